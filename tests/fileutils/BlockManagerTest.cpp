@@ -1,19 +1,17 @@
 #include "fileutils/BlockManager.h"
 
 #include <algorithm>
-#include <csignal>
-#include <cstdio>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
 #include <random>
 #include <set>
 #include <sstream>
-#include <sys/resource.h>
 
 #include "fileutils/File.h"
 #include "fileutils/impl/SystemFile.h"
 #include "tests/core/InternalErrorCatcher.h"
+#include "tests/fileutils/FileSizeLimit.h"
 #include "tests/fileutils/ScratchFile.h"
 
 using FileUtils::EBlockManagerError;
@@ -630,29 +628,6 @@ TEST(BlockManagerTest, AFailedShrinkOutsideAnUpdateLeavesTheRecord)
 
 namespace {
 
-// The child's side: files cannot grow beyond Limit bytes; ends with 0 when the scenario returns
-// no complaint.
-[[noreturn]] void RunLimited(std::int64_t Limit, const std::function<std::string()>& Scenario)
-{
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{static_cast<rlim_t>(Limit), static_cast<rlim_t>(Limit)};
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    std::string complaint;
-    try {
-        complaint = Scenario();
-    } catch (const std::exception& error) {
-        complaint = std::string("raised: ") + error.what();
-    }
-    std::fputs(complaint.c_str(), stderr);
-    std::fflush(stderr);
-    std::_Exit(complaint.empty() ? 0 : 1);
-}
-
-void RunWithFileSizeLimit(std::int64_t Limit, const std::function<std::string()>& Scenario)
-{
-    EXPECT_EXIT(RunLimited(Limit, Scenario), ::testing::ExitedWithCode(0), "^$");
-}
-
 template <typename T>
 std::string Differs(const char* What, const T& Expected, const T& Actual)
 {
@@ -683,7 +658,7 @@ std::string Differs(const char* What, const std::vector<TBlockSpec>& Expected, c
 
 TEST(BlockManagerTest, AFileThatCannotGrowFailsTheChangeAndNothingElse)
 {
-    RunWithFileSizeLimit(400, [] {
+    Testing::RunWithFileSizeLimit(400, [] {
         const TBytes original = Pattern(369);
         TBlockFile file(original);
         TBlockManager manager(&file.File(), Table(Example), true, false);
