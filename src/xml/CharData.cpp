@@ -1,5 +1,6 @@
 #include "xml/CharData.h"
 
+#include "core/StringUtils.h"
 #include "xml/impl/XMLText.h"
 
 namespace XMLImpl {
@@ -33,7 +34,7 @@ std::string TCharData::GetText() const { return MImpl->GetText(); }
 
 const std::string& TCharData::Text() const { return MImpl->GetText(); }
 
-std::string TCharData::NormalizeText(const std::string& Text) const { return XMLImpl::CollapseWhiteSpace(Text); }
+std::string TCharData::NormalizeText(const std::string& Text) const { return CollapseWhiteSpace(Text); }
 
 void TCharData::Write(std::ostream& Stream, const std::string& Indent, bool Compact, bool) const
 {

@@ -12,8 +12,6 @@ namespace XMLImpl {
 
 namespace {
 
-bool IsBlank(char Byte) { return Byte == ' ' || Byte == '\t' || Byte == '\r' || Byte == '\n'; }
-
 unsigned char ByteAt(const std::string& Text, std::size_t Index)
 {
     return Index < Text.size() ? static_cast<unsigned char>(Text[Index]) : 0;
@@ -97,26 +95,6 @@ bool ParserAcceptsName(const std::string& Name)
 }
 
 } // namespace
-
-std::string CollapseWhiteSpace(const std::string& Text)
-{
-    std::string result;
-    result.reserve(Text.size());
-    std::size_t i = 0;
-    while (i < Text.size() && IsBlank(Text[i]))
-        ++i;
-    bool previousBlank = false;
-    for (; i < Text.size(); ++i) {
-        const bool blank = IsBlank(Text[i]);
-        if (blank && previousBlank)
-            continue;
-        result.push_back(blank ? ' ' : Text[i]);
-        previousBlank = blank;
-    }
-    if (!result.empty() && result.back() == ' ')
-        result.pop_back();
-    return result;
-}
 
 std::string RemoveCarriageReturns(const std::string& Text)
 {

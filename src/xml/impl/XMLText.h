@@ -9,8 +9,6 @@ namespace XMLImpl {
 // exhaust the stack of the recursive writer and destructors.
 constexpr std::int32_t MaxElementDepth = 1000;
 
-// Leading white space dropped, each run of blank, tab, CR and LF one blank, a final blank dropped.
-std::string CollapseWhiteSpace(const std::string& Text);
 std::string RemoveCarriageReturns(const std::string& Text);
 // Every CR removed, then every LF turned into CR LF.
 std::string ConvertLineBreaksToCRLF(const std::string& Text);
