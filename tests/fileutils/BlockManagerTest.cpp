@@ -12,7 +12,7 @@
 #include "fileutils/impl/SystemFile.h"
 #include "tests/core/InternalErrorCatcher.h"
 #include "tests/fileutils/FileSizeLimit.h"
-#include "tests/fileutils/ScratchFile.h"
+#include "tests/fileutils/ByteFiles.h"
 
 using FileUtils::EBlockManagerError;
 using FileUtils::EFileError;
@@ -67,7 +67,7 @@ std::string Message(const std::function<void()>& Action)
 // A file with given contents, opened for reading and writing.
 class TBlockFile {
 public:
-    explicit TBlockFile(const TBytes& Contents) : MName(MFolder.File("blocks.bin"))
+    explicit TBlockFile(const TBytes& Contents) : MName(MFolder / "blocks.bin")
     {
         Testing::WriteBytes(MName, Contents);
         MFile = std::make_unique<TFile>(MName, TFile::READWRITE, TFile::SHARE_NONE);
