@@ -11,15 +11,9 @@
 
 #include "core/CopyProtected.h"
 #include "core/Memory.h"
+#include "core/Progress.h"
+#include "fileutils/DataBuffer.h"
 #include "fileutils/FileName.h"
-
-namespace FileUtils {
-class TDataBuffer;
-}
-
-namespace Progress {
-class TProgress;
-}
 
 namespace PalvoroImpl {
 class TStudyImpl;

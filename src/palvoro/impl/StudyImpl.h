@@ -12,15 +12,12 @@
 #include "core/CopyProtected.h"
 #include "core/Memory.h"
 #include "fileutils/BlockManager.h"
+#include "core/Progress.h"
+#include "fileutils/DataBuffer.h"
 #include "fileutils/FileName.h"
 
 namespace FileUtils {
-class TDataBuffer;
 class TFile;
-}
-
-namespace Progress {
-class TProgress;
 }
 
 namespace XML {
