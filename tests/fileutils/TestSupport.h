@@ -39,15 +39,18 @@ inline void WriteWholeFile(const std::string& Name, const std::string& Bytes)
 inline std::string ReadWholeFile(const std::string& Name)
 {
     std::ifstream in(Name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::string bytes(static_cast<std::size_t>(std::filesystem::file_size(Name)), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
 
 // A string of n bytes that differ from their neighbours, so moved bytes are recognised.
 inline std::string Pattern(std::size_t n, unsigned Seed = 0)
 {
     std::string bytes(n, '\0');
+    char* out = bytes.data();
     for (std::size_t i = 0; i < n; ++i)
-        bytes[i] = static_cast<char>((i * 131 + i / 251 + Seed * 17) & 0xFF);
+        out[i] = static_cast<char>((i * 131 + i / 251 + Seed * 17) & 0xFF);
     return bytes;
 }
 
