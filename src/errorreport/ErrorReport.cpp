@@ -49,6 +49,14 @@ std::string InFlightPlace()
 
 std::string ReporterBesideProgram() { return platform::ExecutableFolder() + "/vorlix"; }
 
+void PrintToStandardError(const std::string& Text)
+{
+    std::fputs("Internal error:\n", stderr);
+    std::fputs(Text.c_str(), stderr);
+    std::fputs("\n", stderr);
+    std::fflush(stderr);
+}
+
 [[noreturn]] void EndAfterFailedReport()
 {
     std::fputs("The error report could not be written.\n", stderr);
@@ -133,6 +141,8 @@ void ReportCurrentException(const Vorlix::TProgramInfo& ProgramInfo)
 
 void ReportInternalError(const std::string& Text)
 {
+    // Also for whoever runs the program from a terminal, and for an error inside the report.
+    PrintToStandardError(Text);
     if (Reporting())
         std::_Exit(3);
     Reporting() = true;
