@@ -254,31 +254,35 @@ void EncodeBytes(const std::uint8_t* Data, std::int32_t Length, const TCodeTable
     PALVORO_ASSERT(Out == OutEnd);
 }
 
-// Decoding tables. The primary table is indexed by the next PrimaryBits code bits (the first
-// code bit lowest); an entry gives one or two whole codes that fit in those bits, or links to
-// a subtable for the longer codes below an inner node at that depth. Entry layout:
-//   symbols: bits 0-7 first value, 8-15 second value, 16-20 first length, 21-25 total length,
-//            26-27 number of values (1 or 2);
-//   link:    bits 0-19 subtable offset, 20-24 subtable index width, 26-27 zero.
-constexpr std::uint32_t MaxPrimaryBits = 11;
+// Decoding tables, indexed by the next code bits with the first code bit lowest.
+// The single table holds one code per entry: a primary table of PrimaryBits index bits, whose
+// entries for codes longer than that link to subtables below the inner nodes at that depth.
+//   value entry: bits 0-7 the value, 8-12 the code length, bit 31 set;
+//   link entry:  bits 0-19 subtable offset, 20-24 subtable index width, bit 31 clear.
+// The fast tables, of PrimaryBits index bits as well, give the whole codes (up to three) that
+// fit in the index bits at once. Decoding speed is bound by the chain lookup -> shift -> next
+// lookup, so the byte of lengths on that chain is kept apart from the values, and its bits 0-5
+// are the shift itself: the total length of those codes (0 where the first code is longer than
+// the index and is left to the single table), bits 6-7 how many; the values sit in a second
+// table, bytes from the lowest.
+constexpr std::uint32_t MaxPrimaryBits = 13;
 constexpr std::uint32_t MaxSubtableBits = 8;
+constexpr std::uint32_t MaxFastValues = 3;
+// Four lookups per refill; each stores four bytes and advances by at most MaxFastValues.
+constexpr std::ptrdiff_t FastLookups = 4;
+constexpr std::ptrdiff_t FastRoom = (FastLookups - 1) * MaxFastValues + 4;
+static_assert(FastLookups * MaxPrimaryBits <= 56, "one refill serves all lookups");
 
-constexpr std::uint32_t SymbolEntry(std::uint32_t Value, std::uint32_t Length)
+constexpr std::uint32_t ValueEntry(std::uint32_t Value, std::uint32_t Length)
 {
-    return Value | (Length << 16) | (Length << 21) | (1u << 26);
-}
-constexpr std::uint32_t PairEntry(std::uint32_t First, std::uint32_t FirstLength, std::uint32_t Second,
-                                  std::uint32_t TotalLength)
-{
-    return First | (Second << 8) | (FirstLength << 16) | (TotalLength << 21) | (2u << 26);
+    return Value | (Length << 8) | (1u << 31);
 }
 constexpr std::uint32_t LinkEntry(std::uint32_t Offset, std::uint32_t Width)
 {
     return Offset | (Width << 20);
 }
-constexpr std::uint32_t EntryValues(std::uint32_t Entry) { return (Entry >> 26) & 3; }
-constexpr std::uint32_t EntryFirstLength(std::uint32_t Entry) { return (Entry >> 16) & 31; }
-constexpr std::uint32_t EntryTotalLength(std::uint32_t Entry) { return (Entry >> 21) & 31; }
+constexpr bool IsValueEntry(std::uint32_t Entry) { return (Entry >> 31) & 1; }
+constexpr std::uint32_t EntryLength(std::uint32_t Entry) { return (Entry >> 8) & 31; }
 constexpr std::uint32_t LinkOffset(std::uint32_t Entry) { return Entry & 0xFFFFF; }
 constexpr std::uint32_t LinkWidth(std::uint32_t Entry) { return (Entry >> 20) & 31; }
 
@@ -294,22 +298,25 @@ public:
                               : static_cast<std::uint16_t>(1 + std::max(MHeights[static_cast<std::size_t>(node.Left)],
                                                                          MHeights[static_cast<std::size_t>(node.Right)]));
         }
-        // A short output does not repay filling a large table.
-        const std::uint32_t outputBits =
-            std::max<std::uint32_t>(6, static_cast<std::uint32_t>(std::bit_width(static_cast<std::uint32_t>(OutputLength))));
-        MPrimaryBits = std::min({MaxPrimaryBits, outputBits, static_cast<std::uint32_t>(MHeights[static_cast<std::size_t>(Tree.Root)])});
-        MEntries.assign(std::size_t{1} << MPrimaryBits, 0);
+        // A short output does not repay filling a large table: about four output bytes per entry.
+        const auto outputBits =
+            static_cast<std::uint32_t>(std::bit_width(static_cast<std::uint32_t>(OutputLength)));
+        MPrimaryBits = std::min({MaxPrimaryBits, std::max<std::uint32_t>(6, outputBits - std::min(outputBits, 2u)),
+                                 static_cast<std::uint32_t>(MHeights[static_cast<std::size_t>(Tree.Root)])});
+        MSingle.assign(std::size_t{1} << MPrimaryBits, 0);
         Fill(Tree.Root, 0, MPrimaryBits, 0, 0);
-        AddPairs();
-        PALVORO_ASSERT(std::find(MEntries.begin(), MEntries.end(), 0u) == MEntries.end());
+        PALVORO_ASSERT(std::find(MSingle.begin(), MSingle.end(), 0u) == MSingle.end());
+        FillFast();
     }
 
     std::uint32_t PrimaryBits() const { return MPrimaryBits; }
-    const std::uint32_t* Entries() const { return MEntries.data(); }
+    const std::uint32_t* Single() const { return MSingle.data(); }
+    const std::uint8_t* FastLengths() const { return MFastLengths.data(); }
+    const std::uint32_t* FastValues() const { return MFastValues.data(); }
 
 private:
-    // Fills the entries of the table at Offset (Width index bits) that lie below Node, which
-    // the table reaches at Depth along the path Code.
+    // Fills the entries of the single table at Offset (Width index bits) that lie below the
+    // node, which that table reaches at Depth along the path Code.
     void Fill(std::int16_t NodeIndex, std::uint32_t Offset, std::uint32_t Width, std::uint32_t Depth,
               std::uint32_t Code)
     {
@@ -317,16 +324,16 @@ private:
         if (node.IsLeaf()) {
             PALVORO_ASSERT(Depth >= 1);
             for (std::uint32_t high = 0; high < (1u << (Width - Depth)); ++high)
-                MEntries[Offset + (Code | (high << Depth))] = SymbolEntry(node.Value, Depth);
+                MSingle[Offset + (Code | (high << Depth))] = ValueEntry(node.Value, Depth);
             return;
         }
         if (Depth == Width) {
             const std::uint32_t subWidth =
                 std::min<std::uint32_t>(MaxSubtableBits, MHeights[static_cast<std::size_t>(NodeIndex)]);
-            const auto subOffset = static_cast<std::uint32_t>(MEntries.size());
+            const auto subOffset = static_cast<std::uint32_t>(MSingle.size());
             PALVORO_ASSERT(subOffset + (1u << subWidth) <= 0xFFFFF);
-            MEntries[Offset + Code] = LinkEntry(subOffset, subWidth);
-            MEntries.resize(MEntries.size() + (std::size_t{1} << subWidth), 0);
+            MSingle[Offset + Code] = LinkEntry(subOffset, subWidth);
+            MSingle.resize(MSingle.size() + (std::size_t{1} << subWidth), 0);
             Fill(node.Left, subOffset, subWidth, 1, 0);
             Fill(node.Right, subOffset, subWidth, 1, 1);
             return;
@@ -335,27 +342,34 @@ private:
         Fill(node.Right, Offset, Width, Depth + 1, Code | (1u << Depth));
     }
 
-    // Where the bits left over after a first code hold a whole second code, one lookup gives
-    // both values.
-    void AddPairs()
+    // Decodes each index of the primary table as far as its bits reach whole codes.
+    void FillFast()
     {
-        const std::vector<std::uint32_t> single(MEntries.begin(), MEntries.begin() + (std::ptrdiff_t{1} << MPrimaryBits));
-        for (std::uint32_t index = 0; index < single.size(); ++index) {
-            const std::uint32_t first = single[index];
-            if (EntryValues(first) != 1)
-                continue;
-            const std::uint32_t firstLength = EntryFirstLength(first);
-            const std::uint32_t second = single[index >> firstLength];
-            if (EntryValues(second) != 1 || firstLength + EntryFirstLength(second) > MPrimaryBits)
-                continue;
-            MEntries[index] = PairEntry(first & 0xFF, firstLength, second & 0xFF, firstLength + EntryFirstLength(second));
+        MFastLengths.assign(std::size_t{1} << MPrimaryBits, 0);
+        MFastValues.assign(std::size_t{1} << MPrimaryBits, 0);
+        for (std::uint32_t index = 0; index < MFastValues.size(); ++index) {
+            std::uint64_t values = 0;
+            std::uint32_t count = 0;
+            std::uint32_t used = 0;
+            while (count < MaxFastValues && used < MPrimaryBits) {
+                const std::uint32_t entry = MSingle[index >> used];
+                if (!IsValueEntry(entry) || used + EntryLength(entry) > MPrimaryBits)
+                    break;
+                values |= static_cast<std::uint64_t>(entry & 0xFF) << (8 * count);
+                ++count;
+                used += EntryLength(entry);
+            }
+            MFastLengths[index] = static_cast<std::uint8_t>(used | (count << 6));
+            MFastValues[index] = static_cast<std::uint32_t>(values);
         }
     }
 
     const THuffmanTree& MTree;
     std::array<std::uint16_t, 2 * ValueCount - 1> MHeights{};
     std::uint32_t MPrimaryBits = 0;
-    std::vector<std::uint32_t> MEntries;
+    std::vector<std::uint32_t> MSingle;
+    std::vector<std::uint8_t> MFastLengths;
+    std::vector<std::uint32_t> MFastValues;
 };
 
 // Reads the code bits LSB first. Near the end of the block it feeds zero bits past the last
@@ -363,42 +377,65 @@ private:
 class TBitDecoder {
 public:
     TBitDecoder(const TDecodeTables& Tables, const std::uint8_t* Bits, const std::uint8_t* End)
-        : MEntries(Tables.Entries()), MPrimaryBits(Tables.PrimaryBits()), MIn(Bits), MEnd(End)
+        : MSingle(Tables.Single()), MFastLengths(Tables.FastLengths()), MFastValues(Tables.FastValues()),
+          MPrimaryBits(Tables.PrimaryBits()), MIn(Bits), MEnd(End)
     {
     }
 
     void Decode(std::uint8_t* Out, std::uint8_t* OutEnd)
     {
-        const std::uint64_t primaryMask = (std::uint64_t{1} << MPrimaryBits) - 1;
         while (Out < OutEnd) {
-            if (OutEnd - Out >= 8 && MEnd - MIn >= 8) {
-                // At least 56 bits after the refill: four primary lookups of at most 11 bits.
-                MBuffer |= ReadUInt64(MIn) << MCount;
-                MIn += (63 - MCount) >> 3;
-                MCount |= 56;
-                bool linked = false;
-                for (int i = 0; i < 4; ++i) {
-                    const std::uint32_t entry = MEntries[MBuffer & primaryMask];
-                    const std::uint32_t values = EntryValues(entry);
-                    if (values == 0) {
-                        linked = true;
-                        break;
-                    }
-                    Out[0] = static_cast<std::uint8_t>(entry);
-                    Out[1] = static_cast<std::uint8_t>(entry >> 8);
-                    Out += values;
-                    const std::uint32_t length = EntryTotalLength(entry);
-                    MBuffer >>= length;
-                    MCount -= length;
-                }
-                if (!linked)
-                    continue;
-            }
-            Out = DecodeCarefully(Out, OutEnd);
+            if (OutEnd - Out >= FastRoom && MEnd - MIn >= 8)
+                Out = DecodeFast(Out, OutEnd);
+            if (Out < OutEnd)
+                Out = DecodeCarefully(Out);
         }
     }
 
 private:
+    // Runs while at least 8 input bytes and room for 16 output bytes remain, and returns when
+    // the next code is longer than the fast table's index (the single table takes it then).
+    // Locals only, so that the byte stores need not be assumed to change the decoder's state.
+    std::uint8_t* DecodeFast(std::uint8_t* Out, std::uint8_t* OutEnd)
+    {
+        const std::uint8_t* const lengths = MFastLengths;
+        const std::uint32_t* const fastValues = MFastValues;
+        const std::uint64_t mask = (std::uint64_t{1} << MPrimaryBits) - 1;
+        const std::uint8_t* in = MIn;
+        const std::uint8_t* const inLast = MEnd - 8;
+        std::uint64_t buffer = MBuffer;
+        std::uint32_t count = MCount;
+        std::uint8_t* const outLast = OutEnd - FastRoom;
+        while (Out <= outLast && in <= inLast) {
+            // At least 56 bits after the refill: four lookups of at most 13 bits each. An entry
+            // for a long code has length 0 and count 0, so the lookups after it change nothing.
+            buffer |= ReadUInt64(in) << count;
+            in += (63 - count) >> 3;
+            count |= 56;
+            std::uint32_t entry = 0;
+            for (int i = 0; i < FastLookups; ++i) {
+                const std::uint64_t index = buffer & mask;
+                entry = lengths[index];
+                const std::uint32_t values = fastValues[index];
+                if constexpr (std::endian::native == std::endian::little) {
+                    std::memcpy(Out, &values, 4);
+                } else {
+                    for (int k = 0; k < 4; ++k)
+                        Out[k] = static_cast<std::uint8_t>(values >> (8 * k));
+                }
+                Out += (entry >> 6) & 3;
+                buffer >>= entry & 63;
+                count -= entry & 63;
+            }
+            if ((entry & 63) == 0)
+                break;
+        }
+        MIn = in;
+        MBuffer = buffer;
+        MCount = count;
+        return Out;
+    }
+
     void RefillCarefully()
     {
         MBuffer &= MCount == 0 ? 0 : ~std::uint64_t{0} >> (64 - MCount);
@@ -413,29 +450,22 @@ private:
         }
     }
 
-    // One lookup chain with full checks: subtables, the last output byte, the end of the bits.
-    std::uint8_t* DecodeCarefully(std::uint8_t* Out, std::uint8_t* OutEnd)
+    // One code through the single table, with subtables, and the check on the end of the bits.
+    std::uint8_t* DecodeCarefully(std::uint8_t* Out)
     {
         std::uint32_t offset = 0;
         std::uint32_t width = MPrimaryBits;
         for (;;) {
             RefillCarefully();
-            const std::uint32_t entry = MEntries[offset + (MBuffer & ((std::uint64_t{1} << width) - 1))];
-            const std::uint32_t values = EntryValues(entry);
-            if (values == 0) {
-                Consume(width);
-                offset = LinkOffset(entry);
-                width = LinkWidth(entry);
-                continue;
+            const std::uint32_t entry = MSingle[offset + (MBuffer & ((std::uint64_t{1} << width) - 1))];
+            if (IsValueEntry(entry)) {
+                *Out++ = static_cast<std::uint8_t>(entry);
+                Consume(EntryLength(entry));
+                break;
             }
-            *Out++ = static_cast<std::uint8_t>(entry);
-            if (values == 2 && Out < OutEnd) {
-                *Out++ = static_cast<std::uint8_t>(entry >> 8);
-                Consume(EntryTotalLength(entry));
-            } else {
-                Consume(EntryFirstLength(entry));
-            }
-            break;
+            Consume(width);
+            offset = LinkOffset(entry);
+            width = LinkWidth(entry);
         }
         if (static_cast<std::uint64_t>(MPadding) * 8 > MCount)
             CorruptData();
@@ -448,7 +478,9 @@ private:
         MCount -= Bits;
     }
 
-    const std::uint32_t* MEntries;
+    const std::uint32_t* MSingle;
+    const std::uint8_t* MFastLengths;
+    const std::uint32_t* MFastValues;
     std::uint32_t MPrimaryBits;
     const std::uint8_t* MIn;
     const std::uint8_t* MEnd;

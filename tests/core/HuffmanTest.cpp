@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <list>
 #include <random>
@@ -256,6 +257,20 @@ TEST(Huffman, RoundTripOfRandomData)
                 ASSERT_EQ(Decompress(block), data);
             }
         }
+    }
+}
+
+TEST(Huffman, RoundTripOfWideRangeCounts)
+{
+    // Counts spread over four decades give codes well beyond one table lookup, in many subtables.
+    for (unsigned seed : {1u, 2u, 3u}) {
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<double> exponent(0.0, 9.0);
+        Bytes data;
+        for (int value = 0; value < 256; ++value)
+            data.insert(data.end(), static_cast<std::size_t>(std::exp(exponent(random))), static_cast<std::uint8_t>(value));
+        std::shuffle(data.begin(), data.end(), random);
+        ASSERT_EQ(Decompress(Compress(data)), data) << "seed " << seed;
     }
 }
 
