@@ -1,0 +1,101 @@
+#include "core/Unicode.h"
+
+#include "platform/CodePage.h"
+
+namespace Unicode {
+
+namespace {
+
+constexpr char16_t Unknown = u'?';
+
+char16_t Unit(unsigned Value) { return static_cast<char16_t>(Value & 0xFFFFu); }
+
+} // namespace
+
+std::u16string UTF8ToWide(const std::string& Text)
+{
+    std::u16string result;
+    result.reserve(Text.size());
+    const std::size_t n = Text.size();
+    auto byte = [&Text](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(Text[i])); };
+    for (std::size_t i = 0; i < n;) {
+        const unsigned lead = byte(i);
+        if (lead < 0xC0) {
+            result.push_back(Unit(lead));
+            i += 1;
+        } else if (lead < 0xE0) {
+            if (i + 1 >= n) {
+                result.push_back(Unknown);
+                break;
+            }
+            // Unsigned wrap-around gives the same result as the signed formula modulo 65536.
+            result.push_back(Unit((lead - 0xC0) * 64 + byte(i + 1) - 0x80));
+            i += 2;
+        } else if (lead < 0xF0) {
+            if (i + 2 >= n) {
+                result.push_back(Unknown);
+                break;
+            }
+            result.push_back(Unit((lead - 0xE0) * 4096 + (byte(i + 1) - 0x80) * 64 + byte(i + 2) - 0x80));
+            i += 3;
+        } else {
+            result.push_back(Unknown);
+            i += 1;
+        }
+    }
+    return result;
+}
+
+std::string WideToUTF8(const std::u16string& Text)
+{
+    std::string result;
+    result.reserve(Text.size());
+    for (const char16_t unit : Text) {
+        if (unit < 0x80) {
+            result.push_back(static_cast<char>(unit));
+        } else if (unit < 0x800) {
+            result.push_back(static_cast<char>(0xC0 | (unit >> 6)));
+            result.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+        } else {
+            result.push_back(static_cast<char>(0xE0 | (unit >> 12)));
+            result.push_back(static_cast<char>(0x80 | ((unit >> 6) & 0x3F)));
+            result.push_back(static_cast<char>(0x80 | (unit & 0x3F)));
+        }
+    }
+    return result;
+}
+
+std::string WideToAnsi(const std::u16string& Text) { return platform::AnsiCodePage().FromUnicode(Text); }
+
+std::u16string AnsiToWide(const std::string& Text)
+{
+    // Every byte of a single-byte page converts, so the conversion itself cannot fail here.
+    std::u16string result = platform::AnsiCodePage().ToUnicode(Text);
+    std::erase_if(result, [](char16_t unit) { return !IsValidXMLChar(unit); });
+    return result;
+}
+
+std::string UTF8ToAnsi(const std::string& Text) { return WideToAnsi(UTF8ToWide(Text)); }
+
+std::string AnsiToUTF8(const std::string& Text) { return WideToUTF8(AnsiToWide(Text)); }
+
+bool IsNonCharacter(char16_t Unit) { return (Unit >= 0xFDD0 && Unit <= 0xFDEF) || Unit == 0xFFFE || Unit == 0xFFFF; }
+
+bool IsValidXMLChar(char16_t Unit)
+{
+    if (Unit == 0x09 || Unit == 0x0A || Unit == 0x0D)
+        return true;
+    if (Unit >= 0x20 && Unit <= 0xD7FF)
+        return true;
+    return Unit >= 0xE000 && !IsNonCharacter(Unit);
+}
+
+std::int32_t TUTF8Validator::Validate(const std::string&) { return -1; }
+
+Exceptions::TExceptionInfo TUTF8Validator::GetErrorInfo(const std::string&)
+{
+    return PALVORO_EXCEPTION_INFO("The UTF-8 encoded string contains illegal characters",
+                                  "TUTF8Validator::GetErrorInfo");
+}
+
+} // namespace Unicode

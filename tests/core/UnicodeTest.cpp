@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/Unicode.h"
+#include "platform/CodePage.h"
+
+using namespace Unicode;
+
+namespace {
+
+std::string Hex(const std::u16string& Text)
+{
+    std::string out;
+    char buffer[8];
+    for (const char16_t unit : Text) {
+        std::snprintf(buffer, sizeof buffer, "%04X ", static_cast<unsigned>(unit));
+        out += buffer;
+    }
+    return out;
+}
+
+std::string Hex(const std::string& Text)
+{
+    std::string out;
+    char buffer[8];
+    for (const char byte : Text) {
+        std::snprintf(buffer, sizeof buffer, "%02X ", static_cast<unsigned>(static_cast<unsigned char>(byte)));
+        out += buffer;
+    }
+    return out;
+}
+
+struct TDecodeCase {
+    const char* Name;
+    std::string Bytes;
+    std::u16string Units;
+};
+
+} // namespace
+
+TEST(Unicode, DecodesUTF8WithItsLenientRules)
+{
+    const std::vector<TDecodeCase> cases = {
+        {"empty", "", u""},
+        {"ascii", "abc", u"abc"},
+        {"two-byte", "\xC3\xA9", u"\u00E9"},
+        // A lead byte with nothing after it is a cut sequence, not a Latin-1 letter.
+        {"lone three-byte lead", "\xE9", u"?"},
+        {"lone two-byte lead", "\xC3", u"?"},
+        {"stray continuation byte", "\x80\xBF", u"\u0080\u00BF"},
+        {"continuation not tested", "\xC3\x41", u"\u0081"},
+        {"three-byte", "\xE2\x82\xAC", u"\u20AC"},
+        {"four-byte sequence", "\xF0\x9F\x98\x80", u"?\u009F\u0098\u0080"},
+        {"cut three-byte at end", "a\xE2\x82", u"a?"},
+        {"cut two-byte at end", "a\xC3", u"a?"},
+        {"cut sequence stops decoding", "\xE2\x82", u"?"},
+        {"lead bytes 0xF8 and 0xFF", "\xF8\xFF", u"??"},
+        {"zero byte kept", std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
+        // ((0xC0 - 0xC0) * 64 + (0x00 - 0x80)) modulo 65536.
+        {"negative sum wraps", std::string("\xC0\x00", 2), u"\uFF80"},
+        {"surrogate halves one by one", "\xED\xA0\xBD\xED\xB8\x80", u"\xD83D\xDE00"},
+    };
+    for (const TDecodeCase& c : cases)
+        EXPECT_EQ(Hex(UTF8ToWide(c.Bytes)), Hex(c.Units)) << c.Name;
+}
+
+TEST(Unicode, EncodesEachUnitOnItsOwn)
+{
+    const std::vector<std::pair<std::u16string, std::string>> cases = {
+        {u"", ""},
+        {u"A\u007F", "A\x7F"},
+        {u"\u0080", "\xC2\x80"},
+        {u"\u07FF", "\xDF\xBF"},
+        {u"\u0800", "\xE0\xA0\x80"},
+        {u"\u20AC", "\xE2\x82\xAC"},
+        {u"\xD83D\xDE00", "\xED\xA0\xBD\xED\xB8\x80"},
+        {u"\uFFFF", "\xEF\xBF\xBF"},
+    };
+    for (const auto& [units, bytes] : cases)
+        EXPECT_EQ(Hex(WideToUTF8(units)), Hex(bytes)) << Hex(units);
+}
+
+TEST(Unicode, EveryUnitSurvivesEncodeThenDecode)
+{
+    std::u16string all;
+    for (unsigned unit = 0; unit <= 0xFFFF; ++unit)
+        all.push_back(static_cast<char16_t>(unit));
+    EXPECT_EQ(UTF8ToWide(WideToUTF8(all)), all);
+}
+
+TEST(Unicode, AnsiConversionsUseTheAnsiCodePage)
+{
+    ASSERT_EQ(platform::AnsiCodePage().GetNumber(), 1252);
+    EXPECT_EQ(AnsiToWide("caf\xE9 \x80"), u"caf\u00E9 \u20AC");
+    EXPECT_EQ(WideToAnsi(u"caf\u00E9 \u20AC"), "caf\xE9 \x80");
+    EXPECT_EQ(AnsiToUTF8("\xE9"), "\xC3\xA9");
+    EXPECT_EQ(UTF8ToAnsi("\xC3\xA9\xE2\x82\xAC"), "\xE9\x80");
+    // No byte for it in Windows-1252: the page's default character.
+    EXPECT_EQ(UTF8ToAnsi("\xD0\x96x"), "?x");
+    EXPECT_EQ(WideToAnsi(u"\xD83D\xDE00"), "?");
+    EXPECT_EQ(WideToAnsi(u""), "");
+    EXPECT_EQ(AnsiToWide(""), u"");
+}
+
+TEST(Unicode, AnsiToWideDropsCharactersXMLCannotHold)
+{
+    EXPECT_EQ(AnsiToWide("a\x01" "b\x1F" "c"), u"abc");
+    EXPECT_EQ(AnsiToWide(std::string("\0\t\n\r", 4)), u"\t\n\r");
+    EXPECT_EQ(AnsiToUTF8("\x01\x02"), "");
+}
+
+TEST(Unicode, XMLCharacterChecks)
+{
+    struct TCase {
+        char16_t Unit;
+        bool Valid;
+        bool NonCharacter;
+    };
+    const std::vector<TCase> cases = {
+        {0x0000, false, false}, {0x0001, false, false}, {0x0008, false, false}, {0x0009, true, false},
+        {0x000A, true, false},  {0x000B, false, false}, {0x000D, true, false},  {0x001F, false, false},
+        {0x0020, true, false},  {0xD7FF, true, false},  {0xD800, false, false}, {0xDFFF, false, false},
+        {0xE000, true, false},  {0xFDCF, true, false},  {0xFDD0, false, true},  {0xFDEF, false, true},
+        {0xFDF0, true, false},  {0xFF21, true, false},  {0xFFFD, true, false},  {0xFFFE, false, true},
+        {0xFFFF, false, true},
+    };
+    for (const TCase& c : cases) {
+        EXPECT_EQ(IsValidXMLChar(c.Unit), c.Valid) << std::hex << static_cast<unsigned>(c.Unit);
+        EXPECT_EQ(IsNonCharacter(c.Unit), c.NonCharacter) << std::hex << static_cast<unsigned>(c.Unit);
+    }
+}
+
+TEST(Unicode, UTF8ValidatorAcceptsEveryByteString)
+{
+    for (const std::string& text : {std::string(), std::string("\xFF\xFE\xC3"), std::string("\0\x80", 2)})
+        EXPECT_EQ(TUTF8Validator::Validate(text), -1) << Hex(text);
+    const Exceptions::TExceptionInfo info = TUTF8Validator::GetErrorInfo("\xFF");
+    EXPECT_EQ(info.GetMessage(), "The UTF-8 encoded string contains illegal characters");
+    EXPECT_EQ(info.GetFunction(), "TUTF8Validator::GetErrorInfo");
+}
+
+TEST(UnicodeText, HoldsTextUnchangedAndConverts)
+{
+    const TUnicode fromNarrow(std::string("\xC3\xA0 \xFF"));
+    EXPECT_EQ(fromNarrow.GetNarrow(), "\xC3\xA0 \xFF");
+    const TUnicode fromWide(u"\u20AC");
+    EXPECT_EQ(fromWide.GetNarrow(), "\xE2\x82\xAC");
+    EXPECT_EQ(fromWide.GetWide(), u"\u20AC");
+    const TUnicode fromNull(static_cast<const char*>(nullptr));
+    EXPECT_TRUE(fromNull.IsEmpty());
+    EXPECT_TRUE(TUnicode().IsEmpty());
+
+    TUnicode value = "abc";
+    TUnicode copy = value;
+    value = u"x";
+    EXPECT_EQ(copy.GetNarrow(), "abc");
+    EXPECT_EQ(value.GetNarrow(), "x");
+    value = value;
+    EXPECT_EQ(value.GetNarrow(), "x");
+    const std::string& narrow = value;
+    EXPECT_EQ(narrow, "x");
+}
+
+TEST(UnicodeText, ComparesBytesAsUnsigned)
+{
+    struct TCase {
+        std::string A, B;
+        int Order; // -1: A before B
+    };
+    const std::vector<TCase> cases = {
+        {"abc", "abd", -1}, {"ab", "abc", -1}, {"abc", "abc", 0}, {"", "a", -1},
+        {"z", "\xC3\xA9", -1}, // 0xC3 sorts after every ASCII byte
+        {std::string("a\0", 2), "a", 1},
+    };
+    for (const TCase& c : cases) {
+        const TUnicode a(c.A), b(c.B);
+        EXPECT_EQ(a == b, c.Order == 0) << c.A << " / " << c.B;
+        EXPECT_EQ(a != b, c.Order != 0) << c.A << " / " << c.B;
+        EXPECT_EQ(b > a, c.Order < 0) << c.A << " / " << c.B;
+        EXPECT_EQ(a > b, c.Order > 0) << c.A << " / " << c.B;
+        EXPECT_EQ(a < b, c.Order < 0) << c.A << " / " << c.B;
+    }
+    std::map<TUnicode, int> keys{{"Norwegian Nynorsk", 2}, {"\xC3\x89tat", 3}, {"Norwegian", 1}};
+    std::vector<std::string> order;
+    for (const auto& entry : keys)
+        order.push_back(entry.first.GetNarrow());
+    EXPECT_EQ(order, (std::vector<std::string>{"Norwegian", "Norwegian Nynorsk", "\xC3\x89tat"}));
+}
+
+TEST(UnicodeText, StringsEqualIsExact)
+{
+    const TUnicode name("Element");
+    EXPECT_TRUE(StringsEqual(name, "Element"));
+    EXPECT_FALSE(StringsEqual(name, "element"));
+    EXPECT_FALSE(StringsEqual(name, "Element "));
+    EXPECT_TRUE(StringsDiffer(name, std::string("Elemen")));
+    EXPECT_FALSE(StringsEqual(name, static_cast<const char*>(nullptr)));
+    EXPECT_TRUE(StringsEqual(std::string("a\0b", 3), std::string("a\0b", 3)));
+    EXPECT_FALSE(StringsEqual(std::string("a\0b", 3), "a"));
+}
+
+namespace {
+
+PALVORO_DECLARE_EXCEPTION(ERefused);
+
+// Refuses every text that holds an "!": shows that a refused text never replaces the value.
+struct TBangValidator {
+    using TError = ERefused;
+    static std::int32_t Validate(const std::string& Text)
+    {
+        const auto pos = Text.find('!');
+        return pos == std::string::npos ? -1 : static_cast<std::int32_t>(pos);
+    }
+    static Exceptions::TExceptionInfo GetErrorInfo(const std::string&)
+    {
+        return PALVORO_EXCEPTION_INFO("refused", "TBangValidator::GetErrorInfo");
+    }
+};
+
+// The other validator form: raises its own error.
+struct TRaisingValidator {
+    static void Validate(const std::string& Text)
+    {
+        if (Text == "no")
+            throw ERefused(PALVORO_EXCEPTION_INFO("no", "TRaisingValidator::Validate"));
+    }
+};
+
+using TBangText = Wrappers::TStringValidatorDualWrapper<std::string, std::u16string, TUnicodeUTF8Converter, TBangValidator>;
+using TRaisingText =
+    Wrappers::TStringValidatorDualWrapper<std::string, std::u16string, TUnicodeUTF8Converter, TRaisingValidator>;
+
+} // namespace
+
+TEST(UnicodeText, RefusedTextKeepsThePreviousValue)
+{
+    TBangText text("fine");
+    EXPECT_THROW(text = "bad!", ERefused);
+    EXPECT_EQ(text.GetNarrow(), "fine");
+    EXPECT_THROW(text = u"bad!", ERefused);
+    EXPECT_THROW(text = std::string("!"), ERefused);
+    EXPECT_EQ(text.GetNarrow(), "fine");
+    EXPECT_EQ(Exceptions::GetLastExceptionInfo().GetMessage(), "refused");
+    EXPECT_THROW(TBangText("!"), ERefused);
+
+    TRaisingText other("yes");
+    EXPECT_THROW(other = "no", ERefused);
+    EXPECT_EQ(other.GetNarrow(), "yes");
+}
