@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/Huffman.h"
+#include "core/Progress.h"
 
 namespace {
 
@@ -68,6 +69,19 @@ void HuffmanCompress(benchmark::State& State)
     ReportRatio(State, static_cast<std::size_t>(size));
 }
 
+// What CompressString does: the same with a progress object stepped once per byte.
+void HuffmanCompressWithProgress(benchmark::State& State)
+{
+    Compression::THuffman huffman;
+    std::int32_t size = 0;
+    for (auto _ : State) {
+        Progress::TProgress progress;
+        Compression::TBytes block = huffman.Compress(TextBytes(), TextLength(), size, &progress);
+        benchmark::DoNotOptimize(block.get());
+    }
+    ReportRatio(State, static_cast<std::size_t>(size));
+}
+
 void HuffmanDecompress(benchmark::State& State)
 {
     Compression::THuffman huffman;
@@ -76,7 +90,8 @@ void HuffmanDecompress(benchmark::State& State)
     std::int32_t length = 0;
     {
         const Compression::TBytes check = huffman.Decompress(block.get(), size, length);
-        if (length != TextLength() || std::string(reinterpret_cast<const char*>(check.get()), static_cast<std::size_t>(length)) != XmlText())
+        const std::string decoded(reinterpret_cast<const char*>(check.get()), static_cast<std::size_t>(length));
+        if (decoded != XmlText())
             State.SkipWithError("round trip failed");
     }
     for (auto _ : State) {
@@ -120,6 +135,7 @@ void ZlibInflate(benchmark::State& State)
 }
 
 BENCHMARK(HuffmanCompress)->Unit(benchmark::kMillisecond);
+BENCHMARK(HuffmanCompressWithProgress)->Unit(benchmark::kMillisecond);
 BENCHMARK(HuffmanDecompress)->Unit(benchmark::kMillisecond);
 BENCHMARK(ZlibDeflate)->Arg(Z_DEFAULT_COMPRESSION)->Arg(Z_BEST_SPEED)->Unit(benchmark::kMillisecond);
 BENCHMARK(ZlibInflate)->Arg(Z_DEFAULT_COMPRESSION)->Arg(Z_BEST_SPEED)->Unit(benchmark::kMillisecond);
@@ -144,8 +160,8 @@ public:
         const auto zlib = MRates.find("ZlibInflate/-1");
         if (huffman == MRates.end() || zlib == MRates.end() || zlib->second <= 0)
             return;
-        std::printf("Huffman decompress %.0f MB/s, zlib inflate (default level) %.0f MB/s, ratio %.2f\n",
-                    huffman->second / 1e6, zlib->second / 1e6, huffman->second / zlib->second);
+        std::printf("Huffman decompress %.0f MiB/s, zlib inflate (default level) %.0f MiB/s, ratio %.2f\n",
+                    huffman->second / 1048576.0, zlib->second / 1048576.0, huffman->second / zlib->second);
     }
 
 private:
@@ -156,6 +172,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    XmlText(); // generated once, outside every timing
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
