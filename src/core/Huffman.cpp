@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Assert.h"
+#include "core/Progress.h"
 
 namespace Compression {
 
@@ -50,6 +51,13 @@ void WriteUInt32(std::uint8_t* P, std::uint32_t Value)
         P[2] = static_cast<std::uint8_t>(Value >> 16);
         P[3] = static_cast<std::uint8_t>(Value >> 24);
     }
+}
+
+void WriteUInt64(std::uint8_t* P, std::uint64_t Value)
+{
+    if constexpr (std::endian::native == std::endian::big)
+        Value = __builtin_bswap64(Value);
+    std::memcpy(P, &Value, 8);
 }
 
 std::uint64_t ReadUInt64(const std::uint8_t* P)
@@ -96,13 +104,14 @@ struct THuffmanTree {
 // node is added, so on equal weight the leaf comes first.
 void BuildTree(const TFrequencies& Counts, THuffmanTree& Tree)
 {
+    auto& nodes = Tree.Nodes;
     Tree.Size = 0;
     Tree.Root = -1;
-    for (std::int32_t value = 0; value < ValueCount; ++value) {
-        if (Counts[static_cast<std::size_t>(value)] > 0) {
-            THuffmanNode& leaf = Tree.Nodes[static_cast<std::size_t>(Tree.Size++)];
+    for (std::size_t value = 0; value < ValueCount; ++value) {
+        if (Counts[value] > 0) {
+            THuffmanNode& leaf = nodes[static_cast<std::size_t>(Tree.Size++)];
             leaf = THuffmanNode();
-            leaf.Weight = Counts[static_cast<std::size_t>(value)];
+            leaf.Weight = Counts[value];
             leaf.Value = static_cast<std::uint8_t>(value);
         }
     }
@@ -110,32 +119,31 @@ void BuildTree(const TFrequencies& Counts, THuffmanTree& Tree)
     if (leafCount == 0)
         return;
 
+    auto weight = [&](std::int16_t Node) { return nodes[static_cast<std::size_t>(Node)].Weight; };
     std::array<std::int16_t, ValueCount> leaves;
     for (std::int16_t i = 0; i < leafCount; ++i)
         leaves[static_cast<std::size_t>(i)] = i;
-    std::stable_sort(leaves.begin(), leaves.begin() + leafCount, [&](std::int16_t A, std::int16_t B) {
-        return Tree.Nodes[static_cast<std::size_t>(A)].Weight < Tree.Nodes[static_cast<std::size_t>(B)].Weight;
-    });
+    std::stable_sort(leaves.begin(), leaves.begin() + leafCount,
+                     [&](std::int16_t A, std::int16_t B) { return weight(A) < weight(B); });
 
-    std::int32_t nextLeaf = 0;
+    std::int16_t nextLeaf = 0;
     std::int16_t nextInner = leafCount;
     auto takeLightest = [&]() -> std::int16_t {
         const bool haveLeaf = nextLeaf < leafCount;
         const bool haveInner = nextInner < Tree.Size;
-        if (haveLeaf && (!haveInner || Tree.Nodes[static_cast<std::size_t>(leaves[static_cast<std::size_t>(nextLeaf)])].Weight <=
-                                           Tree.Nodes[static_cast<std::size_t>(nextInner)].Weight))
+        if (haveLeaf && (!haveInner || weight(leaves[static_cast<std::size_t>(nextLeaf)]) <= weight(nextInner)))
             return leaves[static_cast<std::size_t>(nextLeaf++)];
         PALVORO_ASSERT(haveInner);
         return nextInner++;
     };
-    for (std::int32_t merges = 1; merges < leafCount; ++merges) {
+    for (std::int16_t merges = 1; merges < leafCount; ++merges) {
         const std::int16_t first = takeLightest();
         const std::int16_t second = takeLightest();
-        THuffmanNode& inner = Tree.Nodes[static_cast<std::size_t>(Tree.Size)];
+        THuffmanNode& inner = nodes[static_cast<std::size_t>(Tree.Size)];
         inner = THuffmanNode();
         inner.Left = first;
         inner.Right = second;
-        inner.Weight = Tree.Nodes[static_cast<std::size_t>(first)].Weight + Tree.Nodes[static_cast<std::size_t>(second)].Weight;
+        inner.Weight = weight(first) + weight(second);
         ++Tree.Size;
     }
     Tree.Root = static_cast<std::int16_t>(Tree.Size - 1);
@@ -190,22 +198,69 @@ void AssignCodes(const THuffmanTree& Tree, TCodeTable& Codes)
     }
 }
 
-void CountBytes(const std::uint8_t* Data, std::int32_t Length, TFrequencies& Counts)
+// Runs Work over the byte ranges of [0, Length) and steps Progress once per byte, as callers of
+// the argument-less Step do, but with one call per countdown: Step(c) after c bytes, with the
+// countdown still at c, adds what the c-th of c single steps would add.
+template <typename TWork>
+void StepThroughBytes(Progress::TProgress* Progress, std::int32_t Length, TWork&& Work)
 {
-    // Four tables, so that a run of one byte value does not wait on a single counter.
-    std::array<std::array<std::uint32_t, ValueCount>, 4> partial{};
-    std::int32_t i = 0;
-    for (; i + 4 <= Length; i += 4) {
-        ++partial[0][Data[i]];
-        ++partial[1][Data[i + 1]];
-        ++partial[2][Data[i + 2]];
-        ++partial[3][Data[i + 3]];
+    if (Progress == nullptr) {
+        Work(0, Length);
+        return;
     }
-    for (; i < Length; ++i)
-        ++partial[0][Data[i]];
-    for (std::size_t value = 0; value < ValueCount; ++value)
-        Counts[value] = static_cast<std::int32_t>(partial[0][value] + partial[1][value] + partial[2][value] +
-                                                  partial[3][value]);
+    std::int32_t done = 0;
+    while (done < Length) {
+        const std::uint32_t countdown = Progress->GetCountdown();
+        const std::int32_t piece =
+            countdown == 0 ? 1 : static_cast<std::int32_t>(std::min<std::int64_t>(countdown, Length - done));
+        Work(done, done + piece);
+        if (static_cast<std::uint32_t>(piece) == countdown) {
+            Progress->Step(countdown);
+        } else {
+            for (std::int32_t i = 0; i < piece; ++i)
+                Progress->Step();
+        }
+        done += piece;
+    }
+}
+
+class TByteCounter {
+public:
+    void Add(const std::uint8_t* Data, std::int32_t Begin, std::int32_t End)
+    {
+        std::int32_t i = Begin;
+        for (; i + 4 <= End; i += 4) {
+            ++MPartial[0][Data[i]];
+            ++MPartial[1][Data[i + 1]];
+            ++MPartial[2][Data[i + 2]];
+            ++MPartial[3][Data[i + 3]];
+        }
+        for (; i < End; ++i)
+            ++MPartial[0][Data[i]];
+    }
+
+    void Result(TFrequencies& Counts) const
+    {
+        for (std::size_t value = 0; value < ValueCount; ++value)
+            Counts[value] = static_cast<std::int32_t>(MPartial[0][value] + MPartial[1][value] + MPartial[2][value] +
+                                                      MPartial[3][value]);
+    }
+
+private:
+    // Four tables, so that a run of one byte value does not wait on a single counter.
+    std::array<std::array<std::uint32_t, ValueCount>, 4> MPartial{};
+};
+
+// The counting pass, in a progress level of its own.
+void CountBytes(const std::uint8_t* Data, std::int32_t Length, TFrequencies& Counts, Progress::TProgress* Progress)
+{
+    TByteCounter counter;
+    if (Progress)
+        Progress->Begin(static_cast<std::uint32_t>(Length));
+    StepThroughBytes(Progress, Length, [&](std::int32_t Begin, std::int32_t End) { counter.Add(Data, Begin, End); });
+    if (Progress)
+        Progress->End();
+    counter.Result(Counts);
 }
 
 struct TLayout {
@@ -225,60 +280,129 @@ TLayout ComputeLayout(const TFrequencies& Counts, const TCodeTable& Codes, const
     }
     if (layout.CodeBits > std::numeric_limits<std::int32_t>::max())
         TooLarge(Function);
-    layout.BlockSize = static_cast<std::int32_t>(FixedHeaderSize + EntrySize * layout.ValueCount + (layout.CodeBits + 7) / 8);
+    layout.BlockSize =
+        static_cast<std::int32_t>(FixedHeaderSize + EntrySize * layout.ValueCount + (layout.CodeBits + 7) / 8);
     return layout;
 }
 
-void EncodeBytes(const std::uint8_t* Data, std::int32_t Length, const TCodeTable& Codes, std::uint8_t* Out,
-                 std::uint8_t* OutEnd)
-{
-    std::uint64_t buffer = 0;
-    std::uint32_t count = 0;
-    for (std::int32_t i = 0; i < Length; ++i) {
-        const TTranslator& code = Codes[Data[i]];
-        buffer |= static_cast<std::uint64_t>(code.Bits) << count;
-        count += static_cast<std::uint32_t>(code.BitCount);
-        if (count >= 32) {
-            PALVORO_ASSERT(OutEnd - Out >= 4);
-            WriteUInt32(Out, static_cast<std::uint32_t>(buffer));
-            Out += 4;
-            buffer >>= 32;
-            count -= 32;
+// Packs codes LSB first.
+class TBitEncoder {
+public:
+    TBitEncoder(const TCodeTable& Codes, std::uint8_t* Out, std::uint8_t* OutEnd)
+        : MCodes(Codes), MOut(Out), MOutEnd(OutEnd)
+    {
+        std::int32_t longest = 0;
+        for (const TTranslator& code : Codes)
+            longest = std::max(longest, code.BitCount);
+        // After a flush at most 7 bits wait; the codes of one group must fit in the other 57.
+        MCodesPerFlush = longest <= 16 ? 3 : longest <= 28 ? 2 : 1;
+    }
+
+    void Add(const std::uint8_t* Data, std::int32_t Begin, std::int32_t End)
+    {
+        std::int32_t i = Begin;
+        if (MCodesPerFlush == 3)
+            i = AddGroups<3>(Data, i, End);
+        else if (MCodesPerFlush == 2)
+            i = AddGroups<2>(Data, i, End);
+        else
+            i = AddGroups<1>(Data, i, End);
+        for (; i < End; ++i) {
+            const TTranslator& code = MCodes[Data[i]];
+            MBuffer |= static_cast<std::uint64_t>(code.Bits) << MCount;
+            MCount += static_cast<std::uint32_t>(code.BitCount);
+            if (MCount >= 32) {
+                PALVORO_ASSERT(MOutEnd - MOut >= 4);
+                WriteUInt32(MOut, static_cast<std::uint32_t>(MBuffer));
+                MOut += 4;
+                MBuffer >>= 32;
+                MCount -= 32;
+            }
         }
     }
-    for (; count > 0; count = count > 8 ? count - 8 : 0) {
-        PALVORO_ASSERT(Out < OutEnd);
-        *Out++ = static_cast<std::uint8_t>(buffer);
-        buffer >>= 8;
+
+    void Finish()
+    {
+        for (; MCount > 0; MCount = MCount > 8 ? MCount - 8 : 0) {
+            PALVORO_ASSERT(MOut < MOutEnd);
+            *MOut++ = static_cast<std::uint8_t>(MBuffer);
+            MBuffer >>= 8;
+        }
+        PALVORO_ASSERT(MOut == MOutEnd);
     }
-    PALVORO_ASSERT(Out == OutEnd);
-}
 
-// Decoding tables. The primary table is indexed by the next PrimaryBits code bits (the first
-// code bit lowest); an entry gives one or two whole codes that fit in those bits, or links to
-// a subtable for the longer codes below an inner node at that depth. Entry layout:
-//   symbols: bits 0-7 first value, 8-15 second value, 16-20 first length, 21-25 total length,
-//            26-27 number of values (1 or 2);
-//   link:    bits 0-19 subtable offset, 20-24 subtable index width, 26-27 zero.
-constexpr std::uint32_t MaxPrimaryBits = 11;
+private:
+    // Groups of codes between flushes without a branch: the whole buffer is stored each time and
+    // the position moves on by the whole bytes in it. Each store needs eight bytes of room, so
+    // the last words of the block are left to the word loop of Add. Returns where it stopped,
+    // with fewer than 32 bits waiting.
+    template <int CodesPerFlush>
+    std::int32_t AddGroups(const std::uint8_t* Data, std::int32_t Begin, std::int32_t End)
+    {
+        std::uint64_t buffer = MBuffer;
+        std::uint32_t count = MCount;
+        std::uint8_t* out = MOut;
+        std::int32_t i = Begin;
+        while (End - i >= CodesPerFlush && MOutEnd - out >= 8) {
+            WriteUInt64(out, buffer);
+            out += count >> 3;
+            buffer >>= count & 56;
+            count &= 7;
+            for (int k = 0; k < CodesPerFlush; ++k) {
+                const TTranslator& code = MCodes[Data[i + k]];
+                buffer |= static_cast<std::uint64_t>(code.Bits) << count;
+                count += static_cast<std::uint32_t>(code.BitCount);
+            }
+            i += CodesPerFlush;
+        }
+        for (; count >= 8; count -= 8) {
+            PALVORO_ASSERT(out < MOutEnd);
+            *out++ = static_cast<std::uint8_t>(buffer);
+            buffer >>= 8;
+        }
+        MBuffer = buffer;
+        MCount = count;
+        MOut = out;
+        return i;
+    }
+
+    const TCodeTable& MCodes;
+    std::uint8_t* MOut;
+    std::uint8_t* const MOutEnd;
+    std::uint64_t MBuffer = 0;
+    std::uint32_t MCount = 0;
+    int MCodesPerFlush = 1;
+};
+
+// Decoding tables, indexed by the next code bits with the first code bit lowest.
+// The single table holds one code per entry: a primary table of PrimaryBits index bits, whose
+// entries for codes longer than that link to subtables below the inner nodes at that depth.
+//   value entry: bits 0-7 the value, 8-12 the code length, bit 31 set;
+//   link entry:  bits 0-19 subtable offset, 20-24 subtable index width, bit 31 clear.
+// The fast tables, of PrimaryBits index bits as well, give the whole codes (up to three) that
+// fit in the index bits at once. Decoding speed is bound by the chain lookup -> shift -> next
+// lookup, so the byte of lengths on that chain is kept apart from the values, and its bits 0-5
+// are the shift itself: the total length of those codes (0 where the first code is longer than
+// the index and is left to the single table), bits 6-7 how many; the values sit in a second
+// table, bytes from the lowest.
+constexpr std::uint32_t MaxPrimaryBits = 13;
 constexpr std::uint32_t MaxSubtableBits = 8;
+constexpr std::uint32_t MaxFastValues = 3;
+// Four lookups per refill; each stores four bytes and advances by at most MaxFastValues.
+constexpr std::ptrdiff_t FastLookups = 4;
+constexpr std::ptrdiff_t FastRoom = (FastLookups - 1) * MaxFastValues + 4;
+static_assert(FastLookups * MaxPrimaryBits <= 56, "one refill serves all lookups");
 
-constexpr std::uint32_t SymbolEntry(std::uint32_t Value, std::uint32_t Length)
+constexpr std::uint32_t ValueEntry(std::uint32_t Value, std::uint32_t Length)
 {
-    return Value | (Length << 16) | (Length << 21) | (1u << 26);
-}
-constexpr std::uint32_t PairEntry(std::uint32_t First, std::uint32_t FirstLength, std::uint32_t Second,
-                                  std::uint32_t TotalLength)
-{
-    return First | (Second << 8) | (FirstLength << 16) | (TotalLength << 21) | (2u << 26);
+    return Value | (Length << 8) | (1u << 31);
 }
 constexpr std::uint32_t LinkEntry(std::uint32_t Offset, std::uint32_t Width)
 {
     return Offset | (Width << 20);
 }
-constexpr std::uint32_t EntryValues(std::uint32_t Entry) { return (Entry >> 26) & 3; }
-constexpr std::uint32_t EntryFirstLength(std::uint32_t Entry) { return (Entry >> 16) & 31; }
-constexpr std::uint32_t EntryTotalLength(std::uint32_t Entry) { return (Entry >> 21) & 31; }
+constexpr bool IsValueEntry(std::uint32_t Entry) { return (Entry >> 31) & 1; }
+constexpr std::uint32_t EntryLength(std::uint32_t Entry) { return (Entry >> 8) & 31; }
 constexpr std::uint32_t LinkOffset(std::uint32_t Entry) { return Entry & 0xFFFFF; }
 constexpr std::uint32_t LinkWidth(std::uint32_t Entry) { return (Entry >> 20) & 31; }
 
@@ -287,29 +411,33 @@ public:
     TDecodeTables(const THuffmanTree& Tree, std::int32_t OutputLength) : MTree(Tree)
     {
         PALVORO_ASSERT(Tree.Root >= 0 && !Tree.Node(Tree.Root).IsLeaf());
+        // Children come before their parents, so one pass up the array gives every height.
         for (std::int16_t i = 0; i < Tree.Size; ++i) {
             const THuffmanNode& node = Tree.Node(i);
-            MHeights[static_cast<std::size_t>(i)] =
-                node.IsLeaf() ? 0
-                              : static_cast<std::uint16_t>(1 + std::max(MHeights[static_cast<std::size_t>(node.Left)],
-                                                                         MHeights[static_cast<std::size_t>(node.Right)]));
+            if (!node.IsLeaf())
+                MHeights[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(
+                    1 + std::max(Height(node.Left), Height(node.Right)));
         }
-        // A short output does not repay filling a large table.
-        const std::uint32_t outputBits =
-            std::max<std::uint32_t>(6, static_cast<std::uint32_t>(std::bit_width(static_cast<std::uint32_t>(OutputLength))));
-        MPrimaryBits = std::min({MaxPrimaryBits, outputBits, static_cast<std::uint32_t>(MHeights[static_cast<std::size_t>(Tree.Root)])});
-        MEntries.assign(std::size_t{1} << MPrimaryBits, 0);
+        // A short output does not repay filling a large table: about four output bytes per entry.
+        const auto outputBits =
+            static_cast<std::uint32_t>(std::bit_width(static_cast<std::uint32_t>(OutputLength)));
+        MPrimaryBits = std::min({MaxPrimaryBits, std::max<std::uint32_t>(6, outputBits - std::min(outputBits, 2u)),
+                                 static_cast<std::uint32_t>(Height(Tree.Root))});
+        MSingle.assign(std::size_t{1} << MPrimaryBits, 0);
         Fill(Tree.Root, 0, MPrimaryBits, 0, 0);
-        AddPairs();
-        PALVORO_ASSERT(std::find(MEntries.begin(), MEntries.end(), 0u) == MEntries.end());
+        PALVORO_ASSERT(std::find(MSingle.begin(), MSingle.end(), 0u) == MSingle.end());
+        FillFast();
     }
 
     std::uint32_t PrimaryBits() const { return MPrimaryBits; }
-    const std::uint32_t* Entries() const { return MEntries.data(); }
+    std::uint16_t Height(std::int16_t Node) const { return MHeights[static_cast<std::size_t>(Node)]; }
+    const std::uint32_t* Single() const { return MSingle.data(); }
+    const std::uint8_t* FastLengths() const { return MFastLengths.data(); }
+    const std::uint32_t* FastValues() const { return MFastValues.data(); }
 
 private:
-    // Fills the entries of the table at Offset (Width index bits) that lie below Node, which
-    // the table reaches at Depth along the path Code.
+    // Fills the entries of the single table at Offset (Width index bits) that lie below the
+    // node, which that table reaches at Depth along the path Code.
     void Fill(std::int16_t NodeIndex, std::uint32_t Offset, std::uint32_t Width, std::uint32_t Depth,
               std::uint32_t Code)
     {
@@ -317,16 +445,15 @@ private:
         if (node.IsLeaf()) {
             PALVORO_ASSERT(Depth >= 1);
             for (std::uint32_t high = 0; high < (1u << (Width - Depth)); ++high)
-                MEntries[Offset + (Code | (high << Depth))] = SymbolEntry(node.Value, Depth);
+                MSingle[Offset + (Code | (high << Depth))] = ValueEntry(node.Value, Depth);
             return;
         }
         if (Depth == Width) {
-            const std::uint32_t subWidth =
-                std::min<std::uint32_t>(MaxSubtableBits, MHeights[static_cast<std::size_t>(NodeIndex)]);
-            const auto subOffset = static_cast<std::uint32_t>(MEntries.size());
+            const std::uint32_t subWidth = std::min<std::uint32_t>(MaxSubtableBits, Height(NodeIndex));
+            const auto subOffset = static_cast<std::uint32_t>(MSingle.size());
             PALVORO_ASSERT(subOffset + (1u << subWidth) <= 0xFFFFF);
-            MEntries[Offset + Code] = LinkEntry(subOffset, subWidth);
-            MEntries.resize(MEntries.size() + (std::size_t{1} << subWidth), 0);
+            MSingle[Offset + Code] = LinkEntry(subOffset, subWidth);
+            MSingle.resize(MSingle.size() + (std::size_t{1} << subWidth), 0);
             Fill(node.Left, subOffset, subWidth, 1, 0);
             Fill(node.Right, subOffset, subWidth, 1, 1);
             return;
@@ -335,27 +462,34 @@ private:
         Fill(node.Right, Offset, Width, Depth + 1, Code | (1u << Depth));
     }
 
-    // Where the bits left over after a first code hold a whole second code, one lookup gives
-    // both values.
-    void AddPairs()
+    // Decodes each index of the primary table as far as its bits reach whole codes.
+    void FillFast()
     {
-        const std::vector<std::uint32_t> single(MEntries.begin(), MEntries.begin() + (std::ptrdiff_t{1} << MPrimaryBits));
-        for (std::uint32_t index = 0; index < single.size(); ++index) {
-            const std::uint32_t first = single[index];
-            if (EntryValues(first) != 1)
-                continue;
-            const std::uint32_t firstLength = EntryFirstLength(first);
-            const std::uint32_t second = single[index >> firstLength];
-            if (EntryValues(second) != 1 || firstLength + EntryFirstLength(second) > MPrimaryBits)
-                continue;
-            MEntries[index] = PairEntry(first & 0xFF, firstLength, second & 0xFF, firstLength + EntryFirstLength(second));
+        MFastLengths.assign(std::size_t{1} << MPrimaryBits, 0);
+        MFastValues.assign(std::size_t{1} << MPrimaryBits, 0);
+        for (std::uint32_t index = 0; index < MFastValues.size(); ++index) {
+            std::uint64_t values = 0;
+            std::uint32_t count = 0;
+            std::uint32_t used = 0;
+            while (count < MaxFastValues && used < MPrimaryBits) {
+                const std::uint32_t entry = MSingle[index >> used];
+                if (!IsValueEntry(entry) || used + EntryLength(entry) > MPrimaryBits)
+                    break;
+                values |= static_cast<std::uint64_t>(entry & 0xFF) << (8 * count);
+                ++count;
+                used += EntryLength(entry);
+            }
+            MFastLengths[index] = static_cast<std::uint8_t>(used | (count << 6));
+            MFastValues[index] = static_cast<std::uint32_t>(values);
         }
     }
 
     const THuffmanTree& MTree;
     std::array<std::uint16_t, 2 * ValueCount - 1> MHeights{};
     std::uint32_t MPrimaryBits = 0;
-    std::vector<std::uint32_t> MEntries;
+    std::vector<std::uint32_t> MSingle;
+    std::vector<std::uint8_t> MFastLengths;
+    std::vector<std::uint32_t> MFastValues;
 };
 
 // Reads the code bits LSB first. Near the end of the block it feeds zero bits past the last
@@ -363,42 +497,65 @@ private:
 class TBitDecoder {
 public:
     TBitDecoder(const TDecodeTables& Tables, const std::uint8_t* Bits, const std::uint8_t* End)
-        : MEntries(Tables.Entries()), MPrimaryBits(Tables.PrimaryBits()), MIn(Bits), MEnd(End)
+        : MSingle(Tables.Single()), MFastLengths(Tables.FastLengths()), MFastValues(Tables.FastValues()),
+          MPrimaryBits(Tables.PrimaryBits()), MIn(Bits), MEnd(End)
     {
     }
 
     void Decode(std::uint8_t* Out, std::uint8_t* OutEnd)
     {
-        const std::uint64_t primaryMask = (std::uint64_t{1} << MPrimaryBits) - 1;
         while (Out < OutEnd) {
-            if (OutEnd - Out >= 8 && MEnd - MIn >= 8) {
-                // At least 56 bits after the refill: four primary lookups of at most 11 bits.
-                MBuffer |= ReadUInt64(MIn) << MCount;
-                MIn += (63 - MCount) >> 3;
-                MCount |= 56;
-                bool linked = false;
-                for (int i = 0; i < 4; ++i) {
-                    const std::uint32_t entry = MEntries[MBuffer & primaryMask];
-                    const std::uint32_t values = EntryValues(entry);
-                    if (values == 0) {
-                        linked = true;
-                        break;
-                    }
-                    Out[0] = static_cast<std::uint8_t>(entry);
-                    Out[1] = static_cast<std::uint8_t>(entry >> 8);
-                    Out += values;
-                    const std::uint32_t length = EntryTotalLength(entry);
-                    MBuffer >>= length;
-                    MCount -= length;
-                }
-                if (!linked)
-                    continue;
-            }
-            Out = DecodeCarefully(Out, OutEnd);
+            if (OutEnd - Out >= FastRoom && MEnd - MIn >= 8)
+                Out = DecodeFast(Out, OutEnd);
+            if (Out < OutEnd)
+                Out = DecodeCarefully(Out);
         }
     }
 
 private:
+    // Runs while at least 8 input bytes and FastRoom output bytes remain, and returns when
+    // the next code is longer than the fast table's index (the single table takes it then).
+    // Locals only, so that the byte stores need not be assumed to change the decoder's state.
+    std::uint8_t* DecodeFast(std::uint8_t* Out, std::uint8_t* OutEnd)
+    {
+        const std::uint8_t* const lengths = MFastLengths;
+        const std::uint32_t* const fastValues = MFastValues;
+        const std::uint64_t mask = (std::uint64_t{1} << MPrimaryBits) - 1;
+        const std::uint8_t* in = MIn;
+        const std::uint8_t* const inLast = MEnd - 8;
+        std::uint64_t buffer = MBuffer;
+        std::uint32_t count = MCount;
+        std::uint8_t* const outLast = OutEnd - FastRoom;
+        while (Out <= outLast && in <= inLast) {
+            // At least 56 bits after the refill: four lookups of at most 13 bits each. An entry
+            // for a long code has length 0 and count 0, so the lookups after it change nothing.
+            buffer |= ReadUInt64(in) << count;
+            in += (63 - count) >> 3;
+            count |= 56;
+            std::uint32_t entry = 0;
+            for (int i = 0; i < FastLookups; ++i) {
+                const std::uint64_t index = buffer & mask;
+                entry = lengths[index];
+                const std::uint32_t values = fastValues[index];
+                if constexpr (std::endian::native == std::endian::little) {
+                    std::memcpy(Out, &values, 4);
+                } else {
+                    for (int k = 0; k < 4; ++k)
+                        Out[k] = static_cast<std::uint8_t>(values >> (8 * k));
+                }
+                Out += (entry >> 6) & 3;
+                buffer >>= entry & 63;
+                count -= entry & 63;
+            }
+            if ((entry & 63) == 0)
+                break;
+        }
+        MIn = in;
+        MBuffer = buffer;
+        MCount = count;
+        return Out;
+    }
+
     void RefillCarefully()
     {
         MBuffer &= MCount == 0 ? 0 : ~std::uint64_t{0} >> (64 - MCount);
@@ -413,29 +570,22 @@ private:
         }
     }
 
-    // One lookup chain with full checks: subtables, the last output byte, the end of the bits.
-    std::uint8_t* DecodeCarefully(std::uint8_t* Out, std::uint8_t* OutEnd)
+    // One code through the single table, with subtables, and the check on the end of the bits.
+    std::uint8_t* DecodeCarefully(std::uint8_t* Out)
     {
         std::uint32_t offset = 0;
         std::uint32_t width = MPrimaryBits;
         for (;;) {
             RefillCarefully();
-            const std::uint32_t entry = MEntries[offset + (MBuffer & ((std::uint64_t{1} << width) - 1))];
-            const std::uint32_t values = EntryValues(entry);
-            if (values == 0) {
-                Consume(width);
-                offset = LinkOffset(entry);
-                width = LinkWidth(entry);
-                continue;
+            const std::uint32_t entry = MSingle[offset + (MBuffer & ((std::uint64_t{1} << width) - 1))];
+            if (IsValueEntry(entry)) {
+                *Out++ = static_cast<std::uint8_t>(entry);
+                Consume(EntryLength(entry));
+                break;
             }
-            *Out++ = static_cast<std::uint8_t>(entry);
-            if (values == 2 && Out < OutEnd) {
-                *Out++ = static_cast<std::uint8_t>(entry >> 8);
-                Consume(EntryTotalLength(entry));
-            } else {
-                Consume(EntryFirstLength(entry));
-            }
-            break;
+            Consume(width);
+            offset = LinkOffset(entry);
+            width = LinkWidth(entry);
         }
         if (static_cast<std::uint64_t>(MPadding) * 8 > MCount)
             CorruptData();
@@ -448,7 +598,9 @@ private:
         MCount -= Bits;
     }
 
-    const std::uint32_t* MEntries;
+    const std::uint32_t* MSingle;
+    const std::uint8_t* MFastLengths;
+    const std::uint32_t* MFastValues;
     std::uint32_t MPrimaryBits;
     const std::uint8_t* MIn;
     const std::uint8_t* MEnd;
@@ -460,48 +612,68 @@ private:
 } // namespace
 
 TBytes THuffman::Compress(const std::uint8_t* Data, std::int32_t Length, std::int32_t& ResultSize,
-                          Progress::TProgress* /*Progress*/)
+                          Progress::TProgress* Progress)
 {
     ResultSize = 0;
     if (Length < 1)
         return nullptr;
     PALVORO_ASSERT(Data != nullptr);
 
-    TFrequencies counts;
-    CountBytes(Data, Length, counts);
-    THuffmanTree tree;
-    BuildTree(counts, tree);
-    TCodeTable codes;
-    AssignCodes(tree, codes);
-    const TLayout layout = ComputeLayout(counts, codes, "THuffman::Compress");
-
-    TBytes block = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(layout.BlockSize));
-    std::uint8_t* out = block.get();
-    out[0] = static_cast<std::uint8_t>(layout.ValueCount);
-    out[1] = static_cast<std::uint8_t>(layout.ValueCount >> 8);
-    out += 2;
-    for (std::size_t value = 0; value < ValueCount; ++value) {
-        if (counts[value] > 0) {
-            *out++ = static_cast<std::uint8_t>(value);
-            WriteUInt32(out, static_cast<std::uint32_t>(counts[value]));
-            out += 4;
-        }
+    // The coding pass drives 86 percent of the level, the counting pass the 14 reserved for it.
+    std::uint32_t level = 0;
+    if (Progress) {
+        level = Progress->BeginPart(static_cast<std::uint32_t>(Length), 86);
+        Progress->SetSubProgress(14);
     }
-    WriteUInt32(out, static_cast<std::uint32_t>(Length));
-    out += 4;
-    EncodeBytes(Data, Length, codes, out, block.get() + layout.BlockSize);
-    ResultSize = layout.BlockSize;
-    return block;
+    // Only the level opened here is closed: a caller's own levels stay open.
+    auto closeLevel = [&] {
+        if (Progress && Progress->GetLevel() >= level)
+            Progress->End(level);
+    };
+    try {
+        TFrequencies counts;
+        CountBytes(Data, Length, counts, Progress);
+        THuffmanTree tree;
+        BuildTree(counts, tree);
+        TCodeTable codes;
+        AssignCodes(tree, codes);
+        const TLayout layout = ComputeLayout(counts, codes, "THuffman::Compress");
+
+        TBytes block = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(layout.BlockSize));
+        std::uint8_t* out = block.get();
+        out[0] = static_cast<std::uint8_t>(layout.ValueCount);
+        out[1] = static_cast<std::uint8_t>(layout.ValueCount >> 8);
+        out += 2;
+        for (std::size_t value = 0; value < ValueCount; ++value) {
+            if (counts[value] > 0) {
+                *out++ = static_cast<std::uint8_t>(value);
+                WriteUInt32(out, static_cast<std::uint32_t>(counts[value]));
+                out += 4;
+            }
+        }
+        WriteUInt32(out, static_cast<std::uint32_t>(Length));
+        out += 4;
+        TBitEncoder encoder(codes, out, block.get() + layout.BlockSize);
+        StepThroughBytes(Progress, Length,
+                         [&](std::int32_t Begin, std::int32_t End) { encoder.Add(Data, Begin, End); });
+        encoder.Finish();
+        closeLevel();
+        ResultSize = layout.BlockSize;
+        return block;
+    } catch (...) {
+        closeLevel();
+        throw;
+    }
 }
 
 std::int32_t THuffman::GetCompressedSize(const std::uint8_t* Data, std::int32_t Length,
-                                         Progress::TProgress* /*Progress*/)
+                                         Progress::TProgress* Progress)
 {
     if (Length < 1)
         return 0;
     PALVORO_ASSERT(Data != nullptr);
     TFrequencies counts;
-    CountBytes(Data, Length, counts);
+    CountBytes(Data, Length, counts, Progress);
     THuffmanTree tree;
     BuildTree(counts, tree);
     TCodeTable codes;
@@ -556,7 +728,8 @@ TBytes THuffman::Decompress(const std::uint8_t* Block, std::int32_t BlockSize, s
 
 TBytes CompressString(ACompressor& Compressor, const std::string& Text, std::int32_t& ResultSize)
 {
-    return CompressString(Compressor, Text, ResultSize, nullptr);
+    Progress::TProgress progress;
+    return CompressString(Compressor, Text, ResultSize, &progress);
 }
 
 TBytes CompressString(ACompressor& Compressor, const std::string& Text, std::int32_t& ResultSize,
@@ -570,7 +743,8 @@ TBytes CompressString(ACompressor& Compressor, const std::string& Text, std::int
 
 std::string DecompressString(ACompressor& Compressor, const std::string& Compressed)
 {
-    return DecompressString(Compressor, Compressed, nullptr);
+    Progress::TProgress progress;
+    return DecompressString(Compressor, Compressed, &progress);
 }
 
 std::string DecompressString(ACompressor& Compressor, const std::string& Compressed, Progress::TProgress* Progress)

@@ -24,13 +24,17 @@ class ACompressor {
 public:
     virtual ~ACompressor() = default;
 
-    // A Length below 1 gives ResultSize 0 and a null array. The progress object may be null.
+    // A Length below 1 gives ResultSize 0 and a null array. The progress object may be null;
+    // otherwise Compress opens one level of Length steps on it (the counting pass in a level
+    // inside, 14 percent of it) and closes that level again, leaving the caller's levels open.
     virtual TBytes Compress(const std::uint8_t* Data, std::int32_t Length, std::int32_t& ResultSize,
                             Progress::TProgress* Progress = nullptr) = 0;
-    // The size Compress would produce, without building the block.
+    // The size Compress would produce, without building the block; the counting pass is one
+    // level of Length steps on the progress object, if any.
     virtual std::int32_t GetCompressedSize(const std::uint8_t* Data, std::int32_t Length,
                                            Progress::TProgress* Progress = nullptr) = 0;
     // Raises ECorruptDataError for any block that does not decode; never reads past BlockSize.
+    // The progress object is not used.
     virtual TBytes Decompress(const std::uint8_t* Block, std::int32_t BlockSize, std::int32_t& ResultLength,
                               Progress::TProgress* Progress = nullptr) = 0;
 };
@@ -46,7 +50,8 @@ public:
                       Progress::TProgress* Progress = nullptr) override;
 };
 
-// The bytes of Text compressed; an empty text gives a null array and ResultSize 0.
+// The bytes of Text compressed; an empty text gives a null array and ResultSize 0. Without a
+// progress object, one is made for the call.
 TBytes CompressString(ACompressor& Compressor, const std::string& Text, std::int32_t& ResultSize);
 TBytes CompressString(ACompressor& Compressor, const std::string& Text, std::int32_t& ResultSize,
                       Progress::TProgress* Progress);

@@ -40,8 +40,6 @@ public:
     const TStudyDescription& GetStudyDescription() const;
     TOtherMaterials& GetOtherMaterials();
     const TOtherMaterials& GetOtherMaterials() const;
-    TVarGroups& GetVarGroups();
-    const TVarGroups& GetVarGroups() const;
     TExternalResources& GetExternalResources();
     const TExternalResources& GetExternalResources() const;
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <list>
 #include <random>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "core/Huffman.h"
+#include "core/Progress.h"
 
 using Compression::ECorruptDataError;
 using Compression::THuffman;
@@ -259,6 +261,21 @@ TEST(Huffman, RoundTripOfRandomData)
     }
 }
 
+TEST(Huffman, RoundTripOfWideRangeCounts)
+{
+    // Counts spread over four decades give codes well beyond one table lookup, in many subtables.
+    for (unsigned seed : {1u, 2u, 3u}) {
+        std::mt19937 random(seed);
+        std::uniform_real_distribution<double> exponent(0.0, 9.0);
+        Bytes data;
+        for (int value = 0; value < 256; ++value)
+            data.insert(data.end(), static_cast<std::size_t>(std::exp(exponent(random))),
+                        static_cast<std::uint8_t>(value));
+        std::shuffle(data.begin(), data.end(), random);
+        ASSERT_EQ(Decompress(Compress(data)), data) << "seed " << seed;
+    }
+}
+
 TEST(Huffman, RoundTripOfOneRepeatedByte)
 {
     for (int value : {0, 0x61, 0xFF}) {
@@ -314,14 +331,18 @@ TEST(Huffman, LongestCodesRoundTrip)
 
 TEST(Huffman, CodeBeyond32BitsIsRefused)
 {
+    // 34 values with Fibonacci counts would need a 33-bit code.
     const Bytes data = FibonacciData(34);
-    THuffman huffman;
-    std::int32_t size = 0;
     const auto length = static_cast<std::int32_t>(data.size());
+    THuffman huffman;
+    Progress::TProgress progress;
+    progress.Begin(10);
     for (int call = 0; call < 2; ++call) {
+        SCOPED_TRACE(call == 0 ? "Compress" : "GetCompressedSize");
         try {
+            std::int32_t size = 0;
             if (call == 0)
-                huffman.Compress(data.data(), length, size);
+                huffman.Compress(data.data(), length, size, &progress);
             else
                 huffman.GetCompressedSize(data.data(), length);
             ADD_FAILURE() << "no error";
@@ -331,6 +352,8 @@ TEST(Huffman, CodeBeyond32BitsIsRefused)
             EXPECT_EQ(Exceptions::GetLastExceptionInfo().GetExceptionName(), "Exceptions::EException");
         }
     }
+    // The level Compress opened is closed again; the caller's stays.
+    EXPECT_EQ(progress.GetLevel(), 1u);
 }
 
 TEST(Huffman, DamagedCountsWithDeepTreesDecodeSafely)
@@ -420,4 +443,101 @@ TEST(Huffman, RandomBytesAsBlocks)
         Bytes output;
         DecompressOrCorrupt(block, output);
     }
+}
+
+namespace {
+
+// A progress object that logs every event with the level's percentage at that moment.
+class TLoggedProgress {
+public:
+    TLoggedProgress()
+    {
+        Progress.OnLevelBegin.Attach(&MBegin);
+        Progress.OnLevelEnd.Attach(&MEnd);
+        Progress.OnProgressChanged.Attach(&MChanged);
+    }
+
+    class TRecorder : public Progress::ALevelChangedEvent {
+    public:
+        TRecorder(const char* Kind, std::vector<std::string>& Log) : MKind(Kind), MLog(Log) {}
+        void LevelChanged(Progress::TProgress* Sender, std::uint32_t Level) override
+        {
+            std::string line = MKind + " " + std::to_string(Level);
+            if (Level <= Sender->GetLevel())
+                line += "=" + std::to_string(Sender->GetLevelProgress(Level));
+            MLog.push_back(line);
+        }
+
+    private:
+        std::string MKind;
+        std::vector<std::string>& MLog;
+    };
+
+    std::vector<std::string> Log;
+    Progress::TProgress Progress;
+
+private:
+    TRecorder MBegin{"begin", Log}, MEnd{"end", Log}, MChanged{"changed", Log};
+};
+
+void Steps(Progress::TProgress& Progress, std::int32_t Count)
+{
+    for (std::int32_t i = 0; i < Count; ++i)
+        Progress.Step();
+}
+
+} // namespace
+
+TEST(Huffman, CompressReportsOneStepPerByteInBothPasses)
+{
+    for (std::int32_t length : {1, 3, 99, 1000, 12345}) {
+        SCOPED_TRACE(length);
+        Bytes data(static_cast<std::size_t>(length));
+        for (std::size_t i = 0; i < data.size(); ++i)
+            data[i] = static_cast<std::uint8_t>("progress"[i % 8]);
+
+        TLoggedProgress actual;
+        THuffman huffman;
+        std::int32_t size = 0;
+        huffman.Compress(data.data(), length, size, &actual.Progress);
+
+        // The same passes stepped byte by byte: the coding level with 14 percent reserved for
+        // the counting level inside it.
+        TLoggedProgress expected;
+        expected.Progress.BeginPart(static_cast<std::uint32_t>(length), 86);
+        expected.Progress.SetSubProgress(14);
+        expected.Progress.Begin(static_cast<std::uint32_t>(length));
+        Steps(expected.Progress, length);
+        expected.Progress.End();
+        Steps(expected.Progress, length);
+        expected.Progress.EndAll();
+
+        EXPECT_EQ(actual.Log, expected.Log);
+        EXPECT_EQ(actual.Progress.GetLevel(), 0u);
+    }
+}
+
+TEST(Huffman, CompressedSizeReportsTheCountingPass)
+{
+    const Bytes data(5000, 0x41);
+    TLoggedProgress actual;
+    THuffman huffman;
+    EXPECT_EQ(huffman.GetCompressedSize(data.data(), 5000, &actual.Progress), 6 + 5 + 625);
+
+    TLoggedProgress expected;
+    expected.Progress.Begin(5000);
+    Steps(expected.Progress, 5000);
+    expected.Progress.End();
+    EXPECT_EQ(actual.Log, expected.Log);
+}
+
+TEST(Huffman, CompressLeavesTheCallersLevelsOpen)
+{
+    Progress::TProgress progress;
+    progress.Begin(10);
+    THuffman huffman;
+    std::int32_t size = 0;
+    const Bytes data = FromText("abracadabra");
+    huffman.Compress(data.data(), 11, size, &progress);
+    EXPECT_EQ(progress.GetLevel(), 1u);
 }

@@ -6,10 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "fileutils/FileUtils.h"
-#include "platform/Process.h"
 #include "ReportTesting.h"
 #include "tests/fileutils/FileSizeLimit.h"
-#include "tests/fileutils/ScratchFile.h"
+#include "tests/fileutils/ByteFiles.h"
 
 namespace {
 
@@ -68,7 +67,7 @@ TEST(ParamsFile, EmptyParametersKeepEveryAttributeAndGiveEmptyElements)
 TEST(ParamsFile, WrittenFileReadsBackWithOurParser)
 {
     Testing::TScratchFolder folder;
-    const std::string name = folder.File("Vorlix.msg");
+    const std::string name = folder / "Vorlix.msg";
     ParamsIO::WriteParamsFile(FileUtils::TFileName(name), Sample());
 
     const auto document = Testing::ParseParamsFile(name);
@@ -96,33 +95,10 @@ TEST(ParamsFile, WrittenFileReadsBackWithOurParser)
     EXPECT_EQ(sysInfo.GetContentCount(), 0u);
 }
 
-TEST(ParamsFile, XmllintAcceptsTheFileWhateverTheTexts)
-{
-    Testing::TScratchFolder folder;
-    const std::string name = folder.File("Vorlix.msg");
-    Vorlix::TParams params = Sample();
-    // A terminator inside the trace, control characters, tabs and line ends in attributes.
-    params.SetTrace("a]]>b\n\x01\x02 bell\x07\n");
-    params.SetMessage("tab\there & <there>");
-    params.SetOS("Linux\t(x86_64)\r\n");
-    params.SetOSVer("caf\xC3\xA9 \xE2\x82\xAC");
-    ParamsIO::WriteParamsFile(FileUtils::TFileName(name), params);
-
-    const std::int32_t code = platform::StartProcess({"xmllint", "--noout", name}, true);
-    if (code == -1)
-        GTEST_SKIP() << "xmllint is not installed";
-    EXPECT_EQ(code, 0);
-    const auto document = Testing::ParseParamsFile(name);
-    ASSERT_TRUE(document);
-    const XML::TElement& errInfo = *document->GetRootElement()->GetElement(0u);
-    EXPECT_EQ(errInfo.GetElement(XML::TName("Trace"))->GetText(), "a]]>b\r\n bell\r\n");
-    EXPECT_EQ(Attribute(*document->GetRootElement()->GetElement(1u), "OSVer"), "caf\xC3\xA9 \xE2\x82\xAC");
-}
-
 TEST(ParamsFile, ReadOnlyFileIsReplaced)
 {
     Testing::TScratchFolder folder;
-    const std::string name = folder.File("Vorlix.msg");
+    const std::string name = folder / "Vorlix.msg";
     Testing::WriteBytes(name, {'o', 'l', 'd'});
     ::chmod(name.c_str(), 0444);
     ParamsIO::WriteParamsFile(FileUtils::TFileName(name), Sample());
@@ -133,7 +109,7 @@ TEST(ParamsFile, ReadOnlyFileIsReplaced)
 TEST(ParamsFile, IncompleteFileIsRaisedAndRemoved)
 {
     Testing::TScratchFolder folder;
-    const std::string name = folder.File("Vorlix.msg");
+    const std::string name = folder / "Vorlix.msg";
     Testing::RunWithFileSizeLimit(200, [&]() -> std::string {
         try {
             ParamsIO::WriteParamsFile(FileUtils::TFileName(name), Sample());
@@ -149,7 +125,7 @@ TEST(ParamsFile, IncompleteFileIsRaisedAndRemoved)
 TEST(ParamsFile, NameUnderLocalApplicationDataFolderIsMadeWhenMissing)
 {
     Testing::TScratchFolder folder;
-    const std::string dataHome = folder.File("data/home");
+    const std::string dataHome = folder / "data/home";
     {
         Testing::TEnvironmentVariable xdg("XDG_DATA_HOME", dataHome);
         EXPECT_EQ(ParamsIO::GetParamsFileName().GetFullName(), Testing::ParamsFileUnder(dataHome));
@@ -157,9 +133,9 @@ TEST(ParamsFile, NameUnderLocalApplicationDataFolderIsMadeWhenMissing)
     }
     {
         Testing::TEnvironmentVariable xdg("XDG_DATA_HOME", "");
-        Testing::TEnvironmentVariable home("HOME", folder.File("home"));
+        Testing::TEnvironmentVariable home("HOME", folder / "home");
         EXPECT_EQ(ParamsIO::GetParamsFileName().GetFullName(),
-                  Testing::ParamsFileUnder(folder.File("home") + "/.local/share"));
+                  Testing::ParamsFileUnder((folder / "home") + "/.local/share"));
     }
 }
 

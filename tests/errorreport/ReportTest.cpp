@@ -16,7 +16,7 @@
 #include "fileutils/FileUtils.h"
 #include "ReportTesting.h"
 #include "tests/fileutils/FileSizeLimit.h"
-#include "tests/fileutils/ScratchFile.h"
+#include "tests/fileutils/ByteFiles.h"
 
 namespace ReportTest {
 PALVORO_DECLARE_EXCEPTION(ETestError);
@@ -30,7 +30,7 @@ using Testing::Attribute;
 // A stand-in for the reporter: it records how many arguments it got.
 std::string FakeReporter(const Testing::TScratchFolder& Folder)
 {
-    const std::string name = Folder.File("vorlix");
+    const std::string name = Folder / "vorlix";
     std::ofstream(name) << "#!/bin/sh\necho \"$#\" > \"$XDG_DATA_HOME/started\"\n";
     ::chmod(name.c_str(), 0755);
     return name;
@@ -74,7 +74,7 @@ std::string LastLine(const std::string& Text)
 TEST(ReportError, WritesTheFileAndStartsTheReporterWithoutArguments)
 {
     Testing::TScratchFolder folder;
-    const std::string dataHome = folder.File("data");
+    const std::string dataHome = folder / "data";
     Testing::TEnvironmentVariable xdg("XDG_DATA_HOME", dataHome);
     {
         PALVORO_TRACE("TReportTest::Run");
@@ -93,16 +93,16 @@ TEST(ReportError, WritesTheFileAndStartsTheReporterWithoutArguments)
 TEST(ReportError, MissingReporterIsNoError)
 {
     Testing::TScratchFolder folder;
-    const std::string dataHome = folder.File("data");
+    const std::string dataHome = folder / "data";
     Testing::TEnvironmentVariable xdg("XDG_DATA_HOME", dataHome);
-    EXPECT_NO_THROW(ErrorReport::ReportError("A", Shell::GetProgramInfo(), folder.File("no-such-program")));
+    EXPECT_NO_THROW(ErrorReport::ReportError("A", Shell::GetProgramInfo(), folder / "no-such-program"));
     EXPECT_EQ(ReadReport(dataHome).Message, "A\r\n");
 }
 
 TEST(ReportError, IncompleteFileStartsNoReporter)
 {
     Testing::TScratchFolder folder;
-    const std::string dataHome = folder.File("data");
+    const std::string dataHome = folder / "data";
     const std::string reporter = FakeReporter(folder);
     Testing::RunWithFileSizeLimit(300, [&]() -> std::string {
         Testing::TEnvironmentVariable xdg("XDG_DATA_HOME", dataHome);
@@ -121,7 +121,7 @@ TEST(ReportError, IncompleteFileStartsNoReporter)
 TEST(InternalErrorDeathTest, FailedAssertionWritesTheReportAndEndsWithCode3)
 {
     Testing::TScratchFolder folder;
-    const std::string dataHome = folder.File("data");
+    const std::string dataHome = folder / "data";
     EXPECT_EXIT(
         {
             ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
@@ -141,7 +141,7 @@ TEST(InternalErrorDeathTest, FailedAssertionWritesTheReportAndEndsWithCode3)
 TEST(InternalErrorDeathTest, FailedInvariantWritesItsThreeLines)
 {
     Testing::TScratchFolder folder;
-    const std::string dataHome = folder.File("data");
+    const std::string dataHome = folder / "data";
     EXPECT_EXIT(
         {
             ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
@@ -159,7 +159,7 @@ TEST(InternalErrorDeathTest, ReportThatCannotBeWrittenStillEndsWithCode3)
 {
     Testing::TScratchFolder folder;
     // The local application data lies below a plain file, so no folder can be made there.
-    const std::string blocker = folder.File("file");
+    const std::string blocker = folder / "file";
     Testing::WriteBytes(blocker, {'x'});
     EXPECT_EXIT(
         {
@@ -182,7 +182,7 @@ void Escape(const std::exception_ptr& Error) noexcept
 TEST(TerminateDeathTest, EscapingExceptionOfOursIsReportedWithItsErrorInformation)
 {
     Testing::TScratchFolder folder;
-    const std::string dataHome = folder.File("data");
+    const std::string dataHome = folder / "data";
     EXPECT_EXIT(
         {
             ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
@@ -205,7 +205,7 @@ TEST(TerminateDeathTest, EscapingExceptionOfOursIsReportedWithItsErrorInformatio
 TEST(TerminateDeathTest, EscapingForeignExceptionIsDescribedItself)
 {
     Testing::TScratchFolder folder;
-    const std::string dataHome = folder.File("data");
+    const std::string dataHome = folder / "data";
     EXPECT_EXIT(
         {
             ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
@@ -224,7 +224,7 @@ TEST(TerminateDeathTest, EscapingForeignExceptionIsDescribedItself)
 TEST(ReportCurrentException, EachKindByItsTable)
 {
     Testing::TScratchFolder folder;
-    const std::string dataHome = folder.File("data");
+    const std::string dataHome = folder / "data";
     Testing::TEnvironmentVariable xdg("XDG_DATA_HOME", dataHome);
     const Vorlix::TProgramInfo info = Shell::GetProgramInfo();
     try {

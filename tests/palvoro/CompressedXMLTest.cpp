@@ -12,7 +12,7 @@
 #include "xml/Comment.h"
 #include "xml/Element.h"
 #include "xml/ProcessingInstruction.h"
-#include "tests/fileutils/ScratchFile.h"
+#include "tests/fileutils/ByteFiles.h"
 
 namespace {
 
@@ -122,7 +122,7 @@ TEST(CompressedXML, CompressReadCompressGivesTheSameBytes)
 TEST(CompressedXML, BlockReadFromItsPlaceInTheFile)
 {
     Testing::TScratchFolder folder;
-    const std::string name = folder.File("study.bin");
+    const std::string name = folder / "study.bin";
     const auto root = Rich();
     const std::string block = CompressElement(root.get());
     {

@@ -12,6 +12,7 @@
 #include "fileutils/DataBuffer.h"
 #include "fileutils/File.h"
 #include "palvoro/impl/AddressTable.h"
+#include "palvoro/impl/CompressedXML.h"
 #include "palvoro/impl/StudyFormat.h"
 #include "xml/Document.h"
 #include "xml/Element.h"
@@ -56,11 +57,8 @@ std::string BlockBytes(const TBlockSource& Block, const std::string& Label)
     if (!document)
         Refuse(Label + ": the XML does not parse at line " + ToString(parser.GetErrorPosition().Line) + ": " +
                parser.GetErrorText());
-    std::unique_ptr<XML::TElement> root(document->ReleaseRootElement());
-    std::ostringstream text;
-    text << "<?xml version='1.0'?>";
-    root->Write(text, "", true, true);
-    return Compress(text.str());
+    const std::unique_ptr<XML::TElement> root(document->ReleaseRootElement());
+    return PalvoroImpl::CompressElement(root.get());
 }
 
 // A block to allocate: its label, its bytes (filled in later for the index blocks) and its size.
@@ -81,7 +79,7 @@ public:
         std::error_code ignored;
         std::filesystem::remove(MFileName, ignored);
         TFile file(MFileName, TFile::READWRITE, TFile::SHARE_NONE);
-        const std::int64_t tablePosition = SecondHeaderPosition + MSource.SecondHeaderSize;
+        const std::int64_t tablePosition = SecondHeaderOffset + MSource.SecondHeaderSize;
         // Headers first, as zeros, and an empty table behind them: the address table reads it.
         WriteBytes(file, 0, std::string(static_cast<std::size_t>(tablePosition) + 4, '\0'));
         TStudyLayout layout;
@@ -345,7 +343,7 @@ private:
         second.Write_uint32(ExternalResourcesIDOffset, sectionID("ExternalResources"));
         second.Write_uint32(ProgramSpecificDataIDOffset, blockID("psd-index"));
         second.Write_uint32(ExtendedStudyInfoIDOffset, sectionID("ExtStudyInfo"));
-        if (!second.WriteToFile(File, SecondHeaderPosition))
+        if (!second.WriteToFile(File, SecondHeaderOffset))
             Refuse("writing the second header failed");
 
         TDataBuffer main(MainHeaderSize);

@@ -80,9 +80,9 @@ void PrintHeaders(const FileUtils::TFileName& FileName, std::ostream& Out)
     const std::int32_t size = main.Read_uint16(SecondHeaderSizeOffset);
     Out << "header main recorded-size=" << main.Read_uint48(RecordedSizeOffset) << " real-size=" << file.GetSize()
         << " second-header-size=" << size << "\n";
-    if (size < MinSecondHeaderSize || SecondHeaderPosition + size > file.GetSize())
+    if (size < MinSecondHeaderSize || SecondHeaderOffset + size > file.GetSize())
         return;
-    FileUtils::TDataBuffer h(file, SecondHeaderPosition, size);
+    FileUtils::TDataBuffer h(file, SecondHeaderOffset, size);
     Out << "header second format-version=" << h.Read_uint32(FormatVersionOffset)
         << " reader-version=" << h.Read_uint32(ReaderVersionOffset)
         << " compatibility=" << int(h.Read_uint8(CompatibilityByteOffset))

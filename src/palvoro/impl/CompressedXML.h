@@ -1,5 +1,5 @@
 #pragma once
-// The compressed XML block of a study file: one element, the root of a piece of metadata,
+// The compressed XML block of a study file: one element, the root of some metadata section,
 // written as XML text one item per line and compressed with the Huffman coder. The block has
 // no header of its own; its size in the address table is the length of the compressed bytes.
 #include <cstdint>

@@ -10,7 +10,7 @@
 #include "fileutils/BlockManager.h"
 #include "fileutils/DataBuffer.h"
 #include "palvoro/Dataset.h"
-#include "palvoro/Exceptions.h"
+#include "palvoro/ModelErrors.h"
 #include "palvoro/FileDescription.h"
 #include "palvoro/impl/ExtendedDatasetInfo.h"
 #include "palvoro/impl/FileDescriptionImpl.h"

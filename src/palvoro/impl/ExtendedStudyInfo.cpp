@@ -3,7 +3,7 @@
 #include "core/Assert.h"
 #include "core/StringUtils.h"
 #include "core/ToString.h"
-#include "palvoro/Exceptions.h"
+#include "palvoro/ModelErrors.h"
 #include "palvoro/impl/KeptSection.h"
 #include "xml/Attribute.h"
 #include "xml/CloneElement.h"

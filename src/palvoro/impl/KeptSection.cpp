@@ -1,6 +1,6 @@
 #include "palvoro/impl/KeptSection.h"
 
-#include "palvoro/Exceptions.h"
+#include "palvoro/ModelErrors.h"
 #include "xml/Element.h"
 
 namespace PalvoroImpl {

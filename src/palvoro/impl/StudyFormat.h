@@ -16,7 +16,7 @@ constexpr std::int32_t RecordedSizeOffset = 11;     // u48; 0 = no size recorded
 constexpr std::int32_t SecondHeaderSizeOffset = 25; // u16
 
 // Second header, at file offset 27.
-constexpr std::int64_t SecondHeaderPosition = MainHeaderSize;
+constexpr std::int64_t SecondHeaderOffset = MainHeaderSize;
 constexpr std::int32_t MinSecondHeaderSize = 60;
 constexpr std::int32_t FormatVersionOffset = 0;
 constexpr std::int32_t ReaderVersionOffset = 4;

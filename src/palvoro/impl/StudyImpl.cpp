@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 #include "core/Assert.h"
-#include "core/Huffman.h"
 #include "core/Progress.h"
 #include "core/ToString.h"
 #include "core/Tracker.h"
@@ -15,12 +15,12 @@
 #include "fileutils/FileUtils.h"
 #include "palvoro/Dataset.h"
 #include "palvoro/DocumentDescription.h"
-#include "palvoro/Exceptions.h"
+#include "palvoro/ModelErrors.h"
 #include "palvoro/ExternalResources.h"
 #include "palvoro/OtherMaterials.h"
 #include "palvoro/StudyDescription.h"
-#include "palvoro/VarGroups.h"
 #include "palvoro/impl/AddressTable.h"
+#include "palvoro/impl/CompressedXML.h"
 #include "palvoro/impl/DatasetImpl.h"
 #include "palvoro/impl/DocumentDescriptionImpl.h"
 #include "palvoro/impl/ExtendedStudyInfo.h"
@@ -28,10 +28,7 @@
 #include "palvoro/impl/OtherMaterialsImpl.h"
 #include "palvoro/impl/StudyDescriptionImpl.h"
 #include "palvoro/impl/StudyFormat.h"
-#include "palvoro/impl/VarGroupsImpl.h"
-#include "xml/Document.h"
 #include "xml/Element.h"
-#include "xml/Parser.h"
 
 namespace PalvoroImpl {
 
@@ -39,20 +36,6 @@ using namespace StudyFormat;
 using FileUtils::TDataBuffer;
 using FileUtils::TFile;
 using TypeConversion::ToString;
-
-// The variable groups ask their owner the language questions and report their changes to it;
-// the study answers through this adapter, so the root itself stays no language manager.
-class TStudyVarGroupsOwner final : public TVarGroupsOwner {
-public:
-    explicit TStudyVarGroupsOwner(TStudyImpl& Study) : MStudy(Study) {}
-    bool IsDefaultLanguage() const override { return MStudy.IsDefaultLanguage(); }
-    std::string GetLanguage() const override { return MStudy.GetLanguage(); }
-    bool UseDefaultLanguageFallback() const override { return MStudy.UseDefaultLanguageFallback(); }
-    void Changed() override { MStudy.VarGroupsChanged(); }
-
-private:
-    TStudyImpl& MStudy;
-};
 
 namespace {
 
@@ -67,9 +50,9 @@ std::unique_ptr<TDataBuffer> ReadSecondHeader(TFile& File)
 {
     TDataBuffer main(File, 0, MainHeaderSize);
     const std::int32_t size = main.Read_uint16(SecondHeaderSizeOffset);
-    if (size < MinSecondHeaderSize || SecondHeaderPosition + size > File.GetSize())
+    if (size < MinSecondHeaderSize || SecondHeaderOffset + size > File.GetSize())
         return nullptr;
-    return std::make_unique<TDataBuffer>(File, SecondHeaderPosition, size);
+    return std::make_unique<TDataBuffer>(File, SecondHeaderOffset, size);
 }
 
 void CheckStudy(TFile& File)
@@ -186,7 +169,6 @@ TStudyImpl::TStudyImpl(Palvoro::TStudy* Owner, const FileUtils::TFileName& FileN
     MExtendedStudyInfo.ID = SectionID(ExtendedStudyInfoIDOffset);
     MPSDIndicesID = SectionID(ProgramSpecificDataIDOffset);
     MDatasetIDTableBuilt = false;
-    MVarGroupsOwner = std::make_unique<TStudyVarGroupsOwner>(*this);
     ReadDatasets();
 }
 
@@ -208,17 +190,17 @@ void TStudyImpl::ReadHeaders()
     if (size < MinSecondHeaderSize)
         Palvoro::InvalidFile("The Study " + QuotedName() + " is corrupt. Its second header has " + ToString(size) +
                              " bytes, fewer than the " + ToString(MinSecondHeaderSize) + " its fields need.");
-    if (SecondHeaderPosition + size > MFile->GetSize())
+    if (SecondHeaderOffset + size > MFile->GetSize())
         Palvoro::InvalidFile("The Study " + QuotedName() + " is corrupt. Its second header of " + ToString(size) +
                              " bytes reaches past the end of the file.");
-    MSecondHeader = std::make_unique<TDataBuffer>(*MFile, SecondHeaderPosition, size);
+    MSecondHeader = std::make_unique<TDataBuffer>(*MFile, SecondHeaderOffset, size);
     MDatasetEntrySize = MSecondHeader->Read_uint16(DatasetEntrySizeOffset);
 }
 
 void TStudyImpl::ReadAddressTable()
 {
     const std::int64_t position = MSecondHeader->Read_uint48(AddressTableOffset);
-    if (position < SecondHeaderPosition + MSecondHeader->GetSize() || position + 4 > MFile->GetSize())
+    if (position < SecondHeaderOffset + MSecondHeader->GetSize() || position + 4 > MFile->GetSize())
         Palvoro::InvalidFile("The Study " + QuotedName() + " is corrupt. Its address table position(" +
                              ToString(position) + ") lies outside the blocks of the file.");
     // The table's own checks raise the errors of the storage layer; to the model they all mean
@@ -243,13 +225,11 @@ TStudyImpl::~TStudyImpl()
     MDatasets.clear();
     MDatasetIndices.clear();
     MPSDIndices.clear();
-    MVarGroups.Object.reset();
     MExternalResources.Object.reset();
     MDocumentDescription.Object.reset();
     MStudyDescription.Object.reset();
     MOtherMaterials.Object.reset();
     MExtendedStudyInfo.Object.reset();
-    MVarGroupsOwner.reset();
     MAddressTable.reset();
     MMainHeader.reset();
     MSecondHeader.reset();
@@ -292,7 +272,7 @@ void TStudyImpl::WriteHeaders()
     MSecondHeader->Write_uint32(FormatVersionOffset, CurrentVersion);
     MSecondHeader->Write_uint32(ReaderVersionOffset, CurrentVersion);
     MSecondHeader->Write_uint8(StatusOffset, GetStatus());
-    written = MSecondHeader->WriteToFile(*MFile, SecondHeaderPosition) && written;
+    written = MSecondHeader->WriteToFile(*MFile, SecondHeaderOffset) && written;
     MFile->Flush();
     if (!written)
         Palvoro::OutOfDiskSpace();
@@ -334,13 +314,21 @@ void TStudyImpl::DecInvalid()
 
 FileUtils::TBlockInfo TStudyImpl::GetBlock(std::int32_t ID) const
 {
-    if (ID <= 0 || !MAddressTable->HasBlock(ID))
-        Palvoro::InvalidFile("The Study " + QuotedName() + " is corrupt. It has no block with ID=" + ToString(ID) +
-                             ".");
-    FileUtils::TBlockInfo block = MAddressTable->GetBlock(ID);
+    const std::string missing =
+        "The Study " + QuotedName() + " is corrupt. It has no block with ID=" + ToString(ID) + ".";
+    if (ID <= 0)
+        Palvoro::InvalidFile(missing);
+    // The identifier comes from the file: one the table does not hold is damage, not misuse.
+    std::optional<FileUtils::TBlockInfo> found;
+    try {
+        found = MAddressTable->GetBlock(ID);
+    } catch (const FileUtils::EBlockManagerError&) {
+        Palvoro::InvalidFile(missing);
+    }
+    const FileUtils::TBlockInfo block = *found;
     // A block over the headers would be read as content and, in a writable study, overwritten
     // by the next header write.
-    if (block.GetPositionInFile() < SecondHeaderPosition + MSecondHeader->GetSize())
+    if (block.GetPositionInFile() < SecondHeaderOffset + MSecondHeader->GetSize())
         Palvoro::InvalidFile("The Study " + QuotedName() + " is corrupt. The block with ID=" + ToString(ID) +
                              " overlaps the headers.");
     return block;
@@ -379,24 +367,7 @@ bool TStudyImpl::ChangeBlockSizes(const std::vector<std::int32_t>& IDs, const st
 std::unique_ptr<XML::TElement> TStudyImpl::ReadXMLBlock(std::int32_t ID) const
 {
     const FileUtils::TBlockInfo block = GetBlock(ID);
-    const std::string bytes = MFile->ReadString(block.GetPositionInFile(), block.GetSizeInFile());
-    std::string text;
-    {
-        Compression::THuffman coder;
-        text = Compression::DecompressString(coder, bytes);
-    }
-    XML::TParser parser;
-    std::unique_ptr<XML::TDocument> document(parser.ParseString(text));
-    if (!document) {
-        const XML::TErrorPosition position = parser.GetErrorPosition();
-        Palvoro::InvalidFile("Failed parsing XML structure for ID=" + ToString(ID) + ". Parsing failed at line " +
-                             ToString(position.Line) + " column " + ToString(position.Column) + " : " +
-                             parser.GetErrorText() + ".");
-    }
-    std::unique_ptr<XML::TElement> root(document->ReleaseRootElement());
-    if (!root)
-        Palvoro::InvalidFile("Failed parsing XML structure for ID=" + ToString(ID) + ". The block holds no element.");
-    return root;
+    return PalvoroImpl::ReadXMLBlock(*MFile, block.GetPositionInFile(), block.GetSizeInFile(), ID);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -415,7 +386,7 @@ void TStudyImpl::EndUpdate()
 {
     MAddressTable->EndUpdate();
     MSecondHeader->Write_uint48(AddressTableOffset, MAddressTable->GetBlock(0).GetPositionInFile());
-    if (!MSecondHeader->WriteToFile(*MFile, SecondHeaderPosition))
+    if (!MSecondHeader->WriteToFile(*MFile, SecondHeaderOffset))
         Palvoro::OutOfDiskSpace();
     DecInvalid();
 }
@@ -553,13 +524,6 @@ void LoadSection(TSectionSlot& Section, TOwner* Owner, const TStudyImpl& Study)
 
 } // namespace
 
-void TStudyImpl::LoadVarGroups() const
-{
-    PALVORO_INVARIANT(MVarGroups.Object == NULL, "Variable groups has already been loaded.",
-                      "TStudyImpl::LoadVarGroups");
-    LoadSection<Palvoro::TVarGroups, TVarGroupsImpl>(MVarGroups, MVarGroupsOwner.get(), *this);
-}
-
 void TStudyImpl::LoadExternalResources() const
 {
     PALVORO_INVARIANT(MExternalResources.Object == NULL, "External resources has already been loaded.",
@@ -603,13 +567,6 @@ void TStudyImpl::LoadExtendedStudyInfo() const
         MExtendedStudyInfo.Object =
             std::make_unique<TExtendedStudyInfo>(MHandle, self, ReadXMLBlock(MExtendedStudyInfo.ID));
     MExtendedStudyInfo.Changed = false;
-}
-
-Palvoro::TVarGroups& TStudyImpl::GetVarGroups() const
-{
-    if (!MVarGroups.Object)
-        LoadVarGroups();
-    return *MVarGroups.Object;
 }
 
 Palvoro::TExternalResources& TStudyImpl::GetExternalResources() const
