@@ -1,0 +1,49 @@
+#pragma once
+// A set of variable IDs of one dataset, stored as a "Vars" element: the weighting variables of
+// a dataset or of one variable. A list read from a study is checked against its dataset.
+#include <cstdint>
+#include <memory>
+#include <set>
+
+namespace XML {
+class TElement;
+}
+
+namespace PalvoroImpl {
+
+// What a variable list asks of the dataset whose variables it names. The dataset
+// implementation answers; tests answer with a small table.
+class TVarListDataset {
+public:
+    virtual ~TVarListDataset() = default;
+    virtual bool ContainsVar(std::int32_t ID) = 0;
+    virtual bool IsVirtualVar(std::int32_t ID) = 0;
+    // Loads the variable when needed; only asked for a variable the dataset contains.
+    virtual bool IsNumericVar(std::int32_t ID) = 0;
+};
+
+class TVarList {
+public:
+    // A new, empty list.
+    explicit TVarList(TVarListDataset* Dataset);
+    // A list read from a "Vars" element, whose ownership it takes; damaged content and IDs the
+    // dataset cannot weight with raise Palvoro::EInvalidFile.
+    TVarList(TVarListDataset* Dataset, XML::TElement* Element);
+    TVarList(const TVarList&) = delete;
+    TVarList& operator=(const TVarList&) = delete;
+    ~TVarList();
+
+    const std::set<std::int32_t>& GetVars() const { return MVarIDs; }
+    // The element as read, or one built for a list with IDs; none for an empty new list. The
+    // list keeps ownership: callers store a deep copy.
+    XML::TElement* GetElement();
+
+private:
+    void CheckVars();
+
+    TVarListDataset* MDataset;
+    std::unique_ptr<XML::TElement> MElement;
+    std::set<std::int32_t> MVarIDs;
+};
+
+} // namespace PalvoroImpl
