@@ -62,8 +62,8 @@ TEST(SafePointer, Misuse)
     owner.SetPointer(new TCounted(&deleted));
     Memory::TSafePointer<TCounted> copy(owner);
     EXPECT_EQ(InternalErrorText([&] { copy.DeletePointer(); }), "Trying to delete unowned pointer.");
-    EXPECT_EQ(InternalErrorText([&] { owner.SetPointer(new TCounted(&deleted)); }),
-              "The pointer has already been set.");
+    TCounted refused(&deleted);
+    EXPECT_EQ(InternalErrorText([&] { owner.SetPointer(&refused); }), "The pointer has already been set.");
     EXPECT_EQ(deleted, 0);
 }
 

@@ -1,0 +1,89 @@
+#pragma once
+// Numbers to text and text to numbers for the whole program: XML attributes, figures on pages
+// and in exports, numbers typed by the user. Always the classic "C" form (point as decimal
+// separator, no grouping), whatever locale the process runs in.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <locale>
+#include <sstream>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+
+#include "core/Assert.h"
+#include "core/Exceptions.h"
+#include "core/ToString.h"
+
+namespace TypeConversion {
+
+PALVORO_DECLARE_EXCEPTION(ETypeConversionError);
+
+// True when Text holds one number of type T and nothing after it, not even white space;
+// leading white space and a sign are accepted. Value is meaningful only on success.
+template <typename T>
+bool TryFromString(const std::string& Text, T& Value)
+{
+    static_assert((std::is_integral_v<T> && !std::is_same_v<T, bool> && sizeof(T) > 1) ||
+                      std::is_floating_point_v<T>,
+                  "TryFromString reads integers of at least 16 bits and floating-point numbers");
+    std::istringstream stream(Text);
+    stream.imbue(std::locale::classic());
+    if (!(stream >> Value))
+        return false;
+    char next;
+    return !stream.get(next);
+}
+
+template <typename T>
+bool IsConvertible(std::string Text)
+{
+    T scratch{};
+    return TryFromString<T>(Text, scratch);
+}
+
+template <typename T>
+T FromString(const std::string& Text)
+{
+    T value{};
+    if (!TryFromString<T>(Text, value))
+        throw ETypeConversionError(PALVORO_EXCEPTION_INFO(
+            "The string \"" + Text + "\" couldn't be converted to a variable of type " +
+                Exceptions::DemangledName(typeid(T).name()) + ".",
+            "TypeConversion::FromString<T>"));
+    return value;
+}
+
+// Up to 15 significant digits; a value that is a 32-bit integer is written without point.
+std::string DoubleToString(double Value);
+
+// Value rounded to Decimals places (0 to 15); values of magnitude 1 or less keep Decimals
+// significant digits instead. Pad appends zeros up to Decimals places.
+std::string FormatDouble(double Value, std::int32_t Decimals, bool Pad);
+
+// True when the whole text is one floating-point number (leading white space skipped) that
+// did not overflow; Value receives the converted number in every case.
+bool TryStringToDouble(const char* Text, double& Value);
+bool TryStringToDouble(const std::string& Text, double& Value);
+
+double StringToDouble(const std::string& Text);
+
+// Value rounded to Decimals places (at most 15); halves go upward, also for negative values.
+template <typename TValue, typename TDecimals>
+TValue Round(TValue Value, TDecimals Decimals)
+{
+    static_assert(std::is_floating_point_v<TValue>, "Round rounds floating-point values");
+    static_assert(std::is_integral_v<TDecimals>, "Round takes an integer count of decimals");
+    if constexpr (std::is_signed_v<TDecimals>)
+        PALVORO_ASSERT(Decimals>=0);
+    const int used = static_cast<int>(std::min<TDecimals>(Decimals, 15));
+    const TValue factor = static_cast<TValue>(std::pow(TValue(10), used));
+    const TValue scaled = Value * factor;
+    // A value too large to scale has no places left to round.
+    if (!std::isfinite(scaled))
+        return Value;
+    const TValue low = std::floor(scaled);
+    return (scaled - low >= TValue(0.5) ? std::ceil(scaled) : low) / factor;
+}
+
+} // namespace TypeConversion

@@ -1,0 +1,70 @@
+#pragma once
+// A file as a random-access sequence of bytes, with a small read cache, a write buffer,
+// in-place moves of its contents and a key lock against other users of the same object.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/CopyProtected.h"
+#include "core/Exceptions.h"
+#include "fileutils/FileName.h"
+
+namespace FileUtils {
+
+PALVORO_DECLARE_EXCEPTION(EFileError);
+PALVORO_DECLARE_EXCEPTION(EReadOnlyError);
+
+// The file's last-write time in UTC, field by field.
+struct TSystemTime {
+    std::int32_t Year = 0;
+    std::int32_t Month = 0;
+    std::int32_t DayOfWeek = 0; // 0 = Sunday
+    std::int32_t Day = 0;
+    std::int32_t Hour = 0;
+    std::int32_t Minute = 0;
+    std::int32_t Second = 0;
+    std::int32_t Milliseconds = 0;
+};
+
+class TFileImpl;
+
+class TFile : public TCopyProtected {
+public:
+    // Opening modes.
+    static constexpr int READ = 0;
+    static constexpr int WRITE = 1;
+    static constexpr int READWRITE = 2;
+    // Share modes; any other value acts as SHARE_READWRITE.
+    static constexpr int SHARE_NONE = 0;
+    static constexpr int SHARE_READ = 1;
+    static constexpr int SHARE_WRITE = 2;
+    static constexpr int SHARE_READWRITE = 3;
+
+    TFile(const TFileName& Name, int Mode, int ShareMode);
+    ~TFile() override;
+
+    bool SetSize(std::int64_t Size);
+    void SetPosition(std::int64_t Position);
+    bool Write(const void* Buffer, std::int64_t n);
+    bool Write(std::int64_t Position, const void* Buffer, std::int64_t n);
+    bool Write(const std::string& Text);
+    bool Write(std::int64_t Position, const std::string& Text);
+    bool Insert(std::int64_t Position, std::int64_t n);
+    void Erase(std::int64_t Position, std::int64_t n);
+    void Copy(std::int64_t From, std::int64_t To, std::int64_t n);
+    void Flush();
+    TFileName GetFileName() const;
+    std::int64_t GetSize() const;
+    std::int64_t GetPosition() const;
+    void Read(void* Buffer, std::int64_t n);
+    void Read(std::int64_t Position, void* Buffer, std::int64_t n);
+    std::string ReadString(std::int64_t Position, std::int64_t n);
+    TSystemTime GetLastWriteTime() const;
+    int Lock();
+    void Unlock(int Key);
+
+private:
+    std::unique_ptr<TFileImpl> MImpl;
+};
+
+} // namespace FileUtils

@@ -1,0 +1,191 @@
+#include "fileutils/FileUtils.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/Assert.h"
+#include "core/Tracker.h"
+#include "platform/Process.h"
+
+namespace FileUtils {
+
+namespace {
+
+constexpr mode_t AnyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
+
+bool Stat(const std::string& Path, struct stat& Info)
+{
+    return !Path.empty() && ::stat(Path.c_str(), &Info) == 0;
+}
+
+std::string DoesNotExistMessage(const TFileName& Name)
+{
+    return "File \"" + Name.GetFullName() + "\" doesn't exist.";
+}
+
+// A folder with every trailing "/" dropped: repeated separators name the same folder.
+std::string WithoutTrailingSlashes(std::string Folder)
+{
+    while (!Folder.empty() && Folder.back() == '/')
+        Folder.pop_back();
+    return Folder;
+}
+
+TFileName FolderName(const std::string& Folder)
+{
+    TFileName result;
+    result.SetPath(Folder);
+    return result;
+}
+
+} // namespace
+
+bool FileExists(const TFileName& Name)
+{
+    PALVORO_TRACE("FileExists");
+    struct stat info;
+    return Stat(Name.GetFullName(), info);
+}
+
+bool PathExists(const TFileName& Name)
+{
+    PALVORO_TRACE("PathExists");
+    const std::string folder = Name.GetPath();
+    if (folder.empty())
+        return true;
+    struct stat info;
+    return Stat(folder, info);
+}
+
+bool CanOpenFile(const TFileName& Name, int Access, int Share)
+{
+    PALVORO_TRACE("CanOpenFile");
+    const int flags = Access == 0 ? O_RDONLY : Access == 1 ? O_WRONLY : O_RDWR;
+    struct stat info;
+    if (!Stat(Name.GetFullName(), info) || !S_ISREG(info.st_mode))
+        return false;
+    // Write permission bits decide, also for a user whom the system would let through anyway.
+    if (flags != O_RDONLY && (info.st_mode & AnyWrite) == 0)
+        return false;
+    const int handle = ::open(Name.GetCStr(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (handle < 0)
+        return false;
+    const bool locked = ::flock(handle, (Share == 0 ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0;
+    ::close(handle);
+    return locked;
+}
+
+void ClearReadOnlyAttribute(const TFileName& Name)
+{
+    PALVORO_TRACE("ClearReadOnlyAttribute");
+    if (!FileExists(Name))
+        InvalidOp(DoesNotExistMessage(Name));
+    struct stat info;
+    if (!Stat(Name.GetFullName(), info))
+        return;
+    if ((info.st_mode & AnyWrite) == 0)
+        ::chmod(Name.GetCStr(), (info.st_mode & 07777) | S_IWUSR);
+}
+
+bool IsFileReadOnly(const TFileName& Name)
+{
+    PALVORO_TRACE("IsFileReadOnly");
+    if (!FileExists(Name))
+        InvalidOp(DoesNotExistMessage(Name));
+    struct stat info;
+    return Stat(Name.GetFullName(), info) && (info.st_mode & AnyWrite) == 0;
+}
+
+void SetHiddenAttribute(const TFileName& Name)
+{
+    PALVORO_TRACE("SetHiddenAttribute");
+    if (!FileExists(Name))
+        InvalidOp(DoesNotExistMessage(Name));
+}
+
+bool DeleteFile(const TFileName& Name)
+{
+    PALVORO_TRACE("DeleteFile");
+    if (!FileExists(Name))
+        return true;
+    ClearReadOnlyAttribute(Name);
+    return ::unlink(Name.GetCStr()) == 0;
+}
+
+TFileName GetOSTempDir()
+{
+    PALVORO_TRACE("GetOSTempDir");
+    const char* folder = std::getenv("TMPDIR");
+    return FolderName(folder && *folder ? folder : "/tmp");
+}
+
+TFileName GetProgramFolder()
+{
+    return FolderName(platform::ExecutableFolder());
+}
+
+TFileName GetLocalAppDataFolder()
+{
+    std::string folder;
+    const char* data = std::getenv("XDG_DATA_HOME");
+    // Relative values are to be ignored.
+    if (data && *data == '/') {
+        folder = data;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || !*home) {
+            const passwd* user = ::getpwuid(::getuid());
+            home = user ? user->pw_dir : nullptr;
+        }
+        PALVORO_INVARIANT(home != nullptr, "The home folder is unknown.", "GetLocalAppDataFolder");
+        folder = std::string(home) + "/.local/share";
+    }
+    TFileName result = FolderName(folder);
+    try {
+        CreateDirectory(result);
+    } catch (const EFileUtilsError& error) {
+        Shell::InvariantTest("false", error.what(), "GetLocalAppDataFolder", __FILE__, __LINE__);
+    }
+    return result;
+}
+
+void CreateDirectory(const TFileName& Name)
+{
+    PALVORO_TRACE("CreateDirectory");
+    if (PathExists(Name))
+        return;
+    if (HasParentDirectory(Name))
+        CreateDirectory(GetParentDirectory(Name));
+    const std::string folder = Name.GetPath();
+    if (::mkdir(folder.c_str(), 0777) != 0) {
+        struct stat info;
+        // Someone else may have made it meanwhile.
+        if (!(errno == EEXIST && Stat(folder, info) && S_ISDIR(info.st_mode)))
+            InvalidOp("Was not able to create the directory '" + folder + "'.");
+    }
+}
+
+bool HasParentDirectory(const TFileName& Name)
+{
+    return WithoutTrailingSlashes(Name.GetPath()).find('/') != std::string::npos;
+}
+
+TFileName GetParentDirectory(const TFileName& Path)
+{
+    PALVORO_ASSERT(HasParentDirectory(Path));
+    const std::string folder = WithoutTrailingSlashes(Path.GetPath());
+    return FolderName(folder.substr(0, folder.rfind('/') + 1));
+}
+
+void InvalidOp(const std::string& Message)
+{
+    PALVORO_TRACE("InvalidOp");
+    throw EFileUtilsError(PALVORO_EXCEPTION_INFO(Message, "InvalidOp"));
+}
+
+} // namespace FileUtils

@@ -1,0 +1,32 @@
+#pragma once
+// Questions about files and folders asked before acting, attributes, and the system's folders.
+// Every returned file name has only a folder part, ending in "/" unless it is empty.
+#include <string>
+
+#include "core/Exceptions.h"
+#include "fileutils/FileName.h"
+
+namespace FileUtils {
+
+PALVORO_DECLARE_EXCEPTION(EFileUtilsError);
+
+// Access for CanOpenFile: 0 read, 1 write, anything else read and write.
+// Share: 0 none, 1 read, 2 write, anything else read and write (as for TFile).
+bool FileExists(const TFileName& Name);
+bool PathExists(const TFileName& Name);
+bool CanOpenFile(const TFileName& Name, int Access, int Share);
+// Read-only means: nobody has write permission.
+void ClearReadOnlyAttribute(const TFileName& Name);
+bool IsFileReadOnly(const TFileName& Name);
+// Hidden files have no attribute here; only the existence test remains.
+void SetHiddenAttribute(const TFileName& Name);
+bool DeleteFile(const TFileName& Name);
+TFileName GetOSTempDir();
+TFileName GetProgramFolder();
+TFileName GetLocalAppDataFolder();
+void CreateDirectory(const TFileName& Name);
+bool HasParentDirectory(const TFileName& Name);
+TFileName GetParentDirectory(const TFileName& Name);
+[[noreturn]] void InvalidOp(const std::string& Message);
+
+} // namespace FileUtils

@@ -1,0 +1,105 @@
+#include "fileutils/impl/SystemFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace FileUtilsImpl {
+
+namespace {
+
+std::int64_t SystemCalls = 0;
+std::int64_t WriteLimit = -1;
+
+// One call never moves more than this, so counts beyond ssize_t's range stay out of the system.
+constexpr std::int64_t MaxPerCall = std::int64_t(1) << 30;
+
+} // namespace
+
+std::int64_t ReadAt(int Handle, std::int64_t Position, void* Buffer, std::int64_t n)
+{
+    auto* bytes = static_cast<unsigned char*>(Buffer);
+    std::int64_t done = 0;
+    while (done < n) {
+        ++SystemCalls;
+        const ssize_t got = ::pread(Handle, bytes + done, static_cast<size_t>(std::min(n - done, MaxPerCall)),
+                                    static_cast<off_t>(Position + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += got;
+    }
+    return done;
+}
+
+std::int64_t WriteAt(int Handle, std::int64_t Position, const void* Buffer, std::int64_t n)
+{
+    const auto* bytes = static_cast<const unsigned char*>(Buffer);
+    std::int64_t done = 0;
+    while (done < n) {
+        std::int64_t chunk = std::min(n - done, MaxPerCall);
+        if (WriteLimit >= 0) {
+            chunk = std::min(chunk, WriteLimit);
+            if (chunk == 0) {
+                errno = ENOSPC;
+                break;
+            }
+        }
+        ++SystemCalls;
+        const ssize_t put = ::pwrite(Handle, bytes + done, static_cast<size_t>(chunk),
+                                     static_cast<off_t>(Position + done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0) {
+            if (put == 0)
+                errno = EIO;
+            break;
+        }
+        done += put;
+        if (WriteLimit >= 0)
+            WriteLimit -= put;
+    }
+    return done;
+}
+
+bool Truncate(int Handle, std::int64_t Size)
+{
+    ++SystemCalls;
+    return ::ftruncate(Handle, static_cast<off_t>(Size)) == 0;
+}
+
+std::int64_t SizeOf(int Handle)
+{
+    ++SystemCalls;
+    struct stat info;
+    if (::fstat(Handle, &info) != 0)
+        return -1;
+    return info.st_size;
+}
+
+std::string SystemErrorText(int Error)
+{
+    char buffer[256];
+    // The GNU form returns the text, which may or may not be in buffer.
+    return ::strerror_r(Error, buffer, sizeof buffer);
+}
+
+std::int64_t GetSystemCallCount()
+{
+    return SystemCalls;
+}
+
+void ResetSystemCallCount()
+{
+    SystemCalls = 0;
+}
+
+void SetWriteLimit(std::int64_t Bytes)
+{
+    WriteLimit = Bytes;
+}
+
+} // namespace FileUtilsImpl

@@ -1,0 +1,26 @@
+#pragma once
+// The system calls under TFile, in one place: reads and writes are looped until done, every
+// call is counted (for measurements), and tests can make writes fail as on a full disk.
+#include <cstdint>
+#include <string>
+
+namespace FileUtilsImpl {
+
+// Each returns the number of bytes moved; fewer than asked means end of file (read) or a
+// failure (write), with errno set by the failing call.
+std::int64_t ReadAt(int Handle, std::int64_t Position, void* Buffer, std::int64_t n);
+std::int64_t WriteAt(int Handle, std::int64_t Position, const void* Buffer, std::int64_t n);
+bool Truncate(int Handle, std::int64_t Size);
+// -1 when the size cannot be read.
+std::int64_t SizeOf(int Handle);
+std::string SystemErrorText(int Error);
+
+// Counted: reads, writes, truncations and size queries of open files.
+std::int64_t GetSystemCallCount();
+void ResetSystemCallCount();
+
+// For tests: after Bytes more bytes have been written, every write fails with ENOSPC;
+// a negative value lifts the limit.
+void SetWriteLimit(std::int64_t Bytes);
+
+} // namespace FileUtilsImpl
