@@ -12,23 +12,43 @@ function(palvoro_library name)
   target_compile_definitions(${name} PRIVATE PALVORO_VERSION="${PROJECT_VERSION}")
 endfunction()
 
-# One GoogleTest executable per library: every .cpp in tests/<folder>/.
+# One GoogleTest executable per library: every .cpp in tests/<folder>/. Sources named
+# *InteropTest.cpp (tests that read our output with an outside tool) form a second program,
+# test_<folder>_interop, whose tests carry the CTest label "interop".
 # palvoro_test(<folder> USES <libs...>)
 function(palvoro_test folder)
   cmake_parse_arguments(ARG "" "" "USES" ${ARGN})
-  file(GLOB _sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
-  if(NOT _sources)
-    return()
+  file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  set(_plain)
+  set(_interop)
+  foreach(src ${_all})
+    if(src MATCHES "InteropTest\\.cpp$")
+      list(APPEND _interop ${src})
+    else()
+      list(APPEND _plain ${src})
+    endif()
+  endforeach()
+  if(_plain)
+    _palvoro_test_program(test_${folder} "" "${_plain}" "${ARG_USES}")
   endif()
-  set(_target test_${folder})
-  add_executable(${_target} ${_sources})
-  target_include_directories(${_target} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${_target} PRIVATE ${ARG_USES} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${_target} PRIVATE
+  if(_interop)
+    _palvoro_test_program(test_${folder}_interop interop "${_interop}" "${ARG_USES}")
+  endif()
+endfunction()
+
+function(_palvoro_test_program target label sources uses)
+  add_executable(${target} ${sources})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE ${uses} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${target} PRIVATE
     PALVORO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     PALVORO_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${_target}
+  set(_props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(label)
+    list(APPEND _props LABELS ${label})
+  endif()
+  gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES ${_props})
 endfunction()

@@ -1,0 +1,27 @@
+#pragma once
+// A node with a name that never changes: elements and attributes.
+#include <memory>
+
+#include "xml/Node.h"
+#include "xml/Validators.h"
+
+namespace XMLImpl {
+class TNamedNodeImpl;
+}
+
+namespace XML {
+
+class TNamedNode : public TNode {
+public:
+    explicit TNamedNode(const TName& Name);
+    ~TNamedNode() override;
+
+    TName GetName() const;
+    // The name test of the lookups, without copying the name.
+    bool HasName(const TName& Name) const;
+
+private:
+    std::unique_ptr<XMLImpl::TNamedNodeImpl> MImpl;
+};
+
+} // namespace XML

@@ -1,0 +1,45 @@
+#pragma once
+// Turns XML text into a TDocument, through expat's callback interface. One parser per text.
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <string>
+
+#include "core/CopyProtected.h"
+
+namespace XMLImpl {
+class TParserImpl;
+}
+
+namespace XML {
+
+class TDocument;
+
+// The error code is expat's (0 after a successful parse); the line counts from 1, the column
+// from 0, as expat reports them.
+struct TErrorPosition {
+    std::int32_t ErrorCode = 0;
+    std::int32_t Line = 1;
+    std::int32_t Column = 1;
+};
+
+class TParser : public TCopyProtected {
+public:
+    TParser();
+    ~TParser() override;
+
+    // Each returns a new document owned by the caller, or null when the text is not well-formed
+    // XML; GetErrorPosition and GetErrorText then describe the first error.
+    // The rest of Stream, fed to expat in chunks of 4096 bytes.
+    virtual TDocument* Parse(std::istream& Stream);
+    // The file must exist: callers test that before; a missing file is an internal error.
+    virtual TDocument* ParseFile(const std::string& FileName);
+    virtual TDocument* ParseString(const std::string& Text);
+    virtual TErrorPosition GetErrorPosition() const;
+    virtual std::string GetErrorText() const;
+
+private:
+    std::unique_ptr<XMLImpl::TParserImpl> MImpl;
+};
+
+} // namespace XML

@@ -1,0 +1,76 @@
+#pragma once
+// The lists of an element. The content list owns every item; the children list repeats the
+// element entries of the content list, in the same order, so child lookups skip text and comments.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "xml/Attribute.h"
+#include "xml/ElementContent.h"
+#include "xml/Validators.h"
+
+namespace XML {
+class TElement;
+}
+
+namespace XMLImpl {
+
+class TElementImpl {
+public:
+    explicit TElementImpl(XML::TElement* Element);
+    ~TElementImpl();
+    TElementImpl(const TElementImpl&) = delete;
+    TElementImpl& operator=(const TElementImpl&) = delete;
+
+    void AddAttribute(XML::TAttribute* Attribute);
+    void RemoveAttribute(const XML::TName& Name);
+    unsigned GetAttributeCount() const;
+    XML::TAttribute* GetAttribute(const XML::TName& Name) const;
+    XML::TAttribute* GetAttribute(unsigned Index) const;
+    bool HasAttribute(const XML::TName& Name) const;
+
+    void AddContent(XML::TElementContent* Content);
+    unsigned GetContentCount() const;
+    XML::TElementContent* GetContent(unsigned Index) const;
+    bool HasContent(const XML::TElementContent* Content) const;
+    // Takes Content out of both lists and destroys it.
+    void RemoveContent(XML::TElementContent* Content);
+    // Takes Content out of both lists; the caller owns it, an element without its parent.
+    XML::TElementContent* ReleaseContent(XML::TElementContent* Content);
+
+    void AddElement(XML::TElement* Element);
+    void RemoveElement(XML::TElement* Element);
+    XML::TElement* ReleaseElement(XML::TElement* Element);
+    unsigned GetElementCount() const;
+    XML::TElement* GetElement(unsigned Index) const;
+    XML::TElement* GetElement(const XML::TName& Name) const;
+    bool HasElement(const XML::TName& Name) const;
+    bool HasElement(const XML::TElement* Element) const;
+    XML::TElement* GetParent() const { return MParent; }
+
+    void SetText(const std::string& Text);
+    std::string GetText() const;
+
+    // Depth: 1 for the element written first, one more for each level below it.
+    void Write(std::ostream& Stream, const std::string& Indent, bool Compact, bool LineBreaks,
+               std::int32_t Depth) const;
+
+private:
+    [[noreturn]] void InvalidOp(const std::string& Message) const;
+    [[noreturn]] void DoesNotExist(const XML::TName& Name) const;
+    // An element can hang in one place only, and never below itself.
+    void TestAdoptable(const XML::TElement* Element) const;
+    std::size_t FindContent(const XML::TElementContent* Content) const;
+    std::size_t FindChild(const XML::TElement* Element) const;
+    // The item leaves the content list (and the children list when it is an element).
+    std::unique_ptr<XML::TElementContent> TakeContent(XML::TElementContent* Content);
+
+    XML::TElement* MElement;
+    XML::TElement* MParent = nullptr;
+    std::vector<std::unique_ptr<XML::TAttribute>> MAttributes;
+    std::vector<std::unique_ptr<XML::TElementContent>> MContent;
+    std::vector<XML::TElement*> MChildren;
+};
+
+} // namespace XMLImpl

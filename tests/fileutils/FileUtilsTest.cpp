@@ -1,0 +1,215 @@
+#include "fileutils/FileUtils.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include "core/Tracker.h"
+#include "fileutils/File.h"
+#include "platform/Process.h"
+#include "tests/core/InternalErrorCatcher.h"
+#include "tests/fileutils/TestSupport.h"
+
+using namespace FileUtils;
+using Testing::MessageOf;
+
+namespace {
+
+class FileUtilsTest : public ::testing::Test {
+protected:
+    Testing::TScratchFolder MFolder;
+
+    std::string MakeFile(const std::string& Name, mode_t Mode = 0644)
+    {
+        const std::string full = MFolder / Name;
+        Testing::WriteWholeFile(full, "content");
+        ::chmod(full.c_str(), Mode);
+        return full;
+    }
+};
+
+// Sets an environment variable for one scope.
+class TEnvironment {
+public:
+    TEnvironment(const char* Name, const char* Value) : MName(Name)
+    {
+        if (const char* old = std::getenv(Name))
+            MOld = old, MHadOld = true;
+        if (Value)
+            ::setenv(Name, Value, 1);
+        else
+            ::unsetenv(Name);
+    }
+    ~TEnvironment()
+    {
+        if (MHadOld)
+            ::setenv(MName.c_str(), MOld.c_str(), 1);
+        else
+            ::unsetenv(MName.c_str());
+    }
+
+private:
+    std::string MName, MOld;
+    bool MHadOld = false;
+};
+
+} // namespace
+
+TEST_F(FileUtilsTest, ExistenceOfFilesAndFolders)
+{
+    const std::string file = MakeFile("a.txt");
+    EXPECT_TRUE(FileExists(TFileName(file)));
+    EXPECT_TRUE(FileExists(TFileName(MFolder / "")));
+    EXPECT_FALSE(FileExists(TFileName(MFolder / "missing.txt")));
+    EXPECT_FALSE(FileExists(TFileName()));
+
+    EXPECT_TRUE(PathExists(TFileName("no-folder.txt")));
+    EXPECT_TRUE(PathExists(TFileName(MFolder / "missing.txt")));
+    EXPECT_FALSE(PathExists(TFileName(MFolder / "nowhere/missing.txt")));
+}
+
+TEST_F(FileUtilsTest, ReadOnlyMeansNoWritePermission)
+{
+    const std::string file = MakeFile("ro.txt", 0444);
+    EXPECT_TRUE(IsFileReadOnly(TFileName(file)));
+    ClearReadOnlyAttribute(TFileName(file));
+    EXPECT_FALSE(IsFileReadOnly(TFileName(file)));
+    struct stat info;
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
+    // Hidden has no meaning here, but the file must exist.
+    SetHiddenAttribute(TFileName(file));
+}
+
+TEST_F(FileUtilsTest, AttributeOperationsRefuseMissingFiles)
+{
+    const TFileName missing(MFolder / "gone.txt");
+    const std::string message = "File \"" + missing.GetFullName() + "\" doesn't exist.";
+    EXPECT_EQ(MessageOf<EFileUtilsError>([&] { ClearReadOnlyAttribute(missing); }), message);
+    EXPECT_EQ(MessageOf<EFileUtilsError>([&] { (void)IsFileReadOnly(missing); }), message);
+    EXPECT_EQ(MessageOf<EFileUtilsError>([&] { SetHiddenAttribute(missing); }), message);
+    EXPECT_EQ(Exceptions::GetLastExceptionInfo().GetFunction(), "InvalidOp");
+    EXPECT_EQ(Exceptions::GetLastExceptionInfo().GetFile(), "FileUtils.cpp");
+    EXPECT_EQ(Exceptions::GetLastExceptionInfo().GetExceptionName(), "FileUtils::EFileUtilsError");
+}
+
+TEST_F(FileUtilsTest, DeleteFile)
+{
+    EXPECT_TRUE(DeleteFile(TFileName(MFolder / "never-there")));
+    const std::string file = MakeFile("ro.txt", 0444);
+    EXPECT_TRUE(DeleteFile(TFileName(file)));
+    EXPECT_FALSE(std::filesystem::exists(file));
+    // A folder is not a file to delete.
+    std::filesystem::create_directory(MFolder / "sub");
+    EXPECT_FALSE(DeleteFile(TFileName(MFolder / "sub")));
+}
+
+TEST_F(FileUtilsTest, CreateDirectoryMakesMissingParentsFirst)
+{
+    std::filesystem::create_directory(MFolder / "A");
+    Tracker::ClearTrace();
+    CreateDirectory(TFileName(MFolder / "A/B/C/file.txt"));
+    EXPECT_TRUE(std::filesystem::is_directory(MFolder / "A/B/C"));
+    // Outermost first: the inner call's scope closes before the outer one's.
+    const std::string trace = Tracker::GetTraceText();
+    EXPECT_NE(trace.find("    Exit CreateDirectory\n  Exit CreateDirectory\nExit CreateDirectory\n"), std::string::npos)
+        << trace;
+    CreateDirectory(TFileName(MFolder / "A/B/C/")); // exists: nothing happens
+
+    MakeFile("plain");
+    // The first folder that cannot be made is reported: here the file in the way.
+    EXPECT_EQ(MessageOf<EFileUtilsError>([&] { CreateDirectory(TFileName(MFolder / "plain/sub/")); }),
+              "Was not able to create the directory '" + MFolder / "plain/" + "'.");
+}
+
+TEST(FileUtilsParents, HasAndGetParentDirectory)
+{
+    struct {
+        std::string Name;
+        bool HasParent;
+        std::string Parent;
+    } const cases[] = {
+        {"/", false, ""},         {"", false, ""},          {"data/", false, ""},
+        {"/data/", true, "/"},    {"/data/x.txt", true, "/"}, {"a/b/", true, "a/"},
+        {"/a/b//", true, "/a/"},  {"/a//b/", true, "/a//"}, {"//", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TFileName name(c.Name);
+        EXPECT_EQ(HasParentDirectory(name), c.HasParent);
+        if (c.HasParent) {
+            const TFileName parent = GetParentDirectory(name);
+            EXPECT_EQ(parent.GetFullName(), c.Parent);
+            EXPECT_EQ(parent.GetName() + parent.GetExtension(), "");
+        }
+    }
+    const std::string report = Testing::InternalErrorText([] { (void)GetParentDirectory(TFileName("/")); });
+    EXPECT_NE(report.find("HasParentDirectory(Path)"), std::string::npos) << report;
+}
+
+TEST_F(FileUtilsTest, CanOpenFileFollowsTheShareModesOfOpenFiles)
+{
+    const std::string file = MakeFile("shared.dat");
+    const TFileName name(file);
+    EXPECT_FALSE(CanOpenFile(TFileName(MFolder / "missing"), 0, 1));
+    EXPECT_FALSE(CanOpenFile(TFileName(MFolder / ""), 0, 3));
+    EXPECT_TRUE(CanOpenFile(name, 2, 0));
+    {
+        TFile reader(name, TFile::READ, TFile::SHARE_READ);
+        EXPECT_TRUE(CanOpenFile(name, 0, 1));
+        EXPECT_FALSE(CanOpenFile(name, 2, 0));
+    }
+    {
+        TFile owner(name, TFile::READWRITE, TFile::SHARE_NONE);
+        EXPECT_FALSE(CanOpenFile(name, 0, 1));
+        EXPECT_FALSE(CanOpenFile(name, 0, 3));
+    }
+    EXPECT_TRUE(CanOpenFile(name, 2, 0));
+
+    const std::string readOnly = MakeFile("ro.dat", 0444);
+    EXPECT_TRUE(CanOpenFile(TFileName(readOnly), 0, 1));
+    EXPECT_FALSE(CanOpenFile(TFileName(readOnly), 1, 1));
+    EXPECT_FALSE(CanOpenFile(TFileName(readOnly), 2, 0));
+}
+
+TEST_F(FileUtilsTest, SystemFolders)
+{
+    {
+        TEnvironment temp("TMPDIR", (MFolder / "tmp").c_str());
+        const TFileName folder = GetOSTempDir();
+        EXPECT_EQ(folder.GetFullName(), MFolder / "tmp/");
+        EXPECT_EQ(folder.GetName(), "");
+    }
+    {
+        TEnvironment temp("TMPDIR", nullptr);
+        EXPECT_EQ(GetOSTempDir().GetFullName(), "/tmp/");
+    }
+    EXPECT_EQ(GetProgramFolder().GetFullName(), platform::ExecutableFolder() + "/");
+    {
+        TEnvironment data("XDG_DATA_HOME", (MFolder / "data/home").c_str());
+        EXPECT_EQ(GetLocalAppDataFolder().GetFullName(), MFolder / "data/home/");
+        EXPECT_TRUE(std::filesystem::is_directory(MFolder / "data/home"));
+    }
+    {
+        TEnvironment data("XDG_DATA_HOME", "relative/is/ignored");
+        TEnvironment home("HOME", (MFolder / "home").c_str());
+        EXPECT_EQ(GetLocalAppDataFolder().GetFullName(), MFolder / "home/.local/share/");
+        EXPECT_TRUE(std::filesystem::is_directory(MFolder / "home/.local/share"));
+    }
+}
+
+TEST_F(FileUtilsTest, TracedFunctionsWriteEntryAndExitLines)
+{
+    Tracker::ClearTrace();
+    (void)FileExists(TFileName(MFolder / "x"));
+    const std::string trace = Tracker::GetTraceText();
+    EXPECT_EQ(trace.rfind("FileExists(FileUtils.cpp@", 0), 0u) << trace;
+    EXPECT_NE(trace.find("\nExit FileExists\n"), std::string::npos) << trace;
+
+    Tracker::ClearTrace();
+    (void)MessageOf<EFileUtilsError>([] { InvalidOp("boom"); });
+    EXPECT_NE(Tracker::GetTraceText().find("  *** Uncaught exception ***\nExit InvalidOp\n"), std::string::npos)
+        << Tracker::GetTraceText();
+}

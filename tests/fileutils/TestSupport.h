@@ -1,0 +1,69 @@
+#pragma once
+// Shared by the file tests: a scratch folder removed afterwards, and the message of a raise.
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace Testing {
+
+class TScratchFolder {
+public:
+    TScratchFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "fileutils-XXXXXX").string();
+        MPath = ::mkdtemp(pattern.data());
+    }
+    ~TScratchFolder()
+    {
+        std::error_code ignored;
+        // Read-only entries left by a test must not stop the clean-up.
+        std::filesystem::permissions(MPath, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::remove_all(MPath, ignored);
+    }
+    // The full name of an entry, "" giving the folder itself with a trailing "/".
+    std::string operator/(const std::string& Name) const { return MPath + "/" + Name; }
+
+private:
+    std::string MPath;
+};
+
+inline void WriteWholeFile(const std::string& Name, const std::string& Bytes)
+{
+    std::ofstream(Name, std::ios::binary) << Bytes;
+}
+
+inline std::string ReadWholeFile(const std::string& Name)
+{
+    std::ifstream in(Name, std::ios::binary);
+    std::string bytes(static_cast<std::size_t>(std::filesystem::file_size(Name)), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+}
+
+// A string of n bytes that differ from their neighbours, so moved bytes are recognised.
+inline std::string Pattern(std::size_t n, unsigned Seed = 0)
+{
+    std::string bytes(n, '\0');
+    char* out = bytes.data();
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = static_cast<char>((i * 131 + i / 251 + Seed * 17) & 0xFF);
+    return bytes;
+}
+
+// The message of the exception E that Action raises; "<none>" when it raises nothing.
+template <typename E, typename F>
+std::string MessageOf(F&& Action)
+{
+    try {
+        Action();
+    } catch (const E& error) {
+        return error.what();
+    }
+    return "<none>";
+}
+
+} // namespace Testing

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include "XMLTesting.h"
+#include "tests/core/InternalErrorCatcher.h"
+#include "xml/Attribute.h"
+#include "xml/CdataSection.h"
+#include "xml/CharData.h"
+#include "xml/Comment.h"
+#include "xml/Element.h"
+#include "xml/Exceptions.h"
+#include "xml/ProcessingInstruction.h"
+#include "xml/impl/ElementImpl.h"
+
+using namespace XML;
+using Testing::ErrorMessage;
+
+namespace {
+
+std::string Value(const TElement& Element, const char* Name) { return Element.GetAttribute(Name)->GetValue(); }
+
+bool IsCdata(const TElement& Element, unsigned Index)
+{
+    return dynamic_cast<const TCdataSection*>(Element.GetImpl()->GetContent(Index)) != nullptr;
+}
+
+} // namespace
+
+TEST(ElementAttributes, AddFindRemove)
+{
+    TElement element("e");
+    element.AddAttribute("a", "1");
+    element.AddAttribute(new TAttribute("b", "2"));
+    EXPECT_EQ(element.GetAttributeCount(), 2u);
+    EXPECT_TRUE(element.HasAttribute("a"));
+    EXPECT_FALSE(element.HasAttribute("A"));
+    EXPECT_EQ(Value(element, "b"), "2");
+    EXPECT_EQ(element.GetImpl()->GetAttribute(0u)->GetName(), TName("a"));
+
+    EXPECT_EQ(ErrorMessage<EElementError>([&] { element.AddAttribute("a", "other"); }), "'Attribute' already exist");
+    EXPECT_EQ(Value(element, "a"), "1");
+    EXPECT_EQ(ErrorMessage<EElementError>([&] { element.AddAttribute(nullptr); }), "Attribute==NULL");
+    EXPECT_EQ(ErrorMessage<EElementError>([&] { element.GetAttribute("zz"); }), "'zz' doesn't exist");
+    EXPECT_EQ(ErrorMessage<EElementError>([&] { element.RemoveAttribute("zz"); }), "'zz' doesn't exist");
+    EXPECT_EQ(ErrorMessage<EElementError>([&] { element.GetImpl()->GetAttribute(2u); }), "'Index' out of bounds");
+
+    element.GetAttribute("a")->SetValue("3");
+    EXPECT_EQ(Value(element, "a"), "3");
+    element.RemoveAttribute("a");
+    EXPECT_EQ(element.GetAttributeCount(), 1u);
+    EXPECT_FALSE(element.HasAttribute("a"));
+}
+
+TEST(ElementChildren, FirstOfSameNameWins)
+{
+    TElement root("r");
+    TElement* first = root.AddElement("x", "1");
+    root.AddElement("y");
+    TElement* second = root.AddElement("x", "2");
+    EXPECT_EQ(root.GetElement("x"), first);
+    root.RemoveElement("x");
+    EXPECT_EQ(root.GetElement("x"), second);
+    root.RemoveElement("x");
+    EXPECT_FALSE(root.HasElement("x"));
+    EXPECT_EQ(ErrorMessage<EElementError>([&] { root.RemoveElement("x"); }), "'x' doesn't exist");
+    EXPECT_EQ(root.GetElementCount(), 1u);
+}
+
+TEST(ElementChildren, IndexBounds)
+{
+    TElement root("r");
+    EXPECT_EQ(ErrorMessage<EElementError>([&] { root.GetElement(0u); }), "'Index' out of bounds");
+    root.AddElement("a");
+    root.AddElement("b");
+    EXPECT_EQ(root.GetElement(1u)->GetName(), TName("b"));
+    EXPECT_EQ(ErrorMessage<EElementError>([&] { root.GetElement(root.GetElementCount()); }), "'Index' out of bounds");
+    EXPECT_EQ(ErrorMessage<EElementError>([&] { root.RemoveElement(-1); }), "'Index' out of bounds");
+    EXPECT_EQ(ErrorMessage<EElementError>([&] { root.ReleaseElement(5u); }), "'Index' out of bounds");
+    root.RemoveElement(0);
+    EXPECT_EQ(root.GetElement(0u)->GetName(), TName("b"));
+}
+
+TEST(ElementChildren, ListsStayInStep)
+{
+    TElement root("r");
+    root.AddContent(new TCharData("t"));
+    TElement* child = root.AddElement("c");
+    root.AddContent(new TComment("k"));
+    auto* viaContent = new TElement("d");
+    root.AddContent(viaContent);
+    EXPECT_EQ(root.GetContentCount(), 4u);
+    EXPECT_EQ(root.GetElementCount(), 2u);
+    EXPECT_EQ(viaContent->GetParent(), &root);
+    EXPECT_EQ(child->GetParent(), &root);
+
+    root.GetImpl()->RemoveContent(child);
+    EXPECT_EQ(root.GetContentCount(), 3u);
+    EXPECT_EQ(root.GetElementCount(), 1u);
+    EXPECT_EQ(root.GetElement(0u), viaContent);
+
+    std::unique_ptr<TElement> released(root.ReleaseElement("d"));
+    EXPECT_EQ(released->GetParent(), nullptr);
+    EXPECT_EQ(root.GetContentCount(), 2u);
+    EXPECT_FALSE(root.GetImpl()->HasContent(released.get()));
+    EXPECT_FALSE(root.GetImpl()->HasElement(released.get()));
+
+    TElement other("o");
+    other.AddElement(released.release());
+    EXPECT_EQ(other.GetElement(0u)->GetParent(), &other);
+}
+
+TEST(ElementChildren, PointerOperationErrors)
+{
+    TElement root("r");
+    TElement stranger("s");
+    TComment comment("c");
+    EXPECT_EQ(ErrorMessage<EElementError>([&] { root.AddElement(static_cast<TElement*>(nullptr)); }), "Element==NULL");
+    EXPECT_EQ(ErrorMessage<EElementError>([&] { root.AddContent(nullptr); }), "Content==NULL");
+    EXPECT_EQ(ErrorMessage<EElementError>([&] { root.RemoveElement(&stranger); }), "'Element' doesn't exist");
+    EXPECT_EQ(ErrorMessage<EElementError>([&] { root.RemoveElement(static_cast<TElement*>(nullptr)); }),
+              "Element==NULL");
+    EXPECT_EQ(ErrorMessage<EElementError>([&] { root.GetImpl()->ReleaseElement(&stranger); }),
+              "'Element' doesn't exist");
+    EXPECT_EQ(ErrorMessage<EElementError>([&] { root.GetImpl()->RemoveContent(&comment); }),
+              "'Content' doesn't exist");
+    EXPECT_EQ(ErrorMessage<EElementError>([&] { root.GetImpl()->ReleaseContent(nullptr); }), "Content==NULL");
+    EXPECT_EQ(ErrorMessage<EElementError>([&] { root.GetImpl()->HasContent(nullptr); }), "Content==NULL");
+    EXPECT_EQ(ErrorMessage<EElementError>([&] { root.GetImpl()->GetContent(0); }), "'Index' out of bounds");
+
+    auto* item = new TComment("x");
+    root.AddContent(item);
+    std::unique_ptr<TElementContent> back(root.GetImpl()->ReleaseContent(item));
+    EXPECT_EQ(root.GetContentCount(), 0u);
+}
+
+TEST(ElementChildren, AdoptingAnAttachedElementOrAnAncestorIsAnInternalError)
+{
+    TElement root("r");
+    TElement* child = root.AddElement("c");
+    TElement other("o");
+    EXPECT_EQ(Testing::InternalErrorText([&] { other.AddElement(child); }), "The element already has a parent.");
+    EXPECT_EQ(Testing::InternalErrorText([&] { child->AddElement(&root); }), "An element cannot hold itself.");
+    EXPECT_EQ(root.GetElementCount(), 1u);
+    EXPECT_EQ(other.GetElementCount(), 0u);
+}
+
+TEST(ElementText, CharDataOrCdata)
+{
+    struct TCase {
+        std::string Text;
+        bool Cdata;
+        std::string Stored;
+    };
+    const TCase cases[] = {
+        {"plain words", false, "plain words"},
+        {" lead and trail ", false, "lead and trail"},
+        {"tab\there", false, "tab here"},
+        {"cr\rhere", false, "cr here"},
+        {"two  blanks", true, "two  blanks"},
+        {"line\nfeed", true, "line\nfeed"},
+        {"blank\t tab", true, "blank\t tab"},
+        {"\xc3\xa9t\xc3\xa9 ok", false, "\xc3\xa9t\xc3\xa9 ok"},
+    };
+    for (const TCase& c : cases) {
+        TElement element("e", c.Text);
+        ASSERT_EQ(element.GetContentCount(), 1u) << c.Text;
+        EXPECT_EQ(IsCdata(element, 0), c.Cdata) << c.Text;
+        EXPECT_EQ(element.GetText(), c.Stored) << c.Text;
+        EXPECT_EQ(NeedsCdataSection(c.Text), c.Cdata) << c.Text;
+    }
+}
+
+TEST(ElementText, SetTextReplacesOnlyCharData)
+{
+    TElement element("e", "");
+    EXPECT_EQ(element.GetContentCount(), 0u);
+    EXPECT_EQ(element.GetText(), "");
+
+    element.SetText("first");
+    element.AddElement("child", "inner");
+    element.AddContent(new TComment("c"));
+    element.AddContent(new TCdataSection("more"));
+    EXPECT_EQ(element.GetText(), "firstmore");
+
+    element.SetText("second");
+    EXPECT_EQ(element.GetContentCount(), 3u);
+    EXPECT_EQ(element.GetText(), "second");
+    EXPECT_EQ(element.GetElementCount(), 1u);
+    EXPECT_NE(dynamic_cast<TCharData*>(element.GetImpl()->GetContent(2)), nullptr);
+
+    element.SetText("");
+    EXPECT_EQ(element.GetContentCount(), 2u);
+    EXPECT_EQ(element.GetText(), "");
+}
+
+TEST(ElementText, TextOfChildrenIsNotIncluded)
+{
+    TElement element("e");
+    element.AddElement("a", "x");
+    element.AddContent(new TProcessingInstruction("t", "d"));
+    EXPECT_EQ(element.GetText(), "");
+    element.AddContent(new TCharData(""));
+    EXPECT_EQ(element.GetContentCount(), 3u);
+}
