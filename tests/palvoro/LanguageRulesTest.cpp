@@ -31,6 +31,11 @@ struct TLanguageCase {
     std::string Backed;
 };
 
+void PrintTo(const TLanguageCase& Case, std::ostream* Stream)
+{
+    *Stream << Case.Name;
+}
+
 const std::vector<TLanguageCase> Cases = {
     {"DefaultLanguage", true, "", true, "A", {{"NO", "B"}}, "A", "A", "A"},
     {"DefaultFlagWinsOverCode", true, "NO", true, "A", {{"NO", "B"}}, "A", "A", "A"},
@@ -112,6 +117,11 @@ struct TSetCase {
     bool BackedChanged;
     std::string BackedRead;
 };
+
+void PrintTo(const TSetCase& Case, std::ostream* Stream)
+{
+    *Stream << Case.Name;
+}
 
 const std::vector<TSetCase> SetCases = {
     {"EqualToDefaultIsNotStored", "A", false, "A", false, "A", false, "A"},

@@ -282,6 +282,11 @@ struct TDamagedCase {
     std::string Message;
 };
 
+void PrintTo(const TDamagedCase& Case, std::ostream* Stream)
+{
+    *Stream << Case.Name;
+}
+
 std::string Def(const std::string& ID, const std::string& Content = "")
 {
     return "<VarGroupDef DEFID=\"" + ID + "\">" + Content + "</VarGroupDef>";
