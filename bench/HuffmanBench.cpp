@@ -146,10 +146,18 @@ public:
     void ReportRuns(const std::vector<Run>& Runs) override
     {
         ConsoleReporter::ReportRuns(Runs);
+        // Single runs, or the median of repetitions.
         for (const Run& run : Runs) {
             const auto rate = run.counters.find("bytes_per_second");
-            if (run.run_type == Run::RT_Iteration && rate != run.counters.end())
-                MRates[run.benchmark_name()] = rate->second;
+            if (rate == run.counters.end())
+                continue;
+            std::string name = run.benchmark_name();
+            if (run.run_type == Run::RT_Aggregate) {
+                if (run.aggregate_name != "median")
+                    continue;
+                name.resize(name.size() - std::string("_median").size());
+            }
+            MRates[name] = rate->second;
         }
     }
 

@@ -211,16 +211,16 @@ void StepThroughBytes(Progress::TProgress* Progress, std::int32_t Length, TWork&
     std::int32_t done = 0;
     while (done < Length) {
         const std::uint32_t countdown = Progress->GetCountdown();
-        const std::int32_t piece =
+        const std::int32_t chunk =
             countdown == 0 ? 1 : static_cast<std::int32_t>(std::min<std::int64_t>(countdown, Length - done));
-        Work(done, done + piece);
-        if (static_cast<std::uint32_t>(piece) == countdown) {
+        Work(done, done + chunk);
+        if (static_cast<std::uint32_t>(chunk) == countdown) {
             Progress->Step(countdown);
         } else {
-            for (std::int32_t i = 0; i < piece; ++i)
+            for (std::int32_t i = 0; i < chunk; ++i)
                 Progress->Step();
         }
-        done += piece;
+        done += chunk;
     }
 }
 

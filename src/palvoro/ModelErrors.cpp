@@ -1,15 +1,10 @@
 #include "palvoro/ModelErrors.h"
 
-namespace Palvoro {
-
-void InvalidFile(const std::string& Message)
-{
-    throw EInvalidFile(PALVORO_EXCEPTION_INFO(Message, "InvalidFile"));
-}
+namespace PalvoroImpl {
 
 void OutOfDiskSpace()
 {
-    throw EOutOfDiskSpace(PALVORO_EXCEPTION_INFO("Out of disk space.", "OutOfDiskSpace"));
+    throw Palvoro::EOutOfDiskSpace(PALVORO_EXCEPTION_INFO("Out of disk space.", "OutOfDiskSpace"));
 }
 
-} // namespace Palvoro
+} // namespace PalvoroImpl

@@ -1,15 +1,13 @@
 #pragma once
-// The two raisers of the study model's exceptions: every part of the model raises through them,
-// so each raise records the same error information.
-#include <string>
-
+// The raiser of the study model's out-of-disk-space error, beside InvalidFile
+// (palvoro/impl/ExceptionsImpl.h): every part of the model raises through them, so each raise
+// records the same error information.
 #include "palvoro/Exceptions.h"
+#include "palvoro/impl/ExceptionsImpl.h"
 
-namespace Palvoro {
+namespace PalvoroImpl {
 
-// Raises EInvalidFile; its what() is exactly Message.
-[[noreturn]] void InvalidFile(const std::string& Message);
-// Raises EOutOfDiskSpace with "Out of disk space.".
+// Raises Palvoro::EOutOfDiskSpace with "Out of disk space.".
 [[noreturn]] void OutOfDiskSpace();
 
-} // namespace Palvoro
+} // namespace PalvoroImpl

@@ -42,6 +42,16 @@ const TOtherMaterials& TStudy::GetOtherMaterials() const
     return MImpl->GetOtherMaterials();
 }
 
+TVarGroups& TStudy::GetVarGroups()
+{
+    return MImpl->GetVarGroups();
+}
+
+const TVarGroups& TStudy::GetVarGroups() const
+{
+    return MImpl->GetVarGroups();
+}
+
 TExternalResources& TStudy::GetExternalResources()
 {
     return MImpl->GetExternalResources();

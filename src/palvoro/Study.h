@@ -40,6 +40,8 @@ public:
     const TStudyDescription& GetStudyDescription() const;
     TOtherMaterials& GetOtherMaterials();
     const TOtherMaterials& GetOtherMaterials() const;
+    TVarGroups& GetVarGroups();
+    const TVarGroups& GetVarGroups() const;
     TExternalResources& GetExternalResources();
     const TExternalResources& GetExternalResources() const;
 

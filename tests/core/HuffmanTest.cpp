@@ -142,7 +142,7 @@ struct TGoldenCase {
     const char* Block;
 };
 
-TEST(Huffman, WorkedExamplesGiveExactBlocks)
+TEST(Huffman, SmallInputsGiveExactBlocks)
 {
     const TGoldenCase cases[] = {
         {"aab", "02 00 61 02 00 00 00 62 01 00 00 00 03 00 00 00 03"},

@@ -104,14 +104,14 @@ TEST_F(StudyHeadersTest, ReadOnlyStudyNeverWrites)
 TEST(ModelExceptionsTest, RaisersRecordTheirOwnInformation)
 {
     try {
-        Palvoro::InvalidFile("Exactly this.");
+        PalvoroImpl::InvalidFile("Exactly this.");
     } catch (const Exceptions::EException& error) {
         EXPECT_STREQ(error.what(), "Exactly this.");
         EXPECT_EQ(Exceptions::GetLastExceptionInfo().GetExceptionName(), "Palvoro::EInvalidFile");
         EXPECT_EQ(Exceptions::GetLastExceptionInfo().GetFunction(), "InvalidFile");
     }
     try {
-        Palvoro::OutOfDiskSpace();
+        PalvoroImpl::OutOfDiskSpace();
     } catch (const std::exception& error) {
         EXPECT_STREQ(error.what(), "Out of disk space.");
         EXPECT_EQ(Exceptions::GetLastExceptionInfo().GetExceptionName(), "Palvoro::EOutOfDiskSpace");

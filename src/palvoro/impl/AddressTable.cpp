@@ -6,7 +6,7 @@
 #include "core/ToString.h"
 #include "fileutils/DataBuffer.h"
 #include "fileutils/File.h"
-#include "palvoro/ModelErrors.h"
+#include "palvoro/Exceptions.h"
 
 using FileUtils::TBlockInfo;
 using FileUtils::TBlockInfoTable;

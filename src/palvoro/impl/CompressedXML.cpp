@@ -5,7 +5,7 @@
 #include "core/Huffman.h"
 #include "core/ToString.h"
 #include "fileutils/File.h"
-#include "palvoro/ModelErrors.h"
+#include "palvoro/Exceptions.h"
 #include "xml/Document.h"
 #include "xml/Element.h"
 #include "xml/Parser.h"

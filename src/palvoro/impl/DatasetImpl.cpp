@@ -107,15 +107,15 @@ TDatasetImpl::TDatasetImpl(TStudyImpl* Owner, int Index, std::set<int>& DatasetI
     const TDataBuffer& entry = MOwner->GetDatasetIndexBuffer(Index);
     MID = static_cast<int>(entry.Read_uint32(DatasetIDOffset));
     if (!DatasetIDs.insert(MID).second)
-        Palvoro::InvalidFile("There exists two datasets with ID=" + ToString(MID) + ".");
+        PalvoroImpl::InvalidFile("There exists two datasets with ID=" + ToString(MID) + ".");
     MCaseCapacity = static_cast<int>(entry.Read_uint32(CaseCapacityOffset));
     const std::uint32_t caseCount = entry.Read_uint32(CaseCountOffset);
     // Case numbers are ints everywhere in the model; a count beyond them cannot be a real one.
     if (caseCount > static_cast<std::uint32_t>(INT32_MAX))
-        Palvoro::InvalidFile("Case count(" + ToString(caseCount) + ") is out of range.");
+        PalvoroImpl::InvalidFile("Case count(" + ToString(caseCount) + ") is out of range.");
     MCaseCount = static_cast<int>(caseCount);
     if (MCaseCount > MCaseCapacity)
-        Palvoro::InvalidFile("Case capacity is less than case count.");
+        PalvoroImpl::InvalidFile("Case capacity is less than case count.");
     MVarIndicesID = static_cast<int>(entry.Read_uint32(VarIndexIDOffset));
     MFileDescriptionID = static_cast<int>(entry.Read_uint32(FileDescriptionIDOffset));
     MExtendedDatasetInfoID = static_cast<int>(entry.Read_uint32(ExtendedDatasetInfoIDOffset));
@@ -146,24 +146,24 @@ void TDatasetImpl::ReadVars(std::set<int>& VarIDs)
     const std::int64_t count = static_cast<std::int32_t>(entry.Read_uint32(VarCountOffset));
     const std::int64_t recordSize = entry.Read_uint16(VarIndexRecordSizeOffset);
     if (count * recordSize != block.GetSizeInFile())
-        Palvoro::InvalidFile("Variable indices are corrupted. Estimated block size is differnt from actual size.");
+        PalvoroImpl::InvalidFile("Variable indices are corrupted. Estimated block size is differnt from actual size.");
     // The variables read their fields up to the end of the record, so a shorter record cannot
     // hold a variable.
     if (recordSize < MinVarIndexRecordSize)
-        Palvoro::InvalidFile("Variable index record size(" + ToString(recordSize) + ") is less than " +
+        PalvoroImpl::InvalidFile("Variable index record size(" + ToString(recordSize) + ") is less than " +
                              ToString(MinVarIndexRecordSize) + " bytes.");
     std::int64_t position = block.GetPositionInFile();
     for (std::int64_t i = 0; i < count; ++i) {
         auto record = std::make_unique<TDataBuffer>(MOwner->GetFile(), position, static_cast<std::int32_t>(recordSize));
         const int id = static_cast<int>(record->Read_uint32(VarIDOffset));
         if (!VarIDs.insert(id).second)
-            Palvoro::InvalidFile("There exists two variables with ID=" + ToString(id) + ".");
+            PalvoroImpl::InvalidFile("There exists two variables with ID=" + ToString(id) + ".");
         MVarIndices.push_back(std::move(record));
         MVars.emplace_back();
         position += recordSize;
     }
     if (static_cast<std::int64_t>(MVarIndices.size()) != count)
-        Palvoro::InvalidFile("VarCount doesn't match with actual number of variables in the file.");
+        PalvoroImpl::InvalidFile("VarCount doesn't match with actual number of variables in the file.");
 }
 
 bool TDatasetImpl::IsReadOnly() const
@@ -186,7 +186,7 @@ void TDatasetImpl::BuildVarTables() const
             // Left unbuilt, so the next lookup reports the same fault.
             MVarNameTable.clear();
             MVarIDTable.clear();
-            Palvoro::InvalidFile("The dataset contains two variables named \"" + name + "\".");
+            PalvoroImpl::InvalidFile("The dataset contains two variables named \"" + name + "\".");
         }
     }
     MVarTablesBuilt = true;
@@ -253,7 +253,7 @@ void TDatasetImpl::SaveVarIndexBuffer(int Index)
     const FileUtils::TBlockInfo block = MOwner->GetBlock(MVarIndicesID);
     const std::int64_t position = block.GetPositionInFile() + static_cast<std::int64_t>(MVarIndexSize) * Index;
     if (!MVarIndices[static_cast<std::size_t>(Index)]->WriteToFile(MOwner->GetFile(), position))
-        Palvoro::OutOfDiskSpace();
+        PalvoroImpl::OutOfDiskSpace();
 }
 
 // ---------------------------------------------------------------------------------------------

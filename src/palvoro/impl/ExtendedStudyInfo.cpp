@@ -17,7 +17,7 @@ namespace {
 void TestLanguageCode(const std::string& Code)
 {
     if (Code.size() != 2)
-        Palvoro::InvalidFile("'" + Code + "' is an invalid language code.");
+        PalvoroImpl::InvalidFile("'" + Code + "' is an invalid language code.");
 }
 
 std::string TakeAttribute(XML::TElement& Element, const std::string& Name)
@@ -56,7 +56,7 @@ void TExtendedStudyInfo::ReadLanguages()
         return;
     XML::TElement* languages = MElement->GetElement("Languages");
     if (!languages->HasAttribute("Default"))
-        Palvoro::InvalidFile("Languages element is missing Default attribute.");
+        PalvoroImpl::InvalidFile("Languages element is missing Default attribute.");
     const std::string defaultLang = TakeAttribute(*languages, "Default");
     TestLanguageCode(defaultLang);
     MDefaultLang = defaultLang;
@@ -68,7 +68,7 @@ void TExtendedStudyInfo::ReadLanguages()
         if (child->GetName().GetNarrow() != "Lang")
             continue;
         if (!child->HasAttribute("Code"))
-            Palvoro::InvalidFile("Lang element is missing Code attribute.");
+            PalvoroImpl::InvalidFile("Lang element is missing Code attribute.");
         const std::string code = child->GetAttribute("Code")->GetValue().GetNarrow();
         TestLanguageCode(code);
         MLanguages.push_back(code);

@@ -28,7 +28,7 @@ void TestSectionElementName(const XML::TElement& Element, const std::string& Nam
 {
     const std::string actual = Element.GetName().GetNarrow();
     if (actual != Name)
-        Palvoro::InvalidFile("Expected '" + Name + "' element, got '" + actual + "' element.");
+        PalvoroImpl::InvalidFile("Expected '" + Name + "' element, got '" + actual + "' element.");
 }
 
 } // namespace PalvoroImpl

@@ -19,6 +19,7 @@
 #include "palvoro/ExternalResources.h"
 #include "palvoro/OtherMaterials.h"
 #include "palvoro/StudyDescription.h"
+#include "palvoro/VarGroups.h"
 #include "palvoro/impl/AddressTable.h"
 #include "palvoro/impl/CompressedXML.h"
 #include "palvoro/impl/DatasetImpl.h"
@@ -28,6 +29,7 @@
 #include "palvoro/impl/OtherMaterialsImpl.h"
 #include "palvoro/impl/StudyDescriptionImpl.h"
 #include "palvoro/impl/StudyFormat.h"
+#include "palvoro/impl/VarGroupsImpl.h"
 #include "xml/Element.h"
 
 namespace PalvoroImpl {
@@ -36,6 +38,20 @@ using namespace StudyFormat;
 using FileUtils::TDataBuffer;
 using FileUtils::TFile;
 using TypeConversion::ToString;
+
+// The variable groups ask their owner the language questions and report their changes to it;
+// the study answers through this adapter, so the root itself stays no language manager.
+class TStudyVarGroupsOwner final : public TVarGroupsOwner {
+public:
+    explicit TStudyVarGroupsOwner(TStudyImpl& Study) : MStudy(Study) {}
+    bool IsDefaultLanguage() const override { return MStudy.IsDefaultLanguage(); }
+    std::string GetLanguage() const override { return MStudy.GetLanguage(); }
+    bool UseDefaultLanguageFallback() const override { return MStudy.UseDefaultLanguageFallback(); }
+    void Changed() override { MStudy.VarGroupsChanged(); }
+
+private:
+    TStudyImpl& MStudy;
+};
 
 namespace {
 
@@ -151,7 +167,7 @@ TStudyImpl::TStudyImpl(Palvoro::TStudy* Owner, const FileUtils::TFileName& FileN
     PALVORO_INVARIANT(ValidateStudyFileSize(*File), "The file " + QuotedName() + " has been truncated.", function);
     ReadHeaders();
     if (GetStudyStatus(*File) == StatusInvalid)
-        Palvoro::InvalidFile("The Study " + QuotedName() + " is corrupt. The file status flag was set to INVALID.");
+        PalvoroImpl::InvalidFile("The Study " + QuotedName() + " is corrupt. The file status flag was set to INVALID.");
     PALVORO_INVARIANT(CompatibleStudyVersion(*File),
                       "Incompatible version of Study " + QuotedName() +
                           ". Version=" + ToString(MSecondHeader->Read_uint32(FormatVersionOffset)) + ".",
@@ -169,6 +185,7 @@ TStudyImpl::TStudyImpl(Palvoro::TStudy* Owner, const FileUtils::TFileName& FileN
     MExtendedStudyInfo.ID = SectionID(ExtendedStudyInfoIDOffset);
     MPSDIndicesID = SectionID(ProgramSpecificDataIDOffset);
     MDatasetIDTableBuilt = false;
+    MVarGroupsOwner = std::make_unique<TStudyVarGroupsOwner>(*this);
     ReadDatasets();
 }
 
@@ -188,10 +205,10 @@ void TStudyImpl::ReadHeaders()
     MMainHeader = std::make_unique<TDataBuffer>(*MFile, 0, MainHeaderSize);
     const std::int32_t size = MMainHeader->Read_uint16(SecondHeaderSizeOffset);
     if (size < MinSecondHeaderSize)
-        Palvoro::InvalidFile("The Study " + QuotedName() + " is corrupt. Its second header has " + ToString(size) +
+        PalvoroImpl::InvalidFile("The Study " + QuotedName() + " is corrupt. Its second header has " + ToString(size) +
                              " bytes, fewer than the " + ToString(MinSecondHeaderSize) + " its fields need.");
     if (SecondHeaderOffset + size > MFile->GetSize())
-        Palvoro::InvalidFile("The Study " + QuotedName() + " is corrupt. Its second header of " + ToString(size) +
+        PalvoroImpl::InvalidFile("The Study " + QuotedName() + " is corrupt. Its second header of " + ToString(size) +
                              " bytes reaches past the end of the file.");
     MSecondHeader = std::make_unique<TDataBuffer>(*MFile, SecondHeaderOffset, size);
     MDatasetEntrySize = MSecondHeader->Read_uint16(DatasetEntrySizeOffset);
@@ -201,16 +218,16 @@ void TStudyImpl::ReadAddressTable()
 {
     const std::int64_t position = MSecondHeader->Read_uint48(AddressTableOffset);
     if (position < SecondHeaderOffset + MSecondHeader->GetSize() || position + 4 > MFile->GetSize())
-        Palvoro::InvalidFile("The Study " + QuotedName() + " is corrupt. Its address table position(" +
+        PalvoroImpl::InvalidFile("The Study " + QuotedName() + " is corrupt. Its address table position(" +
                              ToString(position) + ") lies outside the blocks of the file.");
     // The table's own checks raise the errors of the storage layer; to the model they all mean
     // a damaged study file.
     try {
         MAddressTable = std::make_unique<TAddressTable>(*MFile, position);
     } catch (const FileUtils::EBlockManagerError& error) {
-        Palvoro::InvalidFile("The address table of the Study " + QuotedName() + " is corrupt. " + error.what());
+        PalvoroImpl::InvalidFile("The address table of the Study " + QuotedName() + " is corrupt. " + error.what());
     } catch (const FileUtils::EFileError& error) {
-        Palvoro::InvalidFile("The address table of the Study " + QuotedName() + " is corrupt. " + error.what());
+        PalvoroImpl::InvalidFile("The address table of the Study " + QuotedName() + " is corrupt. " + error.what());
     }
 }
 
@@ -225,11 +242,13 @@ TStudyImpl::~TStudyImpl()
     MDatasets.clear();
     MDatasetIndices.clear();
     MPSDIndices.clear();
+    MVarGroups.Object.reset();
     MExternalResources.Object.reset();
     MDocumentDescription.Object.reset();
     MStudyDescription.Object.reset();
     MOtherMaterials.Object.reset();
     MExtendedStudyInfo.Object.reset();
+    MVarGroupsOwner.reset();
     MAddressTable.reset();
     MMainHeader.reset();
     MSecondHeader.reset();
@@ -275,7 +294,7 @@ void TStudyImpl::WriteHeaders()
     written = MSecondHeader->WriteToFile(*MFile, SecondHeaderOffset) && written;
     MFile->Flush();
     if (!written)
-        Palvoro::OutOfDiskSpace();
+        PalvoroImpl::OutOfDiskSpace();
 }
 
 void TStudyImpl::SetModified()
@@ -317,19 +336,19 @@ FileUtils::TBlockInfo TStudyImpl::GetBlock(std::int32_t ID) const
     const std::string missing =
         "The Study " + QuotedName() + " is corrupt. It has no block with ID=" + ToString(ID) + ".";
     if (ID <= 0)
-        Palvoro::InvalidFile(missing);
+        PalvoroImpl::InvalidFile(missing);
     // The identifier comes from the file: one the table does not hold is damage, not misuse.
     std::optional<FileUtils::TBlockInfo> found;
     try {
         found = MAddressTable->GetBlock(ID);
     } catch (const FileUtils::EBlockManagerError&) {
-        Palvoro::InvalidFile(missing);
+        PalvoroImpl::InvalidFile(missing);
     }
     const FileUtils::TBlockInfo block = *found;
     // A block over the headers would be read as content and, in a writable study, overwritten
     // by the next header write.
     if (block.GetPositionInFile() < SecondHeaderOffset + MSecondHeader->GetSize())
-        Palvoro::InvalidFile("The Study " + QuotedName() + " is corrupt. The block with ID=" + ToString(ID) +
+        PalvoroImpl::InvalidFile("The Study " + QuotedName() + " is corrupt. The block with ID=" + ToString(ID) +
                              " overlaps the headers.");
     return block;
 }
@@ -387,7 +406,7 @@ void TStudyImpl::EndUpdate()
     MAddressTable->EndUpdate();
     MSecondHeader->Write_uint48(AddressTableOffset, MAddressTable->GetBlock(0).GetPositionInFile());
     if (!MSecondHeader->WriteToFile(*MFile, SecondHeaderOffset))
-        Palvoro::OutOfDiskSpace();
+        PalvoroImpl::OutOfDiskSpace();
     DecInvalid();
 }
 
@@ -413,7 +432,7 @@ void TStudyImpl::ReadDatasets()
     const FileUtils::TBlockInfo block = GetBlock(MDatasetIndicesID);
     const std::int64_t count = MSecondHeader->Read_uint16(DatasetCountOffset);
     if (count * MDatasetEntrySize != block.GetSizeInFile())
-        Palvoro::InvalidFile("Dataset indices are corrupted. Estimated block size is differnt from actual size.");
+        PalvoroImpl::InvalidFile("Dataset indices are corrupted. Estimated block size is differnt from actual size.");
     // Identifiers must be unique across the whole study; the sets live for this open only.
     std::set<int> datasetIDs;
     std::set<int> varIDs;
@@ -494,7 +513,7 @@ void TStudyImpl::SaveDatasetIndexBuffer(int Index)
     const FileUtils::TBlockInfo block = GetBlock(MDatasetIndicesID);
     const std::int64_t position = block.GetPositionInFile() + static_cast<std::int64_t>(Index) * MDatasetEntrySize;
     if (!MDatasetIndices[static_cast<std::size_t>(Index)]->WriteToFile(*MFile, position, MDatasetEntrySize))
-        Palvoro::OutOfDiskSpace();
+        PalvoroImpl::OutOfDiskSpace();
 }
 
 bool TStudyImpl::ContainsVar(int ID) const
@@ -523,6 +542,13 @@ void LoadSection(TSectionSlot& Section, TOwner* Owner, const TStudyImpl& Study)
 }
 
 } // namespace
+
+void TStudyImpl::LoadVarGroups() const
+{
+    PALVORO_INVARIANT(MVarGroups.Object == NULL, "Variable groups has already been loaded.",
+                      "TStudyImpl::LoadVarGroups");
+    LoadSection<Palvoro::TVarGroups, TVarGroupsImpl>(MVarGroups, MVarGroupsOwner.get(), *this);
+}
 
 void TStudyImpl::LoadExternalResources() const
 {
@@ -567,6 +593,13 @@ void TStudyImpl::LoadExtendedStudyInfo() const
         MExtendedStudyInfo.Object =
             std::make_unique<TExtendedStudyInfo>(MHandle, self, ReadXMLBlock(MExtendedStudyInfo.ID));
     MExtendedStudyInfo.Changed = false;
+}
+
+Palvoro::TVarGroups& TStudyImpl::GetVarGroups() const
+{
+    if (!MVarGroups.Object)
+        LoadVarGroups();
+    return *MVarGroups.Object;
 }
 
 Palvoro::TExternalResources& TStudyImpl::GetExternalResources() const
@@ -651,10 +684,10 @@ void TStudyImpl::ReadPSD()
         const FileUtils::TBlockInfo block = GetBlock(MPSDIndicesID);
         const std::string corrupted = "PSD indices are corrupted. Estimated block size is differnt from actual size.";
         if (block.GetSizeInFile() < PSDCountSize)
-            Palvoro::InvalidFile(corrupted);
+            PalvoroImpl::InvalidFile(corrupted);
         const std::int64_t count = TDataBuffer(*MFile, block.GetPositionInFile(), PSDCountSize).Read_uint16(0);
         if (count * PSDEntrySize + PSDCountSize != block.GetSizeInFile())
-            Palvoro::InvalidFile(corrupted);
+            PalvoroImpl::InvalidFile(corrupted);
         for (std::int64_t i = 0; i < count; ++i) {
             entries.push_back(std::make_unique<TDataBuffer>(
                 *MFile, block.GetPositionInFile() + PSDCountSize + i * PSDEntrySize, PSDEntrySize));
@@ -694,7 +727,7 @@ Memory::TShared<FileUtils::TDataBuffer> TStudyImpl::GetProgramSpecificData(const
     const TDataBuffer& entry = *MPSDIndices[static_cast<std::size_t>(it->second)];
     const FileUtils::TBlockInfo block = GetBlock(static_cast<std::int32_t>(entry.Read_uint32(PSDBlockIDOffset)));
     if (block.GetSizeInFile() > std::numeric_limits<std::int32_t>::max())
-        Palvoro::InvalidFile("The program specific data with ID='" + ID + "' is too large.");
+        PalvoroImpl::InvalidFile("The program specific data with ID='" + ID + "' is too large.");
     return Memory::TShared<TDataBuffer>(
         new TDataBuffer(*MFile, block.GetPositionInFile(), static_cast<std::int32_t>(block.GetSizeInFile())));
 }

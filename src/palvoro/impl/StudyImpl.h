@@ -38,6 +38,7 @@ namespace PalvoroImpl {
 
 class TAddressTable;
 class TExtendedStudyInfo;
+class TStudyVarGroupsOwner;
 
 // The probes a caller runs before it opens a study; each works on an open file and never throws
 // for damaged content.
@@ -114,12 +115,14 @@ public:
 
     // Sections, loaded on first use.
     // Loading changes only the root's own caches, so the const forms of the handle load too.
+    Palvoro::TVarGroups& GetVarGroups() const;
     Palvoro::TExternalResources& GetExternalResources() const;
     Palvoro::TDocumentDescription& GetDocumentDescription() const;
     Palvoro::TStudyDescription& GetStudyDescription() const;
     Palvoro::TOtherMaterials& GetOtherMaterials() const;
     TExtendedStudyInfo& GetExtendedStudyInfo() const;
     // Whether a section has been loaded, and whether it changed since.
+    bool IsVarGroupsLoaded() const { return MVarGroups.Object != nullptr; }
     bool IsExternalResourcesLoaded() const { return MExternalResources.Object != nullptr; }
     bool IsDocumentDescriptionLoaded() const { return MDocumentDescription.Object != nullptr; }
     bool IsStudyDescriptionLoaded() const { return MStudyDescription.Object != nullptr; }
@@ -170,6 +173,7 @@ private:
     void BuildDatasetIDTable() const;
     void ReadPSD();
     std::int32_t SectionID(std::int32_t Offset) const;
+    void LoadVarGroups() const;
     void LoadExternalResources() const;
     void LoadDocumentDescription() const;
     void LoadStudyDescription() const;
@@ -201,8 +205,9 @@ private:
     mutable std::map<int, int> MDatasetIDTable;
     mutable bool MDatasetIDTableBuilt = false;
 
+    std::unique_ptr<TStudyVarGroupsOwner> MVarGroupsOwner;
     // Loaded on first use, which may come through a const path.
-    mutable TSection<int> MVarGroups;
+    mutable TSection<Palvoro::TVarGroups> MVarGroups;
     mutable TSection<Palvoro::TExternalResources> MExternalResources;
     mutable TSection<Palvoro::TDocumentDescription> MDocumentDescription;
     mutable TSection<Palvoro::TStudyDescription> MStudyDescription;
