@@ -393,7 +393,7 @@ Palvoro::TGeoMap TCategoryLevelDescriptionsImpl::GetGeoMap(std::int32_t Level) c
     return i->second;
 }
 
-XML::TElement* TCategoryLevelDescriptionsImpl::GetElement()
+XML::TElement* TCategoryLevelDescriptionsImpl::GetElement() const
 {
     return MLevelElements.empty() ? nullptr : MElement.get();
 }
@@ -573,17 +573,27 @@ XML::TElement* TCategoriesImpl::GetElement()
     if (MBuiltElement)
         return MBuiltElement.get();
     std::unique_ptr<XML::TElement> built(XML::CloneElement(MElement.get()));
-    const XML::TElement* levels = MLevelDescriptions->GetImpl()->GetElement();
+    const TCategoryLevelDescriptionsImpl& levelDescriptions = *MLevelDescriptions->GetImpl();
+    const XML::TElement* levels = levelDescriptions.GetElement();
     // Level descriptions alone are worth storing too: the map of the whole variable (level -1)
     // makes it geographical even without any category.
     if (built->GetAttributeCount() == 0 && built->GetContentCount() == 0 && MCategoryList.empty() && !levels)
         return nullptr;
+    // A further "LevelsDesc" is kept, but behind the one in use: the reader takes the first, so
+    // a save must not put another one ahead of it.
+    std::vector<std::unique_ptr<XML::TElement>> furtherLevels;
+    while (built->HasElement("LevelsDesc"))
+        furtherLevels.emplace_back(built->ReleaseElement("LevelsDesc"));
+    if (!levels && !furtherLevels.empty())
+        levels = levelDescriptions.GetReadElement();
     // Each position writes the element it was read from, so several categories with one value
     // come back as they were, not as copies of the last one.
     for (Palvoro::TCategory& category : MPositionCategories)
         built->AddElement(XML::CloneElement(category.GetImpl()->GetElement()));
     if (levels)
         built->AddElement(XML::CloneElement(levels));
+    for (auto& further : furtherLevels)
+        built->AddElement(further.release());
     MBuiltElement = std::move(built);
     return MBuiltElement.get();
 }
