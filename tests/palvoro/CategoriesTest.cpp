@@ -247,20 +247,29 @@ TEST(CategoriesTest, CyclesAndMissingParentsAreInvalidFiles)
 
 TEST(CategoriesTest, ADeepHierarchyIsCheckedInLinearTime)
 {
-    // Each category is the child of the one before: walking every branch anew would take
-    // quadratic time.
-    const int depth = 20000;
-    std::string inner = "<Category Value=\"0\"/>";
-    for (int i = 1; i < depth; ++i)
-        inner += "<Category Value=\"" + std::to_string(i) + "\" Parent=\"" + std::to_string(i - 1) + "\"/>";
-    const auto start = std::chrono::steady_clock::now();
-    auto categories = Read(Categories(inner));
-    EXPECT_EQ(categories->GetLevel(std::to_string(depth - 1)), depth);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-
+    // A chain in which each category is the child of the one before: walking every branch anew
+    // would take quadratic time. The chain must read about as fast as as many categories
+    // without parents, which share every other cost.
+    const int depth = 2000;
+    std::string flat;
+    std::string chain = "<Category Value=\"0\"/>";
     std::string cyclic = "<Category Value=\"0\" Parent=\"" + std::to_string(depth - 1) + "\"/>";
-    for (int i = 1; i < depth; ++i)
-        cyclic += "<Category Value=\"" + std::to_string(i) + "\" Parent=\"" + std::to_string(i - 1) + "\"/>";
+    for (int i = 1; i < depth; ++i) {
+        const std::string category = "<Category Value=\"" + std::to_string(i) + "\" Parent=\"" + std::to_string(i - 1) + "\"/>";
+        chain += category;
+        cyclic += category;
+    }
+    for (int i = 0; i < depth; ++i)
+        flat += "<Category Value=\"" + std::to_string(i) + "\" Parent=\"\"/>";
+    const auto timed = [](const std::string& Inner) {
+        const auto start = std::chrono::steady_clock::now();
+        Read(Categories(Inner));
+        return std::chrono::steady_clock::now() - start;
+    };
+    const auto flatTime = timed(flat);
+    const auto chainTime = timed(chain);
+    EXPECT_LT(chainTime, 4 * flatTime + std::chrono::milliseconds(100));
+    EXPECT_EQ(Read(Categories(chain))->GetLevel(std::to_string(depth - 1)), depth);
     EXPECT_EQ(InvalidFileMessage([&] { Read(Categories(cyclic)); }),
               "Value='0' appeared more than once in the same branch. Cycle in the hierarchy.");
 }

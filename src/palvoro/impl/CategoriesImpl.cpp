@@ -422,27 +422,29 @@ TCategoriesImpl::~TCategoriesImpl() = default;
 
 void TCategoriesImpl::Initialize()
 {
-    std::int32_t count = 0;
-    for (unsigned i = 0; i < MElement->GetElementCount(); ++i)
+    // Taken out front to back: the element's lookups run from its first child, so each release
+    // then finds its child at once, and many categories cost no quadratic search.
+    std::vector<std::unique_ptr<XML::TElement>> elements;
+    for (unsigned i = 0; i < MElement->GetElementCount();) {
         if (MElement->GetElement(i)->HasName("Category"))
-            ++count;
-    MCategoryList.assign(static_cast<std::size_t>(count), std::string());
+            elements.emplace_back(MElement->ReleaseElement(i));
+        else
+            ++i;
+    }
+    const std::int32_t count = static_cast<std::int32_t>(elements.size());
+    MCategoryList.assign(elements.size(), std::string());
 
-    // Backwards, so that of several categories with one value the last in document order is
-    // the one the index keeps; every position still keeps its own category.
+    // Read backwards, so that of several categories with one value the last in document order
+    // is the one the index keeps; every position still keeps its own category.
     std::vector<Palvoro::TCategory> reversed;
-    reversed.reserve(static_cast<std::size_t>(count));
-    std::int32_t position = count - 1;
-    for (unsigned i = MElement->GetElementCount(); i-- > 0;) {
-        if (!MElement->GetElement(i)->HasName("Category"))
-            continue;
-        reversed.emplace_back(new TCategoryImpl(MElement->ReleaseElement(i)));
+    reversed.reserve(elements.size());
+    for (std::int32_t position = count - 1; position >= 0; --position) {
+        reversed.emplace_back(new TCategoryImpl(elements[static_cast<std::size_t>(position)].release()));
         const std::string& value = reversed.back().GetImpl()->GetValue();
         MCategoryList[static_cast<std::size_t>(position)] = value;
         TCategoryEx entry;
         entry.Position = position;
         MValueMap.try_emplace(value, std::move(entry));
-        --position;
     }
     MPositionCategories.reserve(reversed.size());
     for (auto category = reversed.rbegin(); category != reversed.rend(); ++category)
