@@ -542,8 +542,10 @@ bool TBlockManager::InsertBlocks(std::int32_t BeforeID, const std::vector<std::i
     BLOCK_ASSERT(BeforeID >= 0, "BeforeID>=0");
     const std::int64_t position = impl.InsertPosition(BeforeID);
     std::vector<std::int32_t> ids;
-    if (impl.Insert(position, Sizes, BeforeID == 0, &ids) == -1)
+    if (impl.Insert(position, Sizes, BeforeID == 0, &ids) == -1) {
+        NewIDs.clear();
         return false;
+    }
     NewIDs = std::move(ids);
     return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A fixed-size byte buffer with a remembered file position: binary structures are read by loading
-// a stretch of a file and picking typed fields out of it, and written field by field, then in one
-// piece. Every number is stored least significant byte first, whatever the host's byte order.
+// a stretch of a file and picking typed fields out of it, and written field by field, then with
+// one write. Every number is stored least significant byte first, whatever the host's byte order.
 //
 // Misuse (an offset or value out of range) is an internal error. Callers that pick fields at
 // offsets taken from file content test them first with HasRange and raise their own invalid-file

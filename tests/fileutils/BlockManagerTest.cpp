@@ -12,7 +12,7 @@
 #include "fileutils/impl/SystemFile.h"
 #include "tests/core/InternalErrorCatcher.h"
 #include "tests/fileutils/FileSizeLimit.h"
-#include "tests/fileutils/ScratchFile.h"
+#include "tests/fileutils/ByteFiles.h"
 
 using FileUtils::EBlockManagerError;
 using FileUtils::EFileError;
@@ -26,7 +26,7 @@ namespace {
 
 using TBytes = std::vector<unsigned char>;
 
-struct TBlockSpec {
+struct TBlockPlace {
     std::int32_t ID;
     std::int64_t Position;
     std::int64_t Size;
@@ -46,11 +46,11 @@ TBytes Slice(const TBytes& Bytes, std::int64_t Position, std::int64_t Size)
     return TBytes(Bytes.begin() + Position, Bytes.begin() + Position + Size);
 }
 
-std::unique_ptr<TBlockInfoTable> Table(const std::vector<TBlockSpec>& Specs)
+std::unique_ptr<TBlockInfoTable> Table(const std::vector<TBlockPlace>& Places)
 {
     auto table = std::make_unique<TBlockInfoTable>();
-    for (const TBlockSpec& spec : Specs)
-        table->emplace_back(spec.ID, spec.Position, spec.Size);
+    for (const TBlockPlace& place : Places)
+        table->emplace_back(place.ID, place.Position, place.Size);
     return table;
 }
 
@@ -67,7 +67,7 @@ std::string Message(const std::function<void()>& Action)
 // A file with given contents, opened for reading and writing.
 class TBlockFile {
 public:
-    explicit TBlockFile(const TBytes& Contents) : MName(MFolder.File("blocks.bin"))
+    explicit TBlockFile(const TBytes& Contents) : MName(MFolder / "blocks.bin")
     {
         Testing::WriteBytes(MName, Contents);
         MFile = std::make_unique<TFile>(MName, TFile::READWRITE, TFile::SHARE_NONE);
@@ -101,22 +101,22 @@ private:
     std::unique_ptr<TFile> MFile;
 };
 
-std::vector<TBlockSpec> Layout(const TBlockManager& Manager)
+std::vector<TBlockPlace> Layout(const TBlockManager& Manager)
 {
-    std::vector<TBlockSpec> layout;
+    std::vector<TBlockPlace> layout;
     for (const TBlockInfo& info : Manager.GetBlockInfoTable())
         layout.push_back({info.GetID(), info.GetPosition(), info.GetSize()});
     return layout;
 }
 
-bool operator==(const TBlockSpec& A, const TBlockSpec& B)
+bool operator==(const TBlockPlace& A, const TBlockPlace& B)
 {
     return A.ID == B.ID && A.Position == B.Position && A.Size == B.Size;
 }
 
-std::ostream& operator<<(std::ostream& Out, const TBlockSpec& Spec)
+std::ostream& operator<<(std::ostream& Out, const TBlockPlace& Place)
 {
-    return Out << "{" << Spec.ID << " at " << Spec.Position << ", " << Spec.Size << "}";
+    return Out << "{" << Place.ID << " at " << Place.Position << ", " << Place.Size << "}";
 }
 
 // Lifts the simulated full disk whatever the test's outcome.
@@ -125,13 +125,13 @@ struct TWriteLimit {
     ~TWriteLimit() { FileUtilsImpl::SetWriteLimit(-1); }
 };
 
-// The four blocks of the worked example: 1 at 0 (100), 2 at 100 (50), 3 at 150 (200), 0 at 350 (19).
-const std::vector<TBlockSpec> Example = {{0, 350, 19}, {1, 0, 100}, {2, 100, 50}, {3, 150, 200}};
+// The example layout, four blocks: 1 at 0 (100), 2 at 100 (50), 3 at 150 (200), 0 at 350 (19).
+const std::vector<TBlockPlace> Example = {{0, 350, 19}, {1, 0, 100}, {2, 100, 50}, {3, 150, 200}};
 
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
-// The worked example: one update that shrinks block 1, adds block 4 and grows block 0.
+// The example layout: one update that shrinks block 1, adds block 4 and grows block 0.
 
 TEST(BlockManagerTest, UpdateOfTheExampleMovesBlocksTwoAndThreeInOneCopy)
 {
@@ -166,7 +166,7 @@ TEST(BlockManagerTest, UpdateOfTheExampleMovesBlocksTwoAndThreeInOneCopy)
     manager.EndUpdate();
     EXPECT_EQ(2, FileUtilsImpl::GetSystemCallCount()) << "one read and one write of 250 bytes";
 
-    const std::vector<TBlockSpec> expected = {{0, 340, 34}, {1, 0, 60}, {2, 60, 50}, {3, 110, 200}, {4, 310, 30}};
+    const std::vector<TBlockPlace> expected = {{0, 340, 34}, {1, 0, 60}, {2, 60, 50}, {3, 110, 200}, {4, 310, 30}};
     EXPECT_EQ(expected, Layout(manager));
     EXPECT_EQ(374, file->GetSize());
     EXPECT_EQ(Slice(original, 0, 60), file.Block(manager, 1));
@@ -188,7 +188,7 @@ TEST(BlockManagerTest, GrowingTheFirstBlockOfTheExampleMovesTheRestUpInOneCopy)
     manager.EndUpdate();
     EXPECT_EQ(2, FileUtilsImpl::GetSystemCallCount());
 
-    const std::vector<TBlockSpec> expected = {{0, 390, 34}, {1, 0, 110}, {2, 110, 50}, {3, 160, 200}, {4, 360, 30}};
+    const std::vector<TBlockPlace> expected = {{0, 390, 34}, {1, 0, 110}, {2, 110, 50}, {3, 160, 200}, {4, 360, 30}};
     EXPECT_EQ(expected, Layout(manager));
     EXPECT_EQ(424, file->GetSize());
     EXPECT_EQ(Slice(original, 0, 100), Slice(file.Block(manager, 1), 0, 100));
@@ -208,7 +208,7 @@ TEST(BlockManagerTest, InsertionsInFrontOfBlockZeroMoveNoBytes)
     FileUtilsImpl::ResetSystemCallCount();
     manager.EndUpdate();
     EXPECT_EQ(0, FileUtilsImpl::GetSystemCallCount()) << "the file was grown during the update";
-    const std::vector<TBlockSpec> expected = {{0, 380, 49}, {1, 0, 100}, {2, 100, 50},
+    const std::vector<TBlockPlace> expected = {{0, 380, 49}, {1, 0, 100}, {2, 100, 50},
                                               {3, 150, 200}, {4, 350, 10}, {5, 360, 20}};
     EXPECT_EQ(expected, Layout(manager));
     EXPECT_EQ(429, file->GetSize());
@@ -241,7 +241,7 @@ TEST(BlockManagerTest, ConstructionChecksTheTable)
 {
     TBlockFile file(Pattern(100));
     struct TCase {
-        std::vector<TBlockSpec> Table;
+        std::vector<TBlockPlace> Table;
         bool Fixed;
         const char* Message;
     };
@@ -315,7 +315,7 @@ TEST(BlockManagerTest, AReservedLastRecordStaysLast)
     EXPECT_EQ(3, manager.AddBlock(5));
     manager.ResizeBlock(2147483647, 12);
     manager.CancelUpdate();
-    const std::vector<TBlockSpec> expected = {{0, 25, 10}, {1, 0, 10}, {2, 20, 5}, {2147483647, 10, 10}};
+    const std::vector<TBlockPlace> expected = {{0, 25, 10}, {1, 0, 10}, {2, 20, 5}, {2147483647, 10, 10}};
     EXPECT_EQ(expected, Layout(manager));
 
     // The reserved record is not new: growing the block before it moves its bytes.
@@ -366,7 +366,7 @@ TEST(BlockManagerTest, InsertBlocksPlacesThemOneAfterTheOther)
     std::vector<std::int32_t> ids;
     ASSERT_TRUE(manager.InsertBlocks(2, {10, 20, 30}, ids));
     EXPECT_EQ((std::vector<std::int32_t>{3, 4, 5}), ids);
-    const std::vector<TBlockSpec> expected = {{1, 0, 100}, {2, 160, 50}, {3, 100, 10}, {4, 110, 20}, {5, 130, 30}};
+    const std::vector<TBlockPlace> expected = {{1, 0, 100}, {2, 160, 50}, {3, 100, 10}, {4, 110, 20}, {5, 130, 30}};
     EXPECT_EQ(expected, Layout(manager));
     EXPECT_EQ(Slice(original, 100, 50), file.Block(manager, 2));
 
@@ -404,7 +404,7 @@ TEST(BlockManagerTest, DeletingOutsideAnUpdateRemovesTheBytes)
     TBlockFile file(original);
     TBlockManager manager(&file.File(), Table({{0, 50, 10}, {1, 0, 20}, {2, 20, 30}}), true, false);
     manager.DeleteBlock(1);
-    const std::vector<TBlockSpec> expected = {{0, 30, 10}, {2, 0, 30}};
+    const std::vector<TBlockPlace> expected = {{0, 30, 10}, {2, 0, 30}};
     EXPECT_EQ(expected, Layout(manager));
     EXPECT_EQ(Slice(original, 20, 30), file.Block(manager, 2));
     EXPECT_EQ(Slice(original, 50, 10), file.Block(manager, 0));
@@ -506,7 +506,7 @@ TEST(BlockManagerTest, DeletionsInsideAnUpdate)
     EXPECT_EQ(100, manager.GetBlockPosition(0));
     EXPECT_EQ(0, manager.GetBlockPosition(1));
     manager.EndUpdate();
-    const std::vector<TBlockSpec> expected = {{0, 100, 19}, {1, 0, 100}};
+    const std::vector<TBlockPlace> expected = {{0, 100, 19}, {1, 0, 100}};
     EXPECT_EQ(expected, Layout(manager));
     EXPECT_EQ(119, file->GetSize());
     EXPECT_EQ(Slice(original, 0, 100), file.Block(manager, 1));
@@ -643,14 +643,14 @@ std::string Differs(const char* What, const TBytes& Expected, const TBytes& Actu
     return Expected == Actual ? "" : std::string(What) + ": the bytes differ\n";
 }
 
-std::string Differs(const char* What, const std::vector<TBlockSpec>& Expected, const std::vector<TBlockSpec>& Actual)
+std::string Differs(const char* What, const std::vector<TBlockPlace>& Expected, const std::vector<TBlockPlace>& Actual)
 {
     if (Expected == Actual)
         return "";
     std::ostringstream out;
     out << What << ":";
-    for (const TBlockSpec& spec : Actual)
-        out << " " << spec;
+    for (const TBlockPlace& place : Actual)
+        out << " " << place;
     return out.str() + "\n";
 }
 
@@ -679,7 +679,7 @@ TEST(BlockManagerTest, AFileThatCannotGrowFailsTheChangeAndNothingElse)
         complaints += Differs("pending size of 2", std::int64_t(50), manager.GetBlockInfo(2).GetSizeInFile());
         complaints += Differs("pending position of 3", std::int64_t(170), manager.GetBlockPosition(3));
         manager.EndUpdate();
-        const std::vector<TBlockSpec> expected = {{0, 370, 19}, {1, 0, 120}, {2, 120, 50}, {3, 170, 200}};
+        const std::vector<TBlockPlace> expected = {{0, 370, 19}, {1, 0, 120}, {2, 120, 50}, {3, 170, 200}};
         complaints += Differs("layout after the update", expected, Layout(manager));
         complaints += Differs("block 3", Slice(original, 150, 200), file.Block(manager, 3));
 
@@ -713,7 +713,7 @@ public:
         // A header that belongs to no block, then the blocks.
         for (int k = 0; k < Header; ++k)
             MHeader.push_back(static_cast<unsigned char>(Random(0, 255)));
-        std::vector<TBlockSpec> specs;
+        std::vector<TBlockPlace> places;
         const int count = Random(1, 5);
         for (int k = 0; k < count; ++k)
             MOrder.push_back({k + 1, RandomBytes(Random(1, 40))});
@@ -790,13 +790,13 @@ private:
         return 0;
     }
 
-    std::vector<TBlockSpec> Expected() const
+    std::vector<TBlockPlace> Expected() const
     {
-        std::vector<TBlockSpec> specs;
+        std::vector<TBlockPlace> places;
         for (std::size_t k = 0; k < MOrder.size(); ++k)
-            specs.push_back({MOrder[k].ID, PositionOf(k), static_cast<std::int64_t>(MOrder[k].Bytes.size())});
-        std::sort(specs.begin(), specs.end(), [](const TBlockSpec& A, const TBlockSpec& B) { return A.ID < B.ID; });
-        return specs;
+            places.push_back({MOrder[k].ID, PositionOf(k), static_cast<std::int64_t>(MOrder[k].Bytes.size())});
+        std::sort(places.begin(), places.end(), [](const TBlockPlace& A, const TBlockPlace& B) { return A.ID < B.ID; });
+        return places;
     }
 
     std::int32_t NextID() const
@@ -996,14 +996,14 @@ private:
 
     void Check()
     {
-        const std::vector<TBlockSpec> expected = Expected();
+        const std::vector<TBlockPlace> expected = Expected();
         EXPECT_EQ(MDepth > 0, MManager->IsUpdating());
         EXPECT_EQ(static_cast<std::int32_t>(MOrder.size()), MManager->GetBlockCount());
         if (MDepth > 0) {
-            for (const TBlockSpec& spec : expected) {
-                const TBlockInfo info = MManager->GetBlockInfo(spec.ID);
-                EXPECT_EQ(spec.Position, info.GetPositionInFile()) << "block " << spec.ID;
-                EXPECT_EQ(spec.Size, info.GetSizeInFile()) << "block " << spec.ID;
+            for (const TBlockPlace& place : expected) {
+                const TBlockInfo info = MManager->GetBlockInfo(place.ID);
+                EXPECT_EQ(place.Position, info.GetPositionInFile()) << "block " << place.ID;
+                EXPECT_EQ(place.Size, info.GetSizeInFile()) << "block " << place.ID;
                 EXPECT_FALSE(info.IsDeleted());
             }
             for (std::int32_t id : MDeleted)

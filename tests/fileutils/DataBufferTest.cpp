@@ -7,7 +7,7 @@
 
 #include "fileutils/File.h"
 #include "tests/core/InternalErrorCatcher.h"
-#include "tests/fileutils/ScratchFile.h"
+#include "tests/fileutils/ByteFiles.h"
 
 using FileUtils::TDataBuffer;
 using FileUtils::TFile;
@@ -211,7 +211,7 @@ TEST(DataBufferTest, SetSizeKeepsTheFirstBytes)
 TEST(DataBufferTest, ReadsAndWritesFiles)
 {
     Testing::TScratchFolder folder;
-    const std::string name = folder.File("data.bin");
+    const std::string name = folder / "data.bin";
     Testing::WriteBytes(name, {9, 8, 7, 6, 5, 4, 3, 2, 1, 0});
     TFile file(name, TFile::READWRITE, TFile::SHARE_NONE);
 

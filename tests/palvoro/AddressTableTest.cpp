@@ -8,7 +8,7 @@
 #include "palvoro/Exceptions.h"
 #include "tests/core/InternalErrorCatcher.h"
 #include "tests/fileutils/FileSizeLimit.h"
-#include "tests/fileutils/ScratchFile.h"
+#include "tests/fileutils/ByteFiles.h"
 
 using FileUtils::TDataBuffer;
 using FileUtils::TFile;
@@ -52,7 +52,7 @@ TBytes TableBytes(const std::vector<TEntry>& Entries)
 // from 1, contents a pattern), then the table. Returns the position of the table.
 struct TStudyFile {
     Testing::TScratchFolder Folder;
-    std::string Name = Folder.File("study.bin");
+    std::string Name = Folder / "study.bin";
     std::vector<TEntry> Entries;
     std::int64_t TablePosition = 0;
     TBytes Contents;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,6 +69,18 @@ std::int64_t WriteAt(int Handle, std::int64_t Position, const void* Buffer, std:
 bool Truncate(int Handle, std::int64_t Size)
 {
     ++SystemCalls;
+    // Growing reserves the space now, so a full disk fails here (where the caller can still back
+    // out) rather than later in the middle of moving bytes into a hole.
+    struct stat info;
+    if (::fstat(Handle, &info) == 0 && Size > info.st_size) {
+        const int rc = ::posix_fallocate(Handle, info.st_size, static_cast<off_t>(Size - info.st_size));
+        if (rc == 0)
+            return true;
+        if (rc != EOPNOTSUPP && rc != EINVAL) {
+            errno = rc;
+            return false;
+        }
+    }
     return ::ftruncate(Handle, static_cast<off_t>(Size)) == 0;
 }
 

@@ -1,0 +1,89 @@
+#pragma once
+// An open study: the handle through which the rest of the system reaches the study model.
+//
+// Before constructing one, a caller runs the probes in this order and opens nothing when one
+// fails: the file exists, IsStudyOpen(…, true) is false, IsStudy, ValidateStudyFileSize,
+// GetStudyStatus is not 2, CompatibleStudyVersion. The constructor relies on them; damaged content
+// they cannot see raises Palvoro::EInvalidFile.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/CopyProtected.h"
+#include "core/Memory.h"
+#include "core/Progress.h"
+#include "fileutils/DataBuffer.h"
+#include "fileutils/FileName.h"
+
+namespace PalvoroImpl {
+class TStudyImpl;
+}
+
+namespace Palvoro {
+
+class TDataset;
+class TDocumentDescription;
+class TExternalResources;
+class TOtherMaterials;
+class TStudyDescription;
+class TVarGroups;
+
+class TStudy : public TCopyProtected {
+public:
+    TStudy(const FileUtils::TFileName& FileName, bool ReadOnly);
+    // Releases the study and closes its file; it never saves and never throws.
+    ~TStudy() override;
+
+    TDocumentDescription& GetDocumentDescription();
+    const TDocumentDescription& GetDocumentDescription() const;
+    TStudyDescription& GetStudyDescription();
+    const TStudyDescription& GetStudyDescription() const;
+    TOtherMaterials& GetOtherMaterials();
+    const TOtherMaterials& GetOtherMaterials() const;
+    TVarGroups& GetVarGroups();
+    const TVarGroups& GetVarGroups() const;
+    TExternalResources& GetExternalResources();
+    const TExternalResources& GetExternalResources() const;
+
+    int DatasetCount() const;
+    TDataset& GetDataset(int ID);
+    const TDataset& GetDataset(int ID) const;
+    TDataset& GetDatasetAtIndex(int Index);
+    const TDataset& GetDatasetAtIndex(int Index) const;
+    bool ContainsDataset(int ID) const;
+    bool ContainsVar(int ID) const;
+
+    FileUtils::TFileName GetFileName() const;
+    FileUtils::TFileName GetStudyFileName() const;
+    int GetVersion() const;
+
+    bool HasProgramSpecificData(const std::string& ID, int ReaderVersion, int MinimumVersion);
+    Memory::TShared<FileUtils::TDataBuffer> GetProgramSpecificData(const std::string& ID);
+
+    void SetActiveLang(const std::string& LangCode);
+    bool IsDefaultLanguage() const;
+    std::string GetLanguage() const;
+    std::string GetDefaultLang() const;
+    bool ContainsLang(const std::string& LangCode) const;
+    int LangCount() const;
+    std::string GetLang(int Index) const;
+
+    Memory::TShared<Progress::TProgress> GetProgress() const;
+
+    PalvoroImpl::TStudyImpl* GetImpl() { return MImpl.get(); }
+    const PalvoroImpl::TStudyImpl* GetImpl() const { return MImpl.get(); }
+
+    // Probes. The first four open the file for reading, letting others read, and close it again.
+    static bool IsStudy(const FileUtils::TFileName& FileName);
+    // These three require a file that IsStudy accepts (an internal error otherwise).
+    static bool ValidateStudyFileSize(const FileUtils::TFileName& FileName);
+    static int GetStudyStatus(const FileUtils::TFileName& FileName);
+    static bool CompatibleStudyVersion(const FileUtils::TFileName& FileName);
+    // True when the file cannot be opened as a study opened with ReadOnly needs.
+    static bool IsStudyOpen(const FileUtils::TFileName& FileName, bool ReadOnly);
+
+private:
+    std::unique_ptr<PalvoroImpl::TStudyImpl> MImpl;
+};
+
+} // namespace Palvoro

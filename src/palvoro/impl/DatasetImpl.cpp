@@ -1,0 +1,306 @@
+#include "palvoro/impl/DatasetImpl.h"
+
+#include <cstdint>
+
+#include "core/Assert.h"
+#include "core/StringUtils.h"
+#include "core/ToString.h"
+#include "core/Tracker.h"
+#include "core/Unicode.h"
+#include "fileutils/BlockManager.h"
+#include "fileutils/DataBuffer.h"
+#include "palvoro/Dataset.h"
+#include "palvoro/ModelErrors.h"
+#include "palvoro/FileDescription.h"
+#include "palvoro/impl/ExtendedDatasetInfo.h"
+#include "palvoro/impl/FileDescriptionImpl.h"
+#include "palvoro/impl/StudyFormat.h"
+#include "palvoro/impl/StudyImpl.h"
+#include "xml/Element.h"
+
+namespace Palvoro {
+
+TDataset::TDataset(std::unique_ptr<PalvoroImpl::TDatasetImpl> Impl) : MImpl(std::move(Impl))
+{
+    MImpl->MHandle = this;
+}
+
+TDataset::~TDataset() = default;
+
+int TDataset::GetID() const
+{
+    return MImpl->GetID();
+}
+
+int TDataset::GetIndex() const
+{
+    return MImpl->GetIndex();
+}
+
+int TDataset::VarCount() const
+{
+    return MImpl->VarCount();
+}
+
+int TDataset::CaseCount() const
+{
+    return MImpl->CaseCount();
+}
+
+bool TDataset::ContainsVar(int ID) const
+{
+    return MImpl->ContainsVar(ID);
+}
+
+TFileDescription& TDataset::GetFileDescription()
+{
+    return MImpl->GetFileDescription();
+}
+
+const TFileDescription& TDataset::GetFileDescription() const
+{
+    return MImpl->GetFileDescription();
+}
+
+} // namespace Palvoro
+
+namespace PalvoroImpl {
+
+using namespace StudyFormat;
+using FileUtils::TDataBuffer;
+using TypeConversion::ToString;
+
+TDatasetImpl::TDatasetImpl(TStudyImpl* Owner, int Index, std::set<int>& DatasetIDs, std::set<int>& VarIDs)
+    : MIndex(Index), MOwner(Owner)
+{
+    Tracker::TTracker trace("TDatasetImpl::TDatasetImpl", PALVORO_FILE, __LINE__, ToString(Index));
+    PALVORO_INVARIANT(Owner!=NULL, "Invalid parameter.", "TDatasetImpl::TDatasetImpl");
+    const TDataBuffer& entry = MOwner->GetDatasetIndexBuffer(Index);
+    MID = static_cast<int>(entry.Read_uint32(DatasetIDOffset));
+    if (!DatasetIDs.insert(MID).second)
+        PalvoroImpl::InvalidFile("There exists two datasets with ID=" + ToString(MID) + ".");
+    MCaseCapacity = static_cast<int>(entry.Read_uint32(CaseCapacityOffset));
+    const std::uint32_t caseCount = entry.Read_uint32(CaseCountOffset);
+    // Case numbers are ints everywhere in the model; a count beyond them cannot be a real one.
+    if (caseCount > static_cast<std::uint32_t>(INT32_MAX))
+        PalvoroImpl::InvalidFile("Case count(" + ToString(caseCount) + ") is out of range.");
+    MCaseCount = static_cast<int>(caseCount);
+    if (MCaseCount > MCaseCapacity)
+        PalvoroImpl::InvalidFile("Case capacity is less than case count.");
+    MVarIndicesID = static_cast<int>(entry.Read_uint32(VarIndexIDOffset));
+    MFileDescriptionID = static_cast<int>(entry.Read_uint32(FileDescriptionIDOffset));
+    MExtendedDatasetInfoID = static_cast<int>(entry.Read_uint32(ExtendedDatasetInfoIDOffset));
+    MVarIndexSize = entry.Read_uint16(VarIndexRecordSizeOffset);
+    MVarTablesBuilt = false;
+    ReadVars(VarIDs);
+}
+
+TDatasetImpl::~TDatasetImpl()
+{
+    Tracker::TTracker trace("TDatasetImpl::~TDatasetImpl", PALVORO_FILE, __LINE__, ToString(MID));
+    MVarIndices.clear();
+    MFileDescription.reset();
+    MExtendedDatasetInfo.reset();
+}
+
+void TDatasetImpl::ReadVars(std::set<int>& VarIDs)
+{
+    PALVORO_INVARIANT(MVarIndices.empty(), "Variables have already been loaded.", "TDatasetImpl::ReadVars");
+    if (MVarIndicesID <= 0)
+        return;
+    const FileUtils::TBlockInfo block = MOwner->GetBlock(MVarIndicesID);
+    const TDataBuffer& entry = MOwner->GetDatasetIndexBuffer(MIndex);
+    const std::int64_t count = static_cast<std::int32_t>(entry.Read_uint32(VarCountOffset));
+    const std::int64_t recordSize = entry.Read_uint16(VarIndexRecordSizeOffset);
+    if (count * recordSize != block.GetSizeInFile())
+        PalvoroImpl::InvalidFile("Variable indices are corrupted. Estimated block size is differnt from actual size.");
+    // The variables read their fields up to the end of the record, so a shorter record cannot
+    // hold a variable.
+    if (recordSize < MinVarIndexRecordSize)
+        PalvoroImpl::InvalidFile("Variable index record size(" + ToString(recordSize) + ") is less than " +
+                             ToString(MinVarIndexRecordSize) + " bytes.");
+    std::int64_t position = block.GetPositionInFile();
+    for (std::int64_t i = 0; i < count; ++i) {
+        auto record = std::make_unique<TDataBuffer>(MOwner->GetFile(), position, static_cast<std::int32_t>(recordSize));
+        const int id = static_cast<int>(record->Read_uint32(VarIDOffset));
+        if (!VarIDs.insert(id).second)
+            PalvoroImpl::InvalidFile("There exists two variables with ID=" + ToString(id) + ".");
+        MVarIndices.push_back(std::move(record));
+        position += recordSize;
+    }
+    if (static_cast<std::int64_t>(MVarIndices.size()) != count)
+        PalvoroImpl::InvalidFile("VarCount doesn't match with actual number of variables in the file.");
+}
+
+bool TDatasetImpl::IsReadOnly() const
+{
+    return MOwner->IsReadOnly();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lookups
+
+void TDatasetImpl::BuildVarTables() const
+{
+    MVarNameTable.clear();
+    MVarIDTable.clear();
+    for (int i = 0; i < VarCount(); ++i) {
+        const int id = GetVarID(i);
+        MVarIDTable[id] = i;
+        const std::string name = ToUpper(GetVarName(i));
+        if (!MVarNameTable.emplace(name, id).second) {
+            // Left unbuilt, so the next lookup reports the same fault.
+            MVarNameTable.clear();
+            MVarIDTable.clear();
+            PalvoroImpl::InvalidFile("The dataset contains two variables named \"" + name + "\".");
+        }
+    }
+    MVarTablesBuilt = true;
+}
+
+bool TDatasetImpl::IsVirtualVar(int) const
+{
+    return false;
+}
+
+bool TDatasetImpl::ContainsVar(int ID) const
+{
+    if (IsVirtualVar(ID))
+        return true;
+    if (!MVarTablesBuilt)
+        BuildVarTables();
+    return MVarIDTable.count(ID) != 0;
+}
+
+int TDatasetImpl::GetVarIndex(int ID) const
+{
+    if (!MVarTablesBuilt)
+        BuildVarTables();
+    const auto i = MVarIDTable.find(ID);
+    PALVORO_INVARIANT(i!=MVarIDTable.end(), "There does not exist a indexed variable with ID=" + ToString(ID) + ".",
+                      "TDatasetImpl::GetVarIndex");
+    return i->second;
+}
+
+FileUtils::TDataBuffer& TDatasetImpl::GetVarIndexBuffer(int Index)
+{
+    PALVORO_INVARIANT(Index>=0&&Index<VarCount(), "Variable index(" + ToString(Index) + ") out of bounds.",
+                      "TDatasetImpl::GetVarIndexBuffer");
+    return *MVarIndices[static_cast<std::size_t>(Index)];
+}
+
+const FileUtils::TDataBuffer& TDatasetImpl::GetVarIndexBuffer(int Index) const
+{
+    return const_cast<TDatasetImpl*>(this)->GetVarIndexBuffer(Index);
+}
+
+int TDatasetImpl::GetVarID(int Index) const
+{
+    return static_cast<int>(GetVarIndexBuffer(Index).Read_uint32(VarIDOffset));
+}
+
+int TDatasetImpl::GetVarClass(int Index) const
+{
+    return GetVarIndexBuffer(Index).Read_uint8(VarKindOffset);
+}
+
+std::string TDatasetImpl::GetVarName(int Index) const
+{
+    return Unicode::WideToUTF8(GetVarIndexBuffer(Index).ReadWCStr(VarNameOffset, VarNameLength));
+}
+
+// Written at once, in place: the record keeps its size, so no block update is needed.
+void TDatasetImpl::SaveVarIndexBuffer(int Index)
+{
+    const char* function = "TDatasetImpl::SaveVarIndexBuffer";
+    PALVORO_INVARIANT(!IsReadOnly(), "Cannot modify a read-only dataset.", function);
+    PALVORO_INVARIANT(Index>=0&&Index<VarCount(), "Variable index(" + ToString(Index) + ") out of bounds.", function);
+    PALVORO_INVARIANT(MVarIndicesID>0, "Illegal value of MVarIndicesID.", function);
+    const FileUtils::TBlockInfo block = MOwner->GetBlock(MVarIndicesID);
+    const std::int64_t position = block.GetPositionInFile() + static_cast<std::int64_t>(MVarIndexSize) * Index;
+    if (!MVarIndices[static_cast<std::size_t>(Index)]->WriteToFile(MOwner->GetFile(), position))
+        PalvoroImpl::OutOfDiskSpace();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Owned parts
+
+void TDatasetImpl::LoadFileDescription()
+{
+    PALVORO_INVARIANT(MFileDescription==NULL, "File description already loaded.", "TDatasetImpl::LoadFileDescription");
+    std::unique_ptr<TFileDescriptionImpl> impl;
+    if (MFileDescriptionID <= 0)
+        impl = std::make_unique<TFileDescriptionImpl>(this);
+    else
+        impl = std::make_unique<TFileDescriptionImpl>(this, MOwner->ReadXMLBlock(MFileDescriptionID));
+    MFileDescription = std::make_unique<Palvoro::TFileDescription>(std::move(impl));
+    MFileDescriptionChanged = false;
+}
+
+void TDatasetImpl::LoadExtendedDatasetInfo()
+{
+    PALVORO_INVARIANT(MExtendedDatasetInfo==NULL, "Extended dataset info already loaded.",
+                      "TDatasetImpl::LoadExtendedDatasetInfo");
+    if (MExtendedDatasetInfoID <= 0)
+        MExtendedDatasetInfo = std::make_unique<TExtendedDatasetInfo>(this);
+    else
+        MExtendedDatasetInfo =
+            std::make_unique<TExtendedDatasetInfo>(this, MOwner->ReadXMLBlock(MExtendedDatasetInfoID));
+    MExtendedDatasetInfoChanged = false;
+}
+
+Palvoro::TFileDescription& TDatasetImpl::GetFileDescription()
+{
+    if (!MFileDescription)
+        LoadFileDescription();
+    return *MFileDescription;
+}
+
+TExtendedDatasetInfo& TDatasetImpl::GetExtendedDatasetInfo()
+{
+    if (!MExtendedDatasetInfo)
+        LoadExtendedDatasetInfo();
+    return *MExtendedDatasetInfo;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Notices and languages
+
+void TDatasetImpl::FileDescriptionChanged()
+{
+    MFileDescriptionChanged = true;
+    SetMetadataModified();
+}
+
+void TDatasetImpl::ExtendedDatasetInfoChanged()
+{
+    MExtendedDatasetInfoChanged = true;
+    SetMetadataModified();
+}
+
+void TDatasetImpl::SetMetadataModified()
+{
+    MOwner->SetMetadataModified();
+}
+
+void TDatasetImpl::SetModified()
+{
+    MOwner->SetModified();
+}
+
+bool TDatasetImpl::IsDefaultLanguage() const
+{
+    return MOwner->IsDefaultLanguage();
+}
+
+std::string TDatasetImpl::GetLanguage() const
+{
+    return MOwner->GetLanguage();
+}
+
+bool TDatasetImpl::UseDefaultLanguageFallback() const
+{
+    return MOwner->UseDefaultLanguageFallback();
+}
+
+} // namespace PalvoroImpl

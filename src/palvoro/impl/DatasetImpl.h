@@ -1,0 +1,107 @@
+#pragma once
+// One dataset of a study: its entry of the study's dataset index, the records of its variable
+// index (read whole when the study opens), its file description and its extended dataset
+// information (read on first use), and the language questions it passes up to the study.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/CopyProtected.h"
+
+namespace FileUtils {
+class TDataBuffer;
+}
+
+namespace Palvoro {
+class TDataset;
+class TFileDescription;
+}
+
+namespace PalvoroImpl {
+
+class TExtendedDatasetInfo;
+class TStudyImpl;
+
+class TDatasetImpl : public TCopyProtected {
+public:
+    // Reads entry Index of the study's dataset index and the whole variable index. DatasetIDs and
+    // VarIDs collect the identifiers of the datasets read so far, so duplicates across the study
+    // are refused.
+    TDatasetImpl(TStudyImpl* Owner, int Index, std::set<int>& DatasetIDs, std::set<int>& VarIDs);
+    ~TDatasetImpl() override;
+
+    virtual bool IsDefaultLanguage() const;
+    virtual std::string GetLanguage() const;
+    virtual bool UseDefaultLanguageFallback() const;
+
+    int GetID() const { return MID; }
+    int GetIndex() const { return MIndex; }
+    int VarCount() const { return static_cast<int>(MVarIndices.size()); }
+    int CaseCount() const { return MCaseCount; }
+    int GetCaseCapacity() const { return MCaseCapacity; }
+    bool IsReadOnly() const;
+    Palvoro::TDataset& GetDataset() { return *MHandle; }
+    TStudyImpl& GetStudy() { return *MOwner; }
+
+    // Lookups by identifier build the identifier and name tables on first use; two names equal
+    // without regard to case are a damaged file.
+    bool ContainsVar(int ID) const;
+    bool IsVirtualVar(int ID) const;
+    int GetVarIndex(int ID) const;
+
+    // The variable index record at Index, and writing it back in place.
+    FileUtils::TDataBuffer& GetVarIndexBuffer(int Index);
+    const FileUtils::TDataBuffer& GetVarIndexBuffer(int Index) const;
+    void SaveVarIndexBuffer(int Index);
+    // The variable index record's own fields the dataset reads: identifier, class byte, name.
+    int GetVarID(int Index) const;
+    int GetVarClass(int Index) const;
+    std::string GetVarName(int Index) const;
+
+    // Owned parts, loaded on first use.
+    Palvoro::TFileDescription& GetFileDescription();
+    TExtendedDatasetInfo& GetExtendedDatasetInfo();
+
+    // Change notices.
+    void FileDescriptionChanged();
+    void ExtendedDatasetInfoChanged();
+    void SetMetadataModified();
+    void SetModified();
+
+private:
+    friend class Palvoro::TDataset;
+
+    void ReadVars(std::set<int>& VarIDs);
+    void BuildVarTables() const;
+    void LoadFileDescription();
+    void LoadExtendedDatasetInfo();
+
+    int MID = 0;
+    int MIndex;
+    TStudyImpl* MOwner;
+    Palvoro::TDataset* MHandle = nullptr;
+    int MVarIndexSize = 0;
+    std::vector<std::unique_ptr<FileUtils::TDataBuffer>> MVarIndices;
+    int MVarIndicesID = 0;
+    // The variable objects join here, one per record, created by kind on first use.
+    mutable std::map<std::string, int> MVarNameTable;
+    mutable std::map<int, int> MVarIDTable;
+    mutable bool MVarTablesBuilt = false;
+    int MCaseCapacity = 0;
+    int MCaseCount = 0;
+    std::unique_ptr<Palvoro::TFileDescription> MFileDescription;
+    int MFileDescriptionID = 0;
+    int MNewFileDescriptionID = 0;
+    bool MFileDescriptionChanged = false;
+    std::string MFileDescriptionData;
+    std::unique_ptr<TExtendedDatasetInfo> MExtendedDatasetInfo;
+    int MExtendedDatasetInfoID = 0;
+    int MNewExtendedDatasetInfoID = 0;
+    bool MExtendedDatasetInfoChanged = false;
+    std::string MExtendedDatasetInfoData;
+};
+
+} // namespace PalvoroImpl

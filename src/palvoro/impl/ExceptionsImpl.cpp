@@ -1,0 +1,12 @@
+#include "palvoro/impl/ExceptionsImpl.h"
+
+#include "palvoro/Exceptions.h"
+
+namespace PalvoroImpl {
+
+void InvalidFile(const std::string& Message)
+{
+    throw Palvoro::EInvalidFile(PALVORO_EXCEPTION_INFO(Message, "InvalidFile"));
+}
+
+} // namespace PalvoroImpl

@@ -1,0 +1,226 @@
+#pragma once
+// The root of the study model: the open study file with its two headers and address table, the
+// datasets, the top-level metadata sections (read from their compressed XML blocks on first
+// use), the program-specific data, and the answers to every model object's language questions.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/CopyProtected.h"
+#include "core/Memory.h"
+#include "fileutils/BlockManager.h"
+#include "core/Progress.h"
+#include "fileutils/DataBuffer.h"
+#include "fileutils/FileName.h"
+
+namespace FileUtils {
+class TFile;
+}
+
+namespace XML {
+class TElement;
+}
+
+namespace Palvoro {
+class TDataset;
+class TDocumentDescription;
+class TExternalResources;
+class TOtherMaterials;
+class TStudy;
+class TStudyDescription;
+class TVarGroups;
+}
+
+namespace PalvoroImpl {
+
+class TAddressTable;
+class TExtendedStudyInfo;
+class TStudyVarGroupsOwner;
+
+// The probes a caller runs before it opens a study; each works on an open file and never throws
+// for damaged content.
+namespace StudyProbes {
+// At least the main header, starting with the magic and carrying the signature.
+bool IsStudy(FileUtils::TFile& File);
+// The recorded size is 0 or the real size. The file must be a study.
+bool ValidateStudyFileSize(FileUtils::TFile& File);
+// The status byte; 2 for any value this system does not know, and for a second header that is
+// shorter than its fields or does not lie inside the file. The file must be a study.
+int GetStudyStatus(FileUtils::TFile& File);
+// Format version above 200400, compatibility byte 0, required reader version at most 200801;
+// false for a second header that cannot be read. The file must be a study.
+bool CompatibleStudyVersion(FileUtils::TFile& File);
+// True when the file cannot be opened with the access and sharing a study opened so needs.
+bool IsStudyOpen(const FileUtils::TFileName& FileName, bool ReadOnly);
+} // namespace StudyProbes
+
+class TStudyImpl : public TCopyProtected {
+public:
+    // Opens the study; the checks run in the order the probes do. Broken preconditions (a file
+    // the probes would refuse) are internal errors; damaged content is Palvoro::EInvalidFile.
+    TStudyImpl(Palvoro::TStudy* Owner, const FileUtils::TFileName& FileName, bool ReadOnly);
+    // Only releases: it never saves and never writes.
+    ~TStudyImpl() override;
+
+    // File and headers.
+    FileUtils::TFile& GetFile() { return *MFile; }
+    const FileUtils::TFile& GetFile() const { return *MFile; }
+    FileUtils::TFileName GetFileName() const { return MFileName; }
+    FileUtils::TFileName GetStudyFileName() const;
+    std::int32_t GetVersion() const { return MVersion; }
+    bool IsReadOnly() const { return MReadOnly; }
+    // The status byte these flags give; 2 while an invalidating operation is open.
+    std::uint8_t GetStatus() const;
+    void SetModified();
+    void SetMetadataModified();
+    void IncInvalid();
+    void DecInvalid();
+
+    // Blocks. Identifiers read from the file must name a block of the address table; one that
+    // does not is a damaged file.
+    FileUtils::TBlockInfo GetBlock(std::int32_t ID) const;
+    std::int32_t InsertDataBlock(std::int32_t Size);
+    bool InsertDataBlocks(const std::vector<std::int64_t>& Sizes, std::vector<std::int32_t>& IDs);
+    void EraseDataBlock(std::int32_t ID);
+    void EraseDataBlocks(const std::vector<std::int32_t>& IDs);
+    bool ChangeBlockSize(std::int32_t ID, std::int32_t Size);
+    bool ChangeBlockSizes(const std::vector<std::int32_t>& IDs, const std::vector<std::int64_t>& Sizes);
+    // The element of a compressed XML block, owned by the caller.
+    std::unique_ptr<XML::TElement> ReadXMLBlock(std::int32_t ID) const;
+
+    // The update bracket around block changes of a writable study.
+    void BeginUpdate();
+    void EndUpdate();
+    void CancelUpdate();
+    bool IsUpdating() const;
+
+    // Datasets.
+    int DatasetCount() const { return static_cast<int>(MDatasets.size()); }
+    Palvoro::TDataset& GetDatasetAtIndex(int Index);
+    const Palvoro::TDataset& GetDatasetAtIndex(int Index) const;
+    int GetDatasetIndex(int ID) const;
+    Palvoro::TDataset& GetDataset(int ID);
+    const Palvoro::TDataset& GetDataset(int ID) const;
+    bool ContainsDataset(int ID) const;
+    FileUtils::TDataBuffer& GetDatasetIndexBuffer(int Index);
+    void SaveDatasetIndexBuffer(int Index);
+
+    // Variables across datasets.
+    bool ContainsVar(int ID) const;
+    // The variable objects themselves come with the variables; until then the datasets hand out
+    // their variable index records.
+
+    // Sections, loaded on first use.
+    // Loading changes only the root's own caches, so the const forms of the handle load too.
+    Palvoro::TVarGroups& GetVarGroups() const;
+    Palvoro::TExternalResources& GetExternalResources() const;
+    Palvoro::TDocumentDescription& GetDocumentDescription() const;
+    Palvoro::TStudyDescription& GetStudyDescription() const;
+    Palvoro::TOtherMaterials& GetOtherMaterials() const;
+    TExtendedStudyInfo& GetExtendedStudyInfo() const;
+    // Whether a section has been loaded, and whether it changed since.
+    bool IsVarGroupsLoaded() const { return MVarGroups.Object != nullptr; }
+    bool IsExternalResourcesLoaded() const { return MExternalResources.Object != nullptr; }
+    bool IsDocumentDescriptionLoaded() const { return MDocumentDescription.Object != nullptr; }
+    bool IsStudyDescriptionLoaded() const { return MStudyDescription.Object != nullptr; }
+    bool IsOtherMaterialsLoaded() const { return MOtherMaterials.Object != nullptr; }
+    bool IsExtendedStudyInfoLoaded() const { return MExtendedStudyInfo.Object != nullptr; }
+
+    // Change notices of the sections.
+    void VarGroupsChanged();
+    void ExternalResourcesChanged();
+    void DocumentDescriptionChanged();
+    void StudyDescriptionChanged();
+    void OtherMaterialsChanged();
+
+    // Program-specific data.
+    bool HasProgramSpecificData(const std::string& ID, std::int32_t ReaderVersion, std::int32_t MinimumVersion);
+    Memory::TShared<FileUtils::TDataBuffer> GetProgramSpecificData(const std::string& ID);
+
+    // Languages, answered from the extended study information.
+    bool IsDefaultLanguage() const;
+    std::string GetLanguage() const;
+    bool UseDefaultLanguageFallback() const;
+    std::string GetDefaultLang() const;
+    bool ContainsLang(const std::string& LangCode) const;
+    int LangCount() const;
+    std::string GetLang(int Index) const;
+    void SetActiveLang(const std::string& LangCode);
+
+    Memory::TShared<Progress::TProgress> GetProgress() const { return MProgress; }
+    Palvoro::TStudy* GetHandle() const { return MHandle; }
+
+private:
+    // One top-level section: the object (null until loaded), the block it was read from, the
+    // block the running save stores, whether it changed, and the compressed text a save prepared.
+    template <typename T>
+    struct TSection {
+        std::unique_ptr<T> Object;
+        std::int32_t ID = 0;
+        std::int32_t NewID = 0;
+        bool Changed = false;
+        std::string Pending;
+    };
+
+    void OpenFile(bool ReadOnly);
+    void ReadHeaders();
+    void ReadAddressTable();
+    void ReadDatasets();
+    void WriteHeaders();
+    void BuildDatasetIDTable() const;
+    void ReadPSD();
+    std::int32_t SectionID(std::int32_t Offset) const;
+    void LoadVarGroups() const;
+    void LoadExternalResources() const;
+    void LoadDocumentDescription() const;
+    void LoadStudyDescription() const;
+    void LoadOtherMaterials() const;
+    void LoadExtendedStudyInfo() const;
+    std::string QuotedName() const;
+
+    Palvoro::TStudy* MHandle;
+    FileUtils::TFileName MFileName;
+    Memory::TShared<Progress::TProgress> MProgress;
+    std::unique_ptr<FileUtils::TFile> MFile;
+    std::unique_ptr<FileUtils::TDataBuffer> MMainHeader;
+    std::unique_ptr<FileUtils::TDataBuffer> MSecondHeader;
+    std::unique_ptr<TAddressTable> MAddressTable;
+
+    bool MReadOnly = false;
+    bool MModified = false;
+    bool MUnsavedData = false;
+    bool MUnsavedMetaData = false;
+    std::int32_t MInvalidCounter = 0;
+    std::int32_t MVersion = 0;
+    // The stored entry size of the dataset index, and the size every entry is held with.
+    std::int32_t MDatasetEntrySize = 0;
+    std::int32_t MIndexRecordSize = 0;
+
+    std::int32_t MDatasetIndicesID = 0;
+    std::vector<std::unique_ptr<FileUtils::TDataBuffer>> MDatasetIndices;
+    std::vector<std::unique_ptr<Palvoro::TDataset>> MDatasets;
+    mutable std::map<int, int> MDatasetIDTable;
+    mutable bool MDatasetIDTableBuilt = false;
+
+    std::unique_ptr<TStudyVarGroupsOwner> MVarGroupsOwner;
+    // Loaded on first use, which may come through a const path.
+    mutable TSection<Palvoro::TVarGroups> MVarGroups;
+    mutable TSection<Palvoro::TExternalResources> MExternalResources;
+    mutable TSection<Palvoro::TDocumentDescription> MDocumentDescription;
+    mutable TSection<Palvoro::TStudyDescription> MStudyDescription;
+    mutable TSection<Palvoro::TOtherMaterials> MOtherMaterials;
+    mutable TSection<TExtendedStudyInfo> MExtendedStudyInfo;
+
+    std::int32_t MPSDIndicesID = 0;
+    bool MPSDLoaded = false;
+    std::vector<std::unique_ptr<FileUtils::TDataBuffer>> MPSDIndices;
+    std::map<std::string, int> MPSDIDTable;
+
+    // Set by no operation of this system; GetStudyFileName falls back to the open file's name.
+    FileUtils::TFileName MStudyFileName;
+};
+
+} // namespace PalvoroImpl

@@ -1,0 +1,109 @@
+#pragma once
+// Shared by the study tests: study files built from readable descriptions at test time, field
+// patches that break one thing of a good file, and the outcome of the browser's open checks.
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "palvoro/impl/StudyFormat.h"
+#include "study-builder/StudyWriter.h"
+#include "study-dump/StudyDump.h"
+#include "tests/fileutils/TestSupport.h"
+
+namespace Testing {
+
+// Little-endian bytes of a value, for patches.
+inline std::string LE(std::uint64_t Value, int Width)
+{
+    std::string bytes;
+    for (int k = 0; k < Width; ++k)
+        bytes += static_cast<char>((Value >> (8 * k)) & 0xFF);
+    return bytes;
+}
+
+// Overwrites bytes through a plain stream, which takes no share lock: a test may change a file
+// that an open study holds.
+inline void Poke(const std::string& FileName, std::int64_t Offset, const std::string& Bytes)
+{
+    std::fstream file(FileName, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(Offset);
+    file.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
+}
+
+// Offsets of the second header's fields in the file.
+inline std::int64_t SecondHeaderField(std::int32_t Offset)
+{
+    return PalvoroImpl::StudyFormat::SecondHeaderOffset + Offset;
+}
+
+// A study of two datasets with variables, every top-level section but the variable groups, an
+// extended study information with two further languages, and two program-specific data.
+inline const char* GoodStudySource()
+{
+    return R"(section DocDesc
+<DocDesc><Title>Household survey 2024</Title><Producer>Statistics office</Producer></DocDesc>
+end
+section StudyDesc
+<StudyDesc><Abstract>Living conditions of households.</Abstract></StudyDesc>
+end
+section OtherMaterials
+<OtherMaterials><Material>Questionnaire</Material></OtherMaterials>
+end
+section ExternalResources
+<ExternalResources><Resource Name="Report"/></ExternalResources>
+end
+section ExtStudyInfo
+<ExtStudyInfo><Languages Default="EN"><Lang Code="NO"/><Lang Code="DE"/></Languages></ExtStudyInfo>
+end
+psd PALVORO_TAVRANE_EMBEDDED_TEMPLATE version 5 reader 3
+<Template Name="Survey"/>
+end
+psd-hex OTHER_PROGRAM 00 01 02 03
+dataset 10 cases 250 capacity 300
+  file-name households.dat
+  extinfo
+<ExtDatasetInfo><Weighting/></ExtDatasetInfo>
+end
+  var 1 numeric hhid
+    label Household identifier
+  var 2 fixed region
+  var 3 numeric weight
+end
+dataset 20 cases 1200
+  file-name persons.dat
+  var 4 numeric age
+  var 5 date born
+end
+)";
+}
+
+inline StudyBuilder::TStudyLayout BuildStudyFile(const std::string& FileName, const std::string& Source)
+{
+    return StudyBuilder::BuildStudy(Source, FileName);
+}
+
+// The outcome of the open checks: the key of the first that fails, "OK" when the study
+// opened, or "ERROR name: message" when checking or opening raised.
+inline std::string OpenOutcome(const std::string& FileName)
+{
+    std::ostringstream out;
+    StudyDump::DumpStudy(FileName, out);
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("open ", 0) == 0)
+            return line.substr(5);
+        if (line.rfind("error ", 0) == 0)
+            return "ERROR " + line.substr(6);
+    }
+    return "<no outcome>";
+}
+
+inline std::string DumpText(const std::string& FileName)
+{
+    std::ostringstream out;
+    StudyDump::DumpStudy(FileName, out);
+    return out.str();
+}
+
+} // namespace Testing

@@ -1,0 +1,87 @@
+// study-builder: writes a study file from its readable description.
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "study-builder/StudyWriter.h"
+
+namespace {
+
+const char* const Help = R"(Usage: study-builder [--layout] SOURCE OUTPUT
+       study-builder --help
+
+Writes the study file OUTPUT from the description in SOURCE ("-" reads standard input).
+With --layout, prints every block as "LABEL id=N position=N size=N", one a line.
+
+The description has one statement a line; "#" starts a comment line. Headers:
+  format-version N, reader-version N, compatibility N, status N, second-header-size N,
+  recorded-size auto|N, dataset-entry-size N, psd-index empty
+XML blocks (BLOCK): "NAME" then XML up to a line "end"; "NAME text" then text up to "end",
+  compressed as it is; "NAME hex HEX" for the raw bytes.
+  section DocDesc|StudyDesc|OtherMaterials|VarGroups|ExternalResources|ExtStudyInfo [form]
+Program-specific data:
+  psd ID [version N] [reader N]   then the data up to "end"
+  psd-hex ID [version N] [reader N] HEX
+Datasets:
+  dataset ID cases N [capacity N] [record-size N] [var-count N]
+    file-name NAME | filedesc [form] | extinfo [form]
+    var ID numeric|fixed|dynamic|date|N NAME
+      label TEXT | data HEX | doc [form] | extvarinfo [form] | categories [form]
+      field OFFSET u8|u16|u32|i32|u48|i64|f64|hex VALUE
+  end
+Damage, applied last: patch file OFFSET HEX | patch LABEL OFFSET HEX
+)";
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bool layout = false;
+    std::string source;
+    std::string output;
+    int positional = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help") {
+            std::cout << Help;
+            return 0;
+        }
+        if (arg == "--layout")
+            layout = true;
+        else if (positional == 0 && (arg == "-" || arg.rfind("--", 0) != 0)) {
+            source = arg;
+            ++positional;
+        } else if (positional == 1) {
+            output = arg;
+            ++positional;
+        } else {
+            std::cerr << "study-builder: unexpected argument " << arg << "\n" << Help;
+            return 2;
+        }
+    }
+    if (positional != 2) {
+        std::cerr << Help;
+        return 2;
+    }
+    std::stringstream text;
+    if (source == "-")
+        text << std::cin.rdbuf();
+    else {
+        std::ifstream in(source, std::ios::binary);
+        if (!in) {
+            std::cerr << "study-builder: cannot read " << source << "\n";
+            return 1;
+        }
+        text << in.rdbuf();
+    }
+    try {
+        const StudyBuilder::TStudyLayout places = StudyBuilder::BuildStudy(text.str(), output);
+        if (layout)
+            std::cout << StudyBuilder::LayoutText(places);
+    } catch (const std::exception& error) {
+        std::cerr << "study-builder: " << error.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
