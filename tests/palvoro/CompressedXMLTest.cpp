@@ -133,7 +133,7 @@ TEST(CompressedXML, BlockReadFromItsPlaceInTheFile)
     FileUtils::TFile file(FileUtils::TFileName(name), FileUtils::TFile::READ, FileUtils::TFile::SHARE_READ);
     const auto back = PalvoroImpl::ReadXMLBlock(file, 100, static_cast<std::int64_t>(block.size()), 5);
     EXPECT_EQ(CompressElement(back.get()), block);
-    EXPECT_THROW(PalvoroImpl::ReadXMLBlock(file, 100, 0, 5), Compression::ECorruptDataError);
+    EXPECT_THROW(PalvoroImpl::ReadXMLBlock(file, 100, 0, 5), Palvoro::EInvalidFile);
 }
 
 TEST(CompressedXML, TextThatDoesNotParseNamesTheBlockAndThePlace)
@@ -162,12 +162,12 @@ TEST(CompressedXML, DamagedCoderHeaderIsCorruptDataBeforeAnyParse)
     const std::string block = CompressElement(Example().get());
     for (const std::string& damaged : {std::string(), block.substr(0, 1), block.substr(0, 9),
                                        block.substr(0, block.size() - 4)}) {
-        EXPECT_THROW(ExpandXMLBlock(damaged, 2), Compression::ECorruptDataError) << damaged.size();
+        EXPECT_THROW(ExpandXMLBlock(damaged, 2), Palvoro::EInvalidFile) << damaged.size();
     }
     // A count of distinct byte values far beyond the block.
     std::string wrongCount = block;
     wrongCount[1] = '\x7F';
-    EXPECT_THROW(ExpandXMLBlock(wrongCount, 2), Compression::ECorruptDataError);
+    EXPECT_THROW(ExpandXMLBlock(wrongCount, 2), Palvoro::EInvalidFile);
 }
 
 } // namespace

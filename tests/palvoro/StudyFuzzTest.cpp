@@ -21,15 +21,14 @@ using Palvoro::TStudy;
 
 namespace {
 
-// Reads everything the model offers; damage found lazily is an invalid file or, for a
-// compressed block that does not expand, the coder's error.
+// Reads everything the model offers; damage found lazily, undecodable blocks included, is an
+// invalid file.
 void ReadAll(TStudy& Study)
 {
     auto guarded = [](auto&& Step) {
         try {
             Step();
         } catch (const Palvoro::EInvalidFile&) {
-        } catch (const Compression::ECorruptDataError&) {
         }
     };
     guarded([&] { Study.GetDefaultLang(); });

@@ -107,7 +107,7 @@ TEST_F(StudyRootTest, DamagedSectionBlocks)
     EXPECT_EQ(MessageOf<EInvalidFile>([&] { study.GetDocumentDescription(); }), parse);
     EXPECT_EQ(MessageOf<EInvalidFile>([&] { study.GetStudyDescription(); }),
               "Expected 'StudyDesc' element, got 'Other' element.");
-    EXPECT_NE(MessageOf<Compression::ECorruptDataError>([&] { study.GetOtherMaterials(); }), "<none>");
+    EXPECT_EQ(MessageOf<EInvalidFile>([&] { study.GetOtherMaterials(); }).rfind("Failed decompressing XML structure for ID=", 0), 0u);
     EXPECT_EQ(MessageOf<EInvalidFile>([&] { study.GetDefaultLang(); }), "'ENG' is an invalid language code.");
 }
 

@@ -7,6 +7,7 @@
 #include "fileutils/DataBuffer.h"
 #include "fileutils/File.h"
 #include "palvoro/Exceptions.h"
+#include "palvoro/impl/ExceptionsImpl.h"
 
 using FileUtils::TBlockInfo;
 using FileUtils::TBlockInfoTable;
@@ -28,11 +29,6 @@ constexpr std::int64_t ChunkEntries = 139810;
 constexpr std::int64_t MaxEntries = (INT32_MAX - 4) / EntrySize;
 // An entry's size field is 32 bits wide.
 constexpr std::int64_t MaxBlockSize = 0xFFFFFFFF;
-
-[[noreturn]] void InvalidFile(const std::string& Message)
-{
-    throw Palvoro::EInvalidFile(PALVORO_EXCEPTION_INFO(Message, "InvalidFile"));
-}
 
 [[noreturn]] void OutOfDiskSpace(const std::string& Message)
 {

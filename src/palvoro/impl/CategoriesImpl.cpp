@@ -393,7 +393,7 @@ Palvoro::TGeoMap TCategoryLevelDescriptionsImpl::GetGeoMap(std::int32_t Level) c
     return i->second;
 }
 
-XML::TElement* TCategoryLevelDescriptionsImpl::GetElement()
+XML::TElement* TCategoryLevelDescriptionsImpl::GetElement() const
 {
     return MLevelElements.empty() ? nullptr : MElement.get();
 }
@@ -422,27 +422,29 @@ TCategoriesImpl::~TCategoriesImpl() = default;
 
 void TCategoriesImpl::Initialize()
 {
-    std::int32_t count = 0;
-    for (unsigned i = 0; i < MElement->GetElementCount(); ++i)
+    // Taken out front to back: the element's lookups run from its first child, so each release
+    // then finds its child at once, and many categories cost no quadratic search.
+    std::vector<std::unique_ptr<XML::TElement>> elements;
+    for (unsigned i = 0; i < MElement->GetElementCount();) {
         if (MElement->GetElement(i)->HasName("Category"))
-            ++count;
-    MCategoryList.assign(static_cast<std::size_t>(count), std::string());
+            elements.emplace_back(MElement->ReleaseElement(i));
+        else
+            ++i;
+    }
+    const std::int32_t count = static_cast<std::int32_t>(elements.size());
+    MCategoryList.assign(elements.size(), std::string());
 
-    // Backwards, so that of several categories with one value the last in document order is
-    // the one the index keeps; every position still keeps its own category.
+    // Read backwards, so that of several categories with one value the last in document order
+    // is the one the index keeps; every position still keeps its own category.
     std::vector<Palvoro::TCategory> reversed;
-    reversed.reserve(static_cast<std::size_t>(count));
-    std::int32_t position = count - 1;
-    for (unsigned i = MElement->GetElementCount(); i-- > 0;) {
-        if (!MElement->GetElement(i)->HasName("Category"))
-            continue;
-        reversed.emplace_back(new TCategoryImpl(MElement->ReleaseElement(i)));
+    reversed.reserve(elements.size());
+    for (std::int32_t position = count - 1; position >= 0; --position) {
+        reversed.emplace_back(new TCategoryImpl(elements[static_cast<std::size_t>(position)].release()));
         const std::string& value = reversed.back().GetImpl()->GetValue();
         MCategoryList[static_cast<std::size_t>(position)] = value;
         TCategoryEx entry;
         entry.Position = position;
         MValueMap.try_emplace(value, std::move(entry));
-        --position;
     }
     MPositionCategories.reserve(reversed.size());
     for (auto category = reversed.rbegin(); category != reversed.rend(); ++category)
@@ -573,17 +575,27 @@ XML::TElement* TCategoriesImpl::GetElement()
     if (MBuiltElement)
         return MBuiltElement.get();
     std::unique_ptr<XML::TElement> built(XML::CloneElement(MElement.get()));
-    const XML::TElement* levels = MLevelDescriptions->GetImpl()->GetElement();
+    const TCategoryLevelDescriptionsImpl& levelDescriptions = *MLevelDescriptions->GetImpl();
+    const XML::TElement* levels = levelDescriptions.GetElement();
     // Level descriptions alone are worth storing too: the map of the whole variable (level -1)
     // makes it geographical even without any category.
     if (built->GetAttributeCount() == 0 && built->GetContentCount() == 0 && MCategoryList.empty() && !levels)
         return nullptr;
+    // A further "LevelsDesc" is kept, but behind the one in use: the reader takes the first, so
+    // a save must not put another one ahead of it.
+    std::vector<std::unique_ptr<XML::TElement>> furtherLevels;
+    while (built->HasElement("LevelsDesc"))
+        furtherLevels.emplace_back(built->ReleaseElement("LevelsDesc"));
+    if (!levels && !furtherLevels.empty())
+        levels = levelDescriptions.GetReadElement();
     // Each position writes the element it was read from, so several categories with one value
     // come back as they were, not as copies of the last one.
     for (Palvoro::TCategory& category : MPositionCategories)
         built->AddElement(XML::CloneElement(category.GetImpl()->GetElement()));
     if (levels)
         built->AddElement(XML::CloneElement(levels));
+    for (auto& further : furtherLevels)
+        built->AddElement(further.release());
     MBuiltElement = std::move(built);
     return MBuiltElement.get();
 }

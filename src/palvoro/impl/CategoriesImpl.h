@@ -119,7 +119,9 @@ public:
     bool HasGeoMap(std::int32_t Level) const;
     Palvoro::TGeoMap GetGeoMap(std::int32_t Level) const;
     // The element as read, or none when it describes no level; owned by the descriptions.
-    XML::TElement* GetElement();
+    XML::TElement* GetElement() const;
+    // The element as read, whether or not it describes a level.
+    const XML::TElement* GetReadElement() const { return MElement.get(); }
 
 private:
     void Read();

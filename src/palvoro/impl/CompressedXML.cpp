@@ -42,9 +42,13 @@ std::string CompressElement(const XML::TElement* Element)
 std::unique_ptr<XML::TElement> ExpandXMLBlock(const std::string& Bytes, std::int32_t ID)
 {
     std::string text;
-    {
+    try {
         Compression::THuffman coder;
         text = Compression::DecompressString(coder, Bytes);
+    } catch (const Compression::ECorruptDataError& error) {
+        // A block that does not decode is a damaged study, shown like any other.
+        InvalidFile("Failed decompressing XML structure for ID=" + TypeConversion::ToString(ID) + ": " +
+                    error.what());
     }
     XML::TParser parser;
     const std::unique_ptr<XML::TDocument> document(parser.ParseString(text));
@@ -61,7 +65,7 @@ std::unique_ptr<XML::TElement> ExpandXMLBlock(const std::string& Bytes, std::int
 std::unique_ptr<XML::TElement> ReadXMLBlock(FileUtils::TFile& File, std::int64_t Position, std::int64_t Size,
                                             std::int32_t ID)
 {
-    // An empty block holds no coder header: the coder reports it as corrupt.
+    // An empty block holds no coder header: it is reported as damaged.
     const std::string bytes = Size > 0 ? File.ReadString(Position, Size) : std::string();
     return ExpandXMLBlock(bytes, ID);
 }
