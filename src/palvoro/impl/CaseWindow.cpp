@@ -29,10 +29,10 @@ void CheckDataBlock(TDatasetImpl& Dataset, std::int32_t VarIndex, std::int64_t B
     const std::string cases = ToString(Dataset.CaseCount()) + " cases";
     const std::int32_t id = DataBlockID(Dataset, VarIndex);
     if (id <= 0)
-        Palvoro::InvalidFile("The variable " + name + " has no data block for its " + cases + ".");
+        InvalidFile("The variable " + name + " has no data block for its " + cases + ".");
     const std::int64_t size = Dataset.GetStudy().GetBlock(id).GetSizeInFile();
     if (size < Bytes)
-        Palvoro::InvalidFile("The data block of the variable " + name + " holds " + ToString(size) +
+        InvalidFile("The data block of the variable " + name + " holds " + ToString(size) +
                              " bytes, less than the " + ToString(Bytes) + " bytes of its " + cases + ".");
 }
 

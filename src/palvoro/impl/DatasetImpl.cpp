@@ -402,7 +402,7 @@ void TDatasetImpl::LoadVar(int Index)
         var = CreateVar<Palvoro::TDateVar, TDateVarImpl>(this, id);
         break;
     default:
-        Palvoro::InvalidFile("Unsupported var type(" + ToString(kind) + ").");
+        InvalidFile("Unsupported var type(" + ToString(kind) + ").");
     }
     MVars[static_cast<std::size_t>(Index)] = std::move(var);
 }

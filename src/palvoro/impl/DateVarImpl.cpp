@@ -44,17 +44,17 @@ Utils::TDate MakeDate(std::int32_t Day, std::int32_t Month, std::int32_t Year)
     if (Year == DateNoYear)
         return date;
     if (Year < Utils::TDate::GetMinYear() || Year > Utils::TDate::GetMaxYear())
-        Palvoro::InvalidFile("Invalid date, year out of bounds(" + ToString(Year) + ").");
+        InvalidFile("Invalid date, year out of bounds(" + ToString(Year) + ").");
     date.SetYear(Year);
     if (Month == DateNoMonth)
         return date;
     if (Month < 1 || Month > 12)
-        Palvoro::InvalidFile("Invalid date, month out of bounds(" + ToString(Month) + ").");
+        InvalidFile("Invalid date, month out of bounds(" + ToString(Month) + ").");
     date.SetMonth(Month);
     if (Day == DateNoDay)
         return date;
     if (!Utils::TDate::IsLegalDate(Year, Month, Day))
-        Palvoro::InvalidFile("Invalid date: " + ToString(Year) + "-" + ToString(Month) + "-" + ToString(Day) + ".");
+        InvalidFile("Invalid date: " + ToString(Year) + "-" + ToString(Month) + "-" + ToString(Day) + ".");
     date.SetDay(Day);
     return date;
 }
@@ -112,7 +112,7 @@ void TDateVarImpl::Initialize()
     MMin = ReadDate(record, MinOffset);
     MMax = ReadDate(record, MaxOffset);
     if (!Palvoro::IsMissingDate(MMin) && !Palvoro::IsMissingDate(MMax) && MMin > MMax)
-        Palvoro::InvalidFile("Min<Max.");
+        InvalidFile("Min<Max.");
     CheckDataBlock(*MOwner, index, static_cast<std::int64_t>(MOwner->CaseCount()) * MEntryWidth);
 }
 
@@ -146,7 +146,7 @@ void TDateVarImpl::SaveBuffer()
     const std::int64_t position =
         DataBlockPosition(*MOwner, GetIndex()) + static_cast<std::int64_t>(MWindow.First()) * MEntryWidth;
     if (!MWindow.WriteTo(MOwner->GetStudy().GetFile(), position))
-        Palvoro::OutOfDiskSpace();
+        OutOfDiskSpace();
     MWindow.Modified = false;
 }
 

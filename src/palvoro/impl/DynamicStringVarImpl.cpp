@@ -100,7 +100,7 @@ void TDynamicStringVarImpl::CreateBuffer(std::int32_t First)
 {
     PALVORO_INVARIANT(!MIsVirtual, VirtualMessage, "TDynamicStringVarImpl::CreateBuffer");
     if (!DropBuffer())
-        Palvoro::OutOfDiskSpace();
+        OutOfDiskSpace();
     const std::int32_t count = std::min(MOwner->CaseCount() - First, WindowCases);
     const std::int64_t position = DataBlockPosition(*MOwner, GetIndex()) + static_cast<std::int64_t>(First) * MEntryWidth;
     MWindow.Load(MOwner->GetStudy().GetFile(), position, First, count, static_cast<std::int64_t>(count) * MEntryWidth);
@@ -245,14 +245,14 @@ void TDynamicStringVarImpl::SaveBlocks()
         const std::uint32_t entry = MNewDataBuffer->Read_uint32(i * MEntryWidth);
         const std::string& text = MTexts[i];
         if (!text.empty() && !file.Write(study.GetBlock(static_cast<std::int32_t>(entry)).GetPositionInFile(), text))
-            Palvoro::OutOfDiskSpace();
+            OutOfDiskSpace();
         StoreLE(MWindow.Bytes() + static_cast<std::size_t>(i) * DynamicEntrySize, entry, DynamicEntrySize);
         MChanged[static_cast<std::size_t>(i)] = false;
     }
     const std::int64_t position =
         DataBlockPosition(*MOwner, GetIndex()) + static_cast<std::int64_t>(MWindow.First()) * MEntryWidth;
     if (!MWindow.WriteTo(file, position))
-        Palvoro::OutOfDiskSpace();
+        OutOfDiskSpace();
     MWindow.Modified = false;
     MNewDataBuffer.reset();
 }

@@ -83,14 +83,14 @@ void TFixedStringVarImpl::Initialize()
     const FileUtils::TDataBuffer& record = MOwner->GetVarIndexBuffer(index);
     MLength = record.Read_uint8(StringLengthOffset);
     if (MLength == 0)
-        Palvoro::InvalidFile("Fixed String Length(0) out of bounds.");
+        InvalidFile("Fixed String Length(0) out of bounds.");
     const std::int32_t textBytes = std::min(MLength, MissingValueSize);
     for (std::int32_t i = 0; i < 3; ++i)
         MMissing[i].Text = record.ReadCStr(MissingValueOffset + i * MissingValueSize, textBytes);
     for (std::int32_t i = 0; i < 3; ++i) {
         const std::uint8_t type = record.Read_uint8(MissingTypeOffset + i);
         if (type > 1)
-            Palvoro::InvalidFile("Unsupported missing type(" + ToString(int(type)) + ").");
+            InvalidFile("Unsupported missing type(" + ToString(int(type)) + ").");
         MMissing[i].Type = type;
     }
     MCategoriesPart.ID = static_cast<std::int32_t>(record.Read_uint32(CategoriesIDOffset));
@@ -204,7 +204,7 @@ void TFixedStringVarImpl::SaveBuffer()
     const std::int64_t position =
         DataBlockPosition(*MOwner, GetIndex()) + static_cast<std::int64_t>(MWindow.First()) * MLength;
     if (!MWindow.WriteTo(MOwner->GetStudy().GetFile(), position))
-        Palvoro::OutOfDiskSpace();
+        OutOfDiskSpace();
     MWindow.Modified = false;
 }
 

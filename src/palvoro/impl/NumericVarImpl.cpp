@@ -114,7 +114,7 @@ TMissing::TType MissingType(std::uint8_t Code)
     case MissingCodeInterval:
         return TMissing::INTERVAL;
     default:
-        Palvoro::InvalidFile("Unsupported missing type(" + ToString(int(Code)) + ").");
+        InvalidFile("Unsupported missing type(" + ToString(int(Code)) + ").");
     }
 }
 
@@ -165,26 +165,26 @@ void TNumericVarImpl::Initialize()
 
     const std::uint8_t dataType = record.Read_uint8(DataTypeOffset);
     if (dataType > TNumericVar::DOUBLE)
-        Palvoro::InvalidFile("Unsupported data type(" + ToString(int(dataType)) + ").");
+        InvalidFile("Unsupported data type(" + ToString(int(dataType)) + ").");
     MDataType = dataType;
     MBytesPerCase = BytesPerCase[dataType];
     MBaseValue = record.Read_int64(BaseValueOffset);
 
     const std::uint8_t measureLevel = record.Read_uint8(MeasureLevelOffset);
     if (measureLevel > 3)
-        Palvoro::InvalidFile("Unsupported measure level type(" + ToString(int(measureLevel)) + ").");
+        InvalidFile("Unsupported measure level type(" + ToString(int(measureLevel)) + ").");
     MMeasureLevel = measureLevel;
 
     MMin = StoredDouble(record.Read_float8(MinOffset));
     MMax = StoredDouble(record.Read_float8(MaxOffset));
     if (!IsSysMissing(MMin) && !IsSysMissing(MMax) && MMin > MMax)
-        Palvoro::InvalidFile("Min<Max.");
+        InvalidFile("Min<Max.");
 
     const std::uint8_t decimals = record.Read_uint8(DecimalsOffset);
     if (decimals == DecimalsNotSet)
         MDecimals = Palvoro::GetMissingInt();
     else if (decimals > 16)
-        Palvoro::InvalidFile("Decimals(" + ToString(int(decimals)) + ") out of bounds.");
+        InvalidFile("Decimals(" + ToString(int(decimals)) + ") out of bounds.");
     else
         MDecimals = decimals;
     MImplicitDecimals = record.Read_uint8(ImplicitDecimalsOffset) != 0;
@@ -195,22 +195,22 @@ void TNumericVarImpl::Initialize()
         MMissing[i].Type = MissingType(record.Read_uint8(MissingTypeOffset + i));
     const std::string at = " Variable index=" + ToString(index) + ".";
     if ((MMissing[0].Type == TMissing::INTERVAL) != (MMissing[1].Type == TMissing::INTERVAL))
-        Palvoro::InvalidFile("Missing interval incomplete." + at);
+        InvalidFile("Missing interval incomplete." + at);
     if (MMissing[2].Type == TMissing::INTERVAL)
-        Palvoro::InvalidFile("INTERVAL is not allowed for Missing3." + at);
+        InvalidFile("INTERVAL is not allowed for Missing3." + at);
     if (MMissing[0].Type == TMissing::INTERVAL && !IsSysMissing(MMissing[0].Value) &&
         !IsSysMissing(MMissing[1].Value) && MMissing[0].Value > MMissing[1].Value)
-        Palvoro::InvalidFile("Missing interval: Missing1>Missing2.." + at);
+        InvalidFile("Missing interval: Missing1>Missing2.." + at);
 
     MCategoriesPart.ID = static_cast<std::int32_t>(record.Read_uint32(CategoriesIDOffset));
 
     const std::uint8_t additivity = record.Read_uint8(AdditivityOffset);
     if (additivity > 2)
-        Palvoro::InvalidFile("Unsupported additivity(" + ToString(int(additivity)) + ").");
+        InvalidFile("Unsupported additivity(" + ToString(int(additivity)) + ").");
     MAdditivity = (additivity + 1) % 3;
     const std::uint8_t aggregation = record.Read_uint8(AggregationMethodOffset);
     if (aggregation > 4)
-        Palvoro::InvalidFile("Unsupported AggregationMethod(" + ToString(int(aggregation)) + ").");
+        InvalidFile("Unsupported AggregationMethod(" + ToString(int(aggregation)) + ").");
     MAggregationMethod = aggregation;
 
     CheckDataBlock(*MOwner, index, ColumnBytes(MOwner->CaseCount()));
@@ -336,7 +336,7 @@ void TNumericVarImpl::SaveBlocks()
 
 void TNumericVarImpl::NoDecoder() const
 {
-    Palvoro::InvalidFile("The values of the variable \"" + MOwner->GetVarName(GetIndex()) +
+    InvalidFile("The values of the variable \"" + MOwner->GetVarName(GetIndex()) +
                          "\" are stored in the COMPRESSED data type, which cannot be read.");
 }
 
@@ -378,7 +378,7 @@ void TNumericVarImpl::SaveBuffer()
     const std::int64_t first = MWindow.First();
     const std::int64_t offset = MDataType == TNumericVar::UINT4 ? first / 2 : first * MBytesPerCase;
     if (!MWindow.WriteTo(MOwner->GetStudy().GetFile(), DataBlockPosition(*MOwner, GetIndex()) + offset))
-        Palvoro::OutOfDiskSpace();
+        OutOfDiskSpace();
     MWindow.Modified = false;
 }
 

@@ -38,7 +38,7 @@ void WriteStoredPart(TDatasetImpl& Dataset, std::int32_t VarIndex, TStoredPart& 
     if (!Content.empty()) {
         const FileUtils::TBlockInfo block = study.GetBlock(Part.NewID);
         if (!study.GetFile().Write(block.GetPositionInFile(), Content))
-            Palvoro::OutOfDiskSpace();
+            OutOfDiskSpace();
     }
     if (Part.NewID != Part.ID) {
         Dataset.GetVarIndexBuffer(VarIndex).Write_uint32(RecordOffset, Part.NewID);

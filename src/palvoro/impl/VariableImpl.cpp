@@ -94,15 +94,15 @@ void CheckVarName(const std::string& Name)
 {
     const std::u16string name = Unicode::UTF8ToWide(Name);
     if (name.empty())
-        Palvoro::InvalidFile("Name must at least contain one character.");
+        InvalidFile("Name must at least contain one character.");
     if (name.size() > static_cast<std::size_t>(NameLength))
-        Palvoro::InvalidFile("Length of name exceeds the 32 characters limit.");
+        InvalidFile("Length of name exceeds the 32 characters limit.");
     const TNameSets& sets = NameSets();
     if (!TNameSets::In(sets.First, name[0]))
-        Palvoro::InvalidFile("The first character in the name must be one of the following: [a-z,A-Z].");
+        InvalidFile("The first character in the name must be one of the following: [a-z,A-Z].");
     for (std::size_t i = 1; i < name.size(); ++i)
         if (!TNameSets::In(sets.Remaining, name[i]))
-            Palvoro::InvalidFile(
+            InvalidFile(
                 "Characters in the name must be one of the following: [a-z,A-Z,0-9,.,_,#,@,$].");
 }
 
@@ -143,7 +143,7 @@ void TVariableImpl::Initialize()
     CheckVarName(MName);
     const std::uint8_t kind = record.Read_uint8(KindOffset);
     if (kind > Palvoro::TVariable::DATE)
-        Palvoro::InvalidFile("Invalid variable type (" + ToString(int(kind)) + ").");
+        InvalidFile("Invalid variable type (" + ToString(int(kind)) + ").");
     MType = static_cast<Palvoro::TVariable::TType>(kind);
     MRecSegNo = static_cast<std::int32_t>(record.Read_uint32(RecSegNoOffset));
     MStartPos = static_cast<std::int32_t>(record.Read_uint32(StartPosOffset));
