@@ -145,7 +145,7 @@ void TDateVarImpl::SaveBuffer()
     PALVORO_INVARIANT(!MOwner->IsReadOnly(), "Cannot modify a read-only dataset.", "TDateVarImpl::SaveBuffer");
     const std::int64_t position =
         DataBlockPosition(*MOwner, GetIndex()) + static_cast<std::int64_t>(MWindow.First()) * MEntryWidth;
-    if (!MWindow.WriteTo(MOwner->GetStudy().GetFile(), position))
+    if (!MWindow.WriteTo(MOwner->GetStudy(), position))
         OutOfDiskSpace();
     MWindow.Modified = false;
 }

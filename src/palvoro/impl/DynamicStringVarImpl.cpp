@@ -163,18 +163,25 @@ bool TDynamicStringVarImpl::SaveBuffer()
         return true;
     PALVORO_INVARIANT(!MOwner->IsReadOnly(), "Cannot modify a read-only dataset.", "TDynamicStringVarImpl::SaveBuffer");
     TStudyImpl& study = MOwner->GetStudy();
+    if (study.WriteFailed())
+        return true;
+    // From the first moved block to the last text written the file is marked INVALID: between
+    // the update's end and the writes, new and resized blocks hold stale bytes.
+    study.IncInvalid();
     const bool began = !study.IsUpdating();
     if (began)
         study.BeginUpdate();
     if (!CreateNewBlocks()) {
         if (began)
             study.CancelUpdate();
+        study.DecInvalid();
         return false;
     }
     // The block table with the new blocks and sizes is written before any text.
     if (began)
         study.EndUpdate();
     SaveBlocks();
+    study.DecInvalid();
     return true;
 }
 
@@ -251,7 +258,7 @@ void TDynamicStringVarImpl::SaveBlocks()
     }
     const std::int64_t position =
         DataBlockPosition(*MOwner, GetIndex()) + static_cast<std::int64_t>(MWindow.First()) * MEntryWidth;
-    if (!MWindow.WriteTo(file, position))
+    if (!MWindow.WriteTo(study, position))
         OutOfDiskSpace();
     MWindow.Modified = false;
     MNewDataBuffer.reset();

@@ -203,7 +203,7 @@ void TFixedStringVarImpl::SaveBuffer()
     PALVORO_INVARIANT(!MOwner->IsReadOnly(), "Cannot modify a read-only dataset.", "TFixedStringVarImpl::SaveBuffer");
     const std::int64_t position =
         DataBlockPosition(*MOwner, GetIndex()) + static_cast<std::int64_t>(MWindow.First()) * MLength;
-    if (!MWindow.WriteTo(MOwner->GetStudy().GetFile(), position))
+    if (!MWindow.WriteTo(MOwner->GetStudy(), position))
         OutOfDiskSpace();
     MWindow.Modified = false;
 }
