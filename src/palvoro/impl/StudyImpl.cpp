@@ -322,6 +322,7 @@ void TStudyImpl::WriteHeaders()
 
 void TStudyImpl::SetModified()
 {
+    MSaveNeeded = true;
     if (MModified)
         return;
     MModified = true;
@@ -331,6 +332,7 @@ void TStudyImpl::SetModified()
 void TStudyImpl::SetMetadataModified()
 {
     const bool wasUnsaved = MUnsavedMetaData;
+    MSaveNeeded = true;
     MModified = true;
     MUnsavedMetaData = true;
     if (!wasUnsaved)
@@ -340,6 +342,7 @@ void TStudyImpl::SetMetadataModified()
 void TStudyImpl::SetUnsavedData()
 {
     const bool wasUnsaved = MUnsavedData;
+    MSaveNeeded = true;
     MModified = true;
     MUnsavedData = true;
     if (!wasUnsaved)
@@ -571,6 +574,7 @@ bool TStudyImpl::SaveSteps(bool& Cancelled)
         dataset->GetImpl()->SaveBlocks();
     MUnsavedData = false;
     MUnsavedMetaData = false;
+    MSaveNeeded = false;
     DecInvalid();
     return true;
 }
@@ -581,7 +585,8 @@ bool TStudyImpl::Save()
     PALVORO_INVARIANT(!IsReadOnly(), "Cannot modify a read-only study.", "TStudyImpl::Save");
     if (MWriteFailed)
         return false;
-    if (!MModified)
+    // Nothing changed since the open, or since the last save.
+    if (!MModified || !MSaveNeeded)
         return true;
     bool cancelled = false;
     try {

@@ -226,6 +226,8 @@ private:
     bool MUnsavedMetaData = false;
     std::int32_t MInvalidCounter = 0;
     bool MWriteFailed = false;
+    // A change was noticed since the open or the last save.
+    bool MSaveNeeded = false;
     std::int32_t MVersion = 0;
     // The stored entry size of the dataset index, and the size every entry is held with.
     std::int32_t MDatasetEntrySize = 0;
