@@ -12,7 +12,8 @@
 #include "tests/palvoro/StudyTesting.h"
 #include "tests/palvoro/VarPartsTesting.h"
 
-using namespace Testing;
+using namespace VarPartsTesting;
+using Testing::InternalErrorText;
 using PalvoroImpl::TVarList;
 
 namespace {

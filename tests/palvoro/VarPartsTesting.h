@@ -19,7 +19,8 @@
 #include "xml/Element.h"
 #include "xml/Parser.h"
 
-namespace Testing {
+// Their own namespace: other test helpers of this program use some of the same names.
+namespace VarPartsTesting {
 
 // The root element of the text, owned by the caller.
 inline XML::TElement* ElementOf(const std::string& Text)
@@ -36,12 +37,12 @@ inline XML::TElement* ElementOf(const std::string& Text)
 // The element on one line, or "(none)".
 inline std::string TextOf(const XML::TElement* Element)
 {
-    return Element ? Compact(*Element, false) : std::string("(none)");
+    return Element ? Testing::Compact(*Element, false) : std::string("(none)");
 }
 
 inline std::string InvalidFileMessage(const std::function<void()>& Action)
 {
-    return ErrorMessage<Palvoro::EInvalidFile>(Action);
+    return Testing::ErrorMessage<Palvoro::EInvalidFile>(Action);
 }
 
 // The variable that owns categories: its language answers are set by the test.
@@ -90,4 +91,4 @@ public:
     const PalvoroImpl::TVarListDataset* GetVarListDataset() const override { return &Dataset; }
 };
 
-} // namespace Testing
+} // namespace VarPartsTesting
