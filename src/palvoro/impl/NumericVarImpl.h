@@ -61,6 +61,8 @@ public:
     // Writes a changed window back and releases it.
     void DropBuffer();
     std::int32_t GetIndex() const;
+    // The cases held in memory now.
+    const TCaseWindow& GetWindow() const { return MWindow; }
 
     // The bytes of the column for Cases cases of this data type.
     std::int64_t ColumnBytes(std::int64_t Cases) const;
