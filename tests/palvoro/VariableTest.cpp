@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "palvoro/VariableDocumentation.h"
 #include "palvoro/impl/DatasetImpl.h"
 #include "palvoro/impl/NumericVarImpl.h"
 #include "palvoro/impl/VariableImpl.h"
@@ -127,6 +128,22 @@ TEST(VariableTest, LocationFieldsAndTheExtendedInformation)
     // Nothing was changed, so the save steps touch no block.
     EXPECT_TRUE(file.Numeric(0).GetImpl()->CreateNewBlocks());
     EXPECT_TRUE(file.Numeric(0).GetKindImpl()->CreateNewBlocks());
+}
+
+TEST(VariableTest, DocumentationFromItsBlockOrEmpty)
+{
+    TStudyFile file(OneDataset(0, "var 1 numeric a\n doc\n<VarDoc><Security>closed</Security></VarDoc>\nend\n"
+                                  "var 2 numeric b\n"
+                                  "var 3 numeric c\n doc\n<NotVarDoc/>\nend\n"));
+    const Palvoro::TVariable& a = file.Dataset().GetVarAtIndex(0);
+    EXPECT_EQ(a.GetDocumentation().GetSecurity(), "closed");
+    EXPECT_EQ(&a.GetDocumentation(), &file.Dataset().GetVarAtIndex(0).GetDocumentation());
+    EXPECT_EQ(file.Dataset().GetVarAtIndex(1).GetDocumentation().GetSecurity(), "");
+    const Palvoro::TVariable& c = file.Dataset().GetVarAtIndex(2);
+    const std::string message = Testing::MessageOf<Palvoro::EInvalidFile>([&] { c.GetDocumentation(); });
+    EXPECT_NE(message, "<none>");
+    EXPECT_EQ(Testing::MessageOf<Palvoro::EInvalidFile>([&] { c.GetDocumentation(); }), message);
+    EXPECT_TRUE(file.Dataset().GetVarAtIndex(0).GetImpl()->CreateNewBlocks());
 }
 
 struct TShortBlock {
