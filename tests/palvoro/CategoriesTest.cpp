@@ -11,7 +11,8 @@
 #include "tests/palvoro/VarPartsTesting.h"
 #include "xml/Element.h"
 
-using namespace Testing;
+using namespace VarPartsTesting;
+using Testing::InternalErrorText;
 using Palvoro::TCategories;
 using PalvoroImpl::TCategoriesImpl;
 using PalvoroImpl::TCategoryImpl;

@@ -9,7 +9,8 @@
 #include "tests/core/InternalErrorCatcher.h"
 #include "tests/palvoro/VarPartsTesting.h"
 
-using namespace Testing;
+using namespace VarPartsTesting;
+using Testing::InternalErrorText;
 using Palvoro::TStatisticsOptions;
 using PalvoroImpl::TStatisticsOptionsImpl;
 

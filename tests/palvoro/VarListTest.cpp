@@ -4,11 +4,16 @@
 #include <set>
 #include <string>
 
+#include "palvoro/Dataset.h"
+#include "palvoro/Study.h"
+#include "palvoro/impl/DatasetImpl.h"
 #include "palvoro/impl/VarList.h"
 #include "tests/core/InternalErrorCatcher.h"
+#include "tests/palvoro/StudyTesting.h"
 #include "tests/palvoro/VarPartsTesting.h"
 
-using namespace Testing;
+using namespace VarPartsTesting;
+using Testing::InternalErrorText;
 using PalvoroImpl::TVarList;
 
 namespace {
@@ -66,7 +71,26 @@ TEST_F(VarListTest, ANewListIsEmptyAndStoresNothing)
 
 TEST_F(VarListTest, BrokenCallsAreInternalErrors)
 {
-    EXPECT_EQ(InternalErrorText([] { TVarList list(nullptr); }), "Invalid parameter.");
+    EXPECT_EQ(InternalErrorText([] { TVarList list(static_cast<const PalvoroImpl::TVarListDataset*>(nullptr)); }),
+              "Invalid parameter.");
+    EXPECT_EQ(InternalErrorText([] { TVarList list(static_cast<const PalvoroImpl::TDatasetImpl*>(nullptr)); }),
+              "Invalid parameter.");
     EXPECT_EQ(InternalErrorText([this] { TVarList list(&Dataset, ElementOf("<Var ID=\"5\"/>")); }),
               "Expected 'Vars' element, got 'Var' element.");
+}
+
+TEST(VarListOfAStudyTest, IDsAreCheckedAgainstTheDatasetsOwnVariables)
+{
+    Testing::TScratchFolder folder;
+    const std::string file = folder / "study.Palvoro";
+    Testing::BuildStudyFile(file, Testing::GoodStudySource());
+    Palvoro::TStudy study(file, true);
+    // Households: 1 and 3 numeric, 2 fixed string; 4 belongs to the persons dataset.
+    const PalvoroImpl::TDatasetImpl* households = study.GetDatasetAtIndex(0).GetImpl();
+    TVarList list(households, ElementOf("<Vars><Var ID=\"3\"/><Var ID=\"1\"/></Vars>"));
+    EXPECT_EQ(list.GetVars(), (std::set<std::int32_t>{1, 3}));
+    EXPECT_EQ(InvalidFileMessage([&] { TVarList other(households, ElementOf("<Vars><Var ID=\"4\"/></Vars>")); }),
+              "The dataset doesn't contain a variable with ID '4'.");
+    EXPECT_EQ(InvalidFileMessage([&] { TVarList fixed(households, ElementOf("<Vars><Var ID=\"2\"/></Vars>")); }),
+              "The weighting variable '2' must be a numeric variable.");
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "palvoro/Exceptions.h"
 #include "palvoro/impl/CategoryVarImpl.h"
@@ -18,7 +19,8 @@
 #include "xml/Element.h"
 #include "xml/Parser.h"
 
-namespace Testing {
+// Their own namespace: other test helpers of this program use some of the same names.
+namespace VarPartsTesting {
 
 // The root element of the text, owned by the caller.
 inline XML::TElement* ElementOf(const std::string& Text)
@@ -35,12 +37,12 @@ inline XML::TElement* ElementOf(const std::string& Text)
 // The element on one line, or "(none)".
 inline std::string TextOf(const XML::TElement* Element)
 {
-    return Element ? Compact(*Element, false) : std::string("(none)");
+    return Element ? Testing::Compact(*Element, false) : std::string("(none)");
 }
 
 inline std::string InvalidFileMessage(const std::function<void()>& Action)
 {
-    return ErrorMessage<Palvoro::EInvalidFile>(Action);
+    return Testing::ErrorMessage<Palvoro::EInvalidFile>(Action);
 }
 
 // The variable that owns categories: its language answers are set by the test.
@@ -52,13 +54,13 @@ public:
     std::int32_t ChangeCount = 0;
 
     void CategoriesChanged() override { ++ChangeCount; }
-    bool IsDefaultLanguage() override { return DefaultLanguage; }
-    std::string GetLanguage() override { return Language; }
-    bool UseDefaultLanguageFallback() override { return Fallback; }
-    std::string GetDefaultLang() override { return "EN"; }
-    bool ContainsLang(const std::string& LangCode) override { return LangCode.empty() || LangCode == "EN"; }
-    std::int32_t LangCount() override { return 0; }
-    std::string GetLang(std::int32_t) override { return std::string(); }
+    bool IsDefaultLanguage() const override { return DefaultLanguage; }
+    std::string GetLanguage() const override { return Language; }
+    bool UseDefaultLanguageFallback() const override { return Fallback; }
+    std::string GetDefaultLang() const override { return "EN"; }
+    bool ContainsLang(const std::string& LangCode) const override { return LangCode.empty() || LangCode == "EN"; }
+    std::int32_t LangCount() const override { return 0; }
+    std::string GetLang(std::int32_t) const override { return std::string(); }
 
     void SetLanguage(const std::string& Code, bool WithFallback)
     {
@@ -72,21 +74,21 @@ public:
 class TTestDataset : public PalvoroImpl::TVarListDataset {
 public:
     std::map<std::int32_t, bool> Numeric;
-    std::vector<std::int32_t> Asked;
+    mutable std::vector<std::int32_t> Asked;
 
-    bool ContainsVar(std::int32_t ID) override
+    bool ContainsVar(std::int32_t ID) const override
     {
         Asked.push_back(ID);
         return Numeric.count(ID) != 0;
     }
-    bool IsVirtualVar(std::int32_t) override { return false; }
-    bool IsNumericVar(std::int32_t ID) override { return Numeric.at(ID); }
+    bool IsVirtualVar(std::int32_t) const override { return false; }
+    bool IsNumericVar(std::int32_t ID) const override { return Numeric.at(ID); }
 };
 
 class TTestVariable : public PalvoroImpl::TExtendedVarInfoOwner {
 public:
     TTestDataset Dataset;
-    PalvoroImpl::TVarListDataset* GetVarListDataset() override { return &Dataset; }
+    const PalvoroImpl::TVarListDataset* GetVarListDataset() const override { return &Dataset; }
 };
 
-} // namespace Testing
+} // namespace VarPartsTesting

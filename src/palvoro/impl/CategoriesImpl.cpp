@@ -8,8 +8,8 @@
 #include "core/ToString.h"
 #include "core/Tracker.h"
 #include "core/TypeConversion.h"
-#include "palvoro/Exceptions.h"
 #include "palvoro/impl/CategoryVarImpl.h"
+#include "palvoro/impl/ExceptionsImpl.h"
 #include "xml/Attribute.h"
 #include "xml/CloneElement.h"
 #include "xml/Element.h"
@@ -17,11 +17,6 @@
 namespace PalvoroImpl {
 
 namespace {
-
-[[noreturn]] void RaiseInvalidFile(const std::string& Message)
-{
-    throw Palvoro::EInvalidFile(PALVORO_EXCEPTION_INFO(Message, "InvalidFile"));
-}
 
 std::string AttributeText(const XML::TElement& Element, const char* Name)
 {
@@ -87,7 +82,7 @@ TCategoryImpl::TCategoryImpl(XML::TElement* Element)
                       "Expected 'Category' element, got '" + Element->GetName().GetNarrow() + "' element.",
                       "TCategoryImpl::TCategoryImpl");
     if (!Element->HasAttribute("Value"))
-        RaiseInvalidFile("'Category' element is missing attribute 'Value'.");
+        InvalidFile("'Category' element is missing attribute 'Value'.");
 }
 
 TCategoryImpl::TCategoryImpl(const TCategoryImpl& Other)
@@ -143,11 +138,11 @@ void TCategoryImpl::Initialize()
         const XML::TElement& child = *element.GetElement(i);
         if (child.HasName("Label")) {
             if (!child.HasAttribute("Lang"))
-                RaiseInvalidFile("Label element is missing Lang attribute.");
+                InvalidFile("Label element is missing Lang attribute.");
             labels[AttributeText(child, "Lang")] = CutToUTF16Units(child.GetText(), MAX_LABEL_LENGTH);
         } else if (child.HasName("TextML")) {
             if (!child.HasAttribute("Lang"))
-                RaiseInvalidFile("TextML element is missing Lang attribute.");
+                InvalidFile("TextML element is missing Lang attribute.");
             texts[AttributeText(child, "Lang")] = child.GetText();
         }
     }
@@ -246,7 +241,7 @@ TGeoMapImpl::TGeoMapImpl(XML::TElement* Element)
                       "Expected 'GeoMap' element, got '" + Element->GetName().GetNarrow() + "' element.",
                       "TGeoMapImpl::TGeoMapImpl");
     if (!Element->HasAttribute("URI"))
-        RaiseInvalidFile("'GeoMap' element is missing attribute 'URI'.");
+        InvalidFile("'GeoMap' element is missing attribute 'URI'.");
 }
 
 TGeoMapImpl::TGeoMapImpl(const TGeoMapImpl& Other) : MElement(XML::CloneElement(Other.MElement.get())) {}
@@ -327,13 +322,13 @@ void TCategoryLevelDescriptionsImpl::Read()
         if (!levelElement->HasName("LevelDesc"))
             continue;
         if (!levelElement->HasAttribute("ID"))
-            RaiseInvalidFile("'LevelDesc' element is missing attribute 'ID'.");
+            InvalidFile("'LevelDesc' element is missing attribute 'ID'.");
         // A level that is not a number is damaged content like any other, not a failed
         // conversion for the caller to sort out.
         const std::string idText = AttributeText(*levelElement, "ID");
         std::int32_t level = 0;
         if (!TypeConversion::TryFromString(idText, level))
-            RaiseInvalidFile("The string '" + idText + "' could not be converted to a integer.");
+            InvalidFile("The string '" + idText + "' could not be converted to a integer.");
         MLevelElements[level] = levelElement;
         if (levelElement->HasAttribute("Label"))
             MLevelLabels[level] = AttributeText(*levelElement, "Label");
@@ -346,7 +341,7 @@ void TCategoryLevelDescriptionsImpl::Read()
             if (!child.HasName("Label"))
                 continue;
             if (!child.HasAttribute("Lang"))
-                RaiseInvalidFile("Label element is missing Lang attribute.");
+                InvalidFile("Label element is missing Lang attribute.");
             MLevelLabelsByLanguage[level][AttributeText(child, "Lang")] = child.GetText();
         }
     }
@@ -414,7 +409,7 @@ TCategoriesImpl::TCategoriesImpl(TCategoryVarImpl* Owner, XML::TElement* Element
     MElement.reset(Element);
     // The root element comes from a block of the study file, so a wrong name is damage.
     if (!Element->HasName("Categories"))
-        RaiseInvalidFile("Expected 'Categories' element, got '" + Element->GetName().GetNarrow() + "' element.");
+        InvalidFile("Expected 'Categories' element, got '" + Element->GetName().GetNarrow() + "' element.");
     Initialize();
 }
 
@@ -470,7 +465,7 @@ void TCategoriesImpl::BuildHierarchy()
                                         .GetImpl()
                                         ->GetParent();
         if (!parent.empty() && MValueMap.count(parent) == 0)
-            RaiseInvalidFile("There is no value=" + parent + ".");
+            InvalidFile("There is no value=" + parent + ".");
     }
     for (const std::string& value : MCategoryList) {
         const std::string& parent = MPositionCategories[static_cast<std::size_t>(MValueMap.at(value).Position)]
@@ -504,7 +499,7 @@ void TCategoriesImpl::ValidateHierarchy()
                 break;
             }
             if (state == ON_WALK)
-                RaiseInvalidFile("Value='" + *value + "' appeared more than once in the same branch. Cycle in the hierarchy.");
+                InvalidFile("Value='" + *value + "' appeared more than once in the same branch. Cycle in the hierarchy.");
             state = ON_WALK;
             walk.push_back(&entry);
             const std::string& parent =

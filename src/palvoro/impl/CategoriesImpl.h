@@ -1,5 +1,5 @@
 #pragma once
-// The category list of a variable and the pieces of its "Categories" element: one category
+// The category list of a variable and the parts of its "Categories" element: one category
 // ("Category"), a geographic map ("GeoMap") and the level descriptions ("LevelsDesc").
 //
 // Everything is read-only once read. The elements are kept as read, so that content no reader

@@ -13,13 +13,13 @@ public:
     ~TCategoryVarImpl() override = default;
 
     virtual void CategoriesChanged() = 0;
-    virtual bool IsDefaultLanguage() = 0;
-    virtual std::string GetLanguage() = 0;
-    virtual bool UseDefaultLanguageFallback() = 0;
-    virtual std::string GetDefaultLang() = 0;
-    virtual bool ContainsLang(const std::string& LangCode) = 0;
-    virtual std::int32_t LangCount() = 0;
-    virtual std::string GetLang(std::int32_t Index) = 0;
+    virtual bool IsDefaultLanguage() const = 0;
+    virtual std::string GetLanguage() const = 0;
+    virtual bool UseDefaultLanguageFallback() const = 0;
+    virtual std::string GetDefaultLang() const = 0;
+    virtual bool ContainsLang(const std::string& LangCode) const = 0;
+    virtual std::int32_t LangCount() const = 0;
+    virtual std::string GetLang(std::int32_t Index) const = 0;
 };
 
 } // namespace PalvoroImpl

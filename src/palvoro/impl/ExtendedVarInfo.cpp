@@ -4,8 +4,9 @@
 #include "core/ToString.h"
 #include "core/Tracker.h"
 #include "core/TypeConversion.h"
-#include "palvoro/Exceptions.h"
+#include "palvoro/impl/ExceptionsImpl.h"
 #include "palvoro/impl/StatisticsOptionsImpl.h"
+#include "palvoro/impl/XMLIO.h"
 #include "xml/Attribute.h"
 #include "xml/CloneElement.h"
 #include "xml/Element.h"
@@ -14,45 +15,9 @@ namespace PalvoroImpl {
 
 namespace {
 
-[[noreturn]] void RaiseInvalidFile(const std::string& Message)
-{
-    throw Palvoro::EInvalidFile(PALVORO_EXCEPTION_INFO(Message, "InvalidFile"));
-}
-
 std::string AttributeText(const XML::TElement& Element, const char* Name)
 {
     return Element.GetAttribute(Name)->GetValue().GetNarrow();
-}
-
-// The value of the attribute, which is taken out; the empty text when it is absent.
-std::string ExtractAttribute(XML::TElement& Element, const char* Name)
-{
-    if (!Element.HasAttribute(Name))
-        return std::string();
-    const std::string value = AttributeText(Element, Name);
-    Element.RemoveAttribute(Name);
-    return value;
-}
-
-bool ExtractBooleanAttribute(XML::TElement& Element, const char* Name, bool Default)
-{
-    if (!Element.HasAttribute(Name))
-        return Default;
-    return ExtractAttribute(Element, Name) != "FALSE";
-}
-
-// A number that does not read stays in the element and makes the file invalid.
-template <typename T>
-T ExtractNumberAttribute(XML::TElement& Element, const char* Name, T Default, const char* TypeName)
-{
-    if (!Element.HasAttribute(Name))
-        return Default;
-    const std::string text = AttributeText(Element, Name);
-    T value{};
-    if (!TypeConversion::TryFromString(text, value))
-        RaiseInvalidFile("The string '" + text + "' could not be converted to a " + TypeName + ".");
-    Element.RemoveAttribute(Name);
-    return value;
 }
 
 bool IsEmptyElement(const XML::TElement& Element)
@@ -84,7 +49,7 @@ TExtendedVarInfo::TExtendedVarInfo(TExtendedVarInfoOwner* Owner, XML::TElement* 
     PALVORO_INVARIANT(Element!=NULL, "Invalid parameter.", "TExtendedVarInfo::TExtendedVarInfo");
     // The root element comes from a block of the study file, so a wrong name is damage.
     if (!Element->HasName("ExtVarInf"))
-        RaiseInvalidFile("Expected 'ExtVarInf' element, got '" + Element->GetName().GetNarrow() + "' element.");
+        InvalidFile("Expected 'ExtVarInf' element, got '" + Element->GetName().GetNarrow() + "' element.");
     Initialize();
 }
 
@@ -99,17 +64,17 @@ void TExtendedVarInfo::Initialize()
     MUsedAsWeightCount = 0;
 
     XML::TElement& element = *MElement;
-    MIsTemporal = ExtractBooleanAttribute(element, "IsTemporal", false);
-    MIsGeographical = ExtractBooleanAttribute(element, "IsGeographical", false);
-    MRounding = ExtractNumberAttribute<double>(element, "Rounding", 0, "double");
+    MIsTemporal = ExtractBooleanAttribute(&element, "IsTemporal", false);
+    MIsGeographical = ExtractBooleanAttribute(&element, "IsGeographical", false);
+    MRounding = ExtractDoubleAttribute(&element, "Rounding", 0);
     if (!(MRounding >= 0))
-        RaiseInvalidFile("Rounding cannot be a negative number.");
-    MCellMarkingDocVar = ExtractNumberAttribute<std::int32_t>(element, "CellMarkingDocVar", 0, "integer");
+        InvalidFile("Rounding cannot be a negative number.");
+    MCellMarkingDocVar = ExtractIntegerAttribute(&element, "CellMarkingDocVar", 0);
     if (MCellMarkingDocVar < 0)
-        RaiseInvalidFile("CellMarkingDocVar cannot be a negative number.");
-    MCellMarkingDataVar = ExtractNumberAttribute<std::int32_t>(element, "CellMarkingDataVar", 0, "integer");
+        InvalidFile("CellMarkingDocVar cannot be a negative number.");
+    MCellMarkingDataVar = ExtractIntegerAttribute(&element, "CellMarkingDataVar", 0);
     if (MCellMarkingDataVar < 0)
-        RaiseInvalidFile("CellMarkingDataVar cannot be a negative number.");
+        InvalidFile("CellMarkingDataVar cannot be a negative number.");
 
     ReadViewParams();
     ReadWeighting();
@@ -128,11 +93,11 @@ void TExtendedVarInfo::ReadViewParams()
     XML::TElement& viewParams = *MElement->GetElement("ViewParams");
     // A width that is not a number is damaged content like any other value of the file.
     if (viewParams.HasAttribute("ValueColWidth")) {
-        MValueColWidth = ExtractNumberAttribute<std::int32_t>(viewParams, "ValueColWidth", 0, "integer");
+        MValueColWidth = ExtractIntegerAttribute(&viewParams, "ValueColWidth", 0);
         CheckWidth(MValueColWidth, true);
     }
     if (viewParams.HasAttribute("LabelColWidth")) {
-        MLabelColWidth = ExtractNumberAttribute<std::int32_t>(viewParams, "LabelColWidth", 0, "integer");
+        MLabelColWidth = ExtractIntegerAttribute(&viewParams, "LabelColWidth", 0);
         CheckWidth(MLabelColWidth, true);
     }
     if (IsEmptyElement(viewParams))
@@ -141,7 +106,7 @@ void TExtendedVarInfo::ReadViewParams()
 
 void TExtendedVarInfo::ReadWeighting()
 {
-    TVarListDataset* dataset = MOwner->GetVarListDataset();
+    const TVarListDataset* dataset = MOwner->GetVarListDataset();
     if (!MElement->HasElement("Weighting")) {
         MWeighting = std::make_unique<TVarList>(dataset);
         return;
@@ -153,7 +118,7 @@ void TExtendedVarInfo::ReadWeighting()
         MWeighting = std::make_unique<TVarList>(dataset);
     // An unusable count is not worth refusing the file for: it reads as 0 and is dropped.
     std::int32_t count = 0;
-    if (TypeConversion::TryFromString(ExtractAttribute(weighting, "UsedAsWeightCount"), count) && count >= 0)
+    if (TypeConversion::TryFromString(ExtractAttribute(&weighting, "UsedAsWeightCount"), count) && count >= 0)
         MUsedAsWeightCount = count;
     if (IsEmptyElement(weighting))
         MElement->RemoveElement(&weighting);
@@ -167,7 +132,7 @@ void TExtendedVarInfo::ReadLabels()
         if (!child->HasName("Label"))
             continue;
         if (!child->HasAttribute("Lang"))
-            RaiseInvalidFile("Label element is missing Lang attribute.");
+            InvalidFile("Label element is missing Lang attribute.");
         MLabels[AttributeText(*child, "Lang")] = child->GetText();
         MElement->RemoveElement(child);
     }
@@ -178,7 +143,7 @@ void TExtendedVarInfo::CheckWidth(std::int32_t Width, bool FromFile)
     const std::string message = "Column width(" + TypeConversion::ToString(Width) + ") out of bounds.";
     if (FromFile) {
         if (Width < MIN_COL_WIDTH || Width > MAX_COL_WIDTH)
-            RaiseInvalidFile(message);
+            InvalidFile(message);
         return;
     }
     PALVORO_INVARIANT(Width>=MIN_COL_WIDTH&&Width<=MAX_COL_WIDTH, message, "TExtendedVarInfo::CheckWidth");

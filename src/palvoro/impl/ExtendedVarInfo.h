@@ -19,11 +19,11 @@ class TElement;
 namespace PalvoroImpl {
 
 // What the extended information asks of its variable: the dataset that its weighting list
-// names variables of.
+// names variables of (for a variable of a study, a TDatasetVarListQueries of its dataset).
 class TExtendedVarInfoOwner {
 public:
     virtual ~TExtendedVarInfoOwner() = default;
-    virtual TVarListDataset* GetVarListDataset() = 0;
+    virtual const TVarListDataset* GetVarListDataset() const = 0;
 };
 
 class TExtendedVarInfo {

@@ -1,6 +1,7 @@
 #include "palvoro/impl/StatisticsOptionsImpl.h"
 
 #include "core/Assert.h"
+#include "palvoro/impl/XMLIO.h"
 #include "xml/Attribute.h"
 #include "xml/CloneElement.h"
 #include "xml/Element.h"
@@ -8,17 +9,6 @@
 namespace PalvoroImpl {
 
 namespace {
-
-// Absent: the default, and nothing changes; otherwise false for exactly "FALSE", and the
-// attribute is taken out.
-bool ExtractBooleanAttribute(XML::TElement& Element, const char* Name, bool Default)
-{
-    if (!Element.HasAttribute(Name))
-        return Default;
-    const bool value = Element.GetAttribute(Name)->GetValue().GetNarrow() != "FALSE";
-    Element.RemoveAttribute(Name);
-    return value;
-}
 
 void AddFalse(XML::TElement& Element, const char* Name, bool Value)
 {
@@ -103,17 +93,17 @@ void TStatisticsOptionsImpl::Initialize()
 {
     PALVORO_INVARIANT(!MInitialized, "Already initialized.", "TStatisticsOptionsImpl::Initialize");
     XML::TElement& element = *MElement;
-    MWeighted = ExtractBooleanAttribute(element, "Weighted", true);
-    MFrequencies = ExtractBooleanAttribute(element, "Frequencies", true);
-    MMissingAtEnd = ExtractBooleanAttribute(element, "MissingAtEnd", true);
+    MWeighted = ExtractBooleanAttribute(&element, "Weighted", true);
+    MFrequencies = ExtractBooleanAttribute(&element, "Frequencies", true);
+    MMissingAtEnd = ExtractBooleanAttribute(&element, "MissingAtEnd", true);
     ReadSorting();
-    MValid = ExtractBooleanAttribute(element, "Valid", true);
-    MMin = ExtractBooleanAttribute(element, "Min", true);
-    MMax = ExtractBooleanAttribute(element, "Max", true);
-    MMean = ExtractBooleanAttribute(element, "Mean", true);
-    MMeanWeighted = ExtractBooleanAttribute(element, "MeanWeighted", true);
-    MStdDev = ExtractBooleanAttribute(element, "StdDev", true);
-    MStdDevWeighted = ExtractBooleanAttribute(element, "StdDevWeighted", true);
+    MValid = ExtractBooleanAttribute(&element, "Valid", true);
+    MMin = ExtractBooleanAttribute(&element, "Min", true);
+    MMax = ExtractBooleanAttribute(&element, "Max", true);
+    MMean = ExtractBooleanAttribute(&element, "Mean", true);
+    MMeanWeighted = ExtractBooleanAttribute(&element, "MeanWeighted", true);
+    MStdDev = ExtractBooleanAttribute(&element, "StdDev", true);
+    MStdDevWeighted = ExtractBooleanAttribute(&element, "StdDevWeighted", true);
     MInitialized = true;
 }
 

@@ -11,24 +11,42 @@ class TElement;
 
 namespace PalvoroImpl {
 
-// What a variable list asks of the dataset whose variables it names. The dataset
-// implementation answers; tests answer with a small table.
+class TDatasetImpl;
+
+// What a variable list asks of the dataset whose variables it names.
 class TVarListDataset {
 public:
     virtual ~TVarListDataset() = default;
-    virtual bool ContainsVar(std::int32_t ID) = 0;
-    virtual bool IsVirtualVar(std::int32_t ID) = 0;
-    // Loads the variable when needed; only asked for a variable the dataset contains.
-    virtual bool IsNumericVar(std::int32_t ID) = 0;
+    virtual bool ContainsVar(std::int32_t ID) const = 0;
+    virtual bool IsVirtualVar(std::int32_t ID) const = 0;
+    // Only asked for a variable the dataset contains.
+    virtual bool IsNumericVar(std::int32_t ID) const = 0;
+};
+
+// The answers of a dataset of the study, from its variable index.
+class TDatasetVarListQueries : public TVarListDataset {
+public:
+    explicit TDatasetVarListQueries(const TDatasetImpl* Dataset);
+
+    bool ContainsVar(std::int32_t ID) const override;
+    bool IsVirtualVar(std::int32_t ID) const override;
+    // From the kind byte of the variable's index record, which is what the variable's kind is
+    // made from.
+    bool IsNumericVar(std::int32_t ID) const override;
+
+private:
+    const TDatasetImpl* MDataset;
 };
 
 class TVarList {
 public:
     // A new, empty list.
-    explicit TVarList(TVarListDataset* Dataset);
+    explicit TVarList(const TDatasetImpl* Dataset);
+    explicit TVarList(const TVarListDataset* Dataset);
     // A list read from a "Vars" element, whose ownership it takes; damaged content and IDs the
     // dataset cannot weight with raise Palvoro::EInvalidFile.
-    TVarList(TVarListDataset* Dataset, XML::TElement* Element);
+    TVarList(const TDatasetImpl* Dataset, XML::TElement* Element);
+    TVarList(const TVarListDataset* Dataset, XML::TElement* Element);
     TVarList(const TVarList&) = delete;
     TVarList& operator=(const TVarList&) = delete;
     ~TVarList();
@@ -39,9 +57,11 @@ public:
     XML::TElement* GetElement();
 
 private:
+    void Read();
     void CheckVars();
 
-    TVarListDataset* MDataset;
+    std::unique_ptr<TVarListDataset> MOwnQueries;
+    const TVarListDataset* MDataset;
     std::unique_ptr<XML::TElement> MElement;
     std::set<std::int32_t> MVarIDs;
 };
