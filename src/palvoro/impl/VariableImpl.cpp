@@ -111,18 +111,6 @@ void CheckVarName(const std::string& Name)
 }
 
 // ---------------------------------------------------------------------------------------------
-// The dataset seen by the weighting list
-
-bool TDatasetVarList::ContainsVar(std::int32_t ID) { return MDataset->ContainsVar(ID); }
-
-bool TDatasetVarList::IsVirtualVar(std::int32_t ID) { return MDataset->IsVirtualVar(ID); }
-
-bool TDatasetVarList::IsNumericVar(std::int32_t ID)
-{
-    return MDataset->GetVarClass(MDataset->GetVarIndex(ID)) == Palvoro::TVariable::NUMERIC;
-}
-
-// ---------------------------------------------------------------------------------------------
 // Construction
 
 namespace {

@@ -31,19 +31,6 @@ class TDatasetImpl;
 // 1 to 32 characters, a letter a-z or A-Z first, then letters, digits and . _ # @ $.
 void CheckVarName(const std::string& Name);
 
-// The dataset as the weighting list of a variable sees it.
-class TDatasetVarList : public TVarListDataset {
-public:
-    explicit TDatasetVarList(TDatasetImpl* Dataset) : MDataset(Dataset) {}
-    bool ContainsVar(std::int32_t ID) override;
-    bool IsVirtualVar(std::int32_t ID) override;
-    // From the kind byte of the record, so no variable is created for the question.
-    bool IsNumericVar(std::int32_t ID) override;
-
-private:
-    TDatasetImpl* MDataset;
-};
-
 class TVariableImpl : public TCopyProtected, public TExtendedVarInfoOwner, public TVariableDocumentationOwner {
 public:
     // Reads the common fields of the variable's record; a damaged record raises
@@ -85,7 +72,7 @@ public:
     void DocumentationChanged() override;
     void Changed(bool Metadata);
 
-    TVarListDataset* GetVarListDataset() override { return &MVarListDataset; }
+    const TVarListDataset* GetVarListDataset() const override { return &MVarListDataset; }
 
 private:
     void Initialize();
@@ -108,7 +95,7 @@ private:
     TStoredPart MExtendedVarInfoPart;
     std::unique_ptr<Palvoro::TVariableDocumentation> MDocumentation;
     TStoredPart MDocumentationPart;
-    TDatasetVarList MVarListDataset;
+    TDatasetVarListQueries MVarListDataset;
 };
 
 } // namespace PalvoroImpl
