@@ -17,6 +17,7 @@ namespace Palvoro {
 
 class TDataset;
 class TStatisticsOptions;
+class TVariableDocumentation;
 
 class TVariable : public TCopyProtected {
 public:
@@ -30,6 +31,8 @@ public:
     std::string GetName() const;
     // In the active study language; read on first use, like every stored part below.
     std::string GetLabel() const;
+    TVariableDocumentation& GetDocumentation();
+    const TVariableDocumentation& GetDocumentation() const;
     bool IsWeightVariable() const;
     std::set<std::int32_t> GetWeighting() const;
     // 0 undefined, 1 nominal, 2 ordinal, 3 scale; only numeric variables store one.

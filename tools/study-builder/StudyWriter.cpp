@@ -159,6 +159,8 @@ private:
                 const std::string v = "var:" + ToString(var.ID);
                 if (var.Data)
                     Add(v + ":data", *var.Data);
+                else if (var.Column.HasValues)
+                    PlanColumn(var, v);
                 if (var.Label)
                     Add(v + ":label", *var.Label);
                 if (var.Documentation)
@@ -176,6 +178,40 @@ private:
                                                      PSDEntrySize);
         for (const TPSDSource& psd : MSource.ProgramSpecificData)
             Add("psd:" + psd.ID, psd.Data);
+    }
+
+    // A column of values; a dynamic-string column's entries are filled in once its string
+    // blocks have identifiers.
+    void PlanColumn(const TVariableSource& Var, const std::string& Label)
+    {
+        if (Var.Kind != 2) {
+            const std::string bytes = EncodeColumn(Var.Column, Var.Kind);
+            if (!bytes.empty())
+                Add(Label + ":data", bytes);
+            return;
+        }
+        for (std::size_t k = 0; k < Var.Column.Values.size(); ++k)
+            if (!Var.Column.Values[k].empty())
+                Add(Label + ":string:" + ToString(k), Var.Column.Values[k]);
+        if (!Var.Column.Values.empty())
+            AddSized(Label + ":data", 4 * static_cast<std::int64_t>(Var.Column.Values.size()));
+    }
+
+    void FillDynamicColumn(const TVariableSource& Var)
+    {
+        const std::string v = "var:" + ToString(Var.ID);
+        std::string entries;
+        for (std::size_t k = 0; k < Var.Column.Values.size(); ++k)
+            entries += LE32(Var.Column.Values[k].empty() ? 0 : IDOf(v + ":string:" + ToString(k)));
+        Planned(v + ":data").Bytes = entries;
+    }
+
+    static std::string LE32(std::int32_t Value)
+    {
+        std::string bytes;
+        for (int k = 0; k < 4; ++k)
+            bytes += static_cast<char>((static_cast<std::uint32_t>(Value) >> (8 * k)) & 0xFF);
+        return bytes;
     }
 
     std::int32_t IDOf(const std::string& Label) const
@@ -270,6 +306,7 @@ private:
         for (std::int32_t offset : {141, 145, 149})
             record.Write_uint32(offset, 2147483647);
         record.Write_uint32(155, IDOf(v + ":extvarinfo"));
+        WriteColumnFields(Var.Column, Var.Kind, record);
         for (const TFieldSource& field : Var.Fields)
             SetField(record, field, v);
         return BufferBytes(record, RecordSize);
@@ -292,6 +329,9 @@ private:
                 entry.Write_uint32(VarIndexIDOffset, IDOf(prefix + ":var-index"));
                 entry.Write_uint32(ExtendedDatasetInfoIDOffset, IDOf(prefix + ":extinfo"));
                 index += BufferBytes(entry, MSource.DatasetEntrySize);
+                for (const TVariableSource& var : dataset.Variables)
+                    if (var.Kind == 2 && var.Column.HasValues && !var.Column.Values.empty())
+                        FillDynamicColumn(var);
                 if (!dataset.Variables.empty()) {
                     std::string records;
                     for (const TVariableSource& var : dataset.Variables)

@@ -40,6 +40,8 @@ public:
     void SaveBlocks();
     void DropBuffer();
     std::int32_t GetIndex() const;
+    // The cases held in memory now.
+    const TCaseWindow& GetWindow() const { return MWindow; }
 
 private:
     void Initialize();

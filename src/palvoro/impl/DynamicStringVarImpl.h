@@ -35,6 +35,8 @@ public:
     bool CreateNewBlocks();
     void SaveBlocks();
     std::int32_t GetIndex() const;
+    // The cases held in memory now.
+    const TCaseWindow& GetWindow() const { return MWindow; }
 
 private:
     void Initialize();

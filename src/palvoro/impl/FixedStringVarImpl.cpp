@@ -154,16 +154,16 @@ void TFixedStringVarImpl::CategoriesChanged()
     MOwner->SetMetadataModified();
 }
 
-bool TFixedStringVarImpl::IsDefaultLanguage() { return MOwner->GetStudy().IsDefaultLanguage(); }
-std::string TFixedStringVarImpl::GetLanguage() { return MOwner->GetStudy().GetLanguage(); }
-bool TFixedStringVarImpl::UseDefaultLanguageFallback() { return MOwner->GetStudy().UseDefaultLanguageFallback(); }
-std::string TFixedStringVarImpl::GetDefaultLang() { return MOwner->GetStudy().GetDefaultLang(); }
-bool TFixedStringVarImpl::ContainsLang(const std::string& LangCode)
+bool TFixedStringVarImpl::IsDefaultLanguage() const { return MOwner->GetStudy().IsDefaultLanguage(); }
+std::string TFixedStringVarImpl::GetLanguage() const { return MOwner->GetStudy().GetLanguage(); }
+bool TFixedStringVarImpl::UseDefaultLanguageFallback() const { return MOwner->GetStudy().UseDefaultLanguageFallback(); }
+std::string TFixedStringVarImpl::GetDefaultLang() const { return MOwner->GetStudy().GetDefaultLang(); }
+bool TFixedStringVarImpl::ContainsLang(const std::string& LangCode) const
 {
     return MOwner->GetStudy().ContainsLang(LangCode);
 }
-std::int32_t TFixedStringVarImpl::LangCount() { return MOwner->GetStudy().LangCount(); }
-std::string TFixedStringVarImpl::GetLang(std::int32_t Index) { return MOwner->GetStudy().GetLang(Index); }
+std::int32_t TFixedStringVarImpl::LangCount() const { return MOwner->GetStudy().LangCount(); }
+std::string TFixedStringVarImpl::GetLang(std::int32_t Index) const { return MOwner->GetStudy().GetLang(Index); }
 
 bool TFixedStringVarImpl::CreateNewBlocks()
 {

@@ -35,18 +35,20 @@ public:
     std::string GetData(std::int32_t Index);
 
     void CategoriesChanged() override;
-    bool IsDefaultLanguage() override;
-    std::string GetLanguage() override;
-    bool UseDefaultLanguageFallback() override;
-    std::string GetDefaultLang() override;
-    bool ContainsLang(const std::string& LangCode) override;
-    std::int32_t LangCount() override;
-    std::string GetLang(std::int32_t Index) override;
+    bool IsDefaultLanguage() const override;
+    std::string GetLanguage() const override;
+    bool UseDefaultLanguageFallback() const override;
+    std::string GetDefaultLang() const override;
+    bool ContainsLang(const std::string& LangCode) const override;
+    std::int32_t LangCount() const override;
+    std::string GetLang(std::int32_t Index) const override;
 
     bool CreateNewBlocks();
     void SaveBlocks();
     void DropBuffer();
     std::int32_t GetIndex() const;
+    // The cases held in memory now.
+    const TCaseWindow& GetWindow() const { return MWindow; }
 
 private:
     void Initialize();

@@ -305,13 +305,13 @@ void TNumericVarImpl::CategoriesChanged()
     MOwner->SetMetadataModified();
 }
 
-bool TNumericVarImpl::IsDefaultLanguage() { return MOwner->GetStudy().IsDefaultLanguage(); }
-std::string TNumericVarImpl::GetLanguage() { return MOwner->GetStudy().GetLanguage(); }
-bool TNumericVarImpl::UseDefaultLanguageFallback() { return MOwner->GetStudy().UseDefaultLanguageFallback(); }
-std::string TNumericVarImpl::GetDefaultLang() { return MOwner->GetStudy().GetDefaultLang(); }
-bool TNumericVarImpl::ContainsLang(const std::string& LangCode) { return MOwner->GetStudy().ContainsLang(LangCode); }
-std::int32_t TNumericVarImpl::LangCount() { return MOwner->GetStudy().LangCount(); }
-std::string TNumericVarImpl::GetLang(std::int32_t Index) { return MOwner->GetStudy().GetLang(Index); }
+bool TNumericVarImpl::IsDefaultLanguage() const { return MOwner->GetStudy().IsDefaultLanguage(); }
+std::string TNumericVarImpl::GetLanguage() const { return MOwner->GetStudy().GetLanguage(); }
+bool TNumericVarImpl::UseDefaultLanguageFallback() const { return MOwner->GetStudy().UseDefaultLanguageFallback(); }
+std::string TNumericVarImpl::GetDefaultLang() const { return MOwner->GetStudy().GetDefaultLang(); }
+bool TNumericVarImpl::ContainsLang(const std::string& LangCode) const { return MOwner->GetStudy().ContainsLang(LangCode); }
+std::int32_t TNumericVarImpl::LangCount() const { return MOwner->GetStudy().LangCount(); }
+std::string TNumericVarImpl::GetLang(std::int32_t Index) const { return MOwner->GetStudy().GetLang(Index); }
 
 bool TNumericVarImpl::CreateNewBlocks()
 {

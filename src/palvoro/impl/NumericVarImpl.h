@@ -47,13 +47,13 @@ public:
     void GetData(Containers::TVector<double>& Values, std::int32_t From, std::int32_t To);
 
     void CategoriesChanged() override;
-    bool IsDefaultLanguage() override;
-    std::string GetLanguage() override;
-    bool UseDefaultLanguageFallback() override;
-    std::string GetDefaultLang() override;
-    bool ContainsLang(const std::string& LangCode) override;
-    std::int32_t LangCount() override;
-    std::string GetLang(std::int32_t Index) override;
+    bool IsDefaultLanguage() const override;
+    std::string GetLanguage() const override;
+    bool UseDefaultLanguageFallback() const override;
+    std::string GetDefaultLang() const override;
+    bool ContainsLang(const std::string& LangCode) const override;
+    std::int32_t LangCount() const override;
+    std::string GetLang(std::int32_t Index) const override;
 
     // The save steps of the categories block; SaveBlocks ends by writing a changed window back.
     bool CreateNewBlocks();
@@ -61,6 +61,8 @@ public:
     // Writes a changed window back and releases it.
     void DropBuffer();
     std::int32_t GetIndex() const;
+    // The cases held in memory now.
+    const TCaseWindow& GetWindow() const { return MWindow; }
 
     // The bytes of the column for Cases cases of this data type.
     std::int64_t ColumnBytes(std::int64_t Cases) const;

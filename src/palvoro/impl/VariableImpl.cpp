@@ -14,6 +14,8 @@
 #include "xml/Element.h"
 #include "palvoro/impl/DatasetImpl.h"
 #include "palvoro/impl/StudyImpl.h"
+#include "palvoro/VariableDocumentation.h"
+#include "palvoro/impl/VariableDocumentationImpl.h"
 #include "palvoro/impl/VariableFormat.h"
 
 namespace Palvoro {
@@ -47,6 +49,8 @@ const TStatisticsOptions& TVariable::GetStatisticsOptions() const
     return MImpl->GetExtendedVarInfo().GetStatisticsOptions();
 }
 
+TVariableDocumentation& TVariable::GetDocumentation() { return MImpl->GetDocumentation(); }
+const TVariableDocumentation& TVariable::GetDocumentation() const { return MImpl->GetDocumentation(); }
 std::int32_t TVariable::GetIndex() const { return MImpl->GetIndex(); }
 TDataset& TVariable::GetDataset() { return MImpl->GetOwner().GetDataset(); }
 const TDataset& TVariable::GetDataset() const { return MImpl->GetOwner().GetDataset(); }
@@ -104,18 +108,6 @@ void CheckVarName(const std::string& Name)
         if (!TNameSets::In(sets.Remaining, name[i]))
             InvalidFile(
                 "Characters in the name must be one of the following: [a-z,A-Z,0-9,.,_,#,@,$].");
-}
-
-// ---------------------------------------------------------------------------------------------
-// The dataset seen by the weighting list
-
-bool TDatasetVarList::ContainsVar(std::int32_t ID) { return MDataset->ContainsVar(ID); }
-
-bool TDatasetVarList::IsVirtualVar(std::int32_t ID) { return MDataset->IsVirtualVar(ID); }
-
-bool TDatasetVarList::IsNumericVar(std::int32_t ID)
-{
-    return MDataset->GetVarClass(MDataset->GetVarIndex(ID)) == Palvoro::TVariable::NUMERIC;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -192,6 +184,25 @@ void TVariableImpl::LoadExtendedVarInfo()
     MExtendedVarInfoPart.Changed = false;
 }
 
+void TVariableImpl::LoadDocumentation()
+{
+    PALVORO_INVARIANT(MDocumentation==NULL, "Documentation already loaded.", "TVariableImpl::LoadDocumentation");
+    std::unique_ptr<TVariableDocumentationImpl> impl;
+    if (MDocumentationPart.ID <= 0)
+        impl = std::make_unique<TVariableDocumentationImpl>(this);
+    else
+        impl = std::make_unique<TVariableDocumentationImpl>(this, MOwner->GetStudy().ReadXMLBlock(MDocumentationPart.ID));
+    MDocumentation = std::make_unique<Palvoro::TVariableDocumentation>(std::move(impl));
+    MDocumentationPart.Changed = false;
+}
+
+Palvoro::TVariableDocumentation& TVariableImpl::GetDocumentation()
+{
+    if (!MDocumentation)
+        LoadDocumentation();
+    return *MDocumentation;
+}
+
 const std::string& TVariableImpl::GetDefaultLabel()
 {
     if (!MLabel)
@@ -243,6 +254,12 @@ bool TVariableImpl::CreateNewBlocks()
         if (!PrepareStoredPart(*MOwner, MExtendedVarInfoPart, MExtendedVarInfoPart.Pending))
             return false;
     }
+    if (MDocumentation && MDocumentationPart.Changed) {
+        const XML::TElement* element = MDocumentation->GetImpl()->GetElement();
+        MDocumentationPart.Pending = element ? CompressElement(element) : std::string();
+        if (!PrepareStoredPart(*MOwner, MDocumentationPart, MDocumentationPart.Pending))
+            return false;
+    }
     return true;
 }
 
@@ -254,6 +271,8 @@ void TVariableImpl::SaveBlocks()
     if (MExtendedVarInfo && MExtendedVarInfoPart.Changed)
         WriteStoredPart(*MOwner, GetIndex(), MExtendedVarInfoPart, MExtendedVarInfoPart.Pending,
                         ExtendedVarInfoIDOffset);
+    if (MDocumentation && MDocumentationPart.Changed)
+        WriteStoredPart(*MOwner, GetIndex(), MDocumentationPart, MDocumentationPart.Pending, DocumentationIDOffset);
 }
 
 // ---------------------------------------------------------------------------------------------

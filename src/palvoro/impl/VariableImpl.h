@@ -1,7 +1,7 @@
 #pragma once
 // The part of a variable common to every kind: identity, name, kind and location from its
-// variable index record, and the label and extended information from their own blocks, read
-// on first use and written back by the two save steps.
+// variable index record, and the label, documentation and extended information from their own
+// blocks, read on first use and written back by the two save steps.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -12,10 +12,15 @@
 #include "palvoro/Variable.h"
 #include "palvoro/impl/ExtendedVarInfo.h"
 #include "palvoro/impl/StoredPart.h"
+#include "palvoro/impl/VariableDocumentationOwner.h"
 #include "palvoro/impl/VarList.h"
 
 namespace FileUtils {
 class TDataBuffer;
+}
+
+namespace Palvoro {
+class TVariableDocumentation;
 }
 
 namespace PalvoroImpl {
@@ -26,20 +31,7 @@ class TDatasetImpl;
 // 1 to 32 characters, a letter a-z or A-Z first, then letters, digits and . _ # @ $.
 void CheckVarName(const std::string& Name);
 
-// The dataset as the weighting list of a variable sees it.
-class TDatasetVarList : public TVarListDataset {
-public:
-    explicit TDatasetVarList(TDatasetImpl* Dataset) : MDataset(Dataset) {}
-    bool ContainsVar(std::int32_t ID) override;
-    bool IsVirtualVar(std::int32_t ID) override;
-    // From the kind byte of the record, so no variable is created for the question.
-    bool IsNumericVar(std::int32_t ID) override;
-
-private:
-    TDatasetImpl* MDataset;
-};
-
-class TVariableImpl : public TCopyProtected, public TExtendedVarInfoOwner {
+class TVariableImpl : public TCopyProtected, public TExtendedVarInfoOwner, public TVariableDocumentationOwner {
 public:
     // Reads the common fields of the variable's record; a damaged record raises
     // Palvoro::EInvalidFile.
@@ -61,6 +53,7 @@ public:
     bool IsWeightVariable();
     std::set<std::int32_t> GetWeighting();
     TExtendedVarInfo& GetExtendedVarInfo();
+    Palvoro::TVariableDocumentation& GetDocumentation();
 
     // The position of the variable in its dataset; the record is always fetched through it.
     std::int32_t GetIndex() const;
@@ -72,19 +65,20 @@ public:
     bool CreateNewBlocks();
     void SaveBlocks();
 
-    bool IsDefaultLanguage() const;
-    std::string GetLanguage() const;
-    bool UseDefaultLanguageFallback() const;
+    bool IsDefaultLanguage() const override;
+    std::string GetLanguage() const override;
+    bool UseDefaultLanguageFallback() const override;
 
-    void DocumentationChanged();
+    void DocumentationChanged() override;
     void Changed(bool Metadata);
 
-    TVarListDataset* GetVarListDataset() override { return &MVarListDataset; }
+    const TVarListDataset* GetVarListDataset() const override { return &MVarListDataset; }
 
 private:
     void Initialize();
     void LoadLabel();
     void LoadExtendedVarInfo();
+    void LoadDocumentation();
 
     TDatasetImpl* MOwner;
     bool MIsVirtual = false;
@@ -99,8 +93,9 @@ private:
     TStoredPart MLabelPart;
     std::unique_ptr<TExtendedVarInfo> MExtendedVarInfo;
     TStoredPart MExtendedVarInfoPart;
+    std::unique_ptr<Palvoro::TVariableDocumentation> MDocumentation;
     TStoredPart MDocumentationPart;
-    TDatasetVarList MVarListDataset;
+    TDatasetVarListQueries MVarListDataset;
 };
 
 } // namespace PalvoroImpl
