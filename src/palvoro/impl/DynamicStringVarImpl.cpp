@@ -264,4 +264,23 @@ void TDynamicStringVarImpl::SaveBlocks()
     MNewDataBuffer.reset();
 }
 
+
+// ---------------------------------------------------------------------------------------------
+// Changes
+
+void TDynamicStringVarImpl::SetData(std::int32_t Index, const std::string& Value)
+{
+    const char* function = "TDynamicStringVarImpl::SetData";
+    PALVORO_INVARIANT(!MIsVirtual, VirtualMessage, function);
+    PALVORO_INVARIANT(!MOwner->IsReadOnly(), "Cannot modify a read-only dataset.", function);
+    PALVORO_INVARIANT(Index>=0&&Index<MOwner->CaseCount(), "Index(" + ToString(Index) + ") out of bounds.", function);
+    if (!MWindow.Holds(Index))
+        CreateBuffer(MWindow.PlanFirst(Index));
+    const std::int32_t offset = Index - MWindow.First();
+    MTexts[offset] = Value;
+    MChanged[static_cast<std::size_t>(offset)] = true;
+    MWindow.Modified = true;
+    MOwner->SetUnsavedData();
+}
+
 } // namespace PalvoroImpl
