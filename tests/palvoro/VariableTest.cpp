@@ -146,6 +146,16 @@ TEST(VariableTest, DocumentationFromItsBlockOrEmpty)
     EXPECT_TRUE(file.Dataset().GetVarAtIndex(0).GetImpl()->CreateNewBlocks());
 }
 
+TEST(VariableTest, ADamagedExtendedInformationFailsEachTimeItIsAskedFor)
+{
+    TStudyFile file(OneDataset(0, "var 1 numeric a\n extvarinfo\n<ExtVarInf><ViewParams ValueColWidth=\"4x\"/>"
+                                  "</ExtVarInf>\nend\n"));
+    const Palvoro::TVariable& a = file.Dataset().GetVarAtIndex(0);
+    for (int attempt = 0; attempt < 2; ++attempt)
+        EXPECT_EQ(Testing::MessageOf<Palvoro::EInvalidFile>([&] { a.GetValueColWidth(); }),
+                  "The string '4x' could not be converted to a integer.");
+}
+
 struct TShortBlock {
     const char* Name;
     const char* Var;

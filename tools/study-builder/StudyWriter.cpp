@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -135,9 +136,8 @@ private:
     {
         if (Size < 1 || Size > INT32_MAX)
             Refuse(Label + ": a block needs 1 to 2147483647 bytes, not " + ToString(Size));
-        for (const TPlannedBlock& block : MBlocks)
-            if (block.Label == Label)
-                Refuse(Label + ": the identifier is used twice; patch a good file to test that");
+        if (!MPlace.emplace(Label, MBlocks.size()).second)
+            Refuse(Label + ": the identifier is used twice; patch a good file to test that");
         MBlocks.push_back(TPlannedBlock{Label, std::string(), Size, 0});
     }
 
@@ -216,18 +216,16 @@ private:
 
     std::int32_t IDOf(const std::string& Label) const
     {
-        for (const TPlannedBlock& block : MBlocks)
-            if (block.Label == Label)
-                return block.ID;
-        return 0;
+        const auto place = MPlace.find(Label);
+        return place == MPlace.end() ? 0 : MBlocks[place->second].ID;
     }
 
     TPlannedBlock& Planned(const std::string& Label)
     {
-        for (TPlannedBlock& block : MBlocks)
-            if (block.Label == Label)
-                return block;
-        Refuse("no block " + Label);
+        const auto place = MPlace.find(Label);
+        if (place == MPlace.end())
+            Refuse("no block " + Label);
+        return MBlocks[place->second];
     }
 
     static std::string BufferBytes(const TDataBuffer& Buffer, std::int32_t Size)
@@ -398,6 +396,8 @@ private:
     const TStudySource& MSource;
     std::string MFileName;
     std::vector<TPlannedBlock> MBlocks;
+    // Where each label's block is in MBlocks: columns of many texts plan many blocks.
+    std::map<std::string, std::size_t> MPlace;
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 // load at a computed offset, with no per-field checks, which is safe because the variable
 // checked at creation that its data block holds every case and a window never reaches past
 // the cases it was loaded for.
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -72,7 +73,20 @@ private:
     std::vector<std::uint8_t> MBytes;
 };
 
-// Little-endian loads from window bytes.
+// Little-endian loads from window bytes, the width known where it is decoded.
+template <int Width>
+inline std::uint64_t LoadLE(const std::uint8_t* Bytes)
+{
+    std::uint64_t value = 0;
+    if constexpr (std::endian::native == std::endian::little && (Width == 2 || Width == 4 || Width == 8)) {
+        std::memcpy(&value, Bytes, Width);
+    } else {
+        for (int i = Width - 1; i >= 0; --i)
+            value = (value << 8) | Bytes[i];
+    }
+    return value;
+}
+
 inline std::uint64_t LoadLE(const std::uint8_t* Bytes, int Width)
 {
     std::uint64_t value = 0;
@@ -91,7 +105,7 @@ inline void StoreLE(std::uint8_t* Bytes, std::uint64_t Value, int Width)
 
 inline double LoadDoubleLE(const std::uint8_t* Bytes)
 {
-    const std::uint64_t bits = LoadLE(Bytes, 8);
+    const std::uint64_t bits = LoadLE<8>(Bytes);
     double value;
     std::memcpy(&value, &bits, sizeof value);
     return value;

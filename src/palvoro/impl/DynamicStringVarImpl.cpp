@@ -99,7 +99,8 @@ std::string TDynamicStringVarImpl::GetData(std::int32_t Index)
 void TDynamicStringVarImpl::CreateBuffer(std::int32_t First)
 {
     PALVORO_INVARIANT(!MIsVirtual, VirtualMessage, "TDynamicStringVarImpl::CreateBuffer");
-    if (!DropBuffer())
+    // The texts' storage is kept for the new window; everything in it is replaced.
+    if (!SaveBuffer())
         OutOfDiskSpace();
     const std::int32_t count = std::min(MOwner->CaseCount() - First, WindowCases);
     const std::int64_t position = DataBlockPosition(*MOwner, GetIndex()) + static_cast<std::int64_t>(First) * MEntryWidth;
@@ -145,8 +146,8 @@ void TDynamicStringVarImpl::LoadStrings()
         }
         const std::string run = file.ReadString(start, end - start);
         for (; k < last; ++k)
-            MTexts[places[k].Offset] = run.substr(static_cast<std::size_t>(places[k].Position - start),
-                                                  static_cast<std::size_t>(places[k].Size));
+            MTexts[places[k].Offset].assign(run, static_cast<std::size_t>(places[k].Position - start),
+                                            static_cast<std::size_t>(places[k].Size));
     }
     for (std::int32_t i = 0; i < count; ++i)
         if (Unicode::TUTF8Validator::Validate(MTexts[i]) != -1)

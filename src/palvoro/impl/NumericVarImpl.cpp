@@ -391,41 +391,69 @@ void TNumericVarImpl::DropBuffer()
     MWindow.Release();
 }
 
-inline double TNumericVarImpl::FromCode(std::uint64_t Code, std::uint64_t Reserved) const
+namespace {
+
+// The value of entry At of window bytes of data type Type, Base added to the unsigned codes.
+template <int Type>
+inline double DecodeAs(const std::uint8_t* Bytes, std::size_t At, std::int64_t Base)
 {
-    if (Code == Reserved)
-        return GetSysMissing();
-    // Wrapping addition: a damaged base value must not make the sum undefined.
-    return static_cast<double>(static_cast<std::int64_t>(static_cast<std::uint64_t>(MBaseValue) + Code));
+    constexpr int width = BytesPerCase[Type];
+    std::uint64_t code;
+    if constexpr (Type == TNumericVar::UINT4) {
+        const std::uint8_t pair = Bytes[At / 2];
+        code = At % 2 == 0 ? pair >> 4 : pair & 0x0F;
+    } else
+        code = LoadLE<width>(Bytes + width * At);
+    if constexpr (Type == TNumericVar::DOUBLE) {
+        double value;
+        std::memcpy(&value, &code, sizeof value);
+        return StoredDouble(value);
+    } else if constexpr (Type == TNumericVar::INT64) {
+        const auto value = static_cast<std::int64_t>(code);
+        return value == std::numeric_limits<std::int64_t>::max() ? GetSysMissing() : static_cast<double>(value);
+    } else {
+        constexpr std::uint64_t reserved = Type == TNumericVar::UINT4 ? 0x0F : (std::uint64_t(1) << (8 * width)) - 1;
+        if (code == reserved)
+            return GetSysMissing();
+        // Wrapping addition: a damaged base value must not make the sum undefined.
+        return static_cast<double>(static_cast<std::int64_t>(static_cast<std::uint64_t>(Base) + code));
+    }
 }
+
+// Cases From to End - 1 of a window that starts at First, into Values from position Into on.
+template <int Type>
+void DecodeRange(const std::uint8_t* Bytes, std::int64_t Base, std::int32_t First, std::int32_t From,
+                 std::int32_t End, Containers::TVector<double>& Values, std::int32_t Into)
+{
+    for (std::int32_t i = From; i < End; ++i)
+        Values[Into++] = DecodeAs<Type>(Bytes, static_cast<std::size_t>(i - First), Base);
+}
+
+} // namespace
 
 inline double TNumericVarImpl::Decode(std::int32_t Offset) const
 {
     const std::uint8_t* bytes = MWindow.Bytes();
     const auto at = static_cast<std::size_t>(Offset);
     switch (MDataType) {
-    case TNumericVar::UINT4: {
-        const std::uint8_t pair = bytes[at / 2];
-        return FromCode(at % 2 == 0 ? pair >> 4 : pair & 0x0F, 0x0F);
-    }
+    case TNumericVar::UINT4:
+        return DecodeAs<TNumericVar::UINT4>(bytes, at, MBaseValue);
     case TNumericVar::UINT8:
-        return FromCode(bytes[at], 0xFF);
+        return DecodeAs<TNumericVar::UINT8>(bytes, at, MBaseValue);
     case TNumericVar::UINT16:
-        return FromCode(LoadLE(bytes + 2 * at, 2), 0xFFFF);
+        return DecodeAs<TNumericVar::UINT16>(bytes, at, MBaseValue);
     case TNumericVar::UINT24:
-        return FromCode(LoadLE(bytes + 3 * at, 3), 0xFFFFFF);
+        return DecodeAs<TNumericVar::UINT24>(bytes, at, MBaseValue);
     case TNumericVar::UINT32:
-        return FromCode(LoadLE(bytes + 4 * at, 4), 0xFFFFFFFFull);
+        return DecodeAs<TNumericVar::UINT32>(bytes, at, MBaseValue);
     case TNumericVar::UINT40:
-        return FromCode(LoadLE(bytes + 5 * at, 5), 0xFFFFFFFFFFull);
+        return DecodeAs<TNumericVar::UINT40>(bytes, at, MBaseValue);
     case TNumericVar::UINT48:
-        return FromCode(LoadLE(bytes + 6 * at, 6), 0xFFFFFFFFFFFFull);
-    case TNumericVar::INT64: {
-        const auto value = static_cast<std::int64_t>(LoadLE(bytes + 8 * at, 8));
-        return value == std::numeric_limits<std::int64_t>::max() ? GetSysMissing() : static_cast<double>(value);
-    }
+        return DecodeAs<TNumericVar::UINT48>(bytes, at, MBaseValue);
+    case TNumericVar::INT64:
+        return DecodeAs<TNumericVar::INT64>(bytes, at, MBaseValue);
     case TNumericVar::DOUBLE:
-        return StoredDouble(LoadDoubleLE(bytes + 8 * at));
+        return DecodeAs<TNumericVar::DOUBLE>(bytes, at, MBaseValue);
     default:
         return GetSysMissing();
     }
@@ -433,14 +461,21 @@ inline double TNumericVarImpl::Decode(std::int32_t Offset) const
 
 double TNumericVarImpl::GetData(std::int32_t Index)
 {
+    // A case of the current window lies inside the column: the bounds need no test of their own.
+    if (MWindow.Holds(Index)) [[likely]]
+        return Decode(Index - MWindow.First());
+    return GetDataOutsideWindow(Index);
+}
+
+double TNumericVarImpl::GetDataOutsideWindow(std::int32_t Index)
+{
     PALVORO_INVARIANT(Index>=0&&Index<MOwner->CaseCount(), "Index(" + ToString(Index) + ") out of bounds.",
                       "TNumericVarImpl::GetData");
     if (MIsVirtual)
         return MEvaluator->GetValue(MOwner->GetDataset(), Index);
     if (MDataType == TNumericVar::NODATA)
         return GetSysMissing();
-    if (!MWindow.Holds(Index))
-        CreateBuffer(MWindow.PlanFirst(Index));
+    CreateBuffer(MWindow.PlanFirst(Index));
     return Decode(Index - MWindow.First());
 }
 
@@ -463,8 +498,38 @@ void TNumericVarImpl::GetData(Containers::TVector<double>& Values, std::int32_t 
             CreateBuffer(i);
         const std::int32_t first = MWindow.First();
         const std::int32_t end = std::min(To + 1, first + MWindow.Count());
-        for (; i < end; ++i)
-            Values[i - From] = Decode(i - first);
+        const std::uint8_t* bytes = MWindow.Bytes();
+        const std::int32_t into = i - From;
+        switch (MDataType) {
+        case TNumericVar::UINT4:
+            DecodeRange<TNumericVar::UINT4>(bytes, MBaseValue, first, i, end, Values, into);
+            break;
+        case TNumericVar::UINT8:
+            DecodeRange<TNumericVar::UINT8>(bytes, MBaseValue, first, i, end, Values, into);
+            break;
+        case TNumericVar::UINT16:
+            DecodeRange<TNumericVar::UINT16>(bytes, MBaseValue, first, i, end, Values, into);
+            break;
+        case TNumericVar::UINT24:
+            DecodeRange<TNumericVar::UINT24>(bytes, MBaseValue, first, i, end, Values, into);
+            break;
+        case TNumericVar::UINT32:
+            DecodeRange<TNumericVar::UINT32>(bytes, MBaseValue, first, i, end, Values, into);
+            break;
+        case TNumericVar::UINT40:
+            DecodeRange<TNumericVar::UINT40>(bytes, MBaseValue, first, i, end, Values, into);
+            break;
+        case TNumericVar::UINT48:
+            DecodeRange<TNumericVar::UINT48>(bytes, MBaseValue, first, i, end, Values, into);
+            break;
+        case TNumericVar::INT64:
+            DecodeRange<TNumericVar::INT64>(bytes, MBaseValue, first, i, end, Values, into);
+            break;
+        default:
+            DecodeRange<TNumericVar::DOUBLE>(bytes, MBaseValue, first, i, end, Values, into);
+            break;
+        }
+        i = end;
     }
 }
 

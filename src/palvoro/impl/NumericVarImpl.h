@@ -88,9 +88,10 @@ private:
     void CreateBuffer(std::int32_t First);
     void SaveBuffer();
     [[noreturn]] void NoDecoder() const;
+    // Kept out of line, so that reading a case of the window stays a few instructions.
+    [[gnu::noinline]] double GetDataOutsideWindow(std::int32_t Index);
     // The value of case Offset of the window.
     double Decode(std::int32_t Offset) const;
-    double FromCode(std::uint64_t Code, std::uint64_t Reserved) const;
     void Encode(std::int32_t Offset, double Value);
 
     TDatasetImpl* MOwner;
