@@ -19,6 +19,8 @@
 #include "palvoro/FixedStringVar.h"
 #include "palvoro/NumericVar.h"
 #include "palvoro/Study.h"
+#include "palvoro/VariableDocumentation.h"
+#include "palvoro/impl/VariableDocumentationImpl.h"
 #include "palvoro/impl/CaseWindow.h"
 #include "palvoro/impl/CategoriesImpl.h"
 #include "palvoro/impl/DatasetImpl.h"
@@ -246,6 +248,40 @@ TEST_F(SaveRoundTripTest, TheDynamicStringPlanErasesResizesAndAllocatesInOneBatc
     EXPECT_EQ(comment.GetData(3), "a longer note 3");
     EXPECT_EQ(comment.GetData(6), "second new");
     EXPECT_EQ(comment.GetData(5), "note 5");
+}
+
+// Documentation that empties loses its block; a new one gets a block, which a later change
+// resizes instead of allocating another.
+TEST_F(SaveRoundTripTest, DocumentationBlocksComeAndGoWithTheirContent)
+{
+    using PalvoroImpl::VariableFormat::DocumentationIDOffset;
+    Testing::BuildStudyFile(File, StudySource(4));
+    auto documentation = [&](TStudy& Study, int Index) {
+        return static_cast<std::int32_t>(
+            Study.GetDatasetAtIndex(0).GetImpl()->GetVarIndexBuffer(Index).Read_uint32(DocumentationIDOffset));
+    };
+    std::int32_t added = 0;
+    {
+        TStudy study(File, false);
+        PalvoroImpl::TDatasetImpl& dataset = *study.GetDatasetAtIndex(0).GetImpl();
+        ASSERT_GT(documentation(study, 5), 0);
+        dataset.GetVarAtIndex(5).GetImpl()->SetDocumentationElement(ParseElement("<VarDoc/>"));
+        dataset.GetVarAtIndex(0).GetImpl()->SetDocumentationElement(
+            ParseElement("<VarDoc><Notes>Coded from the address.</Notes></VarDoc>"));
+        ASSERT_TRUE(study.Save());
+        EXPECT_EQ(documentation(study, 5), 0);
+        added = documentation(study, 0);
+        ASSERT_GT(added, 0);
+        dataset.GetVarAtIndex(0).GetImpl()->SetDocumentationElement(
+            ParseElement("<VarDoc><Notes>Coded from the address, checked against the register.</Notes></VarDoc>"));
+        ASSERT_TRUE(study.Save());
+        EXPECT_EQ(documentation(study, 0), added);
+    }
+    TStudy study(File, true);
+    PalvoroImpl::TDatasetImpl& dataset = *study.GetDatasetAtIndex(0).GetImpl();
+    EXPECT_EQ(dataset.GetVarAtIndex(5).GetImpl()->GetDocumentation().GetImpl()->GetElement(), nullptr);
+    EXPECT_EQ(WriteElement(dataset.GetVarAtIndex(0).GetImpl()->GetDocumentation().GetImpl()->GetElement()),
+              "<VarDoc><Notes>Coded from the address, checked against the register.</Notes></VarDoc>");
 }
 
 TEST_F(SaveRoundTripTest, ValuesTheDataTypeCannotHoldAreBrokenCalls)

@@ -205,6 +205,41 @@ TEST_F(StudySaveTest, ADatasetsChangedFileDescriptionGoesIntoItsEntry)
     EXPECT_GT(static_cast<std::int32_t>(entry.Read_uint32(ExtendedDatasetInfoIDOffset)), 0);
 }
 
+TEST_F(StudySaveTest, AnEmptiedFileDescriptionLosesItsBlockAndItsEntryField)
+{
+    const StudyBuilder::TBlockPlace old = Layout.at("dataset:10:filedesc");
+    {
+        TStudy study(File, false);
+        study.GetDatasetAtIndex(0).GetImpl()->SetFileDescriptionElement(ParseElement("<FileDesc/>"));
+        ASSERT_TRUE(study.Save());
+    }
+    TStudy study(File, true);
+    EXPECT_EQ(study.GetImpl()->GetDatasetIndexBuffer(0).Read_uint32(FileDescriptionIDOffset), 0u);
+    EXPECT_EQ(study.GetDatasetAtIndex(0).GetFileDescription().GetFileName(), "");
+    EXPECT_NE(Testing::MessageOf<Palvoro::EInvalidFile>([&] { study.GetImpl()->GetBlock(old.ID); }), "<none>");
+}
+
+// An update that is cancelled marks the file INVALID and then gives it back the status of the
+// flags; the table and its position stay as they are.
+TEST_F(StudySaveTest, ACancelledUpdateWritesOnlyTheStatus)
+{
+    const std::string before = ReadWholeFile(File);
+    TStudy study(File, false);
+    PalvoroImpl::TStudyImpl& root = *study.GetImpl();
+    Testing::TWriteLog log;
+    root.BeginUpdate();
+    ASSERT_GT(root.InsertDataBlock(100), 0);
+    root.CancelUpdate();
+    std::vector<int> statuses{Testing::DiskStatus(before)};
+    log.Replay(before, [&](const std::string& Disk, const Testing::TWrite& Write) {
+        EXPECT_LT(Write.Position, 27 + 60);
+        if (statuses.back() != Testing::DiskStatus(Disk))
+            statuses.push_back(Testing::DiskStatus(Disk));
+    });
+    EXPECT_EQ(statuses, (std::vector<int>{StatusNotModified, StatusInvalid, StatusNotModified}));
+    EXPECT_EQ(ReadWholeFile(File), before);
+}
+
 TEST_F(StudySaveTest, ClosingAWritableStudySavesIt)
 {
     {
