@@ -46,6 +46,7 @@ using Testing::WriteElement;
 
 namespace {
 
+// Two categories of the value 2: each position keeps its own element through a save.
 const char* const Categories = "<Categories><Category Value=\"1\" Label=\"North\"/>"
                                "<Category Value=\"2\" Label=\"South\"/>"
                                "<Category Value=\"11\" Label=\"Coast\" Parent=\"1\"/>"
@@ -200,7 +201,7 @@ TEST_F(SaveRoundTripTest, ChangesOfEveryKindComeBackAndNothingElseMoves)
     EXPECT_EQ(study.GetImpl()->GetBlock(layout.at("var:2:label").ID).GetSizeInFile(), 13);
 }
 
-TEST_F(SaveRoundTripTest, TheDynamicStringPlanErasesResizesAndAllocatesInOneBatchEach)
+TEST_F(SaveRoundTripTest, TheDynamicStringPlanErasesResizesAndAllocatesTheBlocksOfChangedCases)
 {
     const StudyBuilder::TStudyLayout layout = Testing::BuildStudyFile(File, StudySource(8));
     // Case 1 held "note 1", case 2 nothing, case 3 "note 3".

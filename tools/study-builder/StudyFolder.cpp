@@ -108,7 +108,7 @@ public:
     // Attributes that nothing asked for are errors: the format names every attribute.
     void Done()
     {
-        XMLImpl::TElementImpl& impl = *const_cast<XML::TElement&>(MElement).GetImpl();
+        const XMLImpl::TElementImpl& impl = *MElement.GetImpl();
         for (unsigned i = 0; i < impl.GetAttributeCount(); ++i) {
             const std::string name = impl.GetAttribute(i)->GetName().GetNarrow();
             if (!MKnown.count(name))
@@ -410,14 +410,12 @@ private:
             Refuse(where + ": Kind=\"" + kind + "\" is none of numeric, fixed, dynamic, date");
         var.Kind = static_cast<std::uint8_t>(found - std::begin(kinds));
         ReadKindAttributes(attributes, var, where);
-        for (const char* location : {"RecSegNo", "StartPos", "Width"}) {
-            const std::optional<std::string> text = attributes.Get(location);
-            if (!text)
-                continue;
-            const auto value = static_cast<std::uint32_t>(attributes.Integer(location, *text, 0, INT32_MAX - 1));
-            (std::string(location) == "RecSegNo" ? var.RecSegNo : std::string(location) == "StartPos" ? var.StartPos
-                                                                                                    : var.Width) = value;
-        }
+        // 2147483647 is what the record holds for a location that was not recorded.
+        const std::pair<const char*, std::optional<std::uint32_t>*> locations[] = {
+            {"RecSegNo", &var.RecSegNo}, {"StartPos", &var.StartPos}, {"Width", &var.Width}};
+        for (const auto& [location, field] : locations)
+            if (const std::optional<std::string> text = attributes.Get(location))
+                *field = static_cast<std::uint32_t>(attributes.Integer(location, *text, 0, INT32_MAX - 1));
         if (const auto text = attributes.Get("DisplayFormat"))
             var.DisplayFormat = static_cast<std::uint8_t>(attributes.Integer("DisplayFormat", *text, 0, 255));
         attributes.Done();
