@@ -205,6 +205,36 @@ void WholeColumn(benchmark::State& State)
     Report(State, index);
 }
 
+// The raw form: every value of a numeric column into one plain array.
+void Bulk(benchmark::State& State)
+{
+    const int index = static_cast<int>(State.range(0));
+    const Palvoro::TNumericVar& var = Study().Dataset().GetNumericVarAtIndex(index);
+    std::vector<double> values(Cases);
+    for (auto _ : State) {
+        var.GetData(0, Cases, values.data());
+        benchmark::DoNotOptimize(values.data());
+        benchmark::ClobberMemory();
+    }
+    Report(State, index);
+}
+
+// The decoded values copied in memory: 8 bytes per case, what any reader that hands out
+// doubles must at least write.
+void MemcpyDoubles(benchmark::State& State)
+{
+    std::vector<double> from(Cases, 1.0);
+    std::vector<double> to(Cases);
+    for (auto _ : State) {
+        std::memcpy(to.data(), from.data(), sizeof(double) * Cases);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    State.SetItemsProcessed(State.iterations() * Cases);
+    State.SetBytesProcessed(State.iterations() * static_cast<std::int64_t>(sizeof(double)) * Cases);
+    State.SetLabel("doubles");
+}
+
 // The column's bytes copied in memory: what any reader of them must at least spend.
 void Memcpy(benchmark::State& State)
 {
@@ -235,8 +265,10 @@ void NumericColumns(benchmark::internal::Benchmark* Bench)
 }
 
 BENCHMARK(Memcpy)->Apply(AllColumns);
+BENCHMARK(MemcpyDoubles)->Unit(benchmark::kMillisecond);
 BENCHMARK(Sequential)->Apply(AllColumns);
 BENCHMARK(WholeColumn)->Apply(NumericColumns);
+BENCHMARK(Bulk)->Apply(NumericColumns);
 BENCHMARK(Backward)->Apply(AllColumns);
 
 } // namespace

@@ -1,7 +1,9 @@
 #pragma once
 // A bounds-tested vector kept in fixed blocks of 10000 elements (one value per case of a dataset).
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "core/Assert.h"
@@ -30,6 +32,38 @@ public:
     T& operator[](std::int32_t Index) { return at(Index); }
     const T& operator[](std::int32_t Index) const { return at(Index); }
 
+    // The elements of one block, contiguous: BlockSize of them, fewer in the last block. For
+    // loops over many elements, which then pay for one bounds test instead of one per element.
+    std::span<T> BlockData(std::int32_t BlockIndex)
+    {
+        CheckBlock(BlockIndex);
+        return {MBlocks[BlockIndex]->data(), static_cast<std::size_t>(BlockLength(BlockIndex))};
+    }
+    std::span<const T> BlockData(std::int32_t BlockIndex) const
+    {
+        CheckBlock(BlockIndex);
+        return {MBlocks[BlockIndex]->data(), static_cast<std::size_t>(BlockLength(BlockIndex))};
+    }
+
+    // Hands elements From to From + Count - 1 to Producer in contiguous pieces, in order:
+    // Producer(T* Out, std::int32_t Index, std::int32_t Length) sets Out[0] to Out[Length - 1],
+    // the elements Index to Index + Length - 1.
+    template <typename TProducer>
+    void Fill(std::int32_t From, std::int32_t Count, TProducer&& Producer)
+    {
+        PALVORO_INVARIANT(From >= 0 && Count >= 0 && Count <= MSize - From,
+                          "Range From(" + TypeConversion::ToString(From) + ") Count(" +
+                              TypeConversion::ToString(Count) + ") out of bounds, Vector size=" +
+                              TypeConversion::ToString(MSize) + ".",
+                          "TVector<T>::Fill");
+        for (std::int32_t index = From, end = From + Count; index < end;) {
+            const std::int32_t inBlock = index % BlockSize;
+            const std::int32_t length = std::min(end - index, BlockSize - inBlock);
+            Producer(MBlocks[index / BlockSize]->data() + inBlock, index, length);
+            index += length;
+        }
+    }
+
     void resize(std::int32_t Size)
     {
         PALVORO_INVARIANT(Size >= 0,
@@ -53,6 +87,17 @@ public:
     }
 
 private:
+    std::int32_t BlockLength(std::int32_t BlockIndex) const
+    {
+        return BlockIndex + 1 < BlockCount() ? BlockSize : MSize - BlockIndex * BlockSize;
+    }
+    void CheckBlock(std::int32_t BlockIndex) const
+    {
+        PALVORO_INVARIANT(BlockIndex >= 0 && BlockIndex < BlockCount(),
+                          "BlockIndex(" + TypeConversion::ToString(BlockIndex) +
+                              ") out of bounds, BlockCount=" + TypeConversion::ToString(BlockCount()) + ".",
+                          "TVector<T>::BlockData");
+    }
     void Check(std::int32_t Index) const
     {
         PALVORO_INVARIANT(Index >= 0, "Index(" + TypeConversion::ToString(Index) + ") out of bounds.",

@@ -65,6 +65,9 @@ public:
     void GetData(Containers::TVector<double>& Values) const;
     // Cases From to To (swapped when To < From), element k holding case From + k.
     void GetData(Containers::TVector<double>& Values, std::int32_t From, std::int32_t To) const;
+    // Count cases from case From on into Out[0] to Out[Count - 1]; the fastest way to read
+    // many values.
+    void GetData(std::int32_t From, std::int32_t Count, double* Out) const;
 
     PalvoroImpl::TNumericVarImpl* GetKindImpl() { return MImpl.get(); }
     const PalvoroImpl::TNumericVarImpl* GetKindImpl() const { return MImpl.get(); }

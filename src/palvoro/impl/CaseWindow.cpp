@@ -45,9 +45,11 @@ void TCaseWindow::Load(FileUtils::TFile& File, std::int64_t Position, std::int32
                        std::int64_t Size)
 {
     Release();
-    MBytes.resize(static_cast<std::size_t>(Size));
+    if (MBytes.size() < static_cast<std::size_t>(Size))
+        MBytes.resize(static_cast<std::size_t>(Size));
     if (Size > 0)
         File.Read(Position, MBytes.data(), Size);
+    MSize = Size;
     MFirst = First;
     MCount = Count;
     MExists = true;
@@ -63,7 +65,7 @@ void TCaseWindow::Remember(std::int32_t First, std::int32_t Count)
 
 void TCaseWindow::Release()
 {
-    MBytes.clear();
+    MSize = 0;
     MFirst = 0;
     MCount = 0;
     MExists = false;
@@ -72,12 +74,12 @@ void TCaseWindow::Release()
 
 bool TCaseWindow::WriteTo(FileUtils::TFile& File, std::int64_t Position) const
 {
-    return MBytes.empty() || File.Write(Position, MBytes.data(), Size());
+    return MSize == 0 || File.Write(Position, MBytes.data(), Size());
 }
 
 bool TCaseWindow::WriteTo(TStudyImpl& Study, std::int64_t Position) const
 {
-    return MBytes.empty() || Study.WriteData(Position, MBytes.data(), Size());
+    return MSize == 0 || Study.WriteData(Position, MBytes.data(), Size());
 }
 
 } // namespace PalvoroImpl

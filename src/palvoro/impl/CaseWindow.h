@@ -39,7 +39,7 @@ public:
     std::int32_t Count() const { return MCount; }
     const std::uint8_t* Bytes() const { return MBytes.data(); }
     std::uint8_t* Bytes() { return MBytes.data(); }
-    std::int64_t Size() const { return static_cast<std::int64_t>(MBytes.size()); }
+    std::int64_t Size() const { return MSize; }
 
     // Where the window for Index starts: at Index, except when Index lies before the current
     // window; then the new window ends at Index, so that reading backwards loads one window per
@@ -70,21 +70,32 @@ private:
     std::int32_t MFirst = 0;
     std::int32_t MCount = 0;
     bool MExists = false;
+    std::int64_t MSize = 0;
+    // Kept from window to window, so that loading the next one does not clear memory first.
     std::vector<std::uint8_t> MBytes;
 };
 
-// Little-endian loads from window bytes, the width known where it is decoded.
+// Little-endian loads from window bytes, the width known where it is decoded. The odd widths
+// are put together from two loads that stay inside the entry.
 template <int Width>
 inline std::uint64_t LoadLE(const std::uint8_t* Bytes)
 {
-    std::uint64_t value = 0;
-    if constexpr (std::endian::native == std::endian::little && (Width == 2 || Width == 4 || Width == 8)) {
-        std::memcpy(&value, Bytes, Width);
-    } else {
+    static_assert(Width >= 1 && Width <= 8);
+    if constexpr (std::endian::native != std::endian::little) {
+        std::uint64_t value = 0;
         for (int i = Width - 1; i >= 0; --i)
             value = (value << 8) | Bytes[i];
+        return value;
+    } else if constexpr (Width == 1) {
+        return Bytes[0];
+    } else if constexpr (Width == 2 || Width == 4 || Width == 8) {
+        std::uint64_t value = 0;
+        std::memcpy(&value, Bytes, Width);
+        return value;
+    } else {
+        constexpr int low = Width > 4 ? 4 : 2;
+        return LoadLE<low>(Bytes) | (LoadLE<Width - low>(Bytes + low) << (8 * low));
     }
-    return value;
 }
 
 inline std::uint64_t LoadLE(const std::uint8_t* Bytes, int Width)

@@ -1,5 +1,6 @@
 #include "palvoro/impl/NumericVarImpl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -76,6 +77,11 @@ void TNumericVar::GetData(Containers::TVector<double>& Values) const
 void TNumericVar::GetData(Containers::TVector<double>& Values, std::int32_t From, std::int32_t To) const
 {
     MImpl->GetData(Values, From, To);
+}
+
+void TNumericVar::GetData(std::int32_t From, std::int32_t Count, double* Out) const
+{
+    MImpl->GetData(From, Count, Out);
 }
 
 } // namespace Palvoro
@@ -420,13 +426,12 @@ inline double DecodeAs(const std::uint8_t* Bytes, std::size_t At, std::int64_t B
     }
 }
 
-// Cases From to End - 1 of a window that starts at First, into Values from position Into on.
+// Count consecutive entries of window bytes of data type Type, from entry At on, into Out.
 template <int Type>
-void DecodeRange(const std::uint8_t* Bytes, std::int64_t Base, std::int32_t First, std::int32_t From,
-                 std::int32_t End, Containers::TVector<double>& Values, std::int32_t Into)
+void DecodeRun(const std::uint8_t* Bytes, std::size_t At, std::int32_t Count, std::int64_t Base, double* Out)
 {
-    for (std::int32_t i = From; i < End; ++i)
-        Values[Into++] = DecodeAs<Type>(Bytes, static_cast<std::size_t>(i - First), Base);
+    for (std::int32_t k = 0; k < Count; ++k)
+        Out[k] = DecodeAs<Type>(Bytes, At + static_cast<std::size_t>(k), Base);
 }
 
 } // namespace
@@ -487,49 +492,74 @@ void TNumericVarImpl::GetData(Containers::TVector<double>& Values, std::int32_t 
     if (To < From)
         std::swap(From, To);
     Values.resize(To - From + 1);
-    if (MIsVirtual || MDataType == TNumericVar::NODATA) {
-        for (std::int32_t i = From; i <= To; ++i)
-            Values[i - From] = GetData(i);
+    Values.Fill(0, To - From + 1, [this, From](double* Out, std::int32_t Index, std::int32_t Length) {
+        ReadCases(From + Index, Length, Out);
+    });
+}
+
+void TNumericVarImpl::GetData(std::int32_t From, std::int32_t Count, double* Out)
+{
+    const char* function = "TNumericVarImpl::GetData";
+    PALVORO_INVARIANT(From>=0&&From<=MOwner->CaseCount(), "From(" + ToString(From) + ") out of bounds.", function);
+    PALVORO_INVARIANT(Count>=0&&Count<=MOwner->CaseCount()-From,
+                      "Count(" + ToString(Count) + ") out of bounds.", function);
+    PALVORO_INVARIANT(Out!=NULL||Count==0, "Invalid parameter.", function);
+    if (Count > 0)
+        ReadCases(From, Count, Out);
+}
+
+void TNumericVarImpl::ReadCases(std::int32_t From, std::int32_t Count, double* Out)
+{
+    if (MIsVirtual) {
+        for (std::int32_t k = 0; k < Count; ++k)
+            Out[k] = MEvaluator->GetValue(MOwner->GetDataset(), From + k);
         return;
     }
-    // Window by window, decoding each case once.
-    for (std::int32_t i = From; i <= To;) {
+    if (MDataType == TNumericVar::NODATA) {
+        std::fill(Out, Out + Count, GetSysMissing());
+        return;
+    }
+    // Window by window, each run decoded by a loop of its own data type.
+    const std::int32_t end = From + Count;
+    for (std::int32_t i = From; i < end;) {
         if (!MWindow.Holds(i))
             CreateBuffer(i);
         const std::int32_t first = MWindow.First();
-        const std::int32_t end = std::min(To + 1, first + MWindow.Count());
+        const std::int32_t stop = std::min(end, first + MWindow.Count());
         const std::uint8_t* bytes = MWindow.Bytes();
-        const std::int32_t into = i - From;
+        const auto at = static_cast<std::size_t>(i - first);
+        const std::int32_t count = stop - i;
+        double* out = Out + (i - From);
         switch (MDataType) {
         case TNumericVar::UINT4:
-            DecodeRange<TNumericVar::UINT4>(bytes, MBaseValue, first, i, end, Values, into);
+            DecodeRun<TNumericVar::UINT4>(bytes, at, count, MBaseValue, out);
             break;
         case TNumericVar::UINT8:
-            DecodeRange<TNumericVar::UINT8>(bytes, MBaseValue, first, i, end, Values, into);
+            DecodeRun<TNumericVar::UINT8>(bytes, at, count, MBaseValue, out);
             break;
         case TNumericVar::UINT16:
-            DecodeRange<TNumericVar::UINT16>(bytes, MBaseValue, first, i, end, Values, into);
+            DecodeRun<TNumericVar::UINT16>(bytes, at, count, MBaseValue, out);
             break;
         case TNumericVar::UINT24:
-            DecodeRange<TNumericVar::UINT24>(bytes, MBaseValue, first, i, end, Values, into);
+            DecodeRun<TNumericVar::UINT24>(bytes, at, count, MBaseValue, out);
             break;
         case TNumericVar::UINT32:
-            DecodeRange<TNumericVar::UINT32>(bytes, MBaseValue, first, i, end, Values, into);
+            DecodeRun<TNumericVar::UINT32>(bytes, at, count, MBaseValue, out);
             break;
         case TNumericVar::UINT40:
-            DecodeRange<TNumericVar::UINT40>(bytes, MBaseValue, first, i, end, Values, into);
+            DecodeRun<TNumericVar::UINT40>(bytes, at, count, MBaseValue, out);
             break;
         case TNumericVar::UINT48:
-            DecodeRange<TNumericVar::UINT48>(bytes, MBaseValue, first, i, end, Values, into);
+            DecodeRun<TNumericVar::UINT48>(bytes, at, count, MBaseValue, out);
             break;
         case TNumericVar::INT64:
-            DecodeRange<TNumericVar::INT64>(bytes, MBaseValue, first, i, end, Values, into);
+            DecodeRun<TNumericVar::INT64>(bytes, at, count, MBaseValue, out);
             break;
         default:
-            DecodeRange<TNumericVar::DOUBLE>(bytes, MBaseValue, first, i, end, Values, into);
+            DecodeRun<TNumericVar::DOUBLE>(bytes, at, count, MBaseValue, out);
             break;
         }
-        i = end;
+        i = stop;
     }
 }
 

@@ -49,6 +49,7 @@ public:
 
     double GetData(std::int32_t Index);
     void GetData(Containers::TVector<double>& Values, std::int32_t From, std::int32_t To);
+    void GetData(std::int32_t From, std::int32_t Count, double* Out);
 
     void CategoriesChanged() override;
     bool IsDefaultLanguage() const override;
@@ -90,6 +91,8 @@ private:
     [[noreturn]] void NoDecoder() const;
     // Kept out of line, so that reading a case of the window stays a few instructions.
     [[gnu::noinline]] double GetDataOutsideWindow(std::int32_t Index);
+    // Cases From to From + Count - 1, all of the dataset's, into Out.
+    void ReadCases(std::int32_t From, std::int32_t Count, double* Out);
     // The value of case Offset of the window.
     double Decode(std::int32_t Offset) const;
     void Encode(std::int32_t Offset, double Value);
