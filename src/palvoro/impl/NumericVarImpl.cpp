@@ -1,6 +1,7 @@
 #include "palvoro/impl/NumericVarImpl.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -399,39 +400,125 @@ void TNumericVarImpl::DropBuffer()
 
 namespace {
 
+// The code of entry At of window bytes of data type Type: the bits of the stored number.
+template <int Type>
+inline std::uint64_t CodeAt(const std::uint8_t* Bytes, std::size_t At)
+{
+    if constexpr (Type == TNumericVar::UINT4) {
+        const std::uint8_t pair = Bytes[At / 2];
+        return At % 2 == 0 ? pair >> 4 : pair & 0x0F;
+    } else {
+        constexpr int width = BytesPerCase[Type];
+        return LoadLE<width>(Bytes + width * At);
+    }
+}
+
+// The code an unsigned type keeps for the system-missing value: all ones.
+template <int Type>
+constexpr std::uint64_t ReservedCodeOf()
+{
+    return Type == TNumericVar::UINT4 ? 0x0F : (std::uint64_t(1) << (8 * BytesPerCase[Type])) - 1;
+}
+
 // The value of entry At of window bytes of data type Type, Base added to the unsigned codes.
 template <int Type>
 inline double DecodeAs(const std::uint8_t* Bytes, std::size_t At, std::int64_t Base)
 {
-    constexpr int width = BytesPerCase[Type];
-    std::uint64_t code;
-    if constexpr (Type == TNumericVar::UINT4) {
-        const std::uint8_t pair = Bytes[At / 2];
-        code = At % 2 == 0 ? pair >> 4 : pair & 0x0F;
-    } else
-        code = LoadLE<width>(Bytes + width * At);
+    const std::uint64_t code = CodeAt<Type>(Bytes, At);
     if constexpr (Type == TNumericVar::DOUBLE) {
-        double value;
-        std::memcpy(&value, &code, sizeof value);
-        return StoredDouble(value);
+        return StoredDouble(std::bit_cast<double>(code));
     } else if constexpr (Type == TNumericVar::INT64) {
         const auto value = static_cast<std::int64_t>(code);
         return value == std::numeric_limits<std::int64_t>::max() ? GetSysMissing() : static_cast<double>(value);
     } else {
-        constexpr std::uint64_t reserved = Type == TNumericVar::UINT4 ? 0x0F : (std::uint64_t(1) << (8 * width)) - 1;
-        if (code == reserved)
+        if (code == ReservedCodeOf<Type>())
             return GetSysMissing();
         // Wrapping addition: a damaged base value must not make the sum undefined.
         return static_cast<double>(static_cast<std::int64_t>(static_cast<std::uint64_t>(Base) + code));
     }
 }
 
+// Two doubles or two 64-bit codes in one register (SSE2 on x86-64, which every such processor
+// has), so that a run decodes two cases per operation where the compiler would not do it alone.
+using TDoublePair = double __attribute__((vector_size(16)));
+using TCodePair = std::uint64_t __attribute__((vector_size(16)));
+
+// A code below 2^52 put into the mantissa of 2^52 gives the double 2^52 + code exactly: an
+// integer conversion made of an OR and, with the base, one addition.
+constexpr std::uint64_t TwoPow52Bits = 0x4330000000000000;
+constexpr double TwoPow52 = 4503599627370496.0;
+constexpr std::int64_t ExactBaseLimit = std::int64_t(1) << 52;
+
+// Entries At to At + Count - 1 of window bytes of an unsigned type, two at a time. Only for
+// |Base| <= 2^52: then the base, every code and every sum is an integer that a double holds
+// exactly, so each result is the one DecodeAs gives (which converts the 64-bit sum).
+template <int Type>
+void DecodeUnsignedPairs(const std::uint8_t* Bytes, std::size_t At, std::int32_t Count, std::int64_t Base,
+                         double* Out)
+{
+    const double offset = static_cast<double>(Base) - TwoPow52;
+    const double missingCode = std::bit_cast<double>(TwoPow52Bits | ReservedCodeOf<Type>()) + offset;
+    const TDoublePair offsets = {offset, offset};
+    const TDoublePair reserved = {missingCode, missingCode};
+    const TDoublePair missing = {GetSysMissing(), GetSysMissing()};
+    const TCodePair exponent = {TwoPow52Bits, TwoPow52Bits};
+    std::int32_t k = 0;
+    if constexpr (Type == TNumericVar::UINT4) {
+        // From an even entry on, each byte holds one pair.
+        if (At % 2 != 0 && Count > 0) {
+            Out[0] = DecodeAs<Type>(Bytes, At, Base);
+            k = 1;
+        }
+    }
+    for (; k + 2 <= Count; k += 2) {
+        const std::size_t at = At + static_cast<std::size_t>(k);
+        TCodePair codes;
+        if constexpr (Type == TNumericVar::UINT4) {
+            const std::uint8_t pair = Bytes[at / 2];
+            codes = TCodePair{static_cast<std::uint64_t>(pair >> 4), static_cast<std::uint64_t>(pair & 0x0F)};
+        } else
+            codes = TCodePair{CodeAt<Type>(Bytes, at), CodeAt<Type>(Bytes, at + 1)};
+        const TDoublePair values = reinterpret_cast<TDoublePair>(codes | exponent) + offsets;
+        const TDoublePair result = values == reserved ? missing : values;
+        std::memcpy(Out + k, &result, sizeof result);
+    }
+    for (; k < Count; ++k)
+        Out[k] = DecodeAs<Type>(Bytes, At + static_cast<std::size_t>(k), Base);
+}
+
+// Entries At to At + Count - 1 of window bytes of DOUBLE, two at a time.
+inline void DecodeDoublePairs(const std::uint8_t* Bytes, std::size_t At, std::int32_t Count, double* Out)
+{
+    const TDoublePair missing = {GetSysMissing(), GetSysMissing()};
+    const std::uint8_t* from = Bytes + 8 * At;
+    std::int32_t k = 0;
+    for (; k + 2 <= Count; k += 2) {
+        TDoublePair values;
+        std::memcpy(&values, from + 8 * k, sizeof values);
+        // Only a NaN is unequal to itself.
+        const TDoublePair result = values != values ? missing : values;
+        std::memcpy(Out + k, &result, sizeof result);
+    }
+    for (; k < Count; ++k)
+        Out[k] = DecodeAs<TNumericVar::DOUBLE>(Bytes, At + static_cast<std::size_t>(k), 0);
+}
+
 // Count consecutive entries of window bytes of data type Type, from entry At on, into Out.
 template <int Type>
 void DecodeRun(const std::uint8_t* Bytes, std::size_t At, std::int32_t Count, std::int64_t Base, double* Out)
 {
-    for (std::int32_t k = 0; k < Count; ++k)
-        Out[k] = DecodeAs<Type>(Bytes, At + static_cast<std::size_t>(k), Base);
+    if constexpr (Type == TNumericVar::DOUBLE) {
+        DecodeDoublePairs(Bytes, At, Count, Out);
+    } else if constexpr (Type != TNumericVar::INT64) {
+        if (Base >= -ExactBaseLimit && Base <= ExactBaseLimit) {
+            DecodeUnsignedPairs<Type>(Bytes, At, Count, Base, Out);
+            return;
+        }
+    }
+    if constexpr (Type != TNumericVar::DOUBLE) {
+        for (std::int32_t k = 0; k < Count; ++k)
+            Out[k] = DecodeAs<Type>(Bytes, At + static_cast<std::size_t>(k), Base);
+    }
 }
 
 } // namespace
