@@ -1,6 +1,8 @@
 // Reading every value of a 10^6-case column through the variables, forwards and backwards, for
-// each numeric width, a fixed-string and a dynamic-string column; beside it a plain memcpy of
-// the same column bytes, the physical limit of any reader.
+// each numeric width, a fixed-string and a dynamic-string column, and the numeric columns in one
+// call (into a vector and into a plain array); beside them a plain memcpy of the same column
+// bytes, the physical limit of any reader, and one of 10^6 doubles, the limit of any reader that
+// hands out doubles.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

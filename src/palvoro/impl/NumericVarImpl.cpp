@@ -438,8 +438,9 @@ inline double DecodeAs(const std::uint8_t* Bytes, std::size_t At, std::int64_t B
     }
 }
 
-// Two doubles or two 64-bit codes in one register (SSE2 on x86-64, which every such processor
-// has), so that a run decodes two cases per operation where the compiler would not do it alone.
+// Two doubles or two 64-bit codes in one register, through the compiler's vector extension
+// (SSE2 on x86-64, which every such processor has): a run then decodes two cases per
+// operation, which the optimiser does not do by itself at the build's level.
 using TDoublePair = double __attribute__((vector_size(16)));
 using TCodePair = std::uint64_t __attribute__((vector_size(16)));
 
@@ -478,7 +479,7 @@ void DecodeUnsignedPairs(const std::uint8_t* Bytes, std::size_t At, std::int32_t
             codes = TCodePair{static_cast<std::uint64_t>(pair >> 4), static_cast<std::uint64_t>(pair & 0x0F)};
         } else
             codes = TCodePair{CodeAt<Type>(Bytes, at), CodeAt<Type>(Bytes, at + 1)};
-        const TDoublePair values = reinterpret_cast<TDoublePair>(codes | exponent) + offsets;
+        const TDoublePair values = std::bit_cast<TDoublePair>(codes | exponent) + offsets;
         const TDoublePair result = values == reserved ? missing : values;
         std::memcpy(Out + k, &result, sizeof result);
     }
