@@ -1,0 +1,253 @@
+// fuzz_seeds TARGET FOLDER: writes the seed corpus of one harness into FOLDER, built from valid
+// inputs only: study files made by the study builder from readable descriptions (one of them
+// carrying the demo study's sections and datasets), the blocks of their XML parts, and texts.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/Huffman.h"
+#include "palvoro/impl/CompressedXML.h"
+#include "study-builder/StudySource.h"
+#include "study-builder/StudyWriter.h"
+#include "xml/Attribute.h"
+#include "xml/Document.h"
+#include "xml/Element.h"
+#include "xml/Parser.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const GoodStudy = R"(section DocDesc
+<DocDesc><Title>Household survey 2024</Title><Producer>Statistics office</Producer></DocDesc>
+end
+section StudyDesc
+<StudyDesc><Abstract>Living conditions of households.</Abstract></StudyDesc>
+end
+section OtherMaterials
+<OtherMaterials><Material>Questionnaire</Material></OtherMaterials>
+end
+section ExternalResources
+<ExternalResources><Resource Name="Report"/></ExternalResources>
+end
+section ExtStudyInfo
+<ExtStudyInfo><Languages Default="EN"><Lang Code="NO"/><Lang Code="DE"/></Languages></ExtStudyInfo>
+end
+section VarGroups
+<VarGroups><VarGroupDefs><VarGroupDef DEFID="A"><Description Type="subject" Label="Household"><Text>Keys</Text></Description><Vars><Var ID="1"/><Var ID="2"/></Vars><VarGroup DEFREF="B"/></VarGroupDef><VarGroupDef DEFID="B"><Description Type="section"/><Vars><Var ID="4"/></Vars></VarGroupDef></VarGroupDefs><VarGroup DEFREF="A"/></VarGroups>
+end
+psd PALVORO_TAVRANE_EMBEDDED_TEMPLATE version 5 reader 3
+<Template Name="Survey"/>
+end
+psd-hex OTHER_PROGRAM 00 01 02 03
+dataset 10 cases 250 capacity 300
+  file-name households.dat
+  extinfo
+<ExtDatasetInfo><Weighting><Vars><Var ID="3"/></Vars></Weighting></ExtDatasetInfo>
+end
+  var 1 numeric hhid
+    label Household identifier
+  var 2 fixed region
+  var 3 numeric weight
+end
+dataset 20 cases 1200
+  file-name persons.dat
+  var 4 numeric age
+  var 5 date born
+end
+)";
+
+const char* const EmptyStudy = "recorded-size 0\n";
+
+const char* const SmallStudy = R"(recorded-size 0
+section ExtStudyInfo
+<ExtStudyInfo><Languages Default="NO"/></ExtStudyInfo>
+end
+psd-index empty
+dataset 1 cases 3
+  var 7 dynamic Comment
+    label Free text
+end
+)";
+
+// Study-builder blocks of an element, as compact XML text on one line.
+StudyBuilder::TBlockSource ElementBlock(const XML::TElement& Element)
+{
+    std::ostringstream text;
+    Element.Write(text, std::string(), true, false);
+    return {StudyBuilder::TBlockSource::ELEMENT, text.str()};
+}
+
+const XML::TElement* Child(const XML::TElement& Element, const char* Name)
+{
+    return Element.HasElement(XML::TName(Name)) ? Element.GetElement(XML::TName(Name)) : nullptr;
+}
+
+std::string Attribute(const XML::TElement& Element, const char* Name)
+{
+    const XML::TAttribute* attribute = Element.GetAttribute(XML::TName(Name));
+    return attribute ? attribute->GetValue().GetNarrow() : std::string();
+}
+
+std::uint8_t Kind(const std::string& Word)
+{
+    static const std::map<std::string, std::uint8_t> kinds = {{"numeric", 0}, {"fixed", 1}, {"dynamic", 2},
+                                                               {"date", 3}};
+    const auto i = kinds.find(Word);
+    return i == kinds.end() ? 0 : i->second;
+}
+
+// The demo study's sections and datasets, with each variable's parts, as a study description.
+StudyBuilder::TStudySource DemoStudy()
+{
+    XML::TParser parser;
+    const std::unique_ptr<XML::TDocument> document(
+        parser.ParseFile(std::string(PALVORO_SOURCE_DIR) + "/data/samples/demo/study.xml"));
+    if (!document)
+        throw std::runtime_error("data/samples/demo/study.xml: " + parser.GetErrorText());
+    const XML::TElement& root = *document->GetRootElement();
+    StudyBuilder::TStudySource study;
+    study.RecordedSize = 0;
+    if (const XML::TElement* sections = Child(root, "Sections"))
+        for (unsigned i = 0; i < sections->GetElementCount(); ++i) {
+            const XML::TElement& section = *sections->GetElement(i);
+            study.Sections[section.GetName().GetNarrow()] = ElementBlock(section);
+        }
+    if (const XML::TElement* datasets = Child(root, "Datasets"))
+        for (unsigned i = 0; i < datasets->GetElementCount(); ++i) {
+            const XML::TElement& element = *datasets->GetElement(i);
+            StudyBuilder::TDatasetSource dataset;
+            dataset.ID = static_cast<std::uint32_t>(std::stoul(Attribute(element, "ID")));
+            dataset.CaseCount = static_cast<std::uint32_t>(std::stoul(Attribute(element, "Cases")));
+            for (unsigned j = 0; j < element.GetElementCount(); ++j) {
+                const XML::TElement& part = *element.GetElement(j);
+                const std::string name = part.GetName().GetNarrow();
+                if (name == "FileDesc")
+                    dataset.FileDescription = ElementBlock(part);
+                else if (name == "ExtDatasetInfo")
+                    dataset.ExtendedInfo = ElementBlock(part);
+                else if (name == "Variable") {
+                    StudyBuilder::TVariableSource var;
+                    var.ID = static_cast<std::uint32_t>(std::stoul(Attribute(part, "ID")));
+                    var.Kind = Kind(Attribute(part, "Kind"));
+                    var.Name = Attribute(part, "Name");
+                    if (const XML::TElement* label = Child(part, "Label"))
+                        var.Label = label->GetText();
+                    if (const XML::TElement* doc = Child(part, "VarDoc"))
+                        var.Documentation = ElementBlock(*doc);
+                    if (const XML::TElement* ext = Child(part, "ExtVarInf"))
+                        var.ExtendedInfo = ElementBlock(*ext);
+                    if (const XML::TElement* categories = Child(part, "Categories"))
+                        var.Categories = ElementBlock(*categories);
+                    dataset.Variables.push_back(std::move(var));
+                }
+            }
+            study.Datasets.push_back(std::move(dataset));
+        }
+    return study;
+}
+
+std::string ReadFile(const fs::path& Name)
+{
+    std::ifstream in(Name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteSeed(const fs::path& Folder, const std::string& Name, const std::string& Bytes)
+{
+    std::ofstream(Folder / Name, std::ios::binary) << Bytes;
+}
+
+struct TStudySeed {
+    std::string Name;
+    std::string Bytes;
+    std::vector<std::string> Blocks; // the compressed XML blocks in it
+};
+
+std::vector<TStudySeed> StudySeeds(const fs::path& Scratch)
+{
+    std::vector<std::pair<std::string, StudyBuilder::TStudySource>> sources = {
+        {"good", StudyBuilder::ParseStudySource(GoodStudy)},
+        {"good-unrecorded", StudyBuilder::ParseStudySource(std::string("recorded-size 0\n") + GoodStudy)},
+        {"empty", StudyBuilder::ParseStudySource(EmptyStudy)},
+        {"small", StudyBuilder::ParseStudySource(SmallStudy)},
+        {"demo", DemoStudy()},
+    };
+    std::vector<TStudySeed> seeds;
+    for (const auto& [name, source] : sources) {
+        const fs::path file = Scratch / (name + ".Palvoro");
+        const StudyBuilder::TStudyLayout layout = StudyBuilder::BuildStudy(source, file.string());
+        TStudySeed seed{name, ReadFile(file), {}};
+        for (const auto& [label, place] : layout)
+            if (label.rfind("section:", 0) == 0 || label.find(":filedesc") != std::string::npos ||
+                label.find(":extinfo") != std::string::npos || label.find(":doc") != std::string::npos ||
+                label.find(":extvarinfo") != std::string::npos || label.find(":categories") != std::string::npos)
+                seed.Blocks.push_back(seed.Bytes.substr(static_cast<std::size_t>(place.Position),
+                                                        static_cast<std::size_t>(place.Size)));
+        seeds.push_back(std::move(seed));
+        fs::remove(file);
+    }
+    return seeds;
+}
+
+std::string Expanded(const std::string& Block)
+{
+    Compression::THuffman coder;
+    return Compression::DecompressString(coder, Block);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::cerr << "Usage: fuzz_seeds huffman|xml|compressed_xml|address_table|study FOLDER\n";
+        return 2;
+    }
+    const std::string target = argv[1];
+    const fs::path folder = argv[2];
+    try {
+        fs::create_directories(folder);
+        const std::vector<TStudySeed> studies = StudySeeds(folder);
+        int n = 0;
+        auto name = [&](const std::string& Base) { return Base + "-" + std::to_string(n++); };
+        for (const TStudySeed& study : studies) {
+            if (target == "study")
+                WriteSeed(folder, study.Name, study.Bytes);
+            else if (target == "address_table")
+                // The steering byte: none, every change written, every change cancelled.
+                for (const unsigned char steer : {0x00, 0x3F, 0x0F, 0xBF})
+                    WriteSeed(folder, name(study.Name), std::string(1, static_cast<char>(steer)) + study.Bytes);
+            for (const std::string& block : study.Blocks) {
+                const std::string text = Expanded(block);
+                if (target == "huffman") {
+                    WriteSeed(folder, name(study.Name + "-block"), block);
+                    WriteSeed(folder, name(study.Name + "-text"), text);
+                } else if (target == "compressed_xml") {
+                    WriteSeed(folder, name(study.Name + "-block"), std::string(1, '\0') + block);
+                    WriteSeed(folder, name(study.Name + "-text"), std::string(1, '\1') + text);
+                } else if (target == "xml") {
+                    WriteSeed(folder, name(study.Name), text);
+                }
+            }
+        }
+        if (target == "xml") {
+            WriteSeed(folder, "demo-source", ReadFile(fs::path(PALVORO_SOURCE_DIR) / "data/samples/demo/study.xml"));
+            WriteSeed(folder, "constructs",
+                      "<?xml version='1.0' encoding='UTF-8'?>\n<!-- lead --><?pi data?>\n"
+                      "<r a=\"x&amp;y\" b='&#x1F600;'><![CDATA[c]]>t&lt;<e/><!--c--></r>\n<!--trail-->");
+        }
+    } catch (const std::exception& error) {
+        std::cerr << "fuzz_seeds: " << error.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
