@@ -153,6 +153,41 @@ StudyBuilder::TStudySource DemoStudy()
     return study;
 }
 
+// The builder's text of a description made of sections and datasets, as the demo's is.
+std::string SourceText(const StudyBuilder::TStudySource& Study)
+{
+    std::string text = "recorded-size 0\n";
+    auto block = [&](const std::string& Statement, const StudyBuilder::TBlockSource& Block) {
+        text += Statement + "\n" + Block.Content + "\nend\n";
+    };
+    for (const auto& [name, section] : Study.Sections)
+        block("section " + name, section);
+    for (const StudyBuilder::TDatasetSource& dataset : Study.Datasets) {
+        text += "dataset " + std::to_string(dataset.ID) + " cases " + std::to_string(dataset.CaseCount) + "\n";
+        if (dataset.FileDescription)
+            block("  filedesc", *dataset.FileDescription);
+        if (dataset.ExtendedInfo)
+            block("  extinfo", *dataset.ExtendedInfo);
+        for (const StudyBuilder::TVariableSource& var : dataset.Variables) {
+            text += "  var " + std::to_string(var.ID) + " " + std::to_string(var.Kind) + " " + var.Name + "\n";
+            if (var.Label) {
+                std::string label = *var.Label;
+                for (char& c : label)
+                    c = c == '\n' ? ' ' : c;
+                text += "    label " + label + "\n";
+            }
+            if (var.Documentation)
+                block("    doc", *var.Documentation);
+            if (var.ExtendedInfo)
+                block("    extvarinfo", *var.ExtendedInfo);
+            if (var.Categories)
+                block("    categories", *var.Categories);
+        }
+        text += "end\n";
+    }
+    return text;
+}
+
 std::string ReadFile(const fs::path& Name)
 {
     std::ifstream in(Name, std::ios::binary);
@@ -209,13 +244,20 @@ std::string Expanded(const std::string& Block)
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::cerr << "Usage: fuzz_seeds huffman|xml|compressed_xml|address_table|study FOLDER\n";
+        std::cerr << "Usage: fuzz_seeds huffman|xml|compressed_xml|address_table|study|study_source FOLDER\n";
         return 2;
     }
     const std::string target = argv[1];
     const fs::path folder = argv[2];
     try {
         fs::create_directories(folder);
+        if (target == "study_source") {
+            WriteSeed(folder, "good", GoodStudy);
+            WriteSeed(folder, "empty", EmptyStudy);
+            WriteSeed(folder, "small", SmallStudy);
+            WriteSeed(folder, "demo", SourceText(DemoStudy()));
+            return 0;
+        }
         const std::vector<TStudySeed> studies = StudySeeds(folder);
         int n = 0;
         auto name = [&](const std::string& Base) { return Base + "-" + std::to_string(n++); };
