@@ -1,6 +1,7 @@
 // fuzz_seeds TARGET FOLDER: writes the seed corpus of one harness into FOLDER, built from valid
 // inputs only: study files made by the study builder from readable descriptions (one of them
 // carrying the demo study's sections and datasets), the blocks of their XML parts, and texts.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -255,7 +256,26 @@ int main(int argc, char** argv)
             WriteSeed(folder, "good", GoodStudy);
             WriteSeed(folder, "empty", EmptyStudy);
             WriteSeed(folder, "small", SmallStudy);
-            WriteSeed(folder, "demo", SourceText(DemoStudy()));
+            const StudyBuilder::TStudySource demo = DemoStudy();
+            WriteSeed(folder, "demo", SourceText(demo));
+            // Small pieces of the demo too, which the fuzzer runs many times faster: each section
+            // alone, and each dataset in parts of a few variables.
+            for (const auto& [name, section] : demo.Sections) {
+                StudyBuilder::TStudySource part;
+                part.Sections[name] = section;
+                WriteSeed(folder, "demo-" + name, SourceText(part));
+            }
+            for (const StudyBuilder::TDatasetSource& dataset : demo.Datasets)
+                for (std::size_t first = 0; first < dataset.Variables.size(); first += 4) {
+                    StudyBuilder::TStudySource part;
+                    part.Datasets.push_back(dataset);
+                    auto& vars = part.Datasets.back().Variables;
+                    vars.assign(dataset.Variables.begin() + static_cast<std::ptrdiff_t>(first),
+                                dataset.Variables.begin() +
+                                    static_cast<std::ptrdiff_t>(std::min(first + 4, dataset.Variables.size())));
+                    WriteSeed(folder, "demo-dataset-" + std::to_string(dataset.ID) + "-" + std::to_string(first),
+                              SourceText(part));
+                }
             return 0;
         }
         const std::vector<TStudySeed> studies = StudySeeds(folder);
