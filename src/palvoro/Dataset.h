@@ -10,7 +10,12 @@ class TDatasetImpl;
 
 namespace Palvoro {
 
+class TDateVar;
+class TDynamicStringVar;
 class TFileDescription;
+class TFixedStringVar;
+class TNumericVar;
+class TVariable;
 
 class TDataset : public TCopyProtected {
 public:
@@ -22,6 +27,22 @@ public:
     int VarCount() const;
     int CaseCount() const;
     bool ContainsVar(int ID) const;
+    // Variables by ID and by index (0 to VarCount() - 1); a variable is created on first use,
+    // and a damaged record raises Palvoro::EInvalidFile each time it is asked for. The typed
+    // forms require a variable of that kind.
+    TVariable& GetVar(int ID);
+    const TVariable& GetVar(int ID) const;
+    TVariable& GetVarAtIndex(int Index);
+    const TVariable& GetVarAtIndex(int Index) const;
+    TNumericVar& GetNumericVar(int ID);
+    const TNumericVar& GetNumericVar(int ID) const;
+    TNumericVar& GetNumericVarAtIndex(int Index) const;
+    TFixedStringVar& GetFixedStringVar(int ID) const;
+    TFixedStringVar& GetFixedStringVarAtIndex(int Index) const;
+    TDynamicStringVar& GetDynamicStringVar(int ID) const;
+    TDynamicStringVar& GetDynamicStringVarAtIndex(int Index) const;
+    TDateVar& GetDateVar(int ID) const;
+    TDateVar& GetDateVarAtIndex(int Index) const;
     TFileDescription& GetFileDescription();
     const TFileDescription& GetFileDescription() const;
 

@@ -289,8 +289,11 @@ private:
         const std::string& key = MWords[0];
         if (key == "label")
             Var.Label = RestAfter(MText, 1);
-        else if (key == "data")
+        else if (key == "data") {
+            if (Var.Column.HasValues)
+                Refuse(MLine, "a var has values or data, not both");
             Var.Data = Hex(RestAfter(MText, 1));
+        }
         else if (key == "doc")
             Var.Documentation = Block(0);
         else if (key == "extvarinfo")
@@ -313,8 +316,18 @@ private:
             if (field.Type == "hex")
                 field.Value = Hex(field.Value);
             Var.Fields.push_back(field);
-        } else
-            Refuse(MLine, "unknown statement '" + key + "'");
+        } else {
+            bool known = false;
+            try {
+                known = ParseColumnStatement(key, RestAfter(MText, 1), Var.Kind, Var.Column);
+            } catch (const EStudySourceError& error) {
+                Refuse(MLine, error.what());
+            }
+            if (!known)
+                Refuse(MLine, "unknown statement '" + key + "'");
+            if (Var.Column.HasValues && Var.Data)
+                Refuse(MLine, "a var has values or data, not both");
+        }
     }
 
     std::vector<std::string> MLines;

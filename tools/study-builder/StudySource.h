@@ -33,6 +33,9 @@
 //       data HEX                         the data column block, bytes as given
 //       doc | extvarinfo | categories    the variable's XML BLOCKs
 //       field OFFSET TYPE VALUE          TYPE: u8 u16 u32 i32 u48 i64 f64 hex; set in its record
+//       type | base | length | min | max | missing | values
+//                                        the kind's fields and its column of values
+//                                        (study-builder/ColumnSource.h)
 //   end
 //   A var's statements follow it up to the next var or the dataset's end. Records hold the
 //   identifier, kind, name, block identifiers, 255 for the decimals and 2147483647 for the three
@@ -47,6 +50,7 @@
 #include <vector>
 
 #include "core/Exceptions.h"
+#include "study-builder/ColumnSource.h"
 
 namespace StudyBuilder {
 
@@ -75,6 +79,7 @@ struct TVariableSource {
     std::optional<TBlockSource> ExtendedInfo;
     std::optional<TBlockSource> Categories;
     std::vector<TFieldSource> Fields;
+    TColumnSource Column;
 };
 
 struct TDatasetSource {

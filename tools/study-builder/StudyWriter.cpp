@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -135,9 +136,8 @@ private:
     {
         if (Size < 1 || Size > INT32_MAX)
             Refuse(Label + ": a block needs 1 to 2147483647 bytes, not " + ToString(Size));
-        for (const TPlannedBlock& block : MBlocks)
-            if (block.Label == Label)
-                Refuse(Label + ": the identifier is used twice; patch a good file to test that");
+        if (!MPlace.emplace(Label, MBlocks.size()).second)
+            Refuse(Label + ": the identifier is used twice; patch a good file to test that");
         MBlocks.push_back(TPlannedBlock{Label, std::string(), Size, 0});
     }
 
@@ -159,6 +159,8 @@ private:
                 const std::string v = "var:" + ToString(var.ID);
                 if (var.Data)
                     Add(v + ":data", *var.Data);
+                else if (var.Column.HasValues)
+                    PlanColumn(var, v);
                 if (var.Label)
                     Add(v + ":label", *var.Label);
                 if (var.Documentation)
@@ -178,20 +180,52 @@ private:
             Add("psd:" + psd.ID, psd.Data);
     }
 
+    // A column of values; a dynamic-string column's entries are filled in once its string
+    // blocks have identifiers.
+    void PlanColumn(const TVariableSource& Var, const std::string& Label)
+    {
+        if (Var.Kind != 2) {
+            const std::string bytes = EncodeColumn(Var.Column, Var.Kind);
+            if (!bytes.empty())
+                Add(Label + ":data", bytes);
+            return;
+        }
+        for (std::size_t k = 0; k < Var.Column.Values.size(); ++k)
+            if (!Var.Column.Values[k].empty())
+                Add(Label + ":string:" + ToString(k), Var.Column.Values[k]);
+        if (!Var.Column.Values.empty())
+            AddSized(Label + ":data", 4 * static_cast<std::int64_t>(Var.Column.Values.size()));
+    }
+
+    void FillDynamicColumn(const TVariableSource& Var)
+    {
+        const std::string v = "var:" + ToString(Var.ID);
+        std::string entries;
+        for (std::size_t k = 0; k < Var.Column.Values.size(); ++k)
+            entries += LE32(Var.Column.Values[k].empty() ? 0 : IDOf(v + ":string:" + ToString(k)));
+        Planned(v + ":data").Bytes = entries;
+    }
+
+    static std::string LE32(std::int32_t Value)
+    {
+        std::string bytes;
+        for (int k = 0; k < 4; ++k)
+            bytes += static_cast<char>((static_cast<std::uint32_t>(Value) >> (8 * k)) & 0xFF);
+        return bytes;
+    }
+
     std::int32_t IDOf(const std::string& Label) const
     {
-        for (const TPlannedBlock& block : MBlocks)
-            if (block.Label == Label)
-                return block.ID;
-        return 0;
+        const auto place = MPlace.find(Label);
+        return place == MPlace.end() ? 0 : MBlocks[place->second].ID;
     }
 
     TPlannedBlock& Planned(const std::string& Label)
     {
-        for (TPlannedBlock& block : MBlocks)
-            if (block.Label == Label)
-                return block;
-        Refuse("no block " + Label);
+        const auto place = MPlace.find(Label);
+        if (place == MPlace.end())
+            Refuse("no block " + Label);
+        return MBlocks[place->second];
     }
 
     static std::string BufferBytes(const TDataBuffer& Buffer, std::int32_t Size)
@@ -270,6 +304,7 @@ private:
         for (std::int32_t offset : {141, 145, 149})
             record.Write_uint32(offset, 2147483647);
         record.Write_uint32(155, IDOf(v + ":extvarinfo"));
+        WriteColumnFields(Var.Column, Var.Kind, record);
         for (const TFieldSource& field : Var.Fields)
             SetField(record, field, v);
         return BufferBytes(record, RecordSize);
@@ -292,6 +327,9 @@ private:
                 entry.Write_uint32(VarIndexIDOffset, IDOf(prefix + ":var-index"));
                 entry.Write_uint32(ExtendedDatasetInfoIDOffset, IDOf(prefix + ":extinfo"));
                 index += BufferBytes(entry, MSource.DatasetEntrySize);
+                for (const TVariableSource& var : dataset.Variables)
+                    if (var.Kind == 2 && var.Column.HasValues && !var.Column.Values.empty())
+                        FillDynamicColumn(var);
                 if (!dataset.Variables.empty()) {
                     std::string records;
                     for (const TVariableSource& var : dataset.Variables)
@@ -358,6 +396,8 @@ private:
     const TStudySource& MSource;
     std::string MFileName;
     std::vector<TPlannedBlock> MBlocks;
+    // Where each label's block is in MBlocks: columns of many texts plan many blocks.
+    std::map<std::string, std::size_t> MPlace;
 };
 
 } // namespace

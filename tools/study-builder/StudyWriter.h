@@ -4,7 +4,8 @@
 //
 // Block labels of the layout: "dataset-index", "psd-index", "psd:ID", "section:NAME",
 // "dataset:ID:var-index", "dataset:ID:filedesc", "dataset:ID:extinfo", "var:ID:data",
-// "var:ID:label", "var:ID:doc", "var:ID:extvarinfo", "var:ID:categories", and "table" for block 0.
+// "var:ID:label", "var:ID:string:K" (the texts of a dynamic-string column), "var:ID:doc",
+// "var:ID:extvarinfo", "var:ID:categories", and "table" for block 0.
 #include <cstdint>
 #include <map>
 #include <string>

@@ -29,6 +29,7 @@ Datasets:
     var ID numeric|fixed|dynamic|date|N NAME
       label TEXT | data HEX | doc [form] | extvarinfo [form] | categories [form]
       field OFFSET u8|u16|u32|i32|u48|i64|f64|hex VALUE
+      type NAME|N | base N | length N | min V | max V | missing N KIND [V] | values V...
   end
 Damage, applied last: patch file OFFSET HEX | patch LABEL OFFSET HEX
 )";

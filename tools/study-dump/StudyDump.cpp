@@ -9,15 +9,24 @@
 #include "fileutils/DataBuffer.h"
 #include "fileutils/File.h"
 #include "fileutils/FileUtils.h"
+#include "core/TypeConversion.h"
+#include "palvoro/Categories.h"
+#include "palvoro/Category.h"
 #include "palvoro/Dataset.h"
+#include "palvoro/DateVar.h"
+#include "palvoro/DynamicStringVar.h"
 #include "palvoro/FileDescription.h"
+#include "palvoro/FixedStringVar.h"
+#include "palvoro/MissingValues.h"
+#include "palvoro/NumericVar.h"
 #include "palvoro/Study.h"
 #include "palvoro/impl/DatasetImpl.h"
+#include "palvoro/impl/NumericVarImpl.h"
 #include "palvoro/impl/StudyFormat.h"
 
 namespace StudyDump {
 
-const char* const HelpText = R"(Usage: study-dump FILE
+const char* const HelpText = R"(Usage: study-dump [--vars] [--values all|N|FROM-TO] FILE
        study-dump --help
 
 Opens the study FILE read-only and prints, one item a line:
@@ -42,6 +51,21 @@ Opens the study FILE read-only and prints, one item a line:
                           name is the file name of the dataset's file description
   var dataset=I index=J id=ID class=N name="TEXT"
                           one line per variable index record
+
+With --vars (or --values), then for each variable, every line starting with "dataset=I index=J":
+  variable ... id=ID kind=numeric|fixed|dynamic|date name="TEXT" label="TEXT" rec-seg-no=N
+           start-pos=N width=N display-format=N
+  numeric ... data-type=N base=N measure-level=N min=V max=V decimals=N implicit-decimals=0|1
+           additivity=N aggregation-method=N valid-categories=N
+  fixed ... length=N valid-categories=N
+  date ... min=DATE max=DATE
+  missing ... n=1|2|3 type=none|discrete|interval|greater-equal|less-equal value=V
+                          numeric missing values; fixed strings: type=none|discrete text="TEXT"
+  category ... position=K value="TEXT" label="TEXT" parent="TEXT"
+  value ... case=N V      with --values: the cases asked for (all, case N, or FROM to TO)
+  error NAME: MESSAGE     the variable (or a case of it) cannot be read; the dump goes on
+V is a number, or "." for the system-missing value; DATE is YYYY[-MM[-DD]], "." when empty.
+Fixed-string texts are the stored bytes, those outside printable ASCII written as \xHH.
 
 Texts are quoted with \" and \\ escaped and line breaks written as \n.
 Exit status: 0 opened, 1 refused by a check, 2 an error was raised.
@@ -120,6 +144,120 @@ void PrintStudy(Palvoro::TStudy& Study, std::ostream& Out)
     }
 }
 
+// Bytes outside printable ASCII as \xHH, for texts of the ANSI code page.
+std::string QuoteBytes(const std::string& Text)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string quoted = "\"";
+    for (char c : Text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\')
+            quoted += std::string("\\") + c;
+        else if (byte < 0x20 || byte >= 0x7F)
+            quoted += std::string("\\x") + digits[byte >> 4] + digits[byte & 0x0F];
+        else
+            quoted += c;
+    }
+    return quoted + "\"";
+}
+
+std::string NumberText(double Value)
+{
+    return Palvoro::IsSysMissing(Value) ? std::string(".") : TypeConversion::DoubleToString(Value);
+}
+
+std::string DateText(const Utils::TDate& Date)
+{
+    return Palvoro::IsMissingDate(Date) ? std::string(".") : Date.ToString();
+}
+
+const char* KindName(Palvoro::TVariable::TType Kind)
+{
+    static const char* const names[] = {"numeric", "fixed", "dynamic", "date"};
+    return names[Kind];
+}
+
+const char* MissingName(Palvoro::TMissing::TType Type)
+{
+    static const char* const names[] = {"none", "discrete", "interval", "greater-equal", "less-equal"};
+    return names[Type];
+}
+
+void PrintCategories(const std::string& Where, const Palvoro::TCategories& Categories, bool Bytes, std::ostream& Out)
+{
+    for (std::int32_t k = 0; k < Categories.Count(); ++k) {
+        const Palvoro::TCategory& category = Categories.Get(k);
+        Out << "category " << Where << " position=" << k
+            << " value=" << (Bytes ? QuoteBytes(category.GetValue()) : Quote(category.GetValue()))
+            << " label=" << Quote(category.GetLabel()) << " parent=" << Quote(category.GetParent()) << "\n";
+    }
+}
+
+// The variable's own lines, values included when asked for.
+void PrintVariable(Palvoro::TDataset& Dataset, int DatasetIndex, int Index, const TDumpOptions& Options,
+                   std::ostream& Out)
+{
+    const std::string where = "dataset=" + ToString(DatasetIndex) + " index=" + ToString(Index);
+    Palvoro::TVariable& var = Dataset.GetVarAtIndex(Index);
+    Out << "variable " << where << " id=" << var.GetID() << " kind=" << KindName(var.GetType())
+        << " name=" << Quote(var.GetName()) << " label=" << Quote(var.GetLabel())
+        << " rec-seg-no=" << var.GetRecSegNo() << " start-pos=" << var.GetStartPos() << " width=" << var.GetWidth()
+        << " display-format=" << int(var.GetDisplayFormat()) << "\n";
+    const std::int32_t cases = Dataset.CaseCount();
+    const std::int32_t from = Options.From;
+    const std::int32_t to = Options.To < 0 ? cases - 1 : std::min(Options.To, cases - 1);
+    auto values = [&](const std::function<std::string(std::int32_t)>& Value) {
+        if (!Options.Values)
+            return;
+        for (std::int32_t i = from; i <= to; ++i)
+            Out << "value " << where << " case=" << i << " " << Value(i) << "\n";
+    };
+    switch (var.GetType()) {
+    case Palvoro::TVariable::NUMERIC: {
+        auto& numeric = static_cast<Palvoro::TNumericVar&>(var);
+        Out << "numeric " << where << " data-type=" << numeric.GetDataType()
+            << " base=" << numeric.GetKindImpl()->GetBaseValue() << " measure-level=" << numeric.GetMeasureLevel()
+            << " min=" << NumberText(numeric.GetMin()) << " max=" << NumberText(numeric.GetMax())
+            << " decimals=" << numeric.GetDecimals() << " implicit-decimals=" << numeric.GetImplicitDecimals()
+            << " additivity=" << numeric.GetAdditivity()
+            << " aggregation-method=" << numeric.GetKindImpl()->GetAggregationMethod()
+            << " valid-categories=" << numeric.GetValidCategoryCount() << "\n";
+        for (std::int32_t n = 0; n < 3; ++n) {
+            const Palvoro::TMissing missing = numeric.GetMissing(n);
+            Out << "missing " << where << " n=" << n + 1 << " type=" << MissingName(missing.Type)
+                << " value=" << NumberText(missing.Value) << "\n";
+        }
+        PrintCategories(where, numeric.GetCategories(), false, Out);
+        values([&](std::int32_t i) { return NumberText(numeric.GetData(i)); });
+        break;
+    }
+    case Palvoro::TVariable::FIXED_STRING: {
+        auto& fixed = static_cast<Palvoro::TFixedStringVar&>(var);
+        Out << "fixed " << where << " length=" << fixed.GetLength()
+            << " valid-categories=" << fixed.GetValidCategoryCount() << "\n";
+        for (std::int32_t n = 0; n < 3; ++n) {
+            const Palvoro::TStringMissing missing = fixed.GetMissing(n);
+            Out << "missing " << where << " n=" << n + 1 << " type=" << (missing.Type == 1 ? "discrete" : "none")
+                << " text=" << QuoteBytes(missing.Text) << "\n";
+        }
+        PrintCategories(where, fixed.GetCategories(), true, Out);
+        values([&](std::int32_t i) { return QuoteBytes(fixed.GetData(i)); });
+        break;
+    }
+    case Palvoro::TVariable::DYNAMIC_STRING: {
+        auto& dynamic = static_cast<Palvoro::TDynamicStringVar&>(var);
+        values([&](std::int32_t i) { return Quote(dynamic.GetData(i)); });
+        break;
+    }
+    case Palvoro::TVariable::DATE: {
+        auto& date = static_cast<Palvoro::TDateVar&>(var);
+        Out << "date " << where << " min=" << DateText(date.GetMin()) << " max=" << DateText(date.GetMax()) << "\n";
+        values([&](std::int32_t i) { return DateText(date.GetData(i)); });
+        break;
+    }
+    }
+}
+
 // Runs Step; an exception becomes an "error" line and false.
 bool Guarded(std::ostream& Out, const std::function<void()>& Step)
 {
@@ -135,6 +273,38 @@ bool Guarded(std::ostream& Out, const std::function<void()>& Step)
 } // namespace
 
 int DumpStudy(const std::string& FileName, std::ostream& Out)
+{
+    return DumpStudy(FileName, TDumpOptions(), Out);
+}
+
+bool ParseDumpOption(const std::string& Option, const std::string& Value, TDumpOptions& Options)
+{
+    if (Option == "--vars") {
+        Options.Variables = true;
+        return true;
+    }
+    if (Option != "--values")
+        return false;
+    Options.Variables = Options.Values = true;
+    if (Value == "all") {
+        Options.From = 0;
+        Options.To = -1;
+        return true;
+    }
+    const std::size_t dash = Value.find('-');
+    std::int32_t from = 0;
+    std::int32_t to = 0;
+    if (!TypeConversion::TryFromString(Value.substr(0, dash), from) || from < 0)
+        return false;
+    to = from;
+    if (dash != std::string::npos && (!TypeConversion::TryFromString(Value.substr(dash + 1), to) || to < from))
+        return false;
+    Options.From = from;
+    Options.To = to;
+    return true;
+}
+
+int DumpStudy(const std::string& FileName, const TDumpOptions& Options, std::ostream& Out)
 {
     const FileUtils::TFileName name(FileName);
     using Palvoro::TStudy;
@@ -170,7 +340,16 @@ int DumpStudy(const std::string& FileName, std::ostream& Out)
     Out << "open OK\n";
     if (!Guarded(Out, [&] { PrintStudy(*study, Out); }))
         return 2;
-    return 0;
+    if (!Options.Variables)
+        return 0;
+    int result = 0;
+    for (int i = 0; i < study->DatasetCount(); ++i) {
+        Palvoro::TDataset& dataset = study->GetDatasetAtIndex(i);
+        for (int j = 0; j < dataset.VarCount(); ++j)
+            if (!Guarded(Out, [&] { PrintVariable(dataset, i, j, Options, Out); }))
+                result = 2;
+    }
+    return result;
 }
 
 } // namespace StudyDump

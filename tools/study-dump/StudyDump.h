@@ -1,6 +1,7 @@
 #pragma once
 // The reading twin of the study builder: opens a study read-only through the study model and
 // prints what it finds as plain lines, for tests and for anyone debugging a study file.
+#include <cstdint>
 #include <ostream>
 #include <string>
 
@@ -12,5 +13,22 @@ extern const char* const HelpText;
 // Prints the dump of the study file; returns 0 when the study opened, 1 when an open check
 // refused it, 2 when opening or reading raised an error. Never writes to the file.
 int DumpStudy(const std::string& FileName, std::ostream& Out);
+
+// What the dump prints beyond the variable index records.
+struct TDumpOptions {
+    // Each variable: its fields, missing values and categories.
+    bool Variables = false;
+    // And the values of cases From to To (To -1: to the last case).
+    bool Values = false;
+    std::int32_t From = 0;
+    std::int32_t To = -1;
+};
+
+// With Options.Variables, a variable that cannot be read prints an error line, the dump goes on
+// with the next one, and the result is 2.
+int DumpStudy(const std::string& FileName, const TDumpOptions& Options, std::ostream& Out);
+
+// Reads --vars, --values all|N|FROM-TO into Options; false for a text that is neither.
+bool ParseDumpOption(const std::string& Option, const std::string& Value, TDumpOptions& Options);
 
 } // namespace StudyDump

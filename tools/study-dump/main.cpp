@@ -10,9 +10,25 @@ int main(int argc, char** argv)
         std::cout << StudyDump::HelpText;
         return 0;
     }
-    if (argc != 2) {
+    StudyDump::TDumpOptions options;
+    std::string file;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--vars" && StudyDump::ParseDumpOption(arg, std::string(), options))
+            continue;
+        if (arg == "--values" && i + 1 < argc && StudyDump::ParseDumpOption(arg, argv[i + 1], options)) {
+            ++i;
+            continue;
+        }
+        if (!file.empty() || arg.rfind("--", 0) == 0) {
+            std::cerr << StudyDump::HelpText;
+            return 2;
+        }
+        file = arg;
+    }
+    if (file.empty()) {
         std::cerr << StudyDump::HelpText;
         return 2;
     }
-    return StudyDump::DumpStudy(argv[1], std::cout);
+    return StudyDump::DumpStudy(file, options, std::cout);
 }

@@ -10,12 +10,21 @@
 #include "fileutils/BlockManager.h"
 #include "fileutils/DataBuffer.h"
 #include "palvoro/Dataset.h"
+#include "palvoro/DateVar.h"
+#include "palvoro/DynamicStringVar.h"
+#include "palvoro/FixedStringVar.h"
+#include "palvoro/NumericVar.h"
 #include "palvoro/ModelErrors.h"
 #include "palvoro/FileDescription.h"
 #include "palvoro/impl/ExtendedDatasetInfo.h"
 #include "palvoro/impl/FileDescriptionImpl.h"
 #include "palvoro/impl/StudyFormat.h"
 #include "palvoro/impl/StudyImpl.h"
+#include "palvoro/impl/DateVarImpl.h"
+#include "palvoro/impl/DynamicStringVarImpl.h"
+#include "palvoro/impl/FixedStringVarImpl.h"
+#include "palvoro/impl/NumericVarImpl.h"
+#include "palvoro/impl/VariableImpl.h"
 #include "xml/Element.h"
 
 namespace Palvoro {
@@ -62,6 +71,26 @@ const TFileDescription& TDataset::GetFileDescription() const
     return MImpl->GetFileDescription();
 }
 
+TVariable& TDataset::GetVar(int ID) { return MImpl->GetVar(ID); }
+const TVariable& TDataset::GetVar(int ID) const { return MImpl->GetVar(ID); }
+TVariable& TDataset::GetVarAtIndex(int Index) { return MImpl->GetVarAtIndex(Index); }
+const TVariable& TDataset::GetVarAtIndex(int Index) const { return MImpl->GetVarAtIndex(Index); }
+TNumericVar& TDataset::GetNumericVar(int ID) { return MImpl->GetNumericVar(ID); }
+const TNumericVar& TDataset::GetNumericVar(int ID) const { return MImpl->GetNumericVar(ID); }
+TNumericVar& TDataset::GetNumericVarAtIndex(int Index) const { return MImpl->GetNumericVarAtIndex(Index); }
+TFixedStringVar& TDataset::GetFixedStringVar(int ID) const { return MImpl->GetFixedStringVar(ID); }
+TFixedStringVar& TDataset::GetFixedStringVarAtIndex(int Index) const
+{
+    return MImpl->GetFixedStringVarAtIndex(Index);
+}
+TDynamicStringVar& TDataset::GetDynamicStringVar(int ID) const { return MImpl->GetDynamicStringVar(ID); }
+TDynamicStringVar& TDataset::GetDynamicStringVarAtIndex(int Index) const
+{
+    return MImpl->GetDynamicStringVarAtIndex(Index);
+}
+TDateVar& TDataset::GetDateVar(int ID) const { return MImpl->GetDateVar(ID); }
+TDateVar& TDataset::GetDateVarAtIndex(int Index) const { return MImpl->GetDateVarAtIndex(Index); }
+
 } // namespace Palvoro
 
 namespace PalvoroImpl {
@@ -98,6 +127,10 @@ TDatasetImpl::TDatasetImpl(TStudyImpl* Owner, int Index, std::set<int>& DatasetI
 TDatasetImpl::~TDatasetImpl()
 {
     Tracker::TTracker trace("TDatasetImpl::~TDatasetImpl", PALVORO_FILE, __LINE__, ToString(MID));
+    // Variables first, in index order: they read their records while they go.
+    for (auto& var : MVars)
+        var.reset();
+    MVars.clear();
     MVarIndices.clear();
     MFileDescription.reset();
     MExtendedDatasetInfo.reset();
@@ -126,6 +159,7 @@ void TDatasetImpl::ReadVars(std::set<int>& VarIDs)
         if (!VarIDs.insert(id).second)
             PalvoroImpl::InvalidFile("There exists two variables with ID=" + ToString(id) + ".");
         MVarIndices.push_back(std::move(record));
+        MVars.emplace_back();
         position += recordSize;
     }
     if (static_cast<std::int64_t>(MVarIndices.size()) != count)
@@ -301,6 +335,134 @@ std::string TDatasetImpl::GetLanguage() const
 bool TDatasetImpl::UseDefaultLanguageFallback() const
 {
     return MOwner->UseDefaultLanguageFallback();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Variables
+
+Palvoro::TVariable& TDatasetImpl::GetVar(int ID)
+{
+    return GetVarAtIndex(GetVarIndex(ID));
+}
+
+Palvoro::TVariable& TDatasetImpl::GetVarAtIndex(int Index)
+{
+    PALVORO_INVARIANT(Index>=0&&Index<VarCount(), "Variable index(" + ToString(Index) + ") out of bounds.",
+                      "TDatasetImpl::GetVarAtIndex");
+    if (!MVars[static_cast<std::size_t>(Index)])
+        LoadVar(Index);
+    return *MVars[static_cast<std::size_t>(Index)];
+}
+
+bool TDatasetImpl::IsVarLoaded(int Index) const
+{
+    return Index >= 0 && Index < VarCount() && MVars[static_cast<std::size_t>(Index)] != nullptr;
+}
+
+namespace {
+
+template <typename TKind, typename TKindImpl>
+std::unique_ptr<Palvoro::TVariable> CreateVar(TDatasetImpl* Dataset, int ID)
+{
+    // The common part first: it checks the name, which every kind's messages rely on.
+    auto common = std::make_unique<TVariableImpl>(Dataset, ID);
+    auto kind = std::make_unique<TKindImpl>(Dataset, ID);
+    return std::make_unique<TKind>(std::move(kind), std::move(common));
+}
+
+// The variable, or an internal error naming how it was asked for.
+template <typename TKind>
+TKind& AsKind(Palvoro::TVariable& Var, const std::string& Message, const char* Function)
+{
+    TKind* Converted = dynamic_cast<TKind*>(&Var);
+    PALVORO_INVARIANT(Converted!=NULL, Message, Function);
+    return *Converted;
+}
+
+} // namespace
+
+void TDatasetImpl::LoadVar(int Index)
+{
+    PALVORO_INVARIANT(Index>=0&&Index<VarCount(), "Index(" + ToString(Index) + ") out of bounds.", "TDatasetImpl::LoadVar");
+    PALVORO_INVARIANT(MVars.at(Index)==NULL, "Variable has already been loaded.", "TDatasetImpl::LoadVar");
+    const int id = GetVarID(Index);
+    const int kind = GetVarClass(Index);
+    std::unique_ptr<Palvoro::TVariable> var;
+    switch (kind) {
+    case Palvoro::TVariable::NUMERIC:
+        var = CreateVar<Palvoro::TNumericVar, TNumericVarImpl>(this, id);
+        break;
+    case Palvoro::TVariable::FIXED_STRING:
+        var = CreateVar<Palvoro::TFixedStringVar, TFixedStringVarImpl>(this, id);
+        break;
+    case Palvoro::TVariable::DYNAMIC_STRING:
+        var = CreateVar<Palvoro::TDynamicStringVar, TDynamicStringVarImpl>(this, id);
+        break;
+    case Palvoro::TVariable::DATE:
+        var = CreateVar<Palvoro::TDateVar, TDateVarImpl>(this, id);
+        break;
+    default:
+        InvalidFile("Unsupported var type(" + ToString(kind) + ").");
+    }
+    MVars[static_cast<std::size_t>(Index)] = std::move(var);
+}
+
+Palvoro::TNumericVar& TDatasetImpl::GetNumericVar(int ID)
+{
+    return AsKind<Palvoro::TNumericVar>(
+        GetVar(ID), "Tried to call GetNumericVar on a non-numeric variable. ID=" + ToString(ID) + ".",
+        "TDatasetImpl::GetNumericVar");
+}
+
+Palvoro::TNumericVar& TDatasetImpl::GetNumericVarAtIndex(int Index)
+{
+    return AsKind<Palvoro::TNumericVar>(
+        GetVarAtIndex(Index), "Tried to call GetNumericVar on a non-numeric variable. Index=" + ToString(Index) + ".",
+        "TDatasetImpl::GetNumericVarAtIndex");
+}
+
+Palvoro::TFixedStringVar& TDatasetImpl::GetFixedStringVar(int ID)
+{
+    return AsKind<Palvoro::TFixedStringVar>(
+        GetVar(ID), "Tried to call GetFixedStringVar on a non-FixedString variable. ID=" + ToString(ID) + ".",
+        "TDatasetImpl::GetFixedStringVar");
+}
+
+Palvoro::TFixedStringVar& TDatasetImpl::GetFixedStringVarAtIndex(int Index)
+{
+    return AsKind<Palvoro::TFixedStringVar>(
+        GetVarAtIndex(Index),
+        "Tried to call GetFixedStringVar on a non-FixedString variable. Index=" + ToString(Index) + ".",
+        "TDatasetImpl::GetFixedStringVarAtIndex");
+}
+
+Palvoro::TDynamicStringVar& TDatasetImpl::GetDynamicStringVar(int ID)
+{
+    return AsKind<Palvoro::TDynamicStringVar>(
+        GetVar(ID), "Tried to call GetDynamicStringVar on a non-DynamicString variable. ID=" + ToString(ID) + ".",
+        "TDatasetImpl::GetDynamicStringVar");
+}
+
+Palvoro::TDynamicStringVar& TDatasetImpl::GetDynamicStringVarAtIndex(int Index)
+{
+    return AsKind<Palvoro::TDynamicStringVar>(
+        GetVarAtIndex(Index),
+        "Tried to call GetDynamicStringVar on a non-DynamicString variable. Index=" + ToString(Index) + ".",
+        "TDatasetImpl::GetDynamicStringVarAtIndex");
+}
+
+Palvoro::TDateVar& TDatasetImpl::GetDateVar(int ID)
+{
+    return AsKind<Palvoro::TDateVar>(
+        GetVar(ID), "Tried to call GetDateVar on a non-Date variable. ID=" + ToString(ID) + ".",
+        "TDatasetImpl::GetDateVar");
+}
+
+Palvoro::TDateVar& TDatasetImpl::GetDateVarAtIndex(int Index)
+{
+    return AsKind<Palvoro::TDateVar>(
+        GetVarAtIndex(Index), "Tried to call GetDateVar on a non-Date variable. Index=" + ToString(Index) + ".",
+        "TDatasetImpl::GetDateVarAtIndex");
 }
 
 } // namespace PalvoroImpl

@@ -17,7 +17,12 @@ class TDataBuffer;
 
 namespace Palvoro {
 class TDataset;
+class TDateVar;
+class TDynamicStringVar;
 class TFileDescription;
+class TFixedStringVar;
+class TNumericVar;
+class TVariable;
 }
 
 namespace PalvoroImpl {
@@ -52,6 +57,20 @@ public:
     bool IsVirtualVar(int ID) const;
     int GetVarIndex(int ID) const;
 
+    // Variables, created by kind from their record on first use.
+    Palvoro::TVariable& GetVar(int ID);
+    Palvoro::TVariable& GetVarAtIndex(int Index);
+    Palvoro::TNumericVar& GetNumericVar(int ID);
+    Palvoro::TNumericVar& GetNumericVarAtIndex(int Index);
+    Palvoro::TFixedStringVar& GetFixedStringVar(int ID);
+    Palvoro::TFixedStringVar& GetFixedStringVarAtIndex(int Index);
+    Palvoro::TDynamicStringVar& GetDynamicStringVar(int ID);
+    Palvoro::TDynamicStringVar& GetDynamicStringVarAtIndex(int Index);
+    Palvoro::TDateVar& GetDateVar(int ID);
+    Palvoro::TDateVar& GetDateVarAtIndex(int Index);
+    // Whether the variable at Index has been created.
+    bool IsVarLoaded(int Index) const;
+
     // The variable index record at Index, and writing it back in place.
     FileUtils::TDataBuffer& GetVarIndexBuffer(int Index);
     const FileUtils::TDataBuffer& GetVarIndexBuffer(int Index) const;
@@ -75,6 +94,7 @@ private:
     friend class Palvoro::TDataset;
 
     void ReadVars(std::set<int>& VarIDs);
+    void LoadVar(int Index);
     void BuildVarTables() const;
     void LoadFileDescription();
     void LoadExtendedDatasetInfo();
@@ -86,7 +106,8 @@ private:
     int MVarIndexSize = 0;
     std::vector<std::unique_ptr<FileUtils::TDataBuffer>> MVarIndices;
     int MVarIndicesID = 0;
-    // The variable objects join here, one per record, created by kind on first use.
+    // One entry per record; null until that variable is created.
+    std::vector<std::unique_ptr<Palvoro::TVariable>> MVars;
     mutable std::map<std::string, int> MVarNameTable;
     mutable std::map<int, int> MVarIDTable;
     mutable bool MVarTablesBuilt = false;
