@@ -77,6 +77,62 @@ dataset 1 cases 3
 end
 )";
 
+// Values of every kind and numeric data type, with missing values, categories in a hierarchy,
+// documentation and extended information.
+const char* const ValuesStudy = R"(recorded-size 0
+section ExtStudyInfo
+<ExtStudyInfo><Languages Default="EN"><Lang Code="NO"/></Languages></ExtStudyInfo>
+end
+dataset 1 cases 6
+  extinfo
+<ExtDatasetInfo><Weighting><Vars><Var ID="5"/></Vars></Weighting></ExtDatasetInfo>
+end
+  var 1 numeric N1
+    label Count
+    type uint8
+    base -2
+    min 0
+    max 100
+    missing 1 interval 90
+    missing 2 interval 95
+    missing 3 discrete 99
+    values 1 2 3 . 99 50
+    categories
+<Categories><Category Value="1" Label="one"><Label Lang="NO">en</Label></Category><Category Value="2" Label="two" Parent="1"/><Category Value="3" Parent="2"/><LevelsDesc><Level Level="1" Label="Top"/></LevelsDesc></Categories>
+end
+    extvarinfo
+<ExtVarInf IsGeographical="TRUE" Rounding="1"><ViewParams ValueColWidth="120" LabelColWidth="90"/><Weighting><Vars><Var ID="5"/></Vars></Weighting><StatOptions Frequencies="FALSE"/></ExtVarInf>
+end
+    doc
+<VarDoc><AnlysUnit>Person</AnlysUnit><Text>Asked of all</Text><Universe>Adults</Universe><Notes>n</Notes><Embargo>later</Embargo></VarDoc>
+end
+  var 2 fixed F1
+    length 3
+    missing 1 discrete "X99"
+    values abc "" "X99" d e f
+    categories
+<Categories><Category Value="abc" Label="A"/><Category Value="X99" Label="Missing"/></Categories>
+end
+  var 3 dynamic D1
+    values hello "" "two words" "x\x41" a b
+  var 4 date T1
+    min 2000
+    max 2024-12-31
+    values 2001 2002-03 2003-04-05 . 2010 2020
+  var 5 numeric W
+    type double
+    values 1.5 2 0.5 1 1 1
+  var 6 numeric C
+    type uint4
+    values 0 1 2 3 4 5
+  var 7 numeric I
+    type int64
+    values -5 0 5 7 8 9
+  var 8 numeric Z
+    type nodata
+end
+)";
+
 // Study-builder blocks of an element, as compact XML text on one line.
 StudyBuilder::TBlockSource ElementBlock(const XML::TElement& Element)
 {
@@ -215,6 +271,7 @@ std::vector<TStudySeed> StudySeeds(const fs::path& Scratch)
         {"good-unrecorded", StudyBuilder::ParseStudySource(std::string("recorded-size 0\n") + GoodStudy)},
         {"empty", StudyBuilder::ParseStudySource(EmptyStudy)},
         {"small", StudyBuilder::ParseStudySource(SmallStudy)},
+        {"values", StudyBuilder::ParseStudySource(ValuesStudy)},
         {"demo", DemoStudy()},
     };
     std::vector<TStudySeed> seeds;
@@ -256,10 +313,10 @@ int main(int argc, char** argv)
             WriteSeed(folder, "good", GoodStudy);
             WriteSeed(folder, "empty", EmptyStudy);
             WriteSeed(folder, "small", SmallStudy);
+            WriteSeed(folder, "values", ValuesStudy);
+            // The demo in small pieces, which the fuzzer runs many times faster than the whole:
+            // each section alone, and each dataset in parts of a few variables.
             const StudyBuilder::TStudySource demo = DemoStudy();
-            WriteSeed(folder, "demo", SourceText(demo));
-            // Small pieces of the demo too, which the fuzzer runs many times faster: each section
-            // alone, and each dataset in parts of a few variables.
             for (const auto& [name, section] : demo.Sections) {
                 StudyBuilder::TStudySource part;
                 part.Sections[name] = section;
@@ -282,9 +339,12 @@ int main(int argc, char** argv)
         int n = 0;
         auto name = [&](const std::string& Base) { return Base + "-" + std::to_string(n++); };
         for (const TStudySeed& study : studies) {
-            if (target == "study")
+            // The whole demo is a slow input for the harnesses that open a study; its parts are
+            // the study-source seeds.
+            const bool whole = study.Name != "demo";
+            if (target == "study" && whole)
                 WriteSeed(folder, study.Name, study.Bytes);
-            else if (target == "address_table")
+            else if (target == "address_table" && whole)
                 // The steering byte: none, every change written, every change cancelled.
                 for (const unsigned char steer : {0x00, 0x3F, 0x0F, 0xBF})
                     WriteSeed(folder, name(study.Name), std::string(1, static_cast<char>(steer)) + study.Bytes);
