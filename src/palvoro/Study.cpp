@@ -12,6 +12,11 @@ TStudy::TStudy(const FileUtils::TFileName& FileName, bool ReadOnly)
 
 TStudy::~TStudy() = default;
 
+bool TStudy::Save()
+{
+    return MImpl->Save();
+}
+
 TDocumentDescription& TStudy::GetDocumentDescription()
 {
     return MImpl->GetDocumentDescription();

@@ -31,8 +31,15 @@ class TVarGroups;
 class TStudy : public TCopyProtected {
 public:
     TStudy(const FileUtils::TFileName& FileName, bool ReadOnly);
-    // Releases the study and closes its file; it never saves and never throws.
+    // Saves a writable study, then releases it and closes its file. It never throws, so a failed
+    // save goes unheard here: callers that must know call Save first.
     ~TStudy() override;
+
+    // Saves every change of a writable study. False when the file cannot grow (a full disk): the
+    // file then holds its old content. A file that fails while the save writes raises the file
+    // layer's error or Palvoro::EOutOfDiskSpace, and stays marked INVALID, so the next open
+    // refuses it as corrupt. The study must be writable.
+    bool Save();
 
     TDocumentDescription& GetDocumentDescription();
     const TDocumentDescription& GetDocumentDescription() const;

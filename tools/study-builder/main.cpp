@@ -4,15 +4,24 @@
 #include <sstream>
 #include <string>
 
+#include "study-builder/FolderBuilder.h"
 #include "study-builder/StudyWriter.h"
 
 namespace {
 
-const char* const Help = R"(Usage: study-builder [--layout] SOURCE OUTPUT
+const char* const Help = R"(Usage: study-builder --folder FOLDER [--data DATA_FOLDER] OUTPUT
+       study-builder [--layout] SOURCE OUTPUT
        study-builder --help
 
-Writes the study file OUTPUT from the description in SOURCE ("-" reads standard input).
-With --layout, prints every block as "LABEL id=N position=N size=N", one a line.
+With --folder, writes the study file OUTPUT from a study source folder: FOLDER/study.xml with
+the study's sections, datasets and variables, and one CSV file of case values per dataset,
+looked for in DATA_FOLDER first and in FOLDER second (the format: data/samples/demo/FORMAT.md).
+Everything is checked before anything is written; the study's content is written through the
+study model and saved.
+
+Otherwise writes the study file OUTPUT from the low-level description in SOURCE ("-" reads
+standard input), the form test fixtures are written in. With --layout, prints every block as
+"LABEL id=N position=N size=N", one a line.
 
 The description has one statement a line; "#" starts a comment line. Headers:
   format-version N, reader-version N, compatibility N, status N, second-header-size N,
@@ -34,10 +43,45 @@ Datasets:
 Damage, applied last: patch file OFFSET HEX | patch LABEL OFFSET HEX
 )";
 
+// study-builder --folder FOLDER [--data DATA_FOLDER] OUTPUT
+int BuildFromFolder(int argc, char** argv)
+{
+    std::string folder;
+    std::string data;
+    std::string output;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--folder" && i + 1 < argc && folder.empty())
+            folder = argv[++i];
+        else if (arg == "--data" && i + 1 < argc && data.empty())
+            data = argv[++i];
+        else if (output.empty() && arg.rfind("--", 0) != 0)
+            output = arg;
+        else {
+            std::cerr << "study-builder: unexpected argument " << arg << "\n" << Help;
+            return 2;
+        }
+    }
+    if (folder.empty() || output.empty()) {
+        std::cerr << Help;
+        return 2;
+    }
+    try {
+        StudyBuilder::BuildStudyFromFolder(folder, data, output);
+    } catch (const std::exception& error) {
+        std::cerr << "study-builder: " << error.what() << "\n";
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]) == "--folder")
+            return BuildFromFolder(argc, argv);
     bool layout = false;
     std::string source;
     std::string output;

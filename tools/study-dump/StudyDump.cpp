@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <typeinfo>
 
 #include "core/Exceptions.h"
@@ -20,13 +21,33 @@
 #include "palvoro/MissingValues.h"
 #include "palvoro/NumericVar.h"
 #include "palvoro/Study.h"
+#include "palvoro/DocumentDescription.h"
+#include "palvoro/ExternalResources.h"
+#include "palvoro/OtherMaterials.h"
+#include "palvoro/StudyDescription.h"
+#include "palvoro/VarGroups.h"
+#include "palvoro/VariableDocumentation.h"
+#include "palvoro/impl/CategoriesImpl.h"
 #include "palvoro/impl/DatasetImpl.h"
+#include "palvoro/impl/DocumentDescriptionImpl.h"
+#include "palvoro/impl/ExtendedDatasetInfo.h"
+#include "palvoro/impl/ExtendedStudyInfo.h"
+#include "palvoro/impl/ExtendedVarInfo.h"
+#include "palvoro/impl/ExternalResourcesImpl.h"
+#include "palvoro/impl/FileDescriptionImpl.h"
+#include "palvoro/impl/OtherMaterialsImpl.h"
+#include "palvoro/impl/StudyDescriptionImpl.h"
+#include "palvoro/impl/StudyImpl.h"
+#include "palvoro/impl/VarGroupsImpl.h"
+#include "palvoro/impl/VariableDocumentationImpl.h"
+#include "palvoro/impl/VariableImpl.h"
+#include "xml/Element.h"
 #include "palvoro/impl/NumericVarImpl.h"
 #include "palvoro/impl/StudyFormat.h"
 
 namespace StudyDump {
 
-const char* const HelpText = R"(Usage: study-dump [--vars] [--values all|N|FROM-TO] FILE
+const char* const HelpText = R"(Usage: study-dump [--vars] [--values all|N|FROM-TO] [--elements] FILE
        study-dump --help
 
 Opens the study FILE read-only and prints, one item a line:
@@ -64,6 +85,11 @@ With --vars (or --values), then for each variable, every line starting with "dat
   category ... position=K value="TEXT" label="TEXT" parent="TEXT"
   value ... case=N V      with --values: the cases asked for (all, case N, or FROM to TO)
   error NAME: MESSAGE     the variable (or a case of it) cannot be read; the dump goes on
+With --elements, the element each part would be stored as, on one line; (none) for nothing:
+  element section NAME XML          NAME: VarGroups ExternalResources DocDesc StudyDesc
+                                    OtherMaterials ExtStudyInfo
+  element dataset=I filedesc|extinfo XML
+  element dataset=I index=J doc|extvarinfo|categories XML      with --vars as well
 V is a number, or "." for the system-missing value; DATE is YYYY[-MM[-DD]], "." when empty.
 Fixed-string texts are the stored bytes, those outside printable ASCII written as \xHH.
 
@@ -258,6 +284,51 @@ void PrintVariable(Palvoro::TDataset& Dataset, int DatasetIndex, int Index, cons
     }
 }
 
+std::string ElementText(const XML::TElement* Element)
+{
+    if (!Element)
+        return "(none)";
+    std::ostringstream text;
+    Element->Write(text, std::string(), true, false);
+    std::string line = text.str();
+    for (char& c : line)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    return line;
+}
+
+void PrintStudyElements(Palvoro::TStudy& Study, std::ostream& Out)
+{
+    PalvoroImpl::TStudyImpl& root = *Study.GetImpl();
+    Out << "element section VarGroups " << ElementText(root.GetVarGroups().GetImpl()->GetElement()) << "\n";
+    Out << "element section ExternalResources " << ElementText(root.GetExternalResources().GetImpl()->GetElement())
+        << "\n";
+    Out << "element section DocDesc " << ElementText(root.GetDocumentDescription().GetImpl()->GetElement()) << "\n";
+    Out << "element section StudyDesc " << ElementText(root.GetStudyDescription().GetImpl()->GetElement()) << "\n";
+    Out << "element section OtherMaterials " << ElementText(root.GetOtherMaterials().GetImpl()->GetElement())
+        << "\n";
+    Out << "element section ExtStudyInfo " << ElementText(root.GetExtendedStudyInfo().GetElement()) << "\n";
+    for (int i = 0; i < Study.DatasetCount(); ++i) {
+        PalvoroImpl::TDatasetImpl& dataset = *Study.GetDatasetAtIndex(i).GetImpl();
+        Out << "element dataset=" << i << " filedesc "
+            << ElementText(dataset.GetFileDescription().GetImpl()->GetElement()) << "\n";
+        Out << "element dataset=" << i << " extinfo " << ElementText(dataset.GetExtendedDatasetInfo().GetElement())
+            << "\n";
+    }
+}
+
+void PrintVariableElements(Palvoro::TDataset& Dataset, int DatasetIndex, int Index, std::ostream& Out)
+{
+    const std::string where = "element dataset=" + ToString(DatasetIndex) + " index=" + ToString(Index);
+    Palvoro::TVariable& var = Dataset.GetVarAtIndex(Index);
+    Out << where << " doc " << ElementText(var.GetImpl()->GetDocumentation().GetImpl()->GetElement()) << "\n";
+    Out << where << " extvarinfo " << ElementText(var.GetImpl()->GetExtendedVarInfo().GetElement()) << "\n";
+    if (auto* numeric = dynamic_cast<Palvoro::TNumericVar*>(&var))
+        Out << where << " categories " << ElementText(numeric->GetCategories().GetImpl()->GetElement()) << "\n";
+    else if (auto* fixed = dynamic_cast<Palvoro::TFixedStringVar*>(&var))
+        Out << where << " categories " << ElementText(fixed->GetCategories().GetImpl()->GetElement()) << "\n";
+}
+
 // Runs Step; an exception becomes an "error" line and false.
 bool Guarded(std::ostream& Out, const std::function<void()>& Step)
 {
@@ -281,6 +352,10 @@ bool ParseDumpOption(const std::string& Option, const std::string& Value, TDumpO
 {
     if (Option == "--vars") {
         Options.Variables = true;
+        return true;
+    }
+    if (Option == "--elements") {
+        Options.Elements = true;
         return true;
     }
     if (Option != "--values")
@@ -340,14 +415,19 @@ int DumpStudy(const std::string& FileName, const TDumpOptions& Options, std::ost
     Out << "open OK\n";
     if (!Guarded(Out, [&] { PrintStudy(*study, Out); }))
         return 2;
-    if (!Options.Variables)
-        return 0;
     int result = 0;
+    if (Options.Elements && !Guarded(Out, [&] { PrintStudyElements(*study, Out); }))
+        result = 2;
+    if (!Options.Variables)
+        return result;
     for (int i = 0; i < study->DatasetCount(); ++i) {
         Palvoro::TDataset& dataset = study->GetDatasetAtIndex(i);
-        for (int j = 0; j < dataset.VarCount(); ++j)
+        for (int j = 0; j < dataset.VarCount(); ++j) {
             if (!Guarded(Out, [&] { PrintVariable(dataset, i, j, Options, Out); }))
                 result = 2;
+            else if (Options.Elements && !Guarded(Out, [&] { PrintVariableElements(dataset, i, j, Out); }))
+                result = 2;
+        }
     }
     return result;
 }

@@ -22,13 +22,16 @@ struct TDumpOptions {
     bool Values = false;
     std::int32_t From = 0;
     std::int32_t To = -1;
+    // The elements the study would store for its sections, its datasets' parts and, with
+    // Variables, each variable's parts.
+    bool Elements = false;
 };
 
 // With Options.Variables, a variable that cannot be read prints an error line, the dump goes on
 // with the next one, and the result is 2.
 int DumpStudy(const std::string& FileName, const TDumpOptions& Options, std::ostream& Out);
 
-// Reads --vars, --values all|N|FROM-TO into Options; false for a text that is neither.
+// Reads --vars, --elements, --values all|N|FROM-TO into Options; false for a text that is neither.
 bool ParseDumpOption(const std::string& Option, const std::string& Value, TDumpOptions& Options);
 
 } // namespace StudyDump

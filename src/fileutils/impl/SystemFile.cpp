@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace FileUtilsImpl {
 
@@ -13,6 +14,7 @@ namespace {
 
 std::int64_t SystemCalls = 0;
 std::int64_t WriteLimit = -1;
+TWriteObserver WriteObserver;
 
 // One call never moves more than this, so counts beyond ssize_t's range stay out of the system.
 constexpr std::int64_t MaxPerCall = std::int64_t(1) << 30;
@@ -59,6 +61,8 @@ std::int64_t WriteAt(int Handle, std::int64_t Position, const void* Buffer, std:
                 errno = EIO;
             break;
         }
+        if (WriteObserver)
+            WriteObserver(Handle, Position + done, bytes + done, put);
         done += put;
         if (WriteLimit >= 0)
             WriteLimit -= put;
@@ -113,6 +117,11 @@ void ResetSystemCallCount()
 void SetWriteLimit(std::int64_t Bytes)
 {
     WriteLimit = Bytes;
+}
+
+void SetWriteObserver(TWriteObserver Observer)
+{
+    WriteObserver = std::move(Observer);
 }
 
 } // namespace FileUtilsImpl

@@ -2,6 +2,7 @@
 // The system calls under TFile, in one place: reads and writes are looped until done, every
 // call is counted (for measurements), and tests can make writes fail as on a full disk.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace FileUtilsImpl {
@@ -22,5 +23,10 @@ void ResetSystemCallCount();
 // For tests: after Bytes more bytes have been written, every write fails with ENOSPC;
 // a negative value lifts the limit.
 void SetWriteLimit(std::int64_t Bytes);
+
+// For tests: told of every stretch of bytes that reached a file, in the order they reached it;
+// an empty function stops it.
+using TWriteObserver = std::function<void(int Handle, std::int64_t Position, const void* Bytes, std::int64_t n)>;
+void SetWriteObserver(TWriteObserver Observer);
 
 } // namespace FileUtilsImpl

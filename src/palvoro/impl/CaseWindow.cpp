@@ -75,4 +75,9 @@ bool TCaseWindow::WriteTo(FileUtils::TFile& File, std::int64_t Position) const
     return MBytes.empty() || File.Write(Position, MBytes.data(), Size());
 }
 
+bool TCaseWindow::WriteTo(TStudyImpl& Study, std::int64_t Position) const
+{
+    return MBytes.empty() || Study.WriteData(Position, MBytes.data(), Size());
+}
+
 } // namespace PalvoroImpl

@@ -20,6 +20,7 @@ class TFile;
 namespace PalvoroImpl {
 
 class TDatasetImpl;
+class TStudyImpl;
 
 // Refuses a variable whose data block cannot hold the Bytes bytes of its cases (no block, or a
 // shorter one) with Palvoro::EInvalidFile naming the variable, so that no window ever reaches
@@ -58,6 +59,9 @@ public:
     void Release();
     // Writes the window's bytes at Position; what the file's write returns.
     bool WriteTo(FileUtils::TFile& File, std::int64_t Position) const;
+    // The same through the study, which marks the file INVALID while the bytes go and writes
+    // nothing after a failed save.
+    bool WriteTo(TStudyImpl& Study, std::int64_t Position) const;
 
     // Set by a change of a case value; no operation of this system changes one.
     bool Modified = false;

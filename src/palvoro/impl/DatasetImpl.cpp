@@ -9,6 +9,7 @@
 #include "core/Unicode.h"
 #include "fileutils/BlockManager.h"
 #include "fileutils/DataBuffer.h"
+#include "fileutils/File.h"
 #include "palvoro/Dataset.h"
 #include "palvoro/DateVar.h"
 #include "palvoro/DynamicStringVar.h"
@@ -16,6 +17,7 @@
 #include "palvoro/NumericVar.h"
 #include "palvoro/ModelErrors.h"
 #include "palvoro/FileDescription.h"
+#include "palvoro/impl/CompressedXML.h"
 #include "palvoro/impl/ExtendedDatasetInfo.h"
 #include "palvoro/impl/FileDescriptionImpl.h"
 #include "palvoro/impl/StudyFormat.h"
@@ -322,6 +324,11 @@ void TDatasetImpl::SetModified()
     MOwner->SetModified();
 }
 
+void TDatasetImpl::SetUnsavedData()
+{
+    MOwner->SetUnsavedData();
+}
+
 bool TDatasetImpl::IsDefaultLanguage() const
 {
     return MOwner->IsDefaultLanguage();
@@ -463,6 +470,147 @@ Palvoro::TDateVar& TDatasetImpl::GetDateVarAtIndex(int Index)
     return AsKind<Palvoro::TDateVar>(
         GetVarAtIndex(Index), "Tried to call GetDateVar on a non-Date variable. Index=" + ToString(Index) + ".",
         "TDatasetImpl::GetDateVarAtIndex");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving
+
+void TDatasetImpl::SetFileDescriptionElement(std::unique_ptr<XML::TElement> Element)
+{
+    PALVORO_INVARIANT(!IsReadOnly(), "Cannot modify a read-only dataset.", "TDatasetImpl::SetFileDescriptionElement");
+    auto impl = std::make_unique<TFileDescriptionImpl>(this, std::move(Element));
+    MFileDescription = std::make_unique<Palvoro::TFileDescription>(std::move(impl));
+    FileDescriptionChanged();
+}
+
+void TDatasetImpl::SetExtendedDatasetInfoElement(std::unique_ptr<XML::TElement> Element)
+{
+    PALVORO_INVARIANT(!IsReadOnly(), "Cannot modify a read-only dataset.",
+                      "TDatasetImpl::SetExtendedDatasetInfoElement");
+    MExtendedDatasetInfo = std::make_unique<TExtendedDatasetInfo>(this, std::move(Element));
+    ExtendedDatasetInfoChanged();
+}
+
+bool TDatasetImpl::DropVarBuffers(bool SkipDynamicStrings)
+{
+    for (std::size_t i = 0; i < MVars.size(); ++i) {
+        Palvoro::TVariable* var = MVars[i].get();
+        if (!var)
+            continue;
+        if (auto* numeric = dynamic_cast<Palvoro::TNumericVar*>(var))
+            numeric->GetKindImpl()->DropBuffer();
+        else if (auto* fixed = dynamic_cast<Palvoro::TFixedStringVar*>(var))
+            fixed->GetKindImpl()->DropBuffer();
+        else if (auto* date = dynamic_cast<Palvoro::TDateVar*>(var))
+            date->GetKindImpl()->DropBuffer();
+        else if (auto* dynamic = dynamic_cast<Palvoro::TDynamicStringVar*>(var)) {
+            if (!SkipDynamicStrings && !dynamic->GetKindImpl()->DropBuffer())
+                return false;
+        }
+    }
+    return true;
+}
+
+// One owned part inside the study's update: erase its block when it has nothing to store,
+// else give it a block of the size of its compressed element.
+bool TDatasetImpl::ReserveOwnedPart(XML::TElement* Element, int& ID, int& NewID, std::string& Data)
+{
+    NewID = ID;
+    if (!Element) {
+        Data.clear();
+        if (NewID > 0) {
+            MOwner->EraseDataBlock(NewID);
+            NewID = 0;
+        }
+        return true;
+    }
+    Data = CompressElement(Element);
+    if (Data.size() > static_cast<std::size_t>(INT32_MAX))
+        return false;
+    const auto size = static_cast<std::int32_t>(Data.size());
+    if (NewID > 0)
+        return MOwner->ChangeBlockSize(NewID, size);
+    NewID = MOwner->InsertDataBlock(size);
+    return NewID >= 1;
+}
+
+bool TDatasetImpl::CreateNewBlocks()
+{
+    Tracker::TTracker trace("TDatasetImpl::CreateNewBlocks", PALVORO_FILE, __LINE__);
+    if (MFileDescription && MFileDescriptionChanged &&
+        !ReserveOwnedPart(MFileDescription->GetImpl()->GetElement(), MFileDescriptionID, MNewFileDescriptionID,
+                          MFileDescriptionData))
+        return false;
+    if (MExtendedDatasetInfo && MExtendedDatasetInfoChanged &&
+        !ReserveOwnedPart(MExtendedDatasetInfo->GetElement(), MExtendedDatasetInfoID, MNewExtendedDatasetInfoID,
+                          MExtendedDatasetInfoData))
+        return false;
+    for (const auto& var : MVars) {
+        if (!var)
+            continue;
+        if (!var->GetImpl()->CreateNewBlocks())
+            return false;
+        bool reserved = true;
+        if (auto* numeric = dynamic_cast<Palvoro::TNumericVar*>(var.get()))
+            reserved = numeric->GetKindImpl()->CreateNewBlocks();
+        else if (auto* fixed = dynamic_cast<Palvoro::TFixedStringVar*>(var.get()))
+            reserved = fixed->GetKindImpl()->CreateNewBlocks();
+        else if (auto* dynamic = dynamic_cast<Palvoro::TDynamicStringVar*>(var.get()))
+            reserved = dynamic->GetKindImpl()->CreateNewBlocks();
+        else if (auto* date = dynamic_cast<Palvoro::TDateVar*>(var.get()))
+            reserved = date->GetKindImpl()->CreateNewBlocks();
+        if (!reserved)
+            return false;
+    }
+    return true;
+}
+
+// One owned part after the update: its bytes into its block, and a new block identifier into
+// the dataset's entry, written back at once.
+void TDatasetImpl::WriteOwnedPart(int& ID, int NewID, std::string& Data, std::int32_t EntryOffset)
+{
+    if (!Data.empty()) {
+        const FileUtils::TBlockInfo block = MOwner->GetBlock(NewID);
+        if (!MOwner->GetFile().Write(block.GetPositionInFile(), Data))
+            OutOfDiskSpace();
+    }
+    if (NewID != ID) {
+        MOwner->GetDatasetIndexBuffer(MIndex).Write_uint32(EntryOffset, static_cast<std::uint32_t>(NewID));
+        MOwner->SaveDatasetIndexBuffer(MIndex);
+        ID = NewID;
+    }
+    Data.clear();
+}
+
+void TDatasetImpl::SaveBlocks()
+{
+    Tracker::TTracker trace("TDatasetImpl::SaveBlocks", PALVORO_FILE, __LINE__);
+    using namespace StudyFormat;
+    if (MFileDescription && MFileDescriptionChanged) {
+        WriteOwnedPart(MFileDescriptionID, MNewFileDescriptionID, MFileDescriptionData, FileDescriptionIDOffset);
+        MFileDescriptionChanged = false;
+    }
+    if (MExtendedDatasetInfo && MExtendedDatasetInfoChanged) {
+        WriteOwnedPart(MExtendedDatasetInfoID, MNewExtendedDatasetInfoID, MExtendedDatasetInfoData,
+                       ExtendedDatasetInfoIDOffset);
+        MExtendedDatasetInfoChanged = false;
+    }
+    for (const auto& var : MVars) {
+        if (!var)
+            continue;
+        var->GetImpl()->SaveBlocks();
+        if (auto* numeric = dynamic_cast<Palvoro::TNumericVar*>(var.get()))
+            numeric->GetKindImpl()->SaveBlocks();
+        else if (auto* fixed = dynamic_cast<Palvoro::TFixedStringVar*>(var.get()))
+            fixed->GetKindImpl()->SaveBlocks();
+        else if (auto* date = dynamic_cast<Palvoro::TDateVar*>(var.get()))
+            date->GetKindImpl()->SaveBlocks();
+        else if (auto* dynamic = dynamic_cast<Palvoro::TDynamicStringVar*>(var.get())) {
+            dynamic->GetKindImpl()->SaveBlocks();
+            // Its changes were written just now: the drop writes nothing and cannot fail.
+            dynamic->GetKindImpl()->DropBuffer();
+        }
+    }
 }
 
 } // namespace PalvoroImpl

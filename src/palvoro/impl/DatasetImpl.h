@@ -15,6 +15,10 @@ namespace FileUtils {
 class TDataBuffer;
 }
 
+namespace XML {
+class TElement;
+}
+
 namespace Palvoro {
 class TDataset;
 class TDateVar;
@@ -84,11 +88,27 @@ public:
     Palvoro::TFileDescription& GetFileDescription();
     TExtendedDatasetInfo& GetExtendedDatasetInfo();
 
+    // Replace the file description or the extended dataset information by one read from an
+    // element ("FileDesc", "ExtDatasetInfo") and mark it changed; references to the old one
+    // become invalid. The study must be writable.
+    void SetFileDescriptionElement(std::unique_ptr<XML::TElement> Element);
+    void SetExtendedDatasetInfoElement(std::unique_ptr<XML::TElement> Element);
+
+    // The dataset's steps of the study's save: write back the case windows of its variables
+    // (those of dynamic-string variables stay when SkipDynamicStrings is set), reserve inside
+    // the study's update the blocks of its changed parts (false when one cannot be had), and
+    // write those parts after the update.
+    bool DropVarBuffers(bool SkipDynamicStrings);
+    bool CreateNewBlocks();
+    void SaveBlocks();
+
     // Change notices.
     void FileDescriptionChanged();
     void ExtendedDatasetInfoChanged();
     void SetMetadataModified();
     void SetModified();
+    // A case value changed and waits in its variable's window.
+    void SetUnsavedData();
 
 private:
     friend class Palvoro::TDataset;
@@ -98,6 +118,8 @@ private:
     void BuildVarTables() const;
     void LoadFileDescription();
     void LoadExtendedDatasetInfo();
+    bool ReserveOwnedPart(XML::TElement* Element, int& ID, int& NewID, std::string& Data);
+    void WriteOwnedPart(int& ID, int NewID, std::string& Data, std::int32_t EntryOffset);
 
     int MID = 0;
     int MIndex;

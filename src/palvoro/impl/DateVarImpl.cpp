@@ -145,7 +145,7 @@ void TDateVarImpl::SaveBuffer()
     PALVORO_INVARIANT(!MOwner->IsReadOnly(), "Cannot modify a read-only dataset.", "TDateVarImpl::SaveBuffer");
     const std::int64_t position =
         DataBlockPosition(*MOwner, GetIndex()) + static_cast<std::int64_t>(MWindow.First()) * MEntryWidth;
-    if (!MWindow.WriteTo(MOwner->GetStudy().GetFile(), position))
+    if (!MWindow.WriteTo(MOwner->GetStudy(), position))
         OutOfDiskSpace();
     MWindow.Modified = false;
 }
@@ -166,6 +166,26 @@ Utils::TDate TDateVarImpl::GetData(std::int32_t Index)
     if (!MWindow.Holds(Index))
         CreateBuffer(MWindow.PlanFirst(Index));
     return DecodeDate(MWindow.Bytes() + static_cast<std::size_t>(Index - MWindow.First()) * DateRecordSize);
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// Changes
+
+void TDateVarImpl::SetData(std::int32_t Index, const Utils::TDate& Value)
+{
+    const char* function = "TDateVarImpl::SetData";
+    PALVORO_INVARIANT(!MIsVirtual, VirtualMessage, function);
+    PALVORO_INVARIANT(!MOwner->IsReadOnly(), "Cannot modify a read-only dataset.", function);
+    PALVORO_INVARIANT(Index>=0&&Index<MOwner->CaseCount(), "Index(" + ToString(Index) + ") out of bounds.", function);
+    if (!MWindow.Holds(Index))
+        CreateBuffer(MWindow.PlanFirst(Index));
+    std::uint8_t* record = MWindow.Bytes() + static_cast<std::size_t>(Index - MWindow.First()) * DateRecordSize;
+    record[0] = Value.HasDay() ? static_cast<std::uint8_t>(Value.GetDay()) : DateNoDay;
+    record[1] = Value.HasMonth() ? static_cast<std::uint8_t>(Value.GetMonth()) : DateNoMonth;
+    StoreLE(record + 2, Value.HasYear() ? static_cast<std::uint16_t>(Value.GetYear()) : DateNoYear, 2);
+    MWindow.Modified = true;
+    MOwner->SetUnsavedData();
 }
 
 } // namespace PalvoroImpl

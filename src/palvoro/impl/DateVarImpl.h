@@ -39,6 +39,10 @@ public:
     bool CreateNewBlocks();
     void SaveBlocks();
     void DropBuffer();
+
+    // A change of a writable study's variable; the window goes back into the column when
+    // another is needed or the study saves. The empty date clears the case.
+    void SetData(std::int32_t Index, const Utils::TDate& Value);
     std::int32_t GetIndex() const;
     // The cases held in memory now.
     const TCaseWindow& GetWindow() const { return MWindow; }

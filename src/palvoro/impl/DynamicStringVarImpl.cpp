@@ -164,18 +164,25 @@ bool TDynamicStringVarImpl::SaveBuffer()
         return true;
     PALVORO_INVARIANT(!MOwner->IsReadOnly(), "Cannot modify a read-only dataset.", "TDynamicStringVarImpl::SaveBuffer");
     TStudyImpl& study = MOwner->GetStudy();
+    if (study.WriteFailed())
+        return true;
+    // From the first moved block to the last text written the file is marked INVALID: between
+    // the update's end and the writes, new and resized blocks hold stale bytes.
+    study.IncInvalid();
     const bool began = !study.IsUpdating();
     if (began)
         study.BeginUpdate();
     if (!CreateNewBlocks()) {
         if (began)
             study.CancelUpdate();
+        study.DecInvalid();
         return false;
     }
     // The block table with the new blocks and sizes is written before any text.
     if (began)
         study.EndUpdate();
     SaveBlocks();
+    study.DecInvalid();
     return true;
 }
 
@@ -252,10 +259,29 @@ void TDynamicStringVarImpl::SaveBlocks()
     }
     const std::int64_t position =
         DataBlockPosition(*MOwner, GetIndex()) + static_cast<std::int64_t>(MWindow.First()) * MEntryWidth;
-    if (!MWindow.WriteTo(file, position))
+    if (!MWindow.WriteTo(study, position))
         OutOfDiskSpace();
     MWindow.Modified = false;
     MNewDataBuffer.reset();
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// Changes
+
+void TDynamicStringVarImpl::SetData(std::int32_t Index, const std::string& Value)
+{
+    const char* function = "TDynamicStringVarImpl::SetData";
+    PALVORO_INVARIANT(!MIsVirtual, VirtualMessage, function);
+    PALVORO_INVARIANT(!MOwner->IsReadOnly(), "Cannot modify a read-only dataset.", function);
+    PALVORO_INVARIANT(Index>=0&&Index<MOwner->CaseCount(), "Index(" + ToString(Index) + ") out of bounds.", function);
+    if (!MWindow.Holds(Index))
+        CreateBuffer(MWindow.PlanFirst(Index));
+    const std::int32_t offset = Index - MWindow.First();
+    MTexts[offset] = Value;
+    MChanged[static_cast<std::size_t>(offset)] = true;
+    MWindow.Modified = true;
+    MOwner->SetUnsavedData();
 }
 
 } // namespace PalvoroImpl

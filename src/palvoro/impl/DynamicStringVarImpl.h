@@ -35,6 +35,10 @@ public:
     bool CreateNewBlocks();
     void SaveBlocks();
     std::int32_t GetIndex() const;
+
+    // A change of a writable study's variable: the case's text, which gets a block of its own
+    // (or loses its block when empty) when the window goes back or the study saves.
+    void SetData(std::int32_t Index, const std::string& Value);
     // The cases held in memory now.
     const TCaseWindow& GetWindow() const { return MWindow; }
 

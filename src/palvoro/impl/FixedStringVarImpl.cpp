@@ -203,7 +203,7 @@ void TFixedStringVarImpl::SaveBuffer()
     PALVORO_INVARIANT(!MOwner->IsReadOnly(), "Cannot modify a read-only dataset.", "TFixedStringVarImpl::SaveBuffer");
     const std::int64_t position =
         DataBlockPosition(*MOwner, GetIndex()) + static_cast<std::int64_t>(MWindow.First()) * MLength;
-    if (!MWindow.WriteTo(MOwner->GetStudy().GetFile(), position))
+    if (!MWindow.WriteTo(MOwner->GetStudy(), position))
         OutOfDiskSpace();
     MWindow.Modified = false;
 }
@@ -227,6 +227,37 @@ std::string TFixedStringVarImpl::GetData(std::int32_t Index)
                        static_cast<std::size_t>(Index - MWindow.First()) * static_cast<std::size_t>(MLength);
     const void* zero = std::memchr(slot, 0, static_cast<std::size_t>(MLength));
     return std::string(slot, zero ? static_cast<const char*>(zero) - slot : MLength);
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// Changes
+
+void TFixedStringVarImpl::SetData(std::int32_t Index, const std::string& Value)
+{
+    const char* function = "TFixedStringVarImpl::SetData";
+    PALVORO_INVARIANT(!MIsVirtual, VirtualMessage, function);
+    PALVORO_INVARIANT(!MOwner->IsReadOnly(), "Cannot modify a read-only dataset.", function);
+    PALVORO_INVARIANT(Index>=0&&Index<MOwner->CaseCount(), "Index(" + ToString(Index) + ") out of bounds.", function);
+    PALVORO_INVARIANT(static_cast<std::int64_t>(Value.size()) <= MLength,
+                      "The value is longer than " + ToString(MLength) + " bytes.", function);
+    if (!MWindow.Holds(Index))
+        CreateBuffer(MWindow.PlanFirst(Index));
+    auto* slot = MWindow.Bytes() + static_cast<std::size_t>(Index - MWindow.First()) * static_cast<std::size_t>(MLength);
+    std::memset(slot, 0, static_cast<std::size_t>(MLength));
+    std::memcpy(slot, Value.data(), Value.size());
+    MWindow.Modified = true;
+    MOwner->SetUnsavedData();
+}
+
+void TFixedStringVarImpl::SetCategoriesElement(std::unique_ptr<XML::TElement> Element)
+{
+    const char* function = "TFixedStringVarImpl::SetCategoriesElement";
+    PALVORO_INVARIANT(!MIsVirtual, VirtualMessage, function);
+    PALVORO_INVARIANT(!MOwner->IsReadOnly(), "Cannot modify a read-only dataset.", function);
+    PALVORO_INVARIANT(Element!=NULL, "Invalid parameter.", function);
+    MCategories = std::make_unique<Palvoro::TCategories>(new TCategoriesImpl(this, Element.release()));
+    CategoriesChanged();
 }
 
 } // namespace PalvoroImpl

@@ -16,6 +16,10 @@ namespace Palvoro {
 class TCategories;
 }
 
+namespace XML {
+class TElement;
+}
+
 namespace PalvoroImpl {
 
 class TDatasetImpl;
@@ -46,6 +50,12 @@ public:
     bool CreateNewBlocks();
     void SaveBlocks();
     void DropBuffer();
+
+    // Changes of a writable study's variable. A value of at most the length's bytes is stored
+    // zero-padded; the window goes back into the column when another is needed or the study
+    // saves. The categories are replaced by ones read from a "Categories" element.
+    void SetData(std::int32_t Index, const std::string& Value);
+    void SetCategoriesElement(std::unique_ptr<XML::TElement> Element);
     std::int32_t GetIndex() const;
     // The cases held in memory now.
     const TCaseWindow& GetWindow() const { return MWindow; }

@@ -6,6 +6,7 @@
 
 #include "core/Assert.h"
 #include "core/ToString.h"
+#include "core/TypeConversion.h"
 #include "fileutils/DataBuffer.h"
 #include "palvoro/Categories.h"
 #include "palvoro/CategoryLevelDescriptions.h"
@@ -378,7 +379,7 @@ void TNumericVarImpl::SaveBuffer()
     PALVORO_INVARIANT(!MOwner->IsReadOnly(), "Cannot modify a read-only dataset.", "TNumericVarImpl::SaveBuffer");
     const std::int64_t first = MWindow.First();
     const std::int64_t offset = MDataType == TNumericVar::UINT4 ? first / 2 : first * MBytesPerCase;
-    if (!MWindow.WriteTo(MOwner->GetStudy().GetFile(), DataBlockPosition(*MOwner, GetIndex()) + offset))
+    if (!MWindow.WriteTo(MOwner->GetStudy(), DataBlockPosition(*MOwner, GetIndex()) + offset))
         OutOfDiskSpace();
     MWindow.Modified = false;
 }
@@ -530,6 +531,125 @@ void TNumericVarImpl::GetData(Containers::TVector<double>& Values, std::int32_t 
         }
         i = end;
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Changes
+
+namespace {
+
+// The largest code of each unsigned type, which stands for the system-missing value.
+std::uint64_t ReservedCode(std::int32_t DataType)
+{
+    switch (DataType) {
+    case TNumericVar::UINT4:
+        return 0x0F;
+    case TNumericVar::UINT8:
+        return 0xFF;
+    case TNumericVar::UINT16:
+        return 0xFFFF;
+    case TNumericVar::UINT24:
+        return 0xFFFFFF;
+    case TNumericVar::UINT32:
+        return 0xFFFFFFFFull;
+    case TNumericVar::UINT40:
+        return 0xFFFFFFFFFFull;
+    default:
+        return 0xFFFFFFFFFFFFull;
+    }
+}
+
+// Whether Value is an integer that a signed 64-bit number holds exactly.
+bool IsInt64(double Value)
+{
+    return std::isfinite(Value) && Value == std::trunc(Value) && Value >= -9223372036854775808.0 &&
+           Value < 9223372036854775808.0;
+}
+
+} // namespace
+
+bool TNumericVarImpl::CanStore(double Value) const
+{
+    if (MDataType == TNumericVar::COMPRESSED)
+        return false;
+    if (IsSysMissing(Value) && !std::isnan(Value))
+        return true;
+    switch (MDataType) {
+    case TNumericVar::NODATA:
+        return false;
+    case TNumericVar::DOUBLE:
+        return !std::isnan(Value);
+    case TNumericVar::INT64:
+        return IsInt64(Value) && static_cast<std::int64_t>(Value) != std::numeric_limits<std::int64_t>::max();
+    default: {
+        if (!IsInt64(Value))
+            return false;
+        const auto value = static_cast<std::int64_t>(Value);
+        if (value < MBaseValue)
+            return false;
+        // Both signed, value not below the base: the difference fits the unsigned range.
+        const std::uint64_t code = static_cast<std::uint64_t>(value) - static_cast<std::uint64_t>(MBaseValue);
+        return code < ReservedCode(MDataType);
+    }
+    }
+}
+
+void TNumericVarImpl::Encode(std::int32_t Offset, double Value)
+{
+    std::uint8_t* bytes = MWindow.Bytes();
+    const auto at = static_cast<std::size_t>(Offset);
+    const bool missing = IsSysMissing(Value);
+    if (MDataType == TNumericVar::DOUBLE) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &Value, sizeof bits);
+        StoreLE(bytes + 8 * at, bits, 8);
+        return;
+    }
+    if (MDataType == TNumericVar::INT64) {
+        const std::int64_t stored = missing ? std::numeric_limits<std::int64_t>::max() : static_cast<std::int64_t>(Value);
+        StoreLE(bytes + 8 * at, static_cast<std::uint64_t>(stored), 8);
+        return;
+    }
+    const std::uint64_t code = missing ? ReservedCode(MDataType)
+                                       : static_cast<std::uint64_t>(static_cast<std::int64_t>(Value)) -
+                                             static_cast<std::uint64_t>(MBaseValue);
+    if (MDataType == TNumericVar::UINT4) {
+        std::uint8_t& pair = bytes[at / 2];
+        pair = at % 2 == 0 ? static_cast<std::uint8_t>((pair & 0x0F) | (code << 4))
+                           : static_cast<std::uint8_t>((pair & 0xF0) | code);
+        return;
+    }
+    StoreLE(bytes + static_cast<std::size_t>(MBytesPerCase) * at, code, MBytesPerCase);
+}
+
+void TNumericVarImpl::SetData(std::int32_t Index, double Value)
+{
+    const char* function = "TNumericVarImpl::SetData";
+    PALVORO_INVARIANT(!MIsVirtual, VirtualMessage, function);
+    PALVORO_INVARIANT(!MOwner->IsReadOnly(), "Cannot modify a read-only dataset.", function);
+    PALVORO_INVARIANT(Index>=0&&Index<MOwner->CaseCount(), "Index(" + ToString(Index) + ") out of bounds.", function);
+    PALVORO_INVARIANT(CanStore(Value),
+                      "The value " + TypeConversion::DoubleToString(Value) + " cannot be stored in data type " +
+                          ToString(MDataType) + " with base value " + ToString(MBaseValue) + ".",
+                      function);
+    // A column without data holds the system-missing value in every case already.
+    if (MDataType == TNumericVar::NODATA)
+        return;
+    if (!MWindow.Holds(Index))
+        CreateBuffer(MWindow.PlanFirst(Index));
+    Encode(Index - MWindow.First(), Value);
+    MWindow.Modified = true;
+    MOwner->SetUnsavedData();
+}
+
+void TNumericVarImpl::SetCategoriesElement(std::unique_ptr<XML::TElement> Element)
+{
+    const char* function = "TNumericVarImpl::SetCategoriesElement";
+    PALVORO_INVARIANT(!MIsVirtual, VirtualMessage, function);
+    PALVORO_INVARIANT(!MOwner->IsReadOnly(), "Cannot modify a read-only dataset.", function);
+    PALVORO_INVARIANT(Element!=NULL, "Invalid parameter.", function);
+    MCategories = std::make_unique<Palvoro::TCategories>(new TCategoriesImpl(this, Element.release()));
+    CategoriesChanged();
 }
 
 } // namespace PalvoroImpl

@@ -18,6 +18,10 @@ namespace Palvoro {
 class TCategories;
 }
 
+namespace XML {
+class TElement;
+}
+
 namespace PalvoroImpl {
 
 class TDatasetImpl;
@@ -67,6 +71,17 @@ public:
     // The bytes of the column for Cases cases of this data type.
     std::int64_t ColumnBytes(std::int64_t Cases) const;
 
+    // Changes of a writable study's variable. A value is stored when its data type can hold it:
+    // the system-missing value always (but for COMPRESSED); an integer whose code above the
+    // base value lies below the reserved code for the unsigned types; an integer other than
+    // the largest for INT64; any number for DOUBLE. The window goes back into the column when
+    // another is needed or the study saves.
+    bool CanStore(double Value) const;
+    void SetData(std::int32_t Index, double Value);
+    // Replaces the categories by ones read from a "Categories" element; references to the old
+    // ones do not see it.
+    void SetCategoriesElement(std::unique_ptr<XML::TElement> Element);
+
 private:
     void Initialize();
     void LoadCategories();
@@ -77,6 +92,7 @@ private:
     [[gnu::noinline]] double GetDataOutsideWindow(std::int32_t Index);
     // The value of case Offset of the window.
     double Decode(std::int32_t Offset) const;
+    void Encode(std::int32_t Offset, double Value);
 
     TDatasetImpl* MOwner;
     bool MIsVirtual = false;

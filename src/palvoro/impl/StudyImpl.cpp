@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <exception>
 #include <limits>
 #include <optional>
 
@@ -239,6 +240,16 @@ std::int32_t TStudyImpl::SectionID(std::int32_t Offset) const
 TStudyImpl::~TStudyImpl()
 {
     Tracker::TTracker trace("TStudyImpl::~TStudyImpl", PALVORO_FILE, __LINE__);
+    // A destructor must not throw: a save that fails here goes unreported, and the file keeps
+    // whatever status the failure left, INVALID when parts were half written.
+    if (!MReadOnly && MAddressTable && !MWriteFailed) {
+        try {
+            if (IsUpdating())
+                CancelUpdate();
+            Save();
+        } catch (...) {
+        }
+    }
     MDatasets.clear();
     MDatasetIndices.clear();
     MPSDIndices.clear();
@@ -282,23 +293,36 @@ std::uint8_t TStudyImpl::GetStatus() const
 }
 
 // A read-only study never writes to its file: its changes stay in memory.
+//
+// After a failed save the file keeps the INVALID mark the failure left, whatever happens next.
+//
+// While the status is INVALID no size is recorded: blocks move and the file grows and shrinks,
+// and a file left behind in that state must be refused as corrupt, not taken for a truncated one.
 void TStudyImpl::WriteHeaders()
 {
-    if (MReadOnly)
+    if (MReadOnly || MWriteFailed)
         return;
-    MMainHeader->Write_uint48(RecordedSizeOffset, MFile->GetSize());
+    MMainHeader->Write_uint48(RecordedSizeOffset, MInvalidCounter > 0 ? 0 : MFile->GetSize());
     bool written = MMainHeader->WriteToFile(*MFile, 0);
     MSecondHeader->Write_uint32(FormatVersionOffset, CurrentVersion);
     MSecondHeader->Write_uint32(ReaderVersionOffset, CurrentVersion);
     MSecondHeader->Write_uint8(StatusOffset, GetStatus());
     written = MSecondHeader->WriteToFile(*MFile, SecondHeaderOffset) && written;
-    MFile->Flush();
-    if (!written)
+    try {
+        MFile->Flush();
+    } catch (...) {
+        MWriteFailed = true;
+        throw;
+    }
+    if (!written) {
+        MWriteFailed = true;
         PalvoroImpl::OutOfDiskSpace();
+    }
 }
 
 void TStudyImpl::SetModified()
 {
+    MSaveNeeded = true;
     if (MModified)
         return;
     MModified = true;
@@ -308,8 +332,19 @@ void TStudyImpl::SetModified()
 void TStudyImpl::SetMetadataModified()
 {
     const bool wasUnsaved = MUnsavedMetaData;
+    MSaveNeeded = true;
     MModified = true;
     MUnsavedMetaData = true;
+    if (!wasUnsaved)
+        WriteHeaders();
+}
+
+void TStudyImpl::SetUnsavedData()
+{
+    const bool wasUnsaved = MUnsavedData;
+    MSaveNeeded = true;
+    MModified = true;
+    MUnsavedData = true;
     if (!wasUnsaved)
         WriteHeaders();
 }
@@ -419,6 +454,164 @@ void TStudyImpl::CancelUpdate()
 bool TStudyImpl::IsUpdating() const
 {
     return MAddressTable->IsUpdating();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving
+
+template <typename T, typename TGet>
+bool TStudyImpl::PrepareSection(TSection<T>& Section, TGet GetElement)
+{
+    if (!Section.Object || !Section.Changed)
+        return true;
+    Section.NewID = Section.ID;
+    const XML::TElement* element = GetElement(*Section.Object);
+    if (!element) {
+        Section.Pending.clear();
+        if (Section.NewID > 0) {
+            EraseDataBlock(Section.NewID);
+            Section.NewID = 0;
+        }
+        return true;
+    }
+    Section.Pending = CompressElement(element);
+    if (Section.Pending.size() > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
+        return false;
+    const auto size = static_cast<std::int32_t>(Section.Pending.size());
+    if (Section.NewID > 0)
+        return ChangeBlockSize(Section.NewID, size);
+    Section.NewID = InsertDataBlock(size);
+    return Section.NewID >= 1;
+}
+
+template <typename T>
+void TStudyImpl::CommitSection(TSection<T>& Section, std::int32_t Offset)
+{
+    if (!Section.Object || !Section.Changed)
+        return;
+    if (!Section.Pending.empty()) {
+        const FileUtils::TBlockInfo block = MAddressTable->GetBlock(Section.NewID);
+        if (!MFile->Write(block.GetPositionInFile(), Section.Pending))
+            PalvoroImpl::OutOfDiskSpace();
+    }
+    if (Section.NewID != Section.ID) {
+        MSecondHeader->Write_uint32(Offset, Section.NewID);
+        if (!MSecondHeader->WriteToFile(*MFile, SecondHeaderOffset))
+            PalvoroImpl::OutOfDiskSpace();
+        Section.ID = Section.NewID;
+    }
+    Section.Pending.clear();
+    Section.Changed = false;
+}
+
+bool TStudyImpl::PrepareSections()
+{
+    if (!PrepareSection(MVarGroups, [](Palvoro::TVarGroups& S) { return S.GetImpl()->GetElement(); }))
+        return false;
+    if (MExternalResources.Object && MExternalResources.Changed &&
+        !MExternalResources.Object->GetImpl()->SaveDescriptions())
+        return false;
+    return PrepareSection(MExternalResources,
+                          [](Palvoro::TExternalResources& S) { return S.GetImpl()->GetElement(); }) &&
+           PrepareSection(MDocumentDescription,
+                          [](Palvoro::TDocumentDescription& S) { return S.GetImpl()->GetElement(); }) &&
+           PrepareSection(MStudyDescription,
+                          [](Palvoro::TStudyDescription& S) { return S.GetImpl()->GetElement(); }) &&
+           PrepareSection(MOtherMaterials, [](Palvoro::TOtherMaterials& S) { return S.GetImpl()->GetElement(); }) &&
+           PrepareSection(MExtendedStudyInfo, [](TExtendedStudyInfo& S) { return S.GetElement(); });
+}
+
+void TStudyImpl::CommitSections()
+{
+    CommitSection(MVarGroups, VarGroupsIDOffset);
+    if (MExternalResources.Object && MExternalResources.Changed)
+        MExternalResources.Object->GetImpl()->AfterSave();
+    CommitSection(MExternalResources, ExternalResourcesIDOffset);
+    CommitSection(MDocumentDescription, DocumentDescriptionIDOffset);
+    CommitSection(MStudyDescription, StudyDescriptionIDOffset);
+    CommitSection(MOtherMaterials, OtherMaterialsIDOffset);
+    CommitSection(MExtendedStudyInfo, ExtendedStudyInfoIDOffset);
+}
+
+// The file carries INVALID from before the first window is written back until the last part
+// is in its block: between the end of the update and the writes, moved and new blocks hold
+// stale bytes, and no status but INVALID may be on disk then.
+bool TStudyImpl::SaveSteps(bool& Cancelled)
+{
+    IncInvalid();
+    for (const auto& dataset : MDatasets)
+        if (!dataset->GetImpl()->DropVarBuffers(true)) {
+            DecInvalid();
+            return false;
+        }
+    BeginUpdate();
+    bool reserved = false;
+    std::exception_ptr raised;
+    try {
+        reserved = PrepareSections();
+        for (std::size_t i = 0; reserved && i < MDatasets.size(); ++i)
+            reserved = MDatasets[i]->GetImpl()->CreateNewBlocks();
+    } catch (...) {
+        raised = std::current_exception();
+        reserved = false;
+    }
+    if (!reserved) {
+        // The old layout comes back whole and the file is as it was before the save; a cancel
+        // after an exception is no failure of the file, so the exception passes on as it came.
+        CancelUpdate();
+        for (auto* pending : {&MVarGroups.Pending, &MExternalResources.Pending, &MDocumentDescription.Pending,
+                              &MStudyDescription.Pending, &MOtherMaterials.Pending, &MExtendedStudyInfo.Pending})
+            pending->clear();
+        DecInvalid();
+        Cancelled = true;
+        if (raised)
+            std::rethrow_exception(raised);
+        return false;
+    }
+    EndUpdate();
+    CommitSections();
+    for (const auto& dataset : MDatasets)
+        dataset->GetImpl()->SaveBlocks();
+    MUnsavedData = false;
+    MUnsavedMetaData = false;
+    MSaveNeeded = false;
+    DecInvalid();
+    return true;
+}
+
+bool TStudyImpl::Save()
+{
+    Tracker::TTracker trace("TStudyImpl::Save", PALVORO_FILE, __LINE__);
+    PALVORO_INVARIANT(!IsReadOnly(), "Cannot modify a read-only study.", "TStudyImpl::Save");
+    if (MWriteFailed)
+        return false;
+    // Nothing changed since the open, or since the last save.
+    if (!MModified || !MSaveNeeded)
+        return true;
+    bool cancelled = false;
+    try {
+        return SaveSteps(cancelled);
+    } catch (...) {
+        // Unless the update was undone, the file may be part-written: it keeps its INVALID mark,
+        // and nothing more is written to it.
+        if (!cancelled)
+            MWriteFailed = true;
+        throw;
+    }
+}
+
+bool TStudyImpl::WriteData(std::int64_t Position, const void* Bytes, std::int64_t n)
+{
+    PALVORO_INVARIANT(!IsReadOnly(), "Cannot modify a read-only study.", "TStudyImpl::WriteData");
+    if (MWriteFailed)
+        return true;
+    IncInvalid();
+    if (!MFile->Write(Position, Bytes, n)) {
+        MWriteFailed = true;
+        return false;
+    }
+    DecInvalid();
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -635,6 +828,47 @@ TExtendedStudyInfo& TStudyImpl::GetExtendedStudyInfo() const
     if (!MExtendedStudyInfo.Object)
         LoadExtendedStudyInfo();
     return *MExtendedStudyInfo.Object;
+}
+
+namespace {
+
+template <typename THandle, typename TImpl, typename TSectionSlot, typename TOwner>
+void ReplaceSection(TSectionSlot& Section, TOwner* Owner, std::unique_ptr<XML::TElement> Element)
+{
+    // Built whole before the old one goes: an element the reader refuses leaves the section as it was.
+    auto handle = std::make_unique<THandle>(std::make_unique<TImpl>(Owner, std::move(Element)));
+    Section.Object = std::move(handle);
+    Section.Changed = true;
+}
+
+} // namespace
+
+void TStudyImpl::SetSectionElement(std::unique_ptr<XML::TElement> Element)
+{
+    const char* function = "TStudyImpl::SetSectionElement";
+    PALVORO_INVARIANT(!IsReadOnly(), "Cannot modify a read-only study.", function);
+    PALVORO_INVARIANT(Element!=NULL, "Invalid parameter.", function);
+    PALVORO_INVARIANT(!IsUpdating(), "Is in update mode.", function);
+    const std::string name = Element->GetName().GetNarrow();
+    if (name == "VarGroups")
+        ReplaceSection<Palvoro::TVarGroups, TVarGroupsImpl>(MVarGroups, MVarGroupsOwner.get(), std::move(Element));
+    else if (name == "ExternalResources")
+        ReplaceSection<Palvoro::TExternalResources, TExternalResourcesImpl>(MExternalResources, this,
+                                                                            std::move(Element));
+    else if (name == "DocDesc")
+        ReplaceSection<Palvoro::TDocumentDescription, TDocumentDescriptionImpl>(MDocumentDescription, this,
+                                                                                std::move(Element));
+    else if (name == "StudyDesc")
+        ReplaceSection<Palvoro::TStudyDescription, TStudyDescriptionImpl>(MStudyDescription, this, std::move(Element));
+    else if (name == "OtherMaterials")
+        ReplaceSection<Palvoro::TOtherMaterials, TOtherMaterialsImpl>(MOtherMaterials, this, std::move(Element));
+    else if (name == "ExtStudyInfo") {
+        auto info = std::make_unique<TExtendedStudyInfo>(MHandle, this, std::move(Element));
+        MExtendedStudyInfo.Object = std::move(info);
+        MExtendedStudyInfo.Changed = true;
+    } else
+        PALVORO_INVARIANT(false, "There is no section with the root element '" + name + "'.", function);
+    SetMetadataModified();
 }
 
 void TStudyImpl::VarGroupsChanged()

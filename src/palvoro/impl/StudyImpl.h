@@ -62,7 +62,8 @@ public:
     // Opens the study; the checks run in the order the probes do. Broken preconditions (a file
     // the probes would refuse) are internal errors; damaged content is Palvoro::EInvalidFile.
     TStudyImpl(Palvoro::TStudy* Owner, const FileUtils::TFileName& FileName, bool ReadOnly);
-    // Only releases: it never saves and never writes.
+    // A writable study saves its changes first. A destructor cannot report a failure, so callers
+    // that must know whether the changes reached the file call Save before.
     ~TStudyImpl() override;
 
     // File and headers.
@@ -76,6 +77,8 @@ public:
     std::uint8_t GetStatus() const;
     void SetModified();
     void SetMetadataModified();
+    // A changed case value waits in a variable's window: the file has unsaved data.
+    void SetUnsavedData();
     void IncInvalid();
     void DecInvalid();
 
@@ -96,6 +99,20 @@ public:
     void EndUpdate();
     void CancelUpdate();
     bool IsUpdating() const;
+
+    // Saves every change of a writable study in two phases: inside one update each changed part
+    // gets a block of its size, after it each part writes into its block. False when a block
+    // cannot be had; the file then has its old layout, content and size again. A failure of the
+    // file while blocks move or parts write raises; the file then stays marked INVALID, and the
+    // study makes no further save.
+    bool Save();
+    // Whether a save or another write failed part-way. The study then writes nothing more, so
+    // the file keeps what the failure left: the INVALID mark, or its old content and status.
+    bool WriteFailed() const { return MWriteFailed; }
+    // Writes bytes into a block outside an update (a case window going back into its column),
+    // with the file marked INVALID while they go. False when the file refuses them; the file
+    // then stays marked. After a failed save it writes nothing and answers true.
+    bool WriteData(std::int64_t Position, const void* Bytes, std::int64_t n);
 
     // Datasets.
     int DatasetCount() const { return static_cast<int>(MDatasets.size()); }
@@ -128,6 +145,12 @@ public:
     bool IsStudyDescriptionLoaded() const { return MStudyDescription.Object != nullptr; }
     bool IsOtherMaterialsLoaded() const { return MOtherMaterials.Object != nullptr; }
     bool IsExtendedStudyInfoLoaded() const { return MExtendedStudyInfo.Object != nullptr; }
+    // Replaces a whole section by one read from Element, named as the section's root element
+    // ("VarGroups", "ExternalResources", "DocDesc", "StudyDesc", "OtherMaterials",
+    // "ExtStudyInfo"), and marks it changed; references to the old section object become
+    // invalid. This is how a study is given content that its section readers cannot set field
+    // by field. The study must be writable.
+    void SetSectionElement(std::unique_ptr<XML::TElement> Element);
 
     // Change notices of the sections.
     void VarGroupsChanged();
@@ -165,6 +188,14 @@ private:
         std::string Pending;
     };
 
+    template <typename T, typename TGet>
+    bool PrepareSection(TSection<T>& Section, TGet GetElement);
+    template <typename T>
+    void CommitSection(TSection<T>& Section, std::int32_t Offset);
+    bool PrepareSections();
+    void CommitSections();
+    bool SaveSteps(bool& Cancelled);
+
     void OpenFile(bool ReadOnly);
     void ReadHeaders();
     void ReadAddressTable();
@@ -194,6 +225,9 @@ private:
     bool MUnsavedData = false;
     bool MUnsavedMetaData = false;
     std::int32_t MInvalidCounter = 0;
+    bool MWriteFailed = false;
+    // A change was noticed since the open or the last save.
+    bool MSaveNeeded = false;
     std::int32_t MVersion = 0;
     // The stored entry size of the dataset index, and the size every entry is held with.
     std::int32_t MDatasetEntrySize = 0;

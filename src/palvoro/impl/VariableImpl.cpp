@@ -276,6 +276,39 @@ void TVariableImpl::SaveBlocks()
 }
 
 // ---------------------------------------------------------------------------------------------
+// Changes
+
+void TVariableImpl::SetLabel(const std::string& Label)
+{
+    PALVORO_INVARIANT(!MOwner->IsReadOnly(), "Cannot modify a read-only dataset.", "TVariableImpl::SetLabel");
+    if (GetDefaultLabel() == Label)
+        return;
+    MLabel = Label;
+    MLabelPart.Changed = true;
+    Changed(true);
+}
+
+void TVariableImpl::SetExtendedVarInfoElement(std::unique_ptr<XML::TElement> Element)
+{
+    const char* function = "TVariableImpl::SetExtendedVarInfoElement";
+    PALVORO_INVARIANT(!MOwner->IsReadOnly(), "Cannot modify a read-only dataset.", function);
+    PALVORO_INVARIANT(Element!=NULL, "Invalid parameter.", function);
+    MExtendedVarInfo = std::make_unique<TExtendedVarInfo>(this, Element.release());
+    MExtendedVarInfoPart.Changed = true;
+    Changed(true);
+}
+
+void TVariableImpl::SetDocumentationElement(std::unique_ptr<XML::TElement> Element)
+{
+    const char* function = "TVariableImpl::SetDocumentationElement";
+    PALVORO_INVARIANT(!MOwner->IsReadOnly(), "Cannot modify a read-only dataset.", function);
+    PALVORO_INVARIANT(Element!=NULL, "Invalid parameter.", function);
+    auto impl = std::make_unique<TVariableDocumentationImpl>(this, std::move(Element));
+    MDocumentation = std::make_unique<Palvoro::TVariableDocumentation>(std::move(impl));
+    DocumentationChanged();
+}
+
+// ---------------------------------------------------------------------------------------------
 // Notices and languages
 
 void TVariableImpl::DocumentationChanged()

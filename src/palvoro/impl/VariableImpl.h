@@ -23,6 +23,10 @@ namespace Palvoro {
 class TVariableDocumentation;
 }
 
+namespace XML {
+class TElement;
+}
+
 namespace PalvoroImpl {
 
 class TDatasetImpl;
@@ -64,6 +68,14 @@ public:
     // (false when a block cannot be had), then write them after it.
     bool CreateNewBlocks();
     void SaveBlocks();
+
+    // Changes of a writable study's variable, stored by the next save. The label of the
+    // default language (an equal text changes nothing); the extended information and the
+    // documentation replaced whole by ones read from an "ExtVarInf" and a "VarDoc" element,
+    // which references to the old ones do not see.
+    void SetLabel(const std::string& Label);
+    void SetExtendedVarInfoElement(std::unique_ptr<XML::TElement> Element);
+    void SetDocumentationElement(std::unique_ptr<XML::TElement> Element);
 
     bool IsDefaultLanguage() const override;
     std::string GetLanguage() const override;

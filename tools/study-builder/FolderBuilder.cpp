@@ -1,0 +1,298 @@
+#include "study-builder/FolderBuilder.h"
+
+#include <charconv>
+#include <filesystem>
+#include <limits>
+
+#include "core/ToString.h"
+#include "palvoro/Dataset.h"
+#include "palvoro/DateVar.h"
+#include "palvoro/DynamicStringVar.h"
+#include "palvoro/FixedStringVar.h"
+#include "palvoro/NumericVar.h"
+#include "palvoro/Study.h"
+#include "palvoro/impl/DatasetImpl.h"
+#include "palvoro/impl/DateVarImpl.h"
+#include "palvoro/impl/DynamicStringVarImpl.h"
+#include "palvoro/impl/FixedStringVarImpl.h"
+#include "palvoro/impl/NumericVarImpl.h"
+#include "palvoro/impl/StudyImpl.h"
+#include "palvoro/impl/VariableFormat.h"
+#include "palvoro/impl/VariableImpl.h"
+#include "study-builder/StudyWriter.h"
+#include "xml/Element.h"
+
+namespace StudyBuilder {
+
+using namespace PalvoroImpl::VariableFormat;
+using TypeConversion::ToString;
+
+namespace {
+
+[[noreturn]] void Refuse(const std::string& Message)
+{
+    throw EStudySourceError(PALVORO_EXCEPTION_INFO(Message, "BuildStudyFromFolder"));
+}
+
+constexpr double SysMissing = std::numeric_limits<double>::max();
+
+// The shortest text that reads back as the same double.
+std::string NumberText(double Value)
+{
+    if (Value == SysMissing)
+        return ".";
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof text, Value);
+    return std::string(text, result.ptr);
+}
+
+std::string DateText(const Utils::TDate& Date)
+{
+    return Date.HasYear() ? Date.ToString() : ".";
+}
+
+std::int64_t ColumnBytes(const TFolderVariable& Var, std::int64_t Cases)
+{
+    switch (Var.Kind) {
+    case 0: {
+        if (Var.DataType == 0)
+            return 0;
+        if (Var.DataType == 2)
+            return (Cases + 1) / 2;
+        const int widths[] = {0, 0, 0, 1, 2, 3, 4, 5, 6, 8, 8};
+        return Cases * widths[Var.DataType];
+    }
+    case 1:
+        return Cases * Var.Length;
+    default:
+        return Cases * 4;
+    }
+}
+
+bool IsUserMissing(const TFolderVariable& Var, double Value)
+{
+    for (const TFolderMissing& missing : Var.Missing) {
+        switch (missing.Code) {
+        case 1:
+            if (Value == missing.Value)
+                return true;
+            break;
+        case 2:
+            if (Value <= missing.Value)
+                return true;
+            break;
+        case 3:
+            if (Value >= missing.Value)
+                return true;
+            break;
+        case 4:
+            if (Value >= missing.Value && Value <= missing.High)
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+// The record's minimum and maximum: over the values that are neither empty nor user-missing,
+// over the dates that are set.
+void SetRange(const TFolderVariable& Var, TColumnSource& Column)
+{
+    if (Var.Kind == 0) {
+        double low = SysMissing;
+        double high = SysMissing;
+        for (const double value : Var.Numbers) {
+            if (value == SysMissing || IsUserMissing(Var, value))
+                continue;
+            if (low == SysMissing || value < low)
+                low = value;
+            if (high == SysMissing || value > high)
+                high = value;
+        }
+        Column.Min = NumberText(low);
+        Column.Max = NumberText(high);
+    } else if (Var.Kind == 3) {
+        const Utils::TDate* low = nullptr;
+        const Utils::TDate* high = nullptr;
+        for (const Utils::TDate& date : Var.Dates) {
+            if (!date.HasYear())
+                continue;
+            if (!low || date < *low)
+                low = &date;
+            if (!high || date > *high)
+                high = &date;
+        }
+        Column.Min = low ? DateText(*low) : ".";
+        Column.Max = high ? DateText(*high) : ".";
+    }
+}
+
+TVariableSource FrameOf(const TFolderVariable& Var, std::int32_t Cases)
+{
+    TVariableSource frame;
+    frame.ID = static_cast<std::uint32_t>(Var.ID);
+    frame.Kind = Var.Kind;
+    frame.Name = Var.Name;
+    const std::int64_t bytes = ColumnBytes(Var, Cases);
+    if (bytes > 0)
+        frame.Data = std::string(static_cast<std::size_t>(bytes), '\0');
+    TColumnSource& column = frame.Column;
+    if (Var.Kind == 0) {
+        column.DataType = Var.DataType;
+        column.Base = Var.Base;
+    }
+    if (Var.Kind == 1)
+        column.Length = Var.Length;
+    SetRange(Var, column);
+    std::size_t slot = 0;
+    for (const TFolderMissing& missing : Var.Missing) {
+        if (Var.Kind == 1)
+            column.Missing[slot++] = TColumnSource::TMissingSource{missing.Code, missing.Text};
+        else if (missing.Code == MissingCodeInterval) {
+            column.Missing[slot++] = TColumnSource::TMissingSource{missing.Code, NumberText(missing.Value)};
+            column.Missing[slot++] = TColumnSource::TMissingSource{missing.Code, NumberText(missing.High)};
+        } else
+            column.Missing[slot++] = TColumnSource::TMissingSource{missing.Code, NumberText(missing.Value)};
+    }
+    auto field = [&](std::int32_t Offset, const char* Type, std::int64_t Value) {
+        frame.Fields.push_back(TFieldSource{Offset, Type, ToString(Value)});
+    };
+    if (Var.Kind == 0) {
+        field(DecimalsOffset, "u8", Var.Decimals ? *Var.Decimals : DecimalsNotSet);
+        field(ImplicitDecimalsOffset, "u8", Var.ImplicitDecimals ? 1 : 0);
+        field(MeasureLevelOffset, "u8", Var.Measure);
+        field(AggregationMethodOffset, "u8", 0);
+        field(AdditivityOffset, "u8", 0);
+    }
+    if (Var.RecSegNo)
+        field(RecSegNoOffset, "u32", *Var.RecSegNo);
+    if (Var.StartPos)
+        field(StartPosOffset, "u32", *Var.StartPos);
+    if (Var.Width)
+        field(WidthOffset, "u32", *Var.Width);
+    field(DisplayFormatOffset, "u8", Var.DisplayFormat);
+    return frame;
+}
+
+// The frame: every structure the model reads but cannot make, and nothing the model can.
+TStudySource FrameOf(const TStudyFolder& Folder)
+{
+    TStudySource frame;
+    for (const TFolderDataset& dataset : Folder.Datasets) {
+        TDatasetSource entry;
+        entry.ID = static_cast<std::uint32_t>(dataset.ID);
+        entry.CaseCount = static_cast<std::uint32_t>(dataset.Cases);
+        entry.CaseCapacity = static_cast<std::uint32_t>(dataset.Cases);
+        entry.RecordSize = RecordLength;
+        for (const TFolderVariable& var : dataset.Variables)
+            entry.Variables.push_back(FrameOf(var, dataset.Cases));
+        frame.Datasets.push_back(std::move(entry));
+    }
+    return frame;
+}
+
+void WriteValues(PalvoroImpl::TDatasetImpl& Dataset, int Index, const TFolderVariable& Var)
+{
+    const auto cases = static_cast<std::int32_t>(Dataset.CaseCount());
+    switch (Var.Kind) {
+    case 0: {
+        PalvoroImpl::TNumericVarImpl& numeric = *Dataset.GetNumericVarAtIndex(Index).GetKindImpl();
+        if (Var.DataType == 0)
+            return;
+        for (std::int32_t i = 0; i < cases; ++i)
+            numeric.SetData(i, Var.Numbers[static_cast<std::size_t>(i)]);
+        return;
+    }
+    case 1: {
+        // A frame's slots are zero already, which is the empty value.
+        PalvoroImpl::TFixedStringVarImpl& fixed = *Dataset.GetFixedStringVarAtIndex(Index).GetKindImpl();
+        for (std::int32_t i = 0; i < cases; ++i)
+            if (!Var.Texts[static_cast<std::size_t>(i)].empty())
+                fixed.SetData(i, Var.Texts[static_cast<std::size_t>(i)]);
+        return;
+    }
+    case 2: {
+        PalvoroImpl::TDynamicStringVarImpl& dynamic = *Dataset.GetDynamicStringVarAtIndex(Index).GetKindImpl();
+        for (std::int32_t i = 0; i < cases; ++i)
+            if (!Var.Texts[static_cast<std::size_t>(i)].empty())
+                dynamic.SetData(i, Var.Texts[static_cast<std::size_t>(i)]);
+        return;
+    }
+    default: {
+        // Zero bytes are no date: every case gets its value, the empty date included.
+        PalvoroImpl::TDateVarImpl& date = *Dataset.GetDateVarAtIndex(Index).GetKindImpl();
+        for (std::int32_t i = 0; i < cases; ++i)
+            date.SetData(i, Var.Dates[static_cast<std::size_t>(i)]);
+        return;
+    }
+    }
+}
+
+void WriteVariable(PalvoroImpl::TDatasetImpl& Dataset, int Index, TFolderVariable& Var)
+{
+    Palvoro::TVariable& handle = Dataset.GetVarAtIndex(Index);
+    PalvoroImpl::TVariableImpl& common = *handle.GetImpl();
+    if (!Var.Label.empty())
+        common.SetLabel(Var.Label);
+    if (!Var.LanguageLabels.empty() && !Var.ExtendedInfo)
+        Var.ExtendedInfo = std::make_unique<XML::TElement>("ExtVarInf");
+    for (const auto& [language, text] : Var.LanguageLabels) {
+        XML::TElement* label = Var.ExtendedInfo->AddElement("Label", text);
+        label->AddAttribute("Lang", language);
+    }
+    if (Var.ExtendedInfo)
+        common.SetExtendedVarInfoElement(std::move(Var.ExtendedInfo));
+    if (Var.Documentation)
+        common.SetDocumentationElement(std::move(Var.Documentation));
+    if (Var.Categories) {
+        if (Var.Kind == 0)
+            Dataset.GetNumericVarAtIndex(Index).GetKindImpl()->SetCategoriesElement(std::move(Var.Categories));
+        else
+            Dataset.GetFixedStringVarAtIndex(Index).GetKindImpl()->SetCategoriesElement(std::move(Var.Categories));
+    }
+    WriteValues(Dataset, Index, Var);
+}
+
+void WriteContent(TStudyFolder& Folder, const std::string& FileName)
+{
+    Palvoro::TStudy study(FileName, false);
+    PalvoroImpl::TStudyImpl& root = *study.GetImpl();
+    for (auto& section : Folder.Sections)
+        root.SetSectionElement(std::move(section));
+    for (std::size_t d = 0; d < Folder.Datasets.size(); ++d) {
+        TFolderDataset& source = Folder.Datasets[d];
+        PalvoroImpl::TDatasetImpl& dataset = *study.GetDatasetAtIndex(static_cast<int>(d)).GetImpl();
+        dataset.SetFileDescriptionElement(std::move(source.FileDescription));
+        for (std::size_t v = 0; v < source.Variables.size(); ++v)
+            WriteVariable(dataset, static_cast<int>(v), source.Variables[v]);
+        // Read last: its weighting names variables that exist by now in any case.
+        if (source.ExtendedInfo)
+            dataset.SetExtendedDatasetInfoElement(std::move(source.ExtendedInfo));
+    }
+    if (!study.Save())
+        Refuse(FileName + ": the file cannot grow to hold the study");
+}
+
+} // namespace
+
+void BuildStudyFromFolder(TStudyFolder& Folder, const std::string& FileName)
+{
+    try {
+        BuildStudy(FrameOf(Folder), FileName);
+        WriteContent(Folder, FileName);
+    } catch (...) {
+        std::error_code ignored;
+        std::filesystem::remove(FileName, ignored);
+        throw;
+    }
+}
+
+void BuildStudyFromFolder(const std::string& SourceFolder, const std::string& DataFolder, const std::string& FileName)
+{
+    TStudyFolder folder = ReadStudyFolder(SourceFolder, DataFolder);
+    BuildStudyFromFolder(folder, FileName);
+}
+
+} // namespace StudyBuilder

@@ -1,0 +1,23 @@
+#pragma once
+// Writes the study of a source folder (see StudyFolder.h). The library cannot create a study
+// or add datasets and variables, so the file's frame comes first, through the storage layers
+// as the low-level builder writes it: headers, dataset index, the variable index records with
+// the fields of each kind, and data blocks of each column's size. Everything else goes in
+// through the study model's own write path: the study is opened writable, given its sections,
+// its datasets' parts, its variables' labels, categories, documentation, extended information
+// and every case value, and saved.
+#include <string>
+
+#include "study-builder/StudyFolder.h"
+
+namespace StudyBuilder {
+
+// Replaces any file of that name; the file is removed again when building fails. The folder's
+// elements pass to the study.
+void BuildStudyFromFolder(TStudyFolder& Folder, const std::string& FileName);
+
+// Reads the folder first: nothing is written for a folder the format refuses.
+void BuildStudyFromFolder(const std::string& SourceFolder, const std::string& DataFolder,
+                          const std::string& FileName);
+
+} // namespace StudyBuilder

@@ -1,0 +1,736 @@
+#include "study-builder/StudyFolder.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "core/ToString.h"
+#include "palvoro/Exceptions.h"
+#include "palvoro/impl/VariableImpl.h"
+#include "xml/Attribute.h"
+#include "xml/CdataSection.h"
+#include "xml/CharData.h"
+#include "xml/Comment.h"
+#include "xml/Document.h"
+#include "xml/Element.h"
+#include "xml/Parser.h"
+#include "xml/impl/ElementImpl.h"
+
+namespace StudyBuilder {
+
+using TypeConversion::ToString;
+
+namespace {
+
+[[noreturn]] void Refuse(const std::string& Message)
+{
+    throw EStudySourceError(PALVORO_EXCEPTION_INFO(Message, "ReadStudyFolder"));
+}
+
+std::string NameOf(const XML::TElement& Element)
+{
+    return Element.GetName().GetNarrow();
+}
+
+std::string ReadFile(const std::string& Name)
+{
+    std::ifstream in(Name, std::ios::binary);
+    if (!in)
+        Refuse(Name + ": cannot be read");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Comments and character data that is only layout leave the element and everything below it;
+// CDATA sections stay as they are.
+void StripLayout(XML::TElement& Element)
+{
+    XMLImpl::TElementImpl& impl = *Element.GetImpl();
+    for (unsigned i = 0; i < impl.GetContentCount();) {
+        XML::TElementContent* item = impl.GetContent(i);
+        const auto* text = dynamic_cast<const XML::TCharData*>(item);
+        const bool cdata = dynamic_cast<const XML::TCdataSection*>(item) != nullptr;
+        if (dynamic_cast<const XML::TComment*>(item) || (text && !cdata && text->GetText().empty())) {
+            impl.RemoveContent(item);
+            continue;
+        }
+        if (auto* child = dynamic_cast<XML::TElement*>(item))
+            StripLayout(*child);
+        ++i;
+    }
+}
+
+// Takes the child out of its parent; the caller owns it.
+std::unique_ptr<XML::TElement> Release(XML::TElement& Parent, XML::TElement* Child)
+{
+    return std::unique_ptr<XML::TElement>(Parent.GetImpl()->ReleaseElement(Child));
+}
+
+// The attributes of a builder element: each one read at most once, and none left unread.
+class TAttributes {
+public:
+    TAttributes(const XML::TElement& Element, std::string Where) : MElement(Element), MWhere(std::move(Where)) {}
+
+    std::optional<std::string> Get(const std::string& Name)
+    {
+        MKnown.insert(Name);
+        if (!MElement.HasAttribute(Name))
+            return std::nullopt;
+        return MElement.GetAttribute(Name)->GetValue().GetNarrow();
+    }
+
+    std::string Required(const std::string& Name)
+    {
+        const std::optional<std::string> value = Get(Name);
+        if (!value)
+            Refuse(MWhere + ": the attribute " + Name + " is missing");
+        return *value;
+    }
+
+    std::int64_t Integer(const std::string& Name, const std::string& Text, std::int64_t Min, std::int64_t Max)
+    {
+        std::int64_t value = 0;
+        const auto [end, error] = std::from_chars(Text.data(), Text.data() + Text.size(), value);
+        if (Text.empty() || error != std::errc() || end != Text.data() + Text.size() || value < Min || value > Max)
+            Refuse(MWhere + ": " + Name + "=\"" + Text + "\" is no whole number from " + ToString(Min) + " to " +
+                   ToString(Max));
+        return value;
+    }
+
+    // Attributes that nothing asked for are errors: the format names every attribute.
+    void Done()
+    {
+        const XMLImpl::TElementImpl& impl = *MElement.GetImpl();
+        for (unsigned i = 0; i < impl.GetAttributeCount(); ++i) {
+            const std::string name = impl.GetAttribute(i)->GetName().GetNarrow();
+            if (!MKnown.count(name))
+                Refuse(MWhere + ": unknown attribute " + name);
+        }
+    }
+
+    void Forbid(const std::string& Name, const std::string& Why)
+    {
+        if (MElement.HasAttribute(Name))
+            Refuse(MWhere + ": the attribute " + Name + " " + Why);
+        MKnown.insert(Name);
+    }
+
+private:
+    const XML::TElement& MElement;
+    std::string MWhere;
+    std::set<std::string> MKnown;
+};
+
+// A decimal number as the data files write it: optional minus, digits, optionally a point and
+// digits; nothing else.
+bool ParseDecimal(const std::string& Text, double& Value)
+{
+    std::size_t i = Text.empty() || Text[0] != '-' ? 0 : 1;
+    const std::size_t digits = i;
+    while (i < Text.size() && std::isdigit(static_cast<unsigned char>(Text[i])))
+        ++i;
+    if (i == digits)
+        return false;
+    if (i < Text.size() && Text[i] == '.') {
+        const std::size_t fraction = ++i;
+        while (i < Text.size() && std::isdigit(static_cast<unsigned char>(Text[i])))
+            ++i;
+        if (i == fraction)
+            return false;
+    }
+    if (i != Text.size())
+        return false;
+    const auto [end, error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
+    return error == std::errc() && end == Text.data() + Text.size() && std::isfinite(Value);
+}
+
+bool ParseInteger(const std::string& Text, std::int64_t& Value)
+{
+    if (Text.empty() || Text[0] == '+')
+        return false;
+    const auto [end, error] = std::from_chars(Text.data(), Text.data() + Text.size(), Value);
+    return error == std::errc() && end == Text.data() + Text.size();
+}
+
+// YYYY, YYYY-MM or YYYY-MM-DD, a date of the calendar from 1601 to 9999.
+bool ParseDate(const std::string& Text, Utils::TDate& Date)
+{
+    const std::size_t size = Text.size();
+    if (size != 4 && size != 7 && size != 10)
+        return false;
+    for (std::size_t i = 0; i < size; ++i) {
+        const bool dash = i == 4 || i == 7;
+        if (dash ? Text[i] != '-' : !std::isdigit(static_cast<unsigned char>(Text[i])))
+            return false;
+    }
+    const int year = std::stoi(Text.substr(0, 4));
+    if (year < Utils::TDate::GetMinYear() || year > Utils::TDate::GetMaxYear())
+        return false;
+    Utils::TDate date;
+    date.SetYear(year);
+    if (size >= 7) {
+        const int month = std::stoi(Text.substr(5, 2));
+        if (month < 1 || month > 12)
+            return false;
+        date.SetMonth(month);
+        if (size == 10) {
+            const int day = std::stoi(Text.substr(8, 2));
+            if (!Utils::TDate::IsLegalDate(year, month, day))
+                return false;
+            date.SetDay(day);
+        }
+    }
+    Date = date;
+    return true;
+}
+
+bool IsUTF8(const std::string& Text)
+{
+    for (std::size_t i = 0; i < Text.size();) {
+        const auto c = static_cast<unsigned char>(Text[i]);
+        int more = 0;
+        std::uint32_t code = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if ((c & 0xE0) == 0xC0) {
+            more = 1;
+            code = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            more = 2;
+            code = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            more = 3;
+            code = c & 0x07;
+        } else
+            return false;
+        if (i + more >= Text.size())
+            return false;
+        for (int k = 1; k <= more; ++k) {
+            const auto next = static_cast<unsigned char>(Text[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        const std::uint32_t least[] = {0, 0x80, 0x800, 0x10000};
+        if (code < least[more] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return false;
+        i += static_cast<std::size_t>(more) + 1;
+    }
+    return true;
+}
+
+const char* const DataTypeNames[] = {"NODATA", "COMPRESSED", "UINT4",  "UINT8",  "UINT16", "UINT24",
+                                     "UINT32", "UINT40",     "UINT48", "INT64",  "DOUBLE"};
+
+int Bits(std::uint8_t DataType)
+{
+    const int bits[] = {0, 0, 4, 8, 16, 24, 32, 40, 48};
+    return bits[DataType];
+}
+
+std::string UpperASCII(std::string Text)
+{
+    for (char& c : Text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return Text;
+}
+
+bool IsLanguageCode(const std::string& Code)
+{
+    return Code.size() == 2 && std::isupper(static_cast<unsigned char>(Code[0])) &&
+           std::isupper(static_cast<unsigned char>(Code[1]));
+}
+
+class TReader {
+public:
+    TReader(std::string SourceFolder, std::string DataFolder)
+        : MSourceFolder(std::move(SourceFolder)), MDataFolder(std::move(DataFolder))
+    {
+    }
+
+    TStudyFolder Read()
+    {
+        const std::string file = (std::filesystem::path(MSourceFolder) / "study.xml").string();
+        const std::string text = ReadFile(file);
+        XML::TParser parser;
+        std::unique_ptr<XML::TDocument> document(parser.ParseString(text));
+        if (!document) {
+            const XML::TErrorPosition at = parser.GetErrorPosition();
+            Refuse("study.xml line " + ToString(at.Line) + " column " + ToString(at.Column) + ": " +
+                   parser.GetErrorText());
+        }
+        std::unique_ptr<XML::TElement> root(document->ReleaseRootElement());
+        StripLayout(*root);
+        if (NameOf(*root) != "StudySource")
+            Refuse("study.xml: the root element is " + NameOf(*root) + ", not StudySource");
+        TAttributes attributes(*root, "study.xml: StudySource");
+        if (attributes.Required("Version") != "1")
+            Refuse("study.xml: StudySource Version=\"" + *attributes.Get("Version") + "\" is not version 1");
+        attributes.Done();
+        TStudyFolder study;
+        const char* const order[] = {"Sections", "Datasets"};
+        std::size_t next = 0;
+        while (root->GetElementCount() > 0) {
+            std::unique_ptr<XML::TElement> child = Release(*root, root->GetElement(0u));
+            const std::string name = NameOf(*child);
+            while (next < 2 && name != order[next])
+                ++next;
+            if (next == 2)
+                Refuse("study.xml: StudySource holds " + name + " where only Sections, then Datasets, may stand");
+            ++next;
+            if (name == "Sections")
+                ReadSections(*child, study);
+            else
+                ReadDatasets(*child, study);
+        }
+        if (root->GetText() != "")
+            Refuse("study.xml: StudySource holds text");
+        return study;
+    }
+
+private:
+    void ReadSections(XML::TElement& Sections, TStudyFolder& Study)
+    {
+        TAttributes(Sections, "study.xml: Sections").Done();
+        const std::set<std::string> known = {"DocDesc", "StudyDesc", "OtherMaterials", "VarGroups", "ExtStudyInfo"};
+        std::set<std::string> seen;
+        while (Sections.GetElementCount() > 0) {
+            std::unique_ptr<XML::TElement> section = Release(Sections, Sections.GetElement(0u));
+            const std::string name = NameOf(*section);
+            if (!known.count(name))
+                Refuse("study.xml: Sections holds " + name + ", which is no section of this format");
+            if (!seen.insert(name).second)
+                Refuse("study.xml: Sections holds " + name + " twice");
+            Study.Sections.push_back(std::move(section));
+        }
+    }
+
+    void ReadDatasets(XML::TElement& Datasets, TStudyFolder& Study)
+    {
+        TAttributes(Datasets, "study.xml: Datasets").Done();
+        std::set<std::int32_t> ids;
+        for (unsigned i = 0; i < Datasets.GetElementCount(); ++i) {
+            XML::TElement& element = *Datasets.GetElement(i);
+            if (NameOf(element) != "Dataset")
+                Refuse("study.xml: Datasets holds " + NameOf(element) + " where only Dataset may stand");
+            TFolderDataset dataset = ReadDataset(element);
+            if (!ids.insert(dataset.ID).second)
+                Refuse("study.xml: two datasets have ID=" + ToString(dataset.ID));
+            Study.Datasets.push_back(std::move(dataset));
+        }
+        for (const TFolderDataset& dataset : Study.Datasets)
+            for (const TFolderVariable& var : dataset.Variables)
+                if (!MVariableIDs.insert(var.ID).second)
+                    Refuse("study.xml: two variables have ID=" + ToString(var.ID));
+    }
+
+    TFolderDataset ReadDataset(XML::TElement& Element)
+    {
+        TFolderDataset dataset;
+        TAttributes id(Element, "study.xml: a Dataset");
+        dataset.ID = static_cast<std::int32_t>(id.Integer("ID", id.Required("ID"), 1, INT32_MAX));
+        const std::string where = "study.xml: Dataset ID=" + ToString(dataset.ID);
+        TAttributes named(Element, where);
+        named.Get("ID");
+        dataset.Name = named.Required("Name");
+        dataset.Cases = static_cast<std::int32_t>(named.Integer("Cases", named.Required("Cases"), 0, INT32_MAX));
+        dataset.Data = named.Required("Data");
+        named.Done();
+        std::set<std::string> names;
+        int stage = 0;
+        while (Element.GetElementCount() > 0) {
+            std::unique_ptr<XML::TElement> child = Release(Element, Element.GetElement(0u));
+            const std::string name = NameOf(*child);
+            if (name == "FileDesc" && stage == 0) {
+                dataset.FileDescription = std::move(child);
+                stage = 1;
+            } else if (name == "ExtDatasetInfo" && stage <= 1) {
+                dataset.ExtendedInfo = std::move(child);
+                stage = 2;
+            } else if (name == "Variable") {
+                stage = 3;
+                TFolderVariable var = ReadVariable(*child, where);
+                if (!names.insert(UpperASCII(var.Name)).second)
+                    Refuse(where + ": two variables are named " + var.Name + " (letter case aside)");
+                dataset.Variables.push_back(std::move(var));
+            } else
+                Refuse(where + ": " + name + " stands where only FileDesc, ExtDatasetInfo, then Variable may stand");
+        }
+        if (Element.GetText() != "")
+            Refuse(where + ": holds text");
+        SetFileName(dataset, where);
+        ReadData(dataset, where);
+        return dataset;
+    }
+
+    // The model keeps a dataset's name as the file name of its description.
+    static void SetFileName(TFolderDataset& Dataset, const std::string& Where)
+    {
+        if (!Dataset.FileDescription)
+            Dataset.FileDescription = std::make_unique<XML::TElement>("FileDesc");
+        if (Dataset.FileDescription->HasElement("FileName")) {
+            const std::string given = Dataset.FileDescription->GetElement("FileName")->GetText();
+            if (given != Dataset.Name)
+                Refuse(Where + ": the FileName \"" + given + "\" of FileDesc is not the Name \"" + Dataset.Name + "\"");
+            return;
+        }
+        Dataset.FileDescription->AddElement("FileName", Dataset.Name);
+    }
+
+    TFolderVariable ReadVariable(XML::TElement& Element, const std::string& DatasetWhere)
+    {
+        TFolderVariable var;
+        {
+            TAttributes id(Element, DatasetWhere + ": a Variable");
+            var.ID = static_cast<std::int32_t>(id.Integer("ID", id.Required("ID"), 1, INT32_MAX));
+        }
+        const std::string where = DatasetWhere + ", Variable ID=" + ToString(var.ID);
+        TAttributes attributes(Element, where);
+        attributes.Get("ID");
+        var.Name = attributes.Required("Name");
+        try {
+            PalvoroImpl::CheckVarName(var.Name);
+        } catch (const Palvoro::EInvalidFile& error) {
+            Refuse(where + ": the name \"" + var.Name + "\" is not allowed: " + error.what());
+        }
+        const std::string kind = attributes.Required("Kind");
+        const char* const kinds[] = {"numeric", "fixed", "dynamic", "date"};
+        const auto found = std::find(std::begin(kinds), std::end(kinds), kind);
+        if (found == std::end(kinds))
+            Refuse(where + ": Kind=\"" + kind + "\" is none of numeric, fixed, dynamic, date");
+        var.Kind = static_cast<std::uint8_t>(found - std::begin(kinds));
+        ReadKindAttributes(attributes, var, where);
+        // 2147483647 is what the record holds for a location that was not recorded.
+        const std::pair<const char*, std::optional<std::uint32_t>*> locations[] = {
+            {"RecSegNo", &var.RecSegNo}, {"StartPos", &var.StartPos}, {"Width", &var.Width}};
+        for (const auto& [location, field] : locations)
+            if (const std::optional<std::string> text = attributes.Get(location))
+                *field = static_cast<std::uint32_t>(attributes.Integer(location, *text, 0, INT32_MAX - 1));
+        if (const auto text = attributes.Get("DisplayFormat"))
+            var.DisplayFormat = static_cast<std::uint8_t>(attributes.Integer("DisplayFormat", *text, 0, 255));
+        attributes.Done();
+        ReadVariableChildren(Element, var, where);
+        return var;
+    }
+
+    static void ReadKindAttributes(TAttributes& Attributes, TFolderVariable& Var, const std::string& Where)
+    {
+        const bool numeric = Var.Kind == 0;
+        const bool fixed = Var.Kind == 1;
+        if (!numeric)
+            for (const char* name : {"DataType", "Base", "Decimals", "ImplicitDecimals", "Measure"})
+                Attributes.Forbid(name, "belongs to numeric variables only");
+        if (!fixed)
+            Attributes.Forbid("Length", "belongs to fixed-string variables only");
+        if (numeric) {
+            const std::string type = Attributes.Required("DataType");
+            const auto found = std::find(std::begin(DataTypeNames), std::end(DataTypeNames), type);
+            if (found == std::end(DataTypeNames) || type == "COMPRESSED")
+                Refuse(Where + ": DataType=\"" + type + "\" is no data type the library can read");
+            Var.DataType = static_cast<std::uint8_t>(found - std::begin(DataTypeNames));
+            if (const auto base = Attributes.Get("Base"))
+                Var.Base = Attributes.Integer("Base", *base, INT64_MIN, INT64_MAX);
+            if (const auto decimals = Attributes.Get("Decimals"))
+                Var.Decimals = static_cast<std::uint8_t>(Attributes.Integer("Decimals", *decimals, 0, 16));
+            if (const auto implicit = Attributes.Get("ImplicitDecimals")) {
+                if (*implicit != "TRUE" && *implicit != "FALSE")
+                    Refuse(Where + ": ImplicitDecimals=\"" + *implicit + "\" is neither TRUE nor FALSE");
+                Var.ImplicitDecimals = *implicit == "TRUE";
+            }
+            if (const auto measure = Attributes.Get("Measure")) {
+                const char* const levels[] = {"undefined", "nominal", "ordinal", "scale"};
+                const auto level = std::find(std::begin(levels), std::end(levels), *measure);
+                if (level == std::end(levels))
+                    Refuse(Where + ": Measure=\"" + *measure + "\" is none of undefined, nominal, ordinal, scale");
+                Var.Measure = static_cast<std::uint8_t>(level - std::begin(levels));
+            }
+        }
+        if (fixed)
+            Var.Length = static_cast<std::uint8_t>(Attributes.Integer("Length", Attributes.Required("Length"), 1, 255));
+    }
+
+    void ReadVariableChildren(XML::TElement& Element, TFolderVariable& Var, const std::string& Where)
+    {
+        // Label, Missing, Categories, VarDoc, ExtVarInf: each stage at or after the one before.
+        const char* const stages[] = {"Label", "Missing", "Categories", "VarDoc", "ExtVarInf"};
+        int stage = 0;
+        std::set<std::string> languages;
+        bool defaultLabel = false;
+        int slots = 0;
+        while (Element.GetElementCount() > 0) {
+            std::unique_ptr<XML::TElement> child = Release(Element, Element.GetElement(0u));
+            const std::string name = NameOf(*child);
+            const auto found = std::find(std::begin(stages), std::end(stages), name);
+            const int at = static_cast<int>(found - std::begin(stages));
+            if (found == std::end(stages) || at < stage || (at == stage && at >= 2))
+                Refuse(Where + ": " + name + " stands where it may not; the order is Label, Missing, Categories, "
+                                             "VarDoc, ExtVarInf, the last three at most once each");
+            stage = at;
+            if (name == "Label") {
+                TAttributes attributes(*child, Where + ": a Label");
+                const std::optional<std::string> lang = attributes.Get("Lang");
+                attributes.Done();
+                const std::string text = child->GetText();
+                if (!lang) {
+                    if (defaultLabel)
+                        Refuse(Where + ": two Label elements without Lang");
+                    defaultLabel = true;
+                    Var.Label = text;
+                } else {
+                    if (!IsLanguageCode(*lang))
+                        Refuse(Where + ": Label Lang=\"" + *lang + "\" is no language code of two capital letters");
+                    if (!languages.insert(*lang).second)
+                        Refuse(Where + ": two Label elements with Lang=\"" + *lang + "\"");
+                    Var.LanguageLabels.emplace_back(*lang, text);
+                }
+            } else if (name == "Missing")
+                ReadMissing(*child, Var, Where, slots);
+            else if (name == "Categories") {
+                if (Var.Kind > 1)
+                    Refuse(Where + ": only numeric and fixed-string variables have Categories");
+                Var.Categories = std::move(child);
+            } else if (name == "VarDoc")
+                Var.Documentation = std::move(child);
+            else {
+                if (child->HasElement("Label"))
+                    Refuse(Where + ": the labels of further languages are Label elements of the Variable, not of "
+                                   "its ExtVarInf");
+                Var.ExtendedInfo = std::move(child);
+            }
+        }
+        if (Element.GetText() != "")
+            Refuse(Where + ": holds text");
+    }
+
+    static void ReadMissing(const XML::TElement& Element, TFolderVariable& Var, const std::string& Where, int& Slots)
+    {
+        if (Var.Kind > 1)
+            Refuse(Where + ": only numeric and fixed-string variables have Missing values");
+        TAttributes attributes(Element, Where + ": a Missing");
+        const std::string type = attributes.Required("Type");
+        TFolderMissing missing;
+        auto number = [&](const char* Name) {
+            const std::string text = attributes.Required(Name);
+            double value = 0;
+            if (!ParseDecimal(text, value))
+                Refuse(Where + ": Missing " + Name + "=\"" + text + "\" is no decimal number");
+            return value;
+        };
+        if (Var.Kind == 1) {
+            if (type != "DISCRETE")
+                Refuse(Where + ": a fixed-string variable has DISCRETE missing values only");
+            missing.Code = 1;
+            missing.Text = attributes.Required("Value");
+            const std::size_t limit = std::min<std::size_t>(Var.Length, 8);
+            if (missing.Text.size() > limit)
+                Refuse(Where + ": the missing value \"" + missing.Text + "\" is longer than " + ToString(limit) +
+                       " bytes");
+        } else if (type == "INTERVAL") {
+            if (Slots != 0)
+                Refuse(Where + ": an INTERVAL must be the first Missing");
+            missing.Code = 4;
+            missing.Value = number("Low");
+            missing.High = number("High");
+            if (missing.Value > missing.High)
+                Refuse(Where + ": the INTERVAL's Low is above its High");
+            ++Slots;
+        } else {
+            const char* const types[] = {"DISCRETE", "LESS_EQUAL", "GREATER_EQUAL"};
+            const auto found = std::find(std::begin(types), std::end(types), type);
+            if (found == std::end(types))
+                Refuse(Where + ": Missing Type=\"" + type + "\" is none of DISCRETE, INTERVAL, LESS_EQUAL, "
+                                                            "GREATER_EQUAL");
+            missing.Code = static_cast<std::uint8_t>(found - std::begin(types) + 1);
+            missing.Value = number("Value");
+        }
+        attributes.Done();
+        if (++Slots > 3)
+            Refuse(Where + ": the Missing values take more than the record's three slots");
+        Var.Missing.push_back(missing);
+    }
+
+    std::string DataFile(const std::string& Name) const
+    {
+        if (!MDataFolder.empty()) {
+            const std::filesystem::path data = std::filesystem::path(MDataFolder) / Name;
+            if (std::filesystem::exists(data))
+                return data.string();
+        }
+        return (std::filesystem::path(MSourceFolder) / Name).string();
+    }
+
+    void ReadData(TFolderDataset& Dataset, const std::string& Where)
+    {
+        const std::string& name = Dataset.Data;
+        if (name.empty() || name.find('/') != std::string::npos)
+            Refuse(Where + ": Data=\"" + name + "\" is no file name of the folder");
+        const auto rows = ParseCSV(ReadFile(DataFile(name)), name);
+        if (rows.empty())
+            Refuse(name + ": has no header line");
+        const std::vector<std::string>& header = rows.front().second;
+        if (header.size() != Dataset.Variables.size())
+            Refuse(name + " line 1: " + ToString(static_cast<std::int64_t>(header.size())) + " columns for " +
+                   ToString(static_cast<std::int64_t>(Dataset.Variables.size())) + " variables");
+        for (std::size_t c = 0; c < header.size(); ++c)
+            if (header[c] != Dataset.Variables[c].Name)
+                Refuse(name + " line 1 column " + ToString(static_cast<std::int64_t>(c + 1)) + ": \"" + header[c] +
+                       "\" where the variable " + Dataset.Variables[c].Name + " stands");
+        if (static_cast<std::int64_t>(rows.size()) - 1 != Dataset.Cases)
+            Refuse(name + ": " + ToString(static_cast<std::int64_t>(rows.size()) - 1) + " rows where Cases is " +
+                   ToString(Dataset.Cases));
+        for (TFolderVariable& var : Dataset.Variables) {
+            if (var.Kind == 0)
+                var.Numbers.reserve(static_cast<std::size_t>(Dataset.Cases));
+            else if (var.Kind == 3)
+                var.Dates.reserve(static_cast<std::size_t>(Dataset.Cases));
+            else
+                var.Texts.reserve(static_cast<std::size_t>(Dataset.Cases));
+        }
+        for (std::size_t r = 1; r < rows.size(); ++r) {
+            const auto& [line, fields] = rows[r];
+            if (fields.size() != header.size())
+                Refuse(name + " line " + ToString(line) + ": " + ToString(static_cast<std::int64_t>(fields.size())) +
+                       " fields where there are " + ToString(static_cast<std::int64_t>(header.size())) + " variables");
+            for (std::size_t c = 0; c < fields.size(); ++c)
+                ReadCell(Dataset.Variables[c], fields[c], name + " line " + ToString(line) + " column " +
+                                                              ToString(static_cast<std::int64_t>(c + 1)) + " (" +
+                                                              Dataset.Variables[c].Name + ")");
+        }
+    }
+
+    static void ReadCell(TFolderVariable& Var, const std::string& Cell, const std::string& Where)
+    {
+        auto refuse = [&](const std::string& Why) { Refuse(Where + ": \"" + Cell + "\" " + Why); };
+        switch (Var.Kind) {
+        case 0: {
+            if (Cell.empty()) {
+                Var.Numbers.push_back(std::numeric_limits<double>::max());
+                return;
+            }
+            if (Var.DataType == 0)
+                refuse("in a column without data (NODATA), which must be empty");
+            if (Var.DataType == 10) {
+                double value = 0;
+                if (!ParseDecimal(Cell, value))
+                    refuse("is no decimal number");
+                if (value == std::numeric_limits<double>::max())
+                    refuse("is the system-missing value, which only an empty cell gives");
+                Var.Numbers.push_back(value);
+                return;
+            }
+            std::int64_t value = 0;
+            if (!ParseInteger(Cell, value))
+                refuse("is no whole number");
+            // Values reach the library as doubles, which carry integers exactly up to 2^53.
+            if (value > (std::int64_t(1) << 53) || value < -(std::int64_t(1) << 53))
+                refuse("lies beyond 2^53, which the library's values cannot carry exactly");
+            if (Var.DataType != 9) {
+                const std::uint64_t reserved = (std::uint64_t(1) << Bits(Var.DataType)) - 1;
+                if (value < Var.Base ||
+                    static_cast<std::uint64_t>(value) - static_cast<std::uint64_t>(Var.Base) >= reserved)
+                    refuse("gives a code outside 0 to " + ToString(static_cast<std::int64_t>(reserved - 1)) +
+                           " above the base value " + ToString(Var.Base));
+            }
+            Var.Numbers.push_back(static_cast<double>(value));
+            return;
+        }
+        case 1:
+            if (Cell.size() > Var.Length)
+                refuse("is longer than " + ToString(Var.Length) + " bytes");
+            if (Cell.find('\0') != std::string::npos)
+                refuse("holds a zero byte, which ends a fixed-string value");
+            Var.Texts.push_back(Cell);
+            return;
+        case 2:
+            if (!IsUTF8(Cell))
+                refuse("is no UTF-8 text");
+            Var.Texts.push_back(Cell);
+            return;
+        default: {
+            Utils::TDate date;
+            if (!Cell.empty() && !ParseDate(Cell, date))
+                refuse("is no date YYYY, YYYY-MM or YYYY-MM-DD from 1601 to 9999");
+            Var.Dates.push_back(date);
+            return;
+        }
+        }
+    }
+
+    std::string MSourceFolder;
+    std::string MDataFolder;
+    std::set<std::int32_t> MVariableIDs;
+};
+
+} // namespace
+
+std::vector<std::pair<std::int64_t, std::vector<std::string>>> ParseCSV(const std::string& Text, const std::string& File)
+{
+    if (Text.rfind("\xEF\xBB\xBF", 0) == 0)
+        Refuse(File + ": starts with a byte-order mark");
+    if (!Text.empty() && Text.back() != '\n')
+        Refuse(File + ": the last line does not end with a line feed");
+    std::vector<std::pair<std::int64_t, std::vector<std::string>>> rows;
+    std::int64_t line = 1;
+    std::size_t i = 0;
+    while (i < Text.size()) {
+        std::vector<std::string> fields;
+        const std::int64_t start = line;
+        for (;;) {
+            std::string field;
+            if (i < Text.size() && Text[i] == '"') {
+                ++i;
+                for (;;) {
+                    if (i >= Text.size())
+                        Refuse(File + " line " + ToString(start) + ": a quoted field does not end");
+                    if (Text[i] == '"') {
+                        if (i + 1 < Text.size() && Text[i + 1] == '"') {
+                            field += '"';
+                            i += 2;
+                            continue;
+                        }
+                        ++i;
+                        break;
+                    }
+                    if (Text[i] == '\n')
+                        ++line;
+                    field += Text[i++];
+                }
+                if (i < Text.size() && Text[i] != ',' && Text[i] != '\n')
+                    Refuse(File + " line " + ToString(line) + ": a quoted field is followed by text");
+            } else {
+                while (i < Text.size() && Text[i] != ',' && Text[i] != '\n') {
+                    if (Text[i] == '"')
+                        Refuse(File + " line " + ToString(line) + ": a double quote inside an unquoted field");
+                    field += Text[i++];
+                }
+            }
+            fields.push_back(std::move(field));
+            if (Text[i] == ',') {
+                ++i;
+                continue;
+            }
+            ++i; // the line feed
+            ++line;
+            break;
+        }
+        rows.emplace_back(start, std::move(fields));
+    }
+    return rows;
+}
+
+TStudyFolder ReadStudyFolder(const std::string& SourceFolder, const std::string& DataFolder)
+{
+    return TReader(SourceFolder, DataFolder).Read();
+}
+
+} // namespace StudyBuilder

@@ -1,0 +1,82 @@
+#pragma once
+// A study source folder (its format is data/samples/demo/FORMAT.md): study.xml with the
+// metadata sections, datasets and variable definitions, and one CSV file of case values per
+// dataset. Read and checked whole before anything is written.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/Date.h"
+#include "study-builder/StudySource.h"
+#include "xml/Element.h"
+
+namespace StudyBuilder {
+
+struct TFolderMissing {
+    // The record's type code: 1 discrete, 2 less-equal, 3 greater-equal, 4 interval.
+    std::uint8_t Code = 0;
+    // Numeric values; the text of a fixed-string one.
+    double Value = 0;
+    double High = 0;
+    std::string Text;
+};
+
+struct TFolderVariable {
+    std::int32_t ID = 0;
+    std::string Name;
+    // 0 numeric, 1 fixed, 2 dynamic, 3 date.
+    std::uint8_t Kind = 0;
+    std::uint8_t DataType = 0;
+    std::int64_t Base = 0;
+    std::optional<std::uint8_t> Decimals;
+    bool ImplicitDecimals = false;
+    std::uint8_t Measure = 0;
+    std::uint8_t Length = 0;
+    std::optional<std::uint32_t> RecSegNo;
+    std::optional<std::uint32_t> StartPos;
+    std::optional<std::uint32_t> Width;
+    std::uint8_t DisplayFormat = 0;
+    std::string Label;
+    // Further languages: (code, text), appended to the extended information.
+    std::vector<std::pair<std::string, std::string>> LanguageLabels;
+    std::vector<TFolderMissing> Missing;
+    std::unique_ptr<XML::TElement> Categories;
+    std::unique_ptr<XML::TElement> Documentation;
+    std::unique_ptr<XML::TElement> ExtendedInfo;
+    // The case values of the kind: numbers (the system-missing value for an empty cell),
+    // texts, or dates (empty for an empty cell).
+    std::vector<double> Numbers;
+    std::vector<std::string> Texts;
+    std::vector<Utils::TDate> Dates;
+};
+
+struct TFolderDataset {
+    std::int32_t ID = 0;
+    std::string Name;
+    std::int32_t Cases = 0;
+    std::string Data;
+    // Always present: the builder adds the file name when the folder gives none.
+    std::unique_ptr<XML::TElement> FileDescription;
+    std::unique_ptr<XML::TElement> ExtendedInfo;
+    std::vector<TFolderVariable> Variables;
+};
+
+struct TStudyFolder {
+    std::vector<std::unique_ptr<XML::TElement>> Sections;
+    std::vector<TFolderDataset> Datasets;
+};
+
+// Reads SourceFolder/study.xml and the CSV files, each looked for in DataFolder first (when
+// given) and in SourceFolder second. Anything the format does not allow raises
+// EStudySourceError naming the file and the element, or the line and column.
+TStudyFolder ReadStudyFolder(const std::string& SourceFolder, const std::string& DataFolder = std::string());
+
+// The rows of a CSV text (its first row the header), each with the line it starts on.
+// EStudySourceError, naming File, for a text the format does not allow.
+std::vector<std::pair<std::int64_t, std::vector<std::string>>> ParseCSV(const std::string& Text,
+                                                                       const std::string& File);
+
+} // namespace StudyBuilder
