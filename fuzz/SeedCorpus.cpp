@@ -14,6 +14,8 @@
 
 #include "core/Huffman.h"
 #include "palvoro/impl/CompressedXML.h"
+#include "study-builder/FolderBuilder.h"
+#include "study-builder/StudyFolder.h"
 #include "study-builder/StudySource.h"
 #include "study-builder/StudyWriter.h"
 #include "xml/Attribute.h"
@@ -264,6 +266,29 @@ struct TStudySeed {
     std::vector<std::string> Blocks; // the compressed XML blocks in it
 };
 
+// The demo study as the model itself writes it, every part and value included, cut to its first
+// few cases so that the harnesses run it fast.
+std::string ModelWrittenDemo(const fs::path& Scratch)
+{
+    constexpr std::int32_t Cases = 40;
+    StudyBuilder::TStudyFolder folder =
+        StudyBuilder::ReadStudyFolder(std::string(PALVORO_SOURCE_DIR) + "/data/samples/demo", PALVORO_DEMO_DATA);
+    for (StudyBuilder::TFolderDataset& dataset : folder.Datasets) {
+        dataset.Cases = std::min(dataset.Cases, Cases);
+        const auto cases = static_cast<std::size_t>(dataset.Cases);
+        for (StudyBuilder::TFolderVariable& var : dataset.Variables) {
+            var.Numbers.resize(std::min(var.Numbers.size(), cases));
+            var.Texts.resize(std::min(var.Texts.size(), cases));
+            var.Dates.resize(std::min(var.Dates.size(), cases));
+        }
+    }
+    const fs::path file = Scratch / "model.Palvoro";
+    StudyBuilder::BuildStudyFromFolder(folder, file.string());
+    std::string bytes = ReadFile(file);
+    fs::remove(file);
+    return bytes;
+}
+
 std::vector<TStudySeed> StudySeeds(const fs::path& Scratch)
 {
     std::vector<std::pair<std::string, StudyBuilder::TStudySource>> sources = {
@@ -288,6 +313,7 @@ std::vector<TStudySeed> StudySeeds(const fs::path& Scratch)
         seeds.push_back(std::move(seed));
         fs::remove(file);
     }
+    seeds.push_back({"model", ModelWrittenDemo(Scratch), {}});
     return seeds;
 }
 
