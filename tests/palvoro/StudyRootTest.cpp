@@ -266,6 +266,8 @@ TEST_F(StudyRootTest, ExtendedStudyInfoReader)
         {"<ExtStudyInfo><Languages Default=\"EN\"><Lang Code=\"N\"/></Languages></ExtStudyInfo>",
          "'N' is an invalid language code."},
         {"<Languages Default=\"EN\"/>", "Expected 'ExtStudyInfo' element, got 'Languages' element."},
+        {"<ExtStudyInfo><Languages Default=\"EN\"/><Languages Default=\"DE\"/></ExtStudyInfo>",
+         "ExtStudyInfo element has more than one Languages element."},
     };
     for (const TCase& c : cases) {
         Build(std::string("section ExtStudyInfo\n") + c.Element + "\nend\n");

@@ -54,6 +54,13 @@ void TExtendedStudyInfo::ReadLanguages()
 {
     if (!MElement->HasElement("Languages"))
         return;
+    // The element is built back around the first Languages: a second one would be written with
+    // its own Default beside the one added there, which no parser reads again.
+    unsigned count = 0;
+    for (unsigned i = 0; i < MElement->GetElementCount(); ++i)
+        count += MElement->GetElement(i)->GetName().GetNarrow() == "Languages";
+    if (count > 1)
+        PalvoroImpl::InvalidFile("ExtStudyInfo element has more than one Languages element.");
     XML::TElement* languages = MElement->GetElement("Languages");
     if (!languages->HasAttribute("Default"))
         PalvoroImpl::InvalidFile("Languages element is missing Default attribute.");

@@ -1,0 +1,366 @@
+#pragma once
+// Shared by the study harnesses: the checks the browser runs before it opens a study, the open,
+// and reading everything the open study offers. Damage is the model's EInvalidFile, found at the
+// open or on the way; any other exception escapes to the harness, and a broken promise of the
+// model aborts. Every part read is also built back into its element and written as a block that
+// must read again.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/Date.h"
+#include "core/Vector.h"
+#include "palvoro/Categories.h"
+#include "palvoro/Category.h"
+#include "palvoro/CategoryLevelDescriptions.h"
+#include "palvoro/Dataset.h"
+#include "palvoro/DateVar.h"
+#include "palvoro/DynamicStringVar.h"
+#include "palvoro/FixedStringVar.h"
+#include "palvoro/GeoMap.h"
+#include "palvoro/NumericVar.h"
+#include "palvoro/StatisticsOptions.h"
+#include "palvoro/Variable.h"
+#include "palvoro/VariableDocumentation.h"
+#include "palvoro/impl/CategoriesImpl.h"
+#include "palvoro/impl/ExtendedVarInfo.h"
+#include "palvoro/impl/VariableDocumentationImpl.h"
+#include "palvoro/impl/VariableImpl.h"
+#include "palvoro/DocumentDescription.h"
+#include "palvoro/Exceptions.h"
+#include "palvoro/ExternalResources.h"
+#include "palvoro/FileDescription.h"
+#include "palvoro/LinkedText.h"
+#include "palvoro/OtherMaterials.h"
+#include "palvoro/Study.h"
+#include "palvoro/StudyDescription.h"
+#include "palvoro/Universe.h"
+#include "palvoro/VarGroup.h"
+#include "palvoro/VarGroupDef.h"
+#include "palvoro/VarGroups.h"
+#include "palvoro/impl/CompressedXML.h"
+#include "palvoro/impl/DatasetImpl.h"
+#include "palvoro/impl/DocumentDescriptionImpl.h"
+#include "palvoro/impl/ExtendedDatasetInfo.h"
+#include "palvoro/impl/ExtendedStudyInfo.h"
+#include "palvoro/impl/ExternalResourcesImpl.h"
+#include "palvoro/impl/FileDescriptionImpl.h"
+#include "palvoro/impl/OtherMaterialsImpl.h"
+#include "palvoro/impl/StudyDescriptionImpl.h"
+#include "palvoro/impl/StudyFormat.h"
+#include "palvoro/impl/StudyImpl.h"
+#include "palvoro/impl/VarGroupsImpl.h"
+#include "xml/Element.h"
+
+namespace Fuzzing::StudyReading {
+
+// Damage found while reading is the model's invalid-file error; everything else escapes.
+inline void Guarded(const std::function<void()>& Step)
+{
+    try {
+        Step();
+    } catch (const Palvoro::EInvalidFile&) {
+    }
+}
+
+// One reading step, on its own: damage it meets does not keep the next step from running.
+#define READ(Expression) Guarded([&] { (void)(Expression); })
+
+// What the model would store for a part it read must be a block it reads again.
+inline void WriteBack(const XML::TElement* Element)
+{
+    if (Element == nullptr)
+        return;
+    const std::string block = PalvoroImpl::CompressElement(Element);
+    try {
+        PalvoroImpl::ExpandXMLBlock(block, 1);
+    } catch (const Palvoro::EInvalidFile& error) {
+        std::fprintf(stderr, "A part read from the study does not read back: %s\n", error.what());
+        std::abort();
+    }
+}
+
+inline void ReadGroupDef(const Palvoro::TVarGroupDef& Def, int Depth)
+{
+    Def.GetID();
+    Def.GetType();
+    Def.GetLabel();
+    Def.GetText().GetText();
+    Def.GetDefinition().GetText();
+    Def.GetUniverse().GetText().GetText();
+    Def.GetNotes().GetText();
+    Def.GetUsageCount();
+    for (int i = 0; i < Def.VarCount(); ++i)
+        Def.GetVar(i);
+    // The groups are refused when they nest in a cycle; the depth only bounds the walk.
+    if (Depth < 16)
+        for (int i = 0; i < Def.VarGroupCount(); ++i)
+            ReadGroupDef(Def.GetVarGroup(i).GetDef(), Depth + 1);
+}
+
+inline void ReadVarGroups(Palvoro::TStudy& Study)
+{
+    Palvoro::TVarGroups& groups = Study.GetVarGroups();
+    for (int i = 0; i < groups.VarGroupDefCount(); ++i)
+        ReadGroupDef(groups.GetVarGroupDef(i), 0);
+    for (int i = 0; i < groups.VarGroupCount(); ++i)
+        groups.GetVarGroup(i).GetDef().GetID();
+    WriteBack(groups.GetImpl()->GetElement());
+}
+
+inline void ReadLanguages(Palvoro::TStudy& Study)
+{
+    Study.GetDefaultLang();
+    Study.IsDefaultLanguage();
+    for (int i = 0; i < Study.LangCount(); ++i) {
+        const std::string code = Study.GetLang(i);
+        if (!Study.ContainsLang(code))
+            std::abort();
+        Study.SetActiveLang(code);
+        Study.GetLanguage();
+    }
+    Study.SetActiveLang(Study.GetDefaultLang());
+    WriteBack(Study.GetImpl()->GetExtendedStudyInfo().GetElement());
+}
+
+// The cases read of every variable: the first and the last ones, so that a large case count
+// costs no more than a small one.
+constexpr std::int32_t EdgeCases = 48;
+
+template <typename TRead>
+inline void ReadCases(std::int32_t Cases, TRead&& Read)
+{
+    for (std::int32_t i = 0; i < Cases && i < EdgeCases; ++i)
+        Read(i);
+    for (std::int32_t i = std::max(EdgeCases, Cases - EdgeCases); i < Cases; ++i)
+        Read(i);
+}
+
+inline void ReadCategories(Palvoro::TCategories& Categories)
+{
+    for (std::int32_t k = 0; k < Categories.Count(); ++k) {
+        const Palvoro::TCategory& category = Categories.Get(k);
+        const std::string value = category.GetValue();
+        category.GetLabel();
+        category.GetText();
+        if (category.HasNumericValue())
+            category.GetNumericValue();
+        if (!Categories.Contains(value) || &Categories.Get(value) != &category)
+            std::abort();
+        Categories.GetLevel(value);
+        for (std::int32_t c = 0; c < Categories.ChildCount(value); ++c)
+            Categories.GetChild(value, c).GetValue();
+        const std::string parent = category.GetParent();
+        if (!parent.empty() && !Categories.Contains(parent))
+            std::abort();
+    }
+    Categories.IsHierarchical();
+    const Palvoro::TCategoryLevelDescriptions& levels = Categories.GetLevelDescriptions();
+    for (std::int32_t level = -1; level <= 4; ++level) {
+        levels.GetLabel(level);
+        if (levels.HasGeoMap(level))
+            levels.GetGeoMap(level).GetURI();
+    }
+    WriteBack(Categories.GetImpl()->GetElement());
+}
+
+inline void ReadDocumentation(Palvoro::TVariableDocumentation& Doc)
+{
+    READ(Doc.GetImputation());
+    READ(Doc.GetSecurity());
+    READ(Doc.GetResponseUnit());
+    READ(Doc.GetAnalysisUnit());
+    READ(Doc.GetPreQuestion());
+    READ(Doc.GetLiteralQuestion());
+    READ(Doc.GetPostQuestion());
+    READ(Doc.GetInterviewerInstructions());
+    READ(Doc.GetUndocumentedCodes());
+    READ(Doc.GetTotalResponses());
+    READ(Doc.GetText());
+    READ(Doc.GetCodingInstructions());
+    READ(Doc.GetEmbargo().GetText());
+    READ(Doc.GetEmbargoDate());
+    READ(Doc.GetStdCategories().GetText());
+    READ(Doc.GetStdCategoriesDate());
+    READ(Doc.GetNotes().GetText());
+    WriteBack(Doc.GetImpl()->GetElement());
+}
+
+inline void ReadNumeric(Palvoro::TNumericVar& Var, std::int32_t Cases)
+{
+    READ(Var.GetDataType());
+    READ(Var.GetMeasureLevel());
+    READ(Var.GetMin());
+    READ(Var.GetMax());
+    READ(Var.GetDecimals());
+    READ(Var.GetImplicitDecimals());
+    READ(Var.GetRounding());
+    READ(Var.GetCellMarkingDocVar());
+    READ(Var.GetCellMarkingDataVar());
+    for (std::int32_t n = 0; n < 3; ++n)
+        READ(Var.IsMissing(Var.GetMissing(n).Value));
+    Guarded([&] { ReadCategories(Var.GetCategories()); });
+    Guarded([&] {
+        if (Var.HasGeoMap())
+            Var.GetGeoMap().GetURI();
+        READ(Var.IsGeographical());
+        READ(Var.GetAdditivity());
+        READ(Var.GetValidCategoryCount());
+    });
+    Guarded([&] {
+        ReadCases(Cases, [&](std::int32_t i) { Var.IsMissing(Var.GetData(i)); });
+        if (Cases > 0) {
+            Containers::TVector<double> values;
+            Var.GetData(values, Cases - 1, std::max(0, Cases - EdgeCases));
+            if (values.size() != std::min(Cases, EdgeCases))
+                std::abort();
+        }
+    });
+}
+
+inline void ReadFixed(Palvoro::TFixedStringVar& Var, std::int32_t Cases)
+{
+    READ(Var.GetLength());
+    for (std::int32_t n = 0; n < 3; ++n)
+        READ(Var.IsMissing(Var.GetMissing(n).Text));
+    Guarded([&] { ReadCategories(Var.GetCategories()); });
+    Guarded([&] {
+        READ(Var.IsGeographical());
+        READ(Var.HasGeoMap());
+        READ(Var.GetValidCategoryCount());
+    });
+    Guarded([&] { ReadCases(Cases, [&](std::int32_t i) { Var.IsMissing(Var.GetData(i)); }); });
+}
+
+inline void ReadVariable(Palvoro::TVariable& Var, std::int32_t Cases)
+{
+    READ(Var.GetID());
+    READ(Var.GetName());
+    READ(Var.GetRecSegNo());
+    READ(Var.GetStartPos());
+    READ(Var.GetWidth());
+    READ(Var.GetDisplayFormat());
+    Guarded([&] { Var.GetLabel(); });
+    Guarded([&] { ReadDocumentation(Var.GetDocumentation()); });
+    Guarded([&] {
+        READ(Var.IsWeightVariable());
+        READ(Var.GetWeighting());
+        READ(Var.GetMeasureLevel());
+        READ(Var.GetValueColWidth());
+        READ(Var.GetLabelColWidth());
+        READ(Var.IsTemporal());
+        const Palvoro::TStatisticsOptions& options = Var.GetStatisticsOptions();
+        READ(options.GetWeighted());
+        READ(options.GetFrequencies());
+        READ(options.GetSorting());
+        WriteBack(Var.GetImpl()->GetExtendedVarInfo().GetElement());
+    });
+    switch (Var.GetType()) {
+    case Palvoro::TVariable::NUMERIC:
+        ReadNumeric(static_cast<Palvoro::TNumericVar&>(Var), Cases);
+        break;
+    case Palvoro::TVariable::FIXED_STRING:
+        ReadFixed(static_cast<Palvoro::TFixedStringVar&>(Var), Cases);
+        break;
+    case Palvoro::TVariable::DYNAMIC_STRING: {
+        auto& dynamic = static_cast<Palvoro::TDynamicStringVar&>(Var);
+        Guarded([&] { ReadCases(Cases, [&](std::int32_t i) { dynamic.GetData(i); }); });
+        break;
+    }
+    case Palvoro::TVariable::DATE: {
+        auto& date = static_cast<Palvoro::TDateVar&>(Var);
+        READ(date.GetMin());
+        READ(date.GetMax());
+        Guarded([&] { ReadCases(Cases, [&](std::int32_t i) { date.GetData(i); }); });
+        break;
+    }
+    }
+}
+
+inline void ReadDataset(Palvoro::TDataset& Dataset)
+{
+    PalvoroImpl::TDatasetImpl& impl = *Dataset.GetImpl();
+    Dataset.GetID();
+    Dataset.CaseCount();
+    impl.GetCaseCapacity();
+    for (int j = 0; j < impl.VarCount(); ++j) {
+        impl.GetVarClass(j);
+        impl.GetVarName(j);
+    }
+    Guarded([&] {
+        for (int j = 0; j < impl.VarCount(); ++j) {
+            const int id = impl.GetVarID(j);
+            if (!Dataset.ContainsVar(id) || impl.GetVarIndex(id) != j)
+                std::abort();
+        }
+        Dataset.ContainsVar(-1);
+    });
+    Guarded([&] {
+        Dataset.GetFileDescription().GetFileName();
+        WriteBack(Dataset.GetFileDescription().GetImpl()->GetElement());
+    });
+    Guarded([&] { WriteBack(impl.GetExtendedDatasetInfo().GetElement()); });
+    // A variable that cannot be made is damage; the others are read all the same.
+    for (int j = 0; j < Dataset.VarCount(); ++j) {
+        Palvoro::TVariable* var = nullptr;
+        Guarded([&] { var = &Dataset.GetVarAtIndex(j); });
+        if (var != nullptr) {
+            if (var->GetIndex() != j || &var->GetDataset() != &Dataset)
+                std::abort();
+            ReadVariable(*var, Dataset.CaseCount());
+        }
+    }
+}
+
+inline void ReadProgramSpecificData(Palvoro::TStudy& Study)
+{
+    using namespace PalvoroImpl::StudyFormat;
+    for (const char* id : {EmbeddedTemplateID, EmbeddedResDescTemplateID, "OTHER_PROGRAM"}) {
+        Guarded([&] {
+            if (Study.HasProgramSpecificData(id, 0, 0))
+                Study.GetProgramSpecificData(id)->GetSize();
+            Study.HasProgramSpecificData(id, 3, 5);
+        });
+    }
+}
+
+inline void ReadAll(Palvoro::TStudy& Study)
+{
+    Guarded([&] { ReadLanguages(Study); });
+    Guarded([&] { WriteBack(Study.GetDocumentDescription().GetImpl()->GetElement()); });
+    Guarded([&] { WriteBack(Study.GetStudyDescription().GetImpl()->GetElement()); });
+    Guarded([&] { WriteBack(Study.GetOtherMaterials().GetImpl()->GetElement()); });
+    Guarded([&] { WriteBack(Study.GetExternalResources().GetImpl()->GetElement()); });
+    Guarded([&] { ReadVarGroups(Study); });
+    ReadProgramSpecificData(Study);
+    for (int i = 0; i < Study.DatasetCount(); ++i) {
+        Palvoro::TDataset& dataset = Study.GetDatasetAtIndex(i);
+        if (!Study.ContainsDataset(dataset.GetID()) || &Study.GetDataset(dataset.GetID()) != &dataset)
+            std::abort();
+        ReadDataset(dataset);
+    }
+    Guarded([&] { Study.ContainsVar(1); });
+}
+
+
+// Runs the checks, opens the study read-only when they pass, and reads it all.
+inline void CheckOpenAndRead(const FileUtils::TFileName& File)
+{
+    using Palvoro::TStudy;
+    if (TStudy::IsStudyOpen(File, true) || !TStudy::IsStudy(File) || !TStudy::ValidateStudyFileSize(File) ||
+        TStudy::GetStudyStatus(File) == PalvoroImpl::StudyFormat::StatusInvalid ||
+        !TStudy::CompatibleStudyVersion(File))
+        return;
+    std::unique_ptr<TStudy> study;
+    try {
+        study = std::make_unique<TStudy>(File, true);
+    } catch (const Palvoro::EInvalidFile&) {
+        return;
+    }
+    ReadAll(*study);
+}
+
+} // namespace Fuzzing::StudyReading
