@@ -136,6 +136,13 @@ TEST_F(ExtendedVarInfoTest, DamagedValuesAreInvalidFiles)
         {"<ExtVarInf><Weighting><Vars><Var ID=\"3\"/></Vars></Weighting></ExtVarInf>",
          "The weighting variable '3' must be a numeric variable."},
         {"<VarDoc/>", "Expected 'ExtVarInf' element, got 'VarDoc' element."},
+        // A second one would be written back into the first on save.
+        {"<ExtVarInf><ViewParams ValueColWidth=\"10\"/><ViewParams ValueColWidth=\"20\" LabelColWidth=\"5\"/>"
+         "</ExtVarInf>",
+         "ExtVarInf element has more than one ViewParams element."},
+        {"<ExtVarInf><Weighting UsedAsWeightCount=\"1\"/><Weighting UsedAsWeightCount=\"2\"><Vars/></Weighting>"
+         "</ExtVarInf>",
+         "ExtVarInf element has more than one Weighting element."},
     };
     for (const auto& c : cases)
         EXPECT_EQ(InvalidFileMessage([&] { Read(c.Text); }), c.Message) << c.Text;

@@ -25,6 +25,17 @@ bool IsEmptyElement(const XML::TElement& Element)
     return Element.GetAttributeCount() == 0 && Element.GetContentCount() == 0;
 }
 
+// The record writes one element of each of its children back, so a second one read from a file
+// could not be stored again.
+void RefuseSecond(const XML::TElement& Parent, const char* Name)
+{
+    unsigned count = 0;
+    for (unsigned i = 0; i < Parent.GetElementCount(); ++i)
+        count += Parent.GetElement(i)->GetName().GetNarrow() == Name;
+    if (count > 1)
+        InvalidFile(std::string("ExtVarInf element has more than one ") + Name + " element.");
+}
+
 XML::TElement* ChildOrNew(XML::TElement& Parent, const char* Name)
 {
     return Parent.HasElement(Name) ? Parent.GetElement(Name) : Parent.AddElement(Name);
@@ -88,6 +99,7 @@ void TExtendedVarInfo::Initialize()
 
 void TExtendedVarInfo::ReadViewParams()
 {
+    RefuseSecond(*MElement, "ViewParams");
     if (!MElement->HasElement("ViewParams"))
         return;
     XML::TElement& viewParams = *MElement->GetElement("ViewParams");
@@ -106,6 +118,7 @@ void TExtendedVarInfo::ReadViewParams()
 
 void TExtendedVarInfo::ReadWeighting()
 {
+    RefuseSecond(*MElement, "Weighting");
     const TVarListDataset* dataset = MOwner->GetVarListDataset();
     if (!MElement->HasElement("Weighting")) {
         MWeighting = std::make_unique<TVarList>(dataset);
