@@ -1,5 +1,7 @@
 #include "palvoro/impl/CaseWindow.h"
 
+#include <algorithm>
+
 #include "core/ToString.h"
 #include "fileutils/BlockManager.h"
 #include "fileutils/DataBuffer.h"
@@ -80,6 +82,21 @@ bool TCaseWindow::WriteTo(FileUtils::TFile& File, std::int64_t Position) const
 bool TCaseWindow::WriteTo(TStudyImpl& Study, std::int64_t Position) const
 {
     return MSize == 0 || Study.WriteData(Position, MBytes.data(), Size());
+}
+
+void TCaseWindow::LoadColumn(TDatasetImpl& Dataset, std::int32_t VarIndex, std::int32_t First,
+                             std::int32_t EntryWidth)
+{
+    const std::int32_t count = std::min(Dataset.CaseCount() - First, VariableFormat::WindowCases);
+    const std::int64_t position = DataBlockPosition(Dataset, VarIndex) + static_cast<std::int64_t>(First) * EntryWidth;
+    Load(Dataset.GetStudy().GetFile(), position, First, count, static_cast<std::int64_t>(count) * EntryWidth);
+}
+
+void TCaseWindow::WriteBack(TDatasetImpl& Dataset, std::int32_t VarIndex, std::int64_t Offset)
+{
+    if (!WriteTo(Dataset.GetStudy(), DataBlockPosition(Dataset, VarIndex) + Offset))
+        OutOfDiskSpace();
+    Modified = false;
 }
 
 } // namespace PalvoroImpl

@@ -63,6 +63,12 @@ public:
     // nothing after a failed save.
     bool WriteTo(TStudyImpl& Study, std::int64_t Position) const;
 
+    // Loads the window of a column of EntryWidth bytes per case, from case First on: as many
+    // cases as a window holds, or as remain.
+    void LoadColumn(TDatasetImpl& Dataset, std::int32_t VarIndex, std::int32_t First, std::int32_t EntryWidth);
+    // Writes a changed window back at Offset bytes into its column; a failed write is a full disk.
+    void WriteBack(TDatasetImpl& Dataset, std::int32_t VarIndex, std::int64_t Offset);
+
     // Set by a change of a case value; no operation of this system changes one.
     bool Modified = false;
 

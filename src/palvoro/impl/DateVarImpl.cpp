@@ -132,9 +132,7 @@ void TDateVarImpl::CreateBuffer(std::int32_t First)
 {
     PALVORO_INVARIANT(!MIsVirtual, VirtualMessage, "TDateVarImpl::CreateBuffer");
     DropBuffer();
-    const std::int32_t count = std::min(MOwner->CaseCount() - First, WindowCases);
-    const std::int64_t position = DataBlockPosition(*MOwner, GetIndex()) + static_cast<std::int64_t>(First) * MEntryWidth;
-    MWindow.Load(MOwner->GetStudy().GetFile(), position, First, count, static_cast<std::int64_t>(count) * MEntryWidth);
+    MWindow.LoadColumn(*MOwner, GetIndex(), First, MEntryWidth);
 }
 
 void TDateVarImpl::SaveBuffer()
@@ -143,11 +141,7 @@ void TDateVarImpl::SaveBuffer()
     if (!MWindow.Exists() || !MWindow.Modified)
         return;
     PALVORO_INVARIANT(!MOwner->IsReadOnly(), "Cannot modify a read-only dataset.", "TDateVarImpl::SaveBuffer");
-    const std::int64_t position =
-        DataBlockPosition(*MOwner, GetIndex()) + static_cast<std::int64_t>(MWindow.First()) * MEntryWidth;
-    if (!MWindow.WriteTo(MOwner->GetStudy(), position))
-        OutOfDiskSpace();
-    MWindow.Modified = false;
+    MWindow.WriteBack(*MOwner, GetIndex(), static_cast<std::int64_t>(MWindow.First()) * MEntryWidth);
 }
 
 void TDateVarImpl::DropBuffer()

@@ -190,9 +190,7 @@ void TFixedStringVarImpl::CreateBuffer(std::int32_t First)
 {
     PALVORO_INVARIANT(!MIsVirtual, VirtualMessage, "TFixedStringVarImpl::CreateBuffer");
     DropBuffer();
-    const std::int32_t count = std::min(MOwner->CaseCount() - First, WindowCases);
-    const std::int64_t position = DataBlockPosition(*MOwner, GetIndex()) + static_cast<std::int64_t>(First) * MLength;
-    MWindow.Load(MOwner->GetStudy().GetFile(), position, First, count, static_cast<std::int64_t>(count) * MLength);
+    MWindow.LoadColumn(*MOwner, GetIndex(), First, MLength);
 }
 
 void TFixedStringVarImpl::SaveBuffer()
@@ -201,11 +199,7 @@ void TFixedStringVarImpl::SaveBuffer()
     if (!MWindow.Exists() || !MWindow.Modified)
         return;
     PALVORO_INVARIANT(!MOwner->IsReadOnly(), "Cannot modify a read-only dataset.", "TFixedStringVarImpl::SaveBuffer");
-    const std::int64_t position =
-        DataBlockPosition(*MOwner, GetIndex()) + static_cast<std::int64_t>(MWindow.First()) * MLength;
-    if (!MWindow.WriteTo(MOwner->GetStudy(), position))
-        OutOfDiskSpace();
-    MWindow.Modified = false;
+    MWindow.WriteBack(*MOwner, GetIndex(), static_cast<std::int64_t>(MWindow.First()) * MLength);
 }
 
 void TFixedStringVarImpl::DropBuffer()

@@ -386,9 +386,7 @@ void TNumericVarImpl::SaveBuffer()
     PALVORO_INVARIANT(!MOwner->IsReadOnly(), "Cannot modify a read-only dataset.", "TNumericVarImpl::SaveBuffer");
     const std::int64_t first = MWindow.First();
     const std::int64_t offset = MDataType == TNumericVar::UINT4 ? first / 2 : first * MBytesPerCase;
-    if (!MWindow.WriteTo(MOwner->GetStudy(), DataBlockPosition(*MOwner, GetIndex()) + offset))
-        OutOfDiskSpace();
-    MWindow.Modified = false;
+    MWindow.WriteBack(*MOwner, GetIndex(), offset);
 }
 
 void TNumericVarImpl::DropBuffer()
