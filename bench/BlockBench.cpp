@@ -13,7 +13,7 @@
 
 #include "fileutils/File.h"
 #include "fileutils/impl/SystemFile.h"
-#include "palvoro/impl/AddressTable.h"
+#include "palvoro/container/impl/AddressTable.h"
 
 namespace {
 

@@ -15,12 +15,12 @@
 #include "core/Vector.h"
 #include "fileutils/BlockManager.h"
 #include "fileutils/File.h"
-#include "palvoro/Dataset.h"
-#include "palvoro/DynamicStringVar.h"
-#include "palvoro/FixedStringVar.h"
-#include "palvoro/NumericVar.h"
-#include "palvoro/Study.h"
-#include "palvoro/impl/StudyImpl.h"
+#include "palvoro/container/Dataset.h"
+#include "palvoro/variables/DynamicStringVar.h"
+#include "palvoro/variables/FixedStringVar.h"
+#include "palvoro/variables/NumericVar.h"
+#include "palvoro/container/Study.h"
+#include "palvoro/container/impl/StudyImpl.h"
 #include "study-builder/StudyWriter.h"
 
 namespace {

@@ -1,10 +1,13 @@
-# One static library per folder under src/: every .cpp in the folder (and its impl/ subfolder).
-# palvoro_library(<name> [USES <libs...>])
+# One static library per folder under src/: every .cpp in the folder (and its impl/ subfolder),
+# and in each of the named subsystem folders (and their impl/).
+# palvoro_library(<name> [SUBDIRS <folders...>] [USES <libs...>])
 function(palvoro_library name)
-  cmake_parse_arguments(ARG "" "" "USES;PUBLIC_DEPS" ${ARGN})
-  file(GLOB _sources CONFIGURE_DEPENDS
-    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp
-    ${CMAKE_CURRENT_SOURCE_DIR}/impl/*.cpp)
+  cmake_parse_arguments(ARG "" "" "USES;PUBLIC_DEPS;SUBDIRS" ${ARGN})
+  set(_globs ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/impl/*.cpp)
+  foreach(sub ${ARG_SUBDIRS})
+    list(APPEND _globs ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/impl/*.cpp)
+  endforeach()
+  file(GLOB _sources CONFIGURE_DEPENDS ${_globs})
   add_library(${name} STATIC ${_sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_USES} ${ARG_PUBLIC_DEPS})
@@ -12,13 +15,13 @@ function(palvoro_library name)
   target_compile_definitions(${name} PRIVATE PALVORO_VERSION="${PROJECT_VERSION}")
 endfunction()
 
-# One GoogleTest executable per library: every .cpp in tests/<folder>/. Sources named
+# One GoogleTest executable per library: every .cpp in tests/<folder>/ and its subfolders. Sources named
 # *InteropTest.cpp (tests that read our output with an outside tool) form a second program,
 # test_<folder>_interop, whose tests carry the CTest label "interop".
 # palvoro_test(<folder> USES <libs...>)
 function(palvoro_test folder)
   cmake_parse_arguments(ARG "" "" "USES" ${ARGN})
-  file(GLOB _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  file(GLOB_RECURSE _all CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   set(_plain)
   set(_interop)
   foreach(src ${_all})

@@ -9,9 +9,9 @@
 #include "FuzzSupport.h"
 #include "fileutils/BlockManager.h"
 #include "fileutils/File.h"
-#include "palvoro/Exceptions.h"
-#include "palvoro/impl/AddressTable.h"
-#include "palvoro/impl/StudyFormat.h"
+#include "palvoro/container/Exceptions.h"
+#include "palvoro/container/impl/AddressTable.h"
+#include "palvoro/container/impl/StudyFormat.h"
 
 using FileUtils::TBlockInfo;
 using PalvoroImpl::TAddressTable;

@@ -8,8 +8,8 @@
 
 #include "FuzzSupport.h"
 #include "core/Huffman.h"
-#include "palvoro/Exceptions.h"
-#include "palvoro/impl/CompressedXML.h"
+#include "palvoro/container/Exceptions.h"
+#include "palvoro/container/impl/CompressedXML.h"
 #include "xml/Element.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)

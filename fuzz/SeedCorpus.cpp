@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/Huffman.h"
-#include "palvoro/impl/CompressedXML.h"
+#include "palvoro/container/impl/CompressedXML.h"
 #include "study-builder/FolderBuilder.h"
 #include "study-builder/StudyFolder.h"
 #include "study-builder/StudySource.h"

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "palvoro/impl/StudyFormat.h"
+#include "palvoro/container/impl/StudyFormat.h"
 #include "study-builder/StudyWriter.h"
 #include "study-dump/StudyDump.h"
 #include "tests/fileutils/TestSupport.h"

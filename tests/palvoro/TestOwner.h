@@ -10,7 +10,7 @@
 //   EXPECT_EQ(owner.ChangeCount(), 1);
 #include <string>
 
-#include "palvoro/impl/LinkManager.h"
+#include "palvoro/container/impl/LinkManager.h"
 
 namespace Testing {
 

@@ -7,16 +7,16 @@
 #include <memory>
 #include <string>
 
-#include "palvoro/LinkedText.h"
-#include "palvoro/Universe.h"
-#include "palvoro/impl/LanguageState.h"
-#include "palvoro/impl/LinkManager.h"
-#include "palvoro/impl/LinksImpl.h"
-#include "palvoro/impl/MultilingualField.h"
-#include "palvoro/impl/PartsManager.h"
-#include "palvoro/impl/SectionElement.h"
-#include "palvoro/impl/UniverseImpl.h"
-#include "palvoro/impl/XMLIO.h"
+#include "palvoro/texts/LinkedText.h"
+#include "palvoro/texts/Universe.h"
+#include "palvoro/container/impl/LanguageState.h"
+#include "palvoro/container/impl/LinkManager.h"
+#include "palvoro/texts/impl/LinksImpl.h"
+#include "palvoro/texts/impl/MultilingualField.h"
+#include "palvoro/container/impl/PartsManager.h"
+#include "palvoro/texts/impl/SectionElement.h"
+#include "palvoro/texts/impl/UniverseImpl.h"
+#include "palvoro/container/impl/XMLIO.h"
 #include "core/Assert.h"
 #include "xml/Element.h"
 

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "fileutils/DataBuffer.h"
-#include "palvoro/impl/VariableFormat.h"
+#include "palvoro/variables/impl/VariableFormat.h"
 #include "study-builder/StudySource.h"
 
 namespace StudyBuilder {

@@ -12,8 +12,8 @@
 #include <sstream>
 
 #include "core/ToString.h"
-#include "palvoro/Exceptions.h"
-#include "palvoro/impl/VariableImpl.h"
+#include "palvoro/container/Exceptions.h"
+#include "palvoro/variables/impl/VariableImpl.h"
 #include "xml/Attribute.h"
 #include "xml/CdataSection.h"
 #include "xml/CharData.h"

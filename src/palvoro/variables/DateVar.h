@@ -1,0 +1,33 @@
+#pragma once
+// A date variable: complete or partial calendar dates, one 4-byte record per case; a case
+// without a date holds the empty date.
+#include <cstdint>
+#include <memory>
+
+#include "core/Date.h"
+#include "palvoro/variables/Variable.h"
+
+namespace PalvoroImpl {
+class TDateVarImpl;
+}
+
+namespace Palvoro {
+
+class TDateVar : public TVariable {
+public:
+    // Takes ownership of both parts.
+    TDateVar(std::unique_ptr<PalvoroImpl::TDateVarImpl> Impl, std::unique_ptr<PalvoroImpl::TVariableImpl> VariableImpl);
+    ~TDateVar() override;
+
+    Utils::TDate GetMin() const;
+    Utils::TDate GetMax() const;
+    Utils::TDate GetData(std::int32_t Index) const;
+
+    PalvoroImpl::TDateVarImpl* GetKindImpl() { return MImpl.get(); }
+    const PalvoroImpl::TDateVarImpl* GetKindImpl() const { return MImpl.get(); }
+
+private:
+    std::unique_ptr<PalvoroImpl::TDateVarImpl> MImpl;
+};
+
+} // namespace Palvoro

@@ -1,0 +1,624 @@
+#include "palvoro/variables/impl/CategoriesImpl.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Assert.h"
+#include "core/StringUtils.h"
+#include "core/ToString.h"
+#include "core/Tracker.h"
+#include "core/TypeConversion.h"
+#include "palvoro/variables/impl/CategoryVarImpl.h"
+#include "palvoro/container/impl/ExceptionsImpl.h"
+#include "xml/Attribute.h"
+#include "xml/CloneElement.h"
+#include "xml/Element.h"
+
+namespace PalvoroImpl {
+
+namespace {
+
+std::string AttributeText(const XML::TElement& Element, const char* Name)
+{
+    return Element.GetAttribute(Name)->GetValue().GetNarrow();
+}
+
+std::string OptionalAttributeText(const XML::TElement& Element, const char* Name)
+{
+    return Element.HasAttribute(Name) ? AttributeText(Element, Name) : std::string();
+}
+
+// Value and Parent texts: white space removed at both ends as whole UTF-8 characters.
+std::string TrimValue(const std::string& Text) { return TrimWhiteSpaceUTF8(Text); }
+
+// The number of UTF-16 units of the UTF-8 character that starts with Lead, and its length in
+// bytes, read as leniently as the UTF-8 decoder of the core reads it: a stray continuation
+// byte is a character of its own, a four-byte sequence is a surrogate pair.
+void MeasureCharacter(unsigned char Lead, std::size_t& Bytes, std::int32_t& Units)
+{
+    if (Lead < 0xC0) {
+        Bytes = 1;
+        Units = 1;
+    } else if (Lead < 0xE0) {
+        Bytes = 2;
+        Units = 1;
+    } else if (Lead < 0xF0) {
+        Bytes = 3;
+        Units = 1;
+    } else {
+        Bytes = 4;
+        Units = 2;
+    }
+}
+
+} // namespace
+
+std::string CutToUTF16Units(const std::string& Text, std::int32_t MaxUnits)
+{
+    // Only the kept characters' own bytes are returned: a character beyond U+FFFF is neither
+    // split nor turned into a replacement character, and a short text is not touched at all.
+    std::size_t position = 0;
+    std::int32_t units = 0;
+    while (position < Text.size()) {
+        std::size_t bytes = 0;
+        std::int32_t characterUnits = 0;
+        MeasureCharacter(static_cast<unsigned char>(Text[position]), bytes, characterUnits);
+        if (units + characterUnits > MaxUnits)
+            return Text.substr(0, position);
+        units += characterUnits;
+        position += bytes;
+    }
+    return Text;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TCategoryImpl
+
+TCategoryImpl::TCategoryImpl(XML::TElement* Element)
+{
+    PALVORO_INVARIANT(Element!=NULL, "Invalid parameter.", "TCategoryImpl::TCategoryImpl");
+    MElement.reset(Element);
+    PALVORO_INVARIANT(StringsEqual(Element->GetName(), "Category"),
+                      "Expected 'Category' element, got '" + Element->GetName().GetNarrow() + "' element.",
+                      "TCategoryImpl::TCategoryImpl");
+    if (!Element->HasAttribute("Value"))
+        InvalidFile("'Category' element is missing attribute 'Value'.");
+}
+
+TCategoryImpl::TCategoryImpl(const TCategoryImpl& Other)
+{
+    MInitialized = true;
+    *this = Other;
+}
+
+TCategoryImpl& TCategoryImpl::operator=(const TCategoryImpl& Other)
+{
+    if (this == &Other)
+        return *this;
+    // Reading the source is a lazy parse, not a change of its content.
+    const_cast<TCategoryImpl&>(Other).EnsureInitialized();
+    MHasNumericValue = Other.MHasNumericValue;
+    MNumericValue = Other.MNumericValue;
+    MValue = Other.MValue;
+    MLabel = Other.MLabel;
+    MLabels = Other.MLabels;
+    MText = Other.MText;
+    MTexts = Other.MTexts;
+    MParent = Other.MParent;
+    MTransientFlag = Other.MTransientFlag;
+    MIsDefaultLanguage = Other.MIsDefaultLanguage;
+    MLanguage = Other.MLanguage;
+    MUseDefaultLanguageFallback = Other.MUseDefaultLanguageFallback;
+    MInitialized = true;
+    MElement.reset();
+    return *this;
+}
+
+TCategoryImpl::~TCategoryImpl() = default;
+
+void TCategoryImpl::Initialize()
+{
+    PALVORO_INVARIANT(!MInitialized, "Already initialized.", "TCategoryImpl::Initialize");
+    PALVORO_INVARIANT(MElement!=nullptr, "Invalid parameter.", "TCategoryImpl::Initialize");
+    const XML::TElement& element = *MElement;
+
+    // Everything is read into locals first: a category whose reading fails stays unparsed.
+    const std::string value = TrimValue(AttributeText(element, "Value"));
+    double number = 0;
+    // A NaN would pass as a number but compares with nothing, which breaks every ordering of
+    // categories by value; the text stays a value, just not a numeric one.
+    const bool numeric = TypeConversion::TryStringToDouble(value, number) && !std::isnan(number);
+    const std::string label = CutToUTF16Units(OptionalAttributeText(element, "Label"), MAX_LABEL_LENGTH);
+    const std::string text = element.HasElement("Text") ? element.GetElement("Text")->GetText() : std::string();
+    const std::string parent = TrimValue(OptionalAttributeText(element, "Parent"));
+
+    std::map<std::string, std::string> labels;
+    std::map<std::string, std::string> texts;
+    for (unsigned i = 0; i < element.GetElementCount(); ++i) {
+        const XML::TElement& child = *element.GetElement(i);
+        if (child.HasName("Label")) {
+            if (!child.HasAttribute("Lang"))
+                InvalidFile("Label element is missing Lang attribute.");
+            labels[AttributeText(child, "Lang")] = CutToUTF16Units(child.GetText(), MAX_LABEL_LENGTH);
+        } else if (child.HasName("TextML")) {
+            if (!child.HasAttribute("Lang"))
+                InvalidFile("TextML element is missing Lang attribute.");
+            texts[AttributeText(child, "Lang")] = child.GetText();
+        }
+    }
+
+    MValue = value;
+    MHasNumericValue = numeric;
+    MNumericValue = numeric ? number : 0;
+    MLabel = label;
+    MText = text;
+    MParent = parent;
+    MLabels = std::move(labels);
+    MTexts = std::move(texts);
+    MInitialized = true;
+}
+
+const std::string& TCategoryImpl::GetValue()
+{
+    EnsureInitialized();
+    return MValue;
+}
+
+bool TCategoryImpl::HasNumericValue()
+{
+    EnsureInitialized();
+    return MHasNumericValue;
+}
+
+double TCategoryImpl::GetNumericValue()
+{
+    EnsureInitialized();
+    PALVORO_INVARIANT(MHasNumericValue, "This is not a numeric category.", "TCategoryImpl::GetNumericValue");
+    return MNumericValue;
+}
+
+std::string TCategoryImpl::InLanguage(const std::string& Default,
+                                      const std::map<std::string, std::string>& ByLanguage) const
+{
+    if (MIsDefaultLanguage)
+        return Default;
+    const auto entry = ByLanguage.find(MLanguage);
+    if (entry != ByLanguage.end())
+        return entry->second;
+    return MUseDefaultLanguageFallback ? Default : std::string();
+}
+
+std::string TCategoryImpl::GetLabel()
+{
+    EnsureInitialized();
+    return RemoveLineBreaks(InLanguage(MLabel, MLabels));
+}
+
+std::string TCategoryImpl::GetText()
+{
+    EnsureInitialized();
+    return InLanguage(MText, MTexts);
+}
+
+const std::string& TCategoryImpl::GetParent()
+{
+    EnsureInitialized();
+    return MParent;
+}
+
+XML::TElement* TCategoryImpl::GetElement()
+{
+    if (!MElement)
+        MElement.reset(BuildElement());
+    return MElement.get();
+}
+
+XML::TElement* TCategoryImpl::BuildElement() const
+{
+    auto element = std::make_unique<XML::TElement>("Category");
+    element->AddAttribute("Value", MValue);
+    if (!MLabel.empty())
+        element->AddAttribute("Label", MLabel);
+    if (!MText.empty())
+        element->AddElement("Text", MText);
+    if (!MParent.empty())
+        element->AddAttribute("Parent", MParent);
+    for (const auto& [lang, text] : MTexts)
+        element->AddElement("TextML", text)->AddAttribute("Lang", lang);
+    for (const auto& [lang, label] : MLabels)
+        element->AddElement("Label", label)->AddAttribute("Lang", lang);
+    return element.release();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TGeoMapImpl
+
+TGeoMapImpl::TGeoMapImpl(XML::TElement* Element)
+{
+    PALVORO_INVARIANT(Element!=NULL, "Invalid parameter.", "TGeoMapImpl::TGeoMapImpl");
+    MElement.reset(Element);
+    PALVORO_INVARIANT(StringsEqual(Element->GetName(), "GeoMap"),
+                      "Expected 'GeoMap' element, got '" + Element->GetName().GetNarrow() + "' element.",
+                      "TGeoMapImpl::TGeoMapImpl");
+    if (!Element->HasAttribute("URI"))
+        InvalidFile("'GeoMap' element is missing attribute 'URI'.");
+}
+
+TGeoMapImpl::TGeoMapImpl(const TGeoMapImpl& Other) : MElement(XML::CloneElement(Other.MElement.get())) {}
+
+TGeoMapImpl& TGeoMapImpl::operator=(const TGeoMapImpl& Other)
+{
+    if (this != &Other) {
+        MElement.reset(XML::CloneElement(Other.MElement.get()));
+        MInitialized = false;
+        MURI.clear();
+        MFormat.clear();
+        MDescription.clear();
+    }
+    return *this;
+}
+
+TGeoMapImpl::~TGeoMapImpl() = default;
+
+void TGeoMapImpl::Initialize()
+{
+    MURI = AttributeText(*MElement, "URI");
+    MFormat = OptionalAttributeText(*MElement, "Format");
+    MDescription = MElement->HasElement("Desc") ? MElement->GetElement("Desc")->GetText() : std::string();
+    MInitialized = true;
+}
+
+const std::string& TGeoMapImpl::GetURI()
+{
+    if (!MInitialized)
+        Initialize();
+    return MURI;
+}
+
+const std::string& TGeoMapImpl::GetFormat()
+{
+    if (!MInitialized)
+        Initialize();
+    return MFormat;
+}
+
+const std::string& TGeoMapImpl::GetDescription()
+{
+    if (!MInitialized)
+        Initialize();
+    return MDescription;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TCategoryLevelDescriptionsImpl
+
+TCategoryLevelDescriptionsImpl::TCategoryLevelDescriptionsImpl(TCategoriesImpl* Owner)
+    : MOwner(Owner), MElement(std::make_unique<XML::TElement>("LevelsDesc"))
+{
+}
+
+TCategoryLevelDescriptionsImpl::TCategoryLevelDescriptionsImpl(TCategoriesImpl* Owner, XML::TElement* Element)
+    : MOwner(Owner)
+{
+    PALVORO_INVARIANT(Element!=NULL, "Invalid parameter.",
+                      "TCategoryLevelDescriptionsImpl::TCategoryLevelDescriptionsImpl");
+    MElement.reset(Element);
+    PALVORO_INVARIANT(StringsEqual(Element->GetName(), "LevelsDesc"),
+                      "Expected 'LevelsDesc' element, got '" + Element->GetName().GetNarrow() + "' element.",
+                      "TCategoryLevelDescriptionsImpl::TCategoryLevelDescriptionsImpl");
+    Read();
+}
+
+TCategoryLevelDescriptionsImpl::~TCategoryLevelDescriptionsImpl() = default;
+
+void TCategoryLevelDescriptionsImpl::Read()
+{
+    MLevelLabels.clear();
+    MLevelLabelsByLanguage.clear();
+    MGeoMaps.clear();
+    MLevelElements.clear();
+    for (unsigned i = 0; i < MElement->GetElementCount(); ++i) {
+        XML::TElement* levelElement = MElement->GetElement(i);
+        if (!levelElement->HasName("LevelDesc"))
+            continue;
+        if (!levelElement->HasAttribute("ID"))
+            InvalidFile("'LevelDesc' element is missing attribute 'ID'.");
+        // A level that is not a number is damaged content like any other, not a failed
+        // conversion for the caller to sort out.
+        const std::string idText = AttributeText(*levelElement, "ID");
+        std::int32_t level = 0;
+        if (!TypeConversion::TryFromString(idText, level))
+            InvalidFile("The string '" + idText + "' could not be converted to a integer.");
+        MLevelElements[level] = levelElement;
+        if (levelElement->HasAttribute("Label"))
+            MLevelLabels[level] = AttributeText(*levelElement, "Label");
+        if (levelElement->HasElement("GeoMap")) {
+            Palvoro::TGeoMap map(new TGeoMapImpl(XML::CloneElement(levelElement->GetElement("GeoMap"))));
+            MGeoMaps.try_emplace(level, std::move(map));
+        }
+        for (unsigned j = 0; j < levelElement->GetElementCount(); ++j) {
+            const XML::TElement& child = *levelElement->GetElement(j);
+            if (!child.HasName("Label"))
+                continue;
+            if (!child.HasAttribute("Lang"))
+                InvalidFile("Label element is missing Lang attribute.");
+            MLevelLabelsByLanguage[level][AttributeText(child, "Lang")] = child.GetText();
+        }
+    }
+}
+
+void TCategoryLevelDescriptionsImpl::UpdateLanguage()
+{
+    if (!MOwner)
+        return;
+    MIsDefaultLanguage = MOwner->IsDefaultLanguage();
+    MLanguage = MOwner->GetLanguage();
+    MUseDefaultLanguageFallback = MOwner->UseDefaultLanguageFallback();
+}
+
+std::string TCategoryLevelDescriptionsImpl::GetLabel(std::int32_t Level)
+{
+    UpdateLanguage();
+    const auto defaultLabel = [this, Level] {
+        const auto entry = MLevelLabels.find(Level);
+        return entry != MLevelLabels.end() ? entry->second : std::string();
+    };
+    std::string label;
+    if (MIsDefaultLanguage) {
+        label = defaultLabel();
+    } else {
+        const auto level = MLevelLabelsByLanguage.find(Level);
+        const bool found = level != MLevelLabelsByLanguage.end() && level->second.count(MLanguage) != 0;
+        if (found)
+            label = level->second.at(MLanguage);
+        else if (MUseDefaultLanguageFallback)
+            label = defaultLabel();
+    }
+    return RemoveLineBreaks(label);
+}
+
+bool TCategoryLevelDescriptionsImpl::HasGeoMap(std::int32_t Level) const { return MGeoMaps.count(Level) != 0; }
+
+Palvoro::TGeoMap TCategoryLevelDescriptionsImpl::GetGeoMap(std::int32_t Level) const
+{
+    const auto i = MGeoMaps.find(Level);
+    PALVORO_INVARIANT(i!=MGeoMaps.end(),
+                      "There doesn't exist a GeoMap at level " + TypeConversion::ToString(Level) + ".",
+                      "TCategoryLevelDescriptionsImpl::GetGeoMap");
+    return i->second;
+}
+
+XML::TElement* TCategoryLevelDescriptionsImpl::GetElement() const
+{
+    return MLevelElements.empty() ? nullptr : MElement.get();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TCategoriesImpl
+
+TCategoriesImpl::TCategoriesImpl(TCategoryVarImpl* Owner)
+    : MOwner(Owner), MElement(std::make_unique<XML::TElement>("Categories"))
+{
+    MLevelDescriptions = std::make_unique<Palvoro::TCategoryLevelDescriptions>(new TCategoryLevelDescriptionsImpl(this));
+}
+
+TCategoriesImpl::TCategoriesImpl(TCategoryVarImpl* Owner, XML::TElement* Element) : MOwner(Owner)
+{
+    PALVORO_TRACE("TCategoriesImpl::TCategoriesImpl");
+    PALVORO_INVARIANT(Element!=NULL, "Invalid parameter.", "TCategoriesImpl::TCategoriesImpl");
+    MElement.reset(Element);
+    // The root element comes from a block of the study file, so a wrong name is damage.
+    if (!Element->HasName("Categories"))
+        InvalidFile("Expected 'Categories' element, got '" + Element->GetName().GetNarrow() + "' element.");
+    Initialize();
+}
+
+TCategoriesImpl::~TCategoriesImpl() = default;
+
+void TCategoriesImpl::Initialize()
+{
+    // Taken out front to back: the element's lookups run from its first child, so each release
+    // then finds its child at once, and many categories cost no quadratic search.
+    std::vector<std::unique_ptr<XML::TElement>> elements;
+    for (unsigned i = 0; i < MElement->GetElementCount();) {
+        if (MElement->GetElement(i)->HasName("Category"))
+            elements.emplace_back(MElement->ReleaseElement(i));
+        else
+            ++i;
+    }
+    const std::int32_t count = static_cast<std::int32_t>(elements.size());
+    MCategoryList.assign(elements.size(), std::string());
+
+    // Read backwards, so that of several categories with one value the last in document order
+    // is the one the index keeps; every position still keeps its own category.
+    std::vector<Palvoro::TCategory> reversed;
+    reversed.reserve(elements.size());
+    for (std::int32_t position = count - 1; position >= 0; --position) {
+        reversed.emplace_back(new TCategoryImpl(elements[static_cast<std::size_t>(position)].release()));
+        const std::string& value = reversed.back().GetImpl()->GetValue();
+        MCategoryList[static_cast<std::size_t>(position)] = value;
+        TCategoryEx entry;
+        entry.Position = position;
+        MValueMap.try_emplace(value, std::move(entry));
+    }
+    MPositionCategories.reserve(reversed.size());
+    for (auto category = reversed.rbegin(); category != reversed.rend(); ++category)
+        MPositionCategories.push_back(std::move(*category));
+
+    BuildHierarchy();
+    ValidateHierarchy();
+
+    if (MElement->HasElement("LevelsDesc"))
+        MLevelDescriptions = std::make_unique<Palvoro::TCategoryLevelDescriptions>(
+            new TCategoryLevelDescriptionsImpl(this, MElement->ReleaseElement("LevelsDesc")));
+    else
+        MLevelDescriptions =
+            std::make_unique<Palvoro::TCategoryLevelDescriptions>(new TCategoryLevelDescriptionsImpl(this));
+}
+
+void TCategoriesImpl::BuildHierarchy()
+{
+    // Every parent is checked before any child list is filled, so a damaged hierarchy leaves
+    // no half-built lists behind.
+    for (const std::string& value : MCategoryList) {
+        const std::string& parent = MPositionCategories[static_cast<std::size_t>(MValueMap.at(value).Position)]
+                                        .GetImpl()
+                                        ->GetParent();
+        if (!parent.empty() && MValueMap.count(parent) == 0)
+            InvalidFile("There is no value=" + parent + ".");
+    }
+    for (const std::string& value : MCategoryList) {
+        const std::string& parent = MPositionCategories[static_cast<std::size_t>(MValueMap.at(value).Position)]
+                                        .GetImpl()
+                                        ->GetParent();
+        if (parent.empty())
+            MRootCategories.push_back(value);
+        else
+            MValueMap.at(parent).Children.push_back(value);
+    }
+}
+
+void TCategoriesImpl::ValidateHierarchy()
+{
+    // Each position's branch is walked up until a value whose branch is known to be sound, so
+    // the whole check is linear in the number of categories whatever the depth of the tree. A
+    // value met twice on one walk is a cycle; it is the value a walk from that position alone
+    // would meet twice first, since a sound branch cannot lead back into the walk.
+    enum TState : unsigned char { UNSEEN, ON_WALK, SOUND };
+    std::map<std::string, TState> states;
+    std::vector<TCategoryEx*> walk;
+    for (const std::string& start : MCategoryList) {
+        walk.clear();
+        std::int32_t level = 0;
+        const std::string* value = &start;
+        for (;;) {
+            TState& state = states[*value];
+            TCategoryEx& entry = MValueMap.at(*value);
+            if (state == SOUND) {
+                level = entry.Level;
+                break;
+            }
+            if (state == ON_WALK)
+                InvalidFile("Value='" + *value + "' appeared more than once in the same branch. Cycle in the hierarchy.");
+            state = ON_WALK;
+            walk.push_back(&entry);
+            const std::string& parent =
+                MPositionCategories[static_cast<std::size_t>(entry.Position)].GetImpl()->GetParent();
+            if (parent.empty())
+                break;
+            value = &parent;
+        }
+        for (auto entry = walk.rbegin(); entry != walk.rend(); ++entry) {
+            (*entry)->Level = ++level;
+            states[MCategoryList[static_cast<std::size_t>((*entry)->Position)]] = SOUND;
+        }
+    }
+}
+
+bool TCategoriesImpl::Contains(const std::string& Value) const { return MValueMap.count(TrimValue(Value)) != 0; }
+
+const TCategoriesImpl::TCategoryEx& TCategoriesImpl::Find(const std::string& TrimmedValue, const char* Function) const
+{
+    const auto entry = MValueMap.find(TrimmedValue);
+    PALVORO_INVARIANT(entry!=MValueMap.end(), "There is no value=" + TrimmedValue + ".", Function);
+    return entry->second;
+}
+
+const Palvoro::TCategory& TCategoriesImpl::HandOut(const TCategoryEx& Entry) const
+{
+    // The language state is renewed at every hand-out, so labels answer in the language in
+    // force at the time of the lookup.
+    TCategoryImpl& category = *MPositionCategories[static_cast<std::size_t>(Entry.Position)].GetImpl();
+    category.MIsDefaultLanguage = IsDefaultLanguage();
+    category.MLanguage = GetLanguage();
+    category.MUseDefaultLanguageFallback = UseDefaultLanguageFallback();
+    return MPositionCategories[static_cast<std::size_t>(Entry.Position)];
+}
+
+const Palvoro::TCategory& TCategoriesImpl::Get(std::int32_t Index) const
+{
+    PALVORO_INVARIANT(Index>=0&&Index<(int)MCategoryList.size(),
+                      "Index(" + TypeConversion::ToString(Index) + ") out of bounds.", "TCategoriesImpl::Get");
+    return HandOut(Find(MCategoryList[static_cast<std::size_t>(Index)], "TCategoriesImpl::Get"));
+}
+
+const Palvoro::TCategory& TCategoriesImpl::Get(const std::string& Value) const
+{
+    return HandOut(Find(TrimValue(Value), "TCategoriesImpl::Get"));
+}
+
+std::int32_t TCategoriesImpl::ChildCount(const std::string& Value) const
+{
+    return static_cast<std::int32_t>(Find(TrimValue(Value), "TCategoriesImpl::ChildCount").Children.size());
+}
+
+const Palvoro::TCategory& TCategoriesImpl::GetChild(const std::string& Value, std::int32_t Index) const
+{
+    const TCategoryEx& entry = Find(TrimValue(Value), "TCategoriesImpl::GetChild");
+    PALVORO_INVARIANT(Index>=0&&Index<(int)entry.Children.size(),
+                      "Index(" + TypeConversion::ToString(Index) + ") out of bounds.", "TCategoriesImpl::GetChild");
+    return HandOut(Find(entry.Children[static_cast<std::size_t>(Index)], "TCategoriesImpl::Get"));
+}
+
+std::int32_t TCategoriesImpl::GetLevel(const std::string& Value) const
+{
+    return Find(TrimValue(Value), "TCategoriesImpl::Get").Level;
+}
+
+XML::TElement* TCategoriesImpl::GetElement()
+{
+    if (MBuiltElement)
+        return MBuiltElement.get();
+    std::unique_ptr<XML::TElement> built(XML::CloneElement(MElement.get()));
+    const TCategoryLevelDescriptionsImpl& levelDescriptions = *MLevelDescriptions->GetImpl();
+    const XML::TElement* levels = levelDescriptions.GetElement();
+    // Level descriptions alone are worth storing too: the map of the whole variable (level -1)
+    // makes it geographical even without any category.
+    if (built->GetAttributeCount() == 0 && built->GetContentCount() == 0 && MCategoryList.empty() && !levels)
+        return nullptr;
+    // A further "LevelsDesc" is kept, but behind the one in use: the reader takes the first, so
+    // a save must not put another one ahead of it.
+    std::vector<std::unique_ptr<XML::TElement>> furtherLevels;
+    while (built->HasElement("LevelsDesc"))
+        furtherLevels.emplace_back(built->ReleaseElement("LevelsDesc"));
+    if (!levels && !furtherLevels.empty())
+        levels = levelDescriptions.GetReadElement();
+    // Each position writes the element it was read from, so several categories with one value
+    // come back as they were, not as copies of the last one.
+    for (Palvoro::TCategory& category : MPositionCategories)
+        built->AddElement(XML::CloneElement(category.GetImpl()->GetElement()));
+    if (levels)
+        built->AddElement(XML::CloneElement(levels));
+    for (auto& further : furtherLevels)
+        built->AddElement(further.release());
+    MBuiltElement = std::move(built);
+    return MBuiltElement.get();
+}
+
+bool TCategoriesImpl::IsDefaultLanguage() const
+{
+    if (MOwner)
+        return MOwner->IsDefaultLanguage();
+    return MActiveLang.empty() || ToUpper(MActiveLang) == ToUpper(MDefaultLang);
+}
+
+std::string TCategoriesImpl::GetLanguage() const { return MOwner ? MOwner->GetLanguage() : MActiveLang; }
+
+bool TCategoriesImpl::UseDefaultLanguageFallback() const
+{
+    return MOwner ? MOwner->UseDefaultLanguageFallback() : MUseDefaults;
+}
+
+std::int32_t CountNumericCategories(const Palvoro::TCategories& Categories,
+                                    const std::function<bool(double)>& Predicate)
+{
+    std::int32_t count = 0;
+    for (std::int32_t i = 0; i < Categories.Count(); ++i) {
+        const Palvoro::TCategory& category = Categories.Get(i);
+        if (category.HasNumericValue() && Predicate(category.GetNumericValue()))
+            ++count;
+    }
+    return count;
+}
+
+} // namespace PalvoroImpl

@@ -1,0 +1,287 @@
+#include "palvoro/variables/impl/DynamicStringVarImpl.h"
+
+#include <algorithm>
+
+#include "core/Assert.h"
+#include "core/ToString.h"
+#include "core/Unicode.h"
+#include "fileutils/BlockManager.h"
+#include "fileutils/DataBuffer.h"
+#include "fileutils/File.h"
+#include "palvoro/container/Dataset.h"
+#include "palvoro/variables/DynamicStringVar.h"
+#include "palvoro/container/ModelErrors.h"
+#include "palvoro/container/impl/DatasetImpl.h"
+#include "palvoro/container/impl/StudyImpl.h"
+#include "palvoro/variables/impl/VariableFormat.h"
+#include "palvoro/variables/impl/VariableImpl.h"
+
+namespace Palvoro {
+
+TDynamicStringVar::TDynamicStringVar(std::unique_ptr<PalvoroImpl::TDynamicStringVarImpl> Impl,
+                                     std::unique_ptr<PalvoroImpl::TVariableImpl> VariableImpl)
+    : TVariable(std::move(VariableImpl)), MImpl(std::move(Impl))
+{
+}
+
+TDynamicStringVar::~TDynamicStringVar() = default;
+
+std::string TDynamicStringVar::GetData(std::int32_t Index) const { return MImpl->GetData(Index); }
+
+} // namespace Palvoro
+
+namespace PalvoroImpl {
+
+using namespace VariableFormat;
+using TypeConversion::ToString;
+
+namespace {
+
+const char* const VirtualMessage = "Function cannot be used on virtual variables.";
+
+// Texts whose blocks lie this close together are read with one file read, up to a run of
+// MaxRunBytes; a window's texts are usually written one after the other.
+constexpr std::int64_t MaxGapBytes = 4096;
+constexpr std::int64_t MaxRunBytes = 1 << 20;
+
+struct TTextPlace {
+    std::int64_t Position;
+    std::int64_t Size;
+    std::int32_t Offset;
+};
+
+} // namespace
+
+TDynamicStringVarImpl::TDynamicStringVarImpl(TDatasetImpl* Owner, std::int32_t ID) : MOwner(Owner), MID(ID)
+{
+    PALVORO_INVARIANT(Owner!=NULL, "Invalid parameter.", "TDynamicStringVarImpl::TDynamicStringVarImpl");
+    Initialize();
+}
+
+TDynamicStringVarImpl::~TDynamicStringVarImpl()
+{
+    try {
+        if (!MIsVirtual)
+            DropBuffer();
+    } catch (...) {
+    }
+}
+
+std::int32_t TDynamicStringVarImpl::GetIndex() const
+{
+    PALVORO_INVARIANT(!MIsVirtual, VirtualMessage, "TDynamicStringVarImpl::GetIndex");
+    return MOwner->GetVarIndex(MID);
+}
+
+void TDynamicStringVarImpl::Initialize()
+{
+    PALVORO_INVARIANT(!MIsVirtual, VirtualMessage, "TDynamicStringVarImpl::Initialize");
+    MEntryWidth = DynamicEntrySize;
+    CheckDataBlock(*MOwner, GetIndex(), static_cast<std::int64_t>(MOwner->CaseCount()) * MEntryWidth);
+}
+
+std::int32_t TDynamicStringVarImpl::Entry(std::int32_t Offset) const
+{
+    return static_cast<std::int32_t>(LoadLE(MWindow.Bytes() + static_cast<std::size_t>(Offset) * DynamicEntrySize, 4));
+}
+
+std::string TDynamicStringVarImpl::GetData(std::int32_t Index)
+{
+    PALVORO_INVARIANT(Index>=0&&Index<MOwner->CaseCount(), "Index(" + ToString(Index) + ") out of bounds.",
+                      "TDynamicStringVarImpl::GetData");
+    if (MIsVirtual)
+        return MEvaluator->GetValue(MOwner->GetDataset(), Index);
+    if (!MWindow.Holds(Index))
+        CreateBuffer(MWindow.PlanFirst(Index));
+    return MTexts[Index - MWindow.First()];
+}
+
+void TDynamicStringVarImpl::CreateBuffer(std::int32_t First)
+{
+    PALVORO_INVARIANT(!MIsVirtual, VirtualMessage, "TDynamicStringVarImpl::CreateBuffer");
+    // The texts' storage is kept for the new window; everything in it is replaced.
+    if (!SaveBuffer())
+        OutOfDiskSpace();
+    const std::int32_t count = std::min(MOwner->CaseCount() - First, WindowCases);
+    const std::int64_t position = DataBlockPosition(*MOwner, GetIndex()) + static_cast<std::int64_t>(First) * MEntryWidth;
+    MWindow.Load(MOwner->GetStudy().GetFile(), position, First, count, static_cast<std::int64_t>(count) * MEntryWidth);
+    try {
+        LoadStrings();
+    } catch (...) {
+        // A window is its entries and their texts together, or nothing.
+        MWindow.Release();
+        MTexts.clear();
+        MChanged.clear();
+        throw;
+    }
+}
+
+void TDynamicStringVarImpl::LoadStrings()
+{
+    PALVORO_INVARIANT(!MIsVirtual, VirtualMessage, "TDynamicStringVarImpl::LoadStrings");
+    TStudyImpl& study = MOwner->GetStudy();
+    const std::int32_t count = MWindow.Count();
+    MTexts.resize(count);
+    MChanged.assign(static_cast<std::size_t>(count), false);
+    std::vector<TTextPlace> places;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::int32_t id = Entry(i);
+        MTexts[i].clear();
+        if (id > 0) {
+            const FileUtils::TBlockInfo block = study.GetBlock(id);
+            places.push_back({block.GetPositionInFile(), block.GetSizeInFile(), i});
+        }
+    }
+    std::sort(places.begin(), places.end(),
+              [](const TTextPlace& A, const TTextPlace& B) { return A.Position < B.Position; });
+    FileUtils::TFile& file = study.GetFile();
+    for (std::size_t k = 0; k < places.size();) {
+        const std::int64_t start = places[k].Position;
+        std::int64_t end = start + places[k].Size;
+        std::size_t last = k + 1;
+        while (last < places.size() && places[last].Position - end <= MaxGapBytes &&
+               places[last].Position + places[last].Size - start <= MaxRunBytes) {
+            end = std::max(end, places[last].Position + places[last].Size);
+            ++last;
+        }
+        const std::string run = file.ReadString(start, end - start);
+        for (; k < last; ++k)
+            MTexts[places[k].Offset].assign(run, static_cast<std::size_t>(places[k].Position - start),
+                                            static_cast<std::size_t>(places[k].Size));
+    }
+    for (std::int32_t i = 0; i < count; ++i)
+        if (Unicode::TUTF8Validator::Validate(MTexts[i]) != -1)
+            throw Unicode::EUnicodeError(Unicode::TUTF8Validator::GetErrorInfo(MTexts[i]));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Saving a changed window
+
+bool TDynamicStringVarImpl::SaveBuffer()
+{
+    PALVORO_INVARIANT(!MIsVirtual, VirtualMessage, "TDynamicStringVarImpl::SaveBuffer");
+    if (!MWindow.Exists() || !MWindow.Modified)
+        return true;
+    PALVORO_INVARIANT(!MOwner->IsReadOnly(), "Cannot modify a read-only dataset.", "TDynamicStringVarImpl::SaveBuffer");
+    TStudyImpl& study = MOwner->GetStudy();
+    if (study.WriteFailed())
+        return true;
+    // From the first moved block to the last text written the file is marked INVALID: between
+    // the update's end and the writes, new and resized blocks hold stale bytes.
+    study.IncInvalid();
+    const bool began = !study.IsUpdating();
+    if (began)
+        study.BeginUpdate();
+    if (!CreateNewBlocks()) {
+        if (began)
+            study.CancelUpdate();
+        study.DecInvalid();
+        return false;
+    }
+    // The block table with the new blocks and sizes is written before any text.
+    if (began)
+        study.EndUpdate();
+    SaveBlocks();
+    study.DecInvalid();
+    return true;
+}
+
+bool TDynamicStringVarImpl::DropBuffer()
+{
+    PALVORO_INVARIANT(!MIsVirtual, VirtualMessage, "TDynamicStringVarImpl::DropBuffer");
+    if (!SaveBuffer())
+        return false;
+    MWindow.Release();
+    MTexts.clear();
+    MChanged.clear();
+    return true;
+}
+
+bool TDynamicStringVarImpl::CreateNewBlocks()
+{
+    PALVORO_INVARIANT(!MIsVirtual, VirtualMessage, "TDynamicStringVarImpl::CreateNewBlocks");
+    if (!MWindow.Exists() || !MWindow.Modified)
+        return true;
+    TStudyImpl& study = MOwner->GetStudy();
+    const std::int32_t count = MWindow.Count();
+    MNewDataBuffer = std::make_unique<FileUtils::TDataBuffer>(std::max<std::int32_t>(1, count * MEntryWidth));
+    std::vector<std::int32_t> resized;
+    std::vector<std::int64_t> resizedSizes;
+    std::vector<std::int32_t> erased;
+    std::vector<std::int64_t> newSizes;
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (!MChanged[static_cast<std::size_t>(i)])
+            continue;
+        const std::int32_t old = Entry(i);
+        const std::string& text = MTexts[i];
+        if (text.empty()) {
+            if (old > 0)
+                erased.push_back(old);
+        } else if (old > 0) {
+            resized.push_back(old);
+            resizedSizes.push_back(static_cast<std::int64_t>(text.size()));
+            MNewDataBuffer->Write_uint32(i * MEntryWidth, old);
+        } else
+            newSizes.push_back(static_cast<std::int64_t>(text.size()));
+    }
+    if (!resized.empty() && !study.ChangeBlockSizes(resized, resizedSizes))
+        return false;
+    if (!erased.empty())
+        study.EraseDataBlocks(erased);
+    std::vector<std::int32_t> newIDs;
+    if (!newSizes.empty() && !study.InsertDataBlocks(newSizes, newIDs))
+        return false;
+    std::size_t next = 0;
+    for (std::int32_t i = 0; i < count; ++i)
+        if (MChanged[static_cast<std::size_t>(i)] && !MTexts[i].empty() && Entry(i) <= 0)
+            MNewDataBuffer->Write_uint32(i * MEntryWidth, newIDs.at(next++));
+    return true;
+}
+
+void TDynamicStringVarImpl::SaveBlocks()
+{
+    PALVORO_INVARIANT(!MIsVirtual, VirtualMessage, "TDynamicStringVarImpl::SaveBlocks");
+    if (!MWindow.Exists() || !MWindow.Modified)
+        return;
+    PALVORO_INVARIANT(MNewDataBuffer!=NULL, "MNewDataBuffer not initialized.", "TDynamicStringVarImpl::SaveBlocks");
+    TStudyImpl& study = MOwner->GetStudy();
+    FileUtils::TFile& file = study.GetFile();
+    const std::int32_t count = MWindow.Count();
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (!MChanged[static_cast<std::size_t>(i)])
+            continue;
+        const std::uint32_t entry = MNewDataBuffer->Read_uint32(i * MEntryWidth);
+        const std::string& text = MTexts[i];
+        if (!text.empty() && !file.Write(study.GetBlock(static_cast<std::int32_t>(entry)).GetPositionInFile(), text))
+            OutOfDiskSpace();
+        StoreLE(MWindow.Bytes() + static_cast<std::size_t>(i) * DynamicEntrySize, entry, DynamicEntrySize);
+        MChanged[static_cast<std::size_t>(i)] = false;
+    }
+    const std::int64_t position =
+        DataBlockPosition(*MOwner, GetIndex()) + static_cast<std::int64_t>(MWindow.First()) * MEntryWidth;
+    if (!MWindow.WriteTo(study, position))
+        OutOfDiskSpace();
+    MWindow.Modified = false;
+    MNewDataBuffer.reset();
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// Changes
+
+void TDynamicStringVarImpl::SetData(std::int32_t Index, const std::string& Value)
+{
+    const char* function = "TDynamicStringVarImpl::SetData";
+    PALVORO_INVARIANT(!MIsVirtual, VirtualMessage, function);
+    PALVORO_INVARIANT(!MOwner->IsReadOnly(), "Cannot modify a read-only dataset.", function);
+    PALVORO_INVARIANT(Index>=0&&Index<MOwner->CaseCount(), "Index(" + ToString(Index) + ") out of bounds.", function);
+    if (!MWindow.Holds(Index))
+        CreateBuffer(MWindow.PlanFirst(Index));
+    const std::int32_t offset = Index - MWindow.First();
+    MTexts[offset] = Value;
+    MChanged[static_cast<std::size_t>(offset)] = true;
+    MWindow.Modified = true;
+    MOwner->SetUnsavedData();
+}
+
+} // namespace PalvoroImpl

@@ -1,0 +1,771 @@
+#include "palvoro/variables/impl/NumericVarImpl.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "core/Assert.h"
+#include "core/ToString.h"
+#include "core/TypeConversion.h"
+#include "fileutils/DataBuffer.h"
+#include "palvoro/variables/Categories.h"
+#include "palvoro/variables/CategoryLevelDescriptions.h"
+#include "palvoro/container/Dataset.h"
+#include "palvoro/variables/GeoMap.h"
+#include "palvoro/extinfo/MissingValues.h"
+#include "palvoro/container/ModelErrors.h"
+#include "palvoro/variables/impl/CategoriesImpl.h"
+#include "palvoro/container/impl/CompressedXML.h"
+#include "xml/Element.h"
+#include "palvoro/container/impl/DatasetImpl.h"
+#include "palvoro/container/impl/StudyImpl.h"
+#include "palvoro/variables/impl/VariableFormat.h"
+#include "palvoro/variables/impl/VariableImpl.h"
+
+namespace Palvoro {
+
+TNumericVar::TNumericVar(std::unique_ptr<PalvoroImpl::TNumericVarImpl> Impl,
+                         std::unique_ptr<PalvoroImpl::TVariableImpl> VariableImpl)
+    : TVariable(std::move(VariableImpl)), MImpl(std::move(Impl))
+{
+}
+
+TNumericVar::~TNumericVar() = default;
+
+std::int32_t TNumericVar::GetDataType() const { return MImpl->GetDataType(); }
+std::int32_t TNumericVar::GetMeasureLevel() const { return MImpl->GetMeasureLevel(); }
+double TNumericVar::GetMin() const { return MImpl->GetMin(); }
+double TNumericVar::GetMax() const { return MImpl->GetMax(); }
+std::int32_t TNumericVar::GetDecimals() const { return MImpl->GetDecimals(); }
+bool TNumericVar::GetImplicitDecimals() const { return MImpl->GetImplicitDecimals(); }
+double TNumericVar::GetRounding() const
+{
+    return const_cast<TNumericVar*>(this)->GetImpl()->GetExtendedVarInfo().GetRounding();
+}
+std::int32_t TNumericVar::GetCellMarkingDocVar() const
+{
+    return const_cast<TNumericVar*>(this)->GetImpl()->GetExtendedVarInfo().GetCellMarkingDocVar();
+}
+std::int32_t TNumericVar::GetCellMarkingDataVar() const
+{
+    return const_cast<TNumericVar*>(this)->GetImpl()->GetExtendedVarInfo().GetCellMarkingDataVar();
+}
+TMissing TNumericVar::GetMissing(std::int32_t Index) const { return MImpl->GetMissing(Index); }
+TCategories& TNumericVar::GetCategories() { return MImpl->GetCategories(); }
+const TCategories& TNumericVar::GetCategories() const { return MImpl->GetCategories(); }
+bool TNumericVar::HasGeoMap() const { return GetCategories().GetLevelDescriptions().HasGeoMap(-1); }
+TGeoMap TNumericVar::GetGeoMap() const { return GetCategories().GetLevelDescriptions().GetGeoMap(-1); }
+bool TNumericVar::IsGeographical() const
+{
+    return HasGeoMap() || const_cast<TNumericVar*>(this)->GetImpl()->GetExtendedVarInfo().IsGeographical();
+}
+std::int32_t TNumericVar::GetAdditivity() const { return MImpl->GetAdditivity(); }
+bool TNumericVar::IsMissing(double Value) const { return MImpl->IsMissing(Value); }
+std::int32_t TNumericVar::GetValidCategoryCount() const { return MImpl->GetValidCategoryCount(); }
+double TNumericVar::GetData(std::int32_t Index) const { return MImpl->GetData(Index); }
+
+void TNumericVar::GetData(Containers::TVector<double>& Values) const
+{
+    const std::int32_t count = GetDataset().CaseCount();
+    if (count <= 0)
+        Values.resize(0);
+    else
+        MImpl->GetData(Values, 0, count - 1);
+}
+
+void TNumericVar::GetData(Containers::TVector<double>& Values, std::int32_t From, std::int32_t To) const
+{
+    MImpl->GetData(Values, From, To);
+}
+
+void TNumericVar::GetData(std::int32_t From, std::int32_t Count, double* Out) const
+{
+    MImpl->GetData(From, Count, Out);
+}
+
+} // namespace Palvoro
+
+namespace PalvoroImpl {
+
+using namespace VariableFormat;
+using Palvoro::GetSysMissing;
+using Palvoro::IsSysMissing;
+using Palvoro::TMissing;
+using Palvoro::TNumericVar;
+using TypeConversion::ToString;
+
+namespace {
+
+const char* const VirtualMessage = "Function cannot be used on virtual variables.";
+
+// Bytes per case of each data type; half a byte counts as 1.
+constexpr std::int32_t BytesPerCase[] = {0, 0, 1, 1, 2, 3, 4, 5, 6, 8, 8};
+
+// A double read from the file: a NaN means no value, like the system-missing value itself.
+double StoredDouble(double Value)
+{
+    return std::isnan(Value) ? GetSysMissing() : Value;
+}
+
+TMissing::TType MissingType(std::uint8_t Code)
+{
+    switch (Code) {
+    case MissingCodeNone:
+        return TMissing::NONE;
+    case MissingCodeDiscrete:
+        return TMissing::DISCRETE;
+    case MissingCodeLessEqual:
+        return TMissing::LESS_EQUAL;
+    case MissingCodeGreaterEqual:
+        return TMissing::GREATER_EQUAL;
+    case MissingCodeInterval:
+        return TMissing::INTERVAL;
+    default:
+        InvalidFile("Unsupported missing type(" + ToString(int(Code)) + ").");
+    }
+}
+
+bool Matches(const TMissing& Missing, double Value)
+{
+    switch (Missing.Type) {
+    case TMissing::DISCRETE:
+        return Value == Missing.Value;
+    case TMissing::LESS_EQUAL:
+        return Value <= Missing.Value;
+    case TMissing::GREATER_EQUAL:
+        return Value >= Missing.Value;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+TNumericVarImpl::TNumericVarImpl(TDatasetImpl* Owner, std::int32_t ID) : MOwner(Owner), MID(ID)
+{
+    PALVORO_INVARIANT(Owner!=NULL, "Invalid parameter.", "TNumericVarImpl::TNumericVarImpl");
+    Initialize();
+}
+
+TNumericVarImpl::~TNumericVarImpl()
+{
+    // Nothing in this system changes a window, so there is nothing to lose here; a failure to
+    // write one back cannot be reported from a destructor.
+    try {
+        if (!MIsVirtual)
+            DropBuffer();
+    } catch (...) {
+    }
+}
+
+std::int32_t TNumericVarImpl::GetIndex() const
+{
+    PALVORO_INVARIANT(!MIsVirtual, VirtualMessage, "TNumericVarImpl::GetIndex");
+    return MOwner->GetVarIndex(MID);
+}
+
+void TNumericVarImpl::Initialize()
+{
+    PALVORO_INVARIANT(!MIsVirtual, VirtualMessage, "TNumericVarImpl::Initialize");
+    const std::int32_t index = GetIndex();
+    const FileUtils::TDataBuffer& record = MOwner->GetVarIndexBuffer(index);
+
+    const std::uint8_t dataType = record.Read_uint8(DataTypeOffset);
+    if (dataType > TNumericVar::DOUBLE)
+        InvalidFile("Unsupported data type(" + ToString(int(dataType)) + ").");
+    MDataType = dataType;
+    MBytesPerCase = BytesPerCase[dataType];
+    MBaseValue = record.Read_int64(BaseValueOffset);
+
+    const std::uint8_t measureLevel = record.Read_uint8(MeasureLevelOffset);
+    if (measureLevel > 3)
+        InvalidFile("Unsupported measure level type(" + ToString(int(measureLevel)) + ").");
+    MMeasureLevel = measureLevel;
+
+    MMin = StoredDouble(record.Read_float8(MinOffset));
+    MMax = StoredDouble(record.Read_float8(MaxOffset));
+    if (!IsSysMissing(MMin) && !IsSysMissing(MMax) && MMin > MMax)
+        InvalidFile("Min<Max.");
+
+    const std::uint8_t decimals = record.Read_uint8(DecimalsOffset);
+    if (decimals == DecimalsNotSet)
+        MDecimals = Palvoro::GetMissingInt();
+    else if (decimals > 16)
+        InvalidFile("Decimals(" + ToString(int(decimals)) + ") out of bounds.");
+    else
+        MDecimals = decimals;
+    MImplicitDecimals = record.Read_uint8(ImplicitDecimalsOffset) != 0;
+
+    for (std::int32_t i = 0; i < 3; ++i)
+        MMissing[i].Value = StoredDouble(record.Read_float8(MissingValueOffset + i * MissingValueSize));
+    for (std::int32_t i = 0; i < 3; ++i)
+        MMissing[i].Type = MissingType(record.Read_uint8(MissingTypeOffset + i));
+    const std::string at = " Variable index=" + ToString(index) + ".";
+    if ((MMissing[0].Type == TMissing::INTERVAL) != (MMissing[1].Type == TMissing::INTERVAL))
+        InvalidFile("Missing interval incomplete." + at);
+    if (MMissing[2].Type == TMissing::INTERVAL)
+        InvalidFile("INTERVAL is not allowed for Missing3." + at);
+    if (MMissing[0].Type == TMissing::INTERVAL && !IsSysMissing(MMissing[0].Value) &&
+        !IsSysMissing(MMissing[1].Value) && MMissing[0].Value > MMissing[1].Value)
+        InvalidFile("Missing interval: Missing1>Missing2.." + at);
+
+    MCategoriesPart.ID = static_cast<std::int32_t>(record.Read_uint32(CategoriesIDOffset));
+
+    const std::uint8_t additivity = record.Read_uint8(AdditivityOffset);
+    if (additivity > 2)
+        InvalidFile("Unsupported additivity(" + ToString(int(additivity)) + ").");
+    MAdditivity = (additivity + 1) % 3;
+    const std::uint8_t aggregation = record.Read_uint8(AggregationMethodOffset);
+    if (aggregation > 4)
+        InvalidFile("Unsupported AggregationMethod(" + ToString(int(aggregation)) + ").");
+    MAggregationMethod = aggregation;
+
+    CheckDataBlock(*MOwner, index, ColumnBytes(MOwner->CaseCount()));
+}
+
+std::int64_t TNumericVarImpl::ColumnBytes(std::int64_t Cases) const
+{
+    if (MDataType == TNumericVar::UINT4)
+        return (Cases + 1) / 2;
+    return Cases * MBytesPerCase;
+}
+
+TMissing TNumericVarImpl::GetMissing(std::int32_t Index) const
+{
+    PALVORO_INVARIANT(Index>=0&&Index<=2, "Index(" + ToString(Index) + ") out of bounds.", "TNumericVarImpl::GetMissing");
+    return MMissing[static_cast<std::size_t>(Index)];
+}
+
+// ---------------------------------------------------------------------------------------------
+// Missing values
+
+bool TNumericVarImpl::IsMissing(double Value) const
+{
+    if (IsSysMissing(Value))
+        return true;
+    const TMissing& first = MMissing[0];
+    if (first.Type == TMissing::NONE)
+        return false;
+    if (first.Type == TMissing::INTERVAL) {
+        const double low = first.Value;
+        const double high = MMissing[1].Value;
+        const bool openLow = IsSysMissing(low);
+        const bool openHigh = IsSysMissing(high);
+        if (!(openLow && openHigh)) {
+            if (openLow && Value <= high)
+                return true;
+            if (openHigh && Value >= low)
+                return true;
+            if (low <= Value && Value <= high)
+                return true;
+        }
+    } else {
+        if (Matches(first, Value))
+            return true;
+        if (MMissing[1].Type == TMissing::NONE)
+            return false;
+        if (Matches(MMissing[1], Value))
+            return true;
+    }
+    return MMissing[2].Type != TMissing::NONE && Matches(MMissing[2], Value);
+}
+
+std::int32_t TNumericVarImpl::GetValidCategoryCount()
+{
+    Palvoro::TCategories& categories = GetCategories();
+    if (!MMissingCategoryCountValid) {
+        // A value that is not a number is no missing value of a numeric variable.
+        MMissingCategoryCount = CountNumericCategories(categories, [this](double Value) { return IsMissing(Value); });
+        MMissingCategoryCountValid = true;
+    }
+    return categories.Count() - MMissingCategoryCount;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Categories
+
+Palvoro::TCategories& TNumericVarImpl::GetCategories()
+{
+    if (!MCategories)
+        LoadCategories();
+    return *MCategories;
+}
+
+void TNumericVarImpl::LoadCategories()
+{
+    PALVORO_INVARIANT(!MIsVirtual, VirtualMessage, "TNumericVarImpl::LoadCategories");
+    PALVORO_INVARIANT(MCategories==NULL, "Categories are already loaded.", "TNumericVarImpl::LoadCategories");
+    if (MCategoriesPart.ID <= 0)
+        MCategories = std::make_unique<Palvoro::TCategories>(new TCategoriesImpl(this));
+    else {
+        std::unique_ptr<XML::TElement> element = MOwner->GetStudy().ReadXMLBlock(MCategoriesPart.ID);
+        MCategories = std::make_unique<Palvoro::TCategories>(new TCategoriesImpl(this, element.release()));
+    }
+    MCategoriesPart.Changed = false;
+}
+
+void TNumericVarImpl::CategoriesChanged()
+{
+    PALVORO_INVARIANT(!MIsVirtual, VirtualMessage, "TNumericVarImpl::CategoriesChanged");
+    MCategoriesPart.Changed = true;
+    MMissingCategoryCountValid = false;
+    MOwner->SetMetadataModified();
+}
+
+bool TNumericVarImpl::IsDefaultLanguage() const { return MOwner->GetStudy().IsDefaultLanguage(); }
+std::string TNumericVarImpl::GetLanguage() const { return MOwner->GetStudy().GetLanguage(); }
+bool TNumericVarImpl::UseDefaultLanguageFallback() const { return MOwner->GetStudy().UseDefaultLanguageFallback(); }
+std::string TNumericVarImpl::GetDefaultLang() const { return MOwner->GetStudy().GetDefaultLang(); }
+bool TNumericVarImpl::ContainsLang(const std::string& LangCode) const { return MOwner->GetStudy().ContainsLang(LangCode); }
+std::int32_t TNumericVarImpl::LangCount() const { return MOwner->GetStudy().LangCount(); }
+std::string TNumericVarImpl::GetLang(std::int32_t Index) const { return MOwner->GetStudy().GetLang(Index); }
+
+bool TNumericVarImpl::CreateNewBlocks()
+{
+    PALVORO_INVARIANT(!MIsVirtual, VirtualMessage, "TNumericVarImpl::CreateNewBlocks");
+    if (!MCategories || !MCategoriesPart.Changed)
+        return true;
+    const XML::TElement* element = MCategories->GetImpl()->GetElement();
+    MCategoriesPart.Pending = element ? CompressElement(element) : std::string();
+    return PrepareStoredPart(*MOwner, MCategoriesPart, MCategoriesPart.Pending);
+}
+
+void TNumericVarImpl::SaveBlocks()
+{
+    PALVORO_INVARIANT(!MIsVirtual, VirtualMessage, "TNumericVarImpl::SaveBlocks");
+    if (MCategories && MCategoriesPart.Changed)
+        WriteStoredPart(*MOwner, GetIndex(), MCategoriesPart, MCategoriesPart.Pending, CategoriesIDOffset);
+    SaveBuffer();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Values
+
+void TNumericVarImpl::NoDecoder() const
+{
+    InvalidFile("The values of the variable \"" + MOwner->GetVarName(GetIndex()) +
+                         "\" are stored in the COMPRESSED data type, which cannot be read.");
+}
+
+void TNumericVarImpl::CreateBuffer(std::int32_t First)
+{
+    PALVORO_INVARIANT(!MIsVirtual, VirtualMessage, "TNumericVarImpl::CreateBuffer");
+    DropBuffer();
+    std::int32_t count = std::min(MOwner->CaseCount() - First, WindowCases);
+    if (MDataType == TNumericVar::NODATA) {
+        MWindow.Remember(First, count);
+        return;
+    }
+    if (MDataType == TNumericVar::COMPRESSED)
+        NoDecoder();
+    std::int64_t offset;
+    std::int64_t size;
+    if (MDataType == TNumericVar::UINT4) {
+        // Two cases share a byte: a window starts at an even case.
+        if (First % 2 != 0) {
+            --First;
+            ++count;
+        }
+        offset = First / 2;
+        size = (static_cast<std::int64_t>(count) + 1) / 2;
+    } else {
+        offset = static_cast<std::int64_t>(First) * MBytesPerCase;
+        size = static_cast<std::int64_t>(count) * MBytesPerCase;
+    }
+    const std::int64_t position = DataBlockPosition(*MOwner, GetIndex()) + offset;
+    MWindow.Load(MOwner->GetStudy().GetFile(), position, First, count, size);
+}
+
+void TNumericVarImpl::SaveBuffer()
+{
+    PALVORO_INVARIANT(!MIsVirtual, VirtualMessage, "TNumericVarImpl::SaveBuffer");
+    if (!MWindow.Exists() || !MWindow.Modified)
+        return;
+    PALVORO_INVARIANT(!MOwner->IsReadOnly(), "Cannot modify a read-only dataset.", "TNumericVarImpl::SaveBuffer");
+    const std::int64_t first = MWindow.First();
+    const std::int64_t offset = MDataType == TNumericVar::UINT4 ? first / 2 : first * MBytesPerCase;
+    MWindow.WriteBack(*MOwner, GetIndex(), offset);
+}
+
+void TNumericVarImpl::DropBuffer()
+{
+    PALVORO_INVARIANT(!MIsVirtual, VirtualMessage, "TNumericVarImpl::DropBuffer");
+    SaveBuffer();
+    MWindow.Release();
+}
+
+namespace {
+
+// The code of entry At of window bytes of data type Type: the bits of the stored number.
+template <int Type>
+inline std::uint64_t CodeAt(const std::uint8_t* Bytes, std::size_t At)
+{
+    if constexpr (Type == TNumericVar::UINT4) {
+        const std::uint8_t pair = Bytes[At / 2];
+        return At % 2 == 0 ? pair >> 4 : pair & 0x0F;
+    } else {
+        constexpr int width = BytesPerCase[Type];
+        return LoadLE<width>(Bytes + width * At);
+    }
+}
+
+// The code an unsigned type keeps for the system-missing value: all ones.
+template <int Type>
+constexpr std::uint64_t ReservedCodeOf()
+{
+    return Type == TNumericVar::UINT4 ? 0x0F : (std::uint64_t(1) << (8 * BytesPerCase[Type])) - 1;
+}
+
+// The value of entry At of window bytes of data type Type, Base added to the unsigned codes.
+template <int Type>
+inline double DecodeAs(const std::uint8_t* Bytes, std::size_t At, std::int64_t Base)
+{
+    const std::uint64_t code = CodeAt<Type>(Bytes, At);
+    if constexpr (Type == TNumericVar::DOUBLE) {
+        return StoredDouble(std::bit_cast<double>(code));
+    } else if constexpr (Type == TNumericVar::INT64) {
+        const auto value = static_cast<std::int64_t>(code);
+        return value == std::numeric_limits<std::int64_t>::max() ? GetSysMissing() : static_cast<double>(value);
+    } else {
+        if (code == ReservedCodeOf<Type>())
+            return GetSysMissing();
+        // Wrapping addition: a damaged base value must not make the sum undefined.
+        return static_cast<double>(static_cast<std::int64_t>(static_cast<std::uint64_t>(Base) + code));
+    }
+}
+
+// Two doubles or two 64-bit codes in one register, through the compiler's vector extension
+// (SSE2 on x86-64, which every such processor has): a run then decodes two cases per
+// operation, which the optimiser does not do by itself at the build's level.
+using TDoublePair = double __attribute__((vector_size(16)));
+using TCodePair = std::uint64_t __attribute__((vector_size(16)));
+
+// A code below 2^52 put into the mantissa of 2^52 gives the double 2^52 + code exactly: an
+// integer conversion made of an OR and, with the base, one addition.
+constexpr std::uint64_t TwoPow52Bits = 0x4330000000000000;
+constexpr double TwoPow52 = 4503599627370496.0;
+constexpr std::int64_t ExactBaseLimit = std::int64_t(1) << 52;
+
+// Entries At to At + Count - 1 of window bytes of an unsigned type, two at a time. Only for
+// |Base| <= 2^52: then the base, every code and every sum is an integer that a double holds
+// exactly, so each result is the one DecodeAs gives (which converts the 64-bit sum).
+template <int Type>
+void DecodeUnsignedPairs(const std::uint8_t* Bytes, std::size_t At, std::int32_t Count, std::int64_t Base,
+                         double* Out)
+{
+    const double offset = static_cast<double>(Base) - TwoPow52;
+    const double missingCode = std::bit_cast<double>(TwoPow52Bits | ReservedCodeOf<Type>()) + offset;
+    const TDoublePair offsets = {offset, offset};
+    const TDoublePair reserved = {missingCode, missingCode};
+    const TDoublePair missing = {GetSysMissing(), GetSysMissing()};
+    const TCodePair exponent = {TwoPow52Bits, TwoPow52Bits};
+    std::int32_t k = 0;
+    if constexpr (Type == TNumericVar::UINT4) {
+        // From an even entry on, each byte holds one pair.
+        if (At % 2 != 0 && Count > 0) {
+            Out[0] = DecodeAs<Type>(Bytes, At, Base);
+            k = 1;
+        }
+    }
+    for (; k + 2 <= Count; k += 2) {
+        const std::size_t at = At + static_cast<std::size_t>(k);
+        TCodePair codes;
+        if constexpr (Type == TNumericVar::UINT4) {
+            const std::uint8_t pair = Bytes[at / 2];
+            codes = TCodePair{static_cast<std::uint64_t>(pair >> 4), static_cast<std::uint64_t>(pair & 0x0F)};
+        } else
+            codes = TCodePair{CodeAt<Type>(Bytes, at), CodeAt<Type>(Bytes, at + 1)};
+        const TDoublePair values = std::bit_cast<TDoublePair>(codes | exponent) + offsets;
+        const TDoublePair result = values == reserved ? missing : values;
+        std::memcpy(Out + k, &result, sizeof result);
+    }
+    for (; k < Count; ++k)
+        Out[k] = DecodeAs<Type>(Bytes, At + static_cast<std::size_t>(k), Base);
+}
+
+// Entries At to At + Count - 1 of window bytes of DOUBLE, two at a time.
+inline void DecodeDoublePairs(const std::uint8_t* Bytes, std::size_t At, std::int32_t Count, double* Out)
+{
+    const TDoublePair missing = {GetSysMissing(), GetSysMissing()};
+    const std::uint8_t* from = Bytes + 8 * At;
+    std::int32_t k = 0;
+    for (; k + 2 <= Count; k += 2) {
+        TDoublePair values;
+        std::memcpy(&values, from + 8 * k, sizeof values);
+        // Only a NaN is unequal to itself.
+        const TDoublePair result = values != values ? missing : values;
+        std::memcpy(Out + k, &result, sizeof result);
+    }
+    for (; k < Count; ++k)
+        Out[k] = DecodeAs<TNumericVar::DOUBLE>(Bytes, At + static_cast<std::size_t>(k), 0);
+}
+
+// Count consecutive entries of window bytes of data type Type, from entry At on, into Out.
+template <int Type>
+void DecodeRun(const std::uint8_t* Bytes, std::size_t At, std::int32_t Count, std::int64_t Base, double* Out)
+{
+    if constexpr (Type == TNumericVar::DOUBLE) {
+        DecodeDoublePairs(Bytes, At, Count, Out);
+    } else if constexpr (Type != TNumericVar::INT64) {
+        if (Base >= -ExactBaseLimit && Base <= ExactBaseLimit) {
+            DecodeUnsignedPairs<Type>(Bytes, At, Count, Base, Out);
+            return;
+        }
+    }
+    if constexpr (Type != TNumericVar::DOUBLE) {
+        for (std::int32_t k = 0; k < Count; ++k)
+            Out[k] = DecodeAs<Type>(Bytes, At + static_cast<std::size_t>(k), Base);
+    }
+}
+
+} // namespace
+
+inline double TNumericVarImpl::Decode(std::int32_t Offset) const
+{
+    const std::uint8_t* bytes = MWindow.Bytes();
+    const auto at = static_cast<std::size_t>(Offset);
+    switch (MDataType) {
+    case TNumericVar::UINT4:
+        return DecodeAs<TNumericVar::UINT4>(bytes, at, MBaseValue);
+    case TNumericVar::UINT8:
+        return DecodeAs<TNumericVar::UINT8>(bytes, at, MBaseValue);
+    case TNumericVar::UINT16:
+        return DecodeAs<TNumericVar::UINT16>(bytes, at, MBaseValue);
+    case TNumericVar::UINT24:
+        return DecodeAs<TNumericVar::UINT24>(bytes, at, MBaseValue);
+    case TNumericVar::UINT32:
+        return DecodeAs<TNumericVar::UINT32>(bytes, at, MBaseValue);
+    case TNumericVar::UINT40:
+        return DecodeAs<TNumericVar::UINT40>(bytes, at, MBaseValue);
+    case TNumericVar::UINT48:
+        return DecodeAs<TNumericVar::UINT48>(bytes, at, MBaseValue);
+    case TNumericVar::INT64:
+        return DecodeAs<TNumericVar::INT64>(bytes, at, MBaseValue);
+    case TNumericVar::DOUBLE:
+        return DecodeAs<TNumericVar::DOUBLE>(bytes, at, MBaseValue);
+    default:
+        return GetSysMissing();
+    }
+}
+
+double TNumericVarImpl::GetData(std::int32_t Index)
+{
+    // A case of the current window lies inside the column: the bounds need no test of their own.
+    if (MWindow.Holds(Index)) [[likely]]
+        return Decode(Index - MWindow.First());
+    return GetDataOutsideWindow(Index);
+}
+
+double TNumericVarImpl::GetDataOutsideWindow(std::int32_t Index)
+{
+    PALVORO_INVARIANT(Index>=0&&Index<MOwner->CaseCount(), "Index(" + ToString(Index) + ") out of bounds.",
+                      "TNumericVarImpl::GetData");
+    if (MIsVirtual)
+        return MEvaluator->GetValue(MOwner->GetDataset(), Index);
+    if (MDataType == TNumericVar::NODATA)
+        return GetSysMissing();
+    CreateBuffer(MWindow.PlanFirst(Index));
+    return Decode(Index - MWindow.First());
+}
+
+void TNumericVarImpl::GetData(Containers::TVector<double>& Values, std::int32_t From, std::int32_t To)
+{
+    const char* function = "TNumericVarImpl::GetData";
+    PALVORO_INVARIANT(From>=0&&From<MOwner->CaseCount(), "From(" + ToString(From) + ") out of bounds.", function);
+    PALVORO_INVARIANT(To>=0&&To<MOwner->CaseCount(), "To(" + ToString(To) + ") out of bounds.", function);
+    if (To < From)
+        std::swap(From, To);
+    Values.resize(To - From + 1);
+    Values.Fill(0, To - From + 1, [this, From](double* Out, std::int32_t Index, std::int32_t Length) {
+        ReadCases(From + Index, Length, Out);
+    });
+}
+
+void TNumericVarImpl::GetData(std::int32_t From, std::int32_t Count, double* Out)
+{
+    const char* function = "TNumericVarImpl::GetData";
+    PALVORO_INVARIANT(From>=0&&From<=MOwner->CaseCount(), "From(" + ToString(From) + ") out of bounds.", function);
+    PALVORO_INVARIANT(Count>=0&&Count<=MOwner->CaseCount()-From,
+                      "Count(" + ToString(Count) + ") out of bounds.", function);
+    PALVORO_INVARIANT(Out!=NULL||Count==0, "Invalid parameter.", function);
+    if (Count > 0)
+        ReadCases(From, Count, Out);
+}
+
+void TNumericVarImpl::ReadCases(std::int32_t From, std::int32_t Count, double* Out)
+{
+    if (MIsVirtual) {
+        for (std::int32_t k = 0; k < Count; ++k)
+            Out[k] = MEvaluator->GetValue(MOwner->GetDataset(), From + k);
+        return;
+    }
+    if (MDataType == TNumericVar::NODATA) {
+        std::fill(Out, Out + Count, GetSysMissing());
+        return;
+    }
+    // Window by window, each run decoded by a loop of its own data type.
+    const std::int32_t end = From + Count;
+    for (std::int32_t i = From; i < end;) {
+        if (!MWindow.Holds(i))
+            CreateBuffer(i);
+        const std::int32_t first = MWindow.First();
+        const std::int32_t stop = std::min(end, first + MWindow.Count());
+        const std::uint8_t* bytes = MWindow.Bytes();
+        const auto at = static_cast<std::size_t>(i - first);
+        const std::int32_t count = stop - i;
+        double* out = Out + (i - From);
+        switch (MDataType) {
+        case TNumericVar::UINT4:
+            DecodeRun<TNumericVar::UINT4>(bytes, at, count, MBaseValue, out);
+            break;
+        case TNumericVar::UINT8:
+            DecodeRun<TNumericVar::UINT8>(bytes, at, count, MBaseValue, out);
+            break;
+        case TNumericVar::UINT16:
+            DecodeRun<TNumericVar::UINT16>(bytes, at, count, MBaseValue, out);
+            break;
+        case TNumericVar::UINT24:
+            DecodeRun<TNumericVar::UINT24>(bytes, at, count, MBaseValue, out);
+            break;
+        case TNumericVar::UINT32:
+            DecodeRun<TNumericVar::UINT32>(bytes, at, count, MBaseValue, out);
+            break;
+        case TNumericVar::UINT40:
+            DecodeRun<TNumericVar::UINT40>(bytes, at, count, MBaseValue, out);
+            break;
+        case TNumericVar::UINT48:
+            DecodeRun<TNumericVar::UINT48>(bytes, at, count, MBaseValue, out);
+            break;
+        case TNumericVar::INT64:
+            DecodeRun<TNumericVar::INT64>(bytes, at, count, MBaseValue, out);
+            break;
+        default:
+            DecodeRun<TNumericVar::DOUBLE>(bytes, at, count, MBaseValue, out);
+            break;
+        }
+        i = stop;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Changes
+
+namespace {
+
+// The largest code of each unsigned type, which stands for the system-missing value.
+std::uint64_t ReservedCode(std::int32_t DataType)
+{
+    switch (DataType) {
+    case TNumericVar::UINT4:
+        return 0x0F;
+    case TNumericVar::UINT8:
+        return 0xFF;
+    case TNumericVar::UINT16:
+        return 0xFFFF;
+    case TNumericVar::UINT24:
+        return 0xFFFFFF;
+    case TNumericVar::UINT32:
+        return 0xFFFFFFFFull;
+    case TNumericVar::UINT40:
+        return 0xFFFFFFFFFFull;
+    default:
+        return 0xFFFFFFFFFFFFull;
+    }
+}
+
+// Whether Value is an integer that a signed 64-bit number holds exactly.
+bool IsInt64(double Value)
+{
+    return std::isfinite(Value) && Value == std::trunc(Value) && Value >= -9223372036854775808.0 &&
+           Value < 9223372036854775808.0;
+}
+
+} // namespace
+
+bool TNumericVarImpl::CanStore(double Value) const
+{
+    if (MDataType == TNumericVar::COMPRESSED)
+        return false;
+    if (IsSysMissing(Value) && !std::isnan(Value))
+        return true;
+    switch (MDataType) {
+    case TNumericVar::NODATA:
+        return false;
+    case TNumericVar::DOUBLE:
+        return !std::isnan(Value);
+    case TNumericVar::INT64:
+        return IsInt64(Value) && static_cast<std::int64_t>(Value) != std::numeric_limits<std::int64_t>::max();
+    default: {
+        if (!IsInt64(Value))
+            return false;
+        const auto value = static_cast<std::int64_t>(Value);
+        if (value < MBaseValue)
+            return false;
+        // Both signed, value not below the base: the difference fits the unsigned range.
+        const std::uint64_t code = static_cast<std::uint64_t>(value) - static_cast<std::uint64_t>(MBaseValue);
+        return code < ReservedCode(MDataType);
+    }
+    }
+}
+
+void TNumericVarImpl::Encode(std::int32_t Offset, double Value)
+{
+    std::uint8_t* bytes = MWindow.Bytes();
+    const auto at = static_cast<std::size_t>(Offset);
+    const bool missing = IsSysMissing(Value);
+    if (MDataType == TNumericVar::DOUBLE) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &Value, sizeof bits);
+        StoreLE(bytes + 8 * at, bits, 8);
+        return;
+    }
+    if (MDataType == TNumericVar::INT64) {
+        const std::int64_t stored = missing ? std::numeric_limits<std::int64_t>::max() : static_cast<std::int64_t>(Value);
+        StoreLE(bytes + 8 * at, static_cast<std::uint64_t>(stored), 8);
+        return;
+    }
+    const std::uint64_t code = missing ? ReservedCode(MDataType)
+                                       : static_cast<std::uint64_t>(static_cast<std::int64_t>(Value)) -
+                                             static_cast<std::uint64_t>(MBaseValue);
+    if (MDataType == TNumericVar::UINT4) {
+        std::uint8_t& pair = bytes[at / 2];
+        pair = at % 2 == 0 ? static_cast<std::uint8_t>((pair & 0x0F) | (code << 4))
+                           : static_cast<std::uint8_t>((pair & 0xF0) | code);
+        return;
+    }
+    StoreLE(bytes + static_cast<std::size_t>(MBytesPerCase) * at, code, MBytesPerCase);
+}
+
+void TNumericVarImpl::SetData(std::int32_t Index, double Value)
+{
+    const char* function = "TNumericVarImpl::SetData";
+    PALVORO_INVARIANT(!MIsVirtual, VirtualMessage, function);
+    PALVORO_INVARIANT(!MOwner->IsReadOnly(), "Cannot modify a read-only dataset.", function);
+    PALVORO_INVARIANT(Index>=0&&Index<MOwner->CaseCount(), "Index(" + ToString(Index) + ") out of bounds.", function);
+    PALVORO_INVARIANT(CanStore(Value),
+                      "The value " + TypeConversion::DoubleToString(Value) + " cannot be stored in data type " +
+                          ToString(MDataType) + " with base value " + ToString(MBaseValue) + ".",
+                      function);
+    // A column without data holds the system-missing value in every case already.
+    if (MDataType == TNumericVar::NODATA)
+        return;
+    if (!MWindow.Holds(Index))
+        CreateBuffer(MWindow.PlanFirst(Index));
+    Encode(Index - MWindow.First(), Value);
+    MWindow.Modified = true;
+    MOwner->SetUnsavedData();
+}
+
+void TNumericVarImpl::SetCategoriesElement(std::unique_ptr<XML::TElement> Element)
+{
+    const char* function = "TNumericVarImpl::SetCategoriesElement";
+    PALVORO_INVARIANT(!MIsVirtual, VirtualMessage, function);
+    PALVORO_INVARIANT(!MOwner->IsReadOnly(), "Cannot modify a read-only dataset.", function);
+    PALVORO_INVARIANT(Element!=NULL, "Invalid parameter.", function);
+    MCategories = std::make_unique<Palvoro::TCategories>(new TCategoriesImpl(this, Element.release()));
+    CategoriesChanged();
+}
+
+} // namespace PalvoroImpl

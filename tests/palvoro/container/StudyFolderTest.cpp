@@ -1,0 +1,195 @@
+// The study builder's source folders: what they become in the study, and what the builder
+// refuses before it writes anything.
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "palvoro/container/Dataset.h"
+#include "palvoro/variables/DateVar.h"
+#include "palvoro/variables/DynamicStringVar.h"
+#include "palvoro/descriptions/FileDescription.h"
+#include "palvoro/variables/FixedStringVar.h"
+#include "palvoro/extinfo/MissingValues.h"
+#include "palvoro/variables/NumericVar.h"
+#include "palvoro/container/Study.h"
+#include "palvoro/descriptions/DocumentDescription.h"
+#include "palvoro/container/impl/DatasetImpl.h"
+#include "palvoro/descriptions/impl/DocumentDescriptionImpl.h"
+#include "palvoro/variables/impl/ExtendedVarInfo.h"
+#include "palvoro/variables/impl/NumericVarImpl.h"
+#include "palvoro/container/impl/StudyImpl.h"
+#include "palvoro/variables/impl/VariableImpl.h"
+#include "study-builder/FolderBuilder.h"
+#include "study-builder/StudyFolder.h"
+#include "tests/palvoro/StudyTesting.h"
+#include "tests/palvoro/XmlText.h"
+
+using Palvoro::TStudy;
+
+namespace {
+
+const char* const StudyXML = R"(<?xml version="1.0" encoding="UTF-8"?>
+<StudySource Version="1">
+  <!-- a comment, which the study never sees -->
+  <Sections>
+    <ExtStudyInfo><Languages Default="EN"><Lang Code="NO"/></Languages></ExtStudyInfo>
+    <DocDesc>
+      <Guide>
+        Wrapped over
+        two lines.
+      </Guide>
+    </DocDesc>
+  </Sections>
+  <Datasets>
+    <Dataset ID="1" Name="persons" Cases="3" Data="persons.csv">
+      <Variable ID="11" Name="AGE" Kind="numeric" DataType="UINT8" Base="10" Decimals="0" Measure="scale">
+        <Label>Age in years</Label>
+        <Label Lang="NO">Alder i år</Label>
+        <Missing Type="INTERVAL" Low="97" High="99"/>
+        <Missing Type="DISCRETE" Value="0"/>
+      </Variable>
+      <Variable ID="12" Name="NOTE" Kind="dynamic"/>
+      <Variable ID="13" Name="CODE" Kind="fixed" Length="3" RecSegNo="1" StartPos="5" Width="3">
+        <Missing Type="DISCRETE" Value="999"/>
+      </Variable>
+      <Variable ID="14" Name="MOVED" Kind="date"/>
+    </Dataset>
+  </Datasets>
+</StudySource>
+)";
+
+const char* const PersonsCSV = "AGE,NOTE,CODE,MOVED\n"
+                               "97,\"said \"\"no\"\", then\nyes\",A1,2009\n"
+                               "34,,999,2009-01\n"
+                               ",plain,,\n";
+
+class StudyFolderTest : public ::testing::Test {
+protected:
+    void Write(const std::string& Name, const std::string& Text)
+    {
+        std::ofstream(Folder / Name, std::ios::binary) << Text;
+    }
+
+    void Replace(std::string& Text, const std::string& From, const std::string& To)
+    {
+        const std::size_t at = Text.find(From);
+        ASSERT_NE(at, std::string::npos) << From;
+        Text.replace(at, From.size(), To);
+    }
+
+    // The builder's message for the folder with one replacement in study.xml or the CSV file,
+    // "built" when it builds.
+    std::string Refusal(const std::string& In, const std::string& From, const std::string& To)
+    {
+        std::string xml = StudyXML;
+        std::string csv = PersonsCSV;
+        Replace(In == "xml" ? xml : csv, From, To);
+        Write("study.xml", xml);
+        Write("persons.csv", csv);
+        try {
+            StudyBuilder::BuildStudyFromFolder(Folder / "", "", Output);
+        } catch (const StudyBuilder::EStudySourceError& error) {
+            EXPECT_FALSE(std::filesystem::exists(Output)) << "written for: " << error.what();
+            return error.what();
+        }
+        return "built";
+    }
+
+    Testing::TScratchFolder Folder;
+    Testing::TScratchFolder Out;
+    std::string Output = Out / "study.Palvoro";
+};
+
+TEST_F(StudyFolderTest, AFolderBecomesItsStudy)
+{
+    Write("study.xml", StudyXML);
+    Write("persons.csv", PersonsCSV);
+    StudyBuilder::BuildStudyFromFolder(Folder / "", "", Output);
+    ASSERT_EQ(Testing::OpenOutcome(Output), "OK");
+    TStudy study(Output, true);
+    Palvoro::TDataset& dataset = study.GetDatasetAtIndex(0);
+    EXPECT_EQ(dataset.GetFileDescription().GetFileName(), "persons");
+    EXPECT_EQ(Testing::WriteElement(study.GetImpl()->GetDocumentDescription().GetImpl()->GetElement()),
+              "<DocDesc><Guide>Wrapped over two lines.</Guide></DocDesc>");
+
+    Palvoro::TNumericVar& age = dataset.GetImpl()->GetNumericVarAtIndex(0);
+    EXPECT_EQ(age.GetLabel(), "Age in years");
+    EXPECT_EQ(age.GetData(0), 97);
+    EXPECT_TRUE(Palvoro::IsSysMissing(age.GetData(2)));
+    EXPECT_EQ(age.GetKindImpl()->GetBaseValue(), 10);
+    // Minimum and maximum leave out the user-missing values.
+    EXPECT_EQ(age.GetMin(), 34);
+    EXPECT_EQ(age.GetMax(), 34);
+    EXPECT_EQ(age.GetMissing(0).Type, Palvoro::TMissing::INTERVAL);
+    EXPECT_EQ(age.GetMissing(1).Value, 99);
+    EXPECT_EQ(age.GetMissing(2).Type, Palvoro::TMissing::DISCRETE);
+    EXPECT_TRUE(age.IsMissing(98));
+
+    Palvoro::TDynamicStringVar& note = dataset.GetImpl()->GetDynamicStringVarAtIndex(1);
+    EXPECT_EQ(note.GetData(0), "said \"no\", then\nyes");
+    EXPECT_EQ(note.GetData(1), "");
+    Palvoro::TFixedStringVar& code = dataset.GetImpl()->GetFixedStringVarAtIndex(2);
+    EXPECT_EQ(code.GetData(0), "A1");
+    EXPECT_TRUE(code.IsMissing("999"));
+    EXPECT_EQ(code.GetStartPos(), 5);
+    Palvoro::TDateVar& moved = dataset.GetImpl()->GetDateVarAtIndex(3);
+    EXPECT_EQ(moved.GetData(1).ToString(), "2009-01");
+    EXPECT_FALSE(moved.GetData(2).HasYear());
+    EXPECT_EQ(moved.GetMin().ToString(), "2009");
+    EXPECT_EQ(moved.GetMax().ToString(), "2009-01");
+
+    study.SetActiveLang("NO");
+    EXPECT_EQ(age.GetLabel(), "Alder i år");
+}
+
+TEST_F(StudyFolderTest, TheBuilderRefusesWhatTheFormatDoesNotAllowAndWritesNothing)
+{
+    struct TCase {
+        const char* In;
+        const char* From;
+        const char* To;
+        const char* Message;
+    };
+    const TCase cases[] = {
+        {"xml", "Version=\"1\"", "Version=\"2\"", "is not version 1"},
+        {"xml", "<DocDesc>", "<Codebook/><DocDesc>", "Sections holds Codebook"},
+        {"xml", "ID=\"12\" Name=\"NOTE\"", "ID=\"11\" Name=\"NOTE\"", "two variables have ID=11"},
+        {"xml", "Name=\"NOTE\" Kind", "Name=\"age\" Kind", "two variables are named age"},
+        {"xml", "Name=\"NOTE\" Kind", "Name=\"1NOTE\" Kind", "Variable ID=12: the name \"1NOTE\" is not allowed"},
+        {"xml", "Kind=\"dynamic\"", "Kind=\"dynamic\" Length=\"3\"", "Variable ID=12: the attribute Length belongs"},
+        {"xml", "Kind=\"dynamic\"", "Kind=\"dynamic\" Colour=\"red\"", "Variable ID=12: unknown attribute Colour"},
+        {"xml", "Kind=\"date\"", "", "Variable ID=14: the attribute Kind is missing"},
+        {"xml", "Cases=\"3\"", "Cases=\"4\"", "persons.csv: 3 rows where Cases is 4"},
+        {"xml", "DataType=\"UINT8\"", "DataType=\"COMPRESSED\"", "no data type the library can read"},
+        {"xml", "<Missing Type=\"DISCRETE\" Value=\"0\"/>", "<Missing Type=\"DISCRETE\" Value=\"0\"/><Label>x</Label>",
+         "Label stands where it may not"},
+        {"csv", "AGE,NOTE", "AGE,NOTES", "persons.csv line 1 column 2: \"NOTES\" where the variable NOTE stands"},
+        {"csv", "34,,999", "34,999", "persons.csv line 4: 3 fields where there are 4 variables"},
+        {"csv", "34,,", "9,,", "line 4 column 1 (AGE): \"9\" gives a code outside 0 to 254 above the base value 10"},
+        {"csv", "2009-01", "2009-02-30", "line 4 column 4 (MOVED): \"2009-02-30\" is no date"},
+        {"csv", ",plain,,", "x,plain,,", "line 5 column 1 (AGE): \"x\" is no whole number"},
+        {"csv", "A1", "A1234", "line 2 column 3 (CODE): \"A1234\" is longer than 3 bytes"},
+        {"csv", "plain,,\n", "plain,,", "the last line does not end with a line feed"},
+    };
+    for (const TCase& c : cases) {
+        const std::string message = Refusal(c.In, c.From, c.To);
+        EXPECT_NE(message.find(c.Message), std::string::npos) << c.From << " -> " << c.To << ": " << message;
+    }
+}
+
+TEST(StudyFolderCSVTest, QuotedFieldsSpanLinesAndRowsRememberWhereTheyStart)
+{
+    const auto rows = StudyBuilder::ParseCSV("a,b\n\"x\ny\",\"\"\n,\"q\"\"\"\n", "f.csv");
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[1].first, 2);
+    EXPECT_EQ(rows[1].second, (std::vector<std::string>{"x\ny", ""}));
+    EXPECT_EQ(rows[2].first, 4);
+    EXPECT_EQ(rows[2].second, (std::vector<std::string>{"", "q\""}));
+    EXPECT_THROW(StudyBuilder::ParseCSV("\"open\n", "f.csv"), StudyBuilder::EStudySourceError);
+    EXPECT_THROW(StudyBuilder::ParseCSV("a\"b\n", "f.csv"), StudyBuilder::EStudySourceError);
+    EXPECT_THROW(StudyBuilder::ParseCSV("\xEF\xBB\xBF" "a\n", "f.csv"), StudyBuilder::EStudySourceError);
+}
+
+} // namespace
