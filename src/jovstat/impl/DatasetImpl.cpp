@@ -550,6 +550,19 @@ bool TDatasetImpl::Save()
 {
     Tracker::TTracker trace("TDatasetImpl::Save", PALVORO_FILE, __LINE__);
     CheckNotReadOnly();
+    // A write the file refuses, here or in a step, is a failed save, never an error that
+    // escapes as if the disk were fine.
+    try {
+        return SaveSteps();
+    } catch (const Jovstat::EOutOfDiskSpace&) {
+        return false;
+    } catch (const FileUtils::EFileError&) {
+        return false;
+    }
+}
+
+bool TDatasetImpl::SaveSteps()
+{
     if (!MModified) {
         SetStatus(Status::Saved);
         return true;
@@ -570,29 +583,23 @@ bool TDatasetImpl::Save()
     }
     // The status stays "updating" until the last block is written: a file left halfway is
     // refused as corrupt, never read as complete.
-    try {
-        CommitUpdate();
-        for (TPart& part : MParts)
-            CommitPart(part);
-        for (auto& variable : MVariables) {
-            if (!variable)
-                continue;
-            variable->GetCommonImpl().SaveBlocks();
-            if (auto* numeric = dynamic_cast<Jovstat::TNumericVariable*>(variable.get())) {
-                if (!numeric->GetNumericImpl().IsReadOnly())
-                    numeric->GetNumericImpl().SaveBlocks();
-            } else if (auto* fixed = dynamic_cast<Jovstat::TFixedStringVariable*>(variable.get())) {
-                fixed->GetFixedStringImpl().SaveBlocks();
-            } else if (auto* dynamic = dynamic_cast<Jovstat::TDynamicStringVariable*>(variable.get())) {
-                dynamic->GetDynamicStringImpl().SaveBuffer();
-            }
+    CommitUpdate();
+    for (TPart& part : MParts)
+        CommitPart(part);
+    for (auto& variable : MVariables) {
+        if (!variable)
+            continue;
+        variable->GetCommonImpl().SaveBlocks();
+        if (auto* numeric = dynamic_cast<Jovstat::TNumericVariable*>(variable.get())) {
+            if (!numeric->GetNumericImpl().IsReadOnly())
+                numeric->GetNumericImpl().SaveBlocks();
+        } else if (auto* fixed = dynamic_cast<Jovstat::TFixedStringVariable*>(variable.get())) {
+            fixed->GetFixedStringImpl().SaveBlocks();
+        } else if (auto* dynamic = dynamic_cast<Jovstat::TDynamicStringVariable*>(variable.get())) {
+            dynamic->GetDynamicStringImpl().SaveBuffer();
         }
-        SetStatus(Status::Saved);
-    } catch (const Jovstat::EOutOfDiskSpace&) {
-        return false;
-    } catch (const FileUtils::EFileError&) {
-        return false;
     }
+    SetStatus(Status::Saved);
     return true;
 }
 

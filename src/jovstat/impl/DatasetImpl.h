@@ -159,6 +159,7 @@ private:
 
     // The prepare phase of a save: false when a block cannot be had.
     bool PrepareAll();
+    bool SaveSteps();
     Jovstat::TKeptPart& GetPart(std::int32_t Which);
     bool PreparePart(TPart& Part);
     void CommitPart(TPart& Part);
