@@ -30,6 +30,9 @@ protected:
         MState.OnLeaveArea = [this](THint*) { MEvents += "leave "; };
     }
 
+    // The events of a request still pending write to members that go before the controller.
+    ~HintsTest() override { MHint.HideHint(); }
+
     THint MHint;
     THintState MState;
     QPoint MCursor{110, 110};
