@@ -357,3 +357,35 @@ TEST(JovstatCaseDocumentation, TheTableIsReadAndCheckedWhole)
         EXPECT_EQ(MessageOf<EDatasetError>([&] { dataset.GetCaseDocumentation(0); }), b.Error);
     }
 }
+
+TEST(JovstatVariables, BulkReadsGiveTheCaseByCaseValuesForEveryClassAndStart)
+{
+    Testing::TScratchFolder folder;
+    TDataset dataset(folder / "bulk.jovs", 1);
+    const std::int32_t cases = 7000;
+    dataset.AddCases(cases, false);
+    dataset.AddVariables({Integer("H", -3, 11), Integer("B", 5, 259), Integer("W", 0, 65534), Integer("I", -9, 70000),
+                          TNewVarInfo("D", TNewVarInfo::REAL)},
+                         false);
+    const double high[] = {11, 259, 65534, 70000, 1e9};
+    const double low[] = {-3, 5, 0, -9, -1e9};
+    for (std::int32_t v = 0; v < 5; ++v) {
+        std::vector<double> values(static_cast<std::size_t>(cases));
+        for (std::int32_t c = 0; c < cases; ++c)
+            values[static_cast<std::size_t>(c)] =
+                c % 7 == 3 ? SYSMISS : (c % 2 ? high[v] : low[v]) + (v == 4 ? 0.5 : 0);
+        dataset.GetNumericVariable(v).SetValues(values);
+    }
+    for (std::int32_t v = 0; v < 5; ++v) {
+        const TNumericVariable& variable = dataset.GetNumericVariable(v);
+        for (const auto& [from, to] : {std::pair{0, cases - 1}, {1, 1}, {1, 6144}, {6143, 6146}, {2, 2}, {6999, 3}}) {
+            std::vector<double> bulk;
+            variable.GetValues(from, to, bulk);
+            const std::int32_t first = std::min(from, to);
+            ASSERT_EQ(bulk.size(), static_cast<std::size_t>(std::abs(to - from) + 1));
+            for (std::size_t k = 0; k < bulk.size(); ++k)
+                ASSERT_EQ(bulk[k], variable.GetValue(first + static_cast<std::int32_t>(k)))
+                    << "variable " << v << " case " << first + static_cast<std::int32_t>(k);
+        }
+    }
+}

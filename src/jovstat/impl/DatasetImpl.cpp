@@ -691,6 +691,13 @@ std::unique_ptr<XML::TElement> TDatasetImpl::ReadXMLBlock(std::int32_t ID) const
     }
 }
 
+std::uint8_t* TDatasetImpl::Scratch(std::int64_t Size)
+{
+    if (MScratch.size() < static_cast<std::size_t>(Size))
+        MScratch.resize(static_cast<std::size_t>(Size));
+    return MScratch.data();
+}
+
 std::string TDatasetImpl::ReadTextBlock(std::int32_t ID) const
 {
     const FileUtils::TBlockInfo block = GetBlock(ID);

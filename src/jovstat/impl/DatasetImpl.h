@@ -93,6 +93,10 @@ public:
     // The bytes of a text block (labels, dynamic-string values).
     std::string ReadTextBlock(std::int32_t ID) const;
 
+    // A buffer of at least Size bytes, reused by the bulk reads of the columns so that reading
+    // column after column does not allocate and fault in fresh memory each time.
+    std::uint8_t* Scratch(std::int64_t Size);
+
     // Records.
     FileUtils::TDataBuffer& GetVarIndexBuffer(std::int32_t Index) const;
     bool SaveVarIndexBuffer(std::int32_t Index);
@@ -215,6 +219,8 @@ private:
 
     std::vector<std::unique_ptr<Jovstat::TMeasureVariable>> MMeasureVariables;
     bool MMeasureVariablesBuilt = false;
+
+    std::vector<std::uint8_t> MScratch;
 
     std::int32_t MCaseCapacity = 0;
     std::int32_t MCaseCount = 0;

@@ -190,6 +190,8 @@ private:
     // The stored form of Value; raises for a value the class cannot hold.
     std::int64_t Encode(double Value) const;
     double Decode(const FileUtils::TDataBuffer& Buffer, std::int32_t Offset, std::int32_t Case) const;
+    // Count values from case First out of the column bytes Raw, which start at First's byte.
+    void DecodeColumn(const std::uint8_t* Raw, std::int32_t First, std::int32_t Count, double* Out) const;
     void Put(FileUtils::TDataBuffer& Buffer, std::int32_t Offset, std::int32_t Case, std::int64_t Stored) const;
     void WriteMissing();
 
