@@ -25,6 +25,8 @@ struct TDumpOptions {
     // The elements the study would store for its sections, its datasets' parts and, with
     // Variables, each variable's parts.
     bool Elements = false;
+    // Each dataset's extended information, the roles of its variables and its cell notes.
+    bool ExtendedInfo = false;
     // The external resources and every resource description.
     bool ExternalResources = false;
     // The study language the texts are printed in; empty for the default language.
@@ -35,7 +37,8 @@ struct TDumpOptions {
 // with the next one, and the result is 2.
 int DumpStudy(const std::string& FileName, const TDumpOptions& Options, std::ostream& Out);
 
-// Reads --vars, --elements, --extres, --values all|N|FROM-TO, --lang CODE into Options; false for a text that is neither.
+// Reads --vars, --elements, --extinfo, --extres, --values all|N|FROM-TO and --lang CODE into
+// Options; false for a text that is none of them.
 bool ParseDumpOption(const std::string& Option, const std::string& Value, TDumpOptions& Options);
 
 } // namespace StudyDump
