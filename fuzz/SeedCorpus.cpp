@@ -18,6 +18,7 @@
 #include "study-builder/StudyFolder.h"
 #include "study-builder/StudySource.h"
 #include "study-builder/StudyWriter.h"
+#include "pldb-build/LanguageDBWriter.h"
 #include "xml/Attribute.h"
 #include "xml/CloneElement.h"
 #include "xml/Document.h"
@@ -354,7 +355,7 @@ std::string Expanded(const std::string& Block)
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::cerr << "Usage: fuzz_seeds huffman|xml|compressed_xml|address_table|study|study_source|resdesc FOLDER\n";
+        std::cerr << "Usage: fuzz_seeds huffman|xml|compressed_xml|address_table|study|study_source|pldb|resdesc FOLDER\n";
         return 2;
     }
     const std::string target = argv[1];
@@ -371,6 +372,21 @@ int main(int argc, char** argv)
                       "<ResourceDescription Version=\"1.03\" ResourceType=\"FILE\" File=\"a\"><File Lang=\"NO\">b</File>"
                       "<Dates><DateValid><DateRange><EndDate><Date Year=\"2000\" Month=\"2\" Day=\"29\" Hours=\"1\" "
                       "Minutes=\"2\"/></EndDate></DateRange></DateValid></Dates></ResourceDescription>");
+            return 0;
+        }
+        if (target == "pldb") {
+            // The shipped databases, and small ones whose blocks the fuzzer can reach quickly.
+            for (const char* name : {"PalvoroOmbrix", "PalvoroCommon", "PalvoroItemDesc"})
+                WriteSeed(folder, name,
+                          PLDB::BuildLanguageDB(PLDB::ReadLanguageSource(
+                              (fs::path(PALVORO_SOURCE_DIR) / "data/lang" / (std::string(name) + ".txt")).string())));
+            WriteSeed(folder, "one-string",
+                      PLDB::BuildLanguageDB(PLDB::ParseLanguageSource(
+                          "id X\nversion 1\nlowest 1\nlanguages EN\n[A]\nEN B\n", "one-string")));
+            WriteSeed(folder, "two-languages",
+                      PLDB::BuildLanguageDB(PLDB::ParseLanguageSource(
+                          "id X\nversion 1\nlowest 1\nlanguages EN NO\n[A]\nEN B\nNO C\n[#F:C$H]\nEN h\nNO i\n",
+                          "two-languages")));
             return 0;
         }
         if (target == "study_source") {
