@@ -4,6 +4,7 @@
 #include "core/TypeConversion.h"
 #include "templates/ResDescTemplateEditItems.h"
 #include "templates/ResDescTemplates.h"
+#include "templates/impl/TemplateXML.h"
 #include "xml/Attribute.h"
 #include "xml/Document.h"
 #include "xml/Element.h"
@@ -16,6 +17,10 @@ const char* const FormatVersion = "1.01";
 namespace {
 
 using namespace ResDescTemplates;
+using TemplatesImpl::Attribute;
+using TemplatesImpl::Child;
+using TemplatesImpl::ForEachChild;
+using TemplatesImpl::Has;
 
 const char* const KnownBackVersions[] = {"1.00", "1.01"};
 
@@ -29,62 +34,11 @@ std::string NameOf(const XML::TElement& Element)
     return Element.GetName();
 }
 
-bool Has(const XML::TElement& Element, const char* Name)
-{
-    return Element.HasAttribute(Name);
-}
-
-std::string Attribute(const XML::TElement& Element, const char* Name)
-{
-    return Element.GetAttribute(Name)->GetValue();
-}
-
-const XML::TElement* Child(const XML::TElement& Element, const char* Name)
-{
-    return Element.HasElement(Name) ? Element.GetElement(Name) : nullptr;
-}
-
-template <typename TVisit>
-void ForEachChild(const XML::TElement& Parent, const char* Name, TVisit Visit)
-{
-    for (unsigned i = 0; i < Parent.GetElementCount(); ++i)
-        if (NameOf(*Parent.GetElement(i)) == Name)
-            Visit(*Parent.GetElement(i));
-}
-
 bool ReadBoolean(const std::string& Text)
 {
-    if (Text == "TRUE")
-        return true;
-    if (Text == "FALSE")
-        return false;
-    ParseError("\"" + Text + "\" is not a legal value for a boolean attribute.");
-}
-
-// A part that does not convert, or that the date would refuse, leaves the date unset.
-Utils::TDate ReadDate(const XML::TElement& Element)
-{
-    Utils::TDate date;
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    const bool hasYear = Has(Element, "y");
-    if (hasYear && (!TypeConversion::TryFromString(Attribute(Element, "y"), year) ||
-                    year < Utils::TDate::GetMinYear() || year > Utils::TDate::GetMaxYear()))
-        return Utils::TDate();
-    if (hasYear)
-        date.SetYear(year);
-    if (!Has(Element, "m"))
-        return date;
-    if (!hasYear || !TypeConversion::TryFromString(Attribute(Element, "m"), month) || month < 1 || month > 12)
-        return Utils::TDate();
-    date.SetMonth(month);
-    if (!Has(Element, "d"))
-        return date;
-    if (!TypeConversion::TryFromString(Attribute(Element, "d"), day) || !Utils::TDate::IsLegalDate(year, month, day))
-        return Utils::TDate();
-    date.SetDay(day);
-    return date;
+    if (const std::optional<bool> value = TemplatesImpl::BooleanValue(Text))
+        return *value;
+    ParseError(TemplatesImpl::IllegalBooleanMessage(Text));
 }
 
 void ReadControlledVocabulary(TControlledVocabulary& Vocabulary, const XML::TElement* Element)
@@ -199,9 +153,9 @@ TTemplate ReadTemplate(const XML::TElement& Element, const TItemEditManager& Man
     if (const XML::TElement* description = Child(Element, "Description"))
         result.SetDescription(description->GetText());
     if (const XML::TElement* created = Child(Element, "Created"))
-        result.SetCreated(ReadDate(*created));
+        result.SetCreated(TemplatesImpl::ReadDateElement(*created));
     if (const XML::TElement* modified = Child(Element, "Modified"))
-        result.SetModified(ReadDate(*modified));
+        result.SetModified(TemplatesImpl::ReadDateElement(*modified));
     if (const XML::TElement* tabs = Child(Element, "Tabs"))
         ReadTabGroup(*tabs, result.GetTabGroup(), Manager);
     return result;

@@ -5,6 +5,7 @@
 #include "core/Factory.h"
 #include "core/TypeConversion.h"
 #include "templates/ResDescTemplateEditItems.h"
+#include "templates/impl/ItemEditRegistry.h"
 
 namespace ResDescTemplates {
 
@@ -122,33 +123,25 @@ const TTemplate& TTemplates::Get(int Index) const
 // ---------------------------------------------------------------------------------------------
 // The item-edit manager
 
-class TItemEditManagerImpl : public TCopyProtected {
-public:
-    std::map<std::string, Memory::TShared<TItemEdit>> MEdits;
-};
+class TItemEditManagerImpl : public TCopyProtected,
+                             public TemplatesImpl::TItemEditRegistry<TItemEdit, ETemplatesError> {};
 
 TItemEditManager::TItemEditManager() : MImpl(std::make_unique<TItemEditManagerImpl>()) {}
 TItemEditManager::~TItemEditManager() = default;
 
 void TItemEditManager::Install(const Memory::TShared<TItemEdit>& ItemEdit)
 {
-    const std::string id = ItemEdit->GetID();
-    if (MImpl->MEdits.count(id))
-        InvalidOp("An edit item with ID='" + id + "' already exists.", "InvalidOp");
-    MImpl->MEdits.emplace(id, ItemEdit);
+    MImpl->Install(ItemEdit);
 }
 
 bool TItemEditManager::Contains(const std::string& ID) const
 {
-    return MImpl->MEdits.count(ID) != 0;
+    return MImpl->Contains(ID);
 }
 
 Memory::TShared<TItemEdit> TItemEditManager::Get(const std::string& ID) const
 {
-    const auto found = MImpl->MEdits.find(ID);
-    if (found == MImpl->MEdits.end())
-        InvalidOp("There is no edit item with ID='" + ID + "'.", "InvalidOp");
-    return found->second;
+    return MImpl->Get(ID);
 }
 
 } // namespace ResDescTemplates

@@ -12,19 +12,13 @@
 #include "core/Memory.h"
 #include "palvoro/resources/MLString.h"
 #include "palvoro/resources/ResDescDate.h"
+#include "templates/ControlledVocabulary.h"
 
 namespace ResDescTemplates {
 
 PALVORO_DECLARE_EXCEPTION(ETemplatesError);
 
-class TControlledVocabulary {
-public:
-    void Add(const std::string& Value) { MValues.push_back(Value); }
-    const std::vector<std::string>& GetValues() const { return MValues; }
-
-private:
-    std::vector<std::string> MValues;
-};
+using TControlledVocabulary = Templates::TControlledVocabulary;
 
 class TTabItem {
 public:
