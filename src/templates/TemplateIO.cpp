@@ -1,19 +1,15 @@
 #include "templates/TemplateIO.h"
 
-#include "core/TypeConversion.h"
 #include "palvoro/texts/Link.h"
 #include "templates/TemplateEditItems.h"
 #include "templates/Templates.h"
 #include "templates/impl/TemplateXML.h"
-#include "xml/Document.h"
-#include "xml/Element.h"
-#include "xml/Parser.h"
 
 namespace TemplateIO {
 
 void ParseError(const std::string& Message)
 {
-    throw EParseError(PALVORO_EXCEPTION_INFO(Message, "ParseError"));
+    TemplatesImpl::RaiseParseError<EParseError>(Message);
 }
 
 bool ReadBooleanAttribute(const std::string& Value)
@@ -387,45 +383,15 @@ TNewItem ReadItem(const XML::TElement& Element, const TItemEditManager& Manager)
 // ---------------------------------------------------------------------------------------------
 // Templates, groups and tabs
 
-TTab ReadTab(const XML::TElement& Element, const TItemEditManager& Manager)
-{
-    TTab tab;
-    if (Has(Element, "Name"))
-        tab.SetName(Attribute(Element, "Name"));
-    ForEachChild(Element, "Item", [&](const XML::TElement& Item) {
-        if (TNewItem item = ReadItem(Item, Manager))
-            tab.Add(TSharedTabItem(item.release()));
-    });
-    return tab;
-}
-
 void ReadTabGroup(const XML::TElement& Holder, TTabGroup& Group, const TItemEditManager& Manager)
 {
-    const XML::TElement* group = Child(Holder, "TabGroup");
-    if (!group)
-        ParseError("'TabGroup' element is missing.");
-    if (Has(*group, "CustomLabel"))
-        Group.SetCustomLabel(Attribute(*group, "CustomLabel"));
-    ForEachChild(*group, "Tab", [&](const XML::TElement& Tab) { Group.Add(ReadTab(Tab, Manager)); });
+    TemplatesImpl::ReadTabGroup<EParseError>(Holder, Group,
+                                             [&](const XML::TElement& Item) { return ReadItem(Item, Manager); });
 }
 
 TTemplate ReadTemplate(const XML::TElement& Element, const TItemEditManager& Manager)
 {
-    if (!Has(Element, "Name"))
-        ParseError("'Template' element is missing the Name attribute.");
-    TTemplate result(Attribute(Element, "Name"));
-    if (Has(Element, "Version"))
-        result.SetVersion(Attribute(Element, "Version"));
-    if (Has(Element, "Author"))
-        result.SetAuthor(Attribute(Element, "Author"));
-    if (Has(Element, "Organization"))
-        result.SetOrganization(Attribute(Element, "Organization"));
-    if (const XML::TElement* description = Child(Element, "Description"))
-        result.SetDescription(description->GetText());
-    if (const XML::TElement* created = Child(Element, "Created"))
-        result.SetCreated(TemplatesImpl::ReadDateElement(*created));
-    if (const XML::TElement* modified = Child(Element, "Modified"))
-        result.SetModified(TemplatesImpl::ReadDateElement(*modified));
+    TTemplate result = TemplatesImpl::ReadTemplateHead<TTemplate, EParseError>(Element);
     const struct {
         const char* Name;
         void (TTemplate::*Set)(bool);
@@ -449,41 +415,13 @@ TTemplate ReadTemplate(const XML::TElement& Element, const TItemEditManager& Man
     return result;
 }
 
-std::unique_ptr<TTemplates> ReadTemplatesElement(const XML::TElement& Root, const TItemEditManager& Manager)
-{
-    auto templates = std::make_unique<TTemplates>();
-    ForEachChild(Root, "Template", [&](const XML::TElement& Element) {
-        const TTemplate read = ReadTemplate(Element, Manager);
-        if (templates->Contains(read.GetName()))
-            ParseError("Template '" + read.GetName() + "' occurred more than once.");
-        templates->Add(read);
-    });
-    if (templates->Count() == 0)
-        ParseError("'Templates' element must at least contain one 'Template' element.");
-    if (Has(Root, "Default")) {
-        const std::string name = Attribute(Root, "Default");
-        if (!templates->Contains(name))
-            ParseError("Could not find the default template named '" + name + "'.");
-        templates->SetDefault(name);
-    }
-    return templates;
-}
-
 } // namespace
 
 std::unique_ptr<TTemplates> ReadTemplates(const std::string& Text, const TItemEditManager& Manager)
 {
-    XML::TParser parser;
-    const std::unique_ptr<XML::TDocument> document(parser.ParseString(Text));
-    if (!document) {
-        const XML::TErrorPosition position = parser.GetErrorPosition();
-        ParseError("Parsing failed at line " + TypeConversion::ToString<int>(position.Line) + " column " +
-                   TypeConversion::ToString<int>(position.Column) + " : " + parser.GetErrorText());
-    }
-    const XML::TElement& root = *document->GetRootElement();
-    if (std::string(root.GetName()) != "Templates")
-        ParseError("Root element!=\"Templates\".");
-    return ReadTemplatesElement(root, Manager);
+    const std::unique_ptr<XML::TDocument> document = TemplatesImpl::ParseTemplateText<EParseError>(Text, "Templates");
+    return TemplatesImpl::ReadTemplateSet<TTemplates, EParseError>(
+        *document->GetRootElement(), [&](const XML::TElement& Element) { return ReadTemplate(Element, Manager); });
 }
 
 } // namespace TemplateIO

@@ -26,6 +26,7 @@
 #include "palvoro/texts/LinkedTextList.h"
 #include "palvoro/texts/Universe.h"
 #include "templates/ControlledVocabulary.h"
+#include "templates/impl/TemplateContainers.h"
 
 namespace Templates {
 
@@ -179,72 +180,30 @@ TTabItem* CloneItem(const TTabItem& Item);
 // ---------------------------------------------------------------------------------------------
 // Containers
 
-class TTab {
+// Index faults of tabs, groups and sets are ETemplatesError "Index(N) out of bounds.".
+class TTab : public TemplatesImpl::TTabOf<TTabItem, ETemplatesError> {};
+
+class TTabGroup : public TemplatesImpl::TTabListOf<TTab, ETemplatesError> {
 public:
-    TTab() = default;
-    // The copy's items are clones.
-    TTab(const TTab& Other);
-    TTab& operator=(const TTab&) = delete;
-
-    void SetName(const std::string& Name) { MName = Name; }
-    std::string GetName() const { return MName; }
-    // The tab shares the item with the caller.
-    void Add(const TSharedTabItem& Item) { MItems.push_back(Item); }
-    int Count() const { return static_cast<int>(MItems.size()); }
-    // Shares the stored item; ETemplatesError for an index out of range.
-    TSharedTabItem Get(int Index) const;
-
-private:
-    std::string MName;
-    std::vector<TSharedTabItem> MItems;
-};
-
-class TTabGroup {
-public:
-    TTabGroup() = default;
-    TTabGroup(const TTabGroup& Other);
-    TTabGroup& operator=(const TTabGroup&) = delete;
-
     // Empty: the standard caption applies.
     void SetCustomLabel(const std::string& Label) { MCustomLabel = Label; }
     std::string GetCustomLabel() const { return MCustomLabel; }
-    // Stores a copy, with cloned items.
-    void Add(const TTab& Tab) { MTabs.push_back(std::make_unique<TTab>(Tab)); }
-    int Count() const { return static_cast<int>(MTabs.size()); }
-    // The group's own tab; ETemplatesError for an index out of range.
-    TTab& Get(int Index);
-    const TTab& Get(int Index) const;
 
 private:
     std::string MCustomLabel;
-    std::vector<std::unique_ptr<TTab>> MTabs;
 };
 
-class TTemplate {
+class TTemplate : public TemplatesImpl::TTemplateHead {
 public:
     // The name is taken unchecked; the set refuses an empty one.
-    explicit TTemplate(const std::string& Name);
+    using TTemplateHead::TTemplateHead;
     TTemplate(const TTemplate& Other) = default;
     TTemplate& operator=(const TTemplate&) = delete;
 
-    std::string GetName() const { return MName; }
-    void SetVersion(const std::string& Text) { MVersion = Text; }
-    void SetOrganization(const std::string& Text) { MOrganization = Text; }
-    void SetAuthor(const std::string& Text) { MAuthor = Text; }
-    void SetDescription(const std::string& Text) { MDescription = Text; }
-    void SetCreated(const Utils::TDate& Date) { MCreated = Date; }
-    void SetModified(const Utils::TDate& Date) { MModified = Date; }
     void SetOtherStudyMaterialsVisible(bool Value) { MOtherStudyMaterialsVisible = Value; }
     void SetOtherMaterialsVisible(bool Value) { MOtherMaterialsVisible = Value; }
     void SetCellNotesVisible(bool Value) { MCellNotesVisible = Value; }
     void SetCubeSetupsVisible(bool Value) { MCubeSetupsVisible = Value; }
-
-    std::string GetVersion() const { return MVersion; }
-    std::string GetOrganization() const { return MOrganization; }
-    std::string GetAuthor() const { return MAuthor; }
-    std::string GetDescription() const { return MDescription; }
-    Utils::TDate GetCreated() const { return MCreated; }
-    Utils::TDate GetModified() const { return MModified; }
     bool IsOtherStudyMaterialsVisible() const { return MOtherStudyMaterialsVisible; }
     bool IsOtherMaterialsVisible() const { return MOtherMaterialsVisible; }
     bool IsCellNotesVisible() const { return MCellNotesVisible; }
@@ -260,13 +219,6 @@ public:
     const TTabGroup& GetVarDesc() const { return MVarDesc; }
 
 private:
-    std::string MName;
-    std::string MVersion = "1.0";
-    std::string MOrganization;
-    std::string MAuthor;
-    std::string MDescription;
-    Utils::TDate MCreated;
-    Utils::TDate MModified;
     bool MOtherStudyMaterialsVisible = true;
     bool MOtherMaterialsVisible = true;
     bool MCellNotesVisible = true;
@@ -277,23 +229,6 @@ private:
     TTabGroup MVarDesc;
 };
 
-class TTemplates : public TCopyProtected {
-public:
-    // Stores a copy; ETemplatesError for an empty name or one already in the set.
-    void Add(const TTemplate& Template);
-    // The empty name clears the default; another must name a template of the set.
-    void SetDefault(const std::string& Name);
-    int Count() const { return static_cast<int>(MTemplates.size()); }
-    // Exact, case-sensitive comparison.
-    bool Contains(const std::string& Name) const;
-    // The set's own template; ETemplatesError for an index out of range.
-    TTemplate& Get(int Index);
-    const TTemplate& Get(int Index) const;
-    std::string GetDefaultName() const { return MDefaultName; }
-
-private:
-    std::vector<std::unique_ptr<TTemplate>> MTemplates;
-    std::string MDefaultName;
-};
+class TTemplates : public TemplatesImpl::TTemplateSetOf<TTemplate, ETemplatesError> {};
 
 } // namespace Templates
