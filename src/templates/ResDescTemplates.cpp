@@ -64,4 +64,12 @@ Memory::TShared<TItemEdit> TItemEditManager::Get(const std::string& ID) const
     return MImpl->Get(ID);
 }
 
+std::vector<std::string> TItemEditManager::GetIDs() const
+{
+    std::vector<std::string> ids;
+    for (const auto& [id, edit] : MImpl->MEdits)
+        ids.push_back(id);
+    return ids;
+}
+
 } // namespace ResDescTemplates
