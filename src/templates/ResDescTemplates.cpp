@@ -66,10 +66,7 @@ Memory::TShared<TItemEdit> TItemEditManager::Get(const std::string& ID) const
 
 std::vector<std::string> TItemEditManager::GetIDs() const
 {
-    std::vector<std::string> ids;
-    for (const auto& [id, edit] : MImpl->MEdits)
-        ids.push_back(id);
-    return ids;
+    return MImpl->GetIDs();
 }
 
 } // namespace ResDescTemplates

@@ -26,4 +26,9 @@ Memory::TShared<TItemEdit> TItemEditManager::Get(const std::string& ID) const
     return MImpl->Get(ID);
 }
 
+std::vector<std::string> TItemEditManager::GetIDs() const
+{
+    return MImpl->GetIDs();
+}
+
 } // namespace Templates

@@ -4,6 +4,7 @@
 // exact identifier. The level and kind bases with Set and Get derive from TItemEdit.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/CopyProtected.h"
 #include "core/Memory.h"
@@ -31,6 +32,8 @@ public:
     bool Contains(const std::string& ID) const;
     // Shares the installed edit; ETemplatesError for an identifier not installed.
     Memory::TShared<TItemEdit> Get(const std::string& ID) const;
+    // In identifier order.
+    std::vector<std::string> GetIDs() const;
 
 private:
     std::unique_ptr<TItemEditManagerImpl> MImpl;

@@ -34,6 +34,8 @@ TEST(TemplateItemEditManagerTest, IdentifiersMatchExactlyAndEditsAreShared)
     EXPECT_EQ(MessageOf<ETemplatesError>([&] { Testing::InstallStub(manager, "VarDoc_Notes", 1); }),
               "An edit item with ID='VarDoc_Notes' already exists.");
     EXPECT_EQ(manager.Get("VarDoc_Notes")->GetKind(), 23) << "the first registration stays";
+    Testing::InstallStub(manager, "A", 0);
+    EXPECT_EQ(manager.GetIDs(), (std::vector<std::string>{"A", "VarDoc_Notes"}));
     for (const char* other : {"vardoc_notes", "VarDoc_Note", "VarDoc_Notes "}) {
         EXPECT_FALSE(manager.Contains(other)) << other;
         EXPECT_EQ(MessageOf<ETemplatesError>([&] { manager.Get(other); }),

@@ -3,6 +3,7 @@
 // each held by one shared reference and handed out as further ones.
 #include <map>
 #include <string>
+#include <vector>
 
 #include "core/Exceptions.h"
 #include "core/Memory.h"
@@ -28,6 +29,15 @@ public:
         if (found == MEdits.end())
             InvalidOp("There is no edit item with ID='" + ID + "'.");
         return found->second;
+    }
+
+    // In identifier order.
+    std::vector<std::string> GetIDs() const
+    {
+        std::vector<std::string> ids;
+        for (const auto& [id, edit] : MEdits)
+            ids.push_back(id);
+        return ids;
     }
 
 private:
