@@ -512,9 +512,12 @@ bool TDrawGridEx::eventFilter(QObject* Watched, QEvent* Event)
     QHeaderView* header = Watched == horizontalHeader()->viewport() ? horizontalHeader()
                           : Watched == verticalHeader()->viewport() ? verticalHeader()
                                                                     : nullptr;
-    if (header != nullptr) {
+    const QEvent::Type type = Event->type();
+    const bool mouseEvent =
+        type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease;
+    if (header != nullptr && mouseEvent) {
         auto* mouse = static_cast<QMouseEvent*>(Event);
-        switch (Event->type()) {
+        switch (type) {
         case QEvent::MouseButtonPress:
             if (mouse->button() == Qt::LeftButton)
                 HeaderPress(header, mouse);
