@@ -47,7 +47,8 @@
 
 namespace StudyDump {
 
-const char* const HelpText = R"(Usage: study-dump [--vars] [--values all|N|FROM-TO] [--elements] FILE
+const char* const HelpText = R"(Usage: study-dump [--vars] [--values all|N|FROM-TO] [--elements] [--stats] FILE
+       study-dump --stats-html ID FILE
        study-dump --help
 
 Opens the study FILE read-only and prints, one item a line:
