@@ -1,7 +1,7 @@
 // The XML layer at the scale of a large study: about 10 MB of study metadata (the sample study's
 // sections repeated) parsed into a document and written back, beside expat alone with empty
 // callbacks over the same bytes, the floor the parser sits on; and the hostile shapes, one tag
-// with 10^5 attributes and one element with 10^5 children.
+// with 10^5 attributes, one element with 10^5 children, and 10^5 leaves 1000 levels deep.
 #include <benchmark/benchmark.h>
 
 #include <expat.h>
@@ -138,6 +138,28 @@ void BM_ManyAttributes(benchmark::State& State)
         benchmark::DoNotOptimize(ParseOrThrow(text));
 }
 BENCHMARK(BM_ManyAttributes)->Unit(benchmark::kMillisecond);
+
+// Many leaves at the deepest level the parser admits.
+std::string DeepLeaves()
+{
+    constexpr int Depth = 999;
+    std::string text;
+    for (int k = 0; k < Depth; ++k)
+        text += "<d>";
+    for (int k = 0; k < ManyCount; ++k)
+        text += "<b/>";
+    for (int k = 0; k < Depth; ++k)
+        text += "</d>";
+    return text;
+}
+
+void BM_DeepLeaves(benchmark::State& State)
+{
+    const std::string text = DeepLeaves();
+    for (auto _ : State)
+        benchmark::DoNotOptimize(ParseOrThrow(text));
+}
+BENCHMARK(BM_DeepLeaves)->Unit(benchmark::kMillisecond);
 
 void BM_ManyChildren(benchmark::State& State)
 {

@@ -143,6 +143,12 @@ bool TElementImpl::HasAttribute(const XML::TName& Name) const { return FindAttri
 void TElementImpl::TestAdoptable(const XML::TElement* Element) const
 {
     PALVORO_INVARIANT(Element->GetParent() == nullptr, "The element already has a parent.", "TElementImpl::AddElement");
+    // Every ancestor but this element holds a child, so an element without children needs no walk
+    // up the tree: the parser adds each element before its children, at any depth in O(1).
+    if (Element->GetImpl()->MChildren.empty()) {
+        PALVORO_INVARIANT(Element != MElement, "An element cannot hold itself.", "TElementImpl::AddElement");
+        return;
+    }
     for (const XML::TElement* ancestor = MElement; ancestor != nullptr; ancestor = ancestor->GetParent())
         PALVORO_INVARIANT(ancestor != Element, "An element cannot hold itself.", "TElementImpl::AddElement");
 }

@@ -177,6 +177,13 @@ TEST(Parser, LargeShapesParseAndWriteBack)
             text += Piece(k);
         return text + Close;
     };
+    std::string deepOpen;
+    std::string deepClose;
+    // Leaves at the deepest level the parser admits, 1000.
+    for (int k = 0; k < 999; ++k) {
+        deepOpen += "<d>";
+        deepClose += "</d>";
+    }
     struct TShape {
         const char* Name;
         std::string Text;
@@ -190,6 +197,7 @@ TEST(Parser, LargeShapesParseAndWriteBack)
         {"empty children", repeated("<a>", [](int) { return std::string("<b/>"); }, "</a>"), 0, Count},
         {"references", repeated("<a>", [](int) { return std::string("x&amp;"); }, "</a>"), 0, 0},
         {"comments", repeated("<a>", [](int) { return std::string("<!--c-->"); }, "</a>"), 0, 0},
+        {"deep leaves", repeated(deepOpen, [](int) { return std::string("<b/>"); }, deepClose), 0, 1},
     };
     for (const TShape& shape : shapes) {
         SCOPED_TRACE(shape.Name);
