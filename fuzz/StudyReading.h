@@ -44,7 +44,12 @@
 #include "palvoro/container/impl/CompressedXML.h"
 #include "palvoro/container/impl/DatasetImpl.h"
 #include "palvoro/descriptions/impl/DocumentDescriptionImpl.h"
+#include "palvoro/extinfo/CubeSetup.h"
+#include "palvoro/extinfo/CubeUtils.h"
+#include "palvoro/extinfo/ItemLevelMetadata.h"
+#include "palvoro/extinfo/impl/CubeSetupImpl.h"
 #include "palvoro/extinfo/impl/ExtendedDatasetInfo.h"
+#include "palvoro/extinfo/impl/ItemLevelMetadataImpl.h"
 #include "palvoro/extinfo/impl/ExtendedStudyInfo.h"
 #include "palvoro/resources/impl/ExternalResourcesImpl.h"
 #include "palvoro/descriptions/impl/FileDescriptionImpl.h"
@@ -280,6 +285,45 @@ inline void ReadVariable(Palvoro::TVariable& Var, std::int32_t Cases)
     }
 }
 
+// The extended information with its cell notes and table setups, and the variables' roles.
+inline void ReadExtendedInfo(Palvoro::TDataset& Dataset)
+{
+    PalvoroImpl::TDatasetImpl& impl = *Dataset.GetImpl();
+    Guarded([&] {
+        READ(Dataset.GetWeightVars().size());
+        READ(Dataset.GetDefaultMapVar());
+        READ(Dataset.GetRelations().size());
+        READ(Dataset.GetBaseKeys().size());
+        READ(Dataset.GetExternalKeys().size());
+        Palvoro::TItemLevelMetadata& notes = Dataset.GetItemLevelMetadata();
+        for (int k = 0; k < notes.Count(); ++k) {
+            Palvoro::TCellNote& note = *notes.Get(k);
+            READ(note.GetText().size());
+            READ(note.IsValid());
+            for (int id : note.GetImpl()->GetDimensionIDs())
+                READ(note.GetDimension(id)->GetValues().size());
+            for (int id : note.GetImpl()->GetMeasureIDs())
+                if (!note.ContainsMeasure(id))
+                    std::abort();
+        }
+        PalvoroImpl::TCubeSetupsImpl& setups = *impl.GetExtendedDatasetInfo().GetCubeSetups().GetImpl();
+        for (int k = 0; k < setups.Count(); ++k) {
+            PalvoroImpl::TCubeSetupImpl& setup = setups.Get(k);
+            for (int m = 0; m < setup.GetMeasureCount(); ++m)
+                READ(setup.IsMeasureSelected(setup.GetMeasure(m)));
+            for (int id : setup.GetDimensionSelectionIDs())
+                READ(setup.GetDimensionSelection(id)->GetSubset().size());
+            READ(setup.GetMeasureSelection().GetFilter());
+        }
+        WriteBack(impl.GetExtendedDatasetInfo().GetElement());
+    });
+    Guarded([&] {
+        READ(Palvoro::FindCellMarkingVars(Dataset).size());
+        READ(Palvoro::FindDimensions(Dataset).size());
+        READ(Palvoro::FindMeasures(Dataset).size());
+    });
+}
+
 inline void ReadDataset(Palvoro::TDataset& Dataset)
 {
     PalvoroImpl::TDatasetImpl& impl = *Dataset.GetImpl();
@@ -302,7 +346,7 @@ inline void ReadDataset(Palvoro::TDataset& Dataset)
         Dataset.GetFileDescription().GetFileName();
         WriteBack(Dataset.GetFileDescription().GetImpl()->GetElement());
     });
-    Guarded([&] { WriteBack(impl.GetExtendedDatasetInfo().GetElement()); });
+    ReadExtendedInfo(Dataset);
     // A variable that cannot be made is damage; the others are read all the same.
     for (int j = 0; j < Dataset.VarCount(); ++j) {
         Palvoro::TVariable* var = nullptr;
