@@ -32,6 +32,8 @@
 #include "palvoro/descriptions/DocumentDescription.h"
 #include "palvoro/container/Exceptions.h"
 #include "palvoro/resources/ExternalResources.h"
+#include "palvoro/resources/ResourceDescriptionIO.h"
+#include "palvoro/resources/impl/ExternalResourcesImpl.h"
 #include "palvoro/descriptions/FileDescription.h"
 #include "palvoro/texts/LinkedText.h"
 #include "palvoro/descriptions/OtherMaterials.h"
@@ -371,13 +373,32 @@ inline void ReadProgramSpecificData(Palvoro::TStudy& Study)
     }
 }
 
+// Every definition's description, each field through its getter, and the stored forms.
+inline void ReadExternalResources(Palvoro::TStudy& Study)
+{
+    PalvoroImpl::TExternalResourcesImpl& resources = *Study.GetExternalResources().GetImpl();
+    for (int k = 0; k < resources.ExtResDefCount(); ++k)
+        Guarded([&] {
+            const Palvoro::TResourceDescriptionPointer description =
+                resources.GetExtResDef(k)->GetResourceDescription();
+            description->GetFile();
+            description->GetURI().GetText();
+            description->GetDates().GetDateValid().GetEndDate().GetHours();
+            description->GetCoverage().GetTemporalDateCapturePeriods().Count();
+            WriteBack(Palvoro::ResourceDescriptionIO::Write(*description).get());
+        });
+    for (int k = 0; k < resources.ExtResGroupDefCount(); ++k)
+        resources.GetExtResGroupDef(k)->ExtResGroupCount();
+    WriteBack(resources.GetElement());
+}
+
 inline void ReadAll(Palvoro::TStudy& Study)
 {
     Guarded([&] { ReadLanguages(Study); });
     Guarded([&] { WriteBack(Study.GetDocumentDescription().GetImpl()->GetElement()); });
     Guarded([&] { WriteBack(Study.GetStudyDescription().GetImpl()->GetElement()); });
     Guarded([&] { WriteBack(Study.GetOtherMaterials().GetImpl()->GetElement()); });
-    Guarded([&] { WriteBack(Study.GetExternalResources().GetImpl()->GetElement()); });
+    Guarded([&] { ReadExternalResources(Study); });
     Guarded([&] { ReadVarGroups(Study); });
     ReadProgramSpecificData(Study);
     for (int i = 0; i < Study.DatasetCount(); ++i) {
