@@ -54,7 +54,7 @@
 namespace StudyDump {
 
 const char* const HelpText = R"(Usage: study-dump [--vars] [--values all|N|FROM-TO] [--elements] [--extinfo]
-                   [--extres] [--lang CODE] FILE
+                   [--extres] [--resdesc-items] [--lang CODE] FILE
        study-dump --help
 
 Opens the study FILE read-only and prints, one item a line:
@@ -123,6 +123,11 @@ With --extres, the external resources (K counts from 0 in the container's order)
                                     list items as FIELD[i]; texts quoted; dates
                                     YYYY[-MM[-DD]][ HH:MM]; ranges A..B, an unset end left out
   resdesc def=K element XML         with --elements as well: the description's stored document
+With --resdesc-items, every resource-description binding in identifier order, then what each
+description gives through each of them (K as with --extres):
+  rdbinding ID kind=N form=N single-line=0|1
+  rditem def=K ID VALUE             in the forms of the resdesc field lines; ID[i] for list
+                                    items; "rditem def=K ID -" for a field without content
 With --lang CODE, texts of the study's language CODE (with the default-language fallback).
 V is a number in the shortest form that reads back as the same double (in exponent form when
 that is shorter: 1e+05, 2.5e-07), or "." for the system-missing value; DATE is YYYY[-MM[-DD]], "." when empty.
@@ -435,6 +440,10 @@ bool ParseDumpOption(const std::string& Option, const std::string& Value, TDumpO
         Options.Elements = true;
         return true;
     }
+    if (Option == "--resdesc-items") {
+        Options.ResDescItems = true;
+        return true;
+    }
     if (Option == "--extres") {
         Options.ExternalResources = true;
         return true;
@@ -527,6 +536,8 @@ int DumpStudy(const std::string& FileName, const TDumpOptions& Options, std::ost
     }
     if (Options.ExternalResources &&
         !Guarded(Out, [&] { PrintExternalResources(*study, Options.Elements, Out); }))
+        result = 2;
+    if (Options.ResDescItems && !Guarded(Out, [&] { PrintResDescItems(*study, Out); }))
         result = 2;
     if (!Options.Variables)
         return result;
