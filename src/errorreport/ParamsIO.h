@@ -1,14 +1,22 @@
 #pragma once
-// The error-report parameter file "Vorlix.msg": the system data that goes into it and the
-// writer of its XML document.
+// The error-report parameter file "Vorlix.msg": the system data that goes into it, the
+// writer of its XML document, and the reader the error reporter takes it in with.
 #include <string>
 
+#include "core/Exceptions.h"
 #include "errorreport/Params.h"
 #include "fileutils/FileName.h"
 
 namespace XML {
 class TElement;
 }
+
+namespace Vorlix {
+// A missing parameter file.
+PALVORO_DECLARE_EXCEPTION(EParamsIOError);
+// A file that is not XML, or not a parameter file of a known version.
+PALVORO_DECLARE_EXCEPTION(EParseError);
+} // namespace Vorlix
 
 namespace ParamsIO {
 
@@ -31,5 +39,21 @@ void WriteParamsFile(const FileUtils::TFileName& Name, const Vorlix::TParams& Pa
 std::string ParamsFileText(const Vorlix::TParams& Params);
 void WriteErrInfo(XML::TElement* Root, const Vorlix::TParams& Params);
 void WriteSysInfo(XML::TElement* Root, const Vorlix::TParams& Params);
+
+// The reader. Every failure raises (Vorlix::EParamsIOError, Vorlix::EParseError,
+// Unicode::EUnicodeError) and hands back nothing partly filled.
+Vorlix::TParams LoadParams();
+Vorlix::TParams ReadParamsFile(const FileUtils::TFileName& Name);
+// The same over the file's text.
+Vorlix::TParams ReadParamsText(const std::string& Text);
+// From a root element already checked for name and version.
+Vorlix::TParams ReadParams(const XML::TElement* Root);
+void ReadErrInfo(const XML::TElement* Root, Vorlix::TParams& Params);
+void ReadSysInfo(const XML::TElement* Root, Vorlix::TParams& Params);
+// Whether the reader takes files of this format version.
+bool IsReadableVersion(const std::string& Version);
+
+[[noreturn]] void InvalidOp(const std::string& Message);
+[[noreturn]] void ParseError(const std::string& Message);
 
 } // namespace ParamsIO
