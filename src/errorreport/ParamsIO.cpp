@@ -153,21 +153,25 @@ std::string ParamsFileText(const Vorlix::TParams& Params)
 
 void WriteParamsFile(const FileUtils::TFileName& Name, const Vorlix::TParams& Params)
 {
-    const std::string text = ParamsFileText(Params);
+    ReplaceReportFile(Name, ParamsFileText(Params));
+}
+
+void ReplaceReportFile(const FileUtils::TFileName& Name, const std::string& Bytes)
+{
     if (!FileUtils::DeleteFile(Name))
         NotWritten(Name);
     bool complete = false;
     {
         FileUtils::TFile file(Name, FileUtils::TFile::WRITE, FileUtils::TFile::SHARE_NONE);
         try {
-            complete = file.Write(text);
+            complete = file.Write(Bytes);
             file.Flush();
-            complete = complete && file.GetSize() == static_cast<std::int64_t>(text.size());
+            complete = complete && file.GetSize() == static_cast<std::int64_t>(Bytes.size());
         } catch (const FileUtils::EFileError&) {
             complete = false;
         }
     }
-    // The reporter must never meet a damaged file.
+    // Nobody may meet a damaged file: the reporter reads this one, a browser shows the page.
     if (!complete) {
         FileUtils::DeleteFile(Name);
         NotWritten(Name);

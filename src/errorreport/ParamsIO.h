@@ -35,6 +35,10 @@ void SaveParams(const Vorlix::TParams& Params);
 // Replaces the file with the document, CR LF line ends. Raises the file error when the file
 // cannot be made or is not written completely; a partly written file is deleted again.
 void WriteParamsFile(const FileUtils::TFileName& Name, const Vorlix::TParams& Params);
+// Replaces the file (a read-only one too) with the bytes, as both files of a report are written:
+// raises "Was not able to write the file '…'." when it is not written completely, and deletes
+// the partial file.
+void ReplaceReportFile(const FileUtils::TFileName& Name, const std::string& Bytes);
 // The document text as WriteParamsFile stores it.
 std::string ParamsFileText(const Vorlix::TParams& Params);
 void WriteErrInfo(XML::TElement* Root, const Vorlix::TParams& Params);

@@ -1,0 +1,5 @@
+# The reporter's tests use the built program and its language files in the program folder.
+add_dependencies(test_vorlix vorlix-program vorlix-texts)
+if(TARGET test_vorlix_interop)
+  add_dependencies(test_vorlix_interop vorlix-program vorlix-texts)
+endif()
