@@ -1,229 +1,23 @@
 #include "palvoro/container/impl/AddressTable.h"
 
-#include <algorithm>
-
-#include "core/Assert.h"
-#include "core/ToString.h"
 #include "fileutils/DataBuffer.h"
-#include "fileutils/File.h"
-#include "palvoro/container/Exceptions.h"
 #include "palvoro/container/impl/ExceptionsImpl.h"
-
-using FileUtils::TBlockInfo;
-using FileUtils::TBlockInfoTable;
-using FileUtils::TBlockManager;
-using FileUtils::TDataBuffer;
-using TypeConversion::ToString;
-
-#define TABLE_TEST(test, text, message, function) \
-    ((test) ? (void)0 : ::Shell::InvariantTest((text), (message), (function), __FILE__, __LINE__))
 
 namespace PalvoroImpl {
 
-namespace {
-
-constexpr std::int32_t EntrySize = 15;
-// The most whole entries that fit in 2 MiB: one buffer of this many entries writes any table.
-constexpr std::int64_t ChunkEntries = 139810;
-// The largest count whose table (4 + 15 N bytes) is still one buffer.
-constexpr std::int64_t MaxEntries = (INT32_MAX - 4) / EntrySize;
-// An entry's size field is 32 bits wide.
-constexpr std::int64_t MaxBlockSize = 0xFFFFFFFF;
-
-[[noreturn]] void OutOfDiskSpace(const std::string& Message)
-{
-    throw Palvoro::EOutOfDiskSpace(PALVORO_EXCEPTION_INFO(Message, "TAddressTable::WriteToFile"));
-}
-
-void TestSizes(const std::vector<std::int64_t>& Sizes, const char* Function)
-{
-    for (std::int64_t size : Sizes)
-        TABLE_TEST(size <= MaxBlockSize, "Size<=0xFFFFFFFF",
-                   "Size(" + ToString(size) + ") does not fit in the address table.", Function);
-}
-
-} // namespace
-
-std::int64_t ReadTablePosition(const TDataBuffer& SecondHeader)
+std::int64_t ReadTablePosition(const FileUtils::TDataBuffer& SecondHeader)
 {
     return SecondHeader.Read_uint48(TablePositionOffset);
 }
 
-void WriteTablePosition(TDataBuffer& SecondHeader, std::int64_t Position)
+void WriteTablePosition(FileUtils::TDataBuffer& SecondHeader, std::int64_t Position)
 {
     SecondHeader.Write_uint48(TablePositionOffset, Position);
 }
 
-TAddressTable::TAddressTable(FileUtils::TFile& File, std::int64_t Position) : MFile(&File)
+TAddressTable::TAddressTable(FileUtils::TFile& File, std::int64_t Position)
+    : FileUtils::TAddressTable(File, Position, StudyFileErrors())
 {
-    ReadFromFile(Position);
-}
-
-TAddressTable::~TAddressTable()
-{
-    MBlockManager.reset();
-    MDeletedBlocks.clear();
-}
-
-void TAddressTable::ReadFromFile(std::int64_t Position)
-{
-    TABLE_TEST(MBlockManager == nullptr, "MBlockManager==NULL", "MBlockManager is already initialized.",
-               "TAddressTable::ReadFromFile");
-    // The position and the count come from the file: both are tested before anything is read
-    // or reserved on their account.
-    const std::int64_t fileSize = MFile->GetSize();
-    if (Position < 0 || Position > fileSize || fileSize - Position < 4)
-        InvalidFile("The address table at position " + ToString(Position) + " lies outside the file.");
-    const std::int64_t count = TDataBuffer(*MFile, Position, 4).Read_uint32(0);
-    if (count > MaxEntries || EntrySize * count > fileSize - Position - 4)
-        InvalidFile("The address table at position " + ToString(Position) + " claims " + ToString(count) +
-                    " entries, more than the file holds.");
-
-    auto table = std::make_unique<TBlockInfoTable>();
-    table->reserve(static_cast<std::size_t>(count) + 10000);
-    table->emplace_back(0, Position, 4 + EntrySize * count);
-    if (count > 0) {
-        const auto size = static_cast<std::int32_t>(EntrySize * count);
-        const TDataBuffer entries(*MFile, Position + 4, size);
-        for (std::int32_t offset = 0; offset < size; offset += EntrySize) {
-            const std::uint32_t id = entries.Read_uint32(offset);
-            const std::int64_t blockPosition = entries.Read_uint48(offset + 4);
-            const std::uint32_t blockSize = entries.Read_uint32(offset + 10);
-            if (id == 0 || id > std::uint32_t(INT32_MAX))
-                InvalidFile("The address table holds the invalid block identifier " + ToString(id) + ".");
-            if (blockSize == 0)
-                InvalidFile("The address table gives block " + ToString(id) + " the size 0.");
-            if (entries.ReadBool(offset + 14))
-                MDeletedBlocks.insert(static_cast<std::int32_t>(id));
-            table->emplace_back(static_cast<std::int32_t>(id), blockPosition, blockSize);
-        }
-    }
-    try {
-        MBlockManager = std::make_unique<TBlockManager>(MFile, std::move(table), true, false);
-    } catch (const FileUtils::EBlockManagerError& error) {
-        InvalidFile(std::string("The address table is damaged: ") + error.what());
-    }
-}
-
-void TAddressTable::WriteToFile()
-{
-    const TBlockInfoTable& table = MBlockManager->GetBlockInfoTable();
-    const auto count = static_cast<std::int64_t>(table.size()) - 1;
-    TDataBuffer buffer(static_cast<std::int32_t>(ChunkEntries * EntrySize));
-    std::int64_t position = table.front().GetPosition();
-    buffer.Write_uint32(0, count);
-    if (!buffer.WriteToFile(*MFile, position, 4))
-        OutOfDiskSpace("Failed writing the address table.");
-    position += 4;
-    for (std::int64_t first = 1; first <= count; first += ChunkEntries) {
-        const std::int64_t entries = std::min(ChunkEntries, count - first + 1);
-        for (std::int64_t k = 0; k < entries; ++k) {
-            const TBlockInfo& block = table[static_cast<std::size_t>(first + k)];
-            const auto offset = static_cast<std::int32_t>(EntrySize * k);
-            buffer.Write_uint32(offset, block.GetID());
-            buffer.Write_uint48(offset + 4, block.GetPosition());
-            buffer.Write_uint32(offset + 10, block.GetSize());
-            buffer.WriteBool(offset + 14, MDeletedBlocks.count(block.GetID()) != 0);
-        }
-        if (!buffer.WriteToFile(*MFile, position, EntrySize * entries))
-            OutOfDiskSpace("Failed writing the address table.");
-        position += EntrySize * entries;
-    }
-    // Buffered bytes that cannot be written must fail here, not later where nobody hears it.
-    MFile->Flush();
-}
-
-bool TAddressTable::ResizeTableBlock()
-{
-    return MBlockManager->ResizeBlock(0, 4 + std::int64_t(EntrySize) * (MBlockManager->GetBlockCount() - 1));
-}
-
-std::int32_t TAddressTable::InsertDataBlock(std::int32_t BeforeID, std::int32_t Size)
-{
-    TABLE_TEST(MBlockManager->IsUpdating(), "MBlockManager->IsUpdating()",
-               "Block mangager must be in update mode when allocating a data block.",
-               "TAddressTable::InsertDataBlock");
-    const std::int32_t id = MBlockManager->InsertBlock(BeforeID, Size);
-    if (id <= 0)
-        return id;
-    return ResizeTableBlock() ? id : -1;
-}
-
-bool TAddressTable::InsertDataBlocks(std::int32_t BeforeID, const std::vector<std::int64_t>& Sizes,
-                                     std::vector<std::int32_t>& NewIDs)
-{
-    TABLE_TEST(MBlockManager->IsUpdating(), "MBlockManager->IsUpdating()",
-               "Block mangager must be in update mode when allocating a data block.",
-               "TAddressTable::InsertDataBlocks");
-    TestSizes(Sizes, "TAddressTable::InsertDataBlocks");
-    if (!MBlockManager->InsertBlocks(BeforeID, Sizes, NewIDs))
-        return false;
-    return ResizeTableBlock();
-}
-
-void TAddressTable::EraseDataBlock(std::int32_t ID)
-{
-    TABLE_TEST(MBlockManager->IsUpdating(), "MBlockManager->IsUpdating()",
-               "Block mangager must be in update mode when erasing a data block.", "TAddressTable::EraseDataBlock");
-    MBlockManager->DeleteBlock(ID);
-    ResizeTableBlock();
-}
-
-void TAddressTable::EraseDataBlocks(const std::vector<std::int32_t>& IDs)
-{
-    TABLE_TEST(MBlockManager->IsUpdating(), "MBlockManager->IsUpdating()",
-               "Block mangager must be in update mode when erasing data blocks.", "TAddressTable::EraseDataBlocks");
-    MBlockManager->DeleteBlocks(IDs);
-    ResizeTableBlock();
-}
-
-bool TAddressTable::ChangeBlockSize(std::int32_t ID, std::int32_t NewSize)
-{
-    TABLE_TEST(MBlockManager->IsUpdating(), "MBlockManager->IsUpdating()",
-               "Block mangager must be in update mode when changing size of a data block.",
-               "TAddressTable::ChangeBlockSize");
-    return MBlockManager->ResizeBlock(ID, NewSize);
-}
-
-bool TAddressTable::ChangeBlockSizes(const std::vector<std::int32_t>& IDs, const std::vector<std::int64_t>& NewSizes)
-{
-    TABLE_TEST(MBlockManager->IsUpdating(), "MBlockManager->IsUpdating()",
-               "Block mangager must be in update mode when changing size of a data block.",
-               "TAddressTable::ChangeBlockSizes");
-    TestSizes(NewSizes, "TAddressTable::ChangeBlockSizes");
-    return MBlockManager->ResizeBlocks(IDs, NewSizes);
-}
-
-TBlockInfo TAddressTable::GetBlock(std::int32_t ID) const
-{
-    return MBlockManager->GetBlockInfo(ID);
-}
-
-void TAddressTable::BeginUpdate()
-{
-    MBlockManager->BeginUpdate();
-}
-
-void TAddressTable::EndUpdate()
-{
-    MBlockManager->EndUpdate();
-    if (MBlockManager->IsUpdating())
-        return;
-    // Marks of blocks that are gone go too, so that a later block given the same identifier
-    // does not inherit one. Only now: a cancelled erasure brings its block back with its mark.
-    for (auto i = MDeletedBlocks.begin(); i != MDeletedBlocks.end();)
-        i = MBlockManager->HasBlock(*i) ? std::next(i) : MDeletedBlocks.erase(i);
-    WriteToFile();
-}
-
-void TAddressTable::CancelUpdate()
-{
-    MBlockManager->CancelUpdate();
-}
-
-bool TAddressTable::IsUpdating() const
-{
-    return MBlockManager->IsUpdating();
 }
 
 } // namespace PalvoroImpl

@@ -1,34 +1,19 @@
 #pragma once
-// The compressed XML block of a study file: one element, the root of some metadata section,
-// written as XML text one item per line and compressed with the Huffman coder. The block has
-// no header of its own; its size in the address table is the length of the compressed bytes.
+// The compressed XML block of a study file (xml/CompressedXML.h holds its form), read with the
+// study model's errors.
 #include <cstdint>
 #include <memory>
 #include <string>
 
-namespace FileUtils {
-class TFile;
-}
-
-namespace XML {
-class TElement;
-}
+#include "xml/CompressedXML.h"
 
 namespace PalvoroImpl {
 
-// The text of the block before compression: "<?xml version='1.0'?>" and directly after it the
-// element, compact, with a line feed after every start tag and content item.
-std::string XMLBlockText(const XML::TElement* Element);
+using XML::CompressElement;
+using XML::XMLBlockText;
 
-// The bytes of the block (zero bytes included). The element is not changed.
-std::string CompressElement(const XML::TElement* Element);
-
-// The root element of a block's bytes, owned by the caller. A block that does not expand raises
-// Compression::ECorruptDataError; expanded text that does not parse raises Palvoro::EInvalidFile
-// naming the block identifier ID and the place of the error.
+// Damage raises Palvoro::EInvalidFile.
 std::unique_ptr<XML::TElement> ExpandXMLBlock(const std::string& Bytes, std::int32_t ID);
-
-// The same for the block of Size bytes at Position in File.
 std::unique_ptr<XML::TElement> ReadXMLBlock(FileUtils::TFile& File, std::int64_t Position, std::int64_t Size,
                                             std::int32_t ID);
 

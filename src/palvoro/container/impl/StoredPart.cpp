@@ -1,52 +1,46 @@
 #include "palvoro/container/impl/StoredPart.h"
 
-#include <cstdint>
-
-#include "fileutils/BlockManager.h"
 #include "fileutils/DataBuffer.h"
-#include "fileutils/File.h"
 #include "palvoro/container/ModelErrors.h"
 #include "palvoro/container/impl/DatasetImpl.h"
 #include "palvoro/container/impl/StudyImpl.h"
 
 namespace PalvoroImpl {
+namespace {
+
+// The study's blocks as the shared stored-part steps reach them.
+class TStudyBlocks : public FileUtils::ABlockStore {
+public:
+    explicit TStudyBlocks(TStudyImpl& Study) : MStudy(Study) {}
+    std::int32_t InsertDataBlock(std::int32_t Size) override { return MStudy.InsertDataBlock(Size); }
+    bool ChangeBlockSize(std::int32_t ID, std::int32_t Size) override { return MStudy.ChangeBlockSize(ID, Size); }
+    void EraseDataBlock(std::int32_t ID) override { MStudy.EraseDataBlock(ID); }
+    FileUtils::TBlockInfo GetBlock(std::int32_t ID) const override { return MStudy.GetBlock(ID); }
+    FileUtils::TFile& GetFile() override { return MStudy.GetFile(); }
+
+private:
+    TStudyImpl& MStudy;
+};
+
+} // namespace
 
 bool PrepareStoredPart(TDatasetImpl& Dataset, TStoredPart& Part, const std::string& Content)
 {
-    TStudyImpl& study = Dataset.GetStudy();
-    Part.NewID = Part.ID;
-    if (Content.empty()) {
-        if (Part.NewID > 0) {
-            study.EraseDataBlock(Part.NewID);
-            Part.NewID = 0;
-        }
-        return true;
-    }
-    if (Content.size() > static_cast<std::size_t>(INT32_MAX))
-        return false;
-    const auto size = static_cast<std::int32_t>(Content.size());
-    if (Part.NewID > 0)
-        return study.ChangeBlockSize(Part.NewID, size);
-    Part.NewID = study.InsertDataBlock(size);
-    return Part.NewID >= 1;
+    TStudyBlocks blocks(Dataset.GetStudy());
+    return FileUtils::PrepareStoredPart(blocks, Part, Content);
 }
 
 void WriteStoredPart(TDatasetImpl& Dataset, std::int32_t VarIndex, TStoredPart& Part, const std::string& Content,
                      std::int32_t RecordOffset)
 {
-    TStudyImpl& study = Dataset.GetStudy();
-    if (!Content.empty()) {
-        const FileUtils::TBlockInfo block = study.GetBlock(Part.NewID);
-        if (!study.GetFile().Write(block.GetPositionInFile(), Content))
-            OutOfDiskSpace();
-    }
-    if (Part.NewID != Part.ID) {
-        Dataset.GetVarIndexBuffer(VarIndex).Write_uint32(RecordOffset, Part.NewID);
+    TStudyBlocks blocks(Dataset.GetStudy());
+    bool idChanged = false;
+    if (!FileUtils::CommitStoredPart(blocks, Part, Content, idChanged))
+        OutOfDiskSpace();
+    if (idChanged) {
+        Dataset.GetVarIndexBuffer(VarIndex).Write_uint32(RecordOffset, Part.ID);
         Dataset.SaveVarIndexBuffer(VarIndex);
-        Part.ID = Part.NewID;
     }
-    Part.Pending.clear();
-    Part.Changed = false;
 }
 
 } // namespace PalvoroImpl

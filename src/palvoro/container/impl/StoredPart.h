@@ -1,21 +1,16 @@
 #pragma once
 // A part of a variable that lives in a block of its own (its label, documentation, extended
-// information or categories), and the two save steps every such part goes through.
+// information or categories), saved through the shared stored-part steps (fileutils/StoredPart.h).
 #include <cstdint>
 #include <string>
+
+#include "fileutils/StoredPart.h"
 
 namespace PalvoroImpl {
 
 class TDatasetImpl;
 
-struct TStoredPart {
-    // The block the record names, and the block the running save stores; 0 or less is none.
-    std::int32_t ID = 0;
-    std::int32_t NewID = 0;
-    bool Changed = false;
-    // The compressed text a save prepared, waiting to be written.
-    std::string Pending;
-};
+using FileUtils::TStoredPart;
 
 // Inside the study's update: erases the part's block for empty Content, else resizes it to
 // Content or allocates one. False when the file cannot give the block.

@@ -1,0 +1,64 @@
+#pragma once
+// The block address table of a block file (the study file and the statistics dataset file share
+// it): identifier, position, size and deleted mark of every block. It lives in block 0, which is
+// always the last block of the file; the file's header records where block 0 begins.
+//
+// Stored at block 0's position, every number least significant byte first:
+//   0        unsigned 32-bit  N, the number of entries (every block but block 0)
+//   4 + 15k  entry k, in ascending order of identifier:
+//              0  unsigned 32-bit  identifier, never 0
+//              4  unsigned 48-bit  position of the block's first byte in the file
+//             10  unsigned 32-bit  size of the block in bytes, at least 1
+//             14  byte             deleted mark (any value but 0 counts as marked)
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "core/CopyProtected.h"
+#include "fileutils/BlockManager.h"
+#include "fileutils/FileErrors.h"
+
+namespace FileUtils {
+
+class TFile;
+
+class TAddressTable : public TCopyProtected {
+public:
+    // Reads the table stored at Position; a damaged table raises through Errors' InvalidFile,
+    // a failed write of the table through its WriteFailed. Errors must outlive the table.
+    TAddressTable(TFile& File, std::int64_t Position, const AFileErrors& Errors);
+    // Cancels an update still open.
+    ~TAddressTable() override;
+
+    // Only inside an update. Each returns the new identifier, or -1 (false) when the file
+    // cannot be made large enough; the update then stays open for the caller to cancel.
+    std::int32_t InsertDataBlock(std::int32_t BeforeID, std::int32_t Size);
+    bool InsertDataBlocks(std::int32_t BeforeID, const std::vector<std::int64_t>& Sizes,
+                          std::vector<std::int32_t>& NewIDs);
+    void EraseDataBlock(std::int32_t ID);
+    void EraseDataBlocks(const std::vector<std::int32_t>& IDs);
+    bool ChangeBlockSize(std::int32_t ID, std::int32_t NewSize);
+    bool ChangeBlockSizes(const std::vector<std::int32_t>& IDs, const std::vector<std::int64_t>& NewSizes);
+
+    TBlockInfo GetBlock(std::int32_t ID) const;
+
+    void BeginUpdate();
+    // Moves the blocks' bytes and writes the table; a write the file refuses raises.
+    void EndUpdate();
+    // Undoes the update; the table in the file is left as it was.
+    void CancelUpdate();
+    bool IsUpdating() const;
+
+private:
+    void ReadFromFile(std::int64_t Position);
+    void WriteToFile();
+    bool ResizeTableBlock();
+
+    TFile* MFile;
+    const AFileErrors* MErrors;
+    std::unique_ptr<TBlockManager> MBlockManager;
+    std::set<std::int32_t> MDeletedBlocks;
+};
+
+} // namespace FileUtils

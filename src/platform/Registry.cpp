@@ -1,0 +1,604 @@
+#include "platform/Registry.h"
+
+#include <QString>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace platform {
+namespace {
+
+// The file layout: one section per key, named by its path; one line per value,
+// "Name=dword:<decimal>" or "Name=sz:<text>". Bytes that an INI reader would take for syntax are
+// written as %XX, so any plain INI parser reads the file back.
+constexpr const char* IntegerTag = "dword:";
+constexpr const char* StringTag = "sz:";
+// The value without a name (the key's default value).
+constexpr const char* DefaultValueName = "@";
+
+std::string Fold(const std::string& Name)
+{
+    return QString::fromUtf8(Name.data(), static_cast<qsizetype>(Name.size())).toCaseFolded().toStdString();
+}
+
+std::string Escape(const std::string& Text, const char* Special)
+{
+    static const char* Hex = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(Text.size());
+    for (std::size_t i = 0; i < Text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(Text[i]);
+        const bool edgeBlank = (c == ' ') && (i == 0 || i + 1 == Text.size());
+        if (c < 0x20 || c == 0x7F || c == '%' || edgeBlank || std::strchr(Special, c) != nullptr) {
+            out += '%';
+            out += Hex[c >> 4];
+            out += Hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+std::string Unescape(const std::string& Text)
+{
+    std::string out;
+    out.reserve(Text.size());
+    for (std::size_t i = 0; i < Text.size(); ++i) {
+        if (Text[i] == '%' && i + 2 < Text.size() && HexDigit(Text[i + 1]) >= 0 && HexDigit(Text[i + 2]) >= 0) {
+            out += static_cast<char>(HexDigit(Text[i + 1]) * 16 + HexDigit(Text[i + 2]));
+            i += 2;
+        } else {
+            out += Text[i];
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> Segments(const std::string& Path)
+{
+    std::vector<std::string> segments;
+    std::string segment;
+    for (char c : Path) {
+        if (c == '\\') {
+            if (!segment.empty())
+                segments.push_back(std::move(segment));
+            segment.clear();
+        } else {
+            segment += c;
+        }
+    }
+    if (!segment.empty())
+        segments.push_back(std::move(segment));
+    return segments;
+}
+
+std::string Join(const std::vector<std::string>& Segments, std::size_t Count)
+{
+    std::string path;
+    for (std::size_t i = 0; i < Count; ++i) {
+        if (i > 0)
+            path += '\\';
+        path += Segments[i];
+    }
+    return path;
+}
+
+bool ParseInt32(const std::string& Text, std::int32_t& Value)
+{
+    if (Text.empty())
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long v = std::strtoll(Text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || v < INT32_MIN || v > INT32_MAX)
+        return false;
+    Value = static_cast<std::int32_t>(v);
+    return true;
+}
+
+std::string ErrorText(const std::string& What, const std::string& File)
+{
+    return What + " \"" + File + "\": " + std::strerror(errno);
+}
+
+} // namespace
+
+struct Registry::TStore {
+    struct TValue {
+        std::string Name;
+        TRegDataType Type = TRegDataType::None;
+        std::int32_t Integer = 0;
+        std::string Text;
+    };
+    struct TKey {
+        std::string Path;
+        std::map<std::string, TValue> Values; // by folded name
+    };
+    // By folded path; the order puts every key right after its parent.
+    std::map<std::string, TKey> Keys;
+
+    // What the cached keys were read from: the file is replaced by rename, so a new inode (or
+    // size or time) means another write.
+    bool Known = false;
+    bool Exists = false;
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    off_t Size = 0;
+    timespec Modified{};
+
+    void Parse(const std::string& Text);
+    std::string Serialize() const;
+    void Refresh(const std::string& FileName, bool Strict);
+    void Save(const std::string& FileName);
+    void NoteIdentity(const struct stat& Info);
+
+    TKey* Find(const std::string& Path)
+    {
+        auto it = Keys.find(Fold(Path));
+        return it == Keys.end() ? nullptr : &it->second;
+    }
+    // Creates the key and every missing parent; returns the key's path as stored.
+    TKey& Create(const std::vector<std::string>& Segments)
+    {
+        TKey* key = nullptr;
+        for (std::size_t n = 1; n <= Segments.size(); ++n) {
+            const std::string path = Join(Segments, n);
+            auto [it, added] = Keys.try_emplace(Fold(path));
+            if (added) {
+                // A new child under an existing parent keeps the parent's spelling.
+                it->second.Path = (key != nullptr ? key->Path + "\\" : std::string()) + Segments[n - 1];
+            }
+            key = &it->second;
+        }
+        return *key;
+    }
+};
+
+void Registry::TStore::Parse(const std::string& Text)
+{
+    Keys.clear();
+    TKey* key = nullptr;
+    std::size_t pos = 0;
+    while (pos < Text.size()) {
+        std::size_t end = Text.find('\n', pos);
+        if (end == std::string::npos)
+            end = Text.size();
+        std::string line = Text.substr(pos, end - pos);
+        pos = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty() || line[0] == ';' || line[0] == '#')
+            continue;
+        if (line[0] == '[') {
+            key = nullptr;
+            if (line.back() != ']')
+                continue;
+            const std::vector<std::string> segments = Segments(Unescape(line.substr(1, line.size() - 2)));
+            if (!segments.empty())
+                key = &Create(segments);
+            continue;
+        }
+        const std::size_t eq = line.find('=');
+        if (key == nullptr || eq == std::string::npos || eq == 0)
+            continue;
+        const std::string rawName = line.substr(0, eq);
+        const std::string rawValue = line.substr(eq + 1);
+        TValue value;
+        value.Name = rawName == DefaultValueName ? std::string() : Unescape(rawName);
+        if (rawValue.rfind(IntegerTag, 0) == 0) {
+            if (!ParseInt32(rawValue.substr(std::strlen(IntegerTag)), value.Integer))
+                continue;
+            value.Type = TRegDataType::Integer;
+        } else if (rawValue.rfind(StringTag, 0) == 0) {
+            value.Type = TRegDataType::String;
+            value.Text = Unescape(rawValue.substr(std::strlen(StringTag)));
+        } else {
+            continue; // a line this program did not write
+        }
+        key->Values[Fold(value.Name)] = std::move(value);
+    }
+}
+
+std::string Registry::TStore::Serialize() const
+{
+    std::string out = "; Palvoro registry: one section per key, values as dword:<decimal> or sz:<text>\n";
+    for (const auto& [folded, key] : Keys) {
+        out += '[' + Escape(key.Path, "[]") + "]\n";
+        for (const auto& [foldedName, value] : key.Values) {
+            out += value.Name.empty() ? std::string(DefaultValueName) : Escape(value.Name, "=:[;#@");
+            out += '=';
+            if (value.Type == TRegDataType::Integer)
+                out += IntegerTag + std::to_string(value.Integer);
+            else
+                out += StringTag + Escape(value.Text, "");
+            out += '\n';
+        }
+    }
+    return out;
+}
+
+void Registry::TStore::NoteIdentity(const struct stat& Info)
+{
+    Known = true;
+    Exists = true;
+    Device = Info.st_dev;
+    Inode = Info.st_ino;
+    Size = Info.st_size;
+    Modified = Info.st_mtim;
+}
+
+// Strict (before a write): a file that exists but cannot be read is an error, so that a write never
+// replaces settings it could not see. Otherwise such a file reads as empty.
+void Registry::TStore::Refresh(const std::string& FileName, bool Strict)
+{
+    struct stat info {};
+    if (stat(FileName.c_str(), &info) != 0) {
+        if (errno != ENOENT && Strict)
+            throw ERegistryError(ErrorText("Cannot read the registry file", FileName));
+        if (!Known || Exists)
+            Keys.clear();
+        Known = true;
+        Exists = false;
+        return;
+    }
+    if (Known && Exists && info.st_dev == Device && info.st_ino == Inode && info.st_size == Size &&
+        info.st_mtim.tv_sec == Modified.tv_sec && info.st_mtim.tv_nsec == Modified.tv_nsec)
+        return;
+
+    const int fd = open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (Strict)
+            throw ERegistryError(ErrorText("Cannot read the registry file", FileName));
+        Keys.clear();
+        Known = false;
+        return;
+    }
+    struct stat opened {};
+    fstat(fd, &opened);
+    std::string text;
+    char buffer[65536];
+    bool failed = false;
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            failed = true;
+        if (n <= 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    if (failed && Strict)
+        throw ERegistryError(ErrorText("Cannot read the registry file", FileName));
+    Parse(text);
+    NoteIdentity(opened);
+}
+
+void Registry::TStore::Save(const std::string& FileName)
+{
+    const std::string text = Serialize();
+    std::string temp = FileName + ".XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0)
+        throw ERegistryError(ErrorText("Cannot write the registry file", FileName));
+    fchmod(fd, 0600);
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int saved = errno == 0 ? ENOSPC : errno;
+            close(fd);
+            unlink(temp.c_str());
+            errno = saved;
+            throw ERegistryError(ErrorText("Cannot write the registry file", FileName));
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (fdatasync(fd) != 0 || close(fd) != 0) {
+        const int saved = errno;
+        unlink(temp.c_str());
+        errno = saved;
+        throw ERegistryError(ErrorText("Cannot write the registry file", FileName));
+    }
+    if (rename(temp.c_str(), FileName.c_str()) != 0) {
+        const int saved = errno;
+        unlink(temp.c_str());
+        errno = saved;
+        throw ERegistryError(ErrorText("Cannot write the registry file", FileName));
+    }
+    struct stat info {};
+    if (stat(FileName.c_str(), &info) == 0)
+        NoteIdentity(info);
+    else
+        Known = false;
+}
+
+namespace {
+
+void MakeFolders(const std::string& FileName)
+{
+    const std::size_t slash = FileName.rfind('/');
+    if (slash == std::string::npos || slash == 0)
+        return;
+    const std::string folder = FileName.substr(0, slash);
+    struct stat info {};
+    if (stat(folder.c_str(), &info) == 0)
+        return;
+    MakeFolders(folder);
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        throw ERegistryError(ErrorText("Cannot create the registry folder", folder));
+}
+
+// Serialises the read-modify-write of every copy that shares the file; released at close, even
+// when a copy dies holding it.
+class TFileLock {
+public:
+    explicit TFileLock(const std::string& FileName)
+    {
+        MakeFolders(FileName);
+        const std::string lockName = FileName + ".lock";
+        MFd = open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (MFd < 0)
+            throw ERegistryError(ErrorText("Cannot lock the registry file", lockName));
+        while (flock(MFd, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                close(MFd);
+                throw ERegistryError(ErrorText("Cannot lock the registry file", lockName));
+            }
+        }
+    }
+    ~TFileLock() { close(MFd); }
+    TFileLock(const TFileLock&) = delete;
+    TFileLock& operator=(const TFileLock&) = delete;
+
+private:
+    int MFd = -1;
+};
+
+} // namespace
+
+std::string Registry::DefaultFileName()
+{
+    std::string base;
+    if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && config[0] == '/')
+        base = config;
+    else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0')
+        base = std::string(home) + "/.config";
+    else
+        base = "/tmp";
+    return base + "/Palvoro/Registry.ini";
+}
+
+Registry::Registry() : Registry(DefaultFileName()) {}
+
+Registry::Registry(std::string FileName) : MFileName(std::move(FileName)), MStore(std::make_unique<TStore>()) {}
+
+Registry::~Registry() = default;
+
+namespace {
+
+std::vector<std::string> Resolve(const std::string& Current, const std::string& Key)
+{
+    std::vector<std::string> segments;
+    if (Key.empty() || Key[0] != '\\')
+        segments = Segments(Current);
+    for (std::string& segment : Segments(Key))
+        segments.push_back(std::move(segment));
+    return segments;
+}
+
+} // namespace
+
+bool Registry::OpenKey(const std::string& Key, bool CanCreate)
+{
+    const std::vector<std::string> segments = Resolve(MCurrentPath, Key);
+    if (segments.empty()) {
+        MCurrentPath.clear();
+        return true;
+    }
+    MStore->Refresh(MFileName, false);
+    if (const TStore::TKey* key = MStore->Find(Join(segments, segments.size()))) {
+        MCurrentPath = key->Path;
+        return true;
+    }
+    if (!CanCreate)
+        return false;
+    TFileLock lock(MFileName);
+    MStore->Refresh(MFileName, true);
+    const std::string path = MStore->Create(segments).Path;
+    MStore->Save(MFileName);
+    MCurrentPath = path;
+    return true;
+}
+
+void Registry::CloseKey()
+{
+    MCurrentPath.clear();
+}
+
+bool Registry::KeyExists(const std::string& Key)
+{
+    const std::vector<std::string> segments = Resolve(MCurrentPath, Key);
+    if (segments.empty())
+        return true;
+    MStore->Refresh(MFileName, false);
+    return MStore->Find(Join(segments, segments.size())) != nullptr;
+}
+
+bool Registry::CreateKey(const std::string& Key)
+{
+    const std::vector<std::string> segments = Resolve(MCurrentPath, Key);
+    if (segments.empty())
+        return true;
+    TFileLock lock(MFileName);
+    MStore->Refresh(MFileName, true);
+    if (MStore->Find(Join(segments, segments.size())) != nullptr)
+        return true;
+    MStore->Create(segments);
+    MStore->Save(MFileName);
+    return true;
+}
+
+bool Registry::DeleteKey(const std::string& Key)
+{
+    const std::vector<std::string> segments = Resolve(MCurrentPath, Key);
+    if (segments.empty())
+        return false;
+    TFileLock lock(MFileName);
+    MStore->Refresh(MFileName, true);
+    const std::string folded = Fold(Join(segments, segments.size()));
+    auto it = MStore->Keys.find(folded);
+    if (it == MStore->Keys.end())
+        return false;
+    const std::string prefix = folded + "\\";
+    while (it != MStore->Keys.end() && (it->first == folded || it->first.rfind(prefix, 0) == 0))
+        it = MStore->Keys.erase(it);
+    MStore->Save(MFileName);
+    return true;
+}
+
+std::vector<std::string> Registry::GetKeyNames()
+{
+    MStore->Refresh(MFileName, false);
+    std::vector<std::string> names;
+    const std::string prefix = MCurrentPath.empty() ? std::string() : Fold(MCurrentPath) + "\\";
+    for (const auto& [folded, key] : MStore->Keys) {
+        if (folded.rfind(prefix, 0) != 0 || folded.size() == prefix.size())
+            continue;
+        if (folded.find('\\', prefix.size()) != std::string::npos)
+            continue;
+        names.push_back(key.Path.substr(key.Path.rfind('\\') == std::string::npos ? 0 : key.Path.rfind('\\') + 1));
+    }
+    return names;
+}
+
+std::vector<std::string> Registry::GetValueNames()
+{
+    std::vector<std::string> names;
+    if (MCurrentPath.empty())
+        return names;
+    MStore->Refresh(MFileName, false);
+    if (const TStore::TKey* key = MStore->Find(MCurrentPath))
+        for (const auto& [folded, value] : key->Values)
+            names.push_back(value.Name);
+    return names;
+}
+
+TRegDataType Registry::GetDataType(const std::string& Name)
+{
+    if (MCurrentPath.empty())
+        return TRegDataType::None;
+    MStore->Refresh(MFileName, false);
+    const TStore::TKey* key = MStore->Find(MCurrentPath);
+    if (key == nullptr)
+        return TRegDataType::None;
+    auto it = key->Values.find(Fold(Name));
+    return it == key->Values.end() ? TRegDataType::None : it->second.Type;
+}
+
+bool Registry::ValueExists(const std::string& Name)
+{
+    return GetDataType(Name) != TRegDataType::None;
+}
+
+std::optional<std::int32_t> Registry::ReadInteger(const std::string& Name)
+{
+    if (GetDataType(Name) != TRegDataType::Integer)
+        return std::nullopt;
+    return MStore->Find(MCurrentPath)->Values.at(Fold(Name)).Integer;
+}
+
+std::optional<std::string> Registry::ReadString(const std::string& Name)
+{
+    if (GetDataType(Name) != TRegDataType::String)
+        return std::nullopt;
+    return MStore->Find(MCurrentPath)->Values.at(Fold(Name)).Text;
+}
+
+std::optional<bool> Registry::ReadBool(const std::string& Name)
+{
+    const std::optional<std::int32_t> value = ReadInteger(Name);
+    if (!value)
+        return std::nullopt;
+    return *value != 0;
+}
+
+namespace {
+
+template <typename TStoreT, typename TSet>
+void WriteValue(const std::string& FileName, const std::string& CurrentPath, TStoreT& Store, const std::string& Name,
+                TSet Set)
+{
+    if (CurrentPath.empty())
+        throw ERegistryError("No registry key is open for the value \"" + Name + "\"");
+    TFileLock lock(FileName);
+    Store.Refresh(FileName, true);
+    // A key that another copy deleted meanwhile is created again rather than losing the write.
+    auto& key = Store.Create(Segments(CurrentPath));
+    auto& value = key.Values[Fold(Name)];
+    value.Name = Name;
+    Set(value);
+    Store.Save(FileName);
+}
+
+} // namespace
+
+void Registry::WriteInteger(const std::string& Name, std::int32_t Value)
+{
+    WriteValue(MFileName, MCurrentPath, *MStore, Name, [Value](TStore::TValue& value) {
+        value.Type = TRegDataType::Integer;
+        value.Integer = Value;
+        value.Text.clear();
+    });
+}
+
+void Registry::WriteString(const std::string& Name, const std::string& Value)
+{
+    WriteValue(MFileName, MCurrentPath, *MStore, Name, [&Value](TStore::TValue& value) {
+        value.Type = TRegDataType::String;
+        value.Integer = 0;
+        value.Text = Value;
+    });
+}
+
+void Registry::WriteBool(const std::string& Name, bool Value)
+{
+    WriteInteger(Name, Value ? 1 : 0);
+}
+
+bool Registry::DeleteValue(const std::string& Name)
+{
+    if (MCurrentPath.empty())
+        return false;
+    TFileLock lock(MFileName);
+    MStore->Refresh(MFileName, true);
+    TStore::TKey* key = MStore->Find(MCurrentPath);
+    if (key == nullptr || key->Values.erase(Fold(Name)) == 0)
+        return false;
+    MStore->Save(MFileName);
+    return true;
+}
+
+} // namespace platform
