@@ -32,8 +32,8 @@ QString FromAnsi(const std::string& Text)
 
 QString FromUTF8(const Unicode::TUnicode& Text)
 {
-    const std::string& text = Text.GetNarrow();
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    // The parameter file's texts end their lines with CR LF.
+    return QString::fromUtf8(Text.GetNarrow()).replace(QLatin1String("\r\n"), QLatin1String("\n"));
 }
 
 std::string Ansi(const Unicode::TUnicode& Text) { return Unicode::UTF8ToAnsi(Text.GetNarrow()); }
