@@ -39,6 +39,14 @@ TAddressTable::TAddressTable(TFile& File, std::int64_t Position, const AFileErro
     ReadFromFile(Position);
 }
 
+TAddressTable::TAddressTable(TFile& File, const AFileErrors& Errors) : MFile(&File), MErrors(&Errors)
+{
+    MBlockManager = std::make_unique<TBlockManager>(MFile, true, false);
+    if (MBlockManager->AddBlock(4) < 0)
+        MErrors->WriteFailed("Out of disk space.", "TAddressTable::TAddressTable");
+    WriteToFile();
+}
+
 TAddressTable::~TAddressTable()
 {
     MBlockManager.reset();
@@ -172,6 +180,31 @@ bool TAddressTable::ChangeBlockSizes(const std::vector<std::int32_t>& IDs, const
                "TAddressTable::ChangeBlockSizes");
     TestSizes(NewSizes, "TAddressTable::ChangeBlockSizes");
     return MBlockManager->ResizeBlocks(IDs, NewSizes);
+}
+
+void TAddressTable::EraseDeletedBlocks()
+{
+    TABLE_TEST(MBlockManager->IsUpdating(), "MBlockManager->IsUpdating()",
+               "Block mangager must be in update mode when erasing deleted blocks.",
+               "TAddressTable::EraseDeletedBlocks");
+    if (!MDeletedBlocks.empty())
+        EraseDataBlocks(std::vector<std::int32_t>(MDeletedBlocks.begin(), MDeletedBlocks.end()));
+    // The marks go with their blocks when the update ends; a cancelled update keeps both.
+}
+
+bool TAddressTable::HasBlock(std::int32_t ID) const
+{
+    return MBlockManager->HasBlock(ID);
+}
+
+std::int32_t TAddressTable::GetBlockCount() const
+{
+    return MBlockManager->GetBlockCount();
+}
+
+const TBlockInfoTable& TAddressTable::GetBlockInfoTable() const
+{
+    return MBlockManager->GetBlockInfoTable();
 }
 
 TBlockInfo TAddressTable::GetBlock(std::int32_t ID) const

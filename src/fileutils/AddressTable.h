@@ -28,6 +28,9 @@ public:
     // Reads the table stored at Position; a damaged table raises through Errors' InvalidFile,
     // a failed write of the table through its WriteFailed. Errors must outlive the table.
     TAddressTable(TFile& File, std::int64_t Position, const AFileErrors& Errors);
+    // Starts the table of a new file: block 0 of 4 bytes at the end of the file, written at once
+    // with no entries. A file that cannot grow raises through Errors' WriteFailed.
+    TAddressTable(TFile& File, const AFileErrors& Errors);
     // Cancels an update still open.
     ~TAddressTable() override;
 
@@ -42,6 +45,14 @@ public:
     bool ChangeBlockSizes(const std::vector<std::int32_t>& IDs, const std::vector<std::int64_t>& NewSizes);
 
     TBlockInfo GetBlock(std::int32_t ID) const;
+    bool HasBlock(std::int32_t ID) const;
+    std::int32_t GetBlockCount() const;
+    // Only inside an update: erases every block the file marked deleted; the marks go when the
+    // update ends.
+    void EraseDeletedBlocks();
+    std::set<std::int32_t> GetDeletedBlocks() const { return MDeletedBlocks; }
+    // Only outside an update: the records sorted by identifier, block 0 first.
+    const TBlockInfoTable& GetBlockInfoTable() const;
 
     void BeginUpdate();
     // Moves the blocks' bytes and writes the table; a write the file refuses raises.

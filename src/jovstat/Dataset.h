@@ -1,0 +1,125 @@
+#pragma once
+// The statistics dataset: the single "JOVS" file that the export path creates from a study
+// dataset, fills, saves and reopens read-only for the exporters. TDataset is the handle; its
+// dataset object (JovstatImpl::TDatasetImpl) owns the file, the header, the address table, the
+// variable index records, the variables and the metadata parts.
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/CopyProtected.h"
+#include "core/Date.h"
+#include "fileutils/FileName.h"
+#include "jovstat/Variable.h"
+
+namespace JovstatImpl {
+class TDatasetImpl;
+}
+
+namespace Jovstat {
+
+class TDocumentDescription;
+class TStudyDescription;
+class TFileDescription;
+class TOtherMaterials;
+class TVarGroups;
+
+// The not-set values of the model's data blocks.
+double GetSysMiss();
+std::int32_t GetSysMissInt();
+bool IsSysMissInt(std::int32_t Value);
+bool IsSysMiss(double Value);
+bool IsSysMissString(const std::string& Value);
+bool IsSysMissDate(const Utils::TDate& Value);
+
+// The description of a stored variable to add.
+struct TNewVarInfo {
+    enum : std::int32_t { INTEGER = 0, REAL = 1, FIXEDSTRING = 2, DYNAMICSTRING = 3, DATE = 4 };
+
+    TNewVarInfo(const std::string& AName, std::int32_t AType) : Type(AType), Name(AName) {}
+
+    std::int32_t Type;
+    // Empty: a name "V<n>" is generated.
+    std::string Name;
+    // The range of an INTEGER variable; 0x7FFFFFFF stands for an unknown bound.
+    std::int32_t MinValue = 0x7FFFFFFF;
+    std::int32_t MaxValue = 0x7FFFFFFF;
+    std::int32_t FixedStringLength = 0;
+};
+
+class TDataset : public TCopyProtected {
+public:
+    // Opens an existing file; a file with the read-only attribute opens read-only whatever is
+    // asked. Refusals raise Jovstat::EDatasetError, damage Jovstat::EInvalidFile.
+    TDataset(const FileUtils::TFileName& FileName, bool ReadOnly);
+    // Creates a new file of type 1 or 4; an existing file is refused and never touched.
+    TDataset(const FileUtils::TFileName& FileName, std::int32_t Type);
+    // Saves a writable dataset, best effort: callers that must know check Save first.
+    ~TDataset() override;
+
+    // False when the disk is full; the file then stays as the last successful save left it.
+    bool Save();
+
+    FileUtils::TFileName GetFileName() const;
+    std::int32_t GetType() const;
+    bool IsReadOnly() const;
+
+    TDocumentDescription& GetDocumentDescription();
+    TStudyDescription& GetStudyDescription();
+    TFileDescription& GetFileDescription();
+    TOtherMaterials& GetOtherMaterials();
+    TVarGroups& GetVarGroups();
+
+    bool AddVariables(const std::vector<TNewVarInfo>& NewVarInfoList, bool Fill);
+    void AddVirtualVariable(const std::string& Name, TNumericEvaluator* Evaluator);
+    void AddVirtualVariable(const std::string& Name, TFixedStringEvaluator* Evaluator);
+    void AddVirtualVariable(const std::string& Name, TDynamicStringEvaluator* Evaluator);
+    void AddVirtualVariable(const std::string& Name, TDateEvaluator* Evaluator);
+    bool ContainsVirtualVariable(const std::string& Name) const;
+    bool ContainsVariable(const std::string& Name) const;
+
+    std::int32_t GetVariableCount() const;
+    std::int32_t GetVariableIndex(const std::string& Name) const;
+    TVariable::TType GetVariableType(std::int32_t Index) const;
+    TVariable::TType GetVariableType(const std::string& Name) const;
+    bool IsNumericVariable(std::int32_t Index) const;
+    bool IsNumericVariable(const std::string& Name) const;
+
+    AVariable& GetVariable(std::int32_t Index);
+    const AVariable& GetVariable(std::int32_t Index) const;
+    AVariable& GetVariable(const std::string& Name);
+    const AVariable& GetVariable(const std::string& Name) const;
+    TNumericVariable& GetNumericVariable(std::int32_t Index);
+    const TNumericVariable& GetNumericVariable(std::int32_t Index) const;
+    TNumericVariable& GetNumericVariable(const std::string& Name);
+    const TNumericVariable& GetNumericVariable(const std::string& Name) const;
+    TFixedStringVariable& GetFixedStringVariable(std::int32_t Index);
+    const TFixedStringVariable& GetFixedStringVariable(std::int32_t Index) const;
+    TFixedStringVariable& GetFixedStringVariable(const std::string& Name);
+    const TFixedStringVariable& GetFixedStringVariable(const std::string& Name) const;
+    TDynamicStringVariable& GetDynamicStringVariable(std::int32_t Index);
+    TDynamicStringVariable& GetDynamicStringVariable(const std::string& Name);
+    const TDynamicStringVariable& GetDynamicStringVariable(const std::string& Name) const;
+    TDateVariable& GetDateVariable(std::int32_t Index);
+    TDateVariable& GetDateVariable(const std::string& Name);
+    const TDateVariable& GetDateVariable(const std::string& Name) const;
+
+    bool AddCases(std::int32_t Count, bool Init);
+    bool InsertCases(std::int32_t At, std::int32_t Count, bool Init);
+    std::int32_t GetCaseCount() const;
+    std::int32_t GetCaseCapacity() const;
+    bool SetCaseCapacity(std::int32_t Capacity);
+
+    JovstatImpl::TDatasetImpl& GetImpl() { return *MImpl; }
+    const JovstatImpl::TDatasetImpl& GetImpl() const { return *MImpl; }
+
+private:
+    std::unique_ptr<JovstatImpl::TDatasetImpl> MImpl;
+};
+
+// The names of the stored variables from First to Last, both included, in dataset order.
+std::vector<std::string> GetVariableRange(const TDataset& Dataset, const std::string& First, const std::string& Last);
+
+} // namespace Jovstat

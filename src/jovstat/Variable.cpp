@@ -1,0 +1,162 @@
+#include "jovstat/Variable.h"
+
+#include "core/Selection.h"
+#include "jovstat/impl/DatasetImpl.h"
+#include "jovstat/impl/VariableImpl.h"
+
+namespace Jovstat {
+
+TVariable::TVariable(JovstatImpl::TVariableImpl* Impl) : MImpl(Impl) {}
+TVariable::~TVariable() = default;
+
+void TVariable::SetName(const std::string& Name) { MImpl->SetName(Name); }
+void TVariable::SetLabel(const std::string& Label) { MImpl->SetLabel(Label); }
+void TVariable::SetDocumentation(const TVariableDocumentation& Documentation) { MImpl->SetDocumentation(Documentation); }
+void TVariable::SetWeightVariables(const std::set<std::string>&)
+{
+    // Weights arrive with the extended variable information's own fields.
+    MImpl->CheckModifiable();
+}
+std::string TVariable::GetName() const { return MImpl->GetName(); }
+std::string TVariable::GetLabel() const { return MImpl->GetLabel(); }
+TVariableDocumentation& TVariable::GetDocumentation() { return MImpl->GetDocumentation(); }
+const TVariableDocumentation& TVariable::GetDocumentation() const { return MImpl->GetDocumentation(); }
+std::set<std::string> TVariable::GetWeightVariables() const { return {}; }
+std::int32_t TVariable::GetMeasureLevel() const { return MImpl->GetMeasureLevel(); }
+void TVariable::SetIndex(std::int32_t Index) { MImpl->SetIndex(Index); }
+TVariable::TType TVariable::GetType() const { return MImpl->GetType(); }
+bool TVariable::IsVirtual() const { return MImpl->IsVirtual(); }
+void TVariable::SetRecord(std::int32_t Record) { MImpl->SetRecord(Record); }
+std::int32_t TVariable::GetRecord() const { return MImpl->GetRecord(); }
+void TVariable::SetPosition(std::int32_t Position) { MImpl->SetPosition(Position); }
+std::int32_t TVariable::GetPosition() const { return MImpl->GetPosition(); }
+void TVariable::SetWidth(std::int32_t Width) { MImpl->SetWidth(Width); }
+std::int32_t TVariable::GetWidth() const { return MImpl->GetWidth(); }
+void TVariable::SetFormatCode(std::uint8_t Code) { MImpl->SetFormatCode(Code); }
+std::uint8_t TVariable::GetFormatCode() const { return MImpl->GetFormatCode(); }
+TKeptPart& TVariable::GetExtendedInfo() { return MImpl->GetExtendedInfo(); }
+
+// ---------------------------------------------------------------------------------------------
+
+TNumericVariable::TNumericVariable(JovstatImpl::TNumericVariableImpl* Impl, JovstatImpl::TVariableImpl* Common)
+    : TVariable(Common), MNumeric(Impl)
+{
+}
+TNumericVariable::~TNumericVariable() = default;
+
+std::int32_t TNumericVariable::GetMeasureLevel() const { return MNumeric->GetMeasureLevel(); }
+void TNumericVariable::SetIndex(std::int32_t Index)
+{
+    TVariable::SetIndex(Index);
+    MNumeric->SetIndex(Index);
+}
+void TNumericVariable::SetValues(const std::vector<double>& Values) { MNumeric->SetValues(0, Values); }
+void TNumericVariable::SetValues(std::int32_t First, const std::vector<double>& Values) { MNumeric->SetValues(First, Values); }
+void TNumericVariable::SetValue(std::int32_t Index, double Value) { MNumeric->SetValue(Index, Value); }
+std::int32_t TNumericVariable::GetDecimals() const { return MNumeric->GetDecimals(); }
+void TNumericVariable::GetValues(std::vector<double>& Values) const
+{
+    const std::int32_t count = MNumeric->GetDataset().GetCaseCount();
+    if (count == 0)
+        Values.clear();
+    else
+        MNumeric->GetValues(0, count - 1, Values);
+}
+void TNumericVariable::GetValues(std::int32_t From, std::int32_t To, std::vector<double>& Values) const
+{
+    MNumeric->GetValues(From, To, Values);
+}
+double TNumericVariable::GetValue(std::int32_t Index) const { return MNumeric->GetValue(Index); }
+void TNumericVariable::GetValues(const TSelection& Selection, std::vector<double>& Values) const
+{
+    Values.clear();
+    for (std::int32_t r = 0; r < Selection.SelectionsCount(); ++r) {
+        const TSelectionRange range = Selection.GetSelection(r);
+        for (std::int32_t i = range.GetFirst(); i <= range.GetLast(); ++i)
+            Values.push_back(MNumeric->GetValue(i));
+    }
+}
+void TNumericVariable::SetMeasureLevel(std::int32_t Level) { MNumeric->SetMeasureLevel(Level); }
+void TNumericVariable::SetMin(double Min) { MNumeric->SetMin(Min); }
+double TNumericVariable::GetMin() const { return MNumeric->GetMin(); }
+void TNumericVariable::SetMax(double Max) { MNumeric->SetMax(Max); }
+double TNumericVariable::GetMax() const { return MNumeric->GetMax(); }
+void TNumericVariable::SetDecimals(std::int32_t Decimals) { MNumeric->SetDecimals(Decimals); }
+void TNumericVariable::SetImplicitDecimals(bool Implicit) { MNumeric->SetImplicitDecimals(Implicit); }
+bool TNumericVariable::GetImplicitDecimals() const { return MNumeric->GetImplicitDecimals(); }
+void TNumericVariable::SetMissing(std::int32_t Index, const TMissing& Missing) { MNumeric->SetMissing(Index, Missing); }
+TMissing TNumericVariable::GetMissing(std::int32_t Index) const { return MNumeric->GetMissing(Index); }
+bool TNumericVariable::IsMissing(double Value) const { return MNumeric->IsMissing(Value); }
+void TNumericVariable::SetCategories(const TCategories& Categories) { MNumeric->SetCategories(Categories); }
+TCategories& TNumericVariable::GetCategories() { return MNumeric->GetCategories(); }
+const TCategories& TNumericVariable::GetCategories() const { return MNumeric->GetCategories(); }
+TNumericEvaluator* TNumericVariable::GetEvaluator() const { return MNumeric->GetEvaluator(); }
+std::int32_t TNumericVariable::GetDataType() const { return MNumeric->GetDataType(); }
+std::int32_t TNumericVariable::GetBase() const { return MNumeric->GetBase(); }
+
+// ---------------------------------------------------------------------------------------------
+
+TFixedStringVariable::TFixedStringVariable(JovstatImpl::TFixedStringVariableImpl* Impl,
+                                           JovstatImpl::TVariableImpl* Common)
+    : TVariable(Common), MFixed(Impl)
+{
+}
+TFixedStringVariable::~TFixedStringVariable() = default;
+
+void TFixedStringVariable::SetIndex(std::int32_t Index)
+{
+    TVariable::SetIndex(Index);
+    MFixed->SetIndex(Index);
+}
+std::int32_t TFixedStringVariable::GetLength() const { return MFixed->GetLength(); }
+void TFixedStringVariable::SetValue(std::int32_t Index, const std::string& Value) { MFixed->SetValue(Index, Value); }
+std::string TFixedStringVariable::GetValue(std::int32_t Index) const { return MFixed->GetValue(Index); }
+void TFixedStringVariable::SetMissing(std::int32_t Index, const TStringMissing& Missing) { MFixed->SetMissing(Index, Missing); }
+TStringMissing TFixedStringVariable::GetMissing(std::int32_t Index) const { return MFixed->GetMissing(Index); }
+bool TFixedStringVariable::IsMissing(const std::string& Value) const { return MFixed->IsMissing(Value); }
+bool TFixedStringVariable::IsPlainText() const { return MFixed->IsPlainText(); }
+void TFixedStringVariable::SetCategories(const TCategories& Categories) { MFixed->SetCategories(Categories); }
+TCategories& TFixedStringVariable::GetCategories() { return MFixed->GetCategories(); }
+const TCategories& TFixedStringVariable::GetCategories() const { return MFixed->GetCategories(); }
+TFixedStringEvaluator* TFixedStringVariable::GetEvaluator() const { return MFixed->GetEvaluator(); }
+
+// ---------------------------------------------------------------------------------------------
+
+TDynamicStringVariable::TDynamicStringVariable(JovstatImpl::TDynamicStringVariableImpl* Impl,
+                                               JovstatImpl::TVariableImpl* Common)
+    : TVariable(Common), MDynamic(Impl)
+{
+}
+TDynamicStringVariable::~TDynamicStringVariable() = default;
+
+void TDynamicStringVariable::SetIndex(std::int32_t Index)
+{
+    TVariable::SetIndex(Index);
+    MDynamic->SetIndex(Index);
+}
+void TDynamicStringVariable::SetValue(std::int32_t Index, const std::string& Value) { MDynamic->SetValue(Index, Value); }
+std::string TDynamicStringVariable::GetValue(std::int32_t Index) const { return MDynamic->GetValue(Index); }
+TDynamicStringEvaluator* TDynamicStringVariable::GetEvaluator() const { return MDynamic->GetEvaluator(); }
+
+// ---------------------------------------------------------------------------------------------
+
+TDateVariable::TDateVariable(JovstatImpl::TDateVariableImpl* Impl, JovstatImpl::TVariableImpl* Common)
+    : TVariable(Common), MDate(Impl)
+{
+}
+TDateVariable::~TDateVariable() = default;
+
+void TDateVariable::SetIndex(std::int32_t Index)
+{
+    TVariable::SetIndex(Index);
+    MDate->SetIndex(Index);
+}
+void TDateVariable::SetMin(const Utils::TDate& Min) { MDate->SetMin(Min); }
+Utils::TDate TDateVariable::GetMin() const { return MDate->GetMin(); }
+void TDateVariable::SetMax(const Utils::TDate& Max) { MDate->SetMax(Max); }
+Utils::TDate TDateVariable::GetMax() const { return MDate->GetMax(); }
+void TDateVariable::SetValue(std::int32_t Index, const Utils::TDate& Value) { MDate->SetValue(Index, Value); }
+Utils::TDate TDateVariable::GetValue(std::int32_t Index) const { return MDate->GetValue(Index); }
+TDateEvaluator* TDateVariable::GetEvaluator() const { return MDate->GetEvaluator(); }
+
+} // namespace Jovstat

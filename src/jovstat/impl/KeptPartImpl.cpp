@@ -1,0 +1,149 @@
+#include "jovstat/impl/KeptPartImpl.h"
+
+#include <cstdlib>
+#include <sstream>
+
+#include "jovstat/Exceptions.h"
+#include "jovstat/KeptPart.h"
+#include "jovstat/impl/XMLHelpers.h"
+#include "xml/CloneElement.h"
+#include "xml/Element.h"
+
+namespace JovstatImpl {
+namespace {
+
+std::string Text(const XML::TElement& Element)
+{
+    std::ostringstream out;
+    Element.Write(out, std::string(), true, false);
+    return out.str();
+}
+
+} // namespace
+
+TKeptPartImpl::TKeptPartImpl(const std::string& Name, TRaiser Raise, std::unique_ptr<XML::TElement> Element)
+    : MName(Name), MRaise(Raise), MElement(std::move(Element))
+{
+    if (!MElement) {
+        MElement = std::make_unique<XML::TElement>(Name);
+    } else if (static_cast<const std::string&>(MElement->GetName()) != Name) {
+        MRaise("Expected '" + Name + "' element, got '" + std::string(MElement->GetName()) + "' element.");
+        std::abort();
+    }
+}
+
+TKeptPartImpl::~TKeptPartImpl() = default;
+
+void TKeptPartImpl::SetHooks(std::function<void()> CheckModifiable, std::function<void()> Changed)
+{
+    MCheckModifiable = std::move(CheckModifiable);
+    MChanged = std::move(Changed);
+}
+
+void TKeptPartImpl::SetElement(const XML::TElement& Element)
+{
+    if (static_cast<const std::string&>(Element.GetName()) != MName) {
+        MRaise("Expected '" + MName + "' element, got '" + std::string(Element.GetName()) + "' element.");
+        std::abort();
+    }
+    if (Text(Element) == Text(*MElement))
+        return;
+    std::unique_ptr<XML::TElement> copy(XML::CloneElement(&Element));
+    Modify([&copy, this](XML::TElement&) { MElement = std::move(copy); });
+}
+
+void TKeptPartImpl::Modify(const std::function<void(XML::TElement&)>& Change)
+{
+    if (MCheckModifiable)
+        MCheckModifiable();
+    Change(*MElement);
+    if (MChanged)
+        MChanged();
+}
+
+bool TKeptPartImpl::HasContent() const
+{
+    return MElement->GetAttributeCount() > 0 || MElement->GetContentCount() > 0;
+}
+
+} // namespace JovstatImpl
+
+namespace Jovstat {
+
+TKeptPart::TKeptPart(std::unique_ptr<JovstatImpl::TKeptPartImpl>&& Impl) : MImpl(std::move(Impl)) {}
+
+namespace {
+
+[[noreturn]] void RaisePartError(const std::string& Message)
+{
+    throw EDatasetError(PALVORO_EXCEPTION_INFO(Message, "TKeptPart::InvalidOp"));
+}
+
+} // namespace
+
+TKeptPart::TKeptPart(const char* ElementName)
+    : MImpl(std::make_unique<JovstatImpl::TKeptPartImpl>(ElementName, RaisePartError, nullptr))
+{
+}
+
+TKeptPart::~TKeptPart() = default;
+
+const XML::TElement& TKeptPart::GetElement() const
+{
+    return MImpl->GetElement();
+}
+
+void TKeptPart::SetElement(const XML::TElement& Element)
+{
+    MImpl->SetElement(Element);
+}
+
+bool TKeptPart::HasContent() const
+{
+    return MImpl->HasContent();
+}
+
+void TKeptPart::Assign(const TKeptPart& Other)
+{
+    if (&Other != this)
+        MImpl->SetElement(Other.GetElement());
+}
+
+namespace {
+
+XML::TElement* Child(XML::TElement& Parent, const char* Name, bool Create)
+{
+    if (!Parent.HasElement(Name)) {
+        if (!Create)
+            return nullptr;
+        Parent.AddElement(Name);
+    }
+    return Parent.GetElement(Name);
+}
+
+} // namespace
+
+void TDescriptionPart::SetProductionDate(const Utils::TDate& Date)
+{
+    if (Date == GetProductionDate())
+        return;
+    GetImpl().Modify([&Date](XML::TElement& Root) {
+        XML::TElement* statement = Child(*Child(Root, "Citation", true), "ProdStmt", true);
+        if (statement->HasElement("ProdDate"))
+            statement->RemoveElement("ProdDate");
+        JovstatImpl::WriteDateElement(*statement, "ProdDate", Date);
+    });
+}
+
+Utils::TDate TDescriptionPart::GetProductionDate() const
+{
+    const XML::TElement& root = GetElement();
+    const XML::TElement* citation = root.HasElement("Citation") ? root.GetElement("Citation") : nullptr;
+    const XML::TElement* statement =
+        citation && citation->HasElement("ProdStmt") ? citation->GetElement("ProdStmt") : nullptr;
+    return statement && statement->HasElement("ProdDate")
+               ? JovstatImpl::DateOfElement(*statement->GetElement("ProdDate"))
+               : Utils::TDate();
+}
+
+} // namespace Jovstat

@@ -1,0 +1,1137 @@
+#include "jovstat/impl/VariableImpl.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Assert.h"
+#include "core/ToString.h"
+#include "core/TypeConversion.h"
+#include "fileutils/DataBuffer.h"
+#include "fileutils/File.h"
+#include "jovstat/Dataset.h"
+#include "jovstat/Exceptions.h"
+#include "jovstat/impl/Conventions.h"
+#include "jovstat/impl/DatasetImpl.h"
+#include "jovstat/impl/ExceptionUtils.h"
+#include "jovstat/impl/KeptPartImpl.h"
+#include "xml/CompressedXML.h"
+#include "xml/Element.h"
+
+using FileUtils::TDataBuffer;
+using TypeConversion::ToString;
+
+namespace JovstatImpl {
+namespace {
+
+[[noreturn]] void RaiseVariableError(const std::string& Message)
+{
+    throw Jovstat::EVariableError(PALVORO_EXCEPTION_INFO(Message, "AVariableImpl::InvalidOp"));
+}
+[[noreturn]] void RaiseDocumentationError(const std::string& Message)
+{
+    throw Jovstat::EVariableDocumentationError(
+        PALVORO_EXCEPTION_INFO(Message, "TVariableDocumentationImpl::InvalidOp"));
+}
+[[noreturn]] void RaiseCategoriesError(const std::string& Message)
+{
+    throw Jovstat::ECategoriesError(PALVORO_EXCEPTION_INFO(Message, "TCategoriesImpl::InvalidOp"));
+}
+
+std::int32_t DataBlockID(const AVariableImpl& Variable)
+{
+    return static_cast<std::int32_t>(Variable.GetIndexRecord().Read_uint32(Record::DataBlock));
+}
+
+std::string Compressed(const TKeptPartImpl& Part)
+{
+    const XML::TElement* element = Part.GetSaveElement();
+    return element ? XML::CompressElement(element) : std::string();
+}
+
+// The commit of a block a variable records at Offset.
+void CommitBlock(AVariableImpl& Variable, FileUtils::TStoredPart& Part, const std::string& Content,
+                 std::int32_t Offset)
+{
+    bool idChanged = false;
+    if (!FileUtils::CommitStoredPart(Variable.GetDataset(), Part, Content, idChanged))
+        OutOfDiskSpace();
+    if (idChanged) {
+        Variable.GetIndexRecord().Write_uint32(Offset, Part.ID);
+        Variable.SaveRecord();
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// AVariableImpl
+
+AVariableImpl::AVariableImpl(TDatasetImpl* Owner, std::int32_t Index, bool ReadOnly)
+    : MOwner(Owner), MIndex(Index), MIsVirtual(false), MReadOnly(ReadOnly)
+{
+    if (!Owner)
+        InvalidOp("Owner==NULL.");
+    if (Index == -1)
+        InvalidOp("Index==-1.");
+}
+
+AVariableImpl::AVariableImpl(TDatasetImpl* Owner) : MOwner(Owner), MIndex(-1), MIsVirtual(true), MReadOnly(false)
+{
+    if (!Owner)
+        InvalidOp("Owner==NULL.");
+}
+
+AVariableImpl::~AVariableImpl() = default;
+
+void AVariableImpl::InvalidOp(const std::string& Message) const
+{
+    RaiseVariableError(Message);
+}
+
+void AVariableImpl::CheckModifiable() const
+{
+    PALVORO_ASSERT(!MIsVirtual);
+    if (MReadOnly || MOwner->IsReadOnly())
+        InvalidOp("Cannot modify a read-only dataset.");
+}
+
+void AVariableImpl::CheckCaseIndex(std::int32_t Index) const
+{
+    if (Index < 0 || Index >= MOwner->GetCaseCount())
+        InvalidOp("Index(" + ToString(Index) + ") out of bounds.");
+}
+
+void AVariableImpl::SetIndex(std::int32_t Index)
+{
+    PALVORO_ASSERT(!MIsVirtual);
+    MIndex = Index;
+}
+
+FileUtils::TDataBuffer& AVariableImpl::GetIndexRecord() const
+{
+    PALVORO_ASSERT(!MIsVirtual);
+    return MOwner->GetVarIndexBuffer(MIndex);
+}
+
+void AVariableImpl::SaveRecord() const
+{
+    if (!MOwner->SaveVarIndexBuffer(MIndex))
+        OutOfDiskSpace();
+}
+
+std::string AVariableImpl::VarTag() const
+{
+    return "V" + ToString(std::int64_t(MIndex) + 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TVariableImpl
+
+TVariableImpl::TVariableImpl(TDatasetImpl* Owner, std::int32_t Index, bool ReadOnly)
+    : AVariableImpl(Owner, Index, ReadOnly)
+{
+    const TDataBuffer& record = GetIndexRecord();
+    MName = record.ReadCStr(Record::Name, Record::NameSize);
+    MRecord = record.Read_int32(Record::FixedRecord);
+    MPosition = record.Read_int32(Record::FixedPosition);
+    MWidth = record.Read_int32(Record::FixedWidth);
+    MFormatCode = record.Read_uint8(Record::FormatCode);
+    const auto id = [&record](std::int32_t Offset) {
+        const std::uint32_t value = record.Read_uint32(Offset);
+        return value > std::uint32_t(INT32_MAX) ? 0 : static_cast<std::int32_t>(value);
+    };
+    MLabelPart.ID = id(Record::Label);
+    MDocumentationPart.ID = id(Record::Documentation);
+    MExtendedInfoPart.ID = id(Record::ExtendedInfo);
+}
+
+TVariableImpl::TVariableImpl(TDatasetImpl* Owner, const std::string& Name, std::int32_t Kind)
+    : AVariableImpl(Owner), MName(Name), MVirtualKind(Kind), MLabelLoaded(true)
+{
+}
+
+TVariableImpl::~TVariableImpl() = default;
+
+std::int32_t TVariableImpl::GetVarClass() const
+{
+    return MIsVirtual ? TypeToVarClass(MVirtualKind) : GetIndexRecord().Read_uint8(Record::Class);
+}
+
+Jovstat::TVariable::TType TVariableImpl::GetType() const
+{
+    const std::int32_t code = GetVarClass();
+    if (code <= VarClass::Double)
+        return Jovstat::TVariable::NUMERIC;
+    if (code <= VarClass::Date)
+        return static_cast<Jovstat::TVariable::TType>(code - VarClass::Double);
+    InvalidOp("Invalid variable type (" + ToString(code) + ").");
+}
+
+void TVariableImpl::SetName(const std::string& Name)
+{
+    PALVORO_ASSERT(!MIsVirtual);
+    if (Name == MName)
+        return;
+    CheckModifiable();
+    if (UpperCase(Name) != UpperCase(MName)) {
+        CheckVarName(Name);
+        if (MOwner->ContainsVariable(Name))
+            InvalidOp("Variable name must be unique. Name='" + Name + "'.");
+    }
+    GetIndexRecord().WriteCStr(Record::Name, Record::NameSize, Name);
+    SaveRecord();
+    const std::string old = MName;
+    MName = Name;
+    MOwner->RenameVariable(old, Name);
+    MOwner->MarkModified();
+}
+
+void TVariableImpl::LoadLabel()
+{
+    if (MLabelLoaded)
+        return;
+    MLabel = MLabelPart.ID > 0 ? MOwner->ReadTextBlock(MLabelPart.ID) : std::string();
+    MLabelLoaded = true;
+}
+
+void TVariableImpl::SetLabel(const std::string& Label)
+{
+    if (MIsVirtual) {
+        MLabel = Label;
+        return;
+    }
+    if (MLabelLoaded && Label == MLabel)
+        return;
+    CheckModifiable();
+    LoadLabel();
+    if (Label == MLabel)
+        return;
+    MLabel = Label;
+    MLabelPart.Changed = true;
+    MOwner->MarkMetadataChanged();
+}
+
+std::string TVariableImpl::GetLabel()
+{
+    LoadLabel();
+    return MLabel;
+}
+
+std::unique_ptr<TKeptPartImpl> TVariableImpl::MakePart(const std::string& Name, FileUtils::TStoredPart& Part,
+                                                      std::int32_t)
+{
+    std::unique_ptr<XML::TElement> element;
+    if (!MIsVirtual && Part.ID > 0)
+        element = MOwner->ReadXMLBlock(Part.ID);
+    auto impl = std::make_unique<TKeptPartImpl>(
+        Name, Name == "VarDoc" ? RaiseDocumentationError : RaiseVariableError, std::move(element));
+    if (!MIsVirtual)
+        impl->SetHooks([this] { CheckModifiable(); },
+                       [this, &Part] {
+                           Part.Changed = true;
+                           MOwner->MarkMetadataChanged();
+                       });
+    return impl;
+}
+
+Jovstat::TVariableDocumentation& TVariableImpl::GetDocumentation()
+{
+    if (!MDocumentation)
+        MDocumentation = std::make_unique<Jovstat::TVariableDocumentation>(
+            MakePart("VarDoc", MDocumentationPart, Record::Documentation));
+    return *MDocumentation;
+}
+
+void TVariableImpl::SetDocumentation(const Jovstat::TVariableDocumentation& Documentation)
+{
+    if (!MIsVirtual)
+        CheckModifiable();
+    GetDocumentation() = Documentation;
+}
+
+Jovstat::TKeptPart& TVariableImpl::GetExtendedInfo()
+{
+    if (!MExtendedInfo)
+        MExtendedInfo =
+            std::make_unique<Jovstat::TExtendedInfo>(MakePart("ExtVarInf", MExtendedInfoPart, Record::ExtendedInfo));
+    return *MExtendedInfo;
+}
+
+std::int32_t TVariableImpl::GetMeasureLevel() const
+{
+    return MIsVirtual ? 1 : CodeToMeasureLevel(GetIndexRecord().Read_uint8(Record::MeasureLevel));
+}
+
+void TVariableImpl::SetRecordField(std::int32_t Offset, std::int32_t Value, std::int32_t& Held)
+{
+    if (MIsVirtual) {
+        Held = Value;
+        return;
+    }
+    if (Value == Held)
+        return;
+    CheckModifiable();
+    GetIndexRecord().Write_int32(Offset, Value);
+    SaveRecord();
+    Held = Value;
+    MOwner->MarkModified();
+}
+
+void TVariableImpl::SetRecord(std::int32_t Value)
+{
+    if (Value < 1)
+        InvalidOp("Record(" + ToString(Value) + ") out of bounds.");
+    SetRecordField(Record::FixedRecord, Value, MRecord);
+}
+
+void TVariableImpl::SetPosition(std::int32_t Value)
+{
+    if (Value < 1)
+        InvalidOp("Position(" + ToString(Value) + ") out of bounds.");
+    SetRecordField(Record::FixedPosition, Value, MPosition);
+}
+
+void TVariableImpl::SetWidth(std::int32_t Value)
+{
+    SetRecordField(Record::FixedWidth, Value, MWidth);
+}
+
+void TVariableImpl::SetFormatCode(std::uint8_t Code)
+{
+    if (MIsVirtual) {
+        MFormatCode = Code;
+        return;
+    }
+    if (Code == MFormatCode)
+        return;
+    CheckModifiable();
+    GetIndexRecord().Write_uint8(Record::FormatCode, Code);
+    SaveRecord();
+    MFormatCode = Code;
+    MOwner->MarkModified();
+}
+
+bool TVariableImpl::CreateNewBlocks()
+{
+    if (MIsVirtual)
+        return true;
+    if (MLabelLoaded && MLabelPart.Changed && !FileUtils::PrepareStoredPart(*MOwner, MLabelPart, MLabel))
+        return false;
+    if (MDocumentation && MDocumentationPart.Changed) {
+        MDocumentationPart.Pending = Compressed(MDocumentation->GetImpl());
+        if (!FileUtils::PrepareStoredPart(*MOwner, MDocumentationPart, MDocumentationPart.Pending))
+            return false;
+    }
+    if (MExtendedInfo && MExtendedInfoPart.Changed) {
+        MExtendedInfoPart.Pending = Compressed(MExtendedInfo->GetImpl());
+        if (!FileUtils::PrepareStoredPart(*MOwner, MExtendedInfoPart, MExtendedInfoPart.Pending))
+            return false;
+    }
+    return true;
+}
+
+void TVariableImpl::SaveBlocks()
+{
+    if (MIsVirtual)
+        return;
+    if (MLabelLoaded && MLabelPart.Changed)
+        CommitBlock(*this, MLabelPart, MLabel, Record::Label);
+    if (MDocumentation && MDocumentationPart.Changed)
+        CommitBlock(*this, MDocumentationPart, std::string(MDocumentationPart.Pending), Record::Documentation);
+    if (MExtendedInfo && MExtendedInfoPart.Changed)
+        CommitBlock(*this, MExtendedInfoPart, std::string(MExtendedInfoPart.Pending), Record::ExtendedInfo);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TCaseWindow
+
+TCaseWindow::~TCaseWindow() = default;
+
+std::int64_t TCaseWindow::CasePosition(std::int32_t Case) const
+{
+    const std::int64_t block = MOwner.GetDataset().GetBlock(DataBlockID(MOwner)).GetPositionInFile();
+    return block + (MBytesPerCase == 0 ? Case / 2 : std::int64_t(Case) * MBytesPerCase);
+}
+
+FileUtils::TDataBuffer& TCaseWindow::Hold(std::int32_t Case, std::int32_t& Offset)
+{
+    if (!MBuffer || Case < MFirstCase || Case >= MFirstCase + MCaseCount) {
+        Drop();
+        std::int32_t first = Case;
+        std::int32_t count = std::min(MOwner.GetDataset().GetCaseCount() - Case, CaseWindowSize);
+        std::int64_t bytes = std::int64_t(count) * MBytesPerCase;
+        if (MBytesPerCase == 0) {
+            first = Case & ~1;
+            count += Case - first;
+            bytes = (std::int64_t(count) + 1) / 2;
+        }
+        MBuffer = std::make_unique<TDataBuffer>(MOwner.GetDataset().GetFile(), CasePosition(first),
+                                                static_cast<std::int32_t>(bytes));
+        MFirstCase = first;
+        MCaseCount = count;
+        MModified = false;
+    }
+    Offset = MBytesPerCase == 0 ? (Case - MFirstCase) / 2 : (Case - MFirstCase) * MBytesPerCase;
+    return *MBuffer;
+}
+
+bool TCaseWindow::MarkModified()
+{
+    const bool first = !MModified;
+    MModified = true;
+    return first;
+}
+
+void TCaseWindow::Save()
+{
+    if (!MBuffer || !MModified)
+        return;
+    MOwner.CheckModifiable();
+    if (!MBuffer->WriteToFile(MOwner.GetDataset().GetFile(), CasePosition(MFirstCase)))
+        OutOfDiskSpace();
+    MModified = false;
+}
+
+void TCaseWindow::Drop()
+{
+    Save();
+    MBuffer.reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Categories
+
+Jovstat::TCategories& TCategoriesHolder::Get()
+{
+    if (MCategories)
+        return *MCategories;
+    std::unique_ptr<XML::TElement> element;
+    if (!MOwner.IsVirtual()) {
+        const std::uint32_t id = MOwner.GetIndexRecord().Read_uint32(Record::Categories);
+        MPart.ID = id > std::uint32_t(INT32_MAX) ? 0 : static_cast<std::int32_t>(id);
+        if (MPart.ID > 0)
+            element = MOwner.GetDataset().ReadXMLBlock(MPart.ID);
+    }
+    auto impl = std::make_unique<TKeptPartImpl>("Categories", RaiseCategoriesError, std::move(element));
+    if (!MOwner.IsVirtual())
+        impl->SetHooks([this] { MOwner.CheckModifiable(); },
+                       [this] {
+                           MPart.Changed = true;
+                           if (MReplacing)
+                               MOwner.GetDataset().MarkDataChanged();
+                           else
+                               MOwner.GetDataset().MarkMetadataChanged();
+                       });
+    MCategories = std::make_unique<Jovstat::TCategories>(std::move(impl));
+    return *MCategories;
+}
+
+void TCategoriesHolder::Set(const Jovstat::TCategories& Categories)
+{
+    Jovstat::TCategories& own = Get();
+    MReplacing = true;
+    try {
+        own = Categories;
+    } catch (...) {
+        MReplacing = false;
+        throw;
+    }
+    MReplacing = false;
+}
+
+bool TCategoriesHolder::CreateNewBlocks()
+{
+    if (!MCategories || !MPart.Changed || MOwner.IsVirtual())
+        return true;
+    MPart.Pending = Compressed(MCategories->GetImpl());
+    return FileUtils::PrepareStoredPart(MOwner.GetDataset(), MPart, MPart.Pending);
+}
+
+void TCategoriesHolder::SaveBlocks()
+{
+    if (!MCategories || !MPart.Changed || MOwner.IsVirtual())
+        return;
+    CommitBlock(MOwner, MPart, std::string(MPart.Pending), Record::Categories);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Numeric
+
+namespace {
+
+std::int32_t NumericBytesPerCase(std::int32_t Class)
+{
+    return Class == VarClass::HalfByte ? 0 : GetValueSize(Class);
+}
+
+} // namespace
+
+TNumericVariableImpl::TNumericVariableImpl(TDatasetImpl* Owner, std::int32_t Index, bool ReadOnly)
+    : AVariableImpl(Owner, Index, ReadOnly), MMin(SysMiss()), MMax(SysMiss()),
+      MWindow(*this, NumericBytesPerCase(GetIndexRecord().Read_uint8(Record::Class))), MCategories(*this)
+{
+    const TDataBuffer& record = GetIndexRecord();
+    MClass = record.Read_uint8(Record::Class);
+    MBase = MClass <= VarClass::Word ? record.Read_int32(Record::Base) : 0;
+    MMeasureLevel = CodeToMeasureLevel(record.Read_uint8(Record::MeasureLevel));
+    MMin = record.Read_float8(Record::Min);
+    MMax = record.Read_float8(Record::Max);
+    const std::int32_t decimals = record.Read_uint8(Record::Decimals);
+    MDecimals = decimals == 255 ? SysMissInt : decimals;
+    MImplicitDecimals = record.ReadBool(Record::ImplicitDecimals);
+    for (std::int32_t i = 0; i < 3; ++i) {
+        MMissing[i].Type = static_cast<Jovstat::TMissing::TType>(CodeToMissingKind(record.Read_uint8(Record::MissingKind + i)));
+        MMissing[i].Value = record.Read_float8(Record::Missing + 8 * i);
+    }
+}
+
+TNumericVariableImpl::TNumericVariableImpl(TDatasetImpl* Owner, Jovstat::TNumericEvaluator* Evaluator)
+    : AVariableImpl(Owner), MMin(SysMiss()), MMax(SysMiss()), MWindow(*this, 8), MCategories(*this),
+      MEvaluator(Evaluator)
+{
+}
+
+TNumericVariableImpl::~TNumericVariableImpl()
+{
+    if (!MIsVirtual) {
+        try {
+            MWindow.Drop();
+        } catch (...) {
+        }
+    }
+}
+
+std::int64_t TNumericVariableImpl::Encode(double Value) const
+{
+    static const std::int64_t missing[] = {0, 15, 255, 65535, SysMissInt};
+    static const std::int64_t high[] = {0, 14, 254, 65534, SysMissInt - 1};
+    if (Value == SysMiss())
+        return missing[MClass];
+    if (!(std::ceil(Value) == Value))
+        InvalidOp("Cannot store a floating point value in an integer variable. VarIndex=" + VarTag() + ".");
+    const double stored = MClass == VarClass::Integer ? Value : Value - MBase;
+    const double low = MClass == VarClass::Integer ? double(MinInt) : 0.0;
+    if (stored < low || stored > double(high[MClass]))
+        InvalidOp("Value(" + TypeConversion::DoubleToString(Value) + ") out of range. VarIndex=" + VarTag() + ".");
+    return static_cast<std::int64_t>(stored);
+}
+
+void TNumericVariableImpl::Put(TDataBuffer& Buffer, std::int32_t Offset, std::int32_t Case, std::int64_t Stored) const
+{
+    switch (MClass) {
+    case VarClass::HalfByte: {
+        const std::int32_t byte = Buffer.Read_uint8(Offset);
+        Buffer.Write_uint8(Offset, Case % 2 == 0 ? (byte & 0x0F) | (Stored << 4) : (byte & 0xF0) | Stored);
+        break;
+    }
+    case VarClass::Byte: Buffer.Write_uint8(Offset, Stored); break;
+    case VarClass::Word: Buffer.Write_uint16(Offset, Stored); break;
+    case VarClass::Integer: Buffer.Write_int32(Offset, Stored); break;
+    default: break;
+    }
+}
+
+double TNumericVariableImpl::Decode(const TDataBuffer& Buffer, std::int32_t Offset, std::int32_t Case) const
+{
+    switch (MClass) {
+    case VarClass::NoData: return SysMiss();
+    case VarClass::HalfByte: {
+        const std::int32_t byte = Buffer.Read_uint8(Offset);
+        const std::int32_t nibble = Case % 2 == 0 ? byte >> 4 : byte & 0x0F;
+        return nibble == 15 ? SysMiss() : double(nibble) + MBase;
+    }
+    case VarClass::Byte: {
+        const std::int32_t value = Buffer.Read_uint8(Offset);
+        return value == 255 ? SysMiss() : double(value) + MBase;
+    }
+    case VarClass::Word: {
+        const std::int32_t value = Buffer.Read_uint16(Offset);
+        return value == 65535 ? SysMiss() : double(value) + MBase;
+    }
+    case VarClass::Integer: {
+        const std::int32_t value = Buffer.Read_int32(Offset);
+        return value == SysMissInt ? SysMiss() : double(value);
+    }
+    case VarClass::Double: return Buffer.Read_float8(Offset);
+    default: InvalidOp("Illegal data type for numeric variable. Data type=" + ToString(MClass) + ".");
+    }
+}
+
+void TNumericVariableImpl::SetValue(std::int32_t Index, double Value)
+{
+    CheckModifiable();
+    CheckCaseIndex(Index);
+    if (MClass == VarClass::NoData)
+        InvalidOp("Cannot set data for a variable defined as NODATA. VarIndex=" + VarTag() + ".");
+    const std::int64_t stored = MClass == VarClass::Double ? 0 : Encode(Value);
+    std::int32_t offset = 0;
+    TDataBuffer& buffer = MWindow.Hold(Index, offset);
+    if (MClass == VarClass::Double)
+        buffer.Write_float8(offset, Value);
+    else
+        Put(buffer, offset, Index, stored);
+    if (MWindow.MarkModified())
+        MOwner->MarkDataChanged();
+}
+
+double TNumericVariableImpl::GetValue(std::int32_t Index) const
+{
+    CheckCaseIndex(Index);
+    if (MIsVirtual)
+        return MEvaluator->GetValue(MOwner->GetOwner(), Index);
+    if (MClass == VarClass::NoData)
+        return SysMiss();
+    std::int32_t offset = 0;
+    const TDataBuffer& buffer = MWindow.Hold(Index, offset);
+    return Decode(buffer, offset, Index);
+}
+
+void TNumericVariableImpl::SetValues(std::int32_t First, const std::vector<double>& Values)
+{
+    CheckModifiable();
+    if (Values.empty())
+        return;
+    CheckCaseIndex(First);
+    if (MClass == VarClass::NoData)
+        InvalidOp("Cannot set data for a variable defined as NODATA.");
+    if (std::int64_t(First) + std::int64_t(Values.size()) > MOwner->GetCaseCount())
+        InvalidOp("Tried to write past last case.");
+    std::vector<std::int64_t> stored(Values.size());
+    if (MClass != VarClass::Double)
+        for (std::size_t k = 0; k < Values.size(); ++k)
+            stored[k] = Encode(Values[k]);
+    MWindow.Drop();
+    const auto count = static_cast<std::int32_t>(Values.size());
+    const std::int64_t position = MWindow.CasePosition(First);
+    if (MClass == VarClass::HalfByte) {
+        // The bytes at both ends may hold a neighbour's half: they are read, not zeroed.
+        const std::int32_t bytes = (First + count - 1) / 2 - First / 2 + 1;
+        TDataBuffer buffer(MOwner->GetFile(), position, bytes);
+        for (std::int32_t k = 0; k < count; ++k)
+            Put(buffer, (First + k) / 2 - First / 2, First + k, stored[static_cast<std::size_t>(k)]);
+        if (!buffer.WriteToFile(MOwner->GetFile(), position))
+            OutOfDiskSpace();
+    } else {
+        const std::int32_t width = GetValueSize(MClass);
+        TDataBuffer buffer(static_cast<std::int32_t>(std::int64_t(count) * width));
+        for (std::int32_t k = 0; k < count; ++k) {
+            if (MClass == VarClass::Double)
+                buffer.Write_float8(k * width, Values[static_cast<std::size_t>(k)]);
+            else
+                Put(buffer, k * width, First + k, stored[static_cast<std::size_t>(k)]);
+        }
+        if (!buffer.WriteToFile(MOwner->GetFile(), position))
+            OutOfDiskSpace();
+    }
+    MOwner->MarkModified();
+}
+
+void TNumericVariableImpl::GetValues(std::int32_t From, std::int32_t To, std::vector<double>& Values) const
+{
+    CheckCaseIndex(From);
+    CheckCaseIndex(To);
+    if (To < From)
+        std::swap(From, To);
+    const std::int32_t count = To - From + 1;
+    Values.resize(static_cast<std::size_t>(count));
+    if (MIsVirtual) {
+        for (std::int32_t k = 0; k < count; ++k)
+            Values[static_cast<std::size_t>(k)] = MEvaluator->GetValue(MOwner->GetOwner(), From + k);
+        return;
+    }
+    if (MClass == VarClass::NoData) {
+        std::fill(Values.begin(), Values.end(), SysMiss());
+        return;
+    }
+    MWindow.Drop();
+    const std::int64_t position = MWindow.CasePosition(From);
+    if (MClass == VarClass::HalfByte) {
+        const TDataBuffer buffer(MOwner->GetFile(), position, To / 2 - From / 2 + 1);
+        for (std::int32_t k = 0; k < count; ++k)
+            Values[static_cast<std::size_t>(k)] = Decode(buffer, (From + k) / 2 - From / 2, From + k);
+        return;
+    }
+    const std::int32_t width = GetValueSize(MClass);
+    const TDataBuffer buffer(MOwner->GetFile(), position, static_cast<std::int32_t>(std::int64_t(count) * width));
+    for (std::int32_t k = 0; k < count; ++k)
+        Values[static_cast<std::size_t>(k)] = Decode(buffer, k * width, From + k);
+}
+
+void TNumericVariableImpl::SetMeasureLevel(std::int32_t Level)
+{
+    if (MIsVirtual) {
+        MMeasureLevel = Level;
+        return;
+    }
+    if (Level == MMeasureLevel)
+        return;
+    CheckModifiable();
+    GetIndexRecord().Write_uint8(Record::MeasureLevel, Level);
+    SaveRecord();
+    MMeasureLevel = Level;
+    MOwner->MarkModified();
+}
+
+void TNumericVariableImpl::SetMin(double Min)
+{
+    if (Min == MMin)
+        return;
+    if (!MIsVirtual)
+        CheckModifiable();
+    if (Min != SysMiss() && MMax != SysMiss() && Min > MMax)
+        InvalidOp("Min<Max.");
+    MMin = Min;
+    if (MIsVirtual)
+        return;
+    GetIndexRecord().Write_float8(Record::Min, Min);
+    SaveRecord();
+    MOwner->MarkModified();
+}
+
+void TNumericVariableImpl::SetMax(double Max)
+{
+    if (Max == MMax)
+        return;
+    if (!MIsVirtual)
+        CheckModifiable();
+    if (Max != SysMiss() && MMin != SysMiss() && Max < MMin)
+        InvalidOp("Min<Max.");
+    MMax = Max;
+    if (MIsVirtual)
+        return;
+    GetIndexRecord().Write_float8(Record::Max, Max);
+    SaveRecord();
+    MOwner->MarkModified();
+}
+
+void TNumericVariableImpl::SetDecimals(std::int32_t Decimals)
+{
+    if (!((Decimals >= 0 && Decimals <= 16) || Decimals == SysMissInt))
+        InvalidOp("Decimals(" + ToString(Decimals) + ") out of bounds.");
+    if (Decimals == MDecimals)
+        return;
+    if (!MIsVirtual)
+        CheckModifiable();
+    MDecimals = Decimals;
+    if (MIsVirtual)
+        return;
+    GetIndexRecord().Write_uint8(Record::Decimals, Decimals == SysMissInt ? 255 : Decimals);
+    SaveRecord();
+    MOwner->MarkModified();
+}
+
+void TNumericVariableImpl::SetImplicitDecimals(bool Implicit)
+{
+    if (Implicit == MImplicitDecimals)
+        return;
+    if (!MIsVirtual)
+        CheckModifiable();
+    MImplicitDecimals = Implicit;
+    if (MIsVirtual)
+        return;
+    GetIndexRecord().WriteBool(Record::ImplicitDecimals, Implicit);
+    SaveRecord();
+    MOwner->MarkModified();
+}
+
+void TNumericVariableImpl::SetMissing(std::int32_t Index, const Jovstat::TMissing& Missing)
+{
+    using Jovstat::TMissing;
+    if (!MIsVirtual)
+        CheckModifiable();
+    if (Index < 0 || Index > 2)
+        InvalidOp("Index(" + ToString(Index) + ") out of bounds.");
+    if (Missing == MMissing[Index])
+        return;
+    if (Index == 2 && Missing.Type == TMissing::INTERVAL)
+        InvalidOp("INTERVAL is not allowed for Missing3.");
+    TMissing m[3] = {MMissing[0], MMissing[1], MMissing[2]};
+    const bool wasInterval = m[0].Type == TMissing::INTERVAL;
+    m[Index] = Missing;
+    TMissing& d = m[Index];
+    if (Index < 2 && d.Type != TMissing::INTERVAL && d.Value == SysMiss())
+        d.Type = TMissing::NONE;
+    if (Index == 2 && d.Value == SysMiss())
+        d.Type = TMissing::NONE;
+    if (d.Type == TMissing::NONE)
+        d.Value = SysMiss();
+    if (Index == 0) {
+        if (m[0].Type == TMissing::INTERVAL) {
+            if (!wasInterval)
+                m[1].Value = SysMiss();
+            m[1].Type = TMissing::INTERVAL;
+        } else if (m[0].Type == TMissing::NONE || wasInterval) {
+            m[1] = TMissing();
+            m[2] = TMissing();
+        }
+    } else if (Index == 1) {
+        if (m[1].Type == TMissing::INTERVAL)
+            m[0].Type = TMissing::INTERVAL;
+        if (m[1].Type == TMissing::NONE)
+            m[2] = TMissing();
+    }
+    if (m[0].Type == TMissing::INTERVAL && m[0].Value != SysMiss() && m[1].Value != SysMiss() &&
+        m[0].Value > m[1].Value)
+        InvalidOp("Missing interval: Missing1>Missing2.. Variable index=" + ToString(MIndex) + ".");
+    for (std::int32_t i = 0; i < 3; ++i)
+        MMissing[i] = m[i];
+    if (MIsVirtual)
+        return;
+    WriteMissing();
+    MOwner->MarkModified();
+}
+
+void TNumericVariableImpl::WriteMissing()
+{
+    TDataBuffer& record = GetIndexRecord();
+    for (std::int32_t i = 0; i < 3; ++i) {
+        record.Write_float8(Record::Missing + 8 * i, MMissing[i].Value);
+        record.Write_uint8(Record::MissingKind + i, MissingKindToCode(MMissing[i].Type));
+    }
+    SaveRecord();
+}
+
+Jovstat::TMissing TNumericVariableImpl::GetMissing(std::int32_t Index) const
+{
+    if (Index < 0 || Index > 2)
+        InvalidOp("Index(" + ToString(Index) + ") out of bounds.");
+    return MMissing[Index];
+}
+
+bool TNumericVariableImpl::IsMissing(double Value) const
+{
+    using Jovstat::TMissing;
+    if (Value == SysMiss())
+        return true;
+    if (MMissing[0].Type == TMissing::INTERVAL) {
+        if (Value >= MMissing[0].Value && Value <= MMissing[1].Value && MMissing[1].Value != SysMiss())
+            return true;
+    }
+    for (std::int32_t i = 0; i < 3; ++i) {
+        const TMissing& m = MMissing[i];
+        if ((m.Type == TMissing::VALUE && Value == m.Value) || (m.Type == TMissing::VALUE_THRU_HI && Value >= m.Value) ||
+            (m.Type == TMissing::LO_THRU_VALUE && Value <= m.Value))
+            return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Fixed string
+
+namespace {
+
+std::int32_t FixedWidthOf(const TDataBuffer& Record)
+{
+    const std::int32_t width = Record.Read_uint8(Record::StringLength);
+    return width == 0 ? 8 : width;
+}
+
+} // namespace
+
+TFixedStringVariableImpl::TFixedStringVariableImpl(TDatasetImpl* Owner, std::int32_t Index)
+    : AVariableImpl(Owner, Index, false), MLength(FixedWidthOf(GetIndexRecord())),
+      MWindow(*this, FixedWidthOf(GetIndexRecord())), MCategories(*this)
+{
+    const TDataBuffer& record = GetIndexRecord();
+    MPlainText = record.ReadBool(Record::PlainText);
+    for (std::int32_t i = 0; i < 3; ++i) {
+        MMissing[i].Type =
+            static_cast<Jovstat::TMissing::TType>(CodeToStringMissingKind(record.Read_uint8(Record::MissingKind + i)));
+        MMissing[i].Value = record.ReadCStr(Record::Missing + 8 * i, 8);
+    }
+}
+
+TFixedStringVariableImpl::TFixedStringVariableImpl(TDatasetImpl* Owner, Jovstat::TFixedStringEvaluator* Evaluator)
+    : AVariableImpl(Owner), MWindow(*this, 8), MCategories(*this), MEvaluator(Evaluator)
+{
+}
+
+TFixedStringVariableImpl::~TFixedStringVariableImpl()
+{
+    if (!MIsVirtual) {
+        try {
+            MWindow.Drop();
+        } catch (...) {
+        }
+    }
+}
+
+void TFixedStringVariableImpl::SetValue(std::int32_t Index, const std::string& Value)
+{
+    CheckModifiable();
+    CheckCaseIndex(Index);
+    std::int32_t offset = 0;
+    TDataBuffer& buffer = MWindow.Hold(Index, offset);
+    buffer.WriteCStr(offset, MLength, Value);
+    if (MPlainText && std::any_of(Value.begin(), Value.end(), [](char c) { return static_cast<unsigned char>(c) > 127; })) {
+        MPlainText = false;
+        GetIndexRecord().WriteBool(Record::PlainText, false);
+        SaveRecord();
+    }
+    if (MWindow.MarkModified())
+        MOwner->MarkDataChanged();
+}
+
+std::string TFixedStringVariableImpl::GetValue(std::int32_t Index) const
+{
+    CheckCaseIndex(Index);
+    if (MIsVirtual)
+        return MEvaluator->GetValue(MOwner->GetOwner(), Index);
+    std::int32_t offset = 0;
+    const TDataBuffer& buffer = MWindow.Hold(Index, offset);
+    return buffer.ReadCStr(offset, MLength);
+}
+
+void TFixedStringVariableImpl::SetMissing(std::int32_t Index, const Jovstat::TStringMissing& Missing)
+{
+    using Jovstat::TMissing;
+    if (!MIsVirtual)
+        CheckModifiable();
+    if (Index < 0 || Index > 2)
+        InvalidOp("Index(" + ToString(Index) + ") out of bounds.");
+    if (Missing == MMissing[Index])
+        return;
+    MMissing[Index] = Missing;
+    Jovstat::TStringMissing& d = MMissing[Index];
+    if (d.Value.empty())
+        d.Type = TMissing::NONE;
+    if (d.Type == TMissing::NONE) {
+        d.Value.clear();
+        for (std::int32_t i = Index + 1; i < 3; ++i)
+            MMissing[i] = Jovstat::TStringMissing();
+    }
+    if (MIsVirtual)
+        return;
+    WriteMissing();
+    MOwner->MarkModified();
+}
+
+void TFixedStringVariableImpl::WriteMissing()
+{
+    TDataBuffer& record = GetIndexRecord();
+    for (std::int32_t i = 0; i < 3; ++i) {
+        record.WriteCStr(Record::Missing + 8 * i, 8, MMissing[i].Value);
+        record.Write_uint8(Record::MissingKind + i, StringMissingKindToCode(MMissing[i].Type));
+    }
+    SaveRecord();
+}
+
+Jovstat::TStringMissing TFixedStringVariableImpl::GetMissing(std::int32_t Index) const
+{
+    if (Index < 0 || Index > 2)
+        InvalidOp("Index(" + ToString(Index) + ") out of bounds.");
+    return MMissing[Index];
+}
+
+bool TFixedStringVariableImpl::IsMissing(const std::string& Value) const
+{
+    if (Value.empty())
+        return false;
+    return std::any_of(std::begin(MMissing), std::end(MMissing), [&Value](const Jovstat::TStringMissing& m) {
+        return m.Type == Jovstat::TMissing::VALUE && m.Value == Value;
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dynamic string
+
+TDynamicStringVariableImpl::TDynamicStringVariableImpl(TDatasetImpl* Owner, std::int32_t Index)
+    : AVariableImpl(Owner, Index, false), MWindow(*this, 4)
+{
+}
+
+TDynamicStringVariableImpl::TDynamicStringVariableImpl(TDatasetImpl* Owner, Jovstat::TDynamicStringEvaluator* Evaluator)
+    : AVariableImpl(Owner), MWindow(*this, 4), MEvaluator(Evaluator)
+{
+}
+
+TDynamicStringVariableImpl::~TDynamicStringVariableImpl()
+{
+    if (!MIsVirtual && !MOwner->IsReadOnly()) {
+        try {
+            DropBuffer();
+        } catch (...) {
+        }
+    }
+}
+
+std::int32_t TDynamicStringVariableImpl::StoredID(std::int32_t Index) const
+{
+    std::int32_t offset = 0;
+    const TDataBuffer& buffer = MWindow.Hold(Index, offset);
+    const std::uint32_t id = buffer.Read_uint32(offset);
+    if (id > std::uint32_t(INT32_MAX))
+        InvalidFile("Case " + ToString(std::int64_t(Index) + 1) + " of variable " + VarTag() +
+                    " names the invalid block " + ToString(id) + ".");
+    return static_cast<std::int32_t>(id);
+}
+
+void TDynamicStringVariableImpl::SetValue(std::int32_t Index, const std::string& Value)
+{
+    CheckModifiable();
+    CheckCaseIndex(Index);
+    const bool first = MChanged.empty();
+    // The stored ID is read now: the file cannot be read inside the save's block update.
+    const auto found = MChanged.find(Index);
+    if (found == MChanged.end())
+        MChanged[Index].OldID = StoredID(Index);
+    MChanged[Index].Text = Value;
+    if (first)
+        MOwner->MarkDataChanged();
+}
+
+std::string TDynamicStringVariableImpl::GetValue(std::int32_t Index) const
+{
+    CheckCaseIndex(Index);
+    if (MIsVirtual)
+        return MEvaluator->GetValue(MOwner->GetOwner(), Index);
+    const auto changed = MChanged.find(Index);
+    if (changed != MChanged.end())
+        return changed->second.Text;
+    const std::int32_t id = StoredID(Index);
+    return id == 0 ? std::string() : MOwner->ReadTextBlock(id);
+}
+
+bool TDynamicStringVariableImpl::CreateNewBlocks()
+{
+    if (MIsVirtual)
+        return true;
+    for (auto& [index, change] : MChanged) {
+        change.NewID = change.OldID;
+        if (change.Text.size() > static_cast<std::size_t>(INT32_MAX))
+            return false;
+        const auto size = static_cast<std::int32_t>(change.Text.size());
+        if (change.Text.empty()) {
+            if (change.OldID > 0)
+                MOwner->EraseDataBlock(change.OldID);
+            change.NewID = 0;
+        } else if (change.OldID > 0) {
+            if (!MOwner->ChangeBlockSize(change.OldID, size))
+                return false;
+        } else {
+            change.NewID = MOwner->InsertDataBlock(size);
+            if (change.NewID < 1)
+                return false;
+        }
+    }
+    return true;
+}
+
+void TDynamicStringVariableImpl::SaveBuffer()
+{
+    if (MIsVirtual)
+        return;
+    // The window's IDs are the old ones.
+    MWindow.Drop();
+    FileUtils::TFile& file = MOwner->GetFile();
+    for (const auto& [index, change] : MChanged) {
+        if (!change.Text.empty() &&
+            !file.Write(MOwner->GetBlock(change.NewID).GetPositionInFile(), change.Text))
+            OutOfDiskSpace();
+        TDataBuffer id(4);
+        id.Write_uint32(0, change.NewID);
+        if (!id.WriteToFile(file, MWindow.CasePosition(index)))
+            OutOfDiskSpace();
+    }
+    MChanged.clear();
+}
+
+bool TDynamicStringVariableImpl::DropBuffer()
+{
+    if (MIsVirtual)
+        return true;
+    if (MChanged.empty()) {
+        MWindow.Drop();
+        return true;
+    }
+    MOwner->BeginUpdate();
+    if (!CreateNewBlocks()) {
+        MOwner->CancelUpdate();
+        return false;
+    }
+    const std::int32_t status = MOwner->CommitUpdate();
+    SaveBuffer();
+    MOwner->SetStatus(status);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Date
+
+TDateVariableImpl::TDateVariableImpl(TDatasetImpl* Owner, std::int32_t Index)
+    : AVariableImpl(Owner, Index, false), MWindow(*this, 4)
+{
+    MMin = ReadDateValue(GetIndexRecord(), Record::Min);
+    MMax = ReadDateValue(GetIndexRecord(), Record::Max);
+}
+
+TDateVariableImpl::TDateVariableImpl(TDatasetImpl* Owner, Jovstat::TDateEvaluator* Evaluator)
+    : AVariableImpl(Owner), MWindow(*this, 4), MEvaluator(Evaluator)
+{
+}
+
+TDateVariableImpl::~TDateVariableImpl()
+{
+    if (!MIsVirtual) {
+        try {
+            MWindow.Drop();
+        } catch (...) {
+        }
+    }
+}
+
+void TDateVariableImpl::SetMin(const Utils::TDate& Min)
+{
+    if (Min == MMin)
+        return;
+    if (!MIsVirtual)
+        CheckModifiable();
+    if (Min.HasYear() && MMax.HasYear() && Min > MMax)
+        InvalidOp("Min<Max.");
+    MMin = Min;
+    if (MIsVirtual)
+        return;
+    WriteDateValue(GetIndexRecord(), Record::Min, Min);
+    SaveRecord();
+    MOwner->MarkModified();
+}
+
+void TDateVariableImpl::SetMax(const Utils::TDate& Max)
+{
+    if (Max == MMax)
+        return;
+    if (!MIsVirtual)
+        CheckModifiable();
+    if (Max.HasYear() && MMin.HasYear() && MMin > Max)
+        InvalidOp("Min<Max.");
+    MMax = Max;
+    if (MIsVirtual)
+        return;
+    WriteDateValue(GetIndexRecord(), Record::Max, Max);
+    SaveRecord();
+    MOwner->MarkModified();
+}
+
+void TDateVariableImpl::SetValue(std::int32_t Index, const Utils::TDate& Value)
+{
+    CheckModifiable();
+    CheckCaseIndex(Index);
+    std::int32_t offset = 0;
+    TDataBuffer& buffer = MWindow.Hold(Index, offset);
+    WriteDateValue(buffer, offset, Value);
+    if (MWindow.MarkModified())
+        MOwner->MarkDataChanged();
+}
+
+Utils::TDate TDateVariableImpl::GetValue(std::int32_t Index) const
+{
+    CheckCaseIndex(Index);
+    if (MIsVirtual)
+        return MEvaluator->GetValue(MOwner->GetOwner(), Index);
+    std::int32_t offset = 0;
+    const TDataBuffer& buffer = MWindow.Hold(Index, offset);
+    return ReadDateValue(buffer, offset);
+}
+
+} // namespace JovstatImpl

@@ -1,0 +1,295 @@
+#pragma once
+// The implementations behind the variable handles: the common part (name, label, documentation,
+// extended information and the record fields every kind has) and one part per kind holding the
+// case values, read and written through a window of at most CaseWindowSize cases.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/Date.h"
+#include "fileutils/DataBuffer.h"
+#include "fileutils/StoredPart.h"
+#include "jovstat/Variable.h"
+
+namespace FileUtils {
+class TDataBuffer;
+}
+
+namespace JovstatImpl {
+
+class TDatasetImpl;
+class TKeptPartImpl;
+
+class AVariableImpl {
+public:
+    // A stored variable at Index.
+    AVariableImpl(TDatasetImpl* Owner, std::int32_t Index, bool ReadOnly);
+    // A virtual one.
+    explicit AVariableImpl(TDatasetImpl* Owner);
+    virtual ~AVariableImpl();
+
+    [[noreturn]] void InvalidOp(const std::string& Message) const;
+    // Raises "Cannot modify a read-only dataset." for a read-only variable or dataset.
+    void CheckModifiable() const;
+    void CheckCaseIndex(std::int32_t Index) const;
+
+    void SetIndex(std::int32_t Index);
+    std::int32_t GetIndex() const { return MIndex; }
+    bool IsVirtual() const { return MIsVirtual; }
+    TDatasetImpl& GetDataset() const { return *MOwner; }
+    FileUtils::TDataBuffer& GetIndexRecord() const;
+    // Writes the record back at once.
+    void SaveRecord() const;
+    // "V" and the index counted from 1, as messages name a variable.
+    std::string VarTag() const;
+
+protected:
+    TDatasetImpl* MOwner;
+    std::int32_t MIndex;
+    bool MIsVirtual;
+    bool MReadOnly;
+};
+
+class TVariableImpl : public AVariableImpl {
+public:
+    TVariableImpl(TDatasetImpl* Owner, std::int32_t Index, bool ReadOnly);
+    TVariableImpl(TDatasetImpl* Owner, const std::string& Name, std::int32_t Kind);
+    ~TVariableImpl() override;
+
+    std::int32_t GetVarClass() const;
+    Jovstat::TVariable::TType GetType() const;
+
+    void SetName(const std::string& Name);
+    std::string GetName() const { return MName; }
+    void SetLabel(const std::string& Label);
+    std::string GetLabel();
+    void SetDocumentation(const Jovstat::TVariableDocumentation& Documentation);
+    Jovstat::TVariableDocumentation& GetDocumentation();
+    Jovstat::TKeptPart& GetExtendedInfo();
+    std::int32_t GetMeasureLevel() const;
+
+    void SetRecordField(std::int32_t Offset, std::int32_t Value, std::int32_t& Held);
+    void SetRecord(std::int32_t Record);
+    std::int32_t GetRecord() const { return MRecord; }
+    void SetPosition(std::int32_t Position);
+    std::int32_t GetPosition() const { return MPosition; }
+    void SetWidth(std::int32_t Width);
+    std::int32_t GetWidth() const { return MWidth; }
+    void SetFormatCode(std::uint8_t Code);
+    std::uint8_t GetFormatCode() const { return MFormatCode; }
+
+    // The save steps of the label, documentation and extended information blocks.
+    bool CreateNewBlocks();
+    void SaveBlocks();
+
+private:
+    std::unique_ptr<TKeptPartImpl> MakePart(const std::string& Name, FileUtils::TStoredPart& Part,
+                                            std::int32_t Offset);
+    void LoadLabel();
+
+    std::string MName;
+    std::int32_t MVirtualKind = 0;
+    std::int32_t MRecord = 0x7FFFFFFF;
+    std::int32_t MPosition = 0x7FFFFFFF;
+    std::int32_t MWidth = 0x7FFFFFFF;
+    std::uint8_t MFormatCode = 0;
+    bool MLabelLoaded = false;
+    std::string MLabel;
+    FileUtils::TStoredPart MLabelPart;
+    std::unique_ptr<Jovstat::TVariableDocumentation> MDocumentation;
+    FileUtils::TStoredPart MDocumentationPart;
+    std::unique_ptr<Jovstat::TKeptPart> MExtendedInfo;
+    FileUtils::TStoredPart MExtendedInfoPart;
+};
+
+// The cases of a data column that a variable holds in memory, packed as they stand in the file.
+class TCaseWindow {
+public:
+    // BytesPerCase 0 is the half-byte class: two cases a byte, windows start at an even case.
+    TCaseWindow(AVariableImpl& Owner, std::int32_t BytesPerCase) : MOwner(Owner), MBytesPerCase(BytesPerCase) {}
+    ~TCaseWindow();
+
+    // The window holding Case, loaded when needed; Offset is the case's byte in it.
+    FileUtils::TDataBuffer& Hold(std::int32_t Case, std::int32_t& Offset);
+    // True on the first change since the window was last written.
+    bool MarkModified();
+    bool IsModified() const { return MModified; }
+    // Writes a modified window into the column.
+    void Save();
+    // Saves, then frees the window.
+    void Drop();
+    // The file position of case Case's byte in the column.
+    std::int64_t CasePosition(std::int32_t Case) const;
+    std::int32_t GetBytesPerCase() const { return MBytesPerCase; }
+
+private:
+    AVariableImpl& MOwner;
+    std::int32_t MBytesPerCase;
+    std::int32_t MFirstCase = 0;
+    std::int32_t MCaseCount = 0;
+    bool MModified = false;
+    std::unique_ptr<FileUtils::TDataBuffer> MBuffer;
+};
+
+// Categories of numeric and fixed-string variables, kept whole in their block.
+class TCategoriesHolder {
+public:
+    TCategoriesHolder(AVariableImpl& Owner) : MOwner(Owner) {}
+    Jovstat::TCategories& Get();
+    void Set(const Jovstat::TCategories& Categories);
+    bool CreateNewBlocks();
+    void SaveBlocks();
+
+private:
+    AVariableImpl& MOwner;
+    std::unique_ptr<Jovstat::TCategories> MCategories;
+    FileUtils::TStoredPart MPart;
+    bool MReplacing = false;
+};
+
+class TNumericVariableImpl : public AVariableImpl {
+public:
+    TNumericVariableImpl(TDatasetImpl* Owner, std::int32_t Index, bool ReadOnly);
+    TNumericVariableImpl(TDatasetImpl* Owner, Jovstat::TNumericEvaluator* Evaluator);
+    ~TNumericVariableImpl() override;
+
+    std::int32_t GetDataType() const { return MClass; }
+    std::int32_t GetBase() const { return MBase; }
+    bool IsReadOnly() const { return MReadOnly; }
+
+    void SetValue(std::int32_t Index, double Value);
+    double GetValue(std::int32_t Index) const;
+    void SetValues(std::int32_t First, const std::vector<double>& Values);
+    void GetValues(std::int32_t From, std::int32_t To, std::vector<double>& Values) const;
+
+    void SetMeasureLevel(std::int32_t Level);
+    std::int32_t GetMeasureLevel() const { return MMeasureLevel; }
+    void SetMin(double Min);
+    double GetMin() const { return MMin; }
+    void SetMax(double Max);
+    double GetMax() const { return MMax; }
+    void SetDecimals(std::int32_t Decimals);
+    std::int32_t GetDecimals() const { return MDecimals; }
+    void SetImplicitDecimals(bool Implicit);
+    bool GetImplicitDecimals() const { return MImplicitDecimals; }
+    void SetMissing(std::int32_t Index, const Jovstat::TMissing& Missing);
+    Jovstat::TMissing GetMissing(std::int32_t Index) const;
+    bool IsMissing(double Value) const;
+    Jovstat::TCategories& GetCategories() { return MCategories.Get(); }
+    void SetCategories(const Jovstat::TCategories& Categories) { MCategories.Set(Categories); }
+    Jovstat::TNumericEvaluator* GetEvaluator() const { return MEvaluator.get(); }
+
+    bool CreateNewBlocks() { return MCategories.CreateNewBlocks(); }
+    void SaveBlocks() { MCategories.SaveBlocks(); }
+    void DropBuffer() { MWindow.Drop(); }
+
+private:
+    // The stored form of Value; raises for a value the class cannot hold.
+    std::int64_t Encode(double Value) const;
+    double Decode(const FileUtils::TDataBuffer& Buffer, std::int32_t Offset, std::int32_t Case) const;
+    void Put(FileUtils::TDataBuffer& Buffer, std::int32_t Offset, std::int32_t Case, std::int64_t Stored) const;
+    void WriteMissing();
+
+    std::int32_t MClass = 5;
+    std::int32_t MBase = 0;
+    std::int32_t MMeasureLevel = 1;
+    double MMin;
+    double MMax;
+    std::int32_t MDecimals = 0x7FFFFFFF;
+    bool MImplicitDecimals = false;
+    Jovstat::TMissing MMissing[3];
+    mutable TCaseWindow MWindow;
+    TCategoriesHolder MCategories;
+    std::unique_ptr<Jovstat::TNumericEvaluator> MEvaluator;
+};
+
+class TFixedStringVariableImpl : public AVariableImpl {
+public:
+    TFixedStringVariableImpl(TDatasetImpl* Owner, std::int32_t Index);
+    TFixedStringVariableImpl(TDatasetImpl* Owner, Jovstat::TFixedStringEvaluator* Evaluator);
+    ~TFixedStringVariableImpl() override;
+
+    std::int32_t GetLength() const { return MLength; }
+    void SetValue(std::int32_t Index, const std::string& Value);
+    std::string GetValue(std::int32_t Index) const;
+    void SetMissing(std::int32_t Index, const Jovstat::TStringMissing& Missing);
+    Jovstat::TStringMissing GetMissing(std::int32_t Index) const;
+    bool IsMissing(const std::string& Value) const;
+    bool IsPlainText() const { return MPlainText; }
+    Jovstat::TCategories& GetCategories() { return MCategories.Get(); }
+    void SetCategories(const Jovstat::TCategories& Categories) { MCategories.Set(Categories); }
+    Jovstat::TFixedStringEvaluator* GetEvaluator() const { return MEvaluator.get(); }
+
+    bool CreateNewBlocks() { return MCategories.CreateNewBlocks(); }
+    void SaveBlocks() { MCategories.SaveBlocks(); }
+    void DropBuffer() { MWindow.Drop(); }
+
+private:
+    void WriteMissing();
+
+    std::int32_t MLength = 8;
+    bool MPlainText = false;
+    Jovstat::TStringMissing MMissing[3];
+    mutable TCaseWindow MWindow;
+    TCategoriesHolder MCategories;
+    std::unique_ptr<Jovstat::TFixedStringEvaluator> MEvaluator;
+};
+
+class TDynamicStringVariableImpl : public AVariableImpl {
+public:
+    TDynamicStringVariableImpl(TDatasetImpl* Owner, std::int32_t Index);
+    TDynamicStringVariableImpl(TDatasetImpl* Owner, Jovstat::TDynamicStringEvaluator* Evaluator);
+    ~TDynamicStringVariableImpl() override;
+
+    void SetValue(std::int32_t Index, const std::string& Value);
+    std::string GetValue(std::int32_t Index) const;
+    Jovstat::TDynamicStringEvaluator* GetEvaluator() const { return MEvaluator.get(); }
+
+    // Inside an update: reserves the text blocks of the changed values; false when the file
+    // cannot give them.
+    bool CreateNewBlocks();
+    // After the update: writes the texts and their block IDs into the column.
+    void SaveBuffer();
+    // Writes the changed texts, in an update of its own when none is open, and forgets them.
+    bool DropBuffer();
+    bool HasChanges() const { return !MChanged.empty(); }
+
+private:
+    std::int32_t StoredID(std::int32_t Index) const;
+
+    struct TChange {
+        std::string Text;
+        std::int32_t OldID = 0;
+        std::int32_t NewID = 0;
+    };
+    std::map<std::int32_t, TChange> MChanged;
+    mutable TCaseWindow MWindow;
+    std::unique_ptr<Jovstat::TDynamicStringEvaluator> MEvaluator;
+};
+
+class TDateVariableImpl : public AVariableImpl {
+public:
+    TDateVariableImpl(TDatasetImpl* Owner, std::int32_t Index);
+    TDateVariableImpl(TDatasetImpl* Owner, Jovstat::TDateEvaluator* Evaluator);
+    ~TDateVariableImpl() override;
+
+    void SetMin(const Utils::TDate& Min);
+    Utils::TDate GetMin() const { return MMin; }
+    void SetMax(const Utils::TDate& Max);
+    Utils::TDate GetMax() const { return MMax; }
+    void SetValue(std::int32_t Index, const Utils::TDate& Value);
+    Utils::TDate GetValue(std::int32_t Index) const;
+    Jovstat::TDateEvaluator* GetEvaluator() const { return MEvaluator.get(); }
+    void DropBuffer() { MWindow.Drop(); }
+
+private:
+    Utils::TDate MMin;
+    Utils::TDate MMax;
+    mutable TCaseWindow MWindow;
+    std::unique_ptr<Jovstat::TDateEvaluator> MEvaluator;
+};
+
+} // namespace JovstatImpl

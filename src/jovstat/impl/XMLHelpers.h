@@ -1,0 +1,31 @@
+#pragma once
+// The read-and-remove and write-back helpers of the model's XML: readers take out of the element
+// what they consume, so content they do not know survives a save.
+#include <string>
+
+#include "core/Date.h"
+
+namespace XML {
+class TElement;
+}
+
+namespace JovstatImpl {
+
+std::string ReadAttribute(XML::TElement& Element, const std::string& Name);
+void WriteAttribute(XML::TElement& Element, const std::string& Name, const std::string& Value);
+// False only for the exact text "FALSE".
+bool ReadBooleanAttribute(XML::TElement& Element, const std::string& Name, bool Default);
+double ReadDoubleAttribute(XML::TElement& Element, const std::string& Name, double Default);
+std::string ReadChildText(XML::TElement& Element, const std::string& Name);
+void WriteChildText(const std::string& Text, XML::TElement& Element, const std::string& Name);
+// An unreadable date reads as the empty date; never fails.
+Utils::TDate ReadDateElement(XML::TElement& Element, const std::string& Name, bool RemoveElement);
+Utils::TDate ReadDate(XML::TElement& Element);
+// The date that a date element's attributes y, m and d give; the empty date when they are unreadable.
+Utils::TDate DateOfElement(const XML::TElement& Child);
+void WriteDateElement(XML::TElement& Element, const std::string& Name, const Utils::TDate& Date);
+void WriteDate(XML::TElement& Element, const Utils::TDate& Date);
+std::string BooleanToString(bool Value);
+bool StringToBoolean(const std::string& Text);
+
+} // namespace JovstatImpl

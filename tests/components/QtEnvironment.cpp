@@ -1,0 +1,5 @@
+#include "tests/components/QtApplication.h"
+
+namespace {
+::testing::Environment* const QtEnvironment = ::testing::AddGlobalTestEnvironment(new Testing::TQtEnvironment);
+}
