@@ -16,14 +16,33 @@
 
 namespace {
 
-QApplication& Application()
-{
-    static int argc = 1;
-    static char name[] = "test_vorlix";
-    static char* argv[] = {name, nullptr};
-    static QApplication* application = new QApplication(argc, argv);
-    return *application;
-}
+// Made by the first window test only: the death tests of the event loop make their own. Deleted
+// at the end of the program, which also lets Qt free what its fonts took.
+class TQtEnvironment : public ::testing::Environment {
+public:
+    static QApplication& Application()
+    {
+        static int argc = 1;
+        static char name[] = "test_vorlix";
+        static char* argv[] = {name, nullptr};
+        if (!MApplication)
+            MApplication = new QApplication(argc, argv);
+        return *MApplication;
+    }
+    void TearDown() override
+    {
+        delete MApplication;
+        MApplication = nullptr;
+    }
+
+private:
+    static inline QApplication* MApplication = nullptr;
+};
+
+[[maybe_unused]] ::testing::Environment* const QtEnvironment =
+    ::testing::AddGlobalTestEnvironment(new TQtEnvironment);
+
+QApplication& Application() { return TQtEnvironment::Application(); }
 
 class MainForm : public ::testing::Test {
 protected:
