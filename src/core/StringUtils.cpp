@@ -135,6 +135,14 @@ std::string TrimWhiteSpace(const std::string& Text)
     return Text.substr(begin, end - begin);
 }
 
+std::string TrimLeft(const std::string& Text)
+{
+    std::size_t begin = 0;
+    while (begin < Text.size() && IsClassicSpace(Text[begin]))
+        ++begin;
+    return Text.substr(begin);
+}
+
 std::string TrimRightUTF8(const std::string& Text) { return TrimUTF8(Text, false); }
 
 std::string TrimWhiteSpaceUTF8(const std::string& Text) { return TrimUTF8(Text, true); }

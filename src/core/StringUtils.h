@@ -32,6 +32,9 @@ std::string TrimWhiteSpaceUTF8(const std::string& Text);
 // Leading and trailing blank, tab, line feed, vertical tab, form feed and carriage return
 // removed; then one pair of enclosing quotes, when both ends are the same quote character.
 std::string Trim(const std::string& Text);
+// Leading blank, tab, line feed, vertical tab, form feed and carriage return removed; a text of
+// which nothing remains counts as blank.
+std::string TrimLeft(const std::string& Text);
 // Leading IsBlank bytes dropped, every run of them made one blank, a trailing blank dropped.
 std::string CollapseWhiteSpace(const std::string& Text);
 

@@ -123,9 +123,11 @@ bool TElementImpl::HasContent(const XML::TElementContent* Content) const
     return FindContent(Content) != NotFound;
 }
 
+// Both search from the back: readers take children out from the last to the first, which then
+// costs one step per child instead of a walk over all of them.
 std::size_t TElementImpl::FindContent(const XML::TElementContent* Content) const
 {
-    for (std::size_t i = 0; i < MContent.size(); ++i)
+    for (std::size_t i = MContent.size(); i-- > 0;)
         if (MContent[i].get() == Content)
             return i;
     return NotFound;
@@ -133,7 +135,7 @@ std::size_t TElementImpl::FindContent(const XML::TElementContent* Content) const
 
 std::size_t TElementImpl::FindChild(const XML::TElement* Element) const
 {
-    for (std::size_t i = 0; i < MChildren.size(); ++i)
+    for (std::size_t i = MChildren.size(); i-- > 0;)
         if (MChildren[i] == Element)
             return i;
     return NotFound;

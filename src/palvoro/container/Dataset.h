@@ -1,6 +1,8 @@
 #pragma once
 // A dataset of a study: a table of cases by variables, with its file description.
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "core/CopyProtected.h"
 
@@ -14,6 +16,7 @@ class TDateVar;
 class TDynamicStringVar;
 class TFileDescription;
 class TFixedStringVar;
+class TItemLevelMetadata;
 class TNumericVar;
 class TVariable;
 
@@ -45,6 +48,14 @@ public:
     TDateVar& GetDateVarAtIndex(int Index) const;
     TFileDescription& GetFileDescription();
     const TFileDescription& GetFileDescription() const;
+    // The extended dataset information, read on the first question; a damaged one raises
+    // Palvoro::EInvalidFile each time it is asked for.
+    std::set<int> GetWeightVars() const;
+    int GetDefaultMapVar() const;
+    std::vector<int> GetRelations() const;
+    std::set<int> GetBaseKeys() const;
+    std::set<int> GetExternalKeys() const;
+    TItemLevelMetadata& GetItemLevelMetadata() const;
 
     PalvoroImpl::TDatasetImpl* GetImpl() { return MImpl.get(); }
     const PalvoroImpl::TDatasetImpl* GetImpl() const { return MImpl.get(); }

@@ -1,9 +1,10 @@
 #pragma once
-// The model's marks for "no value": the system-missing double, the integer missing value and
-// the empty date.
+// The model's marks for "no value": the system-missing double, the integer missing value, the
+// empty string and the empty date.
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "core/Date.h"
 
@@ -19,6 +20,9 @@ inline bool IsSysMissing(double Value) { return std::isnan(Value) || Value == Ge
 constexpr std::int32_t GetMissingInt() { return 2147483647; }
 
 constexpr bool IsMissingInt(std::int64_t Value) { return Value == GetMissingInt(); }
+
+// Only the empty string: a string of blanks is a value.
+inline bool IsMissingString(const std::string& Value) { return Value.empty(); }
 
 inline bool IsMissingDate(const Utils::TDate& Date) { return Date == Utils::TDate(); }
 

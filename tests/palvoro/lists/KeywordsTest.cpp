@@ -92,8 +92,6 @@ TEST(KeywordsTest, DamagedListElementsAreInvalidFiles)
     TOwner owner;
     EXPECT_EQ(Testing::InvalidFileMessage([&] { ReadList(owner, "<Keywords><kw><VocabURI>x</VocabURI></kw></Keywords>"); }),
               "VocabURI element is missing Lang attribute.");
-    EXPECT_EQ(Testing::InvalidFileMessage([&] { ReadList(owner, "<Topics><Keywords/></Topics>"); }),
-              "Expected 'Keywords' element, got 'Topics' element.");
 }
 
 TEST(KeywordsTest, BrokenCallsAreInternalErrors)
@@ -106,6 +104,9 @@ TEST(KeywordsTest, BrokenCallsAreInternalErrors)
     EXPECT_EQ(Testing::InternalErrorText([] { PalvoroImpl::TKeywordsImpl impl(nullptr); }), "Invalid parameter.");
     EXPECT_EQ(Testing::InternalErrorText([&] { PalvoroImpl::TKeywordsImpl impl(&owner, nullptr); }),
               "Invalid parameter.");
+    // Owners hand over only a child they found as "Keywords": the wrapper is a broken call.
+    EXPECT_EQ(Testing::InternalErrorText([&] { ReadList(owner, "<Topics><Keywords/></Topics>"); }),
+              "Expected 'Keywords' element, got 'Topics' element.");
 }
 
 TEST(KeywordsTest, CopiesKeepTheirLanguageAndAssignmentAlwaysReportsAChange)

@@ -90,6 +90,12 @@ TDynamicStringVar& TDataset::GetDynamicStringVarAtIndex(int Index) const
 {
     return MImpl->GetDynamicStringVarAtIndex(Index);
 }
+std::set<int> TDataset::GetWeightVars() const { return MImpl->GetWeightVars(); }
+int TDataset::GetDefaultMapVar() const { return MImpl->GetDefaultMapVar(); }
+std::vector<int> TDataset::GetRelations() const { return MImpl->GetRelations(); }
+std::set<int> TDataset::GetBaseKeys() const { return MImpl->GetBaseKeys(); }
+std::set<int> TDataset::GetExternalKeys() const { return MImpl->GetExternalKeys(); }
+TItemLevelMetadata& TDataset::GetItemLevelMetadata() const { return MImpl->GetItemLevelMetadata(); }
 TDateVar& TDataset::GetDateVar(int ID) const { return MImpl->GetDateVar(ID); }
 TDateVar& TDataset::GetDateVarAtIndex(int Index) const { return MImpl->GetDateVarAtIndex(Index); }
 
@@ -277,12 +283,19 @@ void TDatasetImpl::LoadExtendedDatasetInfo()
 {
     PALVORO_INVARIANT(MExtendedDatasetInfo==NULL, "Extended dataset info already loaded.",
                       "TDatasetImpl::LoadExtendedDatasetInfo");
-    if (MExtendedDatasetInfoID <= 0)
-        MExtendedDatasetInfo = std::make_unique<TExtendedDatasetInfo>(this);
-    else
-        MExtendedDatasetInfo =
-            std::make_unique<TExtendedDatasetInfo>(this, MOwner->ReadXMLBlock(MExtendedDatasetInfoID));
+    // Cleared before, not after: reading may mend stored table setups and mark the information
+    // changed, and a writable study is to save that mend.
     MExtendedDatasetInfoChanged = false;
+    try {
+        if (MExtendedDatasetInfoID <= 0)
+            MExtendedDatasetInfo = std::make_unique<TExtendedDatasetInfo>(this);
+        else
+            MExtendedDatasetInfo =
+                std::make_unique<TExtendedDatasetInfo>(this, MOwner->ReadXMLBlock(MExtendedDatasetInfoID));
+    } catch (...) {
+        MExtendedDatasetInfoChanged = false;
+        throw;
+    }
 }
 
 Palvoro::TFileDescription& TDatasetImpl::GetFileDescription()
@@ -297,6 +310,17 @@ TExtendedDatasetInfo& TDatasetImpl::GetExtendedDatasetInfo()
     if (!MExtendedDatasetInfo)
         LoadExtendedDatasetInfo();
     return *MExtendedDatasetInfo;
+}
+
+std::set<int> TDatasetImpl::GetWeightVars() { return GetExtendedDatasetInfo().GetWeightVars(); }
+int TDatasetImpl::GetDefaultMapVar() { return GetExtendedDatasetInfo().GetDefaultMapVar(); }
+std::vector<int> TDatasetImpl::GetRelations() { return GetExtendedDatasetInfo().GetRelations(); }
+std::set<int> TDatasetImpl::GetBaseKeys() { return GetExtendedDatasetInfo().GetBaseKeys(); }
+std::set<int> TDatasetImpl::GetExternalKeys() { return GetExtendedDatasetInfo().GetExternalKeys(); }
+
+Palvoro::TItemLevelMetadata& TDatasetImpl::GetItemLevelMetadata()
+{
+    return GetExtendedDatasetInfo().GetItemLevelMetadata();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -25,6 +25,7 @@ class TDateVar;
 class TDynamicStringVar;
 class TFileDescription;
 class TFixedStringVar;
+class TItemLevelMetadata;
 class TNumericVar;
 class TVariable;
 }
@@ -87,6 +88,13 @@ public:
     // Owned parts, loaded on first use.
     Palvoro::TFileDescription& GetFileDescription();
     TExtendedDatasetInfo& GetExtendedDatasetInfo();
+    // The extended information's items, read on the first question.
+    std::set<int> GetWeightVars();
+    int GetDefaultMapVar();
+    std::vector<int> GetRelations();
+    std::set<int> GetBaseKeys();
+    std::set<int> GetExternalKeys();
+    Palvoro::TItemLevelMetadata& GetItemLevelMetadata();
 
     // Replace the file description or the extended dataset information by one read from an
     // element ("FileDesc", "ExtDatasetInfo") and mark it changed; references to the old one
@@ -105,6 +113,8 @@ public:
     // Change notices.
     void FileDescriptionChanged();
     void ExtendedDatasetInfoChanged();
+    // Whether the extended information waits to be saved.
+    bool IsExtendedDatasetInfoChanged() const { return MExtendedDatasetInfoChanged; }
     void SetMetadataModified();
     void SetModified();
     // A case value changed and waits in its variable's window.

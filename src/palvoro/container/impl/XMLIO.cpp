@@ -260,7 +260,8 @@ void UpdateLangText(XML::TElement* ParentElement, const std::string& ElementName
     InsertLangText(ParentElement, ElementName, Lang, Text);
 }
 
-Utils::TDate ExtractDate(XML::TElement* ParentElement, const std::string& ElementName, bool Remove)
+Utils::TDate ExtractDate(XML::TElement* ParentElement, const std::string& ElementName, bool Remove,
+                         bool KeepUnreadable)
 {
     Utils::TDate date;
     XML::TElement* child = FirstChild(ParentElement, ElementName);
@@ -289,7 +290,7 @@ Utils::TDate ExtractDate(XML::TElement* ParentElement, const std::string& Elemen
             }
         }
     }
-    if (Remove)
+    if (Remove && !(KeepUnreadable && !date.HasYear()))
         ParentElement->RemoveElement(child);
     return date;
 }

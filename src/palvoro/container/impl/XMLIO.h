@@ -49,7 +49,10 @@ void UpdateLangText(XML::TElement* ParentElement, const std::string& ElementName
                     const std::string& Text);
 
 // Dates: a child with "y", "m" and "d"; a damaged date reads as the empty date.
-Utils::TDate ExtractDate(XML::TElement* ParentElement, const std::string& ElementName, bool Remove);
+// KeepUnreadable: a child that gives the empty date stays in ParentElement even with Remove, so
+// that a save writes back what could not be read instead of dropping it.
+Utils::TDate ExtractDate(XML::TElement* ParentElement, const std::string& ElementName, bool Remove,
+                         bool KeepUnreadable = false);
 Utils::TDate ExtractDate(XML::TElement* ParentElement);
 void InsertDate(XML::TElement* ParentElement, const std::string& ElementName, const Utils::TDate& Date);
 void InsertDate(XML::TElement* ParentElement, const Utils::TDate& Date);

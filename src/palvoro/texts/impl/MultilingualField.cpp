@@ -18,7 +18,7 @@ std::string MissingLang(const TMultilingualForm& Form)
 
 std::string Flattened(const std::string& Text, const TMultilingualForm& Form)
 {
-    return Form.ChildText ? Text : RemoveLineBreaks(Text);
+    return Form.ChildText || Form.OwnText ? Text : RemoveLineBreaks(Text);
 }
 
 } // namespace
@@ -66,6 +66,11 @@ bool TMultilingualField::Set(const TLanguageState& State, const std::string& Val
 
 void TMultilingualField::LoadDefault(XML::TElement* Kept, const TMultilingualForm& Form)
 {
+    if (Form.OwnText) {
+        MDefault = Kept->GetText();
+        Kept->SetText(std::string());
+        return;
+    }
     MDefault = Form.ChildText ? ExtractChildText(Kept, Form.Name) : ExtractAttribute(Kept, Form.Name);
 }
 
@@ -87,7 +92,9 @@ void TMultilingualField::BuildDefault(XML::TElement* Built, const TMultilingualF
 {
     if (MDefault.empty())
         return;
-    if (Form.ChildText)
+    if (Form.OwnText)
+        Built->SetText(MDefault);
+    else if (Form.ChildText)
         InsertChildText(MDefault, Built, Form.Name);
     else
         Built->AddAttribute(Form.Name, MDefault);

@@ -27,12 +27,17 @@ struct TMultilingualForm {
     bool ChildText = false;
     // The name in "... element is missing Lang attribute.".
     std::string ErrorName;
+    // Own-text form (section variant only): the default value is the part element's own
+    // character data, each translation a "TextML" child with "Lang" (a linked text without its
+    // link).
+    bool OwnText = false;
 
     static TMultilingualForm Attribute(const std::string& Name) { return {Name, false, Name}; }
     static TMultilingualForm ChildTextForm(const std::string& Name, const std::string& ErrorName)
     {
         return {Name, true, ErrorName};
     }
+    static TMultilingualForm OwnTextForm() { return {"TextML", false, "TextML", true}; }
     std::string TranslationName() const { return ChildText ? Name + "ML" : Name; }
 };
 

@@ -68,6 +68,12 @@ XML::TElement* TSectionElement::StartBuild()
     return MBuiltElement.get();
 }
 
+void RemoveChildren(XML::TElement* Element, const std::string& Name)
+{
+    while (Element->HasElement(Name))
+        Element->RemoveElement(Name);
+}
+
 void AppendCopy(XML::TElement* Parent, const XML::TElement* Child)
 {
     Parent->AddElement(Clone(Child).release());

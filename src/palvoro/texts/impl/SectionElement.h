@@ -54,6 +54,20 @@ private:
     std::unique_ptr<XML::TElement> MBuiltElement;
 };
 
+// A part of a section: read from the first child named Name, taken out of the kept element, or
+// new when there is none.
+template <typename THandle, typename TImpl, typename TOwner>
+std::unique_ptr<THandle> TakePart(TSectionElement& Section, const std::string& Name, TOwner* Owner)
+{
+    if (std::unique_ptr<XML::TElement> child = Section.TakeChild(Name))
+        return std::make_unique<THandle>(std::make_unique<TImpl>(Owner, std::move(child)));
+    return std::make_unique<THandle>(std::make_unique<TImpl>(Owner));
+}
+
+// Removes every child named Name. A date setter runs it on the kept element, where an unreadable
+// date child would otherwise be written back and read in place of the new date.
+void RemoveChildren(XML::TElement* Element, const std::string& Name);
+
 // Appends a deep copy of Child (a part's built element) to Parent.
 void AppendCopy(XML::TElement* Parent, const XML::TElement* Child);
 // Appends a new Wrapper holding a deep copy of Child.

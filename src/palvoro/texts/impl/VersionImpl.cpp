@@ -43,7 +43,7 @@ void TVersionImpl::Load()
     XML::TElement* kept = MElement.get();
     MText = ExtractLinkedText(this, kept, "Text");
     MType.LoadDefault(kept, TypeForm);
-    MDate = ExtractDate(kept, "Date", true);
+    MDate = ExtractDate(kept, "Date", true, true);
     MVersionResp = ExtractLinkedText(this, kept, "VersionResp");
     MAffiliation.LoadDefault(kept, AffiliationForm);
     MNotes = ExtractLinkedText(this, kept, "Notes");
@@ -68,6 +68,7 @@ void TVersionImpl::SetDate(const Utils::TDate& Date)
 {
     if (Date == MDate)
         return;
+    RemoveChildren(MElement.get(), "Date");
     MDate = Date;
     Changed();
 }
