@@ -14,6 +14,14 @@ std::string GetProgramVersion() { return PALVORO_VERSION; }
 
 std::string GetProgramTitle() { return GetProgramName() + " v" + GetProgramVersion(); }
 
+std::string GetLangDBFileName() { return "PalvoroOmbrix.pldb"; }
+
+std::string GetTestLangDBFileName() { return "Palvoro/Ombrix/PalvoroOmbrixTest.pldb"; }
+
+std::string GetLangDBID() { return "PALVORO_OMBRIX_LDB"; }
+
+std::int32_t GetLangDBVersion() { return 30; }
+
 std::string GetBuildDate() { return BuildDateFromCompileDate(__DATE__); }
 
 std::string BuildDateFromCompileDate(const std::string& CompileDate)

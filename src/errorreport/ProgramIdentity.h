@@ -1,5 +1,6 @@
 #pragma once
 // Who the program is: name, version, build date and the identity that goes into error reports.
+#include <cstdint>
 #include <string>
 
 #include "errorreport/ProgramInfo.h"
@@ -20,6 +21,13 @@ std::string GetProgramTitle();
 // The compile date as yyyy-mm-dd.
 std::string GetBuildDate();
 Vorlix::TProgramInfo GetProgramInfo();
+
+// The program's own language database: its file beside the program, its test copy relative to
+// the local application-data folder, the identifier it must carry and the version it must serve.
+std::string GetLangDBFileName();
+std::string GetTestLangDBFileName();
+std::string GetLangDBID();
+std::int32_t GetLangDBVersion();
 
 // "Mar 20 2009" (the compiler's date form) as "2009-03-20"; an unknown month word gives "00".
 std::string BuildDateFromCompileDate(const std::string& CompileDate);

@@ -1,6 +1,7 @@
 #include "palvoro/container/Study.h"
 
 #include "fileutils/File.h"
+#include "palvoro/container/Dataset.h"
 #include "palvoro/container/impl/StudyImpl.h"
 
 namespace Palvoro {
@@ -100,6 +101,41 @@ bool TStudy::ContainsDataset(int ID) const
 bool TStudy::ContainsVar(int ID) const
 {
     return MImpl->ContainsVar(ID);
+}
+
+TVariable& TStudy::GetVar(int ID)
+{
+    return MImpl->GetVarDataset(ID, "TStudyImpl::GetVar").GetVar(ID);
+}
+
+const TVariable& TStudy::GetVar(int ID) const
+{
+    return MImpl->GetVarDataset(ID, "TStudyImpl::GetVar").GetVar(ID);
+}
+
+TNumericVar& TStudy::GetNumericVar(int ID)
+{
+    return MImpl->GetVarDataset(ID, "TStudyImpl::GetNumericVar").GetNumericVar(ID);
+}
+
+const TNumericVar& TStudy::GetNumericVar(int ID) const
+{
+    return MImpl->GetVarDataset(ID, "TStudyImpl::GetNumericVar").GetNumericVar(ID);
+}
+
+TFixedStringVar& TStudy::GetFixedStringVar(int ID) const
+{
+    return MImpl->GetVarDataset(ID, "TStudyImpl::GetFixedStringVar").GetFixedStringVar(ID);
+}
+
+TDynamicStringVar& TStudy::GetDynamicStringVar(int ID) const
+{
+    return MImpl->GetVarDataset(ID, "TStudyImpl::GetDynamicStringVar").GetDynamicStringVar(ID);
+}
+
+TDateVar& TStudy::GetDateVar(int ID) const
+{
+    return MImpl->GetVarDataset(ID, "TStudyImpl::GetDateVar").GetDateVar(ID);
 }
 
 FileUtils::TFileName TStudy::GetFileName() const

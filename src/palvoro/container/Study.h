@@ -22,11 +22,16 @@ class TStudyImpl;
 namespace Palvoro {
 
 class TDataset;
+class TDateVar;
 class TDocumentDescription;
+class TDynamicStringVar;
 class TExternalResources;
+class TFixedStringVar;
+class TNumericVar;
 class TOtherMaterials;
 class TStudyDescription;
 class TVarGroups;
+class TVariable;
 
 class TStudy : public TCopyProtected {
 public:
@@ -59,6 +64,15 @@ public:
     const TDataset& GetDatasetAtIndex(int Index) const;
     bool ContainsDataset(int ID) const;
     bool ContainsVar(int ID) const;
+    // A variable of any dataset, searched in dataset order. An ID that no dataset holds is an
+    // internal error; the typed forms require a variable of that kind.
+    TVariable& GetVar(int ID);
+    const TVariable& GetVar(int ID) const;
+    TNumericVar& GetNumericVar(int ID);
+    const TNumericVar& GetNumericVar(int ID) const;
+    TFixedStringVar& GetFixedStringVar(int ID) const;
+    TDynamicStringVar& GetDynamicStringVar(int ID) const;
+    TDateVar& GetDateVar(int ID) const;
 
     FileUtils::TFileName GetFileName() const;
     FileUtils::TFileName GetStudyFileName() const;

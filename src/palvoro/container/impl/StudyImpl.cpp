@@ -717,6 +717,15 @@ bool TStudyImpl::ContainsVar(int ID) const
     return false;
 }
 
+Palvoro::TDataset& TStudyImpl::GetVarDataset(int ID, const char* Function) const
+{
+    for (const auto& dataset : MDatasets)
+        if (dataset->GetImpl()->ContainsVar(ID))
+            return *dataset;
+    Shell::InvariantTest("ContainsVar(ID)", "There is no variable with ID='" + ToString(ID) + "'.", Function, __FILE__,
+                         __LINE__);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Sections
 

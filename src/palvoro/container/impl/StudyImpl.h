@@ -127,8 +127,9 @@ public:
 
     // Variables across datasets.
     bool ContainsVar(int ID) const;
-    // The variable objects themselves come with the variables; until then the datasets hand out
-    // their variable index records.
+    // The dataset that holds the variable, searched in dataset order; an ID that no dataset holds
+    // is an internal error raised in the name of Function.
+    Palvoro::TDataset& GetVarDataset(int ID, const char* Function) const;
 
     // Sections, loaded on first use.
     // Loading changes only the root's own caches, so the const forms of the handle load too.

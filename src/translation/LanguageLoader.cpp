@@ -1,0 +1,245 @@
+#include "translation/LanguageLoader.h"
+
+#include <filesystem>
+#include <iostream>
+
+#include "core/Assert.h"
+#include "core/StringUtils.h"
+#include "core/ToString.h"
+#include "errorreport/ProgramIdentity.h"
+#include "fileutils/FileUtils.h"
+#include "translation/LanguageCodes.h"
+
+namespace Translation {
+
+namespace {
+
+enum { ProgramSlot = 0, CommonSlot = 1, ItemDescSlot = 2 };
+
+TErrorMessageHandler& CurrentHandler()
+{
+    static TErrorMessageHandler handler;
+    return handler;
+}
+
+std::string Quoted(const FileUtils::TFileName& Name) { return "'" + Name.GetFullName() + "'"; }
+
+FileUtils::TFileName Folder(const std::string& Path)
+{
+    std::string text = Path;
+    if (!text.empty() && text.back() != '/')
+        text += '/';
+    return FileUtils::TFileName(text);
+}
+
+} // namespace
+
+TErrorMessageHandler SetErrorMessageHandler(TErrorMessageHandler Handler)
+{
+    TErrorMessageHandler previous = std::move(CurrentHandler());
+    CurrentHandler() = std::move(Handler);
+    return previous;
+}
+
+void ShowErrorMessage(const std::string& Text, const std::string& Caption)
+{
+    if (CurrentHandler())
+        CurrentHandler()(Text, Caption);
+    else
+        std::cerr << Caption << ": " << Text << '\n';
+}
+
+TLanguageDBFolders DefaultLanguageDBFolders()
+{
+    TLanguageDBFolders folders;
+    folders.LocalAppData = FileUtils::GetLocalAppDataFolder();
+    const std::filesystem::path program = FileUtils::GetProgramFolder().GetFullName();
+    folders.Shipped.push_back(Folder(program.string()));
+    folders.Shipped.push_back(Folder((program / ".." / "share" / "palvoro").lexically_normal().string()));
+    return folders;
+}
+
+std::array<TLanguageDBSpec, 3> ProgramLanguageDBs()
+{
+    return {{
+        {Shell::GetTestLangDBFileName(), Shell::GetLangDBFileName(), Shell::GetLangDBID(), Shell::GetLangDBVersion()},
+        {"Palvoro/Common/PalvoroCommonTest.pldb", "PalvoroCommon.pldb", "PALVORO_COMMON_LDB", 120},
+        {"Palvoro/Common/PalvoroItemDescTest.pldb", "PalvoroItemDesc.pldb", "PALVORO_ITEM_DESCRIPTIONS_LDB", 37},
+    }};
+}
+
+TLanguageLoader::TLanguageLoader(TLanguageDBFolders Folders) : MFolders(std::move(Folders)) {}
+
+TLanguageLoader::~TLanguageLoader()
+{
+    // Program, common, item descriptions: the order in which they were opened.
+    for (TSlot& slot : MSlots)
+        slot.DB.reset();
+}
+
+bool TLanguageLoader::LoadLanguageDBs()
+{
+    PALVORO_INVARIANT(MSlots[ProgramSlot].DB == nullptr, "LanguageDB is already loaded.", "LoadLanguageDBs");
+    PALVORO_INVARIANT(MSlots[CommonSlot].DB == nullptr, "Common LanguageDB is already loaded.", "LoadLanguageDBs");
+    PALVORO_INVARIANT(MSlots[ItemDescSlot].DB == nullptr, "Item descriptions LanguageDB is already loaded.",
+                      "LoadLanguageDBs");
+
+    const auto specs = ProgramLanguageDBs();
+    std::array<FileUtils::TFileName, 3> files;
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        const FileUtils::TFileName test(MFolders.LocalAppData.GetFullName() + specs[i].TestFileName);
+        MSlots[i].IsTest = FileUtils::FileExists(test);
+        if (MSlots[i].IsTest) {
+            files[i] = test;
+            continue;
+        }
+        files[i] = FileUtils::TFileName(MFolders.Shipped.front().GetFullName() + specs[i].FileName);
+        for (const FileUtils::TFileName& folder : MFolders.Shipped) {
+            const FileUtils::TFileName candidate(folder.GetFullName() + specs[i].FileName);
+            if (FileUtils::FileExists(candidate)) {
+                files[i] = candidate;
+                break;
+            }
+        }
+    }
+
+    for (std::size_t i = 0; i < specs.size(); ++i)
+        if (!OpenLanguageDB(MSlots[i], files[i], specs[i].ID, specs[i].Version))
+            return false;
+
+    // A test copy shows its second language, so that a translator sees the translation; a copy
+    // with one language keeps it.
+    for (TSlot& slot : MSlots) {
+        if (!slot.IsTest)
+            continue;
+        const std::vector<std::string> languages = slot.DB->GetLanguages();
+        if (languages.size() > 1)
+            slot.DB->SetActiveLanguage(languages[1]);
+    }
+    FindCommonLanguages();
+    return true;
+}
+
+bool TLanguageLoader::OpenLanguageDB(TSlot& Slot, const FileUtils::TFileName& FileName, const std::string& ExpectedID,
+                                     std::int32_t ExpectedVersion)
+{
+    const std::string caption = Shell::GetProgramName();
+    const std::string name = Quoted(FileName);
+    auto fail = [&](const std::string& Message) {
+        ShowErrorMessage(Message, caption);
+        return false;
+    };
+    if (!FileUtils::FileExists(FileName))
+        return fail("Cannot find the language DB file " + name + ".");
+    if (IsLanguageDBOpen(FileName))
+        return fail("The language DB file " + name + " cannot be opened because it is locked by another program.");
+    if (!IsLanguageDB(FileName))
+        return fail("The file " + name + " is not a valid language DB.");
+    if (!CompatibleLanguageDBFormatVersion(FileName))
+        return fail("The language DB file format " + name +
+                    " is not compatible with this version of the program. Format " +
+                    TypeConversion::ToString(CurrentLanguageDBFormatVersion()) + " expected, the file is in format " +
+                    TypeConversion::ToString(GetLanguageDBFormatVersion(FileName)) + ".");
+    const std::string corrupt = "The language DB file " + name + " has been corrupted and cannot be used.";
+    if (!CheckIntegrity(FileName))
+        return fail(corrupt);
+    try {
+        auto db = std::make_unique<LangDB::TLanguageDB>(FileName);
+        // Damage in any block shows now, as a message, not as an internal error at a lookup.
+        db->CheckStringBlocks();
+        Slot.DB = std::move(db);
+    } catch (const EInvalidFile&) {
+        return fail(corrupt);
+    }
+
+    LangDB::TLanguageDB& db = *Slot.DB;
+    if (db.GetID() != ExpectedID)
+        return fail("The ID of the language DB file " + name + " does not match. Expected ID=" + ExpectedID +
+                    ", the ID in the file=" + db.GetID() + ".");
+    if (!(db.GetLowestVersion() <= ExpectedVersion && ExpectedVersion <= db.GetVersion()))
+        return fail("The version of the language DB file " + name + " does not match. Expected version=" +
+                    TypeConversion::ToString(ExpectedVersion) + ", the version in the file=[" + TypeConversion::ToString(db.GetLowestVersion()) +
+                    "," + TypeConversion::ToString(db.GetVersion()) + "].");
+    return true;
+}
+
+bool TLanguageLoader::AnyTest() const
+{
+    for (const TSlot& slot : MSlots)
+        if (slot.IsTest)
+            return true;
+    return false;
+}
+
+void TLanguageLoader::FindCommonLanguages()
+{
+    MCommonLanguages.clear();
+    if (AnyTest())
+        return;
+    for (const Unicode::TUnicode& name : Language::GetLanguageNames()) {
+        const std::string code = Language::LanguageNameToCode(name);
+        if (GetLangDB().ContainsLanguage(code) && GetCommonLangDB().ContainsLanguage(code) &&
+            GetItemDescLangDB().ContainsLanguage(code))
+            MCommonLanguages.push_back(code);
+    }
+}
+
+LangDB::TLanguageDB& TLanguageLoader::GetLangDB()
+{
+    PALVORO_INVARIANT(MSlots[ProgramSlot].DB != nullptr, "LanguageDB has not been loaded yet.", "GetLangDB");
+    return *MSlots[ProgramSlot].DB;
+}
+
+LangDB::TLanguageDB& TLanguageLoader::GetCommonLangDB()
+{
+    PALVORO_INVARIANT(MSlots[CommonSlot].DB != nullptr, "Common LanguageDB has not been loaded yet.",
+                      "GetCommonLangDB");
+    return *MSlots[CommonSlot].DB;
+}
+
+LangDB::TLanguageDB& TLanguageLoader::GetItemDescLangDB()
+{
+    PALVORO_INVARIANT(MSlots[ItemDescSlot].DB != nullptr, "Item desciptions LanguageDB has not been loaded yet.",
+                      "GetItemDescLangDB");
+    return *MSlots[ItemDescSlot].DB;
+}
+
+std::vector<std::string> TLanguageLoader::GetLanguages() const { return MCommonLanguages; }
+
+void TLanguageLoader::SetLanguage(const std::string& Code)
+{
+    LangDB::TLanguageDB* databases[] = {&GetLangDB(), &GetCommonLangDB(), &GetItemDescLangDB()};
+    for (std::size_t i = 0; i < MSlots.size(); ++i) {
+        if (MSlots[i].IsTest)
+            continue;
+        std::string own = Code;
+        for (const std::string& listed : databases[i]->GetLanguages())
+            if (ToUpper(listed) == ToUpper(Code)) {
+                own = listed;
+                break;
+            }
+        databases[i]->SetActiveLanguage(own);
+    }
+}
+
+bool TLanguageLoader::CanSelectLanguage() const { return !AnyTest() && !MCommonLanguages.empty(); }
+
+namespace {
+
+TLanguageLoader& ProgramLoader()
+{
+    static TLanguageLoader loader(DefaultLanguageDBFolders());
+    return loader;
+}
+
+} // namespace
+
+bool LoadLanguageDBs() { return ProgramLoader().LoadLanguageDBs(); }
+LangDB::TLanguageDB& GetLangDB() { return ProgramLoader().GetLangDB(); }
+LangDB::TLanguageDB& GetCommonLangDB() { return ProgramLoader().GetCommonLangDB(); }
+LangDB::TLanguageDB& GetItemDescLangDB() { return ProgramLoader().GetItemDescLangDB(); }
+std::vector<std::string> GetLanguages() { return ProgramLoader().GetLanguages(); }
+void SetLanguage(const std::string& Code) { ProgramLoader().SetLanguage(Code); }
+bool CanSelectLanguage() { return ProgramLoader().CanSelectLanguage(); }
+
+} // namespace Translation

@@ -1,0 +1,82 @@
+#pragma once
+// The keys of the program's own database (GetLangDB).
+#include "translation/Keys.h"
+
+#define PALVORO_PROGRAM_KEYS(X)                      \
+    /* dataset, resource and group pages */          \
+    X(DIH_VARIABLE_COUNT, Plain, "", "")             \
+    X(DIH_CASE_COUNT, Plain, "", "")                 \
+    X(RIH_RESOURCE, Plain, "", "")                   \
+    X(BV_YES, Plain, "", "")                         \
+    X(BV_NO, Plain, "", "")                          \
+    X(VGIH_TYPE, Plain, "", "")                      \
+    X(VGIH_LABEL, Plain, "", "")                     \
+    X(VGIH_TEXT, Plain, "", "")                      \
+    X(VGIH_DEFINITION, Plain, "", "")                \
+    X(VGIH_UNIVERSE, Plain, "", "")                  \
+    X(VGIH_NOTES, Plain, "", "")                     \
+    X(OMIH_TITLE, Plain, "", "")                     \
+    X(OMIH_URI, Plain, "", "")                       \
+    X(OMIH_DESCRIPTION, Plain, "", "")               \
+    X(OMIH_NOTES, Plain, "", "")                     \
+    /* variable information page */                  \
+    X(VIH_NAME, Plain, "", "")                       \
+    X(VIH_LABEL, Plain, "", "")                      \
+    X(VIH_TYPE, Plain, "", "")                       \
+    X(VIH_DATASET, Plain, "", "")                    \
+    X(VIH_STRING_LENGTH, Plain, "", "")              \
+    X(VIH_MISSING_VALUES, Plain, "", "")             \
+    X(VIH_DECIMALS, Plain, "", "")                   \
+    X(VIH_IMPLICIT_DECIMALS, Plain, "", "")          \
+    X(VIH_MEASURE, Plain, "", "")                    \
+    X(VIH_POSITION, Plain, "", "")                   \
+    X(VIH_WIDTH, Plain, "", "")                      \
+    X(VIH_RECORD, Plain, "", "")                     \
+    X(VIH_WEIGHTS, Plain, "", "")                    \
+    X(VIH_IS_WEIGHT_VARIABLE, Plain, "", "")         \
+    X(VIH_IS_TIME_VARIABLE, Plain, "", "")           \
+    X(VIH_IS_GEOGRAPHICAL, Plain, "", "")            \
+    /* columns of the list tables on template pages */ \
+    X(PRODUCERS_NAME, Plain, "", "")                 \
+    X(PRODUCERS_ABBREVIATION, Plain, "", "")         \
+    X(PRODUCERS_AFFILIATION, Plain, "", "")          \
+    X(PRODUCERS_ROLE, Plain, "", "")                 \
+    X(FUNDINGS_AGENCY, Plain, "", "")                \
+    X(FUNDINGS_ABBREVIATION, Plain, "", "")          \
+    X(FUNDINGS_GRANT_NUMBER, Plain, "", "")          \
+    X(FUNDINGS_ROLE, Plain, "", "")                  \
+    X(AUTHORS_NAME, Plain, "", "")                   \
+    X(AUTHORS_AFFILIATION, Plain, "", "")            \
+    X(ACKNOWLEDGMENTS_NAME, Plain, "", "")           \
+    X(ACKNOWLEDGMENTS_AFFILIATION, Plain, "", "")    \
+    X(ACKNOWLEDGMENTS_ROLE, Plain, "", "")           \
+    X(DISTRIBUTORS_NAME, Plain, "", "")              \
+    X(DISTRIBUTORS_ABBREVIATION, Plain, "", "")      \
+    X(DISTRIBUTORS_AFFILIATION, Plain, "", "")       \
+    X(DISTRIBUTORS_URI, Plain, "", "")               \
+    X(CONTACTS_NAME, Plain, "", "")                  \
+    X(CONTACTS_AFFILIATION, Plain, "", "")           \
+    X(CONTACTS_EMAIL, Plain, "", "")                 \
+    X(CONTACTS_URI, Plain, "", "")                   \
+    X(KEYWORDS_TEXT, Plain, "", "")                  \
+    X(KEYWORDS_VOCABULARY, Plain, "", "")            \
+    X(KEYWORDS_VOCABULARY_URI, Plain, "", "")        \
+    X(TIME_PERIOD_START, Plain, "", "")              \
+    X(TIME_SPAN_END, Plain, "", "")                  \
+    X(TIME_SPAN_CYCLE, Plain, "", "")                \
+    X(COUNTRIES_NAME, Plain, "", "")                 \
+    X(COUNTRIES_ABBREVIATION, Plain, "", "")         \
+    X(DATA_COLLECTORS_NAME, Plain, "", "")           \
+    X(DATA_COLLECTORS_ABBREVIATION, Plain, "", "")   \
+    X(DATA_COLLECTORS_AFFILIATION, Plain, "", "")    \
+    X(STORAGE_LOCATIONS_NAME, Plain, "", "")         \
+    X(STORAGE_LOCATIONS_URI, Plain, "", "")          \
+    /* page titles of tree selections */             \
+    X(DATASET_INFO, Plain, "", "")                   \
+    X(VAR_GROUP_INFO, Plain, "", "")                 \
+    X(DATA_VIEW, Plain, "", "")
+
+namespace Translation::Keys::Program {
+PALVORO_PROGRAM_KEYS(PALVORO_KEY_CONSTANT)
+inline constexpr TKey All[] = {PALVORO_PROGRAM_KEYS(PALVORO_KEY_ENTRY)};
+} // namespace Translation::Keys::Program

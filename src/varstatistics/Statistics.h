@@ -1,0 +1,115 @@
+#pragma once
+// The statistics of one variable over all cases of its dataset: its frequency table with the
+// table's totals, and its summary statistics; the computations that count them, weighted or
+// not, and the order in which a table is shown.
+//
+// A double or long double that has no value holds the system-missing value (Palvoro::GetSysMissing);
+// a frequency that was not counted is -1, and so are the totals of a table that was not counted.
+#include <cstdint>
+#include <vector>
+
+#include "core/Date.h"
+#include "core/Unicode.h"
+#include "core/Vector.h"
+
+namespace Palvoro {
+class TDateVar;
+class TDynamicStringVar;
+class TFixedStringVar;
+class TNumericVar;
+class TStatisticsOptions;
+} // namespace Palvoro
+
+namespace Statistics {
+
+using Unicode::TUnicode;
+
+// One row of a frequency table.
+struct TCategoryFrequency {
+    // Fixed-string, dynamic-string and date rows hold their value as text; numeric rows as a
+    // number.
+    bool IsStringValue = false;
+    double NumericValue;
+    TUnicode StringValue;
+    TUnicode Label;
+    // 0 for a category no case takes; -1 for a category listed without counting.
+    double Frequency = 0;
+    double WeightedFrequency = 0;
+    // The value is missing by the variable's own missing-value test.
+    bool Missing = false;
+
+    TCategoryFrequency();
+};
+
+struct TCategoryStatistics {
+    std::vector<TCategoryFrequency> Frequencies;
+    // -1 when no table was counted.
+    double Total = -1;
+    // -1 also when the table was counted without weights.
+    double WeightedTotal = -1;
+};
+
+struct TSummaryStatistics {
+    TSummaryStatistics();
+
+    double Valid;
+    double WeightedValid;
+    double Invalid;
+    double WeightedInvalid;
+    double Min;
+    double Max;
+    Utils::TDate MinDate;
+    Utils::TDate MaxDate;
+    // Extended precision limits rounding over many cases.
+    long double Sum;
+    long double WeightedSum;
+    long double SumOfSquares;
+    long double WeightedSumOfSquares;
+
+    double GetMean() const;
+    double GetWeightedMean() const;
+    // The sample standard deviation (N - 1 in the denominator).
+    double GetStdDev() const;
+    // Frequency weights: the sum of the weights stands for N.
+    double GetWeightedStdDev() const;
+};
+
+struct TStatistics {
+    TCategoryStatistics CategoryStatistics;
+    TSummaryStatistics SummaryStatistics;
+};
+
+// True when the statistics pane has at least one summary value to show under these options.
+bool HasSummaryToShow(TSummaryStatistics Summary, const Palvoro::TStatisticsOptions& Options);
+
+// One weight per case of the variable's dataset, or none (null). A case whose weight is not
+// greater than 0, or is system missing, counts in the unweighted figures only.
+using TWeights = Containers::TVector<double>;
+
+// A frequency map holds at most this many distinct values; with one more it is dropped and the
+// table falls back to the categories, while the summary still covers every case.
+constexpr std::int32_t MaxDistinctValues = 1000;
+
+// Scale variables tabulate only their category values unless CountAllValues is set; every
+// caller passes false.
+TStatistics GetNumericVarStatistics(const Palvoro::TNumericVar& Variable, const TWeights* Weights,
+                                    bool CountAllValues);
+TStatistics GetFixedStringVarStatistics(const Palvoro::TFixedStringVar& Variable, const TWeights* Weights);
+TStatistics GetDynamicStringVarStatistics(const Palvoro::TDynamicStringVar& Variable, const TWeights* Weights);
+TStatistics GetDateVarStatistics(const Palvoro::TDateVar& Variable, const TWeights* Weights);
+
+// The ordering of frequency rows: true when A goes before B. Sorting is a
+// Palvoro::TStatisticsOptions::TSorting code (0 to 7; any other code keeps every pair equal).
+// With MissingAtEnd, rows of valid values come first, then user-missing rows, then system-missing
+// (or empty text) rows, whatever the sort order.
+struct TFrequencyCompare {
+    int Sorting = 0;
+    bool MissingAtEnd = false;
+
+    bool operator()(const TCategoryFrequency& A, const TCategoryFrequency& B) const;
+};
+
+// A stable sort: rows that compare equal keep the order the computation gave them.
+void SortFrequencies(std::vector<TCategoryFrequency>& Frequencies, int Sorting, bool MissingAtEnd);
+
+} // namespace Statistics

@@ -1,0 +1,266 @@
+// Finding, checking and opening the program's three databases, over temporary folders.
+#include <filesystem>
+#include <sys/file.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "translation/LanguageLoader.h"
+#include "tests/translation/TranslationTesting.h"
+
+using namespace Testing;
+using Translation::TLanguageLoader;
+
+namespace {
+
+struct TDatabase {
+    std::string FileName;
+    std::string TestFileName;
+    std::string ID;
+    std::uint32_t Version;
+};
+
+const TDatabase Databases[] = {
+    {"PalvoroOmbrix.pldb", "Palvoro/Ombrix/PalvoroOmbrixTest.pldb", "PALVORO_OMBRIX_LDB", 30},
+    {"PalvoroCommon.pldb", "Palvoro/Common/PalvoroCommonTest.pldb", "PALVORO_COMMON_LDB", 120},
+    {"PalvoroItemDesc.pldb", "Palvoro/Common/PalvoroItemDescTest.pldb", "PALVORO_ITEM_DESCRIPTIONS_LDB", 37},
+};
+
+class LanguageLoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(MFolder / "app");
+        std::filesystem::create_directories(MFolder / "bin");
+        std::filesystem::create_directories(MFolder / "share/palvoro");
+        MPrevious = Translation::SetErrorMessageHandler(
+            [this](const std::string& Text, const std::string& Caption) { MMessages.push_back(Caption + "|" + Text); });
+    }
+    void TearDown() override { Translation::SetErrorMessageHandler(MPrevious); }
+
+    TLanguageLoader MakeLoader()
+    {
+        return TLanguageLoader({FileUtils::TFileName(MFolder / "app/"),
+                                {FileUtils::TFileName(MFolder / "bin/"), FileUtils::TFileName(MFolder / "share/palvoro/")}});
+    }
+    std::string Shipped(int Index) { return MFolder / ("bin/" + Databases[Index].FileName); }
+    std::string Test(int Index) { return MFolder / ("app/" + Databases[Index].TestFileName); }
+
+    void Put(const std::string& Name, const PLDB::TLanguageSource& Source)
+    {
+        std::filesystem::create_directories(std::filesystem::path(Name).parent_path());
+        WriteWholeFile(Name, PLDB::BuildLanguageDB(Source));
+    }
+    PLDB::TLanguageSource Source(int Index, const std::vector<std::string>& Languages)
+    {
+        return MakeSource(Languages, {"K"}, Databases[Index].ID, Databases[Index].Version, Databases[Index].Version);
+    }
+    // All three beside the program with the same languages.
+    void PutAll(const std::vector<std::string>& Languages)
+    {
+        for (int i = 0; i < 3; ++i)
+            Put(Shipped(i), Source(i, Languages));
+    }
+
+    TScratchFolder MFolder;
+    std::vector<std::string> MMessages;
+    Translation::TErrorMessageHandler MPrevious;
+};
+
+TEST_F(LanguageLoaderTest, ShippedDatabasesOpenAndShareTheirLanguagesByEnglishName)
+{
+    PutAll({"NO", "EN", "DE"});
+    Put(Shipped(2), Source(2, {"NO", "DE", "EN", "XX"}));
+    TLanguageLoader loader = MakeLoader();
+    ASSERT_TRUE(loader.LoadLanguageDBs()) << ::testing::PrintToString(MMessages);
+    EXPECT_TRUE(MMessages.empty());
+    // English, German, Norwegian; XX has no name and is in one database only.
+    EXPECT_EQ(loader.GetLanguages(), (std::vector<std::string>{"EN", "DE", "NO"}));
+    EXPECT_TRUE(loader.CanSelectLanguage());
+    EXPECT_EQ(loader.GetLangDB().GetString("K"), "K-NO");
+    loader.SetLanguage("DE");
+    EXPECT_EQ(loader.GetLangDB().GetString("K"), "K-DE");
+    EXPECT_EQ(loader.GetCommonLangDB().GetString("K"), "K-DE");
+    EXPECT_EQ(loader.GetItemDescLangDB().GetString("K"), "K-DE");
+}
+
+TEST_F(LanguageLoaderTest, ShippedFilesAreFoundInTheShareFolderWhenNotBesideTheProgram)
+{
+    for (int i = 0; i < 3; ++i)
+        Put(MFolder / ("share/palvoro/" + Databases[i].FileName), Source(i, {"EN"}));
+    TLanguageLoader loader = MakeLoader();
+    EXPECT_TRUE(loader.LoadLanguageDBs()) << ::testing::PrintToString(MMessages);
+}
+
+TEST_F(LanguageLoaderTest, ATestCopyShowsItsSecondLanguageAndStopsLanguageSelection)
+{
+    PutAll({"EN", "NO"});
+    Put(Test(1), Source(1, {"EN", "NO"}));
+    TLanguageLoader loader = MakeLoader();
+    ASSERT_TRUE(loader.LoadLanguageDBs());
+    EXPECT_EQ(loader.GetCommonLangDB().GetString("K"), "K-NO");
+    EXPECT_EQ(loader.GetLangDB().GetString("K"), "K-EN");
+    EXPECT_TRUE(loader.GetLanguages().empty());
+    EXPECT_FALSE(loader.CanSelectLanguage());
+    loader.SetLanguage("NO");
+    loader.SetLanguage("EN");
+    EXPECT_EQ(loader.GetCommonLangDB().GetString("K"), "K-NO");
+    EXPECT_EQ(loader.GetItemDescLangDB().GetString("K"), "K-EN");
+}
+
+TEST_F(LanguageLoaderTest, ATestCopyWithOneLanguageKeepsIt)
+{
+    PutAll({"EN", "NO"});
+    Put(Test(0), Source(0, {"EN"}));
+    TLanguageLoader loader = MakeLoader();
+    ASSERT_TRUE(loader.LoadLanguageDBs());
+    EXPECT_EQ(loader.GetLangDB().GetString("K"), "K-EN");
+}
+
+TEST_F(LanguageLoaderTest, AMissingProgramDatabaseGivesOneMessageNamingTheFileBesideTheProgram)
+{
+    PutAll({"EN"});
+    std::filesystem::remove(Shipped(0));
+    TLanguageLoader loader = MakeLoader();
+    EXPECT_FALSE(loader.LoadLanguageDBs());
+    EXPECT_EQ(MMessages, std::vector<std::string>{"Palvoro Ombrix|Cannot find the language DB file '" + Shipped(0) + "'."});
+}
+
+TEST_F(LanguageLoaderTest, EachCheckShowsItsMessageAndStopsTheLoad)
+{
+    struct TCase {
+        const char* What;
+        std::function<std::string(const std::string&)> Damage; // returns the expected message
+    } cases[] = {
+        {"not a database",
+         [](const std::string& N) {
+             WriteWholeFile(N, std::string(120, 'x'));
+             return "The file '" + N + "' is not a valid language DB.";
+         }},
+        {"format version",
+         [](const std::string& N) {
+             std::string b = ReadWholeFile(N);
+             PutUint(b, 8, 200500, 4);
+             WriteWholeFile(N, Resealed(b));
+             return "The language DB file format '" + N +
+                    "' is not compatible with this version of the program. Format 200601 expected, the file is in "
+                    "format 200500.";
+         }},
+        {"integrity",
+         [](const std::string& N) {
+             std::string b = ReadWholeFile(N);
+             b.back() = 'x';
+             WriteWholeFile(N, b);
+             return "The language DB file '" + N + "' has been corrupted and cannot be used.";
+         }},
+        {"a corrupt block of the language not yet active",
+         [](const std::string& N) {
+             std::string b = ReadWholeFile(N);
+             b[b.size() - 2] = '\0';
+             WriteWholeFile(N, Resealed(b));
+             return "The language DB file '" + N + "' has been corrupted and cannot be used.";
+         }},
+        {"a bad table",
+         [](const std::string& N) {
+             std::string b = ReadWholeFile(N);
+             PutUint(b, 99 + 6, 0, 4);
+             WriteWholeFile(N, Resealed(b));
+             return "The language DB file '" + N + "' has been corrupted and cannot be used.";
+         }},
+        {"ID in other letter case",
+         [](const std::string& N) {
+             std::string b = ReadWholeFile(N);
+             b.replace(24, 18, "palvoro_common_ldb");
+             WriteWholeFile(N, Resealed(b));
+             return "The ID of the language DB file '" + N +
+                    "' does not match. Expected ID=PALVORO_COMMON_LDB, the ID in the file=palvoro_common_ldb.";
+         }},
+    };
+    for (const TCase& c : cases) {
+        MMessages.clear();
+        PutAll({"EN", "NO"});
+        const std::string expected = c.Damage(Shipped(1));
+        TLanguageLoader loader = MakeLoader();
+        EXPECT_FALSE(loader.LoadLanguageDBs()) << c.What;
+        EXPECT_EQ(MMessages, std::vector<std::string>{"Palvoro Ombrix|" + expected}) << c.What;
+    }
+}
+
+TEST_F(LanguageLoaderTest, ALockedFileIsReported)
+{
+    PutAll({"EN"});
+    const int handle = ::open(Shipped(2).c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(handle, LOCK_EX), 0);
+    TLanguageLoader loader = MakeLoader();
+    EXPECT_FALSE(loader.LoadLanguageDBs());
+    ::close(handle);
+    EXPECT_EQ(MMessages, std::vector<std::string>{"Palvoro Ombrix|The language DB file '" + Shipped(2) +
+                                                  "' cannot be opened because it is locked by another program."});
+}
+
+TEST_F(LanguageLoaderTest, TheExpectedVersionMustLieInTheFilesRange)
+{
+    struct TCase {
+        std::uint32_t Lowest, Version;
+        bool Opens;
+    } cases[] = {{30, 30, true}, {25, 29, false}, {31, 40, false}, {1, 100, true}};
+    for (const TCase& c : cases) {
+        MMessages.clear();
+        PutAll({"EN"});
+        Put(Shipped(0), MakeSource({"EN"}, {"K"}, "PALVORO_OMBRIX_LDB", c.Lowest, c.Version));
+        TLanguageLoader loader = MakeLoader();
+        EXPECT_EQ(loader.LoadLanguageDBs(), c.Opens) << c.Lowest << "," << c.Version;
+        if (c.Lowest == 25) {
+            EXPECT_EQ(MMessages, std::vector<std::string>{"Palvoro Ombrix|The version of the language DB file '" +
+                                                          Shipped(0) +
+                                                          "' does not match. Expected version=30, the version in "
+                                                          "the file=[25,29]."});
+        }
+    }
+}
+
+TEST_F(LanguageLoaderTest, AnUnusableTestCopyIsNotReplacedByTheShippedFile)
+{
+    PutAll({"EN"});
+    Put(Test(2), MakeSource({"EN"}, {"K"}, "OTHER", 37, 37));
+    TLanguageLoader loader = MakeLoader();
+    EXPECT_FALSE(loader.LoadLanguageDBs());
+    ASSERT_EQ(MMessages.size(), 1u);
+    EXPECT_NE(MMessages[0].find(Test(2)), std::string::npos);
+}
+
+TEST_F(LanguageLoaderTest, NoSharedNamedLanguageMeansNoSelection)
+{
+    PutAll({"XX", "YY"});
+    TLanguageLoader loader = MakeLoader();
+    ASSERT_TRUE(loader.LoadLanguageDBs());
+    EXPECT_TRUE(loader.GetLanguages().empty());
+    EXPECT_FALSE(loader.CanSelectLanguage());
+}
+
+TEST_F(LanguageLoaderTest, LowerCaseCodesAreSharedInUpperCaseAndSetInTheDatabasesOwnSpelling)
+{
+    PutAll({"en", "NO"});
+    Put(Shipped(1), Source(1, {"EN", "no"}));
+    TLanguageLoader loader = MakeLoader();
+    ASSERT_TRUE(loader.LoadLanguageDBs());
+    EXPECT_EQ(loader.GetLanguages(), (std::vector<std::string>{"EN", "NO"}));
+    loader.SetLanguage("NO");
+    EXPECT_EQ(loader.GetLangDB().GetString("K"), "K-NO");
+    EXPECT_EQ(loader.GetCommonLangDB().GetString("K"), "K-no");
+}
+
+TEST_F(LanguageLoaderTest, LoadingTwiceAndGettingBeforeLoadingAreInternalErrors)
+{
+    PutAll({"EN"});
+    TLanguageLoader loader = MakeLoader();
+    EXPECT_EQ(InternalErrorText([&] { loader.GetLangDB(); }), "LanguageDB has not been loaded yet.");
+    EXPECT_EQ(InternalErrorText([&] { loader.GetCommonLangDB(); }), "Common LanguageDB has not been loaded yet.");
+    EXPECT_EQ(InternalErrorText([&] { loader.GetItemDescLangDB(); }),
+              "Item desciptions LanguageDB has not been loaded yet.");
+    ASSERT_TRUE(loader.LoadLanguageDBs());
+    EXPECT_EQ(InternalErrorText([&] { loader.LoadLanguageDBs(); }), "LanguageDB is already loaded.");
+}
+
+} // namespace
