@@ -20,6 +20,7 @@
 #include "study-builder/StudyFolder.h"
 #include "study-builder/StudySource.h"
 #include "study-builder/StudyWriter.h"
+#include "pldb-build/LanguageDBWriter.h"
 #include "xml/Attribute.h"
 #include "xml/Document.h"
 #include "xml/Element.h"
@@ -363,7 +364,7 @@ void WriteTextSeeds(const fs::path& Folder)
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::cerr << "Usage: fuzz_seeds huffman|xml|compressed_xml|address_table|study|study_source|vorlix_params|btx FOLDER\n";
+        std::cerr << "Usage: fuzz_seeds huffman|xml|compressed_xml|address_table|study|study_source|pldb|vorlix_params|btx FOLDER\n";
         return 2;
     }
     const std::string target = argv[1];
@@ -376,6 +377,21 @@ int main(int argc, char** argv)
         }
         if (target == "btx") {
             WriteTextSeeds(folder);
+            return 0;
+        }
+        if (target == "pldb") {
+            // The shipped databases, and small ones whose blocks the fuzzer can reach quickly.
+            for (const char* name : {"PalvoroOmbrix", "PalvoroCommon", "PalvoroItemDesc"})
+                WriteSeed(folder, name,
+                          PLDB::BuildLanguageDB(PLDB::ReadLanguageSource(
+                              (fs::path(PALVORO_SOURCE_DIR) / "data/lang" / (std::string(name) + ".txt")).string())));
+            WriteSeed(folder, "one-string",
+                      PLDB::BuildLanguageDB(PLDB::ParseLanguageSource(
+                          "id X\nversion 1\nlowest 1\nlanguages EN\n[A]\nEN B\n", "one-string")));
+            WriteSeed(folder, "two-languages",
+                      PLDB::BuildLanguageDB(PLDB::ParseLanguageSource(
+                          "id X\nversion 1\nlowest 1\nlanguages EN NO\n[A]\nEN B\nNO C\n[#F:C$H]\nEN h\nNO i\n",
+                          "two-languages")));
             return 0;
         }
         if (target == "study_source") {

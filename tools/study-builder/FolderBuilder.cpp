@@ -164,7 +164,7 @@ TVariableSource FrameOf(const TFolderVariable& Var, std::int32_t Cases)
         field(ImplicitDecimalsOffset, "u8", Var.ImplicitDecimals ? 1 : 0);
         field(MeasureLevelOffset, "u8", Var.Measure);
         field(AggregationMethodOffset, "u8", 0);
-        field(AdditivityOffset, "u8", 0);
+        field(AdditivityOffset, "u8", (Var.Additivity + 2) % 3);
     }
     if (Var.RecSegNo)
         field(RecSegNoOffset, "u32", *Var.RecSegNo);

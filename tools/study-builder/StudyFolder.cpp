@@ -428,7 +428,7 @@ private:
         const bool numeric = Var.Kind == 0;
         const bool fixed = Var.Kind == 1;
         if (!numeric)
-            for (const char* name : {"DataType", "Base", "Decimals", "ImplicitDecimals", "Measure"})
+            for (const char* name : {"DataType", "Base", "Decimals", "ImplicitDecimals", "Measure", "Additivity"})
                 Attributes.Forbid(name, "belongs to numeric variables only");
         if (!fixed)
             Attributes.Forbid("Length", "belongs to fixed-string variables only");
@@ -454,6 +454,8 @@ private:
                     Refuse(Where + ": Measure=\"" + *measure + "\" is none of undefined, nominal, ordinal, scale");
                 Var.Measure = static_cast<std::uint8_t>(level - std::begin(levels));
             }
+            if (const auto additivity = Attributes.Get("Additivity"))
+                Var.Additivity = static_cast<std::uint8_t>(Attributes.Integer("Additivity", *additivity, 0, 2));
         }
         if (fixed)
             Var.Length = static_cast<std::uint8_t>(Attributes.Integer("Length", Attributes.Required("Length"), 1, 255));

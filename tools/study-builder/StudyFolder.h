@@ -34,6 +34,8 @@ struct TFolderVariable {
     std::optional<std::uint8_t> Decimals;
     bool ImplicitDecimals = false;
     std::uint8_t Measure = 0;
+    // The model's additivity code, 0 to 2; the record stores it as (code + 2) mod 3.
+    std::uint8_t Additivity = 1;
     std::uint8_t Length = 0;
     std::optional<std::uint32_t> RecSegNo;
     std::optional<std::uint32_t> StartPos;

@@ -18,7 +18,10 @@
 #include "palvoro/variables/DynamicStringVar.h"
 #include "palvoro/descriptions/FileDescription.h"
 #include "palvoro/variables/FixedStringVar.h"
+#include "palvoro/extinfo/CubeUtils.h"
+#include "palvoro/extinfo/ItemLevelMetadata.h"
 #include "palvoro/extinfo/MissingValues.h"
+#include "palvoro/extinfo/impl/ItemLevelMetadataImpl.h"
 #include "palvoro/variables/NumericVar.h"
 #include "palvoro/container/Study.h"
 #include "palvoro/descriptions/DocumentDescription.h"
@@ -47,7 +50,8 @@
 
 namespace StudyDump {
 
-const char* const HelpText = R"(Usage: study-dump [--vars] [--values all|N|FROM-TO] [--elements] FILE
+const char* const HelpText = R"(Usage: study-dump [--vars] [--values all|N|FROM-TO] [--elements] [--extinfo]
+                  [--lang CODE] FILE
        study-dump --help
 
 Opens the study FILE read-only and prints, one item a line:
@@ -67,6 +71,7 @@ Opens the study FILE read-only and prints, one item a line:
                           the raw header fields (block identifiers as signed numbers), printed
                           when the file starts like a study and its second header can be read
   study version=N default-lang=CODE languages=N
+  language index=K code=XX  one line per further study language, in the study's order
   datasets N
   dataset index=I id=ID cases=N capacity=N vars=N name="TEXT"
                           name is the file name of the dataset's file description
@@ -85,6 +90,17 @@ With --vars (or --values), then for each variable, every line starting with "dat
   category ... position=K value="TEXT" label="TEXT" parent="TEXT"
   value ... case=N V      with --values: the cases asked for (all, case N, or FROM to TO)
   error NAME: MESSAGE     the variable (or a case of it) cannot be read; the dump goes on
+With --extinfo, for each dataset I (lists are IDs separated by commas, empty for none):
+  extinfo dataset=I weights=IDS map=ID relations=IDS base-keys=IDS external-keys=IDS
+                          map=0: no default map variable
+  roles dataset=I cell-marking=IDS dimensions=IDS measures=IDS
+                          the roles the variables can take in a table, in the dataset's order
+  cellnote dataset=I index=K valid=0|1 text="TEXT" dimensions=ID:V|V,... measures=IDS
+                          one line per cell note, index 0 the last of the stored element
+  error NAME: MESSAGE     the dataset's extended information cannot be read; the dump goes on
+The table setups are part of the extinfo element that --elements prints.
+With --lang CODE, labels and cell notes are in the study language CODE, written as the study
+lists it; a code the study does not list is an error.
 With --elements, the element each part would be stored as, on one line; (none) for nothing:
   element section NAME XML          NAME: VarGroups ExternalResources DocDesc StudyDesc
                                     OtherMaterials ExtStudyInfo
@@ -154,6 +170,8 @@ void PrintStudy(Palvoro::TStudy& Study, std::ostream& Out)
 {
     Out << "study version=" << Study.GetVersion() << " default-lang=" << Study.GetDefaultLang()
         << " languages=" << Study.LangCount() << "\n";
+    for (int k = 0; k < Study.LangCount(); ++k)
+        Out << "language index=" << k << " code=" << Study.GetLang(k) << "\n";
     Out << "datasets " << Study.DatasetCount() << "\n";
     for (int i = 0; i < Study.DatasetCount(); ++i) {
         Palvoro::TDataset& dataset = Study.GetDatasetAtIndex(i);
@@ -329,6 +347,40 @@ void PrintVariableElements(Palvoro::TDataset& Dataset, int DatasetIndex, int Ind
         Out << where << " categories " << ElementText(fixed->GetCategories().GetImpl()->GetElement()) << "\n";
 }
 
+template <typename TIDs>
+std::string IDList(const TIDs& IDs)
+{
+    std::string text;
+    for (int id : IDs)
+        text += (text.empty() ? "" : ",") + ToString(id);
+    return text;
+}
+
+void PrintExtendedInfo(Palvoro::TDataset& Dataset, int DatasetIndex, std::ostream& Out)
+{
+    const std::string where = "dataset=" + ToString(DatasetIndex);
+    Out << "extinfo " << where << " weights=" << IDList(Dataset.GetWeightVars())
+        << " map=" << Dataset.GetDefaultMapVar() << " relations=" << IDList(Dataset.GetRelations())
+        << " base-keys=" << IDList(Dataset.GetBaseKeys()) << " external-keys=" << IDList(Dataset.GetExternalKeys())
+        << "\n";
+    Out << "roles " << where << " cell-marking=" << IDList(Palvoro::FindCellMarkingVars(Dataset))
+        << " dimensions=" << IDList(Palvoro::FindDimensions(Dataset))
+        << " measures=" << IDList(Palvoro::FindMeasures(Dataset)) << "\n";
+    const Palvoro::TItemLevelMetadata& notes = Dataset.GetItemLevelMetadata();
+    for (int k = 0; k < notes.Count(); ++k) {
+        Palvoro::TCellNote& note = *notes.Get(k);
+        std::string dimensions;
+        for (int id : note.GetImpl()->GetDimensionIDs()) {
+            std::string values;
+            for (const std::string& value : note.GetDimension(id)->GetValues())
+                values += (values.empty() ? "" : "|") + value;
+            dimensions += (dimensions.empty() ? "" : ",") + ToString(id) + ":" + values;
+        }
+        Out << "cellnote " << where << " index=" << k << " valid=" << note.IsValid() << " text=" << Quote(note.GetText())
+            << " dimensions=" << dimensions << " measures=" << IDList(note.GetImpl()->GetMeasureIDs()) << "\n";
+    }
+}
+
 // Runs Step; an exception becomes an "error" line and false.
 bool Guarded(std::ostream& Out, const std::function<void()>& Step)
 {
@@ -356,6 +408,16 @@ bool ParseDumpOption(const std::string& Option, const std::string& Value, TDumpO
     }
     if (Option == "--elements") {
         Options.Elements = true;
+        return true;
+    }
+    if (Option == "--extinfo") {
+        Options.ExtendedInfo = true;
+        return true;
+    }
+    if (Option == "--lang") {
+        if (Value.empty())
+            return false;
+        Options.Language = Value;
         return true;
     }
     if (Option != "--values")
@@ -413,11 +475,27 @@ int DumpStudy(const std::string& FileName, const TDumpOptions& Options, std::ost
     if (!Guarded(Out, [&] { study = std::make_unique<TStudy>(name, true); }))
         return 2;
     Out << "open OK\n";
+    if (!Options.Language.empty()) {
+        // Checked here: the study treats a language it lacks as a broken call.
+        bool known = false;
+        if (!Guarded(Out, [&] { known = study->ContainsLang(Options.Language); }))
+            return 2;
+        if (!known) {
+            Out << "error EArgument: The study has no language '" << Options.Language << "'.\n";
+            return 2;
+        }
+        study->SetActiveLang(Options.Language);
+    }
     if (!Guarded(Out, [&] { PrintStudy(*study, Out); }))
         return 2;
     int result = 0;
     if (Options.Elements && !Guarded(Out, [&] { PrintStudyElements(*study, Out); }))
         result = 2;
+    if (Options.ExtendedInfo) {
+        for (int i = 0; i < study->DatasetCount(); ++i)
+            if (!Guarded(Out, [&] { PrintExtendedInfo(study->GetDatasetAtIndex(i), i, Out); }))
+                result = 2;
+    }
     if (!Options.Variables)
         return result;
     for (int i = 0; i < study->DatasetCount(); ++i) {

@@ -25,13 +25,18 @@ struct TDumpOptions {
     // The elements the study would store for its sections, its datasets' parts and, with
     // Variables, each variable's parts.
     bool Elements = false;
+    // Each dataset's extended information, the roles of its variables and its cell notes.
+    bool ExtendedInfo = false;
+    // The study language the texts are printed in; empty for the default language.
+    std::string Language;
 };
 
 // With Options.Variables, a variable that cannot be read prints an error line, the dump goes on
 // with the next one, and the result is 2.
 int DumpStudy(const std::string& FileName, const TDumpOptions& Options, std::ostream& Out);
 
-// Reads --vars, --elements, --values all|N|FROM-TO into Options; false for a text that is neither.
+// Reads --vars, --elements, --extinfo, --values all|N|FROM-TO and --lang CODE into Options;
+// false for a text that is none of them.
 bool ParseDumpOption(const std::string& Option, const std::string& Value, TDumpOptions& Options);
 
 } // namespace StudyDump

@@ -14,9 +14,11 @@ int main(int argc, char** argv)
     std::string file;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if ((arg == "--vars" || arg == "--elements") && StudyDump::ParseDumpOption(arg, std::string(), options))
+        if ((arg == "--vars" || arg == "--elements" || arg == "--extinfo") &&
+            StudyDump::ParseDumpOption(arg, std::string(), options))
             continue;
-        if (arg == "--values" && i + 1 < argc && StudyDump::ParseDumpOption(arg, argv[i + 1], options)) {
+        if ((arg == "--values" || arg == "--lang") && i + 1 < argc &&
+            StudyDump::ParseDumpOption(arg, argv[i + 1], options)) {
             ++i;
             continue;
         }

@@ -9,6 +9,7 @@
 #include "palvoro/container/impl/KeptSection.h"
 #include "palvoro/container/impl/StudyImpl.h"
 #include "palvoro/container/impl/VarList.h"
+#include "palvoro/extinfo/CubeSetup.h"
 #include "palvoro/extinfo/ItemLevelMetadata.h"
 #include "palvoro/extinfo/impl/ItemLevelMetadataImpl.h"
 #include "palvoro/variables/Variable.h"
@@ -78,6 +79,7 @@ TExtendedDatasetInfo::TExtendedDatasetInfo(TDatasetImpl* Owner)
     PALVORO_INVARIANT(Owner!=NULL, "Invalid parameter.", "TExtendedDatasetInfo::TExtendedDatasetInfo");
     MWeighting = std::make_unique<TVarList>(MOwner);
     MItemLevelMetadata = std::make_unique<Palvoro::TItemLevelMetadata>(new TItemLevelMetadataImpl(this, MOwner));
+    MCubeSetups = std::make_unique<Palvoro::TCubeSetups>(new TCubeSetupsImpl(this, MOwner));
 }
 
 TExtendedDatasetInfo::TExtendedDatasetInfo(TDatasetImpl* Owner, std::unique_ptr<XML::TElement> Element)
@@ -110,6 +112,12 @@ void TExtendedDatasetInfo::Initialize()
             this, MOwner, std::unique_ptr<XML::TElement>(MElement->ReleaseElement("ILM"))));
     else
         MItemLevelMetadata = std::make_unique<Palvoro::TItemLevelMetadata>(new TItemLevelMetadataImpl(this, MOwner));
+    // Last: reading the setups validates them, and a mend there reports a change.
+    if (MElement->HasElement("CubeSetups"))
+        MCubeSetups = std::make_unique<Palvoro::TCubeSetups>(new TCubeSetupsImpl(
+            this, MOwner, std::unique_ptr<XML::TElement>(MElement->ReleaseElement("CubeSetups"))));
+    else
+        MCubeSetups = std::make_unique<Palvoro::TCubeSetups>(new TCubeSetupsImpl(this, MOwner));
 }
 
 void TExtendedDatasetInfo::ReadWeighting()
@@ -241,6 +249,8 @@ void TExtendedDatasetInfo::BuildElement()
 {
     if (MBuiltElement)
         return;
+    // Asked first: building validates the setups, and a mend there drops what was built here.
+    const XML::TElement* setups = MCubeSetups->GetImpl()->GetElement();
     std::unique_ptr<XML::TElement> built(XML::CloneElement(MElement.get()));
     if (const XML::TElement* vars = MWeighting->GetElement())
         ChildOrNew(*built, "Weighting")->AddElement(XML::CloneElement(vars));
@@ -255,6 +265,8 @@ void TExtendedDatasetInfo::BuildElement()
     AddVarSet(*built, "ExternalKeys", MExternalKeys);
     if (const XML::TElement* notes = MItemLevelMetadata->GetImpl()->GetElement())
         built->AddElement(XML::CloneElement(notes));
+    if (setups)
+        built->AddElement(XML::CloneElement(setups));
     if (!IsEmptyElement(*built))
         MBuiltElement = std::move(built);
 }

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "core/CopyProtected.h"
+#include "palvoro/extinfo/impl/CubeSetupImpl.h"
 
 namespace XML {
 class TElement;
 }
 
 namespace Palvoro {
+class TCubeSetups;
 class TItemLevelMetadata;
 }
 
@@ -22,7 +24,7 @@ namespace PalvoroImpl {
 class TDatasetImpl;
 class TVarList;
 
-class TExtendedDatasetInfo : public TCopyProtected {
+class TExtendedDatasetInfo : public TCopyProtected, public TCubeSetupsOwner {
 public:
     explicit TExtendedDatasetInfo(TDatasetImpl* Owner);
     // Damaged content, a root of another name included, raises Palvoro::EInvalidFile.
@@ -35,12 +37,14 @@ public:
     std::set<int> GetBaseKeys() const { return MBaseKeys; }
     std::set<int> GetExternalKeys() const { return MExternalKeys; }
     Palvoro::TItemLevelMetadata& GetItemLevelMetadata() { return *MItemLevelMetadata; }
+    Palvoro::TCubeSetups& GetCubeSetups() { return *MCubeSetups; }
 
     // The "ExtDatasetInfo" element to store, owned here; null when it holds nothing.
     XML::TElement* GetElement();
 
-    // Drops the built element and tells the dataset that its extended information changed.
-    void Changed();
+    // Drops the built element and tells the dataset that its extended information changed; the
+    // table setups call it for every change, also while they are read.
+    void Changed() override;
 
     // A damaged file when FromFile is set, an internal error otherwise.
     void CheckRelation(int DatasetID, bool FromFile) const;
@@ -63,6 +67,7 @@ private:
     std::set<int> MBaseKeys;
     std::set<int> MExternalKeys;
     std::unique_ptr<Palvoro::TItemLevelMetadata> MItemLevelMetadata;
+    std::unique_ptr<Palvoro::TCubeSetups> MCubeSetups;
 };
 
 } // namespace PalvoroImpl

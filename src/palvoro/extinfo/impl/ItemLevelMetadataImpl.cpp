@@ -190,6 +190,14 @@ Palvoro::TDimension* TCellNoteImpl::GetDimension(int VarID)
     return it->second.get();
 }
 
+std::vector<int> TCellNoteImpl::GetDimensionIDs() const
+{
+    std::vector<int> ids;
+    for (const auto& entry : MDimensions)
+        ids.push_back(entry.first);
+    return ids;
+}
+
 XML::TElement* TCellNoteImpl::GetElement()
 {
     BuildElement();

@@ -59,6 +59,9 @@ public:
     bool ContainsDimension(int VarID) const { return MDimensions.count(VarID) != 0; }
     Palvoro::TDimension* GetDimension(int VarID);
     bool ContainsMeasure(int VarID) const { return MMeasures.count(VarID) != 0; }
+    // What was read, ascending.
+    std::vector<int> GetDimensionIDs() const;
+    std::vector<int> GetMeasureIDs() const { return {MMeasures.begin(), MMeasures.end()}; }
 
     // The element to store, owned here; null when the note holds nothing.
     XML::TElement* GetElement();
