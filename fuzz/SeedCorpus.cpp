@@ -22,6 +22,7 @@
 #include "study-builder/StudyWriter.h"
 #include "pldb-build/LanguageDBWriter.h"
 #include "xml/Attribute.h"
+#include "xml/CloneElement.h"
 #include "xml/Document.h"
 #include "xml/Element.h"
 #include "xml/Parser.h"
@@ -40,7 +41,7 @@ section OtherMaterials
 <OtherMaterials><Material>Questionnaire</Material></OtherMaterials>
 end
 section ExternalResources
-<ExternalResources><Resource Name="Report"/></ExternalResources>
+<ExternalResources><ExtResGroupDefs><ExtResGroupDef DEFID="ERG1"><Description Label="Reports"/></ExtResGroupDef></ExtResGroupDefs><ExtResGroup DEFREF="ERG1"/></ExternalResources>
 end
 section ExtStudyInfo
 <ExtStudyInfo><Languages Default="EN"><Lang Code="NO"/><Lang Code="DE"/></Languages></ExtStudyInfo>
@@ -146,6 +147,26 @@ StudyBuilder::TBlockSource ElementBlock(const XML::TElement& Element)
     return {StudyBuilder::TBlockSource::ELEMENT, text.str()};
 }
 
+// The folder form names no blocks: each description goes into a free block of its own, which
+// its definition's "ResID" names.
+StudyBuilder::TBlockSource StoredResources(const XML::TElement& Section, StudyBuilder::TStudySource& Study)
+{
+    const std::unique_ptr<XML::TElement> stored(XML::CloneElement(&Section));
+    if (stored->HasElement("ExtResDefs")) {
+        XML::TElement& defs = *stored->GetElement("ExtResDefs");
+        for (unsigned i = 0; i < defs.GetElementCount(); ++i) {
+            XML::TElement& def = *defs.GetElement(i);
+            if (!def.HasElement("ResourceDescription"))
+                continue;
+            const std::string label = "rd" + std::to_string(Study.FreeBlocks.size());
+            const std::unique_ptr<XML::TElement> description(def.ReleaseElement("ResourceDescription"));
+            Study.FreeBlocks.emplace_back(label, ElementBlock(*description));
+            def.AddAttribute("ResID", "{id:" + label + "}");
+        }
+    }
+    return ElementBlock(*stored);
+}
+
 const XML::TElement* Child(const XML::TElement& Element, const char* Name)
 {
     return Element.HasElement(XML::TName(Name)) ? Element.GetElement(XML::TName(Name)) : nullptr;
@@ -179,7 +200,10 @@ StudyBuilder::TStudySource DemoStudy()
     if (const XML::TElement* sections = Child(root, "Sections"))
         for (unsigned i = 0; i < sections->GetElementCount(); ++i) {
             const XML::TElement& section = *sections->GetElement(i);
-            study.Sections[section.GetName().GetNarrow()] = ElementBlock(section);
+            if (section.GetName().GetNarrow() == "ExternalResources")
+                study.Sections["ExternalResources"] = StoredResources(section, study);
+            else
+                study.Sections[section.GetName().GetNarrow()] = ElementBlock(section);
         }
     if (const XML::TElement* datasets = Child(root, "Datasets"))
         for (unsigned i = 0; i < datasets->GetElementCount(); ++i) {
@@ -222,6 +246,8 @@ std::string SourceText(const StudyBuilder::TStudySource& Study)
     auto block = [&](const std::string& Statement, const StudyBuilder::TBlockSource& Block) {
         text += Statement + "\n" + Block.Content + "\nend\n";
     };
+    for (const auto& [label, free] : Study.FreeBlocks)
+        block("block " + label, free);
     for (const auto& [name, section] : Study.Sections)
         block("section " + name, section);
     for (const StudyBuilder::TDatasetSource& dataset : Study.Datasets) {
@@ -364,7 +390,7 @@ void WriteTextSeeds(const fs::path& Folder)
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::cerr << "Usage: fuzz_seeds huffman|xml|compressed_xml|address_table|study|study_source|pldb|vorlix_params|btx FOLDER\n";
+        std::cerr << "Usage: fuzz_seeds huffman|xml|compressed_xml|address_table|study|study_source|pldb|resdesc|vorlix_params|btx FOLDER\n";
         return 2;
     }
     const std::string target = argv[1];
@@ -377,6 +403,18 @@ int main(int argc, char** argv)
         }
         if (target == "btx") {
             WriteTextSeeds(folder);
+            return 0;
+        }
+        if (target == "resdesc") {
+            // The sample's descriptions, and the forms a description can take.
+            const StudyBuilder::TStudySource demo = DemoStudy();
+            for (const auto& [label, free] : demo.FreeBlocks)
+                WriteSeed(folder, "demo-" + label, free.Content);
+            WriteSeed(folder, "empty", "<ResourceDescription Version=\"1.00\"/>");
+            WriteSeed(folder, "file",
+                      "<ResourceDescription Version=\"1.03\" ResourceType=\"FILE\" File=\"a\"><File Lang=\"NO\">b</File>"
+                      "<Dates><DateValid><DateRange><EndDate><Date Year=\"2000\" Month=\"2\" Day=\"29\" Hours=\"1\" "
+                      "Minutes=\"2\"/></EndDate></DateRange></DateValid></Dates></ResourceDescription>");
             return 0;
         }
         if (target == "pldb") {
@@ -405,6 +443,8 @@ int main(int argc, char** argv)
             for (const auto& [name, section] : demo.Sections) {
                 StudyBuilder::TStudySource part;
                 part.Sections[name] = section;
+                if (name == "ExternalResources")
+                    part.FreeBlocks = demo.FreeBlocks;
                 WriteSeed(folder, "demo-" + name, SourceText(part));
             }
             for (const StudyBuilder::TDatasetSource& dataset : demo.Datasets)

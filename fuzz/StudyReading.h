@@ -32,6 +32,8 @@
 #include "palvoro/descriptions/DocumentDescription.h"
 #include "palvoro/container/Exceptions.h"
 #include "palvoro/resources/ExternalResources.h"
+#include "palvoro/resources/ResourceDescriptionIO.h"
+#include "palvoro/resources/impl/ExternalResourcesImpl.h"
 #include "palvoro/descriptions/FileDescription.h"
 #include "palvoro/texts/LinkedText.h"
 #include "palvoro/descriptions/OtherMaterials.h"
@@ -44,7 +46,12 @@
 #include "palvoro/container/impl/CompressedXML.h"
 #include "palvoro/container/impl/DatasetImpl.h"
 #include "palvoro/descriptions/impl/DocumentDescriptionImpl.h"
+#include "palvoro/extinfo/CubeSetup.h"
+#include "palvoro/extinfo/CubeUtils.h"
+#include "palvoro/extinfo/ItemLevelMetadata.h"
+#include "palvoro/extinfo/impl/CubeSetupImpl.h"
 #include "palvoro/extinfo/impl/ExtendedDatasetInfo.h"
+#include "palvoro/extinfo/impl/ItemLevelMetadataImpl.h"
 #include "palvoro/extinfo/impl/ExtendedStudyInfo.h"
 #include "palvoro/resources/impl/ExternalResourcesImpl.h"
 #include "palvoro/descriptions/impl/FileDescriptionImpl.h"
@@ -280,6 +287,45 @@ inline void ReadVariable(Palvoro::TVariable& Var, std::int32_t Cases)
     }
 }
 
+// The extended information with its cell notes and table setups, and the variables' roles.
+inline void ReadExtendedInfo(Palvoro::TDataset& Dataset)
+{
+    PalvoroImpl::TDatasetImpl& impl = *Dataset.GetImpl();
+    Guarded([&] {
+        READ(Dataset.GetWeightVars().size());
+        READ(Dataset.GetDefaultMapVar());
+        READ(Dataset.GetRelations().size());
+        READ(Dataset.GetBaseKeys().size());
+        READ(Dataset.GetExternalKeys().size());
+        Palvoro::TItemLevelMetadata& notes = Dataset.GetItemLevelMetadata();
+        for (int k = 0; k < notes.Count(); ++k) {
+            Palvoro::TCellNote& note = *notes.Get(k);
+            READ(note.GetText().size());
+            READ(note.IsValid());
+            for (int id : note.GetImpl()->GetDimensionIDs())
+                READ(note.GetDimension(id)->GetValues().size());
+            for (int id : note.GetImpl()->GetMeasureIDs())
+                if (!note.ContainsMeasure(id))
+                    std::abort();
+        }
+        PalvoroImpl::TCubeSetupsImpl& setups = *impl.GetExtendedDatasetInfo().GetCubeSetups().GetImpl();
+        for (int k = 0; k < setups.Count(); ++k) {
+            PalvoroImpl::TCubeSetupImpl& setup = setups.Get(k);
+            for (int m = 0; m < setup.GetMeasureCount(); ++m)
+                READ(setup.IsMeasureSelected(setup.GetMeasure(m)));
+            for (int id : setup.GetDimensionSelectionIDs())
+                READ(setup.GetDimensionSelection(id)->GetSubset().size());
+            READ(setup.GetMeasureSelection().GetFilter());
+        }
+        WriteBack(impl.GetExtendedDatasetInfo().GetElement());
+    });
+    Guarded([&] {
+        READ(Palvoro::FindCellMarkingVars(Dataset).size());
+        READ(Palvoro::FindDimensions(Dataset).size());
+        READ(Palvoro::FindMeasures(Dataset).size());
+    });
+}
+
 inline void ReadDataset(Palvoro::TDataset& Dataset)
 {
     PalvoroImpl::TDatasetImpl& impl = *Dataset.GetImpl();
@@ -302,7 +348,7 @@ inline void ReadDataset(Palvoro::TDataset& Dataset)
         Dataset.GetFileDescription().GetFileName();
         WriteBack(Dataset.GetFileDescription().GetImpl()->GetElement());
     });
-    Guarded([&] { WriteBack(impl.GetExtendedDatasetInfo().GetElement()); });
+    ReadExtendedInfo(Dataset);
     // A variable that cannot be made is damage; the others are read all the same.
     for (int j = 0; j < Dataset.VarCount(); ++j) {
         Palvoro::TVariable* var = nullptr;
@@ -327,13 +373,32 @@ inline void ReadProgramSpecificData(Palvoro::TStudy& Study)
     }
 }
 
+// Every definition's description, each field through its getter, and the stored forms.
+inline void ReadExternalResources(Palvoro::TStudy& Study)
+{
+    PalvoroImpl::TExternalResourcesImpl& resources = *Study.GetExternalResources().GetImpl();
+    for (int k = 0; k < resources.ExtResDefCount(); ++k)
+        Guarded([&] {
+            const Palvoro::TResourceDescriptionPointer description =
+                resources.GetExtResDef(k)->GetResourceDescription();
+            description->GetFile();
+            description->GetURI().GetText();
+            description->GetDates().GetDateValid().GetEndDate().GetHours();
+            description->GetCoverage().GetTemporalDateCapturePeriods().Count();
+            WriteBack(Palvoro::ResourceDescriptionIO::Write(*description).get());
+        });
+    for (int k = 0; k < resources.ExtResGroupDefCount(); ++k)
+        resources.GetExtResGroupDef(k)->ExtResGroupCount();
+    WriteBack(resources.GetElement());
+}
+
 inline void ReadAll(Palvoro::TStudy& Study)
 {
     Guarded([&] { ReadLanguages(Study); });
     Guarded([&] { WriteBack(Study.GetDocumentDescription().GetImpl()->GetElement()); });
     Guarded([&] { WriteBack(Study.GetStudyDescription().GetImpl()->GetElement()); });
     Guarded([&] { WriteBack(Study.GetOtherMaterials().GetImpl()->GetElement()); });
-    Guarded([&] { WriteBack(Study.GetExternalResources().GetImpl()->GetElement()); });
+    Guarded([&] { ReadExternalResources(Study); });
     Guarded([&] { ReadVarGroups(Study); });
     ReadProgramSpecificData(Study);
     for (int i = 0; i < Study.DatasetCount(); ++i) {

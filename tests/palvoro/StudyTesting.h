@@ -51,7 +51,7 @@ section OtherMaterials
 <OtherMaterials><Material>Questionnaire</Material></OtherMaterials>
 end
 section ExternalResources
-<ExternalResources><Resource Name="Report"/></ExternalResources>
+<ExternalResources><ExtResGroupDefs><ExtResGroupDef DEFID="ERG1"><Description Label="Reports"/></ExtResGroupDef></ExtResGroupDefs><ExtResGroup DEFREF="ERG1"/></ExternalResources>
 end
 section ExtStudyInfo
 <ExtStudyInfo><Languages Default="EN"><Lang Code="NO"/><Lang Code="DE"/></Languages></ExtStudyInfo>

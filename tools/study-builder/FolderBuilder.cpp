@@ -19,7 +19,11 @@
 #include "palvoro/container/impl/StudyImpl.h"
 #include "palvoro/variables/impl/VariableFormat.h"
 #include "palvoro/variables/impl/VariableImpl.h"
+#include "palvoro/resources/ExternalResources.h"
+#include "palvoro/resources/ResourceDescriptionIO.h"
+#include "palvoro/resources/impl/ExternalResourcesImpl.h"
 #include "study-builder/StudyWriter.h"
+#include "xml/Attribute.h"
 #include "xml/Element.h"
 
 namespace StudyBuilder {
@@ -255,12 +259,96 @@ void WriteVariable(PalvoroImpl::TDatasetImpl& Dataset, int Index, TFolderVariabl
     WriteValues(Dataset, Index, Var);
 }
 
+std::string AttributeOf(const XML::TElement& Element, const char* Name)
+{
+    return Element.HasAttribute(Name) ? std::string(Element.GetAttribute(Name)->GetValue()) : std::string();
+}
+
+void CopyDescription(const Palvoro::TResourceDescription& From, Palvoro::TResourceDescription& To)
+{
+    To.SetID(From.GetID());
+    To.SetIsFile(From.IsFile());
+    To.SetURI(From.GetURI());
+    for (const auto& [lang, file] : From.GetFiles())
+        To.SetFile(file, lang);
+#define PALVORO_COPY_FIELD(Field, ...) To.Set##Field(From.Get##Field());
+    PALVORO_RESDESC_CONTENT(PALVORO_COPY_FIELD, PALVORO_COPY_FIELD, PALVORO_COPY_FIELD)
+#undef PALVORO_COPY_FIELD
+}
+
+// The folder's external resources name no blocks: each "ExtResDef" holds its description in
+// place of "ResID". They are made through the model, whose save gives every description its
+// block; identifiers are the folder's own, renumbered by the save.
+void WriteExternalResources(Palvoro::TStudy& Study, const XML::TElement& Element)
+{
+    PalvoroImpl::TExternalResourcesImpl& resources = *Study.GetExternalResources().GetImpl();
+    std::map<std::string, Palvoro::TExtResGroupDef*> groups;
+    std::map<std::string, Palvoro::TExtResDef*> defs;
+    auto children = [](const XML::TElement& Parent, const char* Name, auto Visit) {
+        for (unsigned i = 0; i < Parent.GetElementCount(); ++i)
+            if (std::string(Parent.GetElement(i)->GetName()) == Name)
+                Visit(*Parent.GetElement(i));
+    };
+    auto reference = [](const auto& Table, const XML::TElement& Use) {
+        const auto found = Table.find(AttributeOf(Use, "DEFREF"));
+        if (found == Table.end())
+            Refuse("study.xml: ExternalResources: no definition " + AttributeOf(Use, "DEFREF"));
+        return found->second;
+    };
+    auto lists = [&](const char* Name, auto Visit) {
+        if (Element.HasElement(Name))
+            Visit(*Element.GetElement(Name));
+    };
+    lists("ExtResGroupDefs", [&](const XML::TElement& List) {
+        children(List, "ExtResGroupDef", [&](const XML::TElement& Def) {
+            auto def = std::make_unique<Palvoro::TExtResGroupDef>();
+            if (Def.HasElement("Description")) {
+                const XML::TElement& description = *Def.GetElement("Description");
+                def->SetLabel(AttributeOf(description, "Label"));
+                if (description.HasElement("Text"))
+                    def->SetText(description.GetElement("Text")->GetText());
+            }
+            groups[AttributeOf(Def, "DEFID")] = def.get();
+            resources.AddExtResGroupDef(std::move(def));
+        });
+    });
+    lists("ExtResDefs", [&](const XML::TElement& List) {
+        children(List, "ExtResDef", [&](const XML::TElement& Def) {
+            auto def = std::make_unique<Palvoro::TExtResDef>(std::make_unique<PalvoroImpl::TExtResDefImpl>(0, 0));
+            def->SetLabel(AttributeOf(Def, "Label"));
+            Palvoro::TExtResDef* added = def.get();
+            defs[AttributeOf(Def, "DEFID")] = added;
+            resources.AddExtResDef(std::move(def));
+            if (Def.HasElement("ResourceDescription"))
+                CopyDescription(*Palvoro::ResourceDescriptionIO::Read(Def.GetElement("ResourceDescription")),
+                                *added->GetResourceDescription());
+        });
+    });
+    lists("ExtResGroupDefs", [&](const XML::TElement& List) {
+        children(List, "ExtResGroupDef", [&](const XML::TElement& Def) {
+            Palvoro::TExtResGroupDef* def = groups.at(AttributeOf(Def, "DEFID"));
+            children(Def, "ExtResGroup",
+                     [&](const XML::TElement& Use) { def->AddExtResGroup(Palvoro::TExtResGroup(reference(groups, Use))); });
+            children(Def, "ExtRes",
+                     [&](const XML::TElement& Use) { def->AddExtRes(Palvoro::TExternalResource(reference(defs, Use))); });
+        });
+    });
+    children(Element, "ExtResGroup",
+             [&](const XML::TElement& Use) { resources.AddExtResGroup(Palvoro::TExtResGroup(reference(groups, Use))); });
+    children(Element, "ExtRes",
+             [&](const XML::TElement& Use) { resources.AddExtRes(Palvoro::TExternalResource(reference(defs, Use))); });
+}
+
 void WriteContent(TStudyFolder& Folder, const std::string& FileName)
 {
     Palvoro::TStudy study(FileName, false);
     PalvoroImpl::TStudyImpl& root = *study.GetImpl();
-    for (auto& section : Folder.Sections)
-        root.SetSectionElement(std::move(section));
+    for (auto& section : Folder.Sections) {
+        if (std::string(section->GetName()) == "ExternalResources")
+            WriteExternalResources(study, *section);
+        else
+            root.SetSectionElement(std::move(section));
+    }
     for (std::size_t d = 0; d < Folder.Datasets.size(); ++d) {
         TFolderDataset& source = Folder.Datasets[d];
         PalvoroImpl::TDatasetImpl& dataset = *study.GetDatasetAtIndex(static_cast<int>(d)).GetImpl();

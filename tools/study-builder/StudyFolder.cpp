@@ -302,7 +302,8 @@ private:
     void ReadSections(XML::TElement& Sections, TStudyFolder& Study)
     {
         TAttributes(Sections, "study.xml: Sections").Done();
-        const std::set<std::string> known = {"DocDesc", "StudyDesc", "OtherMaterials", "VarGroups", "ExtStudyInfo"};
+        const std::set<std::string> known = {"DocDesc",   "StudyDesc",    "OtherMaterials",
+                                             "VarGroups", "ExtStudyInfo", "ExternalResources"};
         std::set<std::string> seen;
         while (Sections.GetElementCount() > 0) {
             std::unique_ptr<XML::TElement> section = Release(Sections, Sections.GetElement(0u));

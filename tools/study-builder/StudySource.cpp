@@ -88,6 +88,11 @@ public:
                 if (!known)
                     Refuse(MLine, "unknown section '" + name + "'");
                 source.Sections[name] = Block(1);
+            } else if (key == "block") {
+                for (const auto& [label, block] : source.FreeBlocks)
+                    if (label == Word(1))
+                        Refuse(MLine, "a second block labelled '" + label + "'");
+                source.FreeBlocks.emplace_back(Word(1), Block(1));
             } else if (key == "psd" || key == "psd-hex")
                 source.ProgramSpecificData.push_back(PSD(key == "psd-hex"));
             else if (key == "dataset")

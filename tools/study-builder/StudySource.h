@@ -20,6 +20,11 @@
 // Top-level sections: section DocDesc|StudyDesc|OtherMaterials|VarGroups|ExternalResources|
 //   ExtStudyInfo, followed by the rest of a BLOCK form (for example "section DocDesc text").
 //
+// Free blocks, for content that names blocks itself (resource descriptions):
+//   block LABEL                          followed by the rest of a BLOCK form; the block is
+//                                        labelled "block:LABEL" in the layout
+//   In the text of any XML or text BLOCK, "{id:LABEL}" stands for that free block's identifier.
+//
 // Program-specific data:
 //   psd ID [version N] [reader N]        then the data as text lines up to "end" (joined by LF)
 //   psd-hex ID [version N] [reader N] HEX
@@ -116,6 +121,8 @@ struct TStudySource {
     std::uint16_t DatasetEntrySize = 30;
     bool EmptyPSDIndex = false;
     std::map<std::string, TBlockSource> Sections;
+    // In source order; they get the first identifiers, 1, 2, …
+    std::vector<std::pair<std::string, TBlockSource>> FreeBlocks;
     std::vector<TDatasetSource> Datasets;
     std::vector<TPSDSource> ProgramSpecificData;
     std::vector<TPatchSource> Patches;

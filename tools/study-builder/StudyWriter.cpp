@@ -43,8 +43,22 @@ std::string Compress(const std::string& Text)
 
 // The bytes of a block: an element is parsed and stored in the model's compressed form, the
 // declaration followed by the element written compactly, one item a line.
-std::string BlockBytes(const TBlockSource& Block, const std::string& Label)
+std::string BlockBytes(const TBlockSource& Source, const std::string& Label,
+                       const std::map<std::string, std::int32_t>& FreeIDs)
 {
+    TBlockSource Block = Source;
+    if (Block.Kind != TBlockSource::BYTES)
+        for (std::size_t at = Block.Content.find("{id:"); at != std::string::npos;
+             at = Block.Content.find("{id:", at)) {
+            const std::size_t end = Block.Content.find('}', at);
+            const std::string name = end == std::string::npos ? std::string() : Block.Content.substr(at + 4, end - at - 4);
+            const auto found = FreeIDs.find(name);
+            if (found == FreeIDs.end())
+                Refuse(Label + ": no block labelled '" + name + "'");
+            const std::string id = ToString(found->second);
+            Block.Content.replace(at, end + 1 - at, id);
+            at += id.size();
+        }
     switch (Block.Kind) {
     case TBlockSource::BYTES:
         return Block.Content;
@@ -91,6 +105,8 @@ public:
                 block.ID = table.InsertDataBlock(0, static_cast<std::int32_t>(block.Size));
                 if (block.ID < 1)
                     Refuse("the file cannot grow for block " + block.Label);
+                if (block.Label.rfind("block:", 0) == 0 && block.ID != MFreeIDs.at(block.Label.substr(6)))
+                    Refuse(block.Label + " did not get the identifier its references were given");
             }
             table.EndUpdate();
             FillIndexBlocks();
@@ -143,6 +159,12 @@ private:
 
     void Plan()
     {
+        // Free blocks come first, so that the table gives them 1, 2, … and their texts can name
+        // each other; Write checks that it did.
+        for (std::size_t k = 0; k < MSource.FreeBlocks.size(); ++k)
+            MFreeIDs[MSource.FreeBlocks[k].first] = static_cast<std::int32_t>(k) + 1;
+        for (const auto& [label, block] : MSource.FreeBlocks)
+            Add("block:" + label, BlockBytes(block, "block:" + label, MFreeIDs));
         if (!MSource.Datasets.empty())
             AddSized("dataset-index",
                      static_cast<std::int64_t>(MSource.Datasets.size()) * MSource.DatasetEntrySize);
@@ -152,9 +174,9 @@ private:
                 AddSized(prefix + ":var-index",
                          static_cast<std::int64_t>(dataset.Variables.size()) * dataset.RecordSize);
             if (dataset.FileDescription)
-                Add(prefix + ":filedesc", BlockBytes(*dataset.FileDescription, prefix + ":filedesc"));
+                Add(prefix + ":filedesc", BlockBytes(*dataset.FileDescription, prefix + ":filedesc", MFreeIDs));
             if (dataset.ExtendedInfo)
-                Add(prefix + ":extinfo", BlockBytes(*dataset.ExtendedInfo, prefix + ":extinfo"));
+                Add(prefix + ":extinfo", BlockBytes(*dataset.ExtendedInfo, prefix + ":extinfo", MFreeIDs));
             for (const TVariableSource& var : dataset.Variables) {
                 const std::string v = "var:" + ToString(var.ID);
                 if (var.Data)
@@ -164,15 +186,15 @@ private:
                 if (var.Label)
                     Add(v + ":label", *var.Label);
                 if (var.Documentation)
-                    Add(v + ":doc", BlockBytes(*var.Documentation, v + ":doc"));
+                    Add(v + ":doc", BlockBytes(*var.Documentation, v + ":doc", MFreeIDs));
                 if (var.ExtendedInfo)
-                    Add(v + ":extvarinfo", BlockBytes(*var.ExtendedInfo, v + ":extvarinfo"));
+                    Add(v + ":extvarinfo", BlockBytes(*var.ExtendedInfo, v + ":extvarinfo", MFreeIDs));
                 if (var.Categories)
-                    Add(v + ":categories", BlockBytes(*var.Categories, v + ":categories"));
+                    Add(v + ":categories", BlockBytes(*var.Categories, v + ":categories", MFreeIDs));
             }
         }
         for (const auto& [name, block] : MSource.Sections)
-            Add("section:" + name, BlockBytes(block, "section:" + name));
+            Add("section:" + name, BlockBytes(block, "section:" + name, MFreeIDs));
         if (!MSource.ProgramSpecificData.empty() || MSource.EmptyPSDIndex)
             AddSized("psd-index", PSDCountSize + static_cast<std::int64_t>(MSource.ProgramSpecificData.size()) *
                                                      PSDEntrySize);
@@ -398,6 +420,7 @@ private:
     std::vector<TPlannedBlock> MBlocks;
     // Where each label's block is in MBlocks: columns of many texts plan many blocks.
     std::map<std::string, std::size_t> MPlace;
+    std::map<std::string, std::int32_t> MFreeIDs;
 };
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "study-dump/StudyDump.h"
+#include "study-dump/ResourcesDump.h"
 
 #include <functional>
 #include <memory>
@@ -51,7 +52,7 @@
 namespace StudyDump {
 
 const char* const HelpText = R"(Usage: study-dump [--vars] [--values all|N|FROM-TO] [--elements] [--extinfo]
-                  [--lang CODE] FILE
+                   [--extres] [--lang CODE] FILE
        study-dump --help
 
 Opens the study FILE read-only and prints, one item a line:
@@ -106,6 +107,21 @@ With --elements, the element each part would be stored as, on one line; (none) f
                                     OtherMaterials ExtStudyInfo
   element dataset=I filedesc|extinfo XML
   element dataset=I index=J doc|extvarinfo|categories XML      with --vars as well
+With --extres, the external resources (K counts from 0 in the container's order):
+  extres groupdef=K label="TEXT" text="TEXT" uses=N
+  extres def=K label="TEXT" res-id=N file-id=N uses=N
+  extres node path=P group=K|def=K  the other-materials walk: top-level resources, then groups,
+                                    each group's resources before its nested groups; P numbers
+                                    the place at each level, joined by "." (0.1: the second item
+                                    of the first)
+  resdesc def=K id="TEXT" kind=file|uri
+  resdesc def=K file|uri lang=CODE|. "TEXT"     each file or URI, "." for the default language
+  resdesc def=K FIELD VALUE         each field with content: Part/Field (Rights/Descriptor) for
+                                    the parts, Field (Creators, Status) for the lists and texts;
+                                    list items as FIELD[i]; texts quoted; dates
+                                    YYYY[-MM[-DD]][ HH:MM]; ranges A..B, an unset end left out
+  resdesc def=K element XML         with --elements as well: the description's stored document
+With --lang CODE, texts of the study's language CODE (with the default-language fallback).
 V is a number, or "." for the system-missing value; DATE is YYYY[-MM[-DD]], "." when empty.
 Fixed-string texts are the stored bytes, those outside printable ASCII written as \xHH.
 
@@ -410,6 +426,10 @@ bool ParseDumpOption(const std::string& Option, const std::string& Value, TDumpO
         Options.Elements = true;
         return true;
     }
+    if (Option == "--extres") {
+        Options.ExternalResources = true;
+        return true;
+    }
     if (Option == "--extinfo") {
         Options.ExtendedInfo = true;
         return true;
@@ -496,6 +516,9 @@ int DumpStudy(const std::string& FileName, const TDumpOptions& Options, std::ost
             if (!Guarded(Out, [&] { PrintExtendedInfo(study->GetDatasetAtIndex(i), i, Out); }))
                 result = 2;
     }
+    if (Options.ExternalResources &&
+        !Guarded(Out, [&] { PrintExternalResources(*study, Options.Elements, Out); }))
+        result = 2;
     if (!Options.Variables)
         return result;
     for (int i = 0; i < study->DatasetCount(); ++i) {

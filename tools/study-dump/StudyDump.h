@@ -27,6 +27,8 @@ struct TDumpOptions {
     bool Elements = false;
     // Each dataset's extended information, the roles of its variables and its cell notes.
     bool ExtendedInfo = false;
+    // The external resources and every resource description.
+    bool ExternalResources = false;
     // The study language the texts are printed in; empty for the default language.
     std::string Language;
 };
@@ -35,8 +37,8 @@ struct TDumpOptions {
 // with the next one, and the result is 2.
 int DumpStudy(const std::string& FileName, const TDumpOptions& Options, std::ostream& Out);
 
-// Reads --vars, --elements, --extinfo, --values all|N|FROM-TO and --lang CODE into Options;
-// false for a text that is none of them.
+// Reads --vars, --elements, --extinfo, --extres, --values all|N|FROM-TO and --lang CODE into
+// Options; false for a text that is none of them.
 bool ParseDumpOption(const std::string& Option, const std::string& Value, TDumpOptions& Options);
 
 } // namespace StudyDump

@@ -14,7 +14,8 @@ int main(int argc, char** argv)
     std::string file;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if ((arg == "--vars" || arg == "--elements" || arg == "--extinfo") &&
+        if ((arg == "--vars" || arg == "--elements" || arg == "--extinfo" ||
+             arg == "--extres") &&
             StudyDump::ParseDumpOption(arg, std::string(), options))
             continue;
         if ((arg == "--values" || arg == "--lang") && i + 1 < argc &&

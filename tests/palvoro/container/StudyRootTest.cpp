@@ -62,7 +62,8 @@ TEST_F(StudyRootTest, SectionsComeBackAsStored)
     EXPECT_EQ(Compact(study.GetOtherMaterials().GetImpl()->GetElement()),
               "<OtherMaterials><Material>Questionnaire</Material></OtherMaterials>");
     EXPECT_EQ(Compact(study.GetExternalResources().GetImpl()->GetElement()),
-              "<ExternalResources><Resource Name=\"Report\"/></ExternalResources>");
+              "<ExternalResources><ExtResGroupDefs><ExtResGroupDef DEFID=\"ERG1\"><Description Label=\"Reports\"/>"
+              "</ExtResGroupDef></ExtResGroupDefs><ExtResGroup DEFREF=\"ERG1\"/></ExternalResources>");
 }
 
 TEST_F(StudyRootTest, SectionsWithoutBlocksAreEmpty)

@@ -538,6 +538,12 @@ void TStudyImpl::CommitSections()
 // stale bytes, and no status but INVALID may be on disk then.
 bool TStudyImpl::SaveSteps(bool& Cancelled)
 {
+    // The block table locks the file for the update; a part that asks the study languages
+    // while it is written (a resource description) must find them read already. A damaged
+    // language block then fails the save before anything is written.
+    Cancelled = true;
+    GetExtendedStudyInfo();
+    Cancelled = false;
     IncInvalid();
     for (const auto& dataset : MDatasets)
         if (!dataset->GetImpl()->DropVarBuffers(true)) {

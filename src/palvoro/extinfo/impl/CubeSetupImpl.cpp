@@ -9,6 +9,8 @@
 #include "palvoro/container/Dataset.h"
 #include "palvoro/container/impl/DatasetImpl.h"
 #include "palvoro/container/impl/ExceptionsImpl.h"
+#include "palvoro/extinfo/impl/ElementCopy.h"
+#include "palvoro/extinfo/impl/NumberText.h"
 #include "palvoro/extinfo/CubeSetup.h"
 #include "palvoro/extinfo/CubeUtils.h"
 #include "palvoro/variables/Categories.h"
@@ -86,7 +88,7 @@ std::string AttributeText(const XML::TElement& Element, const char* Name)
 int AttributeNumber(const XML::TElement& Element, const char* Name)
 {
     int value = 0;
-    if (!TypeConversion::TryFromString(AttributeText(Element, Name), value))
+    if (!TryReadInt(AttributeText(Element, Name), value))
         InvalidFile("The " + Element.GetName().GetNarrow() + " element's " + Name + " attribute was not a number.");
     return value;
 }
@@ -105,12 +107,11 @@ void OutOfRange(const char* Name, int Value)
     InvalidFile(std::string(Name) + " attribute (" + ToString(Value) + ") was out of range.");
 }
 
-bool Contains(const std::vector<int>& List, int ID) { return std::find(List.begin(), List.end(), ID) != List.end(); }
-
 // "Dimension" children of a place list, in document order, each ID once.
 std::vector<int> ReadDimensionList(const XML::TElement& List)
 {
     std::vector<int> ids;
+    std::set<int> seen;
     for (unsigned i = 0; i < List.GetElementCount(); ++i) {
         const XML::TElement& child = *List.GetElement(i);
         if (!child.HasName("Dimension"))
@@ -118,7 +119,7 @@ std::vector<int> ReadDimensionList(const XML::TElement& List)
         const int id = RequiredNumber(child, "ID");
         if (id < 1 && id != -1)
             OutOfRange("ID", id);
-        if (!Contains(ids, id))
+        if (seen.insert(id).second)
             ids.push_back(id);
     }
     return ids;
@@ -311,6 +312,7 @@ void TCubeSetupImpl::ReadMeasures()
 {
     // From the last to the first, so the list holds the measures in the reverse of the document
     // order; a repeated ID stays in the element as content not understood.
+    std::set<int> listed;
     for (unsigned i = MElement->GetElementCount(); i-- > 0;) {
         const XML::TElement& child = *MElement->GetElement(i);
         if (!child.HasName("Measure"))
@@ -318,7 +320,7 @@ void TCubeSetupImpl::ReadMeasures()
         const int id = RequiredNumber(child, "ID");
         if (id < 1 && id != -1)
             OutOfRange("ID", id);
-        if (Contains(MMeasureList, id))
+        if (!listed.insert(id).second)
             continue;
         MMeasureList.push_back(id);
         if (!(child.HasAttribute("Selected") && AttributeText(child, "Selected") == "FALSE"))
@@ -415,13 +417,14 @@ void TCubeSetupImpl::Validate()
 {
     const std::vector<int>& dimensions = MOwner->GetDimensionVars();
     const std::vector<int>& measures = MOwner->GetMeasureVars();
-    const auto isMeasure = [&](int ID) { return Contains(measures, ID); };
-    const auto isPlaceable = [&](int ID) { return ID == -1 || Contains(dimensions, ID); };
+    const auto isMeasure = [&](int ID) { return MOwner->IsMeasureVar(ID); };
+    const auto isPlaceable = [&](int ID) { return ID == -1 || MOwner->IsDimensionVar(ID); };
     // Steps that change the setup's own fields report nothing; they only drop what was built
     // from the fields before.
     bool changed = KeepOnly(MMeasureList, isMeasure);
+    const std::set<int> listed(MMeasureList.begin(), MMeasureList.end());
     for (int id : measures) {
-        if (Contains(MMeasureList, id))
+        if (listed.count(id) != 0)
             continue;
         MMeasureList.push_back(id);
         MSelectedMeasures.insert(id);
@@ -450,7 +453,7 @@ void TCubeSetupImpl::Validate()
     for (std::vector<int>* list : {&MColumns, &MRows, &MFilters, &MSections})
         changed = KeepOnly(*list, isPlaceable) || changed;
     for (auto i = MDimensionSelections.begin(); i != MDimensionSelections.end();) {
-        if (Contains(dimensions, i->first)) {
+        if (MOwner->IsDimensionVar(i->first)) {
             ++i;
         } else {
             i = MDimensionSelections.erase(i);
@@ -466,14 +469,14 @@ void TCubeSetupImpl::Validate()
             if (!categories.Contains(value))
                 selection->RemoveFromSubset(value);
     }
-    const auto isPlaced = [&](int ID) {
-        return Contains(MColumns, ID) || Contains(MRows, ID) || Contains(MFilters, ID) || Contains(MSections, ID);
-    };
+    std::set<int> placed;
+    for (const std::vector<int>* list : {&MColumns, &MRows, &MFilters, &MSections})
+        placed.insert(list->begin(), list->end());
     std::vector<int> unplaced;
     for (int id : dimensions)
-        if (!isPlaced(id))
+        if (placed.count(id) == 0)
             unplaced.push_back(id);
-    const bool measuresPlaced = isPlaced(-1);
+    const bool measuresPlaced = placed.count(-1) != 0;
     MSections.insert(MSections.end(), unplaced.begin(), unplaced.end());
     if (!measuresPlaced)
         MFilters.push_back(-1);
@@ -496,11 +499,17 @@ XML::TElement* TCubeSetupImpl::GetElement()
     return MBuiltElement.get();
 }
 
+std::unique_ptr<XML::TElement> TCubeSetupImpl::ReleaseElement()
+{
+    GetElement();
+    return std::move(MBuiltElement);
+}
+
 void TCubeSetupImpl::BuildElement()
 {
-    std::unique_ptr<XML::TElement> built(XML::CloneElement(MElement.get()));
-    std::unique_ptr<XML::TElement> documentation(MDocumentationElement ? XML::CloneElement(MDocumentationElement.get())
-                                                                       : new XML::TElement("Documentation"));
+    std::unique_ptr<XML::TElement> built = CopyElement(*MElement);
+    std::unique_ptr<XML::TElement> documentation = MDocumentationElement ? CopyElement(*MDocumentationElement)
+                                                                         : std::make_unique<XML::TElement>("Documentation");
     if (!IsBlankText(MIDNo))
         documentation->AddAttribute("IDNo", MIDNo);
     WriteText(*documentation, "Title", MTitle);
@@ -603,6 +612,8 @@ void TCubeSetupsImpl::Validate()
     Palvoro::TDataset& dataset = MDataset->GetDataset();
     MDimensionVars = Palvoro::FindDimensions(dataset);
     MMeasureVars = Palvoro::FindMeasures(dataset);
+    MDimensionSet = std::set<int>(MDimensionVars.begin(), MDimensionVars.end());
+    MMeasureSet = std::set<int>(MMeasureVars.begin(), MMeasureVars.end());
     for (auto& setup : MSetups)
         setup->GetImpl()->Validate();
 }
@@ -618,13 +629,20 @@ XML::TElement* TCubeSetupsImpl::GetElement()
     if (MBuiltElement || MSetups.empty())
         return MBuiltElement.get();
     Validate();
-    std::unique_ptr<XML::TElement> built(XML::CloneElement(MElement.get()));
+    std::unique_ptr<XML::TElement> built = CopyElement(*MElement);
+    // Each setup's element is taken over rather than copied: a copy goes through the XML text.
     for (auto setup = MSetups.rbegin(); setup != MSetups.rend(); ++setup)
-        if (const XML::TElement* element = (*setup)->GetImpl()->GetElement())
-            built->AddElement(XML::CloneElement(element));
+        if (std::unique_ptr<XML::TElement> element = (*setup)->GetImpl()->ReleaseElement())
+            built->AddElement(element.release());
     if (!IsEmptyElement(*built))
         MBuiltElement = std::move(built);
     return MBuiltElement.get();
+}
+
+std::unique_ptr<XML::TElement> TCubeSetupsImpl::ReleaseElement()
+{
+    GetElement();
+    return std::move(MBuiltElement);
 }
 
 } // namespace PalvoroImpl

@@ -103,6 +103,8 @@ public:
 
     // The element to store, owned here; null when the setup holds nothing.
     XML::TElement* GetElement();
+    // The same element handed over, for an owner that stores it; the next request builds anew.
+    std::unique_ptr<XML::TElement> ReleaseElement();
 
 private:
     void Read();
@@ -152,6 +154,8 @@ public:
     // The dimension and measure variables of the last validation.
     const std::vector<int>& GetDimensionVars() const { return MDimensionVars; }
     const std::vector<int>& GetMeasureVars() const { return MMeasureVars; }
+    bool IsDimensionVar(int ID) const { return MDimensionSet.count(ID) != 0; }
+    bool IsMeasureVar(int ID) const { return MMeasureSet.count(ID) != 0; }
 
     // Takes the variables' roles afresh and validates every setup.
     void Validate();
@@ -159,6 +163,7 @@ public:
 
     // The element to store, owned here; null when there is no setup.
     XML::TElement* GetElement();
+    std::unique_ptr<XML::TElement> ReleaseElement();
 
     TDatasetImpl& GetDataset() const { return *MDataset; }
 
@@ -171,6 +176,8 @@ private:
     std::vector<std::unique_ptr<Palvoro::TCubeSetup>> MSetups;
     std::vector<int> MDimensionVars;
     std::vector<int> MMeasureVars;
+    std::set<int> MDimensionSet;
+    std::set<int> MMeasureSet;
 };
 
 } // namespace PalvoroImpl

@@ -11,6 +11,8 @@
 #include "palvoro/container/impl/VarList.h"
 #include "palvoro/extinfo/CubeSetup.h"
 #include "palvoro/extinfo/ItemLevelMetadata.h"
+#include "palvoro/extinfo/impl/ElementCopy.h"
+#include "palvoro/extinfo/impl/NumberText.h"
 #include "palvoro/extinfo/impl/ItemLevelMetadataImpl.h"
 #include "palvoro/variables/Variable.h"
 #include "xml/Attribute.h"
@@ -55,7 +57,7 @@ int ReadID(const XML::TElement& Child)
     if (!Child.HasAttribute("ID"))
         InvalidFile("'ID' attribute is missing from '" + Child.GetName().GetNarrow() + "' element.");
     int id = 0;
-    if (!TypeConversion::TryFromString(AttributeText(Child, "ID"), id))
+    if (!TryReadInt(AttributeText(Child, "ID"), id))
         InvalidFile("ID was not a number.");
     if (id < 1)
         InvalidFile("ID (" + ToString(id) + ") was out of range.");
@@ -143,7 +145,7 @@ void TExtendedDatasetInfo::ReadMap()
     if (!map.HasAttribute("DefaultMapVar"))
         return;
     int id = 0;
-    if (!TypeConversion::TryFromString(AttributeText(map, "DefaultMapVar"), id))
+    if (!TryReadInt(AttributeText(map, "DefaultMapVar"), id))
         InvalidFile("DefaultMapVar was not a number.");
     if (id < 1)
         InvalidFile("DefaultMapVar (" + ToString(id) + ") was out of range.");
@@ -250,8 +252,10 @@ void TExtendedDatasetInfo::BuildElement()
     if (MBuiltElement)
         return;
     // Asked first: building validates the setups, and a mend there drops what was built here.
-    const XML::TElement* setups = MCubeSetups->GetImpl()->GetElement();
-    std::unique_ptr<XML::TElement> built(XML::CloneElement(MElement.get()));
+    // The parts' elements are taken over rather than copied, since a copy goes through the XML
+    // text; a part builds its element anew when asked again.
+    std::unique_ptr<XML::TElement> setups = MCubeSetups->GetImpl()->ReleaseElement();
+    std::unique_ptr<XML::TElement> built = CopyElement(*MElement);
     if (const XML::TElement* vars = MWeighting->GetElement())
         ChildOrNew(*built, "Weighting")->AddElement(XML::CloneElement(vars));
     if (MDefaultMapVar != 0)
@@ -263,10 +267,10 @@ void TExtendedDatasetInfo::BuildElement()
     }
     AddVarSet(*built, "BaseKeys", MBaseKeys);
     AddVarSet(*built, "ExternalKeys", MExternalKeys);
-    if (const XML::TElement* notes = MItemLevelMetadata->GetImpl()->GetElement())
-        built->AddElement(XML::CloneElement(notes));
+    if (std::unique_ptr<XML::TElement> notes = MItemLevelMetadata->GetImpl()->ReleaseElement())
+        built->AddElement(notes.release());
     if (setups)
-        built->AddElement(XML::CloneElement(setups));
+        built->AddElement(setups.release());
     if (!IsEmptyElement(*built))
         MBuiltElement = std::move(built);
 }

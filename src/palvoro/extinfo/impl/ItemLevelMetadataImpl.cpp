@@ -6,6 +6,8 @@
 #include "core/TypeConversion.h"
 #include "palvoro/container/impl/DatasetImpl.h"
 #include "palvoro/container/impl/ExceptionsImpl.h"
+#include "palvoro/extinfo/impl/ElementCopy.h"
+#include "palvoro/extinfo/impl/NumberText.h"
 #include "palvoro/extinfo/ItemLevelMetadata.h"
 #include "xml/Attribute.h"
 #include "xml/CloneElement.h"
@@ -71,7 +73,7 @@ int ReadNoteVarID(const XML::TElement& Child, const std::string& Kind)
     if (!Child.HasAttribute("ID"))
         InvalidFile(Kind + " element is missing ID attribute.");
     int id = 0;
-    if (!TypeConversion::TryFromString(AttributeText(Child, "ID"), id))
+    if (!TryReadInt(AttributeText(Child, "ID"), id))
         InvalidFile("The " + Kind + " element's ID attribute was not a number.");
     if (id < 1)
         InvalidFile("ID attribute (" + ToString(id) + ") was out of range.");
@@ -204,12 +206,18 @@ XML::TElement* TCellNoteImpl::GetElement()
     return MBuiltElement.get();
 }
 
+std::unique_ptr<XML::TElement> TCellNoteImpl::ReleaseElement()
+{
+    BuildElement();
+    return std::move(MBuiltElement);
+}
+
 void TCellNoteImpl::BuildElement()
 {
     if (MBuiltElement)
         return;
     const TNoteDataset& dataset = MOwner->GetDataset();
-    std::unique_ptr<XML::TElement> built(XML::CloneElement(MElement.get()));
+    std::unique_ptr<XML::TElement> built = CopyElement(*MElement);
     if (!IsBlankText(MDefaultText))
         built->AddElement("Text", MDefaultText);
     for (const auto& [lang, text] : MTexts)
@@ -307,15 +315,22 @@ XML::TElement* TItemLevelMetadataImpl::GetElement()
     return MBuiltElement.get();
 }
 
+std::unique_ptr<XML::TElement> TItemLevelMetadataImpl::ReleaseElement()
+{
+    BuildElement();
+    return std::move(MBuiltElement);
+}
+
 void TItemLevelMetadataImpl::BuildElement()
 {
     // Without notes nothing is stored, not even what the reader left in the element.
     if (MBuiltElement || MCellNotes.empty())
         return;
-    std::unique_ptr<XML::TElement> built(XML::CloneElement(MElement.get()));
+    std::unique_ptr<XML::TElement> built = CopyElement(*MElement);
+    // Each note's element is taken over rather than copied: a copy goes through the XML text.
     for (auto note = MCellNotes.rbegin(); note != MCellNotes.rend(); ++note)
-        if (const XML::TElement* element = (*note)->GetImpl()->GetElement())
-            built->AddElement(XML::CloneElement(element));
+        if (std::unique_ptr<XML::TElement> element = (*note)->GetImpl()->ReleaseElement())
+            built->AddElement(element.release());
     if (!IsEmptyElement(*built))
         MBuiltElement = std::move(built);
 }

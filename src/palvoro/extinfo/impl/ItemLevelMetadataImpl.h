@@ -65,6 +65,8 @@ public:
 
     // The element to store, owned here; null when the note holds nothing.
     XML::TElement* GetElement();
+    // The same element handed over, for an owner that stores it; the next request builds anew.
+    std::unique_ptr<XML::TElement> ReleaseElement();
 
 private:
     void Load();
@@ -96,6 +98,7 @@ public:
 
     // The element to store, owned here; null when there is no note.
     XML::TElement* GetElement();
+    std::unique_ptr<XML::TElement> ReleaseElement();
 
     const TNoteDataset& GetDataset() const { return *MDataset; }
 

@@ -1,11 +1,12 @@
 #pragma once
-// The "ExternalResources" section of a study. Its fields have no reader yet: the section keeps the element it
-// was read from and hands it back unchanged, so storing it loses nothing.
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/CopyProtected.h"
-#include "palvoro/container/impl/KeptSection.h"
+#include "palvoro/resources/ExternalResources.h"
 
 namespace XML {
 class TElement;
@@ -14,35 +15,144 @@ class TElement;
 namespace PalvoroImpl {
 
 class TStudyImpl;
+class TExternalResourcesImpl;
+
+class TExtResImpl {
+public:
+    explicit TExtResImpl(Palvoro::TExtResDef* Def);
+    ~TExtResImpl();
+    void SetDef(Palvoro::TExtResDef* Def);
+    Palvoro::TExtResDef* GetDef() const { return MDef; }
+
+private:
+    Palvoro::TExtResDef* MDef;
+};
+
+class TExtResGroupImpl {
+public:
+    explicit TExtResGroupImpl(Palvoro::TExtResGroupDef* Def);
+    ~TExtResGroupImpl();
+    void SetDef(Palvoro::TExtResGroupDef* Def);
+    Palvoro::TExtResGroupDef* GetDef() const { return MDef; }
+
+private:
+    Palvoro::TExtResGroupDef* MDef;
+};
+
+class TExtResGroupDefImpl : public TCopyProtected {
+public:
+    TExtResGroupDefImpl() = default;
+    ~TExtResGroupDefImpl() override;
+
+    void SetContainer(TExternalResourcesImpl* Container) { MContainer = Container; }
+    void Changed();
+    void IncUsageCount() { ++MUsageCount; }
+    void DecUsageCount();
+
+    // Empties the lists, last entry first.
+    void ClearExtResGroups();
+    void ClearExtRes();
+
+    TExternalResourcesImpl* MContainer = nullptr;
+    std::string MLabel;
+    std::string MText;
+    int MUsageCount = 0;
+    std::vector<Palvoro::TExtResGroup> MGroups;
+    std::vector<Palvoro::TExternalResource> MResources;
+};
+
+class TExtResDefImpl : public TCopyProtected {
+public:
+    TExtResDefImpl(std::int32_t ResID, std::int32_t FileID);
+    ~TExtResDefImpl() override;
+
+    void SetContainer(TExternalResourcesImpl* Container) { MContainer = Container; }
+    TExternalResourcesImpl* GetContainer() const { return MContainer; }
+    // Marks the definition modified and tells the container.
+    void Changed();
+    void IncUsageCount() { ++MUsageCount; }
+    void DecUsageCount();
+    bool IsModified() const { return MModified; }
+    bool IsDescriptionLoaded() const { return MDescription.IsSet(); }
+    std::int32_t GetResID() const { return MResID; }
+    std::int32_t GetFileID() const { return MFileID; }
+    std::int32_t GetPendingID() const { return MPendingID; }
+
+    Palvoro::TResourceDescriptionPointer GetResourceDescription();
+    // Inside the study's update: the compressed description and a block of its size. False when
+    // the block cannot be had.
+    bool SaveDescription();
+    // After the update: the description into its block.
+    void AfterSave();
+
+    std::string MLabel;
+    int MUsageCount = 0;
+
+private:
+    void LoadDescription();
+    void NewDescription();
+
+    TExternalResourcesImpl* MContainer = nullptr;
+    Palvoro::TResourceDescriptionPointer MDescription;
+    std::int32_t MResID;
+    std::int32_t MPendingID;
+    bool MModified = false;
+    std::string MPendingData;
+    std::int32_t MFileID;
+};
 
 class TExternalResourcesImpl : public TCopyProtected {
 public:
-    // An empty section.
-    explicit TExternalResourcesImpl(TStudyImpl* Owner);
-    // A section read from its block; a root element of another name is a damaged file.
-    TExternalResourcesImpl(TStudyImpl* Owner, std::unique_ptr<XML::TElement> Element);
+    // An empty container. Study may be null (a container of no study tells nobody of changes).
+    explicit TExternalResourcesImpl(TStudyImpl* Study);
+    // Reads the container from its element; damage is Palvoro::EInvalidFile. The study is told
+    // nothing while the container reads itself.
+    TExternalResourcesImpl(TStudyImpl* Study, std::unique_ptr<XML::TElement> Element);
     ~TExternalResourcesImpl() override;
 
-    // The "ExternalResources" element to store, owned by the section; null when the section is empty.
-    XML::TElement* GetElement();
+    TStudyImpl* GetStudy() const { return MStudy; }
 
-    // Tells the study that the section changed.
+    void AddExtResGroupDef(std::unique_ptr<Palvoro::TExtResGroupDef> Def);
+    int ExtResGroupDefCount() const { return static_cast<int>(MExtResGroupDefs.size()); }
+    Palvoro::TExtResGroupDef* GetExtResGroupDef(int Index) const;
+    bool ContainsExtResGroupDef(const Palvoro::TExtResGroupDef* Def) const;
+    void AddExtResDef(std::unique_ptr<Palvoro::TExtResDef> Def);
+    int ExtResDefCount() const { return static_cast<int>(MExtResDefs.size()); }
+    Palvoro::TExtResDef* GetExtResDef(int Index) const;
+    bool ContainsExtResDef(const Palvoro::TExtResDef* Def) const;
+
+    void AddExtRes(const Palvoro::TExternalResource& Resource);
+    int ExtResCount() const { return static_cast<int>(MResources.size()); }
+    Palvoro::TExternalResource& GetExtRes(int Index);
+    void AddExtResGroup(const Palvoro::TExtResGroup& Group);
+    int ExtResGroupCount() const { return static_cast<int>(MGroups.size()); }
+    Palvoro::TExtResGroup& GetExtResGroup(int Index);
+
+    // Drops the built element and tells the study.
     void Changed();
 
-    bool IsDefaultLanguage() const;
-    std::string GetLanguage() const;
-    bool UseDefaultLanguageFallback() const;
-
-    // The study's save runs these around its update: inside it the section prepares the blocks of
-    // its resource descriptions (false when a block cannot be had), after it the section writes
-    // them. A section that keeps its element holds no descriptions of its own, so both have
-    // nothing to do.
+    // The "ExternalResources" element to store, built once after each change and owned by the
+    // container; null when it holds no definition.
+    XML::TElement* GetElement();
+    // Save phase 1: drops the definitions nothing uses (with their blocks), then prepares every
+    // description. False at the first that cannot get its block.
     bool SaveDescriptions();
+    // Save phase 2: writes the prepared descriptions; a refused write raises EOutOfDiskSpace.
     void AfterSave();
 
+    void PurgeUnusedExtResGroupDefs();
+    void PurgeUnusedExtResDefs();
+
 private:
-    TStudyImpl* MOwner;
-    TKeptSection MSection;
+    void Load(std::unique_ptr<XML::TElement> Element);
+    void BuildElement();
+
+    TStudyImpl* MStudy;
+    std::unique_ptr<XML::TElement> MElement;
+    std::vector<std::unique_ptr<Palvoro::TExtResGroupDef>> MExtResGroupDefs;
+    std::vector<std::unique_ptr<Palvoro::TExtResDef>> MExtResDefs;
+    std::vector<Palvoro::TExtResGroup> MGroups;
+    std::vector<Palvoro::TExternalResource> MResources;
 };
 
 } // namespace PalvoroImpl

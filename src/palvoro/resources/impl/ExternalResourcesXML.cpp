@@ -1,0 +1,218 @@
+// The "ExternalResources" element: reading it into the container, and building it anew from the
+// container at each save, with identifiers made from the definitions' places.
+#include <map>
+#include <set>
+
+#include "core/TypeConversion.h"
+#include "palvoro/container/impl/ExceptionsImpl.h"
+#include "palvoro/resources/impl/ExternalResourcesImpl.h"
+#include "xml/Attribute.h"
+#include "xml/Element.h"
+
+namespace PalvoroImpl {
+
+namespace {
+
+std::string Attribute(const XML::TElement* Element, const std::string& Name)
+{
+    return Element->HasAttribute(Name) ? std::string(Element->GetAttribute(Name)->GetValue()) : std::string();
+}
+
+const XML::TElement* FirstChild(const XML::TElement* Parent, const char* Name)
+{
+    return Parent->HasElement(Name) ? Parent->GetElement(Name) : nullptr;
+}
+
+bool Is(const XML::TElement* Element, const char* Name)
+{
+    return std::string(Element->GetName()) == Name;
+}
+
+std::int32_t ReadBlockID(const XML::TElement* Def, const char* Name, std::int32_t Minimum)
+{
+    const std::string text = Attribute(Def, Name);
+    std::int32_t value = 0;
+    if (!TypeConversion::TryFromString<std::int32_t>(text, value))
+        InvalidFile(std::string(Name) + " attribute for ExtResDef element is not an integer value(" + text + ").");
+    if (value < Minimum)
+        InvalidFile(std::string(Name) + " attribute for ExtResDef element has an out of bounds value(" + text + ").");
+    return value;
+}
+
+template <typename TDef>
+TDef* Referenced(const XML::TElement* Use, const char* UseName, const std::map<std::string, TDef*>& Table)
+{
+    if (!Use->HasAttribute("DEFREF"))
+        InvalidFile(std::string(UseName) + " element is missing attribute \"DEFREF\".");
+    const std::string ref = Attribute(Use, "DEFREF");
+    const auto found = Table.find(ref);
+    if (found == Table.end())
+        InvalidFile("Value of IDREF attribute \"DEFREF\" is not used as an ID (Value=" + ref + ").");
+    return found->second;
+}
+
+// Whether Target can be reached from Start through nested groups, Start itself included.
+bool Reaches(const Palvoro::TExtResGroupDef* Start, const Palvoro::TExtResGroupDef* Target)
+{
+    std::set<const Palvoro::TExtResGroupDef*> seen;
+    std::vector<const Palvoro::TExtResGroupDef*> pending{Start};
+    while (!pending.empty()) {
+        const Palvoro::TExtResGroupDef* def = pending.back();
+        pending.pop_back();
+        if (def == Target)
+            return true;
+        if (!seen.insert(def).second)
+            continue;
+        for (int i = 0; i < def->ExtResGroupCount(); ++i)
+            pending.push_back(def->GetExtResGroup(i).GetDef());
+    }
+    return false;
+}
+
+} // namespace
+
+void TExternalResourcesImpl::Load(std::unique_ptr<XML::TElement> Element)
+{
+    if (!Element)
+        return;
+    std::map<std::string, Palvoro::TExtResGroupDef*> groupDefs;
+    std::map<std::string, Palvoro::TExtResDef*> resDefs;
+
+    const XML::TElement* groupList = FirstChild(Element.get(), "ExtResGroupDefs");
+    if (groupList)
+        for (unsigned i = 0; i < groupList->GetElementCount(); ++i) {
+            const XML::TElement* child = groupList->GetElement(i);
+            if (!Is(child, "ExtResGroupDef"))
+                continue;
+            if (!child->HasAttribute("DEFID"))
+                InvalidFile("ExtResGroupDef element is missing attribute \"DEFID\".");
+            auto def = std::make_unique<Palvoro::TExtResGroupDef>();
+            Palvoro::TExtResGroupDef* added = def.get();
+            AddExtResGroupDef(std::move(def));
+            const std::string id = Attribute(child, "DEFID");
+            if (!groupDefs.emplace(id, added).second)
+                InvalidFile("Value of ID attribute \"DEFID\" is already used by another element (Value=" + id + ").");
+        }
+
+    // Two definitions naming one block would both be saved into it, the longer over its
+    // neighbour, and purging one would free the block of the other.
+    std::set<std::int32_t> blocks;
+    const XML::TElement* resList = FirstChild(Element.get(), "ExtResDefs");
+    if (resList)
+        for (unsigned i = 0; i < resList->GetElementCount(); ++i) {
+            const XML::TElement* child = resList->GetElement(i);
+            if (!Is(child, "ExtResDef"))
+                continue;
+            for (const char* name : {"DEFID", "ResID", "FileID"})
+                if (!child->HasAttribute(name))
+                    InvalidFile(std::string("ExtResDef element is missing attribute \"") + name + "\".");
+            const std::int32_t resID = ReadBlockID(child, "ResID", 1);
+            const std::int32_t fileID = ReadBlockID(child, "FileID", 0);
+            for (const std::int32_t block : {resID, fileID})
+                if (block != 0 && !blocks.insert(block).second)
+                    InvalidFile("Block ID " + TypeConversion::ToString<int>(block) +
+                                " is used by more than one ExtResDef element.");
+            auto def = std::make_unique<Palvoro::TExtResDef>(std::make_unique<TExtResDefImpl>(resID, fileID));
+            if (child->HasAttribute("Label"))
+                def->SetLabel(Attribute(child, "Label"));
+            Palvoro::TExtResDef* added = def.get();
+            AddExtResDef(std::move(def));
+            const std::string id = Attribute(child, "DEFID");
+            if (!resDefs.emplace(id, added).second)
+                InvalidFile("Value of ID attribute \"DEFID\" is already used by another element (Value=" + id + ").");
+        }
+
+    if (groupList)
+        for (unsigned i = 0; i < groupList->GetElementCount(); ++i) {
+            const XML::TElement* child = groupList->GetElement(i);
+            if (!Is(child, "ExtResGroupDef"))
+                continue;
+            Palvoro::TExtResGroupDef* def = groupDefs.at(Attribute(child, "DEFID"));
+            if (const XML::TElement* description = FirstChild(child, "Description")) {
+                if (description->HasAttribute("Label"))
+                    def->SetLabel(Attribute(description, "Label"));
+                if (const XML::TElement* text = FirstChild(description, "Text"))
+                    def->SetText(text->GetText());
+            }
+            for (unsigned k = 0; k < child->GetElementCount(); ++k) {
+                const XML::TElement* use = child->GetElement(k);
+                if (Is(use, "ExtResGroup")) {
+                    Palvoro::TExtResGroupDef* nested = Referenced(use, "ExtResGroup", groupDefs);
+                    // A group holding itself, directly or through others, would send every walk
+                    // of the nesting round for ever; that one use is left out.
+                    if (!Reaches(nested, def))
+                        def->AddExtResGroup(Palvoro::TExtResGroup(nested));
+                } else if (Is(use, "ExtRes")) {
+                    def->AddExtRes(Palvoro::TExternalResource(Referenced(use, "ExtRes", resDefs)));
+                }
+            }
+        }
+
+    for (unsigned i = 0; i < Element->GetElementCount(); ++i) {
+        const XML::TElement* use = Element->GetElement(i);
+        if (Is(use, "ExtResGroup"))
+            AddExtResGroup(Palvoro::TExtResGroup(Referenced(use, "ExtResGroup", groupDefs)));
+        else if (Is(use, "ExtRes"))
+            AddExtRes(Palvoro::TExternalResource(Referenced(use, "ExtRes", resDefs)));
+    }
+}
+
+XML::TElement* TExternalResourcesImpl::GetElement()
+{
+    BuildElement();
+    return MElement.get();
+}
+
+void TExternalResourcesImpl::BuildElement()
+{
+    if (MElement || (MExtResGroupDefs.empty() && MExtResDefs.empty()))
+        return;
+    std::map<const void*, std::string> ids;
+    for (std::size_t i = 0; i < MExtResGroupDefs.size(); ++i)
+        ids[MExtResGroupDefs[i].get()] = "ERG" + TypeConversion::ToString<int>(static_cast<int>(i) + 1);
+    for (std::size_t i = 0; i < MExtResDefs.size(); ++i)
+        ids[MExtResDefs[i].get()] = "ER" + TypeConversion::ToString<int>(static_cast<int>(i) + 1);
+
+    auto writeGroup = [&](XML::TElement* Parent, const Palvoro::TExtResGroup& Group) {
+        Parent->AddElement("ExtResGroup")->AddAttribute("DEFREF", ids.at(Group.GetDef()));
+    };
+    auto writeRes = [&](XML::TElement* Parent, const Palvoro::TExternalResource& Resource) {
+        Parent->AddElement("ExtRes")->AddAttribute("DEFREF", ids.at(Resource.GetDef()));
+    };
+
+    auto root = std::make_unique<XML::TElement>("ExternalResources");
+    if (!MExtResGroupDefs.empty()) {
+        XML::TElement* list = root->AddElement("ExtResGroupDefs");
+        for (const auto& def : MExtResGroupDefs) {
+            XML::TElement* element = list->AddElement("ExtResGroupDef");
+            element->AddAttribute("DEFID", ids.at(def.get()));
+            XML::TElement* description = element->AddElement("Description");
+            if (!def->GetLabel().empty())
+                description->AddAttribute("Label", def->GetLabel());
+            if (!def->GetText().empty())
+                description->AddElement("Text", def->GetText());
+            for (int i = 0; i < def->ExtResGroupCount(); ++i)
+                writeGroup(element, def->GetExtResGroup(i));
+            for (int i = 0; i < def->ExtResCount(); ++i)
+                writeRes(element, def->GetExtRes(i));
+        }
+    }
+    if (!MExtResDefs.empty()) {
+        XML::TElement* list = root->AddElement("ExtResDefs");
+        for (const auto& def : MExtResDefs) {
+            XML::TElement* element = list->AddElement("ExtResDef");
+            element->AddAttribute("DEFID", ids.at(def.get()));
+            element->AddAttribute("ResID", TypeConversion::ToString<int>(def->GetImpl()->GetPendingID()));
+            element->AddAttribute("FileID", TypeConversion::ToString<int>(def->GetImpl()->GetFileID()));
+            if (!def->GetLabel().empty())
+                element->AddAttribute("Label", def->GetLabel());
+        }
+    }
+    for (const auto& group : MGroups)
+        writeGroup(root.get(), group);
+    for (const auto& resource : MResources)
+        writeRes(root.get(), resource);
+    MElement = std::move(root);
+}
+
+} // namespace PalvoroImpl

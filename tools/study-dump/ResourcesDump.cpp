@@ -1,0 +1,193 @@
+#include "study-dump/ResourcesDump.h"
+
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "core/TypeConversion.h"
+#include "palvoro/container/Study.h"
+#include "palvoro/resources/ExternalResources.h"
+#include "palvoro/resources/ResourceDescriptionIO.h"
+#include "palvoro/resources/impl/ExternalResourcesImpl.h"
+#include "xml/Element.h"
+
+namespace StudyDump {
+
+namespace {
+
+using namespace Palvoro;
+using TypeConversion::ToString;
+
+std::string Quote(const std::string& Text)
+{
+    std::string quoted = "\"";
+    for (const char c : Text) {
+        if (c == '"' || c == '\\')
+            quoted += '\\';
+        if (c == '\n')
+            quoted += "\\n";
+        else if (c != '\r')
+            quoted += c;
+    }
+    return quoted + "\"";
+}
+
+std::string Two(int Value)
+{
+    return (Value < 10 ? "0" : "") + ToString(Value);
+}
+
+std::string DateText(const Palvoro::TDate& Date)
+{
+    if (!Date.IsSet())
+        return ".";
+    const Utils::TDate date = Date.GetDate();
+    std::string text = ToString(date.GetYear());
+    if (date.HasMonth())
+        text += "-" + Two(date.GetMonth());
+    if (date.HasDay())
+        text += "-" + Two(date.GetDay());
+    if (Date.GetHours() != -1)
+        text += " " + Two(Date.GetHours()) + ":" + Two(Date.GetMinutes());
+    return text;
+}
+
+std::string RangeText(const TDateRange& Range)
+{
+    const auto end = [](const Palvoro::TDate& Date) { return Date.IsSet() ? DateText(Date) : std::string(); };
+    return end(Range.GetStartDate()) + ".." + end(Range.GetEndDate());
+}
+
+// One line per value with content, "[i]" after the name for list items.
+class TFieldPrinter {
+public:
+    TFieldPrinter(std::ostream& Out, std::string Prefix) : MOut(Out), MPrefix(std::move(Prefix)) {}
+
+    void Print(const std::string& Name, const TMLString& Value)
+    {
+        if (Value.HasText())
+            Line(Name, Quote(Value.GetText()));
+    }
+    void Print(const std::string& Name, const TStringList& Value)
+    {
+        for (int i = 0; i < Value.Count(); ++i)
+            if (Value.Get(i).HasText())
+                Line(Name + "[" + ToString(i) + "]", Quote(Value.Get(i).GetText()));
+    }
+    void Print(const std::string& Name, const Palvoro::TDate& Value)
+    {
+        if (Value.IsSet())
+            Line(Name, DateText(Value));
+    }
+    void Print(const std::string& Name, const TDateList& Value)
+    {
+        for (int i = 0; i < Value.Count(); ++i)
+            if (Value.Get(i).IsSet())
+                Line(Name + "[" + ToString(i) + "]", DateText(Value.Get(i)));
+    }
+    void Print(const std::string& Name, const TDateRange& Value)
+    {
+        if (Value.HasContent())
+            Line(Name, RangeText(Value));
+    }
+    void Print(const std::string& Name, const TDatePeriods& Value)
+    {
+        for (int i = 0; i < Value.Count(); ++i)
+            if (Value.Get(i).HasContent())
+                Line(Name + "[" + ToString(i) + "]", RangeText(Value.Get(i)));
+    }
+
+private:
+    void Line(const std::string& Name, const std::string& Value) { MOut << MPrefix << Name << " " << Value << "\n"; }
+
+    std::ostream& MOut;
+    std::string MPrefix;
+};
+
+#define PALVORO_RESDESC_PART(Class, Element) \
+    void PrintPart(TFieldPrinter& Printer, const Class& Part) \
+    {                                                         \
+        const std::string part = #Element "/";
+#define PALVORO_RESDESC_FIELD(Class, Name, Kind, Reading) Printer.Print(part + #Name, Part.Get##Name());
+#define PALVORO_RESDESC_END(Class) }
+#include "palvoro/resources/ResDescParts.def"
+#undef PALVORO_RESDESC_PART
+#undef PALVORO_RESDESC_FIELD
+#undef PALVORO_RESDESC_END
+
+void PrintDescription(int Index, const TResourceDescription& Description, bool Elements, std::ostream& Out)
+{
+    const std::string prefix = "resdesc def=" + ToString(Index) + " ";
+    Out << prefix << "id=" << Quote(Description.GetID()) << " kind=" << (Description.IsFile() ? "file" : "uri") << "\n";
+    if (Description.IsFile()) {
+        for (const auto& [lang, file] : Description.GetFiles())
+            Out << prefix << "file lang=" << (lang.empty() ? "." : lang) << " " << Quote(file.GetFullName()) << "\n";
+    } else {
+        for (const auto& [lang, uri] : Description.GetURI().GetTexts())
+            Out << prefix << "uri lang=" << (lang.empty() ? "." : lang) << " " << Quote(uri) << "\n";
+    }
+    TFieldPrinter printer(Out, prefix);
+#define PALVORO_RESDESC_PART_PRINT(Field, Class) PrintPart(printer, Description.Get##Field());
+#define PALVORO_RESDESC_VALUE_PRINT(Field, ...) printer.Print(#Field, Description.Get##Field());
+    PALVORO_RESDESC_CONTENT(PALVORO_RESDESC_PART_PRINT, PALVORO_RESDESC_VALUE_PRINT, PALVORO_RESDESC_VALUE_PRINT)
+#undef PALVORO_RESDESC_PART_PRINT
+#undef PALVORO_RESDESC_VALUE_PRINT
+    if (Elements) {
+        std::ostringstream text;
+        ResourceDescriptionIO::Write(Description)->Write(text, std::string(), true, false);
+        Out << prefix << "element " << text.str() << "\n";
+    }
+}
+
+} // namespace
+
+void PrintExternalResources(TStudy& Study, bool Elements, std::ostream& Out)
+{
+    PalvoroImpl::TExternalResourcesImpl& resources = *Study.GetExternalResources().GetImpl();
+    std::map<const void*, int> index;
+    for (int k = 0; k < resources.ExtResGroupDefCount(); ++k) {
+        const TExtResGroupDef* def = resources.GetExtResGroupDef(k);
+        index[def] = k;
+        Out << "extres groupdef=" << k << " label=" << Quote(def->GetLabel()) << " text=" << Quote(def->GetText())
+            << " uses=" << def->GetUsageCount() << "\n";
+    }
+    for (int k = 0; k < resources.ExtResDefCount(); ++k) {
+        const TExtResDef* def = resources.GetExtResDef(k);
+        index[def] = k;
+        Out << "extres def=" << k << " label=" << Quote(def->GetLabel()) << " res-id=" << def->GetImpl()->GetResID()
+            << " file-id=" << def->GetImpl()->GetFileID() << " uses=" << def->GetUsageCount() << "\n";
+    }
+    // The pane's walk: resources before groups at every level; a group met again on its own
+    // path is not entered twice.
+    std::set<const TExtResGroupDef*> path;
+    std::function<void(const std::string&, TExtResGroupDef*)> walk = [&](const std::string& Path,
+                                                                         TExtResGroupDef* Def) {
+        int n = 0;
+        for (int i = 0; i < Def->ExtResCount(); ++i, ++n)
+            Out << "extres node path=" << Path << "." << n << " def=" << index.at(Def->GetExtRes(i).GetDef()) << "\n";
+        for (int i = 0; i < Def->ExtResGroupCount(); ++i, ++n) {
+            TExtResGroupDef* nested = Def->GetExtResGroup(i).GetDef();
+            const std::string here = Path + "." + ToString(n);
+            Out << "extres node path=" << here << " group=" << index.at(nested) << "\n";
+            if (path.insert(nested).second) {
+                walk(here, nested);
+                path.erase(nested);
+            }
+        }
+    };
+    int n = 0;
+    for (int i = 0; i < resources.ExtResCount(); ++i, ++n)
+        Out << "extres node path=" << n << " def=" << index.at(resources.GetExtRes(i).GetDef()) << "\n";
+    for (int i = 0; i < resources.ExtResGroupCount(); ++i, ++n) {
+        TExtResGroupDef* group = resources.GetExtResGroup(i).GetDef();
+        Out << "extres node path=" << n << " group=" << index.at(group) << "\n";
+        path.insert(group);
+        walk(ToString(n), group);
+        path.erase(group);
+    }
+    for (int k = 0; k < resources.ExtResDefCount(); ++k)
+        PrintDescription(k, *resources.GetExtResDef(k)->GetResourceDescription(), Elements, Out);
+}
+
+} // namespace StudyDump
