@@ -158,8 +158,9 @@ bool TLanguageLoader::OpenLanguageDB(TSlot& Slot, const FileUtils::TFileName& Fi
                     ", the ID in the file=" + db.GetID() + ".");
     if (!(db.GetLowestVersion() <= ExpectedVersion && ExpectedVersion <= db.GetVersion()))
         return fail("The version of the language DB file " + name + " does not match. Expected version=" +
-                    TypeConversion::ToString(ExpectedVersion) + ", the version in the file=[" + TypeConversion::ToString(db.GetLowestVersion()) +
-                    "," + TypeConversion::ToString(db.GetVersion()) + "].");
+                    TypeConversion::ToString(ExpectedVersion) + ", the version in the file=[" +
+                    TypeConversion::ToString(db.GetLowestVersion()) + "," +
+                    TypeConversion::ToString(db.GetVersion()) + "].");
     return true;
 }
 

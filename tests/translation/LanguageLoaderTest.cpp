@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fileutils/FileUtils.h"
 #include "translation/LanguageLoader.h"
 #include "tests/translation/TranslationTesting.h"
 
@@ -261,6 +262,41 @@ TEST_F(LanguageLoaderTest, LoadingTwiceAndGettingBeforeLoadingAreInternalErrors)
               "Item desciptions LanguageDB has not been loaded yet.");
     ASSERT_TRUE(loader.LoadLanguageDBs());
     EXPECT_EQ(InternalErrorText([&] { loader.LoadLanguageDBs(); }), "LanguageDB is already loaded.");
+}
+
+} // namespace
+
+namespace {
+
+std::string ExecutableFolder()
+{
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path().string() + "/";
+}
+
+TEST(ProgramLanguageLoaderTest, LooksBesideTheProgramThenInTheShareFolder)
+{
+    const Translation::TLanguageDBFolders folders = Translation::DefaultLanguageDBFolders();
+    ASSERT_EQ(folders.Shipped.size(), 2u);
+    EXPECT_EQ(folders.Shipped[0].GetFullName(), ExecutableFolder());
+    const std::filesystem::path above = std::filesystem::path(ExecutableFolder()).parent_path().parent_path();
+    EXPECT_EQ(folders.Shipped[1].GetFullName(), (above / "share/palvoro").string() + "/");
+    EXPECT_EQ(folders.LocalAppData.GetFullName(), FileUtils::GetLocalAppDataFolder().GetFullName());
+}
+
+TEST(ProgramLanguageLoaderTest, TheProgramsLoaderNamesTheMissingFileBesideTheProgram)
+{
+    // The test program's folder holds no databases (they lie in bin/ of the build tree).
+    std::vector<std::string> messages;
+    auto previous = Translation::SetErrorMessageHandler(
+        [&](const std::string& Text, const std::string&) { messages.push_back(Text); });
+    EXPECT_EQ(InternalErrorText([] { Translation::GetCommonLangDB(); }), "Common LanguageDB has not been loaded yet.");
+    if (!std::filesystem::exists(ExecutableFolder() + "PalvoroOmbrix.pldb")) {
+        EXPECT_FALSE(Translation::LoadLanguageDBs());
+        EXPECT_EQ(messages, std::vector<std::string>{"Cannot find the language DB file '" + ExecutableFolder() +
+                                                     "PalvoroOmbrix.pldb'."});
+        EXPECT_FALSE(Translation::CanSelectLanguage());
+    }
+    Translation::SetErrorMessageHandler(previous);
 }
 
 } // namespace

@@ -1,35 +1,16 @@
 // pldb-build and pldb-dump: the source format's refusals and round trips through the programs.
-#include <cstdio>
 #include <filesystem>
 
 #include <gtest/gtest.h>
 
 #include "pldb-build/LanguageSource.h"
 #include "pldb-dump/LanguageDBDump.h"
+#include "tests/core/RunTool.h"
 #include "tests/translation/TranslationTesting.h"
 
 using namespace Testing;
 
 namespace {
-
-struct TRun {
-    int Code;
-    std::string Output;
-};
-
-TRun RunCommand(const std::string& Command)
-{
-    TRun run{-1, {}};
-    FILE* pipe = ::popen((Command + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        run.Output.append(buffer, n);
-    const int status = ::pclose(pipe);
-    run.Code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
 
 const std::string Header = "id T\nversion 2\nlowest 1\nlanguages EN NO\n";
 
@@ -87,18 +68,18 @@ TEST(LanguageToolsTest, TheBuilderProgramWritesTheOneStringExample)
 {
     TScratchFolder folder;
     WriteWholeFile(folder / "a.txt", "# one string\nid X\nversion 1\nlowest 1\nlanguages EN\n\n[A]\nEN B\n");
-    const TRun run = RunCommand(std::string(PALVORO_PLDB_BUILD) + " " + (folder / "a.txt") + " " + (folder / "a.pldb"));
-    ASSERT_EQ(run.Code, 0) << run.Output;
+    const TRun run = RunTool(std::string(PALVORO_PLDB_BUILD) + " " + (folder / "a.txt") + " " + (folder / "a.pldb"));
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
     const std::string bytes = ReadWholeFile(folder / "a.pldb");
     EXPECT_EQ(bytes.size(), 113u);
     EXPECT_EQ(bytes.substr(99), std::string("EN\x6d\0\0\0\x04\0\0\0A\0B\0", 14));
     EXPECT_EQ(GetUint(bytes, 16, 8), Translation::CheckSumOfBytes(std::string_view(bytes).substr(24)));
 
-    const TRun refused = RunCommand(std::string(PALVORO_PLDB_BUILD) + " " + (folder / "a.pldb") + " " + (folder / "b.pldb"));
-    EXPECT_EQ(refused.Code, 1);
+    const TRun refused = RunTool(std::string(PALVORO_PLDB_BUILD) + " " + (folder / "a.pldb") + " " + (folder / "b.pldb"));
+    EXPECT_EQ(refused.ExitCode, 1);
     EXPECT_FALSE(std::filesystem::exists(folder / "b.pldb"));
-    EXPECT_EQ(RunCommand(std::string(PALVORO_PLDB_BUILD) + " --help").Code, 0);
-    EXPECT_EQ(RunCommand(std::string(PALVORO_PLDB_DUMP) + " --help").Code, 0);
+    EXPECT_EQ(RunTool(std::string(PALVORO_PLDB_BUILD) + " --help").ExitCode, 0);
+    EXPECT_EQ(RunTool(std::string(PALVORO_PLDB_DUMP) + " --help").ExitCode, 0);
 }
 
 TEST(LanguageToolsTest, DumpedSourceRebuildsEachShippedFileByteForByte)
@@ -106,11 +87,11 @@ TEST(LanguageToolsTest, DumpedSourceRebuildsEachShippedFileByteForByte)
     TScratchFolder folder;
     for (const char* name : {"PalvoroOmbrix", "PalvoroCommon", "PalvoroItemDesc"}) {
         const std::string shipped = std::string(PALVORO_PROGRAM_DIR) + "/" + name + ".pldb";
-        const TRun dump = RunCommand(std::string(PALVORO_PLDB_DUMP) + " --source " + shipped);
-        ASSERT_EQ(dump.Code, 0) << dump.Output;
+        const TRun dump = RunTool(std::string(PALVORO_PLDB_DUMP) + " --source " + shipped);
+        ASSERT_EQ(dump.ExitCode, 0) << dump.Output;
         WriteWholeFile(folder / "s.txt", dump.Output);
-        const TRun build = RunCommand(std::string(PALVORO_PLDB_BUILD) + " " + (folder / "s.txt") + " " + (folder / "r.pldb"));
-        ASSERT_EQ(build.Code, 0) << build.Output;
+        const TRun build = RunTool(std::string(PALVORO_PLDB_BUILD) + " " + (folder / "s.txt") + " " + (folder / "r.pldb"));
+        ASSERT_EQ(build.ExitCode, 0) << build.Output;
         EXPECT_EQ(ReadWholeFile(folder / "r.pldb"), ReadWholeFile(shipped)) << name;
     }
 }
@@ -118,16 +99,16 @@ TEST(LanguageToolsTest, DumpedSourceRebuildsEachShippedFileByteForByte)
 TEST(LanguageToolsTest, DumpPrintsHeaderTableAndStrings)
 {
     const std::string shipped = std::string(PALVORO_PROGRAM_DIR) + "/PalvoroOmbrix.pldb";
-    const TRun header = RunCommand(std::string(PALVORO_PLDB_DUMP) + " " + shipped);
-    ASSERT_EQ(header.Code, 0);
+    const TRun header = RunTool(std::string(PALVORO_PLDB_DUMP) + " " + shipped);
+    ASSERT_EQ(header.ExitCode, 0);
     const std::string bytes = ReadWholeFile(shipped);
     const std::string sum = std::to_string(GetUint(bytes, 16, 8));
     EXPECT_NE(header.Output.find("checksum " + sum + " (calculated " + sum + ")\n"), std::string::npos) << header.Output;
     EXPECT_NE(header.Output.find("id PALVORO_OMBRIX_LDB\nversion 30\nlowest 30\nlanguages 2\n"), std::string::npos);
     EXPECT_NE(header.Output.find("\nEN offset 119 size "), std::string::npos);
-    const TRun strings = RunCommand(std::string(PALVORO_PLDB_DUMP) + " --strings NO " + shipped);
+    const TRun strings = RunTool(std::string(PALVORO_PLDB_DUMP) + " --strings NO " + shipped);
     EXPECT_NE(strings.Output.find("BV_YES\tJa\n"), std::string::npos);
-    EXPECT_EQ(RunCommand(std::string(PALVORO_PLDB_DUMP) + " --strings DE " + shipped).Code, 1);
+    EXPECT_EQ(RunTool(std::string(PALVORO_PLDB_DUMP) + " --strings DE " + shipped).ExitCode, 1);
 }
 
 TEST(LanguageToolsTest, DumpReportsDamagedFilesWithoutCrashing)

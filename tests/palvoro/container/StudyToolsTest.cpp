@@ -1,33 +1,15 @@
 // The study builder and the study dump as programs: what a person running them gets.
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
+#include "tests/core/RunTool.h"
 #include "tests/palvoro/StudyTesting.h"
 
 namespace {
 
-struct TRun {
-    int ExitCode = -1;
-    std::string Output;
-};
-
-// Runs a command line of our own programs and quoted scratch paths, standard error joined in.
-TRun RunTool(const std::string& CommandLine)
-{
-    TRun run;
-    FILE* pipe = ::popen((CommandLine + " 2>&1").c_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        run.Output.append(buffer, n);
-    const int status = ::pclose(pipe);
-    run.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
+using Testing::RunTool;
+using Testing::TRun;
 
 std::string Quoted(const std::string& Path)
 {

@@ -9,10 +9,13 @@
 #include "palvoro/lists/impl/AcknowledgmentsImpl.h"
 #include "palvoro/lists/impl/AuthorsImpl.h"
 #include "palvoro/lists/impl/ContactsImpl.h"
+#include "palvoro/lists/impl/CountriesImpl.h"
+#include "palvoro/lists/impl/DataCollectorsImpl.h"
 #include "palvoro/lists/impl/DistributorsImpl.h"
 #include "palvoro/lists/impl/FundingsImpl.h"
 #include "palvoro/lists/impl/KeywordsImpl.h"
 #include "palvoro/lists/impl/ProducersImpl.h"
+#include "palvoro/lists/impl/StorageLocationsImpl.h"
 #include "tests/core/InternalErrorCatcher.h"
 #include "tests/palvoro/TestOwner.h"
 #include "tests/palvoro/variables/VarDocTesting.h"
@@ -72,7 +75,10 @@ using TCases = ::testing::Types<
     TListCase<Palvoro::TAcknowledgments, PalvoroImpl::TAcknowledgmentsImpl, PalvoroImpl::TAcknowledgmentsTraits>,
     TListCase<Palvoro::TDistributors, PalvoroImpl::TDistributorsImpl, PalvoroImpl::TDistributorsTraits>,
     TListCase<Palvoro::TContacts, PalvoroImpl::TContactsImpl, PalvoroImpl::TContactsTraits>,
-    TListCase<Palvoro::TKeywords, PalvoroImpl::TKeywordsImpl, PalvoroImpl::TKeywordsTraits>>;
+    TListCase<Palvoro::TKeywords, PalvoroImpl::TKeywordsImpl, PalvoroImpl::TKeywordsTraits>,
+    TListCase<Palvoro::TCountries, PalvoroImpl::TCountriesImpl, PalvoroImpl::TCountriesTraits>,
+    TListCase<Palvoro::TDataCollectors, PalvoroImpl::TDataCollectorsImpl, PalvoroImpl::TDataCollectorsTraits>,
+    TListCase<Palvoro::TStorageLocations, PalvoroImpl::TStorageLocationsImpl, PalvoroImpl::TStorageLocationsTraits>>;
 
 template <typename TCase>
 class RecordLists : public ::testing::Test {};
@@ -347,6 +353,69 @@ TEST(RecordListExamples, GrantNumberChildIsNoLanguageText)
     owner.UseLanguage("NO");
     EXPECT_EQ(list.Get(0).GrantNumber.GetNarrow(), "a b");
     EXPECT_EQ(list.Get(1).GrantNumber.GetNarrow(), "");
+    EXPECT_EQ(ElementText(list.GetImpl()->GetElement()), Normalized(stored));
+}
+
+TEST(RecordListExamples, CountryAbbreviationIsOneTextForEveryLanguage)
+{
+    Testing::TTestOwner<> owner;
+    Palvoro::TCountries list(std::make_unique<PalvoroImpl::TCountriesImpl>(&owner));
+    list.Add(Palvoro::TCountry{"Vestria", "VS"});
+    owner.UseLanguage("NO");
+    list.Add(Palvoro::TCountry{"Vestria", "VS"});
+    EXPECT_EQ(ElementText(list.GetImpl()->GetElement()),
+              "<Countries><Country Name=\"Vestria\" Abbreviation=\"VS\"/>"
+              "<Country Abbreviation=\"VS\"><Name Lang=\"NO\">Vestria</Name></Country></Countries>");
+    for (const char* code : {"", "NO", "DE"}) {
+        owner.SetLanguageState(*code == 0, code, false);
+        EXPECT_EQ(list.Get(1).Abbreviation.GetNarrow(), "VS") << code;
+        EXPECT_EQ(list.Get(1).Name.GetNarrow(), std::string(code) == "NO" ? "Vestria" : "") << code;
+    }
+}
+
+TEST(RecordListExamples, CountryAbbreviationChildAddsNoTextAndSurvives)
+{
+    Testing::TTestOwner<> owner;
+    // With and without "Lang": never a language child, so never a damaged file. Line breaks in
+    // the abbreviation are flattened like every text a list hands out.
+    const std::string stored = "<Countries><Country Abbreviation=\"V&#10;S\"><Abbreviation Lang=\"NO\">x</Abbreviation>"
+                               "</Country><Country Name=\"N\"><Abbreviation>y</Abbreviation></Country></Countries>";
+    Palvoro::TCountries list(std::make_unique<PalvoroImpl::TCountriesImpl>(&owner, ParseElement(stored)));
+    owner.UseLanguage("NO");
+    EXPECT_EQ(list.Get(0).Abbreviation.GetNarrow(), "V S");
+    EXPECT_EQ(list.Get(1).Abbreviation.GetNarrow(), "");
+    EXPECT_EQ(list.Get(1).Name.GetNarrow(), "N");
+    EXPECT_EQ(ElementText(list.GetImpl()->GetElement()), Normalized(stored));
+}
+
+TEST(RecordListExamples, StorageLocationWithOnlyAURIAndTemplateItemNames)
+{
+    Testing::TTestOwner<> owner;
+    Palvoro::TStorageLocations list(std::make_unique<PalvoroImpl::TStorageLocationsImpl>(&owner));
+    list.Add(Palvoro::TStorageLocation{"", "https://archive.example.org/0412"});
+    EXPECT_EQ(ElementText(list.GetImpl()->GetElement()),
+              "<StorageLocations><StorageLoc URI=\"https://archive.example.org/0412\"/></StorageLocations>");
+
+    // Templates name their items "StorageLocation": read all the same, written back as they were.
+    const std::string stored = "<StorageLocations><StorageLocation Name=\"Archive\" Shelf=\"3\">"
+                               "<URI Lang=\"NO\">https://arkiv.example.org</URI></StorageLocation></StorageLocations>";
+    Palvoro::TStorageLocations read(std::make_unique<PalvoroImpl::TStorageLocationsImpl>(&owner, ParseElement(stored)));
+    ASSERT_EQ(read.Count(), 1);
+    EXPECT_EQ(read.Get(0).Name.GetNarrow(), "Archive");
+    EXPECT_EQ(read.Get(0).URI.GetNarrow(), "");
+    owner.UseLanguage("NO", false);
+    EXPECT_EQ(read.Get(0).Name.GetNarrow(), "");
+    EXPECT_EQ(read.Get(0).URI.GetNarrow(), "https://arkiv.example.org");
+    EXPECT_EQ(ElementText(read.GetImpl()->GetElement()), Normalized(stored));
+}
+
+TEST(RecordListExamples, DataCollectorRoleChildIsNoField)
+{
+    Testing::TTestOwner<> owner;
+    const std::string stored =
+        "<DataCollectors><DataCollector Name=\"F\"><Role>no Lang</Role></DataCollector></DataCollectors>";
+    Palvoro::TDataCollectors list(std::make_unique<PalvoroImpl::TDataCollectorsImpl>(&owner, ParseElement(stored)));
+    EXPECT_EQ(list.Get(0).Name.GetNarrow(), "F");
     EXPECT_EQ(ElementText(list.GetImpl()->GetElement()), Normalized(stored));
 }
 

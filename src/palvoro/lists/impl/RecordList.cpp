@@ -19,6 +19,21 @@ std::string Constructor(const TRecordListTable& Table)
 
 } // namespace
 
+std::string ResolveListText(const TLanguageState& State, const std::string& Default,
+                            const std::map<std::string, std::string>& Texts)
+{
+    if (State.MIsDefaultLanguage)
+        return RemoveLineBreaks(Default);
+    std::string text;
+    const auto found = Texts.find(State.MLanguage);
+    if (found != Texts.end())
+        text = RemoveLineBreaks(found->second);
+    // Tested after the line breaks are gone: a text of carriage returns only counts as missing.
+    if (text.empty() && State.MUseDefaultLanguageFallback)
+        text = RemoveLineBreaks(Default);
+    return text;
+}
+
 TRecordList::TRecordList(const TRecordListTable& Table) : MTable(&Table) {}
 
 TRecordList::TRecordList(const TRecordListTable& Table, TLanguageManager* Owner, TNotify Notify)
@@ -127,16 +142,9 @@ std::vector<std::string> TRecordList::GetTexts(int Index) const
 
 std::string TRecordList::Resolve(const TRecordField& Field, const TFieldTexts& Texts) const
 {
-    if (Field.Kind == TRecordFieldKind::PlainText || MLanguageState.MIsDefaultLanguage)
+    if (Field.Kind == TRecordFieldKind::PlainText)
         return RemoveLineBreaks(Texts.Default);
-    std::string text;
-    const auto found = Texts.Texts.find(MLanguageState.MLanguage);
-    if (found != Texts.Texts.end())
-        text = RemoveLineBreaks(found->second);
-    // Tested after the line breaks are gone: a text of carriage returns only counts as missing.
-    if (text.empty() && MLanguageState.MUseDefaultLanguageFallback)
-        text = RemoveLineBreaks(Texts.Default);
-    return text;
+    return ResolveListText(MLanguageState, Texts.Default, Texts.Texts);
 }
 
 const XML::TElement* TRecordList::GetElement() const

@@ -45,6 +45,12 @@ struct TRecordListTable {
     std::vector<TRecordField> Fields;
 };
 
+// A multilingual list text for the language state: the default text in the default language,
+// else the text of the active code, falling back to the default text when that is empty (tested
+// after line breaks are gone) and the fallback is on. Line breaks become blanks.
+std::string ResolveListText(const TLanguageState& State, const std::string& Default,
+                            const std::map<std::string, std::string>& Texts);
+
 class TRecordList {
 public:
     // How the owner hears of a change: the owner interfaces differ per list, the call does not.
