@@ -52,7 +52,7 @@
 namespace StudyDump {
 
 const char* const HelpText = R"(Usage: study-dump [--vars] [--values all|N|FROM-TO] [--elements] [--extinfo]
-                   [--extres] [--lang CODE] FILE
+                   [--extres] [--resdesc-items] [--lang CODE] FILE
        study-dump --help
 
 Opens the study FILE read-only and prints, one item a line:
@@ -121,6 +121,11 @@ With --extres, the external resources (K counts from 0 in the container's order)
                                     list items as FIELD[i]; texts quoted; dates
                                     YYYY[-MM[-DD]][ HH:MM]; ranges A..B, an unset end left out
   resdesc def=K element XML         with --elements as well: the description's stored document
+With --resdesc-items, every resource-description binding in identifier order, then what each
+description gives through each of them (K as with --extres):
+  rdbinding ID kind=N form=N single-line=0|1
+  rditem def=K ID VALUE             in the forms of the resdesc field lines; ID[i] for list
+                                    items; "rditem def=K ID -" for a field without content
 With --lang CODE, texts of the study's language CODE (with the default-language fallback).
 V is a number, or "." for the system-missing value; DATE is YYYY[-MM[-DD]], "." when empty.
 Fixed-string texts are the stored bytes, those outside printable ASCII written as \xHH.
@@ -426,6 +431,10 @@ bool ParseDumpOption(const std::string& Option, const std::string& Value, TDumpO
         Options.Elements = true;
         return true;
     }
+    if (Option == "--resdesc-items") {
+        Options.ResDescItems = true;
+        return true;
+    }
     if (Option == "--extres") {
         Options.ExternalResources = true;
         return true;
@@ -518,6 +527,8 @@ int DumpStudy(const std::string& FileName, const TDumpOptions& Options, std::ost
     }
     if (Options.ExternalResources &&
         !Guarded(Out, [&] { PrintExternalResources(*study, Options.Elements, Out); }))
+        result = 2;
+    if (Options.ResDescItems && !Guarded(Out, [&] { PrintResDescItems(*study, Out); }))
         result = 2;
     if (!Options.Variables)
         return result;

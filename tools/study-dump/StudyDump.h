@@ -29,6 +29,8 @@ struct TDumpOptions {
     bool ExtendedInfo = false;
     // The external resources and every resource description.
     bool ExternalResources = false;
+    // Every resource-description binding and what it reads from each description.
+    bool ResDescItems = false;
     // The study language the texts are printed in; empty for the default language.
     std::string Language;
 };
@@ -37,7 +39,7 @@ struct TDumpOptions {
 // with the next one, and the result is 2.
 int DumpStudy(const std::string& FileName, const TDumpOptions& Options, std::ostream& Out);
 
-// Reads --vars, --elements, --extinfo, --extres, --values all|N|FROM-TO and --lang CODE into
+// Reads --vars, --elements, --extinfo, --extres, --resdesc-items, --values all|N|FROM-TO and --lang CODE into
 // Options; false for a text that is none of them.
 bool ParseDumpOption(const std::string& Option, const std::string& Value, TDumpOptions& Options);
 
