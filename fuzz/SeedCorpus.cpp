@@ -391,7 +391,7 @@ void WriteTextSeeds(const fs::path& Folder)
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::cerr << "Usage: fuzz_seeds huffman|xml|compressed_xml|address_table|study|study_source|pldb|resdesc|jovstat|vorlix_params|btx FOLDER\n";
+        std::cerr << "Usage: fuzz_seeds huffman|xml|compressed_xml|address_table|study|study_source|pldb|resdesc|jovstat|vorlix_params|btx|template|resdesc_template FOLDER\n";
         return 2;
     }
     const std::string target = argv[1];
@@ -416,6 +416,26 @@ int main(int argc, char** argv)
                       "<ResourceDescription Version=\"1.03\" ResourceType=\"FILE\" File=\"a\"><File Lang=\"NO\">b</File>"
                       "<Dates><DateValid><DateRange><EndDate><Date Year=\"2000\" Month=\"2\" Day=\"29\" Hours=\"1\" "
                       "Minutes=\"2\"/></EndDate></DateRange></DateValid></Dates></ResourceDescription>");
+            return 0;
+        }
+        if (target == "template" || target == "resdesc_template") {
+            // The sample's template, and small ones whose items the fuzzer reaches quickly.
+            const fs::path demo = fs::path(PALVORO_SOURCE_DIR) / "data/samples/demo";
+            if (target == "template") {
+                WriteSeed(folder, "demo", ReadFile(demo / "template.xml"));
+                std::string items;
+                for (int kind = 0; kind <= 28; ++kind)
+                    items += "<Item ID=\"K" + std::to_string(kind) + "\" Label=\"L\" Fixed=\"TRUE\"/>";
+                WriteSeed(folder, "every-kind",
+                          "<Templates Default=\"T\"><Template Name=\"T\"><VarDesc><TabGroup CustomLabel=\"C\"><Tab Name=\"A\">" +
+                              items + "</Tab></TabGroup></VarDesc></Template></Templates>");
+            } else {
+                WriteSeed(folder, "demo", ReadFile(demo / "resdesc-template.xml"));
+                WriteSeed(folder, "small",
+                          "<ResDescTemplates BackVersion=\"1.01\"><Template Name=\"T\"><Tabs><TabGroup><Tab>"
+                          "<Item ID=\"Titles_Title\"><SingleLineItem><Text>a</Text></SingleLineItem></Item>"
+                          "</Tab></TabGroup></Tabs></Template></ResDescTemplates>");
+            }
             return 0;
         }
         if (target == "pldb") {

@@ -1,10 +1,11 @@
 #pragma once
-// Test helpers for the study templates: a stub item-edit manager and one line of text per item
-// that shows everything the item holds, so that tests compare whole items and whole models.
+// Test helpers for the study templates: stub item edits of both families, and one line of text
+// per item that shows everything the item holds, so that tests compare whole items and models.
 #include <string>
 #include <vector>
 
 #include "palvoro/texts/Link.h"
+#include "templates/ResDescTemplateEditItems.h"
 #include "templates/TemplateEditItems.h"
 #include "templates/Templates.h"
 
@@ -16,6 +17,20 @@ public:
     TStubItemEdit(std::string ID, int Kind) : MID(std::move(ID)), MKind(Kind) {}
     std::string GetID() const override { return MID; }
     int GetKind() const override { return MKind; }
+
+private:
+    std::string MID;
+    int MKind;
+};
+
+// A resource-description edit that binds nothing, of any kind code.
+class TStubResDescEdit : public ResDescTemplates::TItemEdit {
+public:
+    TStubResDescEdit(std::string ID, int Kind) : MID(std::move(ID)), MKind(Kind) {}
+    std::string GetID() const override { return MID; }
+    int GetKind() const override { return MKind; }
+    int GetValueForm() const override { return 0; }
+    bool IsSingleLine() const override { return false; }
 
 private:
     std::string MID;

@@ -194,6 +194,7 @@ TStudySource FrameOf(const TStudyFolder& Folder)
             entry.Variables.push_back(FrameOf(var, dataset.Cases));
         frame.Datasets.push_back(std::move(entry));
     }
+    frame.ProgramSpecificData = Folder.ProgramSpecificData;
     return frame;
 }
 

@@ -13,6 +13,7 @@
 
 #include "core/ToString.h"
 #include "palvoro/container/Exceptions.h"
+#include "palvoro/container/impl/StudyFormat.h"
 #include "palvoro/variables/impl/VariableImpl.h"
 #include "xml/Attribute.h"
 #include "xml/CdataSection.h"
@@ -278,20 +279,23 @@ public:
             Refuse("study.xml: StudySource Version=\"" + *attributes.Get("Version") + "\" is not version 1");
         attributes.Done();
         TStudyFolder study;
-        const char* const order[] = {"Sections", "Datasets"};
+        const char* const order[] = {"Sections", "Datasets", "ProgramSpecificData"};
         std::size_t next = 0;
         while (root->GetElementCount() > 0) {
             std::unique_ptr<XML::TElement> child = Release(*root, root->GetElement(0u));
             const std::string name = NameOf(*child);
-            while (next < 2 && name != order[next])
+            while (next < 3 && name != order[next])
                 ++next;
-            if (next == 2)
-                Refuse("study.xml: StudySource holds " + name + " where only Sections, then Datasets, may stand");
+            if (next == 3)
+                Refuse("study.xml: StudySource holds " + name +
+                       " where only Sections, then Datasets, then ProgramSpecificData may stand");
             ++next;
             if (name == "Sections")
                 ReadSections(*child, study);
-            else
+            else if (name == "Datasets")
                 ReadDatasets(*child, study);
+            else
+                ReadProgramSpecificData(*child, study);
         }
         if (root->GetText() != "")
             Refuse("study.xml: StudySource holds text");
@@ -313,6 +317,41 @@ private:
             if (!seen.insert(name).second)
                 Refuse("study.xml: Sections holds " + name + " twice");
             Study.Sections.push_back(std::move(section));
+        }
+    }
+
+    // Each entry's bytes are a file of the source folder, stored unchanged.
+    void ReadProgramSpecificData(const XML::TElement& List, TStudyFolder& Study)
+    {
+        const std::string where = "study.xml: ProgramSpecificData";
+        TAttributes(List, where).Done();
+        if (List.GetText() != "")
+            Refuse(where + ": holds text");
+        for (unsigned i = 0; i < List.GetElementCount(); ++i) {
+            const XML::TElement& element = *List.GetElement(i);
+            if (NameOf(element) != "Data")
+                Refuse(where + " holds " + NameOf(element) + " where only Data may stand");
+            TAttributes attributes(element, where + ": Data");
+            TPSDSource entry;
+            entry.ID = attributes.Required("ID");
+            if (entry.ID.empty() || entry.ID.size() >= PalvoroImpl::StudyFormat::PSDIdentifierLength)
+                Refuse(where + ": Data ID=\"" + entry.ID + "\" is not 1 to " + ToString(PalvoroImpl::StudyFormat::PSDIdentifierLength - 1) +
+                       " bytes long");
+            for (const TPSDSource& other : Study.ProgramSpecificData)
+                if (other.ID == entry.ID)
+                    Refuse(where + ": two Data elements have ID=\"" + entry.ID + "\"");
+            const auto number = [&](const char* Name) -> std::int32_t {
+                const std::optional<std::string> text = attributes.Get(Name);
+                return text ? static_cast<std::int32_t>(attributes.Integer(Name, *text, 0, 2147483647)) : 0;
+            };
+            entry.Version = number("Version");
+            entry.ReaderVersion = number("ReaderVersion");
+            const std::string file = attributes.Required("File");
+            attributes.Done();
+            if (file.empty() || file.find('/') != std::string::npos)
+                Refuse(where + ": Data File=\"" + file + "\" is no file name of the folder");
+            entry.Data = ReadFile((std::filesystem::path(MSourceFolder) / file).string());
+            Study.ProgramSpecificData.push_back(std::move(entry));
         }
     }
 

@@ -69,6 +69,8 @@ struct TFolderDataset {
 struct TStudyFolder {
     std::vector<std::unique_ptr<XML::TElement>> Sections;
     std::vector<TFolderDataset> Datasets;
+    // Named byte strings for other programs (the embedded templates among them).
+    std::vector<TPSDSource> ProgramSpecificData;
 };
 
 // Reads SourceFolder/study.xml and the CSV files, each looked for in DataFolder first (when

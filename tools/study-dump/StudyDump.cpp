@@ -1,4 +1,5 @@
 #include "study-dump/StudyDump.h"
+#include "study-dump/PSDDump.h"
 #include "study-dump/ResourcesDump.h"
 
 #include <charconv>
@@ -56,6 +57,7 @@ namespace StudyDump {
 const char* const HelpText = R"(Usage: study-dump [--vars] [--values all|N|FROM-TO] [--elements] [--extinfo]
                    [--extres] [--resdesc-items] [--lang CODE] [--stats] FILE
        study-dump --stats-html ID FILE
+       study-dump --psd-text ID FILE
        study-dump --help
 
 Opens the study FILE read-only and prints, one item a line:
@@ -81,6 +83,9 @@ Opens the study FILE read-only and prints, one item a line:
                           name is the file name of the dataset's file description
   var dataset=I index=J id=ID class=N name="TEXT"
                           one line per variable index record
+  psd id="ID" version=N reader=N size=N
+                          one line per program-specific data entry, in the index's order: its
+                          version, the lowest reader version it asks for, its size in bytes
 
 With --vars (or --values), then for each variable, every line starting with "dataset=I index=J":
   variable ... id=ID kind=numeric|fixed|dynamic|date name="TEXT" label="TEXT" rec-seg-no=N
@@ -136,6 +141,10 @@ Fixed-string texts are the stored bytes, those outside printable ASCII written a
 
 Texts are quoted with \" and \\ escaped and line breaks written as \n.
 Exit status: 0 opened, 1 refused by a check, 2 an error was raised.
+
+With --psd-text ID, only the bytes of the program-specific data entry ID up to its first zero
+byte (an embedded template's text), as they stand. Exit status: 0 printed, 1 no such entry or
+the study does not open, 2 an error was raised (printed as an error line on standard error).
 )";
 
 namespace {
@@ -453,6 +462,12 @@ bool ParseDumpOption(const std::string& Option, const std::string& Value, TDumpO
         Options.ExtendedInfo = true;
         return true;
     }
+    if (Option == "--psd-text") {
+        if (Value.empty())
+            return false;
+        Options.PSDText = Value;
+        return true;
+    }
     if (Option == "--lang") {
         if (Value.empty())
             return false;
@@ -482,6 +497,14 @@ bool ParseDumpOption(const std::string& Option, const std::string& Value, TDumpO
 
 int DumpStudy(const std::string& FileName, const TDumpOptions& Options, std::ostream& Out)
 {
+    // With PSDText the lines go to Out only when the study cannot give the text.
+    std::ostringstream quiet;
+    std::ostream& log = Options.PSDText ? static_cast<std::ostream&>(quiet) : Out;
+    const auto failed = [&](int Result) {
+        if (Options.PSDText)
+            Out << quiet.str();
+        return Result;
+    };
     const FileUtils::TFileName name(FileName);
     using Palvoro::TStudy;
     struct TCheck {
@@ -498,22 +521,28 @@ int DumpStudy(const std::string& FileName, const TDumpOptions& Options, std::ost
     };
     for (const TCheck& check : checks) {
         bool passes = false;
-        if (!Guarded(Out, [&] { passes = check.Passes(); }))
-            return 2;
-        Out << "check " << check.Key << (passes ? " ok" : " failed") << "\n";
+        if (!Guarded(log, [&] { passes = check.Passes(); }))
+            return failed(2);
+        log << "check " << check.Key << (passes ? " ok" : " failed") << "\n";
         if (passes && std::string(check.Key) == "NOT_A_PALVORO_STUDY") {
-            if (!Guarded(Out, [&] { PrintHeaders(name, Out); }))
-                return 2;
+            if (!Guarded(log, [&] { PrintHeaders(name, log); }))
+                return failed(2);
         }
         if (!passes) {
-            Out << "open " << check.Key << "\n";
-            return 1;
+            log << "open " << check.Key << "\n";
+            return failed(1);
         }
     }
     std::unique_ptr<TStudy> study;
-    if (!Guarded(Out, [&] { study = std::make_unique<TStudy>(name, true); }))
-        return 2;
-    Out << "open OK\n";
+    if (!Guarded(log, [&] { study = std::make_unique<TStudy>(name, true); }))
+        return failed(2);
+    log << "open OK\n";
+    if (Options.PSDText) {
+        bool found = false;
+        if (!Guarded(log, [&] { found = PrintProgramSpecificText(*study, *Options.PSDText, Out); }))
+            return failed(2);
+        return found ? 0 : failed(1);
+    }
     if (!Options.Language.empty()) {
         // Checked here: the study treats a language it lacks as a broken call.
         bool known = false;
@@ -528,6 +557,8 @@ int DumpStudy(const std::string& FileName, const TDumpOptions& Options, std::ost
     if (!Guarded(Out, [&] { PrintStudy(*study, Out); }))
         return 2;
     int result = 0;
+    if (!Guarded(Out, [&] { PrintProgramSpecificData(*study, Out); }))
+        result = 2;
     if (Options.Elements && !Guarded(Out, [&] { PrintStudyElements(*study, Out); }))
         result = 2;
     if (Options.ExtendedInfo) {

@@ -3,6 +3,7 @@
 // prints what it finds as plain lines, for tests and for anyone debugging a study file.
 #include <cstdint>
 #include <ostream>
+#include <optional>
 #include <string>
 
 namespace StudyDump {
@@ -33,14 +34,16 @@ struct TDumpOptions {
     bool ResDescItems = false;
     // The study language the texts are printed in; empty for the default language.
     std::string Language;
+    // Only the text of this program-specific data entry; the other lines only when it fails.
+    std::optional<std::string> PSDText;
 };
 
 // With Options.Variables, a variable that cannot be read prints an error line, the dump goes on
 // with the next one, and the result is 2.
 int DumpStudy(const std::string& FileName, const TDumpOptions& Options, std::ostream& Out);
 
-// Reads --vars, --elements, --extinfo, --extres, --resdesc-items, --values all|N|FROM-TO and --lang CODE into
-// Options; false for a text that is none of them.
+// Reads --vars, --elements, --extinfo, --extres, --resdesc-items, --values all|N|FROM-TO, --lang
+// CODE and --psd-text ID into Options; false for a text that is none of them.
 bool ParseDumpOption(const std::string& Option, const std::string& Value, TDumpOptions& Options);
 
 } // namespace StudyDump

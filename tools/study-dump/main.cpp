@@ -30,7 +30,7 @@ int main(int argc, char** argv)
              arg == "--extres" || arg == "--resdesc-items") &&
             StudyDump::ParseDumpOption(arg, std::string(), options))
             continue;
-        if ((arg == "--values" || arg == "--lang") && i + 1 < argc &&
+        if ((arg == "--values" || arg == "--lang" || arg == "--psd-text") && i + 1 < argc &&
             StudyDump::ParseDumpOption(arg, argv[i + 1], options)) {
             ++i;
             continue;
@@ -57,7 +57,7 @@ int main(int argc, char** argv)
     if (html)
         return StudyDump::DumpStatisticsHTML(file, htmlID, std::cout);
     const int result = StudyDump::DumpStudy(file, options, std::cout);
-    if (result != 0 || !stats)
+    if (result != 0 || !stats || options.PSDText)
         return result;
     return StudyDump::DumpStatistics(file, std::cout);
 }

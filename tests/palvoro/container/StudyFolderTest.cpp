@@ -149,7 +149,7 @@ TEST_F(StudyFolderTest, TheBuilderRefusesWhatTheFormatDoesNotAllowAndWritesNothi
     struct TCase {
         const char* In;
         const char* From;
-        const char* To;
+        std::string To;
         const char* Message;
     };
     const TCase cases[] = {
@@ -165,6 +165,21 @@ TEST_F(StudyFolderTest, TheBuilderRefusesWhatTheFormatDoesNotAllowAndWritesNothi
         {"xml", "DataType=\"UINT8\"", "DataType=\"COMPRESSED\"", "no data type the library can read"},
         {"xml", "<Missing Type=\"DISCRETE\" Value=\"0\"/>", "<Missing Type=\"DISCRETE\" Value=\"0\"/><Label>x</Label>",
          "Label stands where it may not"},
+        {"xml", "</Datasets>", "</Datasets><ProgramSpecificData><Data ID=\"A\" File=\"persons.csv\"/>"
+                               "<Data ID=\"A\" File=\"persons.csv\"/></ProgramSpecificData>",
+         "two Data elements have ID=\"A\""},
+        {"xml", "</Datasets>", "</Datasets><ProgramSpecificData><Data ID=\"A\" File=\"../persons.csv\"/></ProgramSpecificData>",
+         "Data File=\"../persons.csv\" is no file name of the folder"},
+        {"xml", "</Datasets>", "</Datasets><ProgramSpecificData><Data ID=\"A\" File=\"missing.xml\"/></ProgramSpecificData>",
+         "missing.xml: cannot be read"},
+        {"xml", "</Datasets>", "</Datasets><ProgramSpecificData><Data ID=\"" + std::string(64, 'X') +
+                               "\" File=\"persons.csv\"/></ProgramSpecificData>",
+         "is not 1 to 63 bytes long"},
+        {"xml", "</Datasets>", "</Datasets><ProgramSpecificData><Data ID=\"A\" Version=\"-1\" File=\"persons.csv\"/></ProgramSpecificData>",
+         "Version=\"-1\" is no whole number from 0 to 2147483647"},
+        {"xml", "</Datasets>", "</Datasets><ProgramSpecificData><Data ID=\"A\" Size=\"1\" File=\"persons.csv\"/></ProgramSpecificData>",
+         "Data: unknown attribute Size"},
+        {"xml", "<Datasets>", "<ProgramSpecificData/><Datasets>", "then Datasets, then ProgramSpecificData may stand"},
         {"csv", "AGE,NOTE", "AGE,NOTES", "persons.csv line 1 column 2: \"NOTES\" where the variable NOTE stands"},
         {"csv", "34,,999", "34,999", "persons.csv line 4: 3 fields where there are 4 variables"},
         {"csv", "34,,", "9,,", "line 4 column 1 (AGE): \"9\" gives a code outside 0 to 254 above the base value 10"},
