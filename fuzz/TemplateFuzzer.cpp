@@ -9,6 +9,7 @@
 #include "templates/TemplateEditItems.h"
 #include "templates/TemplateIO.h"
 #include "templates/Templates.h"
+#include "tests/templates/TemplateText.h"
 #include "translation/ItemDescKeys.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -19,18 +20,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 namespace {
 
-// An edit that binds nothing.
-class TKindEdit : public Templates::TItemEdit {
-public:
-    TKindEdit(std::string ID, int Kind) : MID(std::move(ID)), MKind(Kind) {}
-    std::string GetID() const override { return MID; }
-    int GetKind() const override { return MKind; }
-
-private:
-    std::string MID;
-    int MKind;
-};
-
 // Every study item identifier, each of an edit kind from 0 to 28 in turn (28 stands for a kind
 // no item class has), so that the sample's identifiers reach every value reader; and "K0" to
 // "K28", each of the kind of its number.
@@ -40,9 +29,9 @@ const Templates::TItemEditManager& Manager()
         auto m = std::make_unique<Templates::TItemEditManager>();
         int kind = 0;
         for (const char* id : Translation::Keys::ItemDesc::StudyItems)
-            m->Install(Memory::TShared<Templates::TItemEdit>(new TKindEdit(id, kind++ % 29)));
+            m->Install(Memory::TShared<Templates::TItemEdit>(new Testing::TStubItemEdit(id, kind++ % 29)));
         for (int k = 0; k <= 28; ++k)
-            m->Install(Memory::TShared<Templates::TItemEdit>(new TKindEdit("K" + std::to_string(k), k)));
+            m->Install(Memory::TShared<Templates::TItemEdit>(new Testing::TStubItemEdit("K" + std::to_string(k), k)));
         return m;
     }();
     return *manager;

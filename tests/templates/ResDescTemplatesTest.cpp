@@ -14,6 +14,7 @@
 #include "templates/ResDescTemplates.h"
 #include "tests/core/InternalErrorCatcher.h"
 #include "tests/fileutils/TestSupport.h"
+#include "tests/templates/TemplateText.h"
 #include "translation/LanguageDB.h"
 
 namespace {
@@ -21,22 +22,9 @@ namespace {
 using namespace ResDescTemplates;
 
 // An edit that binds nothing, of the given kind; the bindings themselves are above this library.
-class TStubEdit : public TItemEdit {
-public:
-    TStubEdit(std::string ID, int Kind) : MID(std::move(ID)), MKind(Kind) {}
-    std::string GetID() const override { return MID; }
-    int GetKind() const override { return MKind; }
-    int GetValueForm() const override { return 0; }
-    bool IsSingleLine() const override { return false; }
-
-private:
-    std::string MID;
-    int MKind;
-};
-
 Memory::TShared<TItemEdit> Stub(const std::string& ID, int Kind)
 {
-    return Memory::TShared<TItemEdit>(new TStubEdit(ID, Kind));
+    return Memory::TShared<TItemEdit>(new Testing::TStubResDescEdit(ID, Kind));
 }
 
 // One identifier per kind: "K0" … "K7", and "Odd" of no kind.

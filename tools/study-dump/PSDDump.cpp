@@ -4,25 +4,11 @@
 #include "palvoro/container/Study.h"
 #include "palvoro/container/impl/StudyFormat.h"
 #include "palvoro/container/impl/StudyImpl.h"
+#include "study-dump/StudyDump.h"
 
 namespace StudyDump {
 
 using namespace PalvoroImpl::StudyFormat;
-
-namespace {
-
-std::string Quote(const std::string& Text)
-{
-    std::string quoted = "\"";
-    for (char c : Text) {
-        if (c == '"' || c == '\\')
-            quoted += '\\';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
-} // namespace
 
 void PrintProgramSpecificData(Palvoro::TStudy& Study, std::ostream& Out)
 {
@@ -41,7 +27,7 @@ void PrintProgramSpecificData(Palvoro::TStudy& Study, std::ostream& Out)
                                            PSDEntrySize);
         const FileUtils::TBlockInfo block =
             impl.GetBlock(static_cast<std::int32_t>(entry.Read_uint32(PSDBlockIDOffset)));
-        Out << "psd id=" << Quote(entry.ReadCStr(PSDIdentifierOffset, PSDIdentifierLength))
+        Out << "psd id=" << QuoteText(entry.ReadCStr(PSDIdentifierOffset, PSDIdentifierLength))
             << " version=" << entry.Read_int32(PSDVersionOffset) << " reader=" << entry.Read_int32(PSDReaderVersionOffset)
             << " size=" << block.GetSizeInFile() << "\n";
     }

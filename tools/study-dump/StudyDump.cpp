@@ -147,12 +147,7 @@ byte (an embedded template's text), as they stand. Exit status: 0 printed, 1 no 
 the study does not open, 2 an error was raised (printed as an error line on standard error).
 )";
 
-namespace {
-
-using namespace PalvoroImpl::StudyFormat;
-using TypeConversion::ToString;
-
-std::string Quote(const std::string& Text)
+std::string QuoteText(const std::string& Text)
 {
     std::string quoted = "\"";
     for (char c : Text) {
@@ -164,6 +159,16 @@ std::string Quote(const std::string& Text)
             quoted += c;
     }
     return quoted + "\"";
+}
+
+namespace {
+
+using namespace PalvoroImpl::StudyFormat;
+using TypeConversion::ToString;
+
+std::string Quote(const std::string& Text)
+{
+    return QuoteText(Text);
 }
 
 std::string Signed(std::uint32_t Value)

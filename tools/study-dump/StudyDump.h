@@ -8,6 +8,9 @@
 
 namespace StudyDump {
 
+// Text as the dump lines quote it: \" and \\ escaped, line breaks written as \n.
+std::string QuoteText(const std::string& Text);
+
 // The --help text, which documents every line the dump prints.
 extern const char* const HelpText;
 
