@@ -52,7 +52,8 @@
 namespace StudyDump {
 
 const char* const HelpText = R"(Usage: study-dump [--vars] [--values all|N|FROM-TO] [--elements] [--extinfo]
-                   [--extres] [--resdesc-items] [--lang CODE] FILE
+                   [--extres] [--resdesc-items] [--lang CODE] [--stats] FILE
+       study-dump --stats-html ID FILE
        study-dump --help
 
 Opens the study FILE read-only and prints, one item a line:
