@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "core/Exceptions.h"
+#include "core/SortingNames.h"
 #include "core/ToString.h"
 #include "core/TypeConversion.h"
 #include "fileutils/DataBuffer.h"
@@ -11,7 +12,6 @@
 #include "jovstat/KeptPart.h"
 #include "jovstat/impl/AddressTable.h"
 #include "jovstat/impl/DatasetImpl.h"
-#include "jovstat/impl/StatisticsOptionsImpl.h"
 #include "xml/Element.h"
 
 namespace JovstatDump {
@@ -171,7 +171,7 @@ void StatOptions(std::int32_t Index, const Jovstat::TStatisticsOptions& Options,
     const auto flag = [](bool Value) { return Value ? "true" : "false"; };
     Out << "statoptions index=" << Index << " weighted=" << flag(Options.GetWeighted())
         << " frequencies=" << flag(Options.GetFrequencies()) << " missingatend=" << flag(Options.GetMissingAtEnd())
-        << " sorting=" << JovstatImpl::TStatisticsOptionsImpl::NameOf(Options.GetSorting())
+        << " sorting=" << Utils::SortingName(Options.GetSorting())
         << " valid=" << flag(Options.GetValid()) << " min=" << flag(Options.GetMin())
         << " max=" << flag(Options.GetMax()) << " mean=" << flag(Options.GetMean())
         << " meanweighted=" << flag(Options.GetMeanWeighted()) << " stddev=" << flag(Options.GetStdDev())

@@ -1,6 +1,7 @@
 #include "jovstat/impl/StatisticsOptionsImpl.h"
 
 #include "core/Assert.h"
+#include "core/SortingNames.h"
 #include "jovstat/Exceptions.h"
 #include "jovstat/impl/XMLHelpers.h"
 #include "xml/Attribute.h"
@@ -49,35 +50,6 @@ TStatisticsOptionsImpl::TStatisticsOptionsImpl(AStatisticsOptionsOwner* Owner, s
 
 TStatisticsOptionsImpl::~TStatisticsOptionsImpl() = default;
 
-const std::map<std::string, TStatisticsOptionsImpl::TSorting>& TStatisticsOptionsImpl::SortingByName()
-{
-    using Jovstat::TStatisticsOptions;
-    static const std::map<std::string, TSorting> table = {
-        {"VALUE_ASCENDING", TStatisticsOptions::VALUE_ASCENDING},
-        {"VALUE_DESCENDING", TStatisticsOptions::VALUE_DESCENDING},
-        {"LABEL_ASCENDING", TStatisticsOptions::LABEL_ASCENDING},
-        {"LABEL_DESCENDING", TStatisticsOptions::LABEL_DESCENDING},
-        {"N_ASCENDING", TStatisticsOptions::N_ASCENDING},
-        {"N_DESCENDING", TStatisticsOptions::N_DESCENDING},
-        {"WN_ASCENDING", TStatisticsOptions::WN_ASCENDING},
-        {"WN_DESCENDING", TStatisticsOptions::WN_DESCENDING},
-    };
-    return table;
-}
-
-const std::string& TStatisticsOptionsImpl::NameOf(TSorting Sorting)
-{
-    static const std::map<TSorting, std::string> names = [] {
-        std::map<TSorting, std::string> result;
-        for (const auto& [name, sorting] : SortingByName())
-            result.emplace(sorting, name);
-        return result;
-    }();
-    const auto found = names.find(Sorting);
-    PALVORO_ASSERT(found != names.end());
-    return found->second;
-}
-
 void TStatisticsOptionsImpl::Load()
 {
     PALVORO_ASSERT(!MLoaded);
@@ -88,10 +60,9 @@ void TStatisticsOptionsImpl::Load()
     MSorting = Jovstat::TStatisticsOptions::VALUE_ASCENDING;
     if (element.HasAttribute("Sorting")) {
         // An unknown order reads as the default and stays in the element, written back as it was.
-        const std::string text = element.GetAttribute("Sorting")->GetValue();
-        const auto found = SortingByName().find(text);
-        if (found != SortingByName().end()) {
-            MSorting = found->second;
+        const std::int32_t sorting = Utils::SortingOfName(element.GetAttribute("Sorting")->GetValue());
+        if (sorting >= 0) {
+            MSorting = static_cast<TSorting>(sorting);
             element.RemoveAttribute("Sorting");
         }
     }
@@ -169,7 +140,7 @@ const XML::TElement* TStatisticsOptionsImpl::GetElement()
         AddFalse(*built, "Frequencies", MFrequencies);
         AddFalse(*built, "MissingAtEnd", MMissingAtEnd);
         if (MSorting != Jovstat::TStatisticsOptions::VALUE_ASCENDING)
-            WriteAttribute(*built, "Sorting", NameOf(MSorting));
+            WriteAttribute(*built, "Sorting", Utils::SortingName(MSorting));
         AddFalse(*built, "Valid", MValid);
         AddFalse(*built, "Min", MMin);
         AddFalse(*built, "Max", MMax);

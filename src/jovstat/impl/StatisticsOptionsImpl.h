@@ -1,7 +1,6 @@
 #pragma once
 // The statistics options over their "StatOptions" element, read on first use. Each read takes
 // its attribute out of the kept element, so what the reader does not know is written back.
-#include <map>
 #include <memory>
 #include <string>
 
@@ -69,9 +68,6 @@ public:
     // Puts the options over another element (null: the defaults), read on next use; no change
     // is reported.
     void Reset(std::unique_ptr<XML::TElement> Element);
-
-    static const std::map<std::string, TSorting>& SortingByName();
-    static const std::string& NameOf(TSorting Sorting);
 
 private:
     void Load();
