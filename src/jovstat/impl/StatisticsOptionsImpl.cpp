@@ -43,7 +43,7 @@ TStatisticsOptionsImpl::TStatisticsOptionsImpl(AStatisticsOptionsOwner* Owner, s
         InvalidOp("Owner==NULL.");
     if (!MElement)
         InvalidOp("Element==NULL.");
-    const std::string& name = static_cast<const std::string&>(MElement->GetName());
+    const std::string name = MElement->GetName();
     if (name != "StatOptions")
         InvalidOp("Expected 'StatOptions' element, got '" + name + "' element.");
 }
