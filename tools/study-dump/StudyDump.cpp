@@ -1,4 +1,5 @@
 #include "study-dump/StudyDump.h"
+#include "study-dump/DescriptionsDump.h"
 #include "study-dump/ResourcesDump.h"
 
 #include <functional>
@@ -52,7 +53,7 @@
 namespace StudyDump {
 
 const char* const HelpText = R"(Usage: study-dump [--vars] [--values all|N|FROM-TO] [--elements] [--extinfo]
-                   [--extres] [--lang CODE] FILE
+                   [--extres] [--desc] [--lang CODE] FILE
        study-dump --help
 
 Opens the study FILE read-only and prints, one item a line:
@@ -121,18 +122,28 @@ With --extres, the external resources (K counts from 0 in the container's order)
                                     list items as FIELD[i]; texts quoted; dates
                                     YYYY[-MM[-DD]][ HH:MM]; ranges A..B, an unset end left out
   resdesc def=K element XML         with --elements as well: the description's stored document
-With --lang CODE, texts of the study's language CODE (with the default-language fallback).
+With --desc, the document description, then each dataset's file description, one field with
+content a line, ID its template item identifier:
+  item ID "TEXT"                    a text
+  item ID "TEXT" link title="TEXT" role="TEXT" uri="TEXT"
+                                    a linked text whose link has content
+  item ID DATE                      a date, YYYY[-MM[-DD]]
+  item ID index=K FIELD="TEXT" ...  one list item, its fields with content in record order
+  item dataset=I ID ...             the same for the file description of dataset I
+                                    IDs begin DocumentDescription_ (its citations
+                                    DocumentDescription_Citation_ and DocumentDescription_DocSource_,
+                                    e.g. DocumentDescription_DocSource_TitleStatement_Title) or
+                                    FileDescription_ (e.g. FileDescription_Version_Date); the file
+                                    name is the one the dataset line gives
+  error NAME: MESSAGE     a description cannot be read; the dump goes on
+With --lang CODE, texts and descriptions of the study's language CODE (with the
+default-language fallback).
 V is a number, or "." for the system-missing value; DATE is YYYY[-MM[-DD]], "." when empty.
 Fixed-string texts are the stored bytes, those outside printable ASCII written as \xHH.
 
 Texts are quoted with \" and \\ escaped and line breaks written as \n.
 Exit status: 0 opened, 1 refused by a check, 2 an error was raised.
 )";
-
-namespace {
-
-using namespace PalvoroImpl::StudyFormat;
-using TypeConversion::ToString;
 
 std::string Quote(const std::string& Text)
 {
@@ -147,6 +158,11 @@ std::string Quote(const std::string& Text)
     }
     return quoted + "\"";
 }
+
+namespace {
+
+using namespace PalvoroImpl::StudyFormat;
+using TypeConversion::ToString;
 
 std::string Signed(std::uint32_t Value)
 {
@@ -426,6 +442,10 @@ bool ParseDumpOption(const std::string& Option, const std::string& Value, TDumpO
         Options.Elements = true;
         return true;
     }
+    if (Option == "--desc") {
+        Options.Descriptions = true;
+        return true;
+    }
     if (Option == "--extres") {
         Options.ExternalResources = true;
         return true;
@@ -516,6 +536,8 @@ int DumpStudy(const std::string& FileName, const TDumpOptions& Options, std::ost
             if (!Guarded(Out, [&] { PrintExtendedInfo(study->GetDatasetAtIndex(i), i, Out); }))
                 result = 2;
     }
+    if (Options.Descriptions && !Guarded(Out, [&] { PrintDescriptions(*study, Out); }))
+        result = 2;
     if (Options.ExternalResources &&
         !Guarded(Out, [&] { PrintExternalResources(*study, Options.Elements, Out); }))
         result = 2;
