@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "JovstatSeeds.h"
 #include "core/Huffman.h"
 #include "palvoro/container/impl/CompressedXML.h"
 #include "study-builder/FolderBuilder.h"
@@ -355,7 +356,7 @@ std::string Expanded(const std::string& Block)
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::cerr << "Usage: fuzz_seeds huffman|xml|compressed_xml|address_table|study|study_source|pldb|resdesc FOLDER\n";
+        std::cerr << "Usage: fuzz_seeds huffman|xml|compressed_xml|address_table|study|study_source|pldb|resdesc|jovstat FOLDER\n";
         return 2;
     }
     const std::string target = argv[1];
@@ -415,6 +416,14 @@ int main(int argc, char** argv)
                     WriteSeed(folder, "demo-dataset-" + std::to_string(dataset.ID) + "-" + std::to_string(first),
                               SourceText(part));
                 }
+            return 0;
+        }
+        if (target == "jovstat") {
+            for (const std::int32_t cases : {0, 1, 7, 40}) {
+                const fs::path file = folder / ("dataset-" + std::to_string(cases));
+                fs::remove(file);
+                Fuzzing::WriteSampleDataset(file.string(), cases);
+            }
             return 0;
         }
         const std::vector<TStudySeed> studies = StudySeeds(folder);

@@ -95,6 +95,26 @@ TVarGroups& TDataset::GetVarGroups()
     return MImpl->GetVarGroups();
 }
 
+TItemLevelMetadata& TDataset::GetItemLevelMetadata()
+{
+    return MImpl->GetItemLevelMetadata();
+}
+
+std::string TDataset::GetCaseDocumentation(std::int32_t CaseIndex) const
+{
+    return MImpl->GetCaseDocumentation(CaseIndex);
+}
+
+std::int32_t TDataset::GetMeasureVariableCount() const
+{
+    return MImpl->GetMeasureVariableCount();
+}
+
+TMeasureVariable& TDataset::GetMeasureVariable(std::int32_t Index)
+{
+    return MImpl->GetMeasureVariable(Index);
+}
+
 bool TDataset::AddVariables(const std::vector<TNewVarInfo>& NewVarInfoList, bool Fill)
 {
     return MImpl->AddVariables(NewVarInfoList, Fill);

@@ -25,6 +25,7 @@ class TStudyDescription;
 class TFileDescription;
 class TOtherMaterials;
 class TVarGroups;
+class TItemLevelMetadata;
 
 // The not-set values of the model's data blocks.
 double GetSysMiss();
@@ -71,6 +72,14 @@ public:
     TFileDescription& GetFileDescription();
     TOtherMaterials& GetOtherMaterials();
     TVarGroups& GetVarGroups();
+    TItemLevelMetadata& GetItemLevelMetadata();
+
+    // The text of a case's documentation; empty when it has none.
+    std::string GetCaseDocumentation(std::int32_t CaseIndex) const;
+
+    // The measure variables of the cube groups, one per data variable, in group order.
+    std::int32_t GetMeasureVariableCount() const;
+    TMeasureVariable& GetMeasureVariable(std::int32_t Index);
 
     bool AddVariables(const std::vector<TNewVarInfo>& NewVarInfoList, bool Fill);
     void AddVirtualVariable(const std::string& Name, TNumericEvaluator* Evaluator);

@@ -1,5 +1,6 @@
 #include "jovstat/Variable.h"
 
+#include "core/Assert.h"
 #include "core/Selection.h"
 #include "jovstat/impl/DatasetImpl.h"
 #include "jovstat/impl/VariableImpl.h"
@@ -158,5 +159,47 @@ Utils::TDate TDateVariable::GetMax() const { return MDate->GetMax(); }
 void TDateVariable::SetValue(std::int32_t Index, const Utils::TDate& Value) { MDate->SetValue(Index, Value); }
 Utils::TDate TDateVariable::GetValue(std::int32_t Index) const { return MDate->GetValue(Index); }
 TDateEvaluator* TDateVariable::GetEvaluator() const { return MDate->GetEvaluator(); }
+
+// ---------------------------------------------------------------------------------------------
+
+TMeasureVariable::TMeasureVariable(JovstatImpl::TMeasureVariableImpl* Measure, JovstatImpl::TNumericVariableImpl* Numeric,
+                                   JovstatImpl::TVariableImpl* Common)
+    : TNumericVariable(Numeric, Common), MMeasure(Measure)
+{
+}
+TMeasureVariable::~TMeasureVariable() = default;
+
+TNumericVariable& TMeasureVariable::Data() const
+{
+    return MMeasure->GetDataset().GetNumericVariable(MMeasure->GetDataVarIndex());
+}
+
+void TMeasureVariable::SetName(const std::string&)
+{
+    PALVORO_ASSERT(false);
+}
+std::string TMeasureVariable::GetName() const { return MMeasure->GetName(); }
+void TMeasureVariable::SetValues(const std::vector<double>& Values) { Data().SetValues(Values); }
+void TMeasureVariable::SetValues(std::int32_t First, const std::vector<double>& Values) { Data().SetValues(First, Values); }
+void TMeasureVariable::SetValue(std::int32_t Index, double Value) { Data().SetValue(Index, Value); }
+std::int32_t TMeasureVariable::GetDecimals() const
+{
+    const std::int32_t decimals = Data().GetDecimals();
+    return decimals == 0 ? TNumericVariable::GetDecimals() : decimals;
+}
+void TMeasureVariable::GetValues(std::vector<double>& Values) const { Data().GetValues(Values); }
+void TMeasureVariable::GetValues(std::int32_t From, std::int32_t To, std::vector<double>& Values) const
+{
+    Data().GetValues(From, To, Values);
+}
+double TMeasureVariable::GetValue(std::int32_t Index) const { return Data().GetValue(Index); }
+void TMeasureVariable::GetValues(const TSelection& Selection, std::vector<double>& Values) const
+{
+    Data().GetValues(Selection, Values);
+}
+std::int32_t TMeasureVariable::GetDocumentationVarIndex() const { return MMeasure->GetDocumentationVarIndex(); }
+std::int32_t TMeasureVariable::GetDataVarIndex() const { return MMeasure->GetDataVarIndex(); }
+std::int32_t TMeasureVariable::GetMeasureSetting() const { return MMeasure->GetMeasureSetting(); }
+std::int32_t TMeasureVariable::GetSecondMeasureSetting() const { return MMeasure->GetSecondMeasureSetting(); }
 
 } // namespace Jovstat

@@ -21,6 +21,7 @@ class TNumericVariableImpl;
 class TFixedStringVariableImpl;
 class TDynamicStringVariableImpl;
 class TDateVariableImpl;
+class TMeasureVariableImpl;
 } // namespace JovstatImpl
 
 namespace Jovstat {
@@ -219,6 +220,37 @@ public:
 
 private:
     std::unique_ptr<JovstatImpl::TDateVariableImpl> MDate;
+};
+
+// A cube group's measure: the documentation of the group's documentation variable over the
+// values of one of its data variables.
+class TMeasureVariable : public TNumericVariable {
+public:
+    TMeasureVariable(JovstatImpl::TMeasureVariableImpl* Measure, JovstatImpl::TNumericVariableImpl* Numeric,
+                     JovstatImpl::TVariableImpl* Common);
+    ~TMeasureVariable() override;
+
+    // A measure variable is never renamed.
+    void SetName(const std::string& Name) override;
+    std::string GetName() const override;
+    void SetValues(const std::vector<double>& Values) override;
+    void SetValues(std::int32_t First, const std::vector<double>& Values) override;
+    void SetValue(std::int32_t Index, double Value) override;
+    std::int32_t GetDecimals() const override;
+    void GetValues(std::vector<double>& Values) const override;
+    void GetValues(std::int32_t From, std::int32_t To, std::vector<double>& Values) const override;
+    double GetValue(std::int32_t Index) const override;
+    void GetValues(const TSelection& Selection, std::vector<double>& Values) const override;
+
+    std::int32_t GetDocumentationVarIndex() const;
+    std::int32_t GetDataVarIndex() const;
+    // The cube group's two measure settings, read from its documentation variable's record.
+    std::int32_t GetMeasureSetting() const;
+    std::int32_t GetSecondMeasureSetting() const;
+
+private:
+    TNumericVariable& Data() const;
+    std::unique_ptr<JovstatImpl::TMeasureVariableImpl> MMeasure;
 };
 
 } // namespace Jovstat

@@ -4,7 +4,9 @@
 
 #include <cfloat>
 
+#include "fileutils/DataBuffer.h"
 #include "jovstat/Dataset.h"
+#include "jovstat/impl/DatasetImpl.h"
 #include "jovstat/Exceptions.h"
 #include "jovstat/KeptPart.h"
 #include "tests/jovstat/DatasetTesting.h"
@@ -152,4 +154,114 @@ TEST(JovstatRoundTrip, EveryKindReadsBackAfterSaveAndReopen)
     EXPECT_TRUE(half.IsMissing(11));
     EXPECT_EQ(half.GetCategories().GetElement().GetElement("Cat")->GetAttribute("Value")->GetValue().GetNarrow(), "1");
     EXPECT_EQ(dataset.GetDocumentDescription().GetProductionDate(), Utils::TDate::Today());
+}
+
+namespace {
+
+// A file of the older layout: a 54-byte header and 120-byte records, as an older writer left it;
+// two variables of 3 cases, X (doubles) and S (fixed strings of the default width 8, the width
+// byte lying beyond the short record).
+std::string OldFile()
+{
+    FileUtils::TDataBuffer file(401);
+    file.WriteCStr(0, 4, "JOVS");
+    file.Write_uint32(4, 0x0122B5A9);
+    file.Write_uint16(8, 54);
+    file.Write_uint32(10, 200301);
+    file.Write_uint32(14, 200203);
+    file.Write_uint32(18, 200203);
+    file.Write_uint32(23, 2);
+    file.Write_uint32(27, 3);
+    file.Write_uint32(31, 3);
+    file.Write_uint48(35, 352);
+    file.Write_uint16(58, 120);
+    file.Write_uint32(60, 3);
+    file.Write_float8(64, 1.5);
+    file.Write_float8(72, DBL_MAX);
+    file.Write_float8(80, -2);
+    file.WriteCStr(88, 8, "ab");
+    file.WriteCStr(104, 8, "wxyzabcd");
+    for (int r = 0; r < 2; ++r) {
+        const std::int32_t at = 112 + 120 * r;
+        file.Write_uint8(at, r == 0 ? 5 : 6);
+        file.Write_uint32(at + 6, r + 1);
+        file.Write_uint8(at + 12, 1);
+        file.WriteCStr(at + 56, 32, r == 0 ? "X" : "S");
+        file.Write_uint32(at + 103, 0x7FFFFFFF);
+        file.Write_uint32(at + 107, 0x7FFFFFFF);
+        file.Write_uint32(at + 111, 0x7FFFFFFF);
+    }
+    file.Write_uint32(352, 3);
+    const std::int64_t blocks[3][2] = {{64, 24}, {88, 24}, {112, 240}};
+    for (int k = 0; k < 3; ++k) {
+        file.Write_uint32(356 + 15 * k, k + 1);
+        file.Write_uint48(360 + 15 * k, blocks[k][0]);
+        file.Write_uint32(366 + 15 * k, blocks[k][1]);
+    }
+    std::string bytes(401, '\0');
+    for (std::int32_t i = 0; i < 401; ++i)
+        bytes[static_cast<std::size_t>(i)] = static_cast<char>(file.Read_uint8(i));
+    return bytes;
+}
+
+void ExpectOldValues(const std::string& Name, bool ReadOnly)
+{
+    TDataset dataset(Name, ReadOnly);
+    ASSERT_EQ(dataset.GetVariableCount(), 2);
+    std::vector<double> values;
+    dataset.GetNumericVariable("x").GetValues(values);
+    EXPECT_EQ(values, (std::vector<double>{1.5, SYSMISS, -2}));
+    const TFixedStringVariable& s = dataset.GetFixedStringVariable("S");
+    EXPECT_EQ(s.GetLength(), 8);
+    EXPECT_EQ(s.GetValue(0), "ab");
+    EXPECT_EQ(s.GetValue(1), "");
+    EXPECT_EQ(s.GetValue(2), "wxyzabcd");
+}
+
+} // namespace
+
+TEST(JovstatRoundTrip, AnOlderFileReadsTheSameBeforeAndAfterItsUpgrade)
+{
+    Testing::TScratchFolder folder;
+    const std::string name = folder / "old.jovs";
+    Testing::WriteWholeFile(name, OldFile());
+    ExpectOldValues(name, true);
+    EXPECT_EQ(Testing::ReadWholeFile(name), OldFile());
+
+    ExpectOldValues(name, false);
+    const std::string bytes = Testing::ReadWholeFile(name);
+    EXPECT_EQ(Testing::U16(bytes, 8), 66);
+    EXPECT_EQ(Testing::U16(bytes, 58), 130);
+    EXPECT_EQ(Testing::U32(bytes, 10), 200301u);
+    ExpectOldValues(name, true);
+    {
+        TDataset dataset(name, true);
+        const JovstatImpl::TDatasetImpl& impl = dataset.GetImpl();
+        const FileUtils::TBlockInfo records = impl.GetBlock(3);
+        EXPECT_EQ(records.GetSize(), 260);
+        EXPECT_EQ(bytes.substr(static_cast<std::size_t>(records.GetPosition()) + 120, 10), std::string(10, '\0'));
+        EXPECT_EQ(bytes.substr(static_cast<std::size_t>(records.GetPosition()) + 130 + 56, 1), "S");
+    }
+}
+
+TEST(JovstatRoundTrip, RenamedVariablesAndAddedNotesSurviveAReopen)
+{
+    Testing::TScratchFolder folder;
+    const std::string name = folder / "again.jovs";
+    {
+        TDataset dataset(name, 1);
+        dataset.AddCases(2, true);
+        dataset.AddVariables({TNewVarInfo("A", TNewVarInfo::REAL)}, true);
+        dataset.GetNumericVariable(0).SetValues({1, 2});
+    }
+    {
+        TDataset dataset(name, false);
+        dataset.GetVariable(0).SetName("B");
+        dataset.GetNumericVariable(0).SetValue(1, 3);
+        dataset.GetVarGroups().SetElement(XML::TElement("VarGroups", "kept"));
+    }
+    TDataset dataset(name, true);
+    EXPECT_EQ(dataset.GetVariable(0).GetName(), "B");
+    EXPECT_EQ(dataset.GetNumericVariable("b").GetValue(1), 3);
+    EXPECT_EQ(dataset.GetVarGroups().GetElement().GetText(), "kept");
 }

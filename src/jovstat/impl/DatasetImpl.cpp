@@ -16,6 +16,8 @@
 #include "jovstat/impl/ExceptionUtils.h"
 #include "jovstat/impl/KeptPartImpl.h"
 #include "jovstat/impl/VariableImpl.h"
+#include "jovstat/impl/ItemLevelMetadataImpl.h"
+#include "xml/CloneElement.h"
 #include "xml/CompressedXML.h"
 #include "xml/Element.h"
 
@@ -290,7 +292,9 @@ void TDatasetImpl::ReadHeaderFields()
     MVariableIndicesID = id(Header::VariableIndices);
     for (TPart& part : MParts)
         part.Block.ID = id(part.HeaderOffset);
+    MCaseDocumentationID = id(Header::CaseDocumentation);
     MNameIndexBuilt = false;
+    MMeasureVariablesBuilt = false;
     ReadVars();
 }
 
@@ -543,6 +547,10 @@ bool TDatasetImpl::PrepareAll()
             InvalidOp("Unknown variable class.");
         }
     }
+    for (std::size_t i = 0; prepared && i < MMeasureVariables.size(); ++i) {
+        Jovstat::TMeasureVariable& measure = *MMeasureVariables[i];
+        prepared = measure.GetCommonImpl().CreateNewBlocks() && measure.GetNumericImpl().CreateNewBlocks();
+    }
     return prepared;
 }
 
@@ -598,6 +606,10 @@ bool TDatasetImpl::SaveSteps()
         } else if (auto* dynamic = dynamic_cast<Jovstat::TDynamicStringVariable*>(variable.get())) {
             dynamic->GetDynamicStringImpl().SaveBuffer();
         }
+    }
+    for (auto& measure : MMeasureVariables) {
+        measure->GetCommonImpl().SaveBlocks();
+        measure->GetNumericImpl().SaveBlocks();
     }
     SetStatus(Status::Saved);
     return true;
@@ -679,6 +691,13 @@ std::unique_ptr<XML::TElement> TDatasetImpl::ReadXMLBlock(std::int32_t ID) const
     }
 }
 
+std::uint8_t* TDatasetImpl::Scratch(std::int64_t Size)
+{
+    if (MScratch.size() < static_cast<std::size_t>(Size))
+        MScratch.resize(static_cast<std::size_t>(Size));
+    return MScratch.data();
+}
+
 std::string TDatasetImpl::ReadTextBlock(std::int32_t ID) const
 {
     const FileUtils::TBlockInfo block = GetBlock(ID);
@@ -700,6 +719,20 @@ Jovstat::TKeptPart& TDatasetImpl::GetPart(std::int32_t Which)
     if (part.Block.ID > 0)
         element = ReadXMLBlock(part.Block.ID);
     auto impl = std::make_unique<TKeptPartImpl>(part.Element, raisers[Which], std::move(element));
+    if (Which == ExtendedDatasetInfo) {
+        // The item-level metadata is a part of its own inside the extended information.
+        std::unique_ptr<XML::TElement> ilm;
+        if (impl->GetElement().HasElement("ILM"))
+            impl->Modify([&ilm](XML::TElement& Root) { ilm.reset(Root.ReleaseElement("ILM")); });
+        MItemLevelMetadata = std::make_unique<Jovstat::TItemLevelMetadata>(new TItemLevelMetadataImpl(
+            [this](const std::string& Name) { return ContainsVariable(Name); },
+            [this, &part] {
+                CheckNotReadOnly();
+                part.Block.Changed = true;
+                MarkMetadataChanged();
+            },
+            std::move(ilm)));
+    }
     impl->SetHooks([this] { CheckNotReadOnly(); },
                    [this, &part] {
                        part.Block.Changed = true;
@@ -722,6 +755,15 @@ bool TDatasetImpl::PreparePart(TPart& Part)
     if (!Part.Object || !Part.Block.Changed)
         return true;
     const XML::TElement* element = Part.Object->GetImpl().GetSaveElement();
+    if (&Part == &MParts[ExtendedDatasetInfo]) {
+        const XML::TElement* ilm = MItemLevelMetadata->GetImpl().GetElement();
+        MExtendedSaveElement.reset();
+        if (ilm) {
+            MExtendedSaveElement.reset(XML::CloneElement(&Part.Object->GetElement()));
+            MExtendedSaveElement->AddElement(XML::CloneElement(ilm));
+            element = MExtendedSaveElement.get();
+        }
+    }
     Part.Block.Pending = element ? XML::CompressElement(element) : std::string();
     return FileUtils::PrepareStoredPart(*this, Part.Block, Part.Block.Pending);
 }
@@ -768,6 +810,51 @@ Jovstat::TVarGroups& TDatasetImpl::GetVarGroups()
 Jovstat::TKeptPart& TDatasetImpl::GetExtendedDatasetInfo()
 {
     return GetPart(ExtendedDatasetInfo);
+}
+
+Jovstat::TItemLevelMetadata& TDatasetImpl::GetItemLevelMetadata()
+{
+    GetPart(ExtendedDatasetInfo);
+    return *MItemLevelMetadata;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Case documentation
+
+std::string TDatasetImpl::GetCaseDocumentation(std::int32_t CaseIndex)
+{
+    CheckCaseIndex(CaseIndex);
+    if (!MCaseDocumentation)
+        LoadCaseDocumentation();
+    const auto found = MCaseDocumentation->find(CaseIndex);
+    return found == MCaseDocumentation->end() ? std::string() : found->second;
+}
+
+void TDatasetImpl::LoadCaseDocumentation()
+{
+    PALVORO_ASSERT(MCaseDocumentation == nullptr);
+    // Filled aside and attached only when whole: a failed load keeps nothing, and the next
+    // request reads the table again and reports the same damage.
+    auto table = std::make_unique<std::map<std::int32_t, std::string>>();
+    if (MCaseDocumentationID > 0) {
+        const FileUtils::TBlockInfo block = GetBlock(MCaseDocumentationID);
+        if (block.GetSizeInFile() < 4 || block.GetSizeInFile() > INT32_MAX)
+            InvalidOp("Case documentation table is invalid.");
+        const TDataBuffer buffer(*MFile, block.GetPositionInFile(), static_cast<std::int32_t>(block.GetSizeInFile()));
+        const std::int64_t count = buffer.Read_int32(0);
+        if (count < 0 || 4 + 8 * count != block.GetSizeInFile())
+            InvalidOp("Case documentation table is invalid.");
+        for (std::int64_t k = 0; k < count; ++k) {
+            const std::int64_t caseIndex = buffer.Read_int32(static_cast<std::int32_t>(4 + 8 * k));
+            const std::int64_t id = buffer.Read_int32(static_cast<std::int32_t>(8 + 8 * k));
+            if (caseIndex < 0 || caseIndex >= MCaseCount || id < 1)
+                InvalidOp("Invalid entry in case documentation table.");
+            const auto key = static_cast<std::int32_t>(caseIndex);
+            if (!table->count(key))
+                table->emplace(key, ReadTextBlock(static_cast<std::int32_t>(id)));
+        }
+    }
+    MCaseDocumentation = std::move(table);
 }
 
 } // namespace JovstatImpl

@@ -13,6 +13,7 @@
 #include "fileutils/FileName.h"
 #include "fileutils/StoredPart.h"
 #include "jovstat/Dataset.h"
+#include "jovstat/ItemLevelMetadata.h"
 
 namespace FileUtils {
 class TDataBuffer;
@@ -92,6 +93,10 @@ public:
     // The bytes of a text block (labels, dynamic-string values).
     std::string ReadTextBlock(std::int32_t ID) const;
 
+    // A buffer of at least Size bytes, reused by the bulk reads of the columns so that reading
+    // column after column does not allocate and fault in fresh memory each time.
+    std::uint8_t* Scratch(std::int64_t Size);
+
     // Records.
     FileUtils::TDataBuffer& GetVarIndexBuffer(std::int32_t Index) const;
     bool SaveVarIndexBuffer(std::int32_t Index);
@@ -136,6 +141,14 @@ public:
     Jovstat::TOtherMaterials& GetOtherMaterials();
     Jovstat::TVarGroups& GetVarGroups();
     Jovstat::TKeptPart& GetExtendedDatasetInfo();
+    Jovstat::TItemLevelMetadata& GetItemLevelMetadata();
+
+    // Case documentation, read-only.
+    std::string GetCaseDocumentation(std::int32_t CaseIndex);
+
+    // Cube groups.
+    std::int32_t GetMeasureVariableCount();
+    Jovstat::TMeasureVariable& GetMeasureVariable(std::int32_t Index);
 
 private:
     struct TPart {
@@ -164,6 +177,9 @@ private:
     bool PreparePart(TPart& Part);
     void CommitPart(TPart& Part);
 
+    void LoadCaseDocumentation();
+    void BuildMeasureVariables();
+    void DropMeasureVariables();
     void LoadVar(std::int32_t Index);
     void BuildVarNameIndex();
     void DropVariables();
@@ -194,6 +210,17 @@ private:
     std::map<std::string, std::unique_ptr<Jovstat::TVariable>> MVirtualVariables;
 
     TPart MParts[PartCount];
+    // Held by the extended dataset information: its "ILM" child.
+    std::unique_ptr<Jovstat::TItemLevelMetadata> MItemLevelMetadata;
+    std::unique_ptr<XML::TElement> MExtendedSaveElement;
+
+    std::int32_t MCaseDocumentationID = 0;
+    std::unique_ptr<std::map<std::int32_t, std::string>> MCaseDocumentation;
+
+    std::vector<std::unique_ptr<Jovstat::TMeasureVariable>> MMeasureVariables;
+    bool MMeasureVariablesBuilt = false;
+
+    std::vector<std::uint8_t> MScratch;
 
     std::int32_t MCaseCapacity = 0;
     std::int32_t MCaseCount = 0;

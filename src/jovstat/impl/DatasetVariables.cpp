@@ -11,6 +11,7 @@
 #include "jovstat/impl/Conventions.h"
 #include "jovstat/impl/DatasetImpl.h"
 #include "jovstat/impl/ExceptionUtils.h"
+#include "jovstat/impl/ItemLevelMetadataImpl.h"
 #include "jovstat/impl/VariableImpl.h"
 
 using FileUtils::TDataBuffer;
@@ -299,8 +300,80 @@ void TDatasetImpl::BuildVarNameIndex()
     MNameIndexBuilt = true;
 }
 
+// ---------------------------------------------------------------------------------------------
+// Cube groups
+
+std::int32_t TDatasetImpl::GetMeasureVariableCount()
+{
+    if (!MMeasureVariablesBuilt)
+        BuildMeasureVariables();
+    return static_cast<std::int32_t>(MMeasureVariables.size());
+}
+
+Jovstat::TMeasureVariable& TDatasetImpl::GetMeasureVariable(std::int32_t Index)
+{
+    if (!MMeasureVariablesBuilt)
+        BuildMeasureVariables();
+    if (Index < 0 || Index >= static_cast<std::int32_t>(MMeasureVariables.size()))
+        InvalidOp("Measure variable index(" + ToString(Index) + ") out of bounds.");
+    return *MMeasureVariables[static_cast<std::size_t>(Index)];
+}
+
+void TDatasetImpl::BuildMeasureVariables()
+{
+    // A list left by a failed build goes first: every build starts from nothing.
+    MMeasureVariables.clear();
+    std::map<std::int64_t, std::vector<std::int32_t>> groups;
+    for (std::int32_t i = 0; i < GetVariableCount(); ++i) {
+        const TDataBuffer& record = GetVarIndexBuffer(i);
+        const std::int64_t group = record.Read_int32(Record::CubeGroup);
+        if (group > 0 && record.Read_uint8(Record::CubeRole) == 0) {
+            if (!groups[group].empty())
+                InvalidOp("Duplicating cube groups. GroupID=" + ToString(group) + ".");
+            groups[group].push_back(i);
+        }
+    }
+    for (std::int32_t i = 0; i < GetVariableCount(); ++i) {
+        const TDataBuffer& record = GetVarIndexBuffer(i);
+        const std::int64_t group = record.Read_int32(Record::CubeGroup);
+        if (group > 0 && record.Read_uint8(Record::CubeRole) != 0) {
+            const auto found = groups.find(group);
+            if (found == groups.end())
+                InvalidOp("There is no documentation variable for this cube group. GroupID=" + ToString(group) + ".");
+            found->second.push_back(i);
+        }
+    }
+    std::vector<std::unique_ptr<Jovstat::TMeasureVariable>> built;
+    for (const auto& [group, list] : groups) {
+        if (list.size() < 2)
+            InvalidOp("There is no data variables for this cube group. GroupID=" + ToString(group) + ".");
+        for (std::size_t k = 1; k < list.size(); ++k) {
+            const std::int32_t documentation = list[0];
+            // Only numeric variables have measures.
+            if (VarClassOf(documentation) > VarClass::Double || VarClassOf(list[k]) > VarClass::Double)
+                InvalidFile("Cube group " + ToString(group) + " of the dataset " + QuotedName() +
+                            " holds a variable that is not numeric.");
+            const std::string name = GetVariable(k == 1 ? documentation : list[k]).GetName();
+            auto common = std::make_unique<TVariableImpl>(this, documentation, false);
+            auto numeric = std::make_unique<TNumericVariableImpl>(this, documentation, false);
+            auto measure = std::make_unique<TMeasureVariableImpl>(this, documentation, list[k], name);
+            built.push_back(std::make_unique<Jovstat::TMeasureVariable>(measure.release(), numeric.release(),
+                                                                        common.release()));
+        }
+    }
+    MMeasureVariables = std::move(built);
+    MMeasureVariablesBuilt = true;
+}
+
+void TDatasetImpl::DropMeasureVariables()
+{
+    MMeasureVariables.clear();
+    MMeasureVariablesBuilt = false;
+}
+
 void TDatasetImpl::DropVariables()
 {
+    DropMeasureVariables();
     MVariables.clear();
     MVariableIndices.clear();
 }
@@ -316,16 +389,19 @@ std::string TDatasetImpl::NewVariableName(std::int32_t N, const std::set<std::st
 
 void TDatasetImpl::RenameVariable(const std::string& OldName, const std::string& NewName)
 {
-    if (!MNameIndexBuilt)
-        return;
-    const auto found = MNameIndex.find(UpperCase(OldName));
-    if (found == MNameIndex.end())
-        InvalidOp("Variable '" + OldName + "' doesn't exist.");
-    const std::int32_t index = found->second;
-    MNameIndex.erase(found);
-    if (MNameIndex.count(UpperCase(NewName)))
-        InvalidOp("Variable '" + NewName + "' already exist.");
-    MNameIndex.emplace(UpperCase(NewName), index);
+    if (MNameIndexBuilt) {
+        const auto found = MNameIndex.find(UpperCase(OldName));
+        if (found == MNameIndex.end())
+            InvalidOp("Variable '" + OldName + "' doesn't exist.");
+        const std::int32_t index = found->second;
+        MNameIndex.erase(found);
+        if (MNameIndex.count(UpperCase(NewName)))
+            InvalidOp("Variable '" + NewName + "' already exist.");
+        MNameIndex.emplace(UpperCase(NewName), index);
+    }
+    // The cell notes follow the new name; groups, jackknife, map and weight references come
+    // with the variable groups' and the extended information's own fields.
+    GetItemLevelMetadata().GetImpl().RenameVariable(OldName, NewName);
 }
 
 // ---------------------------------------------------------------------------------------------

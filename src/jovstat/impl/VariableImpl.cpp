@@ -1,7 +1,9 @@
 #include "jovstat/impl/VariableImpl.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "core/Assert.h"
 #include "core/ToString.h"
@@ -644,17 +646,80 @@ void TNumericVariableImpl::GetValues(std::int32_t From, std::int32_t To, std::ve
         return;
     }
     MWindow.Drop();
+    // One read of the covered bytes and one tight loop per class: the exporters read whole
+    // columns this way.
     const std::int64_t position = MWindow.CasePosition(From);
-    if (MClass == VarClass::HalfByte) {
-        const TDataBuffer buffer(MOwner->GetFile(), position, To / 2 - From / 2 + 1);
-        for (std::int32_t k = 0; k < count; ++k)
-            Values[static_cast<std::size_t>(k)] = Decode(buffer, (From + k) / 2 - From / 2, From + k);
-        return;
-    }
     const std::int32_t width = GetValueSize(MClass);
-    const TDataBuffer buffer(MOwner->GetFile(), position, static_cast<std::int32_t>(std::int64_t(count) * width));
-    for (std::int32_t k = 0; k < count; ++k)
-        Values[static_cast<std::size_t>(k)] = Decode(buffer, k * width, From + k);
+    const std::int64_t bytes =
+        MClass == VarClass::HalfByte ? To / 2 - From / 2 + 1 : std::int64_t(count) * width;
+    std::uint8_t* raw = MOwner->Scratch(bytes);
+    MOwner->GetFile().Read(position, raw, bytes);
+    DecodeColumn(raw, From, count, Values.data());
+}
+
+void TNumericVariableImpl::DecodeColumn(const std::uint8_t* Raw, std::int32_t First, std::int32_t Count,
+                                        double* Out) const
+{
+    const double missing = SysMiss();
+    const double base = MBase;
+    // The file is little-endian: on a little-endian machine the fields are plain loads.
+    constexpr bool little = std::endian::native == std::endian::little;
+    switch (MClass) {
+    case VarClass::HalfByte: {
+        const auto nibble = [missing, base](std::uint8_t Value) { return Value == 15 ? missing : Value + base; };
+        std::int32_t k = 0;
+        const std::uint8_t* byte = Raw;
+        if (First % 2 == 1 && Count > 0)
+            Out[k++] = nibble(*byte++ & 0x0F);
+        for (; k + 1 < Count; k += 2, ++byte) {
+            Out[k] = nibble(*byte >> 4);
+            Out[k + 1] = nibble(*byte & 0x0F);
+        }
+        if (k < Count)
+            Out[k] = nibble(*byte >> 4);
+        break;
+    }
+    case VarClass::Byte:
+        for (std::int32_t k = 0; k < Count; ++k)
+            Out[k] = Raw[k] == 255 ? missing : Raw[k] + base;
+        break;
+    case VarClass::Word:
+        for (std::int32_t k = 0; k < Count; ++k) {
+            std::uint16_t v = 0;
+            if constexpr (little)
+                std::memcpy(&v, Raw + 2 * std::size_t(k), 2);
+            else
+                v = static_cast<std::uint16_t>(Raw[2 * k] | Raw[2 * k + 1] << 8);
+            Out[k] = v == 65535 ? missing : v + base;
+        }
+        break;
+    case VarClass::Integer:
+        for (std::int32_t k = 0; k < Count; ++k) {
+            const std::uint8_t* p = Raw + 4 * std::size_t(k);
+            std::int32_t v = 0;
+            if constexpr (little)
+                std::memcpy(&v, p, 4);
+            else
+                v = static_cast<std::int32_t>(std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 |
+                                              std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24);
+            Out[k] = v == SysMissInt ? missing : double(v);
+        }
+        break;
+    case VarClass::Double:
+        if constexpr (little) {
+            std::memcpy(Out, Raw, 8 * std::size_t(Count));
+        } else {
+            for (std::int32_t k = 0; k < Count; ++k) {
+                const std::uint8_t* p = Raw + 8 * std::size_t(k);
+                std::uint64_t bits = 0;
+                for (int b = 7; b >= 0; --b)
+                    bits = bits << 8 | p[b];
+                Out[k] = std::bit_cast<double>(bits);
+            }
+        }
+        break;
+    default: InvalidOp("Illegal data type for numeric variable. Data type=" + ToString(MClass) + ".");
+    }
 }
 
 void TNumericVariableImpl::SetMeasureLevel(std::int32_t Level)
@@ -1132,6 +1197,24 @@ Utils::TDate TDateVariableImpl::GetValue(std::int32_t Index) const
     std::int32_t offset = 0;
     const TDataBuffer& buffer = MWindow.Hold(Index, offset);
     return ReadDateValue(buffer, offset);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Measure
+
+TMeasureVariableImpl::TMeasureVariableImpl(TDatasetImpl* Owner, std::int32_t DocumentationVarIndex,
+                                           std::int32_t DataVarIndex, const std::string& Name)
+    : MOwner(Owner), MDocumentationVarIndex(DocumentationVarIndex), MDataVarIndex(DataVarIndex), MName(Name)
+{
+    if (!Owner)
+        JovstatImpl::InvalidOp("Owner==NULL.");
+    if (DocumentationVarIndex == -1)
+        JovstatImpl::InvalidOp("DocumentationVarIndex==-1.");
+    if (DataVarIndex == -1)
+        JovstatImpl::InvalidOp("DataVarIndex==-1.");
+    const TDataBuffer& record = Owner->GetVarIndexBuffer(DocumentationVarIndex);
+    MMeasureSetting = CodeToMeasureSetting(record.Read_uint8(Record::MeasureSetting));
+    MSecondMeasureSetting = CodeToSecondMeasureSetting(record.Read_uint8(Record::SecondMeasureSetting));
 }
 
 } // namespace JovstatImpl

@@ -190,6 +190,8 @@ private:
     // The stored form of Value; raises for a value the class cannot hold.
     std::int64_t Encode(double Value) const;
     double Decode(const FileUtils::TDataBuffer& Buffer, std::int32_t Offset, std::int32_t Case) const;
+    // Count values from case First out of the column bytes Raw, which start at First's byte.
+    void DecodeColumn(const std::uint8_t* Raw, std::int32_t First, std::int32_t Count, double* Out) const;
     void Put(FileUtils::TDataBuffer& Buffer, std::int32_t Offset, std::int32_t Case, std::int64_t Stored) const;
     void WriteMissing();
 
@@ -290,6 +292,26 @@ private:
     Utils::TDate MMax;
     mutable TCaseWindow MWindow;
     std::unique_ptr<Jovstat::TDateEvaluator> MEvaluator;
+};
+
+class TMeasureVariableImpl {
+public:
+    TMeasureVariableImpl(TDatasetImpl* Owner, std::int32_t DocumentationVarIndex, std::int32_t DataVarIndex,
+                         const std::string& Name);
+    TDatasetImpl& GetDataset() const { return *MOwner; }
+    std::int32_t GetDocumentationVarIndex() const { return MDocumentationVarIndex; }
+    std::int32_t GetDataVarIndex() const { return MDataVarIndex; }
+    std::string GetName() const { return MName; }
+    std::int32_t GetMeasureSetting() const { return MMeasureSetting; }
+    std::int32_t GetSecondMeasureSetting() const { return MSecondMeasureSetting; }
+
+private:
+    TDatasetImpl* MOwner;
+    std::int32_t MDocumentationVarIndex;
+    std::int32_t MDataVarIndex;
+    std::string MName;
+    std::int32_t MMeasureSetting = 0;
+    std::int32_t MSecondMeasureSetting = 0;
 };
 
 } // namespace JovstatImpl

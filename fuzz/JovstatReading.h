@@ -1,0 +1,98 @@
+#pragma once
+// Reads everything a statistics dataset offers, as an exporter would: the parts, every
+// variable's properties and values, the measure variables, the cell notes and the case
+// documentation. Damage found on the way raises the model's own exceptions; those are the
+// expected answers to a damaged file, so each step catches them and goes on.
+#include <string>
+#include <vector>
+
+#include "core/Exceptions.h"
+#include "jovstat/Dataset.h"
+#include "jovstat/ItemLevelMetadata.h"
+#include "jovstat/KeptPart.h"
+
+namespace Fuzzing {
+
+inline void ReadDataset(Jovstat::TDataset& Dataset)
+{
+    auto guarded = [](auto&& Step) {
+        try {
+            Step();
+        } catch (const Exceptions::EException&) {
+        }
+    };
+    guarded([&] { Dataset.GetDocumentDescription().GetProductionDate(); });
+    guarded([&] { Dataset.GetStudyDescription().HasContent(); });
+    guarded([&] { Dataset.GetFileDescription().HasContent(); });
+    guarded([&] { Dataset.GetOtherMaterials().HasContent(); });
+    guarded([&] { Dataset.GetVarGroups().HasContent(); });
+    guarded([&] {
+        Jovstat::TItemLevelMetadata& notes = Dataset.GetItemLevelMetadata();
+        for (std::int32_t i = 0; i < notes.Count(); ++i)
+            notes.Get(i)->GetDimensionNames();
+    });
+    const std::int32_t cases = Dataset.GetCaseCount();
+    for (std::int32_t c = 0; c < cases && c < 64; ++c)
+        guarded([&] { Dataset.GetCaseDocumentation(c); });
+    for (std::int32_t i = 0; i < Dataset.GetVariableCount(); ++i) {
+        guarded([&] {
+            Jovstat::TVariable& variable = dynamic_cast<Jovstat::TVariable&>(Dataset.GetVariable(i));
+            variable.GetLabel();
+            variable.GetDocumentation().HasContent();
+            variable.GetExtendedInfo().HasContent();
+            variable.GetMeasureLevel();
+            switch (variable.GetType()) {
+            case Jovstat::TVariable::NUMERIC: {
+                Jovstat::TNumericVariable& numeric = Dataset.GetNumericVariable(i);
+                numeric.GetCategories().HasContent();
+                std::vector<double> values;
+                if (cases > 0)
+                    numeric.GetValues(0, cases - 1, values);
+                for (std::int32_t c = 0; c < cases; ++c)
+                    numeric.GetValue(c);
+                break;
+            }
+            case Jovstat::TVariable::FIXEDSTRING: {
+                Jovstat::TFixedStringVariable& fixed = Dataset.GetFixedStringVariable(i);
+                fixed.GetCategories().HasContent();
+                for (std::int32_t c = 0; c < cases; ++c)
+                    fixed.GetValue(c);
+                break;
+            }
+            case Jovstat::TVariable::DYNAMICSTRING: {
+                Jovstat::TDynamicStringVariable& dynamic = Dataset.GetDynamicStringVariable(i);
+                for (std::int32_t c = 0; c < cases; ++c)
+                    dynamic.GetValue(c);
+                break;
+            }
+            case Jovstat::TVariable::DATE: {
+                Jovstat::TDateVariable& date = Dataset.GetDateVariable(i);
+                for (std::int32_t c = 0; c < cases; ++c)
+                    guarded([&] { date.GetValue(c); });
+                break;
+            }
+            }
+        });
+    }
+    guarded([&] {
+        for (std::int32_t m = 0; m < Dataset.GetMeasureVariableCount(); ++m) {
+            Jovstat::TMeasureVariable& measure = Dataset.GetMeasureVariable(m);
+            measure.GetName();
+            measure.GetDecimals();
+            if (cases > 0)
+                measure.GetValue(cases - 1);
+        }
+    });
+}
+
+// Opens Name read-only and reads it all; a refused open is an answer too.
+inline void OpenAndReadDataset(const std::string& Name)
+{
+    try {
+        Jovstat::TDataset dataset(Name, true);
+        ReadDataset(dataset);
+    } catch (const Exceptions::EException&) {
+    }
+}
+
+} // namespace Fuzzing

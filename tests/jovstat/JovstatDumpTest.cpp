@@ -1,0 +1,77 @@
+// The dump tool prints a file's header, directory, records, cube groups, notes, values and
+// elements as its --help says, and never changes the file.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <sstream>
+
+#include "fuzz/JovstatSeeds.h"
+#include "jovstat-dump/JovstatDump.h"
+#include "tests/jovstat/DatasetTesting.h"
+
+namespace {
+
+std::string RunDump(const std::string& Arguments, int& Status)
+{
+    const std::string command = std::string(PALVORO_JOVSTAT_DUMP) + " " + Arguments + " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    std::string output;
+    std::array<char, 4096> chunk{};
+    std::size_t n = 0;
+    while ((n = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0)
+        output.append(chunk.data(), n);
+    Status = WEXITSTATUS(::pclose(pipe));
+    return output;
+}
+
+bool HasLine(const std::string& Output, const std::string& Line)
+{
+    return ("\n" + Output).find("\n" + Line + "\n") != std::string::npos;
+}
+
+bool HasLineStarting(const std::string& Output, const std::string& Start)
+{
+    return ("\n" + Output).find("\n" + Start) != std::string::npos;
+}
+
+} // namespace
+
+TEST(JovstatDump, PrintsEveryPartOfTheSampleDataset)
+{
+    Testing::TScratchFolder folder;
+    const std::string name = folder / "sample.jovs";
+    Fuzzing::WriteSampleDataset(name, 4);
+    const std::string before = Testing::ReadWholeFile(name);
+    int status = -1;
+    const std::string out = RunDump("--values --elements " + name, status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(HasLine(out, "open ok")) << out;
+    EXPECT_TRUE(HasLineStarting(out, "header length=66 version=200702 reader=200401 reader4=200401 type=1 status=0 "
+                                     "variables=11 cases=4 capacity=4 recordsize=130"))
+        << out;
+    EXPECT_TRUE(HasLineStarting(out, "block 0 ")) << out;
+    EXPECT_TRUE(HasLineStarting(out, "var 0 Half class=1 mode=0 base=1 ")) << out;
+    EXPECT_TRUE(HasLine(out, "label 0 Half-byte values")) << out;
+    EXPECT_TRUE(HasLine(out, "cube 0 Cube doc=8 data=9")) << out;
+    EXPECT_TRUE(HasLine(out, "cube 1 Pct doc=8 data=10")) << out;
+    EXPECT_TRUE(HasLine(out, "note 0 Small cells are suppressed.")) << out;
+    EXPECT_TRUE(HasLine(out, "dimension 0 BYTE 1")) << out;
+    EXPECT_TRUE(HasLine(out, "measure 0 N")) << out;
+    EXPECT_TRUE(HasLine(out, "value 0 0 SYSMISS")) << out;
+    EXPECT_TRUE(HasLine(out, "value 0 1 2")) << out;
+    EXPECT_TRUE(HasLine(out, "value 4 1 0.33333333333333331")) << out;
+    EXPECT_TRUE(HasLine(out, "value 6 0 text of case 0")) << out;
+    EXPECT_TRUE(HasLine(out, "value 6 1 ")) << out;
+    EXPECT_TRUE(HasLine(out, "value 7 1 2001-02-02")) << out;
+    EXPECT_TRUE(HasLine(out, "element 5.doc <VarDoc>Codes of the cases</VarDoc>")) << out;
+    EXPECT_TRUE(HasLineStarting(out, "element docdesc <DocDesc><Citation><ProdStmt><ProdDate y=")) << out;
+    EXPECT_EQ(Testing::ReadWholeFile(name), before);
+
+    EXPECT_NE(RunDump("--help", status).find("Usage: jovstat-dump"), std::string::npos);
+    EXPECT_EQ(status, 0);
+    Testing::WriteWholeFile(folder / "bad", "JOVX and more bytes");
+    EXPECT_TRUE(HasLine(RunDump(folder / "bad", status),
+                        "error Jovstat::EDatasetError: The file \"" + (folder / "bad") + "\" is not a Jovstat dataset."));
+    EXPECT_EQ(status, 1);
+}

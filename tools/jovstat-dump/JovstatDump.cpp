@@ -1,0 +1,238 @@
+#include "jovstat-dump/JovstatDump.h"
+
+#include <sstream>
+
+#include "core/Exceptions.h"
+#include "core/ToString.h"
+#include "core/TypeConversion.h"
+#include "fileutils/DataBuffer.h"
+#include "jovstat/Dataset.h"
+#include "jovstat/ItemLevelMetadata.h"
+#include "jovstat/KeptPart.h"
+#include "jovstat/impl/AddressTable.h"
+#include "jovstat/impl/DatasetImpl.h"
+#include "xml/Element.h"
+
+namespace JovstatDump {
+
+const char* const HelpText = R"(Usage: jovstat-dump [--values] [--elements] FILE
+       jovstat-dump --help
+
+Opens the statistics dataset FILE read-only and prints, one item a line:
+
+  open ok                    the file opened
+  error CLASS: MESSAGE       opening or reading raised CLASS (for example
+                             Jovstat::EDatasetError, Jovstat::EInvalidFile) with MESSAGE;
+                             the dump stops there
+  header FIELD=VALUE ...     the header fields, in this order: length (the preamble's header
+                             length), version, reader, reader4 (the lowest reader versions for
+                             type codes other than 4 and for 4), type (the dataset type), status,
+                             variables, cases, capacity, recordsize, table (the directory's
+                             position), variableindices, docdesc, studydesc, filedesc,
+                             othermaterials, casedoc, extdatasetinfo, vargroups (block IDs, 0
+                             for none)
+  block ID POSITION SIZE [deleted]
+                             each directory entry in ID order, block 0 (the directory) first
+  var INDEX NAME FIELD=VALUE ...
+                             each variable index record: class, mode, base, data (block),
+                             measure, min, max, missing (three KIND:VALUE), label, categories,
+                             doc, extinfo (block IDs), format, decimals, implicit, record,
+                             position, width, cube, role, setting, setting2, length, plaintext;
+                             a numeric value SYSMISS is the system-missing value, a date is
+                             YYYY-MM-DD with its set parts or "-" when empty
+  label INDEX TEXT           the label of a variable that has one
+  cube INDEX NAME doc=D data=K
+                             each measure variable of the cube groups
+  note INDEX TEXT            each cell note, then its dimensions and measures as
+  dimension INDEX VAR VALUE ...
+  measure INDEX VAR
+  casedoc CASE TEXT          each case with documentation
+
+With --values, for each variable and case in order:
+
+  value INDEX CASE VALUE     numbers as the shortest exact text, SYSMISS for the system-missing
+                             value; texts as they are; dates as above
+
+With --elements, each XML part with content, as it would be stored:
+
+  element PART XML           PART is docdesc, studydesc, filedesc, othermaterials, vargroups,
+                             extdatasetinfo, or VAR.doc, VAR.extinfo, VAR.categories for
+                             variable index VAR
+
+Exit status: 0 read whole, 1 the open was refused, 2 reading raised an error.
+)";
+
+namespace {
+
+using JovstatImpl::TDatasetImpl;
+using TypeConversion::ToString;
+
+std::string Number(double Value)
+{
+    if (Jovstat::IsSysMiss(Value))
+        return "SYSMISS";
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out.precision(17);
+    out << Value;
+    return out.str();
+}
+
+std::string DateText(const Utils::TDate& Date)
+{
+    return Date.HasYear() ? Date.ToString() : "-";
+}
+
+std::string Compact(const XML::TElement& Element)
+{
+    std::ostringstream out;
+    Element.Write(out, std::string(), true, false);
+    return out.str();
+}
+
+void Header(TDatasetImpl& Dataset, std::ostream& Out)
+{
+    const FileUtils::TDataBuffer& h = Dataset.GetHeader();
+    FileUtils::TDataBuffer preamble(Dataset.GetFile(), 0, 10);
+    Out << "header length=" << preamble.Read_uint16(8) << " version=" << h.Read_uint32(0)
+        << " reader=" << h.Read_uint32(4) << " reader4=" << h.Read_uint32(8) << " type=" << Dataset.GetType()
+        << " status=" << int(h.Read_uint8(47)) << " variables=" << h.Read_uint32(13) << " cases=" << h.Read_uint32(17)
+        << " capacity=" << h.Read_uint32(21) << " recordsize=" << h.Read_uint16(48) << " table=" << h.Read_uint48(25)
+        << " variableindices=" << h.Read_uint32(50) << " docdesc=" << h.Read_uint32(31)
+        << " studydesc=" << h.Read_uint32(35) << " filedesc=" << h.Read_uint32(39)
+        << " othermaterials=" << h.Read_uint32(43) << " casedoc=" << h.Read_uint32(54)
+        << " extdatasetinfo=" << h.Read_uint32(58) << " vargroups=" << h.Read_uint32(62) << "\n";
+    const FileUtils::TAddressTable& table = Dataset.GetAddressTable();
+    const std::set<std::int32_t> deleted = table.GetDeletedBlocks();
+    for (const FileUtils::TBlockInfo& block : table.GetBlockInfoTable())
+        Out << "block " << block.GetID() << " " << block.GetPosition() << " " << block.GetSize()
+            << (deleted.count(block.GetID()) ? " deleted" : "") << "\n";
+}
+
+void Record(TDatasetImpl& Dataset, std::int32_t Index, std::ostream& Out)
+{
+    const FileUtils::TDataBuffer& r = Dataset.GetVarIndexBuffer(Index);
+    const int varClass = r.Read_uint8(0);
+    Out << "var " << Index << " " << r.ReadCStr(56, 32) << " class=" << varClass << " mode=" << int(r.Read_uint8(1))
+        << " base=" << r.Read_int32(2) << " data=" << r.Read_uint32(6) << " measure=" << int(r.Read_uint8(12));
+    if (varClass == 8) {
+        Jovstat::TDateVariable& date = Dataset.GetDateVariable(Index);
+        Out << " min=" << DateText(date.GetMin()) << " max=" << DateText(date.GetMax());
+    } else {
+        Out << " min=" << Number(r.Read_float8(13)) << " max=" << Number(r.Read_float8(21));
+    }
+    Out << " missing=";
+    for (int k = 0; k < 3; ++k)
+        Out << (k ? "," : "") << int(r.Read_uint8(53 + k)) << ":"
+            << (varClass == 6 ? r.ReadCStr(29 + 8 * k, 8) : Number(r.Read_float8(29 + 8 * k)));
+    Out << " label=" << r.Read_uint32(88) << " categories=" << r.Read_uint32(92) << " doc=" << r.Read_uint32(96)
+        << " extinfo=" << r.Read_uint32(115) << " format=" << int(r.Read_uint8(100))
+        << " decimals=" << int(r.Read_uint8(101)) << " implicit=" << int(r.Read_uint8(102))
+        << " record=" << r.Read_int32(103) << " position=" << r.Read_int32(107) << " width=" << r.Read_int32(111)
+        << " cube=" << r.Read_int32(119) << " role=" << int(r.Read_uint8(123)) << " setting=" << int(r.Read_uint8(125))
+        << " setting2=" << int(r.Read_uint8(128)) << " length=" << int(r.Read_uint8(127))
+        << " plaintext=" << int(r.Read_uint8(129)) << "\n";
+    const std::string label = Dataset.GetVariable(Index).GetLabel();
+    if (!label.empty())
+        Out << "label " << Index << " " << label << "\n";
+}
+
+void Values(TDatasetImpl& Dataset, std::int32_t Index, std::ostream& Out)
+{
+    Jovstat::TVariable& variable = Dataset.GetVariable(Index);
+    for (std::int32_t c = 0; c < Dataset.GetCaseCount(); ++c) {
+        Out << "value " << Index << " " << c << " ";
+        switch (variable.GetType()) {
+        case Jovstat::TVariable::NUMERIC: Out << Number(Dataset.GetNumericVariable(Index).GetValue(c)); break;
+        case Jovstat::TVariable::FIXEDSTRING: Out << Dataset.GetFixedStringVariable(Index).GetValue(c); break;
+        case Jovstat::TVariable::DYNAMICSTRING: Out << Dataset.GetDynamicStringVariable(Index).GetValue(c); break;
+        case Jovstat::TVariable::DATE: Out << DateText(Dataset.GetDateVariable(Index).GetValue(c)); break;
+        }
+        Out << "\n";
+    }
+}
+
+void Element(const std::string& Part, const Jovstat::TKeptPart& Kept, std::ostream& Out)
+{
+    if (Kept.HasContent())
+        Out << "element " << Part << " " << Compact(Kept.GetElement()) << "\n";
+}
+
+void Dump(Jovstat::TDataset& Handle, const TDumpOptions& Options, std::ostream& Out)
+{
+    TDatasetImpl& dataset = Handle.GetImpl();
+    Header(dataset, Out);
+    for (std::int32_t i = 0; i < dataset.GetVariableCount(); ++i)
+        Record(dataset, i, Out);
+    for (std::int32_t m = 0; m < Handle.GetMeasureVariableCount(); ++m) {
+        Jovstat::TMeasureVariable& measure = Handle.GetMeasureVariable(m);
+        Out << "cube " << m << " " << measure.GetName() << " doc=" << measure.GetDocumentationVarIndex()
+            << " data=" << measure.GetDataVarIndex() << "\n";
+    }
+    Jovstat::TItemLevelMetadata& notes = Handle.GetItemLevelMetadata();
+    for (std::int32_t n = 0; n < notes.Count(); ++n) {
+        Jovstat::TCellNote* note = notes.Get(n);
+        Out << "note " << n << " " << note->GetText() << "\n";
+        for (const std::string& name : note->GetDimensionNames()) {
+            Out << "dimension " << n << " " << name;
+            for (const std::string& value : note->GetDimension(name)->GetValues())
+                Out << " " << value;
+            Out << "\n";
+        }
+        for (const std::string& name : note->GetMeasures())
+            Out << "measure " << n << " " << name << "\n";
+    }
+    for (std::int32_t c = 0; c < Handle.GetCaseCount(); ++c) {
+        const std::string text = Handle.GetCaseDocumentation(c);
+        if (!text.empty())
+            Out << "casedoc " << c << " " << text << "\n";
+    }
+    if (Options.Values)
+        for (std::int32_t i = 0; i < dataset.GetVariableCount(); ++i)
+            Values(dataset, i, Out);
+    if (Options.Elements) {
+        Element("docdesc", Handle.GetDocumentDescription(), Out);
+        Element("studydesc", Handle.GetStudyDescription(), Out);
+        Element("filedesc", Handle.GetFileDescription(), Out);
+        Element("othermaterials", Handle.GetOtherMaterials(), Out);
+        Element("vargroups", Handle.GetVarGroups(), Out);
+        Element("extdatasetinfo", dataset.GetExtendedDatasetInfo(), Out);
+        for (std::int32_t i = 0; i < dataset.GetVariableCount(); ++i) {
+            Jovstat::TVariable& variable = dataset.GetVariable(i);
+            Element(ToString(i) + ".doc", variable.GetDocumentation(), Out);
+            Element(ToString(i) + ".extinfo", variable.GetExtendedInfo(), Out);
+            if (variable.GetType() == Jovstat::TVariable::NUMERIC)
+                Element(ToString(i) + ".categories", dataset.GetNumericVariable(i).GetCategories(), Out);
+            else if (variable.GetType() == Jovstat::TVariable::FIXEDSTRING)
+                Element(ToString(i) + ".categories", dataset.GetFixedStringVariable(i).GetCategories(), Out);
+        }
+    }
+}
+
+std::string ErrorLine(const Exceptions::EException& Error)
+{
+    return "error " + Exceptions::GetLastExceptionInfo().GetExceptionName() + ": " + Error.what() + "\n";
+}
+
+} // namespace
+
+int DumpDataset(const std::string& FileName, const TDumpOptions& Options, std::ostream& Out)
+{
+    std::unique_ptr<Jovstat::TDataset> dataset;
+    try {
+        dataset = std::make_unique<Jovstat::TDataset>(FileName, true);
+    } catch (const Exceptions::EException& error) {
+        Out << ErrorLine(error);
+        return 1;
+    }
+    Out << "open ok\n";
+    try {
+        Dump(*dataset, Options, Out);
+    } catch (const Exceptions::EException& error) {
+        Out << ErrorLine(error);
+        return 2;
+    }
+    return 0;
+}
+
+} // namespace JovstatDump

@@ -1,0 +1,23 @@
+#pragma once
+// Prints a statistics dataset file read-only through the dataset model, as plain lines, for
+// tests and for anyone checking a file from outside.
+#include <ostream>
+#include <string>
+
+namespace JovstatDump {
+
+// The --help text, which documents every line the dump prints.
+extern const char* const HelpText;
+
+struct TDumpOptions {
+    // Every case value of every variable.
+    bool Values = false;
+    // Every XML part expanded.
+    bool Elements = false;
+};
+
+// 0 when the file opened and read, 1 when the open was refused, 2 when reading raised an error.
+// Never writes to the file.
+int DumpDataset(const std::string& FileName, const TDumpOptions& Options, std::ostream& Out);
+
+} // namespace JovstatDump
