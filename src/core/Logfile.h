@@ -21,8 +21,8 @@ public:
     static Log& Instance();
 
 private:
-    std::string MText;
-    int MCount = 0;
+    [[maybe_unused]] std::string MText;
+    [[maybe_unused]] int MCount = 0;
     std::stringstream MStream;
 };
 

@@ -65,6 +65,13 @@ TEST(ExtendedDatasetInfoTest, DamagedContentIsRefusedWithItsMessage)
         {"<Weighting/><Weighting/>", "ExtDatasetInfo element has more than one Weighting element."},
         {"<Weighting><Vars><Var ID=\"3\"/></Vars><Vars><Var ID=\"5\"/></Vars></Weighting>",
          "Weighting element has more than one Vars element."},
+        // The writer appends these after what the reader left, where a second one would be
+        // read back in place of the first.
+        {"<Relations><Relation ID=\"2\"/></Relations><Relations/>", "ExtDatasetInfo element has more than one Relations element."},
+        {"<BaseKeys/><BaseKeys/>", "ExtDatasetInfo element has more than one BaseKeys element."},
+        {"<ExternalKeys/><Note/><ExternalKeys/>", "ExtDatasetInfo element has more than one ExternalKeys element."},
+        {"<ILM/><ILM/>", "ExtDatasetInfo element has more than one ILM element."},
+        {"<CubeSetups/><CubeSetups/>", "ExtDatasetInfo element has more than one CubeSetups element."},
     };
     for (const TCase& c : cases) {
         TStudyFile file(Study(Wrap(c.Inner)));

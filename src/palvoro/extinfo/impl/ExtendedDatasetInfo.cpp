@@ -35,8 +35,10 @@ std::string AttributeText(const XML::TElement& Element, const char* Name)
     return Element.GetAttribute(Name)->GetValue().GetNarrow();
 }
 
-// The writer fills the first element of these names, so a second one read from a file would
-// make the save write a duplicate attribute or store another list than was read.
+// The writer fills the first "Weighting" and "Map", and appends the other items after what the
+// reader left: a second element of one name read from a file would make the save write a
+// duplicate attribute, or put the second element where the next reading takes the first, so
+// that another list than was read comes back.
 void RefuseSecond(const XML::TElement& Parent, const char* Name)
 {
     unsigned count = 0;
@@ -98,6 +100,8 @@ TExtendedDatasetInfo::~TExtendedDatasetInfo() = default;
 
 void TExtendedDatasetInfo::Initialize()
 {
+    for (const char* name : {"Relations", "BaseKeys", "ExternalKeys", "ILM", "CubeSetups"})
+        RefuseSecond(*MElement, name);
     ReadWeighting();
     ReadMap();
     MRelations = ReadRelations();

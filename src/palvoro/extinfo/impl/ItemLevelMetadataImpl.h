@@ -44,7 +44,7 @@ public:
     std::vector<std::string> GetValues() const { return {MValues.begin(), MValues.end()}; }
 
 private:
-    TCellNoteImpl* MOwner;
+    [[maybe_unused]] TCellNoteImpl* MOwner;
     std::set<std::string> MValues;
 };
 
@@ -106,7 +106,7 @@ private:
     void Load();
     void BuildElement();
 
-    TExtendedDatasetInfo* MOwner = nullptr;
+    [[maybe_unused]] TExtendedDatasetInfo* MOwner = nullptr;
     std::unique_ptr<TNoteDataset> MOwnDataset;
     const TNoteDataset* MDataset;
     std::unique_ptr<XML::TElement> MElement;
