@@ -6,6 +6,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
+#include "itemedits/ResDescItemEdits.h"
 #include "palvoro/resources/ResourceDescription.h"
 #include "palvoro/resources/ResourceDescriptionIO.h"
 #include "xml/Document.h"
@@ -25,6 +26,34 @@ std::string Written(const Palvoro::TResourceDescription& Description)
     std::ostringstream text;
     Palvoro::ResourceDescriptionIO::Write(Description)->Write(text, std::string(), true, false);
     return text.str();
+}
+
+template <typename TBase>
+void Get(const ResDescTemplates::TItemEdit& Edit, const Palvoro::TResourceDescriptionPointer& Description)
+{
+    dynamic_cast<const TBase&>(Edit).Get(Description);
+}
+
+// Every binding reads its field, as the other-materials pages do.
+void ReadThroughBindings(std::unique_ptr<Palvoro::TResourceDescription> Description)
+{
+    static const auto manager = ResDescTemplates::CreateItemEditManager();
+    Palvoro::TResourceDescriptionPointer pointer;
+    pointer.SetPointer(Description.release());
+    using namespace ResDescTemplates;
+    for (const std::string& id : manager->GetIDs()) {
+        const auto edit = manager->Get(id);
+        switch (edit->GetKind()) {
+        case 0: Get<TSingleLineEdit>(*edit, pointer); break;
+        case 1: Get<TMultiLineEdit>(*edit, pointer); break;
+        case 2: Get<TSingleLineListEdit>(*edit, pointer); break;
+        case 3: Get<TMultiLineListEdit>(*edit, pointer); break;
+        case 4: Get<TDateEdit>(*edit, pointer); break;
+        case 5: Get<TDateListEdit>(*edit, pointer); break;
+        case 6: Get<TDateRangeEdit>(*edit, pointer); break;
+        case 7: Get<TDatePeriodsEdit>(*edit, pointer); break;
+        }
+    }
 }
 
 } // namespace
@@ -49,5 +78,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
         std::abort();
     if (Written(*Palvoro::ResourceDescriptionIO::Read(reparsed->GetRootElement())) != first)
         std::abort();
+    ReadThroughBindings(std::move(description));
     return 0;
 }

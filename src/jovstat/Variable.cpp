@@ -13,10 +13,13 @@ TVariable::~TVariable() = default;
 void TVariable::SetName(const std::string& Name) { MImpl->SetName(Name); }
 void TVariable::SetLabel(const std::string& Label) { MImpl->SetLabel(Label); }
 void TVariable::SetDocumentation(const TVariableDocumentation& Documentation) { MImpl->SetDocumentation(Documentation); }
-void TVariable::SetWeightVariables(const std::set<std::string>&)
+void TVariable::SetWeightVariables(const std::set<std::string>& Names)
 {
-    // Weights arrive with the extended variable information's own fields.
+    // Weights arrive with the extended variable information's own fields; until then a set
+    // that would be dropped is refused rather than lost.
     MImpl->CheckModifiable();
+    if (!Names.empty())
+        MImpl->InvalidOp("Weight variables cannot be stored in this dataset yet.");
 }
 std::string TVariable::GetName() const { return MImpl->GetName(); }
 std::string TVariable::GetLabel() const { return MImpl->GetLabel(); }

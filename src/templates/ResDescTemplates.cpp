@@ -151,4 +151,12 @@ Memory::TShared<TItemEdit> TItemEditManager::Get(const std::string& ID) const
     return found->second;
 }
 
+std::vector<std::string> TItemEditManager::GetIDs() const
+{
+    std::vector<std::string> ids;
+    for (const auto& [id, edit] : MImpl->MEdits)
+        ids.push_back(id);
+    return ids;
+}
+
 } // namespace ResDescTemplates

@@ -90,6 +90,9 @@ TEST(JovstatVariables, LookupsAndTypedAccessorsSayWhatIsWrong)
     EXPECT_EQ(MessageOf<EDatasetError>([&] { dataset.AddVirtualVariable("NUM", new TConstant); }),
               "Already contains a variable named 'NUM'.");
     EXPECT_EQ(GetVariableRange(dataset, "Text", "num"), (std::vector<std::string>{"Num", "Text"}));
+    // Weights are not kept yet: a set is refused, never dropped in silence.
+    EXPECT_THROW(dataset.GetVariable(0).SetWeightVariables({"Text"}), EVariableError);
+    dataset.GetVariable(0).SetWeightVariables({});
 }
 
 TEST(JovstatVariables, NumericValuesAreRefusedOutsideTheirClass)

@@ -20,48 +20,33 @@ namespace {
 
 using namespace ResDescTemplates;
 
-// An edit that binds nothing, of the given kind base.
-template <typename TBase>
-class TStubEdit : public TBase {
+// An edit that binds nothing, of the given kind; the bindings themselves are above this library.
+class TStubEdit : public TItemEdit {
 public:
-    explicit TStubEdit(std::string ID) : MID(std::move(ID)) {}
+    TStubEdit(std::string ID, int Kind) : MID(std::move(ID)), MKind(Kind) {}
     std::string GetID() const override { return MID; }
-    void Set(Palvoro::TResourceDescriptionPointer, const typename TBase::TValue&) const override {}
-    typename TBase::TValue Get(Palvoro::TResourceDescriptionPointer) const override { return {}; }
+    int GetKind() const override { return MKind; }
+    int GetValueForm() const override { return 0; }
+    bool IsSingleLine() const override { return false; }
 
 private:
     std::string MID;
+    int MKind;
 };
 
-template <typename TBase>
-Memory::TShared<TItemEdit> Stub(const std::string& ID)
+Memory::TShared<TItemEdit> Stub(const std::string& ID, int Kind)
 {
-    return Memory::TShared<TItemEdit>(new TStubEdit<TBase>(ID));
+    return Memory::TShared<TItemEdit>(new TStubEdit(ID, Kind));
 }
-
-// An edit whose kind no template item has.
-class TOddEdit : public TItemEdit {
-public:
-    std::string GetID() const override { return "Odd"; }
-    int GetKind() const override { return 8; }
-    int GetSecondCode() const override { return 0; }
-    bool IsSingleLine() const override { return false; }
-};
 
 // One identifier per kind: "K0" … "K7", and "Odd" of no kind.
 const TItemEditManager& Manager()
 {
     static TItemEditManager manager;
     static const bool filled = [] {
-        manager.Install(Stub<TSingleLineEdit>("K0"));
-        manager.Install(Stub<TMultiLineEdit>("K1"));
-        manager.Install(Stub<TSingleLineListEdit>("K2"));
-        manager.Install(Stub<TMultiLineListEdit>("K3"));
-        manager.Install(Stub<TDateEdit>("K4"));
-        manager.Install(Stub<TDateListEdit>("K5"));
-        manager.Install(Stub<TDateRangeEdit>("K6"));
-        manager.Install(Stub<TDatePeriodsEdit>("K7"));
-        manager.Install(Memory::TShared<TItemEdit>(new TOddEdit));
+        for (int kind = 0; kind < 8; ++kind)
+            manager.Install(Stub("K" + std::to_string(kind), kind));
+        manager.Install(Stub("Odd", 8));
         return true;
     }();
     (void)filled;
@@ -83,27 +68,14 @@ TEST(ResDescItemEditManagerTest, IdentifiersMatchExactly)
 {
     TItemEditManager manager;
     EXPECT_FALSE(manager.Contains(""));
-    const auto edit = Stub<TSingleLineEdit>("Titles_Title");
+    const auto edit = Stub("Titles_Title", 0);
     manager.Install(edit);
-    EXPECT_EQ(MessageOf<ETemplatesError>([&] { manager.Install(Stub<TMultiLineEdit>("Titles_Title")); }),
+    EXPECT_EQ(MessageOf<ETemplatesError>([&] { manager.Install(Stub("Titles_Title", 1)); }),
               "An edit item with ID='Titles_Title' already exists.");
     EXPECT_EQ(manager.Get("Titles_Title").Get(), edit.Get()) << "the first registration stays";
     EXPECT_FALSE(manager.Contains("titles_title"));
     EXPECT_EQ(MessageOf<ETemplatesError>([&] { manager.Get("titles_title"); }),
               "There is no edit item with ID='titles_title'.");
-    const struct {
-        Memory::TShared<TItemEdit> Edit;
-        int Kind, Second;
-        bool Single;
-    } kinds[] = {{Stub<TSingleLineEdit>("a"), 0, 2, true},    {Stub<TMultiLineEdit>("a"), 1, 3, false},
-                 {Stub<TSingleLineListEdit>("a"), 2, 7, false}, {Stub<TMultiLineListEdit>("a"), 3, 7, false},
-                 {Stub<TDateEdit>("a"), 4, 2, true},          {Stub<TDateListEdit>("a"), 5, 7, false},
-                 {Stub<TDateRangeEdit>("a"), 6, 4, true},     {Stub<TDatePeriodsEdit>("a"), 7, 7, false}};
-    for (const auto& k : kinds) {
-        EXPECT_EQ(k.Edit->GetKind(), k.Kind);
-        EXPECT_EQ(k.Edit->GetSecondCode(), k.Second) << k.Kind;
-        EXPECT_EQ(k.Edit->IsSingleLine(), k.Single) << k.Kind;
-    }
 }
 
 TEST(ResDescTemplateItemsTest, EveryKindClonesAsItselfAndSharesNothing)

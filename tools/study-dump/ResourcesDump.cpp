@@ -4,9 +4,11 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/TypeConversion.h"
 #include "palvoro/container/Study.h"
+#include "itemedits/ResDescItemEdits.h"
 #include "palvoro/resources/ExternalResources.h"
 #include "palvoro/resources/ResourceDescriptionIO.h"
 #include "palvoro/resources/impl/ExternalResourcesImpl.h"
@@ -64,42 +66,51 @@ class TFieldPrinter {
 public:
     TFieldPrinter(std::ostream& Out, std::string Prefix) : MOut(Out), MPrefix(std::move(Prefix)) {}
 
-    void Print(const std::string& Name, const TMLString& Value)
+    // Each print tells whether it printed a line.
+    bool Print(const std::string& Name, const TMLString& Value)
     {
-        if (Value.HasText())
-            Line(Name, Quote(Value.GetText()));
+        return Value.HasText() && Line(Name, Quote(Value.GetText()));
     }
-    void Print(const std::string& Name, const TStringList& Value)
+    bool Print(const std::string& Name, const TStringList& Value)
     {
+        bool printed = false;
         for (int i = 0; i < Value.Count(); ++i)
             if (Value.Get(i).HasText())
-                Line(Name + "[" + ToString(i) + "]", Quote(Value.Get(i).GetText()));
+                printed = Line(Name + "[" + ToString(i) + "]", Quote(Value.Get(i).GetText()));
+        return printed;
     }
-    void Print(const std::string& Name, const Palvoro::TDate& Value)
+    bool Print(const std::string& Name, const Palvoro::TDate& Value)
     {
-        if (Value.IsSet())
-            Line(Name, DateText(Value));
+        return Value.IsSet() && Line(Name, DateText(Value));
     }
-    void Print(const std::string& Name, const TDateList& Value)
+    bool Print(const std::string& Name, const TDateList& Value)
     {
+        bool printed = false;
         for (int i = 0; i < Value.Count(); ++i)
             if (Value.Get(i).IsSet())
-                Line(Name + "[" + ToString(i) + "]", DateText(Value.Get(i)));
+                printed = Line(Name + "[" + ToString(i) + "]", DateText(Value.Get(i)));
+        return printed;
     }
-    void Print(const std::string& Name, const TDateRange& Value)
+    bool Print(const std::string& Name, const TDateRange& Value)
     {
-        if (Value.HasContent())
-            Line(Name, RangeText(Value));
+        return Value.HasContent() && Line(Name, RangeText(Value));
     }
-    void Print(const std::string& Name, const TDatePeriods& Value)
+    bool Print(const std::string& Name, const TDatePeriods& Value)
     {
+        bool printed = false;
         for (int i = 0; i < Value.Count(); ++i)
             if (Value.Get(i).HasContent())
-                Line(Name + "[" + ToString(i) + "]", RangeText(Value.Get(i)));
+                printed = Line(Name + "[" + ToString(i) + "]", RangeText(Value.Get(i)));
+        return printed;
     }
+    void Empty(const std::string& Name) { Line(Name, "-"); }
 
 private:
-    void Line(const std::string& Name, const std::string& Value) { MOut << MPrefix << Name << " " << Value << "\n"; }
+    bool Line(const std::string& Name, const std::string& Value)
+    {
+        MOut << MPrefix << Name << " " << Value << "\n";
+        return true;
+    }
 
     std::ostream& MOut;
     std::string MPrefix;
@@ -140,7 +151,47 @@ void PrintDescription(int Index, const TResourceDescription& Description, bool E
     }
 }
 
+template <typename TBase>
+bool PrintItem(TFieldPrinter& Printer, const std::string& ID, const ResDescTemplates::TItemEdit& Edit,
+               const TResourceDescriptionPointer& Description)
+{
+    return Printer.Print(ID, dynamic_cast<const TBase&>(Edit).Get(Description));
+}
+
 } // namespace
+
+void PrintResDescItems(TStudy& Study, std::ostream& Out)
+{
+    const auto manager = ResDescTemplates::CreateItemEditManager();
+    const std::vector<std::string> ids = manager->GetIDs();
+    for (const std::string& id : ids) {
+        const auto edit = manager->Get(id);
+        Out << "rdbinding " << id << " kind=" << edit->GetKind() << " form=" << edit->GetValueForm()
+            << " single-line=" << (edit->IsSingleLine() ? 1 : 0) << "\n";
+    }
+    PalvoroImpl::TExternalResourcesImpl& resources = *Study.GetExternalResources().GetImpl();
+    for (int k = 0; k < resources.ExtResDefCount(); ++k) {
+        const TResourceDescriptionPointer description = resources.GetExtResDef(k)->GetResourceDescription();
+        TFieldPrinter printer(Out, "rditem def=" + ToString(k) + " ");
+        for (const std::string& id : ids) {
+            const auto edit = manager->Get(id);
+            using namespace ResDescTemplates;
+            bool printed = false;
+            switch (edit->GetKind()) {
+            case 0: printed = PrintItem<TSingleLineEdit>(printer, id, *edit, description); break;
+            case 1: printed = PrintItem<TMultiLineEdit>(printer, id, *edit, description); break;
+            case 2: printed = PrintItem<TSingleLineListEdit>(printer, id, *edit, description); break;
+            case 3: printed = PrintItem<TMultiLineListEdit>(printer, id, *edit, description); break;
+            case 4: printed = PrintItem<TDateEdit>(printer, id, *edit, description); break;
+            case 5: printed = PrintItem<TDateListEdit>(printer, id, *edit, description); break;
+            case 6: printed = PrintItem<TDateRangeEdit>(printer, id, *edit, description); break;
+            case 7: printed = PrintItem<TDatePeriodsEdit>(printer, id, *edit, description); break;
+            }
+            if (!printed)
+                printer.Empty(id);
+        }
+    }
+}
 
 void PrintExternalResources(TStudy& Study, bool Elements, std::ostream& Out)
 {

@@ -11,5 +11,7 @@ namespace StudyDump {
 
 // Texts in the study's active language; with Elements, each description's stored element too.
 void PrintExternalResources(Palvoro::TStudy& Study, bool Elements, std::ostream& Out);
+// Every resource-description binding, then each description read through every binding.
+void PrintResDescItems(Palvoro::TStudy& Study, std::ostream& Out);
 
 } // namespace StudyDump

@@ -53,7 +53,7 @@
 namespace StudyDump {
 
 const char* const HelpText = R"(Usage: study-dump [--vars] [--values all|N|FROM-TO] [--elements] [--extinfo]
-                   [--extres] [--desc] [--lang CODE] FILE
+                   [--extres] [--resdesc-items] [--desc] [--lang CODE] FILE
        study-dump --help
 
 Opens the study FILE read-only and prints, one item a line:
@@ -122,6 +122,11 @@ With --extres, the external resources (K counts from 0 in the container's order)
                                     list items as FIELD[i]; texts quoted; dates
                                     YYYY[-MM[-DD]][ HH:MM]; ranges A..B, an unset end left out
   resdesc def=K element XML         with --elements as well: the description's stored document
+With --resdesc-items, every resource-description binding in identifier order, then what each
+description gives through each of them (K as with --extres):
+  rdbinding ID kind=N form=N single-line=0|1
+  rditem def=K ID VALUE             in the forms of the resdesc field lines; ID[i] for list
+                                    items; "rditem def=K ID -" for a field without content
 With --desc, the document description, then each dataset's file description, one field with
 content a line, ID its template item identifier:
   item ID "TEXT"                    a text
@@ -442,6 +447,10 @@ bool ParseDumpOption(const std::string& Option, const std::string& Value, TDumpO
         Options.Elements = true;
         return true;
     }
+    if (Option == "--resdesc-items") {
+        Options.ResDescItems = true;
+        return true;
+    }
     if (Option == "--desc") {
         Options.Descriptions = true;
         return true;
@@ -540,6 +549,8 @@ int DumpStudy(const std::string& FileName, const TDumpOptions& Options, std::ost
         result = 2;
     if (Options.ExternalResources &&
         !Guarded(Out, [&] { PrintExternalResources(*study, Options.Elements, Out); }))
+        result = 2;
+    if (Options.ResDescItems && !Guarded(Out, [&] { PrintResDescItems(*study, Out); }))
         result = 2;
     if (!Options.Variables)
         return result;

@@ -29,6 +29,8 @@ struct TDumpOptions {
     bool ExtendedInfo = false;
     // The external resources and every resource description.
     bool ExternalResources = false;
+    // Every resource-description binding and what it reads from each description.
+    bool ResDescItems = false;
     // The document description and each dataset's file description, field by field.
     bool Descriptions = false;
     // The study language the texts are printed in; empty for the default language.
@@ -39,8 +41,8 @@ struct TDumpOptions {
 // with the next one, and the result is 2.
 int DumpStudy(const std::string& FileName, const TDumpOptions& Options, std::ostream& Out);
 
-// Reads --vars, --elements, --extinfo, --extres, --desc, --values all|N|FROM-TO and --lang CODE
-// into Options; false for a text that is none of them.
+// Reads --vars, --elements, --extinfo, --extres, --resdesc-items, --desc, --values
+// all|N|FROM-TO and --lang CODE into Options; false for a text that is none of them.
 bool ParseDumpOption(const std::string& Option, const std::string& Value, TDumpOptions& Options);
 
 // Text in double quotes, with \" and \\ escaped and line breaks written as \n.
