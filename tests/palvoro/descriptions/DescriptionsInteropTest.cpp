@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "palvoro/descriptions/Methodology.h"
 #include "palvoro/descriptions/StudyScope.h"
 #include "palvoro/descriptions/impl/MethodologyImpl.h"
@@ -20,7 +22,8 @@ namespace {
 // Zero when xmllint reads Text as a well-formed document.
 int Xmllint(const std::string& Text)
 {
-    const std::string name = testing::TempDir() + "descriptions_interop.xml";
+    // Named per process: other test programs may run in the same folder at the same time.
+    const std::string name = testing::TempDir() + "descriptions_interop_" + std::to_string(getpid()) + ".xml";
     {
         std::ofstream file(name, std::ios::binary);
         file << Text;
