@@ -212,13 +212,15 @@ std::string AnsiToOem(const std::string& Text)
     return platform::OemCodePage().FromUnicode(platform::AnsiCodePage().ToUnicode(Text));
 }
 
-std::string TextToHTML(const std::string& Text)
+namespace {
+
+// Byte by byte: the characters escaped are ASCII, so the bytes of a UTF-8 character pass unchanged.
+std::string EscapeHTML(const std::string& Text)
 {
-    const std::string ansi = Unicode::UTF8ToAnsi(Text);
     std::string result;
-    result.reserve(ansi.size());
+    result.reserve(Text.size());
     char previous = '\0';
-    for (const char c : ansi) {
+    for (const char c : Text) {
         switch (c) {
         case ' ':
             result += previous == ' ' ? "&nbsp;" : " ";
@@ -243,6 +245,18 @@ std::string TextToHTML(const std::string& Text)
         previous = c;
     }
     return result;
+}
+
+} // namespace
+
+std::string TextToHTML(const std::string& Text)
+{
+    return EscapeHTML(Unicode::UTF8ToAnsi(Text));
+}
+
+std::string TextToHTMLUTF8(const std::string& Text)
+{
+    return EscapeHTML(Text);
 }
 
 std::int32_t SplitString(const std::string& Text, const std::string& Separators, std::vector<std::string>& Result,

@@ -47,6 +47,8 @@ std::string AnsiToOem(const std::string& Text);
 // UTF-8 text to ANSI text escaped for HTML: line feeds as "<br/>", runs of blanks kept with
 // "&nbsp;", and the double quote, "&" and "<" as entities.
 std::string TextToHTML(const std::string& Text);
+// The same escapes over UTF-8 text that stays UTF-8: for pages that Qt shows, which take Unicode.
+std::string TextToHTMLUTF8(const std::string& Text);
 
 // Cuts the text at every separator character. TrimWhole trims (Trim) the whole text first and
 // keeps the pieces as cut; otherwise each piece is trimmed. An empty text gives one empty piece.

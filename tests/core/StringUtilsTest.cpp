@@ -202,6 +202,9 @@ TEST(StringUtils, TextToHTMLConvertsToAnsiAndEscapes)
         {"TextToHTML", TextToHTML, "<b> & \"q\"", "&lt;b> &amp; &quot;q&quot;"},
         {"TextToHTML", TextToHTML, "caf\xC3\xA9 \xE2\x82\xAC", "caf\xE9 \x80"},
         {"TextToHTML", TextToHTML, "", ""},
+        // The UTF-8 form escapes the same and keeps every character.
+        {"TextToHTMLUTF8", TextToHTMLUTF8, "a  <b> & \"caf\xC3\xA9\"\r\n\xE2\x82\xAC",
+         "a &nbsp;&lt;b> &amp; &quot;caf\xC3\xA9&quot;<br/>\xE2\x82\xAC"},
     });
 }
 

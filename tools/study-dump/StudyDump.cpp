@@ -53,7 +53,9 @@
 namespace StudyDump {
 
 const char* const HelpText = R"(Usage: study-dump [--vars] [--values all|N|FROM-TO] [--elements] [--extinfo]
-                   [--extres] [--resdesc-items] [--desc] [--lang CODE] FILE
+                   [--extres] [--resdesc-items] [--desc] [--lang CODE] [--stats]
+                   FILE
+       study-dump --stats-html ID FILE
        study-dump --help
 
 Opens the study FILE read-only and prints, one item a line:

@@ -1,16 +1,28 @@
 // study-dump: prints what a study file holds, opened read-only through the study model.
+#include <cstdint>
 #include <iostream>
 #include <string>
 
+#include "core/TypeConversion.h"
+#include "study-dump/StatsDump.h"
 #include "study-dump/StudyDump.h"
+
+namespace {
+
+void Help(std::ostream& Out) { Out << StudyDump::HelpText << "\n" << StudyDump::StatsHelpText; }
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     if (argc == 2 && std::string(argv[1]) == "--help") {
-        std::cout << StudyDump::HelpText;
+        Help(std::cout);
         return 0;
     }
     StudyDump::TDumpOptions options;
+    bool stats = false;
+    bool html = false;
+    std::int32_t htmlID = 0;
     std::string file;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -23,15 +35,29 @@ int main(int argc, char** argv)
             ++i;
             continue;
         }
+        if (arg == "--stats") {
+            stats = true;
+            continue;
+        }
+        if (arg == "--stats-html" && i + 1 < argc && TypeConversion::TryFromString(argv[i + 1], htmlID)) {
+            html = true;
+            ++i;
+            continue;
+        }
         if (!file.empty() || arg.rfind("--", 0) == 0) {
-            std::cerr << StudyDump::HelpText;
+            Help(std::cerr);
             return 2;
         }
         file = arg;
     }
     if (file.empty()) {
-        std::cerr << StudyDump::HelpText;
+        Help(std::cerr);
         return 2;
     }
-    return StudyDump::DumpStudy(file, options, std::cout);
+    if (html)
+        return StudyDump::DumpStatisticsHTML(file, htmlID, std::cout);
+    const int result = StudyDump::DumpStudy(file, options, std::cout);
+    if (result != 0 || !stats)
+        return result;
+    return StudyDump::DumpStatistics(file, std::cout);
 }

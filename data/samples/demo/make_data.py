@@ -279,7 +279,8 @@ def make_persons(g):
         weight = design * adjust * g.between(850, 1150) // 100  # ten-thousandths
         rows.append([pid, hhid, date_text(intdate), mode, weight, sex, age, birthyr, county, hhsize, educ,
                      code, answer, workhrs, commute, tenure, dwellsz, movedate, health, bmi, lifesat,
-                     wageinc, hhinc, hhwlth, netwlth, "", comment])
+                     wageinc, hhinc, hhwlth, netwlth, "", comment, _region,
+                     8 if code == "9998" else 9 if code == "9999" else 1 if employed else 2])
         info.append((pid, age, intdate, employed, weight))
     # Calibrate the weights so that they add up to the population.
     population = sum(pop for _, pop, _ in COUNTIES) * 1000 * 10000
@@ -329,7 +330,8 @@ def make_followups(g, info):
 
 PERSON_COLUMNS = ["PID", "HHID", "INTDATE", "MODE", "WEIGHT", "SEX", "AGE", "BIRTHYR", "COUNTY", "HHSIZE", "EDUC",
                   "OCC", "OCCTEXT", "WORKHRS", "COMMUTE", "TENURE", "DWELLSZ", "MOVEDATE", "HEALTH", "BMI", "LIFESAT",
-                  "WAGEINC", "HHINC", "HHWLTH", "NETWLTH", "INCABR", "COMMENT"]
+                  "WAGEINC", "HHINC", "HHWLTH", "NETWLTH", "INCABR", "COMMENT", "REGION",
+                  "WORKSTAT"]
 FOLLOWUP_COLUMNS = ["FID", "PID", "DIARYDAY", "WEEKDAY", "FWEIGHT", "SLEEP", "PAIDWORK", "SCREEN", "STRESS",
                     "MAINACT", "NOTE", "RETURNED"]
 

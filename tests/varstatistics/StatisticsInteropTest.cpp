@@ -1,0 +1,265 @@
+// Our statistics of the sample study against pspp's over the sample's CSV data, with the model's
+// missing values: per-value counts, valid counts, means, standard deviations and extremes, plain
+// and weighted by the dataset's weight variable, for every numeric and fixed-string variable.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/StringUtils.h"
+#include "core/TypeConversion.h"
+#include "palvoro/container/Dataset.h"
+#include "palvoro/container/Study.h"
+#include "palvoro/extinfo/MissingValues.h"
+#include "palvoro/variables/FixedStringVar.h"
+#include "palvoro/variables/NumericVar.h"
+#include "study-builder/StudyFolder.h"
+#include "tests/fileutils/TestSupport.h"
+#include "varstatistics/BufferedStatistics.h"
+#include "varstatistics/Statistics.h"
+
+namespace {
+
+using Palvoro::IsSysMissing;
+
+bool Near(double A, double B) { return std::fabs(A - B) <= 1e-9 * std::max({1.0, std::fabs(A), std::fabs(B)}); }
+
+std::string Number(double Value)
+{
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out.precision(17);
+    out << Value;
+    return out.str();
+}
+
+std::string Quoted(const std::string& Text)
+{
+    std::string quoted = "\"";
+    for (const char c : Text)
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+std::string PsppString(const std::string& Text) { return "'" + Text + "'"; }
+
+// The rows of a CSV file that SAVE TRANSLATE wrote, by header name.
+std::vector<std::map<std::string, std::string>> ReadCSV(const std::string& FileName)
+{
+    const auto rows = StudyBuilder::ParseCSV(Testing::ReadWholeFile(FileName), FileName);
+    std::vector<std::map<std::string, std::string>> result;
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        std::map<std::string, std::string> row;
+        for (std::size_t c = 0; c < rows[0].second.size() && c < rows[r].second.size(); ++c)
+            row[rows[0].second[c]] = TrimRight(rows[r].second[c]);
+        result.push_back(row);
+    }
+    return result;
+}
+
+double Value(const std::string& Text)
+{
+    double value = Palvoro::GetSysMissing();
+    if (!Text.empty() && Text != ".")
+        TypeConversion::TryFromString(Text, value);
+    return value;
+}
+
+struct TColumn {
+    const Palvoro::TVariable* Variable;
+    std::string Name;
+    std::size_t SourceColumn;
+};
+
+class StatisticsInteropTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (std::system("pspp --version > /dev/null 2>&1") != 0)
+            GTEST_SKIP() << "pspp not found";
+        MStudy.SetPointer(new Palvoro::TStudy(FileUtils::TFileName(PALVORO_DEMO_STUDY), true));
+    }
+
+    // Runs the syntax; the text of pspp's output when it fails.
+    std::string RunPspp(const std::string& Syntax)
+    {
+        Testing::WriteWholeFile(MFolder / "run.sps", Syntax);
+        const std::string command = "pspp -o " + (MFolder / "out.txt") + " " + (MFolder / "run.sps") + " > " +
+                                    (MFolder / "log.txt") + " 2>&1";
+        if (std::system(command.c_str()) != 0)
+            return Testing::ReadWholeFile(MFolder / "log.txt") + Testing::ReadWholeFile(MFolder / "out.txt");
+        return std::string();
+    }
+
+    void CheckDataset(int Index, const std::string& CSVName, int WeightID);
+
+    Testing::TScratchFolder MFolder;
+    Memory::TSafePointer<Palvoro::TStudy> MStudy;
+};
+
+void StatisticsInteropTest::CheckDataset(int Index, const std::string& CSVName, int WeightID)
+{
+    Palvoro::TDataset& dataset = MStudy->GetDatasetAtIndex(Index);
+    const std::string source = std::string(PALVORO_DEMO_DATA) + "/" + CSVName;
+    const auto rows = StudyBuilder::ParseCSV(Testing::ReadWholeFile(source), source);
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(dataset.CaseCount()) + 1);
+    const std::vector<std::string>& header = rows[0].second;
+
+    // The numeric and fixed-string columns, renamed V1, V2, ... for pspp.
+    std::vector<TColumn> columns;
+    for (int v = 0; v < dataset.VarCount(); ++v) {
+        const Palvoro::TVariable& variable = dataset.GetVarAtIndex(v);
+        if (variable.GetType() != Palvoro::TVariable::NUMERIC && variable.GetType() != Palvoro::TVariable::FIXED_STRING)
+            continue;
+        const auto at = std::find(header.begin(), header.end(), variable.GetName());
+        ASSERT_NE(at, header.end()) << variable.GetName();
+        columns.push_back({&variable, "V" + std::to_string(columns.size() + 1),
+                           static_cast<std::size_t>(at - header.begin())});
+    }
+    std::string csv;
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const std::string& text = rows[r].second[columns[c].SourceColumn];
+            csv += (c ? "," : "") + (columns[c].Variable->GetType() == Palvoro::TVariable::NUMERIC ? text : Quoted(text));
+        }
+        csv += "\n";
+    }
+    Testing::WriteWholeFile(MFolder / "data.csv", csv);
+
+    std::string syntax = "GET DATA /TYPE=TXT /FILE='" + (MFolder / "data.csv") +
+                         "' /ARRANGEMENT=DELIMITED /DELCASE=LINE /DELIMITERS=\",\" /QUALIFIER='\"'\n /VARIABLES=";
+    for (const TColumn& column : columns) {
+        if (column.Variable->GetType() == Palvoro::TVariable::NUMERIC)
+            syntax += " " + column.Name + " F40.16";
+        else
+            syntax += " " + column.Name + " A" +
+                      std::to_string(static_cast<const Palvoro::TFixedStringVar*>(column.Variable)->GetLength());
+    }
+    syntax += ".\n";
+    std::string valid, overall;
+    for (const TColumn& column : columns) {
+        if (column.Variable->GetType() == Palvoro::TVariable::NUMERIC) {
+            const auto& numeric = *static_cast<const Palvoro::TNumericVar*>(column.Variable);
+            std::vector<std::string> discrete;
+            std::string range;
+            for (int k = 0; k < 3; ++k) {
+                const Palvoro::TMissing missing = numeric.GetMissing(k);
+                if (missing.Type == Palvoro::TMissing::DISCRETE)
+                    discrete.push_back(Number(missing.Value));
+                else if (missing.Type == Palvoro::TMissing::INTERVAL && k == 0)
+                    range = Number(missing.Value) + " THRU " + Number(numeric.GetMissing(1).Value), ++k;
+                else if (missing.Type == Palvoro::TMissing::GREATER_EQUAL)
+                    range = Number(missing.Value) + " THRU HI";
+                else if (missing.Type == Palvoro::TMissing::LESS_EQUAL)
+                    range = "LO THRU " + Number(missing.Value);
+            }
+            std::string list = range;
+            for (const std::string& value : discrete)
+                list += (list.empty() ? "" : " ") + value;
+            if (!list.empty())
+                syntax += "MISSING VALUES " + column.Name + " (" + list + ").\n";
+            overall += " /n" + column.Name + "=N(" + column.Name + ") /m" + column.Name + "=MEAN(" + column.Name +
+                       ") /s" + column.Name + "=SD(" + column.Name + ") /l" + column.Name + "=MIN(" + column.Name +
+                       ") /h" + column.Name + "=MAX(" + column.Name + ")";
+        } else {
+            const auto& fixed = *static_cast<const Palvoro::TFixedStringVar*>(column.Variable);
+            std::string list, test = column.Name + " <> ''";
+            for (int k = 0; k < 3; ++k)
+                if (fixed.GetMissing(k).Type == 1) {
+                    list += " " + PsppString(fixed.GetMissing(k).Text);
+                    test += " AND " + column.Name + " <> " + PsppString(fixed.GetMissing(k).Text);
+                }
+            if (!list.empty())
+                syntax += "MISSING VALUES " + column.Name + " (" + list + ").\n";
+            // The empty value counts nowhere in our tables.
+            valid += "COMPUTE ok" + column.Name + " = (" + test + ").\n";
+            overall += " /n" + column.Name + "=SUM(ok" + column.Name + ")";
+        }
+    }
+    syntax += valid + "COMPUTE one = 1.\nSAVE OUTFILE='" + (MFolder / "data.sav") + "'.\n";
+    for (const bool weighted : {false, true}) {
+        const std::string tag = weighted ? "w" : "p";
+        syntax += "GET FILE='" + (MFolder / "data.sav") + "'.\n";
+        if (weighted)
+            syntax += "WEIGHT BY V" + std::to_string(std::find_if(columns.begin(), columns.end(), [&](const TColumn& c) {
+                                                         return c.Variable->GetID() == WeightID;
+                                                     }) - columns.begin() + 1) +
+                      ".\n";
+        syntax += "AGGREGATE OUTFILE='" + (MFolder / (tag + "all.sav")) + "' /BREAK=one" + overall + ".\n";
+        for (const TColumn& column : columns)
+            syntax += "AGGREGATE OUTFILE='" + (MFolder / (tag + column.Name + ".sav")) + "' /BREAK=" + column.Name +
+                      " /n=N.\n";
+        syntax += "GET FILE='" + (MFolder / (tag + "all.sav")) + "'.\nFORMATS ALL (F40.16).\n";
+        syntax += "SAVE TRANSLATE /OUTFILE='" + (MFolder / (tag + "all.csv")) + "' /TYPE=CSV /REPLACE /FIELDNAMES.\n";
+        for (const TColumn& column : columns) {
+            syntax += "GET FILE='" + (MFolder / (tag + column.Name + ".sav")) + "'.\n";
+            syntax += std::string(column.Variable->GetType() == Palvoro::TVariable::NUMERIC ? "FORMATS ALL (F40.16).\n"
+                                                                                             : "FORMATS n (F40.16).\n");
+            syntax += "SAVE TRANSLATE /OUTFILE='" + (MFolder / (tag + column.Name + ".csv")) +
+                      "' /TYPE=CSV /REPLACE /FIELDNAMES.\n";
+        }
+    }
+    const std::string failure = RunPspp(syntax);
+    ASSERT_EQ(failure, "") << syntax;
+
+    Containers::TVector<double> weights;
+    BufferedStatistics::CalculateWeights(MStudy, {WeightID}, weights);
+    for (const bool weighted : {false, true}) {
+        const std::string tag = weighted ? "w" : "p";
+        const auto all = ReadCSV(MFolder / (tag + "all.csv"));
+        ASSERT_EQ(all.size(), 1u);
+        for (const TColumn& column : columns) {
+            const Palvoro::TVariable& variable = *column.Variable;
+            SCOPED_TRACE(variable.GetName() + (weighted ? " weighted" : " plain"));
+            const bool numeric = variable.GetType() == Palvoro::TVariable::NUMERIC;
+            const Statistics::TStatistics ours =
+                numeric ? Statistics::GetNumericVarStatistics(*static_cast<const Palvoro::TNumericVar*>(&variable),
+                                                              weighted ? &weights : nullptr, true)
+                        : Statistics::GetFixedStringVarStatistics(
+                              *static_cast<const Palvoro::TFixedStringVar*>(&variable), weighted ? &weights : nullptr);
+            const Statistics::TSummaryStatistics& s = ours.SummaryStatistics;
+            const std::map<std::string, std::string>& theirs = all[0];
+            EXPECT_PRED2(Near, weighted ? s.WeightedValid : s.Valid, Value(theirs.at("n" + column.Name)));
+            if (numeric) {
+                EXPECT_PRED2(Near, weighted ? s.GetWeightedMean() : s.GetMean(), Value(theirs.at("m" + column.Name)));
+                EXPECT_PRED2(Near, weighted ? s.GetWeightedStdDev() : s.GetStdDev(),
+                             Value(theirs.at("s" + column.Name)));
+                EXPECT_PRED2(Near, s.Min, Value(theirs.at("l" + column.Name)));
+                EXPECT_PRED2(Near, s.Max, Value(theirs.at("h" + column.Name)));
+            }
+            // Per-value counts, where our table counted every value.
+            if (ours.CategoryStatistics.Total < 0)
+                continue;
+            double pspp = 0;
+            for (const auto& row : ReadCSV(MFolder / (tag + column.Name + ".csv"))) {
+                const std::string& value = row.at(column.Name);
+                if (!numeric && value.empty())
+                    continue;
+                const double n = Value(row.at("n"));
+                pspp += n;
+                const auto match = std::find_if(
+                    ours.CategoryStatistics.Frequencies.begin(), ours.CategoryStatistics.Frequencies.end(),
+                    [&](const Statistics::TCategoryFrequency& f) {
+                        return numeric ? (IsSysMissing(f.NumericValue) ? IsSysMissing(Value(value))
+                                                                       : Near(f.NumericValue, Value(value)))
+                                       : std::string(f.StringValue) == value;
+                    });
+                ASSERT_NE(match, ours.CategoryStatistics.Frequencies.end()) << value;
+                EXPECT_PRED2(Near, weighted ? match->WeightedFrequency : match->Frequency, n) << value;
+            }
+            EXPECT_PRED2(Near, weighted ? ours.CategoryStatistics.WeightedTotal : ours.CategoryStatistics.Total, pspp);
+        }
+    }
+}
+
+} // namespace
+
+TEST_F(StatisticsInteropTest, PersonsAgreeWithPspp) { CheckDataset(0, "persons.csv", 105); }
+
+TEST_F(StatisticsInteropTest, FollowUpAgreesWithPspp) { CheckDataset(1, "followup.csv", 205); }

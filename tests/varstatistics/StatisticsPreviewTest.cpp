@@ -1,0 +1,248 @@
+// The statistics pane's fragment: golden fragments byte for byte, and the cells that each option
+// and row kind add, with labels from a small test database.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <QGuiApplication>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextTable>
+
+#include "pldb-build/LanguageDBWriter.h"
+#include "tests/varstatistics/StatisticsTesting.h"
+#include "translation/CommonKeys.h"
+#include "translation/LanguageDB.h"
+#include "varstatistics/BufferedStatistics.h"
+#include "varstatistics/StatisticsPreview.h"
+
+using namespace StatisticsTesting;
+
+namespace {
+
+// Each of the pane's keys reads as its own name, and VALUE with characters HTML must escape.
+class TLabelDB {
+public:
+    TLabelDB()
+    {
+        PLDB::TLanguageSource source;
+        source.ID = "TEST_COMMON_LDB";
+        source.Version = source.LowestVersion = 1;
+        source.Languages = {"EN"};
+        for (const auto& key : Translation::Keys::Common::All)
+            source.Texts[key.Name] = {key.Name};
+        source.Texts["VALUE"] = {"Value <&>"};
+        PLDB::WriteLanguageDB(source, MFile);
+        MDB = std::make_unique<Translation::LangDB::TLanguageDB>(FileUtils::TFileName(MFile));
+    }
+    Translation::LangDB::TLanguageDB& operator*() { return *MDB; }
+
+private:
+    Testing::TScratchFolder MFolder;
+    std::string MFile = MFolder / "common.pldb";
+    std::unique_ptr<Translation::LangDB::TLanguageDB> MDB;
+};
+
+TLabelDB& Labels()
+{
+    static TLabelDB labels;
+    return labels;
+}
+
+std::string Golden(const std::string& Name)
+{
+    std::ifstream in(std::string(PALVORO_SOURCE_DIR) + "/tests/varstatistics/golden/" + Name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Variables of one four-case dataset:
+//   1 w, 2 f (weights); 3 x nominal without weights; 4 xw weighted by w; 5 xu weighted, shown
+//   unweighted; 6 categories only, with a missing one; 7 categories only, none missing, Valid
+//   off; 8 t dates; 9 only the weighted mean; 10 d dynamic with nothing to show; 11 c one
+//   value; 12 p weighted by f (percentages 0.04, 0.06, 99.9 and 0); 13 s a system-missing row.
+const char* const Source = R"(dataset 1 cases 4
+var 1 numeric w
+ values 2 1 1 0.5
+var 2 numeric f
+ values 0.04 0.06 99.9 0
+var 3 numeric x
+ field 19 u8 1
+ missing 1 discrete 9
+ values 1 1 2 9
+ categories
+<Categories><Category Value="1" Label="one &amp; only"/><Category Value="2" Label="two"/><Category Value="9" Label="refused"/></Categories>
+end
+var 4 numeric xw
+ field 19 u8 1
+ missing 1 discrete 9
+ values 1 1 2 9
+ extvarinfo
+<ExtVarInf><Weighting><Vars><Var ID="1"/></Vars></Weighting></ExtVarInf>
+end
+var 5 numeric xu
+ values 1 1 2 3
+ extvarinfo
+<ExtVarInf><Weighting><Vars><Var ID="1"/></Vars></Weighting><StatOptions Weighted="FALSE"/></ExtVarInf>
+end
+var 6 fixed k
+ length 2
+ missing 1 discrete zz
+ values a b a b
+ categories
+<Categories><Category Value="b" Label="bee"/><Category Value="zz" Label="none"/><Category Value="a" Label="ay"/></Categories>
+end
+ extvarinfo
+<ExtVarInf><StatOptions Frequencies="FALSE" Sorting="LABEL_ASCENDING"/></ExtVarInf>
+end
+var 7 numeric v
+ values 1 2 2 2
+ categories
+<Categories><Category Value="2" Label="two"/><Category Value="x" Label="not a number"/><Category Value="1" Label="one"/></Categories>
+end
+ extvarinfo
+<ExtVarInf><StatOptions Valid="FALSE" Mean="FALSE" StdDev="FALSE"/></ExtVarInf>
+end
+var 8 date t
+ values 2001-05 . 1999 2001
+ extvarinfo
+<ExtVarInf><StatOptions Frequencies="FALSE"/></ExtVarInf>
+end
+var 9 numeric m
+ values 1 2 3 4
+ extvarinfo
+<ExtVarInf><Weighting><Vars><Var ID="1"/></Vars></Weighting><StatOptions Frequencies="FALSE" Valid="FALSE" Min="FALSE" Max="FALSE" Mean="FALSE" StdDev="FALSE" StdDevWeighted="FALSE"/></ExtVarInf>
+end
+var 10 dynamic d
+ values a b "" a
+ extvarinfo
+<ExtVarInf><StatOptions Frequencies="FALSE" Valid="FALSE"/></ExtVarInf>
+end
+var 11 numeric c
+ values 5 5 5 5
+ extvarinfo
+<ExtVarInf><StatOptions Min="FALSE" Max="FALSE" Mean="FALSE" StdDev="FALSE"/></ExtVarInf>
+end
+var 12 numeric p
+ values 1 2 3 4
+ extvarinfo
+<ExtVarInf><Weighting><Vars><Var ID="2"/></Vars></Weighting></ExtVarInf>
+end
+var 13 numeric s
+ values 1234.56789 0.123456 . 12
+end
+)";
+
+class StatisticsPreviewTest : public testing::Test {
+protected:
+    std::string Fragment(int VarID)
+    {
+        PalvoroTavrane::TPalvoroStatPreview preview(*Labels());
+        return preview.GetFormattedStatistics(MStudy.Study(), VarID, MCache);
+    }
+
+    static TStudyFixture MStudy;
+    BufferedStatistics::TBufferedStatistics MCache;
+};
+
+TStudyFixture StatisticsPreviewTest::MStudy(Source);
+
+bool Has(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
+
+} // namespace
+
+TEST_F(StatisticsPreviewTest, GoldenFragments)
+{
+    const struct {
+        int VarID;
+        const char* File;
+    } cases[] = {
+        {3, "counted.html"},       // counted, no weights, every option on
+        {4, "weighted.html"},      // the WN column and weighted percentages
+        {6, "categories.html"},    // frequencies off: categories with the missing column, sorted by label
+        {7, "no-missing.html"},    // categories without missing ones, Valid off
+        {8, "dates.html"},         // a date variable: first and last date
+        {9, "weighted-mean.html"}, // only the weighted mean
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        EXPECT_EQ(Fragment(c.VarID), Golden(c.File));
+    }
+    EXPECT_EQ(Fragment(10), "<font face=\"Arial Unicode MS, VERDANA, ARIAL, HELVETICA\" size=-2>\n</font>\n");
+}
+
+TEST_F(StatisticsPreviewTest, WeightsShownUnweightedKeepTheWeightedMeanColumn)
+{
+    const std::string text = Fragment(5);
+    EXPECT_FALSE(Has(text, "<b>WN</b>")) << text;
+    // Valid percentages of the unweighted counts: 2 of 4.
+    EXPECT_TRUE(Has(text, "<td>&nbsp;50%</td>")) << text;
+    EXPECT_TRUE(Has(text, "<b>WEIGHTED</b>")) << text;
+    // Weighted mean (2 + 1 + 2 + 1.5) / 4.5; no weighted valid count without the Weighted option.
+    EXPECT_TRUE(Has(text, "<td>&nbsp;&nbsp;</td><td align=\"right\">1.444</td>")) << text;
+    EXPECT_TRUE(Has(text, "<tr><td nowrap>VALID</td><td>&nbsp;&nbsp;</td><td align=\"right\">4</td></tr>")) << text;
+}
+
+TEST_F(StatisticsPreviewTest, BarsOfRoundedPercentages)
+{
+    const std::string text = Fragment(12);
+    const char* const noBar = "<td><table cellspacing=0 cellpadding=0 border=0><tr>\n<td>0%</td>\n";
+    EXPECT_TRUE(Has(text, "<td align=\"right\">0.04</td>\n<td>&nbsp;&nbsp;</td>\n" + std::string(noBar))) << text;
+    EXPECT_TRUE(Has(text, "<td width=1 bgcolor=#6688aa>\n<font size=-3>&nbsp;</font>\n</td>\n<td>&nbsp;0.1%</td>"))
+        << text;
+    EXPECT_TRUE(Has(text, "<td width=300 bgcolor=#6688aa>\n<font size=-3>&nbsp;</font>\n</td>\n<td>&nbsp;99.9%</td>"))
+        << text;
+    // A weight of 0: frequency 1, weighted frequency 0, no bar.
+    EXPECT_TRUE(Has(text, "<td align=\"right\">1</td>\n<td>&nbsp;&nbsp;</td>\n<td align=\"right\">0</td>\n"
+                          "<td>&nbsp;&nbsp;</td>\n" +
+                          std::string(noBar)))
+        << text;
+    EXPECT_TRUE(Has(Fragment(11), "<td width=300 bgcolor=#6688aa>\n<font size=-3>&nbsp;</font>\n</td>\n"
+                                  "<td>&nbsp;100%</td>"));
+}
+
+TEST_F(StatisticsPreviewTest, CountFormatAndTheSystemMissingRow)
+{
+    const std::string text = Fragment(13);
+    EXPECT_TRUE(Has(text, "<td nowrap align=\"right\">SYSMISS</td>")) << text;
+    EXPECT_TRUE(Has(text, "<td nowrap align=\"right\">1234.56789</td>")) << text;
+    // Min 0.123, max 1234.568, mean (1234.56789 + 0.123456 + 12) / 3.
+    EXPECT_TRUE(Has(text, "<td nowrap>MIN</td><td>&nbsp;&nbsp;</td><td align=\"right\">0.123</td>")) << text;
+    EXPECT_TRUE(Has(text, "<td nowrap>MAX</td><td>&nbsp;&nbsp;</td><td align=\"right\">1234.568</td>")) << text;
+    EXPECT_TRUE(Has(text, "<td align=\"right\">415.564</td>")) << text;
+    EXPECT_TRUE(Has(Fragment(5), "<td nowrap>MAX</td><td>&nbsp;&nbsp;</td><td align=\"right\">3</td>"));
+}
+
+TEST_F(StatisticsPreviewTest, AFragmentOfEveryRowKindLoadsAsTables)
+{
+    int argc = 1;
+    char name[] = "test";
+    char* argv[] = {name, nullptr};
+    QGuiApplication application(argc, argv);
+    QTextDocument document;
+    document.setHtml(QString::fromStdString(Fragment(4)));
+    QTextTable* frequencies = nullptr;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        if (QTextTable* table = QTextCursor(block).currentTable(); table && !frequencies)
+            frequencies = table;
+    ASSERT_NE(frequencies, nullptr);
+    // Value, spacer, label, spacer, N, spacer, WN, spacer, percentage.
+    EXPECT_EQ(frequencies->columns(), 9);
+    EXPECT_EQ(frequencies->rows(), 4);
+    const auto cell = [&](int Row, int Column) {
+        return frequencies->cellAt(Row, Column).firstCursorPosition().block().text().toStdString();
+    };
+    EXPECT_EQ(cell(0, 0), "Value <&>");
+    EXPECT_EQ(cell(1, 0), "1");
+    EXPECT_EQ(cell(1, 4), "2");
+    EXPECT_EQ(cell(1, 6), "3");
+    EXPECT_EQ(cell(3, 8), "MISSING");
+    // The frequency and summary tables and one inner table per bar, each bar in the pane's blue.
+    const QString html = document.toHtml();
+    EXPECT_EQ(html.count("<table"), 4);
+    EXPECT_EQ(html.count("#6688aa", Qt::CaseInsensitive), 2);
+}

@@ -1,0 +1,41 @@
+// study-dump --stats: the lines of each variable, its rows in the order of its options.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "study-dump/StatsDump.h"
+#include "tests/varstatistics/StatisticsTesting.h"
+
+using namespace StatisticsTesting;
+
+TEST(StatsDumpTest, PrintsTotalsSortedRowsAndTheSummaryOfEveryVariable)
+{
+    TStudyFixture study(OneDataset(4, "var 1 numeric w\n values 1 2 0.5 .\n"
+                                      "var 2 numeric x\n missing 1 discrete 9\n values 1 9 2 2\n" +
+                                          Categories({{"1", "one"}, {"9", "refused"}}) +
+                                          ExtVarInf({1}, "Sorting=\"N_DESCENDING\"") +
+                                          "var 3 date t\n values 2001 . 2001-02 2001\n"));
+    std::ostringstream out;
+    EXPECT_EQ(StudyDump::DumpStatistics(study.FileName(), out), 0);
+    const std::string text = out.str();
+    // N_DESCENDING with the missing value at the end, as MissingAtEnd is on unless switched off.
+    const auto x = text.find("stats dataset=0 index=1 id=2 name=\"x\" total=4 weighted-total=3.5 weights=1\n"
+                             "row dataset=0 index=1 value=2 label=\"\" n=2 wn=0.5 missing=0\n"
+                             "row dataset=0 index=1 value=1 label=\"one\" n=1 wn=1 missing=0\n"
+                             "row dataset=0 index=1 value=9 label=\"refused\" n=1 wn=2 missing=1\n"
+                             "summary dataset=0 index=1 valid=3 weighted-valid=1.5 invalid=1 weighted-invalid=2 "
+                             "min=1 max=2 min-date=. max-date=. mean=1.66666666666667 weighted-mean=1.33333333333333 "
+                             "stddev=0.577350269189626 weighted-stddev=.\n");
+    EXPECT_NE(x, std::string::npos) << text;
+    EXPECT_NE(text.find("stats dataset=0 index=2 id=3 name=\"t\" total=3 weighted-total=-1 weights=-\n"
+                        "row dataset=0 index=2 value=\"2001\" label=\"\" n=2 wn=-1 missing=0\n"
+                        "row dataset=0 index=2 value=\"2001-02\" label=\"\" n=1 wn=-1 missing=0\n"
+                        "summary dataset=0 index=2 valid=3 weighted-valid=. invalid=0 weighted-invalid=. min=. "
+                        "max=. min-date=2001 max-date=2001-02 mean=. weighted-mean=. stddev=. weighted-stddev=.\n"),
+              std::string::npos)
+        << text;
+    std::ostringstream missing;
+    EXPECT_EQ(StudyDump::DumpStatistics(study.FileName() + ".absent", missing), 1);
+    EXPECT_EQ(missing.str().rfind("error ", 0), 0u) << missing.str();
+}
