@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "JovstatSeeds.h"
+#include "btx-builder/BtxBuilder.h"
 #include "core/Huffman.h"
+#include "errorreport/ParamsIO.h"
 #include "palvoro/container/impl/CompressedXML.h"
 #include "study-builder/FolderBuilder.h"
 #include "study-builder/StudyFolder.h"
@@ -351,18 +353,59 @@ std::string Expanded(const std::string& Block)
     return Compression::DecompressString(coder, Block);
 }
 
+// The parameter files the program writes: a full one, an empty one, and an older version
+// without its system part.
+void WriteParamsSeeds(const fs::path& Folder)
+{
+    Vorlix::TParams params;
+    params.SetTrace("main(Main.cpp@10)\n  TMainForm::Open(MainForm.cpp@20)\n");
+    params.SetMessage("Assertion failed: file a.cpp, line 4, x<y && z]]>\n");
+    params.SetCompanyName("Palvoro");
+    params.SetProgramName("Palvoro Ombrix v0.1.0");
+    params.SetBuildDate("2024-01-05");
+    params.SetEmail("support@palvoro.example");
+    params.SetLanguage("eng");
+    params.SetReportURL("https://www.palvoro.example/BugReporting/SendEMail.cfm?a=1&b=\"2\"");
+    params.SetOS("Linux (x86_64)");
+    params.SetOSVer("6.1.0 caf\xC3\xA9");
+    params.SetOSLanguage("nb_NO.UTF-8");
+    params.SetMemStatusBefore("Total Physical=1, Total=2, Available=3");
+    WriteSeed(Folder, "full", ParamsIO::ParamsFileText(params));
+    WriteSeed(Folder, "empty", ParamsIO::ParamsFileText(Vorlix::TParams()));
+    WriteSeed(Folder, "old", "<?xml version='1.0'?>\n<Vorlix Version=\"1.00\"><ErrInfo ProgramName=\"P\">"
+                             "<Message>m</Message></ErrInfo></Vorlix>\n");
+}
+
+// The shipped language texts, and a file of several groups.
+void WriteTextSeeds(const fs::path& Folder)
+{
+    for (const char* language : {"eng", "nor"})
+        WriteSeed(Folder, language,
+                  BtxBuilder::BuildFile(BtxBuilder::ParseSource(
+                      ReadFile(fs::path(PALVORO_SOURCE_DIR) / "data/lang/vorlix" / (std::string(language) + ".txt")))));
+    WriteSeed(Folder, "groups", BtxBuilder::BuildFile({{"a0", "a1%n"}, {}, {"c0", "", "c2"}}));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::cerr << "Usage: fuzz_seeds huffman|xml|compressed_xml|address_table|study|study_source|pldb|resdesc|jovstat FOLDER\n";
+        std::cerr << "Usage: fuzz_seeds huffman|xml|compressed_xml|address_table|study|study_source|pldb|resdesc|jovstat|vorlix_params|btx FOLDER\n";
         return 2;
     }
     const std::string target = argv[1];
     const fs::path folder = argv[2];
     try {
         fs::create_directories(folder);
+        if (target == "vorlix_params") {
+            WriteParamsSeeds(folder);
+            return 0;
+        }
+        if (target == "btx") {
+            WriteTextSeeds(folder);
+            return 0;
+        }
         if (target == "resdesc") {
             // The sample's descriptions, and the forms a description can take.
             const StudyBuilder::TStudySource demo = DemoStudy();

@@ -1,13 +1,17 @@
 #include "errorreport/ParamsIO.h"
 
+#include <memory>
 #include <sstream>
 
 #include "errorreport/impl/SystemInfo.h"
 #include "errorreport/impl/SystemText.h"
 #include "fileutils/File.h"
 #include "fileutils/FileUtils.h"
+#include "core/ToString.h"
+#include "xml/Attribute.h"
 #include "xml/Document.h"
 #include "xml/Element.h"
+#include "xml/Parser.h"
 
 namespace ParamsIO {
 namespace {
@@ -30,6 +34,52 @@ std::string WithCRLF(const std::string& Text)
 void AddAttribute(XML::TElement* Element, const char* Name, const Unicode::TUnicode& Value)
 {
     Element->AddAttribute(XML::TName(Name), XML::TAttributeValue(Value.GetNarrow()));
+}
+
+// Raises EUnicodeError for a text the validator refuses.
+Unicode::TUnicode Checked(const std::string& Text)
+{
+    if (Unicode::TUTF8Validator::Validate(Text) != -1)
+        throw Unicode::EUnicodeError(Unicode::TUTF8Validator::GetErrorInfo(Text));
+    return Unicode::TUnicode(Text);
+}
+
+// An absent attribute reads as the empty text.
+Unicode::TUnicode AttributeText(const XML::TElement* Element, const char* Name)
+{
+    const XML::TName name(Name);
+    if (!Element->HasAttribute(name))
+        return {};
+    return Checked(Element->GetAttribute(name)->GetValue().GetNarrow());
+}
+
+// An absent child element reads as the empty text.
+Unicode::TUnicode ElementText(const XML::TElement* Element, const char* Name)
+{
+    const XML::TName name(Name);
+    if (!Element->HasElement(name))
+        return {};
+    return Unicode::TUnicode(Element->GetElement(name)->GetText());
+}
+
+Vorlix::TParams ReadDocument(XML::TParser& Parser, XML::TDocument* Parsed)
+{
+    const std::unique_ptr<XML::TDocument> document(Parsed);
+    if (!document) {
+        const XML::TErrorPosition position = Parser.GetErrorPosition();
+        ParseError("Parsing failed at line " + TypeConversion::ToString(position.Line) + " column " +
+                   TypeConversion::ToString(position.Column) + " : " + Parser.GetErrorText());
+    }
+    const XML::TElement* root = document->GetRootElement();
+    if (!root || root->GetName().GetNarrow() != ParamsName)
+        ParseError("Root element!=\"Vorlix\".");
+    const XML::TName version("Version");
+    if (!root->HasAttribute(version))
+        ParseError("Root element is missing attribute \"Version\".");
+    const std::string value = root->GetAttribute(version)->GetValue().GetNarrow();
+    if (!IsReadableVersion(value))
+        ParseError("Wrong version (" + value + "), \"" + ParamsVersion + "\" expected.");
+    return ReadParams(root);
 }
 
 [[noreturn]] void NotWritten(const FileUtils::TFileName& Name)
@@ -103,26 +153,99 @@ std::string ParamsFileText(const Vorlix::TParams& Params)
 
 void WriteParamsFile(const FileUtils::TFileName& Name, const Vorlix::TParams& Params)
 {
-    const std::string text = ParamsFileText(Params);
+    ReplaceReportFile(Name, ParamsFileText(Params));
+}
+
+void ReplaceReportFile(const FileUtils::TFileName& Name, const std::string& Bytes)
+{
     if (!FileUtils::DeleteFile(Name))
         NotWritten(Name);
     bool complete = false;
     {
         FileUtils::TFile file(Name, FileUtils::TFile::WRITE, FileUtils::TFile::SHARE_NONE);
         try {
-            complete = file.Write(text);
+            complete = file.Write(Bytes);
             file.Flush();
-            complete = complete && file.GetSize() == static_cast<std::int64_t>(text.size());
+            complete = complete && file.GetSize() == static_cast<std::int64_t>(Bytes.size());
         } catch (const FileUtils::EFileError&) {
             complete = false;
         }
     }
-    // The reporter must never meet a damaged file.
+    // Nobody may meet a damaged file: the reporter reads this one, a browser shows the page.
     if (!complete) {
         FileUtils::DeleteFile(Name);
         NotWritten(Name);
     }
     FileUtils::SetHiddenAttribute(Name);
+}
+
+bool IsReadableVersion(const std::string& Version)
+{
+    return Version == "1.00" || Version == "1.01" || Version == "1.02" || Version == ParamsVersion;
+}
+
+Vorlix::TParams LoadParams() { return ReadParamsFile(GetParamsFileName()); }
+
+Vorlix::TParams ReadParamsFile(const FileUtils::TFileName& Name)
+{
+    if (!FileUtils::FileExists(Name))
+        InvalidOp("Can't find file '" + Name.GetFullName() + "'.");
+    XML::TParser parser;
+    return ReadDocument(parser, parser.ParseFile(Name.GetFullName()));
+}
+
+Vorlix::TParams ReadParamsText(const std::string& Text)
+{
+    XML::TParser parser;
+    return ReadDocument(parser, parser.ParseString(Text));
+}
+
+Vorlix::TParams ReadParams(const XML::TElement* Root)
+{
+    // Filled apart, so that a failure leaves the caller's parameters as they were.
+    Vorlix::TParams params;
+    ReadErrInfo(Root, params);
+    ReadSysInfo(Root, params);
+    return params;
+}
+
+void ReadErrInfo(const XML::TElement* Root, Vorlix::TParams& Params)
+{
+    const XML::TName errInfoName("ErrInfo");
+    if (!Root->HasElement(errInfoName))
+        ParseError("Vorlix element is missing element \"ErrInfo\".");
+    const XML::TElement* errInfo = Root->GetElement(errInfoName);
+    Params.SetTrace(ElementText(errInfo, "Trace"));
+    Params.SetMessage(ElementText(errInfo, "Message"));
+    Params.SetCompanyName(AttributeText(errInfo, "CompanyName"));
+    Params.SetProgramName(AttributeText(errInfo, "ProgramName"));
+    Params.SetBuildDate(AttributeText(errInfo, "BuildDate"));
+    Params.SetEmail(AttributeText(errInfo, "Email"));
+    Params.SetLanguage(AttributeText(errInfo, "Language"));
+    Params.SetReportURL(AttributeText(errInfo, "ReportURL"));
+}
+
+void ReadSysInfo(const XML::TElement* Root, Vorlix::TParams& Params)
+{
+    const XML::TName sysInfoName("SysInfo");
+    if (!Root->HasElement(sysInfoName))
+        return;
+    const XML::TElement* sysInfo = Root->GetElement(sysInfoName);
+    Params.SetOS(AttributeText(sysInfo, "OS"));
+    Params.SetOSVer(AttributeText(sysInfo, "OSVer"));
+    Params.SetOSLanguage(AttributeText(sysInfo, "OSLanguage"));
+    Params.SetMemStatusBefore(AttributeText(sysInfo, "MemStatusBefore"));
+    Params.SetMemStatusAfter(AttributeText(sysInfo, "MemStatusAfter"));
+}
+
+void InvalidOp(const std::string& Message)
+{
+    throw Vorlix::EParamsIOError(PALVORO_EXCEPTION_INFO(Message, "InvalidOp"));
+}
+
+void ParseError(const std::string& Message)
+{
+    throw Vorlix::EParseError(PALVORO_EXCEPTION_INFO(Message, "ParseError"));
 }
 
 } // namespace ParamsIO

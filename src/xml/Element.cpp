@@ -46,13 +46,55 @@ void TElementImpl::DoesNotExist(const XML::TName& Name) const
 
 // Attributes
 
+namespace {
+
+// Below this count a scan is as quick as the index and costs no memory.
+constexpr std::size_t IndexedAttributeCount = 8;
+
+} // namespace
+
 void TElementImpl::AddAttribute(XML::TAttribute* Attribute)
 {
     if (Attribute == nullptr)
         InvalidOp("Attribute==NULL");
-    if (HasAttribute(Attribute->GetName()))
+    if (FindAttribute(Attribute->GetName()) != nullptr)
         InvalidOp("'Attribute' already exist");
+    AppendAttribute(Attribute);
+}
+
+void TElementImpl::AppendAttribute(XML::TAttribute* Attribute)
+{
+    if (Attribute == nullptr)
+        InvalidOp("Attribute==NULL");
+    // Room first, so that a failed allocation leaves the attribute with the caller.
+    if (MAttributes.size() == MAttributes.capacity())
+        MAttributes.reserve(std::max<std::size_t>(4, 2 * MAttributes.capacity()));
+    if (MAttributes.size() + 1 == IndexedAttributeCount) {
+        MAttributeIndex.reserve(2 * IndexedAttributeCount);
+        for (const auto& attribute : MAttributes)
+            IndexAttribute(attribute.get());
+    }
+    if (MAttributes.size() + 1 >= IndexedAttributeCount)
+        IndexAttribute(Attribute);
     MAttributes.emplace_back(Attribute);
+}
+
+// Lookups find the first attribute of a name, so a later one of the same name stays out.
+void TElementImpl::IndexAttribute(XML::TAttribute* Attribute)
+{
+    MAttributeIndex.try_emplace(std::string_view(Attribute->GetNameText()), Attribute);
+}
+
+XML::TAttribute* TElementImpl::FindAttribute(const XML::TName& Name) const
+{
+    if (MAttributes.size() >= IndexedAttributeCount) {
+        const auto found = MAttributeIndex.find(std::string_view(Name.GetNarrow()));
+        return found == MAttributeIndex.end() ? nullptr : found->second;
+    }
+    for (const auto& attribute : MAttributes)
+        if (attribute->HasName(Name))
+            return attribute.get();
+    return nullptr;
 }
 
 void TElementImpl::RemoveAttribute(const XML::TName& Name)
@@ -61,17 +103,30 @@ void TElementImpl::RemoveAttribute(const XML::TName& Name)
                                     [&Name](const auto& attribute) { return attribute->HasName(Name); });
     if (found == MAttributes.end())
         DoesNotExist(Name);
-    MAttributes.erase(found);
+    std::unique_ptr<XML::TAttribute> removed = std::move(*found);
+    const auto after = MAttributes.erase(found);
+    if (MAttributes.size() + 1 < IndexedAttributeCount)
+        return;
+    if (MAttributes.size() < IndexedAttributeCount) {
+        MAttributeIndex.clear();
+        return;
+    }
+    // A later attribute of the same name, appended unchecked, now comes first.
+    MAttributeIndex.erase(std::string_view(removed->GetNameText()));
+    const auto next = std::find_if(after, MAttributes.end(),
+                                   [&Name](const auto& attribute) { return attribute->HasName(Name); });
+    if (next != MAttributes.end())
+        IndexAttribute(next->get());
 }
 
 unsigned TElementImpl::GetAttributeCount() const { return static_cast<unsigned>(MAttributes.size()); }
 
 XML::TAttribute* TElementImpl::GetAttribute(const XML::TName& Name) const
 {
-    for (const auto& attribute : MAttributes)
-        if (attribute->HasName(Name))
-            return attribute.get();
-    DoesNotExist(Name);
+    XML::TAttribute* attribute = FindAttribute(Name);
+    if (attribute == nullptr)
+        DoesNotExist(Name);
+    return attribute;
 }
 
 XML::TAttribute* TElementImpl::GetAttribute(unsigned Index) const
@@ -81,17 +136,19 @@ XML::TAttribute* TElementImpl::GetAttribute(unsigned Index) const
     return MAttributes[Index].get();
 }
 
-bool TElementImpl::HasAttribute(const XML::TName& Name) const
-{
-    return std::any_of(MAttributes.begin(), MAttributes.end(),
-                       [&Name](const auto& attribute) { return attribute->HasName(Name); });
-}
+bool TElementImpl::HasAttribute(const XML::TName& Name) const { return FindAttribute(Name) != nullptr; }
 
 // Content
 
 void TElementImpl::TestAdoptable(const XML::TElement* Element) const
 {
     PALVORO_INVARIANT(Element->GetParent() == nullptr, "The element already has a parent.", "TElementImpl::AddElement");
+    // Every ancestor but this element holds a child, so an element without children needs no walk
+    // up the tree: the parser adds each element before its children, at any depth in O(1).
+    if (Element->GetImpl()->MChildren.empty()) {
+        PALVORO_INVARIANT(Element != MElement, "An element cannot hold itself.", "TElementImpl::AddElement");
+        return;
+    }
     for (const XML::TElement* ancestor = MElement; ancestor != nullptr; ancestor = ancestor->GetParent())
         PALVORO_INVARIANT(ancestor != Element, "An element cannot hold itself.", "TElementImpl::AddElement");
 }
@@ -181,7 +238,10 @@ void TElementImpl::AddElement(XML::TElement* Element)
     if (Element == nullptr)
         InvalidOp("Element==NULL");
     TestAdoptable(Element);
-    MChildren.reserve(MChildren.size() + 1);
+    // Room first, so that a failed allocation leaves both lists as they were; grown
+    // geometrically, so that many children cost linear time.
+    if (MChildren.size() == MChildren.capacity())
+        MChildren.reserve(std::max<std::size_t>(4, 2 * MChildren.capacity()));
     MContent.emplace_back(Element);
     MChildren.push_back(Element);
     Element->GetImpl()->MParent = MElement;

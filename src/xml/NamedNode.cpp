@@ -8,6 +8,7 @@ public:
 
     XML::TName GetName() const { return MName; }
     bool HasName(const XML::TName& Name) const { return MName == Name; }
+    const std::string& GetNameText() const { return MName.GetNarrow(); }
 
 private:
     XML::TName MName;
@@ -24,5 +25,7 @@ TNamedNode::~TNamedNode() = default;
 TName TNamedNode::GetName() const { return MImpl->GetName(); }
 
 bool TNamedNode::HasName(const TName& Name) const { return MImpl->HasName(Name); }
+
+const std::string& TNamedNode::GetNameText() const { return MImpl->GetNameText(); }
 
 } // namespace XML

@@ -19,6 +19,7 @@
 #include "xml/Element.h"
 #include "xml/MiscSequence.h"
 #include "xml/ProcessingInstruction.h"
+#include "xml/impl/ElementImpl.h"
 #include "xml/impl/XMLText.h"
 
 namespace XMLImpl {
@@ -116,8 +117,12 @@ void OnStartElement(void* UserData, const XML_Char* Name, const XML_Char** Attri
         else
             state.Document->SetRootElement(element.release());
         state.Element = raw;
-        for (const XML_Char** pair = Attributes; pair[0] != nullptr; pair += 2)
-            raw->AddAttribute(XML::TName(pair[0]), XML::TAttributeValue(pair[1]));
+        // Expat has refused duplicate names already: no need to test each name again.
+        for (const XML_Char** pair = Attributes; pair[0] != nullptr; pair += 2) {
+            auto attribute = std::make_unique<XML::TAttribute>(XML::TName(pair[0]), XML::TAttributeValue(pair[1]));
+            raw->GetImpl()->AppendAttribute(attribute.get());
+            attribute.release();
+        }
     });
 }
 

@@ -50,6 +50,49 @@ TEST(ElementAttributes, AddFindRemove)
     EXPECT_FALSE(element.HasAttribute("a"));
 }
 
+// Many attributes added by hand: each is tested for a duplicate against all before it, which
+// must not cost a scan, and lookups and removals agree with the order of the list whatever its size.
+TEST(ElementAttributes, ManyStayUniqueFindableAndInOrder)
+{
+    constexpr unsigned Count = 100000;
+    TElement element("e");
+    for (unsigned k = 0; k < Count; ++k)
+        element.AddAttribute(TName("n" + std::to_string(k)), TAttributeValue(std::to_string(k)));
+    ASSERT_EQ(element.GetAttributeCount(), Count);
+    EXPECT_EQ(ErrorMessage<EElementError>([&] { element.AddAttribute("n0", "again"); }), "'Attribute' already exist");
+    EXPECT_EQ(ErrorMessage<EElementError>([&] { element.AddAttribute("n99999", "again"); }),
+              "'Attribute' already exist");
+    for (const unsigned k : {0u, 7u, 8u, 50000u, Count - 1})
+        EXPECT_EQ(Value(element, ("n" + std::to_string(k)).c_str()), std::to_string(k));
+    EXPECT_EQ(element.GetImpl()->GetAttribute(Count - 1)->GetName(), TName("n99999"));
+    element.RemoveAttribute("n50000");
+    EXPECT_FALSE(element.HasAttribute("n50000"));
+    EXPECT_EQ(element.GetImpl()->GetAttribute(50000u)->GetName(), TName("n50001"));
+    element.AddAttribute("n50000", "back");
+    EXPECT_EQ(Value(element, "n50000"), "back");
+}
+
+// Around the size where lookups change from a scan to the index, both ways.
+TEST(ElementAttributes, LookupsHoldWhileGrowingAndShrinking)
+{
+    TElement element("e");
+    auto name = [](int K) { return TName("a" + std::to_string(K)); };
+    for (int k = 0; k < 20; ++k) {
+        element.AddAttribute(name(k), TAttributeValue(std::to_string(k)));
+        for (int j = 0; j <= k; ++j)
+            ASSERT_EQ(element.GetAttribute(name(j))->GetValue().GetNarrow(), std::to_string(j)) << k << " " << j;
+        EXPECT_FALSE(element.HasAttribute(name(k + 1)));
+        EXPECT_ANY_THROW(element.AddAttribute(name(k / 2), "twice"));
+    }
+    for (int k = 19; k >= 0; --k) {
+        element.RemoveAttribute(name(k));
+        EXPECT_FALSE(element.HasAttribute(name(k))) << k;
+        for (int j = 0; j < k; ++j)
+            ASSERT_TRUE(element.HasAttribute(name(j))) << k << " " << j;
+    }
+    EXPECT_EQ(element.GetAttributeCount(), 0u);
+}
+
 TEST(ElementChildren, FirstOfSameNameWins)
 {
     TElement root("r");

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <streambuf>
@@ -162,6 +163,61 @@ TEST(Parser, AttributesKeepTheirOrderAndNamesTheirPrefixes)
     for (unsigned i = 0; i < 4; ++i)
         EXPECT_EQ(a->GetImpl()->GetAttribute(i)->GetName(), TName(names[i]));
     EXPECT_EQ(a->GetAttribute("m")->GetValue(), TAttributeValue("3&\n"));
+}
+
+// Shapes a hostile study can hold in a few compressed bytes: each must parse and write back in
+// linear time (a quadratic step here takes minutes, which the suite's timeout catches).
+TEST(Parser, LargeShapesParseAndWriteBack)
+{
+    constexpr int Count = 100000;
+    auto repeated = [](const std::string& Open, const std::function<std::string(int)>& Piece,
+                       const std::string& Close) {
+        std::string text = Open;
+        for (int k = 0; k < Count; ++k)
+            text += Piece(k);
+        return text + Close;
+    };
+    std::string deepOpen;
+    std::string deepClose;
+    // Leaves at the deepest level the parser admits, 1000.
+    for (int k = 0; k < 999; ++k) {
+        deepOpen += "<d>";
+        deepClose += "</d>";
+    }
+    struct TShape {
+        const char* Name;
+        std::string Text;
+        unsigned Attributes;
+        unsigned Children;
+    };
+    const TShape shapes[] = {
+        {"attributes", repeated("<a", [](int K) { return " n" + std::to_string(K) + "='v'"; }, "/>"), Count, 0},
+        {"children", repeated("<a>", [](int K) { return "<b k='" + std::to_string(K) + "'>t</b>"; }, "</a>"), 0,
+         Count},
+        {"empty children", repeated("<a>", [](int) { return std::string("<b/>"); }, "</a>"), 0, Count},
+        {"references", repeated("<a>", [](int) { return std::string("x&amp;"); }, "</a>"), 0, 0},
+        {"comments", repeated("<a>", [](int) { return std::string("<!--c-->"); }, "</a>"), 0, 0},
+        {"deep leaves", repeated(deepOpen, [](int) { return std::string("<b/>"); }, deepClose), 0, 1},
+    };
+    for (const TShape& shape : shapes) {
+        SCOPED_TRACE(shape.Name);
+        const auto document = Parse(shape.Text);
+        ASSERT_TRUE(document);
+        const TElement* a = document->GetRootElement();
+        EXPECT_EQ(a->GetAttributeCount(), shape.Attributes);
+        EXPECT_EQ(a->GetElementCount(), shape.Children);
+        const std::string written = Compact(*document, false);
+        const auto again = Parse(written);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(Compact(*again, false), written);
+    }
+    const auto references = Parse(shapes[3].Text);
+    EXPECT_EQ(references->GetRootElement()->GetContentCount(), 1u);
+    EXPECT_EQ(references->GetRootElement()->GetText().size(), 2u * Count);
+    const auto attributes = Parse(shapes[0].Text);
+    EXPECT_TRUE(attributes->GetRootElement()->HasAttribute("n99999"));
+    const auto duplicate = std::make_unique<TAttribute>("n5", "again");
+    EXPECT_ANY_THROW(attributes->GetRootElement()->GetImpl()->AddAttribute(duplicate.get()));
 }
 
 TEST(Parser, DeclaredEncodingIsReadAsUTF8)

@@ -2,7 +2,9 @@
 #include "study-dump/DescriptionsDump.h"
 #include "study-dump/ResourcesDump.h"
 
+#include <charconv>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <typeinfo>
@@ -145,7 +147,8 @@ content a line, ID its template item identifier:
   error NAME: MESSAGE     a description cannot be read; the dump goes on
 With --lang CODE, texts and descriptions of the study's language CODE (with the
 default-language fallback).
-V is a number, or "." for the system-missing value; DATE is YYYY[-MM[-DD]], "." when empty.
+V is a number in the shortest form that reads back as the same double (in exponent form when
+that is shorter: 1e+05, 2.5e-07), or "." for the system-missing value; DATE is YYYY[-MM[-DD]], "." when empty.
 Fixed-string texts are the stored bytes, those outside printable ASCII written as \xHH.
 
 Texts are quoted with \" and \\ escaped and line breaks written as \n.
@@ -244,9 +247,15 @@ std::string QuoteBytes(const std::string& Text)
     return quoted + "\"";
 }
 
+// The shortest text that reads back as the same double, so that no difference of a last digit
+// hides behind the dump.
 std::string NumberText(double Value)
 {
-    return Palvoro::IsSysMissing(Value) ? std::string(".") : TypeConversion::DoubleToString(Value);
+    if (Palvoro::IsSysMissing(Value))
+        return ".";
+    char text[64];
+    const std::to_chars_result result = std::to_chars(std::begin(text), std::end(text), Value);
+    return std::string(text, result.ptr);
 }
 
 std::string DateText(const Utils::TDate& Date)

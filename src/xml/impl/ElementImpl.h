@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "xml/Attribute.h"
@@ -24,6 +26,8 @@ public:
     TElementImpl& operator=(const TElementImpl&) = delete;
 
     void AddAttribute(XML::TAttribute* Attribute);
+    // Without the duplicate test, for a reader that has refused duplicates already (expat does).
+    void AppendAttribute(XML::TAttribute* Attribute);
     void RemoveAttribute(const XML::TName& Name);
     unsigned GetAttributeCount() const;
     XML::TAttribute* GetAttribute(const XML::TName& Name) const;
@@ -61,6 +65,9 @@ private:
     [[noreturn]] void DoesNotExist(const XML::TName& Name) const;
     // An element can hang in one place only, and never below itself.
     void TestAdoptable(const XML::TElement* Element) const;
+    // The first attribute of that name, or null.
+    XML::TAttribute* FindAttribute(const XML::TName& Name) const;
+    void IndexAttribute(XML::TAttribute* Attribute);
     std::size_t FindContent(const XML::TElementContent* Content) const;
     std::size_t FindChild(const XML::TElement* Element) const;
     // The item leaves the content list (and the children list when it is an element).
@@ -69,6 +76,9 @@ private:
     XML::TElement* MElement;
     XML::TElement* MParent = nullptr;
     std::vector<std::unique_ptr<XML::TAttribute>> MAttributes;
+    // Past a few attributes, names lead to their attribute through this index, so that building
+    // an element of many attributes stays linear. Keys view the names held by the attributes.
+    std::unordered_map<std::string_view, XML::TAttribute*> MAttributeIndex;
     std::vector<std::unique_ptr<XML::TElementContent>> MContent;
     std::vector<XML::TElement*> MChildren;
 };

@@ -389,4 +389,55 @@ TEST_F(SaveRoundTripTest, AStudyWhoseSaveFailedWritesNothingMore)
     EXPECT_EQ(Testing::OpenOutcome(File), "STUDY_CORRUPTED");
 }
 
+// Once a write has failed, whether in a save or in moving a window, every later write-back
+// answers false or raises, writes nothing, and leaves the window with its changes in memory.
+TEST_F(SaveRoundTripTest, WriteBacksAfterAFailedWriteFailAndKeepTheirChanges)
+{
+    constexpr int Cases = 6200;
+    for (const bool failInSave : {true, false}) {
+        SCOPED_TRACE(failInSave ? "after a failed save" : "after a failed window move");
+        Testing::BuildStudyFile(File, StudySource(Cases));
+        std::string left;
+        {
+            TStudy study(File, false);
+            PalvoroImpl::TDatasetImpl& dataset = *study.GetDatasetAtIndex(0).GetImpl();
+            auto& region = *dataset.GetNumericVarAtIndex(0).GetKindImpl();
+            auto& comment = *dataset.GetDynamicStringVarAtIndex(3).GetKindImpl();
+            if (failInSave) {
+                Change(study, nullptr);
+                Testing::TWriteLimit full(200);
+                EXPECT_ANY_THROW(study.Save());
+            } else {
+                comment.SetData(1, "changed before the failure");
+                Testing::TWriteLimit full(0);
+                EXPECT_ANY_THROW(comment.GetData(Cases - 1));
+                EXPECT_EQ(comment.GetData(1), "changed before the failure");
+            }
+            ASSERT_TRUE(study.GetImpl()->WriteFailed());
+            left = ReadWholeFile(File);
+
+            comment.SetData(2, "changed after the failure");
+            EXPECT_THROW(comment.GetData(Cases - 1), Palvoro::EOutOfDiskSpace);
+            EXPECT_FALSE(comment.DropBuffer());
+            EXPECT_EQ(comment.GetData(2), "changed after the failure");
+            if (!failInSave)
+                EXPECT_EQ(comment.GetData(1), "changed before the failure");
+
+            region.SetData(0, 2);
+            EXPECT_THROW(region.GetData(Cases - 1), Palvoro::EOutOfDiskSpace);
+            EXPECT_EQ(region.GetData(0), 2);
+            const char byte = 0;
+            EXPECT_FALSE(study.GetImpl()->WriteData(0, &byte, 1));
+            EXPECT_FALSE(study.Save());
+        }
+        // The file layer keeps the bytes of a failed flush and writes them at the close: after a
+        // failed window move that is the INVALID mark, which the move wrote first.
+        const std::string disk = ReadWholeFile(File);
+        if (failInSave)
+            EXPECT_EQ(disk, left);
+        EXPECT_EQ(disk.find("changed"), std::string::npos);
+        EXPECT_EQ(Testing::OpenOutcome(File), "STUDY_CORRUPTED");
+    }
+}
+
 } // namespace

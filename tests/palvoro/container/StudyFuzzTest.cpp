@@ -1,55 +1,20 @@
 // Random damage to a good study file: whatever byte changes, the checks answer, the open either
-// succeeds or raises the model's invalid-file error, and reading what opened never crashes.
+// succeeds or raises the model's invalid-file error, and reading all that opened, values
+// included, raises nothing else and never crashes.
 #include <random>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "core/Huffman.h"
-#include "palvoro/container/Dataset.h"
-#include "palvoro/descriptions/DocumentDescription.h"
+#include "fuzz/StudyReading.h"
 #include "palvoro/container/Exceptions.h"
-#include "palvoro/descriptions/FileDescription.h"
 #include "palvoro/container/Study.h"
-#include "palvoro/container/VarGroups.h"
-#include "palvoro/container/impl/DatasetImpl.h"
-#include "palvoro/container/impl/StudyImpl.h"
 #include "tests/core/InternalErrorCatcher.h"
 #include "tests/palvoro/StudyTesting.h"
 
 using Palvoro::TStudy;
 
 namespace {
-
-// Reads everything the model offers; damage found lazily, undecodable blocks included, is an
-// invalid file.
-void ReadAll(TStudy& Study)
-{
-    auto guarded = [](auto&& Step) {
-        try {
-            Step();
-        } catch (const Palvoro::EInvalidFile&) {
-        }
-    };
-    guarded([&] { Study.GetDefaultLang(); });
-    guarded([&] { Study.GetDocumentDescription(); });
-    guarded([&] { Study.GetStudyDescription(); });
-    guarded([&] { Study.GetOtherMaterials(); });
-    guarded([&] { Study.GetExternalResources(); });
-    guarded([&] { Study.GetVarGroups(); });
-    guarded([&] { Study.HasProgramSpecificData(PalvoroImpl::StudyFormat::EmbeddedTemplateID, 0, 0); });
-    guarded([&] {
-        if (Study.HasProgramSpecificData(PalvoroImpl::StudyFormat::EmbeddedTemplateID, 0, 0))
-            Study.GetProgramSpecificData(PalvoroImpl::StudyFormat::EmbeddedTemplateID);
-    });
-    for (int i = 0; i < Study.DatasetCount(); ++i) {
-        Palvoro::TDataset& dataset = Study.GetDatasetAtIndex(i);
-        guarded([&] { dataset.GetFileDescription().GetFileName(); });
-        guarded([&] { dataset.ContainsVar(1); });
-        for (int j = 0; j < dataset.VarCount(); ++j)
-            dataset.GetImpl()->GetVarName(j);
-    }
-}
 
 // "clean", "refused" or "invalid", or the text of what should never happen.
 std::string Outcome(const std::string& File)
@@ -60,7 +25,9 @@ std::string Outcome(const std::string& File)
         return "refused";
     try {
         TStudy study(File, true);
-        ReadAll(study);
+        // Everything the fuzz harnesses read: sections, parts, categories, documentation,
+        // extended information and the values of the first and last cases.
+        Fuzzing::StudyReading::ReadAll(study);
         return "clean";
     } catch (const Palvoro::EInvalidFile&) {
         return "invalid";
@@ -69,12 +36,43 @@ std::string Outcome(const std::string& File)
     }
 }
 
+// A dataset whose variables carry every part the readers decode: values of each kind,
+// categories, documentation and extended information.
+std::string PartsDataset()
+{
+    constexpr int Cases = 40;
+    auto values = [](const auto& Value) {
+        std::string line = "    values";
+        for (int i = 0; i < Cases; ++i)
+            line += " " + Value(i);
+        return line + "\n";
+    };
+    std::string source = "dataset 30 cases " + std::to_string(Cases) + "\n  file-name survey.dat\n";
+    source += "  var 6 numeric region\n    label Region of residence\n    type uint4\n";
+    source += values([](int i) { return std::to_string(i % 3 + 1); });
+    source += "    categories\n<Categories><Category Value=\"1\" Label=\"North\"/><Category Value=\"2\" "
+              "Label=\"South\"/><Category Value=\"11\" Label=\"Coast\" Parent=\"1\"/></Categories>\nend\n";
+    source += "    doc\n<VarDoc><LiteralQuestion>Where do you live?</LiteralQuestion><Notes>Asked of all."
+              "</Notes></VarDoc>\nend\n";
+    source += "    extvarinfo\n<ExtVarInf IsGeographical=\"TRUE\" Rounding=\"0.5\"><ViewParams ValueColWidth=\"8\" "
+              "LabelColWidth=\"20\"/></ExtVarInf>\nend\n";
+    source += "  var 7 numeric income\n    type double\n";
+    source += values([](int i) { return i % 5 == 4 ? std::string(".") : std::to_string(i * 10) + ".5"; });
+    source += "  var 8 fixed occ\n    length 3\n";
+    source += values([](int i) { return "O" + std::to_string(i % 10); });
+    source += "  var 9 dynamic comment\n";
+    source += values([](int i) { return i % 4 == 2 ? std::string("\"\"") : "\"note " + std::to_string(i) + "\""; });
+    source += "  var 10 date born\n";
+    source += values([](int i) { return std::to_string(1950 + i % 50) + "-0" + std::to_string(i % 9 + 1); });
+    return source + "end\n";
+}
+
 TEST(StudyFuzzTest, MutatedStudiesOpenCleanlyOrRaiseInvalidFile)
 {
     Testing::TScratchFolder folder;
     const std::string file = folder / "study.Palvoro";
     // Recorded size 0, so that a changed byte is not mostly caught by the size check.
-    Testing::BuildStudyFile(file, std::string("recorded-size 0\n") + Testing::GoodStudySource() +
+    Testing::BuildStudyFile(file, std::string("recorded-size 0\n") + Testing::GoodStudySource() + PartsDataset() +
                                       "section VarGroups\n<VarGroups/>\nend\n");
     const std::string good = Testing::ReadWholeFile(file);
     int opened = 0;

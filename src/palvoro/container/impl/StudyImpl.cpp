@@ -609,8 +609,9 @@ bool TStudyImpl::Save()
 bool TStudyImpl::WriteData(std::int64_t Position, const void* Bytes, std::int64_t n)
 {
     PALVORO_INVARIANT(!IsReadOnly(), "Cannot modify a read-only study.", "TStudyImpl::WriteData");
+    // After a failed write nothing more is written, and nothing is reported as written.
     if (MWriteFailed)
-        return true;
+        return false;
     IncInvalid();
     if (!MFile->Write(Position, Bytes, n)) {
         MWriteFailed = true;

@@ -109,9 +109,9 @@ public:
     // Whether a save or another write failed part-way. The study then writes nothing more, so
     // the file keeps what the failure left: the INVALID mark, or its old content and status.
     bool WriteFailed() const { return MWriteFailed; }
-    // Writes bytes into a block outside an update (a case window going back into its column),
-    // with the file marked INVALID while they go. False when the file refuses them; the file
-    // then stays marked. After a failed save it writes nothing and answers true.
+    // Writes bytes into a block (a case window going back into its column, a text into its
+    // block), with the file marked INVALID while they go. False when the file refuses them; the
+    // file then stays marked. After any failed write it writes nothing and answers false.
     bool WriteData(std::int64_t Position, const void* Bytes, std::int64_t n);
 
     // Datasets.

@@ -164,8 +164,9 @@ bool TDynamicStringVarImpl::SaveBuffer()
         return true;
     PALVORO_INVARIANT(!MOwner->IsReadOnly(), "Cannot modify a read-only dataset.", "TDynamicStringVarImpl::SaveBuffer");
     TStudyImpl& study = MOwner->GetStudy();
+    // The file takes nothing more after a failed write: the window and its texts stay.
     if (study.WriteFailed())
-        return true;
+        return false;
     // From the first moved block to the last text written the file is marked INVALID: between
     // the update's end and the writes, new and resized blocks hold stale bytes.
     study.IncInvalid();
@@ -245,14 +246,15 @@ void TDynamicStringVarImpl::SaveBlocks()
         return;
     PALVORO_INVARIANT(MNewDataBuffer!=NULL, "MNewDataBuffer not initialized.", "TDynamicStringVarImpl::SaveBlocks");
     TStudyImpl& study = MOwner->GetStudy();
-    FileUtils::TFile& file = study.GetFile();
     const std::int32_t count = MWindow.Count();
     for (std::int32_t i = 0; i < count; ++i) {
         if (!MChanged[static_cast<std::size_t>(i)])
             continue;
         const std::uint32_t entry = MNewDataBuffer->Read_uint32(i * MEntryWidth);
         const std::string& text = MTexts[i];
-        if (!text.empty() && !file.Write(study.GetBlock(static_cast<std::int32_t>(entry)).GetPositionInFile(), text))
+        if (!text.empty() &&
+            !study.WriteData(study.GetBlock(static_cast<std::int32_t>(entry)).GetPositionInFile(), text.data(),
+                             static_cast<std::int64_t>(text.size())))
             OutOfDiskSpace();
         StoreLE(MWindow.Bytes() + static_cast<std::size_t>(i) * DynamicEntrySize, entry, DynamicEntrySize);
         MChanged[static_cast<std::size_t>(i)] = false;

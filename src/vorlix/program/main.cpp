@@ -1,0 +1,32 @@
+// vorlix: started by a program after an internal error, without arguments. Shows the error that
+// the parameter file describes and, on Report, opens the report page in the web browser.
+// Exit codes: 0 closed normally, 1 no parameter file, 3 a fatal error.
+#include <exception>
+
+#include "core/Exceptions.h"
+#include "errorreport/ParamsIO.h"
+#include "fileutils/FileUtils.h"
+#include "vorlix/Application.h"
+#include "vorlix/ErrorBoxes.h"
+#include "vorlix/MainForm.h"
+
+int main(int argc, char** argv)
+{
+    Vorlix::InstallInternalErrorHandler();
+    try {
+        if (!FileUtils::FileExists(ParamsIO::GetParamsFileName()))
+            return 1;
+    } catch (...) {
+        Vorlix::ShowCurrentExceptionBox();
+        return 3;
+    }
+    Vorlix::TApplication application(argc, argv);
+    try {
+        Vorlix::TMainForm form;
+        form.exec();
+        return 0;
+    } catch (...) {
+        Vorlix::ShowCurrentExceptionBox();
+    }
+    return 3;
+}
