@@ -4,6 +4,7 @@
 #include "core/TypeConversion.h"
 #include "templates/ResDescTemplateEditItems.h"
 #include "templates/ResDescTemplates.h"
+#include "templates/impl/TemplateXML.h"
 #include "xml/Attribute.h"
 #include "xml/Document.h"
 #include "xml/Element.h"
@@ -16,75 +17,23 @@ const char* const FormatVersion = "1.01";
 namespace {
 
 using namespace ResDescTemplates;
+using TemplatesImpl::Attribute;
+using TemplatesImpl::Child;
+using TemplatesImpl::ForEachChild;
+using TemplatesImpl::Has;
 
 const char* const KnownBackVersions[] = {"1.00", "1.01"};
 
 [[noreturn]] void ParseError(const std::string& Message)
 {
-    throw EParseError(PALVORO_EXCEPTION_INFO(Message, "ParseError"));
-}
-
-std::string NameOf(const XML::TElement& Element)
-{
-    return Element.GetName();
-}
-
-bool Has(const XML::TElement& Element, const char* Name)
-{
-    return Element.HasAttribute(Name);
-}
-
-std::string Attribute(const XML::TElement& Element, const char* Name)
-{
-    return Element.GetAttribute(Name)->GetValue();
-}
-
-const XML::TElement* Child(const XML::TElement& Element, const char* Name)
-{
-    return Element.HasElement(Name) ? Element.GetElement(Name) : nullptr;
-}
-
-template <typename TVisit>
-void ForEachChild(const XML::TElement& Parent, const char* Name, TVisit Visit)
-{
-    for (unsigned i = 0; i < Parent.GetElementCount(); ++i)
-        if (NameOf(*Parent.GetElement(i)) == Name)
-            Visit(*Parent.GetElement(i));
+    TemplatesImpl::RaiseParseError<EParseError>(Message);
 }
 
 bool ReadBoolean(const std::string& Text)
 {
-    if (Text == "TRUE")
-        return true;
-    if (Text == "FALSE")
-        return false;
-    ParseError("\"" + Text + "\" is not a legal value for a boolean attribute.");
-}
-
-// A part that does not convert, or that the date would refuse, leaves the date unset.
-Utils::TDate ReadDate(const XML::TElement& Element)
-{
-    Utils::TDate date;
-    int year = 0;
-    int month = 0;
-    int day = 0;
-    const bool hasYear = Has(Element, "y");
-    if (hasYear && (!TypeConversion::TryFromString(Attribute(Element, "y"), year) ||
-                    year < Utils::TDate::GetMinYear() || year > Utils::TDate::GetMaxYear()))
-        return Utils::TDate();
-    if (hasYear)
-        date.SetYear(year);
-    if (!Has(Element, "m"))
-        return date;
-    if (!hasYear || !TypeConversion::TryFromString(Attribute(Element, "m"), month) || month < 1 || month > 12)
-        return Utils::TDate();
-    date.SetMonth(month);
-    if (!Has(Element, "d"))
-        return date;
-    if (!TypeConversion::TryFromString(Attribute(Element, "d"), day) || !Utils::TDate::IsLegalDate(year, month, day))
-        return Utils::TDate();
-    date.SetDay(day);
-    return date;
+    if (const std::optional<bool> value = TemplatesImpl::BooleanValue(Text))
+        return *value;
+    ParseError(TemplatesImpl::IllegalBooleanMessage(Text));
 }
 
 void ReadControlledVocabulary(TControlledVocabulary& Vocabulary, const XML::TElement* Element)
@@ -165,83 +114,27 @@ std::unique_ptr<TTabItem> ReadItem(const XML::TElement& Element, const TItemEdit
     return item;
 }
 
-TTab ReadTab(const XML::TElement& Element, const TItemEditManager& Manager)
+void ReadTabGroup(const XML::TElement& Holder, TTabGroup& Group, const TItemEditManager& Manager)
 {
-    TTab tab;
-    if (Has(Element, "Name"))
-        tab.SetName(Attribute(Element, "Name"));
-    ForEachChild(Element, "Item", [&](const XML::TElement& Item) {
-        if (std::unique_ptr<TTabItem> item = ReadItem(Item, Manager))
-            tab.Add(TSharedTabItem(item.release()));
-    });
-    return tab;
-}
-
-void ReadTabGroup(const XML::TElement& Tabs, TTabGroup& Group, const TItemEditManager& Manager)
-{
-    const XML::TElement* group = Child(Tabs, "TabGroup");
-    if (!group)
-        ParseError("'TabGroup' element is missing.");
-    ForEachChild(*group, "Tab", [&](const XML::TElement& Tab) { Group.Add(ReadTab(Tab, Manager)); });
+    TemplatesImpl::ReadTabGroup<EParseError>(Holder, Group,
+                                             [&](const XML::TElement& Item) { return ReadItem(Item, Manager); });
 }
 
 TTemplate ReadTemplate(const XML::TElement& Element, const TItemEditManager& Manager)
 {
-    if (!Has(Element, "Name"))
-        ParseError("'Template' element is missing the Name attribute.");
-    TTemplate result(Attribute(Element, "Name"));
-    if (Has(Element, "Version"))
-        result.SetVersion(Attribute(Element, "Version"));
-    if (Has(Element, "Author"))
-        result.SetAuthor(Attribute(Element, "Author"));
-    if (Has(Element, "Organization"))
-        result.SetOrganization(Attribute(Element, "Organization"));
-    if (const XML::TElement* description = Child(Element, "Description"))
-        result.SetDescription(description->GetText());
-    if (const XML::TElement* created = Child(Element, "Created"))
-        result.SetCreated(ReadDate(*created));
-    if (const XML::TElement* modified = Child(Element, "Modified"))
-        result.SetModified(ReadDate(*modified));
+    TTemplate result = TemplatesImpl::ReadTemplateHead<TTemplate, EParseError>(Element);
     if (const XML::TElement* tabs = Child(Element, "Tabs"))
         ReadTabGroup(*tabs, result.GetTabGroup(), Manager);
     return result;
-}
-
-std::unique_ptr<TTemplates> ReadTemplateCollection(const XML::TElement& Root, const TItemEditManager& Manager)
-{
-    auto templates = std::make_unique<TTemplates>();
-    ForEachChild(Root, "Template", [&](const XML::TElement& Element) {
-        const TTemplate read = ReadTemplate(Element, Manager);
-        if (templates->Contains(read.GetName()))
-            ParseError("Template '" + read.GetName() + "' occurred more than once.");
-        templates->Add(read);
-    });
-    if (templates->Count() == 0)
-        ParseError("'Templates' element must at least contain one 'Template' element.");
-    if (Has(Root, "Default")) {
-        const std::string name = Attribute(Root, "Default");
-        if (!templates->Contains(name))
-            ParseError("Could not find the default template named '" + name + "'.");
-        templates->SetDefault(name);
-    }
-    return templates;
 }
 
 } // namespace
 
 std::unique_ptr<TTemplates> ReadTemplates(const std::string& Text, const TItemEditManager& Manager)
 {
-    XML::TParser parser;
-    const std::unique_ptr<XML::TDocument> document(parser.ParseString(Text));
-    if (!document) {
-        const XML::TErrorPosition position = parser.GetErrorPosition();
-        ParseError("Parsing failed at line " + TypeConversion::ToString<int>(static_cast<int>(position.Line)) +
-                   " column " + TypeConversion::ToString<int>(static_cast<int>(position.Column)) + " : " +
-                   parser.GetErrorText());
-    }
+    const std::unique_ptr<XML::TDocument> document =
+        TemplatesImpl::ParseTemplateText<EParseError>(Text, "ResDescTemplates");
     const XML::TElement& root = *document->GetRootElement();
-    if (NameOf(root) != "ResDescTemplates")
-        ParseError("Root element!=\"ResDescTemplates\".");
     if (!Has(root, "BackVersion"))
         ParseError("Root element is missing attribute \"BackVersion\".");
     const std::string version = Attribute(root, "BackVersion");
@@ -250,7 +143,8 @@ std::unique_ptr<TTemplates> ReadTemplates(const std::string& Text, const TItemEd
         known = known || version == back;
     if (!known)
         ParseError("Wrong version (" + version + "), \"" + FormatVersion + "\" expected.");
-    return ReadTemplateCollection(root, Manager);
+    return TemplatesImpl::ReadTemplateSet<TTemplates, EParseError>(
+        root, [&](const XML::TElement& Element) { return ReadTemplate(Element, Manager); });
 }
 
 } // namespace ResDescTemplateIO

@@ -12,19 +12,14 @@
 #include "core/Memory.h"
 #include "palvoro/resources/MLString.h"
 #include "palvoro/resources/ResDescDate.h"
+#include "templates/ControlledVocabulary.h"
+#include "templates/impl/TemplateContainers.h"
 
 namespace ResDescTemplates {
 
 PALVORO_DECLARE_EXCEPTION(ETemplatesError);
 
-class TControlledVocabulary {
-public:
-    void Add(const std::string& Value) { MValues.push_back(Value); }
-    const std::vector<std::string>& GetValues() const { return MValues; }
-
-private:
-    std::vector<std::string> MValues;
-};
+using TControlledVocabulary = Templates::TControlledVocabulary;
 
 class TTabItem {
 public:
@@ -104,87 +99,23 @@ using TSharedTabItem = Memory::TShared<TTabItem>;
 // A new item of Item's own kind, equal to it and sharing nothing with it.
 TTabItem* CloneItem(const TTabItem& Item);
 
-class TTab {
+class TTab : public TemplatesImpl::TTabOf<TTabItem, ETemplatesError> {};
+
+class TTabGroup : public TemplatesImpl::TTabListOf<TTab, ETemplatesError> {};
+
+class TTemplate : public TemplatesImpl::TTemplateHead {
 public:
-    TTab() = default;
-    // The copy's items are clones.
-    TTab(const TTab& Other);
-    TTab& operator=(const TTab&) = delete;
-
-    void SetName(const std::string& Name) { MName = Name; }
-    std::string GetName() const { return MName; }
-    void Add(const TSharedTabItem& Item) { MItems.push_back(Item); }
-    int Count() const { return static_cast<int>(MItems.size()); }
-    // Shares the stored item.
-    TSharedTabItem Get(int Index) const;
-
-private:
-    std::string MName;
-    std::vector<TSharedTabItem> MItems;
-};
-
-class TTabGroup {
-public:
-    void Add(const TTab& Tab) { MTabs.push_back(std::make_unique<TTab>(Tab)); }
-    int Count() const { return static_cast<int>(MTabs.size()); }
-    TTab& Get(int Index);
-    const TTab& Get(int Index) const;
-    TTabGroup() = default;
-    TTabGroup(const TTabGroup& Other);
-    TTabGroup& operator=(const TTabGroup&) = delete;
-
-private:
-    std::vector<std::unique_ptr<TTab>> MTabs;
-};
-
-class TTemplate {
-public:
-    explicit TTemplate(const std::string& Name);
+    using TTemplateHead::TTemplateHead;
     TTemplate(const TTemplate& Other) = default;
     TTemplate& operator=(const TTemplate&) = delete;
 
-    std::string GetName() const { return MName; }
-    void SetVersion(const std::string& Text) { MVersion = Text; }
-    void SetOrganization(const std::string& Text) { MOrganization = Text; }
-    void SetAuthor(const std::string& Text) { MAuthor = Text; }
-    void SetDescription(const std::string& Text) { MDescription = Text; }
-    void SetCreated(const Utils::TDate& Date) { MCreated = Date; }
-    void SetModified(const Utils::TDate& Date) { MModified = Date; }
-    std::string GetVersion() const { return MVersion; }
-    std::string GetOrganization() const { return MOrganization; }
-    std::string GetAuthor() const { return MAuthor; }
-    std::string GetDescription() const { return MDescription; }
-    Utils::TDate GetCreated() const { return MCreated; }
-    Utils::TDate GetModified() const { return MModified; }
     TTabGroup& GetTabGroup() { return MTabGroup; }
     const TTabGroup& GetTabGroup() const { return MTabGroup; }
 
 private:
-    std::string MName;
-    std::string MVersion = "1.0";
-    std::string MOrganization;
-    std::string MAuthor;
-    std::string MDescription;
-    Utils::TDate MCreated;
-    Utils::TDate MModified;
     TTabGroup MTabGroup;
 };
 
-class TTemplates : public TCopyProtected {
-public:
-    // ETemplatesError for an empty name or one already in the set.
-    void Add(const TTemplate& Template);
-    // The empty name clears the default; another must name a template of the set.
-    void SetDefault(const std::string& Name);
-    int Count() const { return static_cast<int>(MTemplates.size()); }
-    bool Contains(const std::string& Name) const;
-    TTemplate& Get(int Index);
-    const TTemplate& Get(int Index) const;
-    std::string GetDefaultName() const { return MDefaultName; }
-
-private:
-    std::vector<std::unique_ptr<TTemplate>> MTemplates;
-    std::string MDefaultName;
-};
+class TTemplates : public TemplatesImpl::TTemplateSetOf<TTemplate, ETemplatesError> {};
 
 } // namespace ResDescTemplates
