@@ -40,6 +40,7 @@ inline void ReadDataset(Jovstat::TDataset& Dataset)
             variable.GetLabel();
             variable.GetDocumentation().HasContent();
             variable.GetExtendedInfo().HasContent();
+            variable.GetStatisticsOptions().GetSorting();
             variable.GetMeasureLevel();
             switch (variable.GetType()) {
             case Jovstat::TVariable::NUMERIC: {

@@ -35,6 +35,9 @@
 #include "palvoro/resources/ResourceDescriptionIO.h"
 #include "palvoro/resources/impl/ExternalResourcesImpl.h"
 #include "palvoro/descriptions/FileDescription.h"
+#include "palvoro/descriptions/Citation.h"
+#include "palvoro/descriptions/TitleStatement.h"
+#include "palvoro/texts/Version.h"
 #include "palvoro/texts/LinkedText.h"
 #include "palvoro/descriptions/OtherMaterials.h"
 #include "palvoro/container/Study.h"
@@ -345,7 +348,13 @@ inline void ReadDataset(Palvoro::TDataset& Dataset)
         Dataset.ContainsVar(-1);
     });
     Guarded([&] {
-        Dataset.GetFileDescription().GetFileName();
+        const Palvoro::TFileDescription& file = Dataset.GetFileDescription();
+        file.GetFileName();
+        for (const Palvoro::TLinkedText& text : {file.GetFileContents(), file.GetProductionPlace(),
+                                                 file.GetProcessingChecks(), file.GetProcessingStatus(),
+                                                 file.GetMissingData(), file.GetNotes()})
+            text.GetText();
+        file.GetVersion()->GetDate();
         WriteBack(Dataset.GetFileDescription().GetImpl()->GetElement());
     });
     ReadExtendedInfo(Dataset);
@@ -395,7 +404,14 @@ inline void ReadExternalResources(Palvoro::TStudy& Study)
 inline void ReadAll(Palvoro::TStudy& Study)
 {
     Guarded([&] { ReadLanguages(Study); });
-    Guarded([&] { WriteBack(Study.GetDocumentDescription().GetImpl()->GetElement()); });
+    Guarded([&] {
+        const Palvoro::TDocumentDescription& doc = Study.GetDocumentDescription();
+        doc.GetCitation()->GetTitleStatement()->GetTitle();
+        doc.GetDocSource()->GetTitleStatement()->GetTitle();
+        for (const Palvoro::TLinkedText& text : {doc.GetGuide(), doc.GetStatus(), doc.GetNotes()})
+            text.GetText();
+        WriteBack(Study.GetDocumentDescription().GetImpl()->GetElement());
+    });
     Guarded([&] { WriteBack(Study.GetStudyDescription().GetImpl()->GetElement()); });
     Guarded([&] { WriteBack(Study.GetOtherMaterials().GetImpl()->GetElement()); });
     Guarded([&] { ReadExternalResources(Study); });

@@ -39,6 +39,7 @@ std::int32_t TVariable::GetWidth() const { return MImpl->GetWidth(); }
 void TVariable::SetFormatCode(std::uint8_t Code) { MImpl->SetFormatCode(Code); }
 std::uint8_t TVariable::GetFormatCode() const { return MImpl->GetFormatCode(); }
 TKeptPart& TVariable::GetExtendedInfo() { return MImpl->GetExtendedInfo(); }
+TStatisticsOptions& TVariable::GetStatisticsOptions() { return MImpl->GetStatisticsOptions(); }
 
 // ---------------------------------------------------------------------------------------------
 

@@ -12,6 +12,7 @@
 #include "core/CopyProtected.h"
 #include "core/Date.h"
 #include "jovstat/KeptPart.h"
+#include "jovstat/StatisticsOptions.h"
 
 class TSelection;
 
@@ -112,6 +113,8 @@ public:
     std::uint8_t GetFormatCode() const;
     // The extended variable information ("ExtVarInf"), kept whole.
     TKeptPart& GetExtendedInfo();
+    // The statistics options, kept in the extended information, for filling in place.
+    TStatisticsOptions& GetStatisticsOptions();
 
     JovstatImpl::TVariableImpl& GetCommonImpl() const { return *MImpl; }
 

@@ -207,8 +207,11 @@ TEST(JovstatDatasetFile, StatusFollowsEveryRule)
 
     ASSERT_TRUE(dataset.AddCases(2, false));
     EXPECT_EQ(impl.GetStatus(), 1);
+    // New variables get their statistics options set: a metadata change.
     dataset.AddVariables({TNewVarInfo("N", TNewVarInfo::REAL)}, true);
-    EXPECT_EQ(impl.GetStatus(), 1);
+    EXPECT_EQ(impl.GetStatus(), 4);
+    ASSERT_TRUE(dataset.Save());
+    EXPECT_EQ(impl.GetStatus(), 0);
     dataset.GetNumericVariable(0).SetValue(0, 5);
     EXPECT_EQ(impl.GetStatus(), 3);
     EXPECT_EQ(onDisk(), 3);

@@ -44,7 +44,7 @@ TEST(JovstatDump, PrintsEveryPartOfTheSampleDataset)
     Fuzzing::WriteSampleDataset(name, 4);
     const std::string before = Testing::ReadWholeFile(name);
     int status = -1;
-    const std::string out = RunDump("--values --elements " + name, status);
+    const std::string out = RunDump("--values --elements --vars " + name, status);
     EXPECT_EQ(status, 0) << out;
     EXPECT_TRUE(HasLine(out, "open ok")) << out;
     EXPECT_TRUE(HasLineStarting(out, "header length=66 version=200702 reader=200401 reader4=200401 type=1 status=0 "
@@ -66,6 +66,14 @@ TEST(JovstatDump, PrintsEveryPartOfTheSampleDataset)
     EXPECT_TRUE(HasLine(out, "value 7 1 2001-02-02")) << out;
     EXPECT_TRUE(HasLine(out, "element 5.doc <VarDoc>Codes of the cases</VarDoc>")) << out;
     EXPECT_TRUE(HasLineStarting(out, "element docdesc <DocDesc><Citation><ProdStmt><ProdDate y=")) << out;
+    // New variables show counts only; a date keeps its range.
+    EXPECT_TRUE(HasLine(out, "statoptions index=0 weighted=true frequencies=true missingatend=true "
+                             "sorting=VALUE_ASCENDING valid=true min=false max=false mean=false "
+                             "meanweighted=false stddev=false stddevweighted=false"))
+        << out;
+    EXPECT_TRUE(HasLineStarting(out, "statoptions index=7 weighted=true frequencies=true missingatend=true "
+                                     "sorting=VALUE_ASCENDING valid=true min=true max=true mean=false "))
+        << out;
     EXPECT_EQ(Testing::ReadWholeFile(name), before);
 
     EXPECT_NE(RunDump("--help", status).find("Usage: jovstat-dump"), std::string::npos);

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "core/Exceptions.h"
+#include "core/SortingNames.h"
 #include "core/ToString.h"
 #include "core/TypeConversion.h"
 #include "fileutils/DataBuffer.h"
@@ -15,7 +16,7 @@
 
 namespace JovstatDump {
 
-const char* const HelpText = R"(Usage: jovstat-dump [--values] [--elements] FILE
+const char* const HelpText = R"(Usage: jovstat-dump [--values] [--elements] [--vars] FILE
        jovstat-dump --help
 
 Opens the statistics dataset FILE read-only and prints, one item a line:
@@ -52,6 +53,13 @@ With --values, for each variable and case in order:
 
   value INDEX CASE VALUE     numbers as the shortest exact text, SYSMISS for the system-missing
                              value; texts as they are; dates as above
+
+With --vars, for each variable in order:
+
+  statoptions index=J weighted= frequencies= missingatend= sorting= valid= min= max= mean=
+              meanweighted= stddev= stddevweighted=
+                             its statistics options: true or false, sorting by name
+                             (VALUE_ASCENDING, ..., WN_DESCENDING)
 
 With --elements, each XML part with content, as it would be stored:
 
@@ -158,6 +166,18 @@ void Element(const std::string& Part, const Jovstat::TKeptPart& Kept, std::ostre
         Out << "element " << Part << " " << Compact(Kept.GetElement()) << "\n";
 }
 
+void StatOptions(std::int32_t Index, const Jovstat::TStatisticsOptions& Options, std::ostream& Out)
+{
+    const auto flag = [](bool Value) { return Value ? "true" : "false"; };
+    Out << "statoptions index=" << Index << " weighted=" << flag(Options.GetWeighted())
+        << " frequencies=" << flag(Options.GetFrequencies()) << " missingatend=" << flag(Options.GetMissingAtEnd())
+        << " sorting=" << Utils::SortingName(Options.GetSorting())
+        << " valid=" << flag(Options.GetValid()) << " min=" << flag(Options.GetMin())
+        << " max=" << flag(Options.GetMax()) << " mean=" << flag(Options.GetMean())
+        << " meanweighted=" << flag(Options.GetMeanWeighted()) << " stddev=" << flag(Options.GetStdDev())
+        << " stddevweighted=" << flag(Options.GetStdDevWeighted()) << "\n";
+}
+
 void Dump(Jovstat::TDataset& Handle, const TDumpOptions& Options, std::ostream& Out)
 {
     TDatasetImpl& dataset = Handle.GetImpl();
@@ -190,6 +210,9 @@ void Dump(Jovstat::TDataset& Handle, const TDumpOptions& Options, std::ostream& 
     if (Options.Values)
         for (std::int32_t i = 0; i < dataset.GetVariableCount(); ++i)
             Values(dataset, i, Out);
+    if (Options.Vars)
+        for (std::int32_t i = 0; i < dataset.GetVariableCount(); ++i)
+            StatOptions(i, dataset.GetVariable(i).GetStatisticsOptions(), Out);
     if (Options.Elements) {
         Element("docdesc", Handle.GetDocumentDescription(), Out);
         Element("studydesc", Handle.GetStudyDescription(), Out);

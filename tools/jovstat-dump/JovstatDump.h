@@ -14,6 +14,8 @@ struct TDumpOptions {
     bool Values = false;
     // Every XML part expanded.
     bool Elements = false;
+    // The parts of every variable read through their classes.
+    bool Vars = false;
 };
 
 // 0 when the file opened and read, 1 when the open was refused, 2 when reading raised an error.

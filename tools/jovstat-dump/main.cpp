@@ -18,6 +18,8 @@ int main(int argc, char** argv)
             options.Values = true;
         else if (arg == "--elements")
             options.Elements = true;
+        else if (arg == "--vars")
+            options.Vars = true;
         else if (file.empty() && arg.rfind("--", 0) != 0)
             file = arg;
         else {

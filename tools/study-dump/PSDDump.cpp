@@ -27,7 +27,7 @@ void PrintProgramSpecificData(Palvoro::TStudy& Study, std::ostream& Out)
                                            PSDEntrySize);
         const FileUtils::TBlockInfo block =
             impl.GetBlock(static_cast<std::int32_t>(entry.Read_uint32(PSDBlockIDOffset)));
-        Out << "psd id=" << QuoteText(entry.ReadCStr(PSDIdentifierOffset, PSDIdentifierLength))
+        Out << "psd id=" << Quote(entry.ReadCStr(PSDIdentifierOffset, PSDIdentifierLength))
             << " version=" << entry.Read_int32(PSDVersionOffset) << " reader=" << entry.Read_int32(PSDReaderVersionOffset)
             << " size=" << block.GetSizeInFile() << "\n";
     }

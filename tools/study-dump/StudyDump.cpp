@@ -1,5 +1,6 @@
 #include "study-dump/StudyDump.h"
 #include "study-dump/PSDDump.h"
+#include "study-dump/DescriptionsDump.h"
 #include "study-dump/ResourcesDump.h"
 
 #include <charconv>
@@ -55,7 +56,8 @@
 namespace StudyDump {
 
 const char* const HelpText = R"(Usage: study-dump [--vars] [--values all|N|FROM-TO] [--elements] [--extinfo]
-                   [--extres] [--resdesc-items] [--lang CODE] [--stats] FILE
+                   [--extres] [--resdesc-items] [--desc] [--lang CODE] [--stats]
+                   FILE
        study-dump --stats-html ID FILE
        study-dump --psd-text ID FILE
        study-dump --help
@@ -134,7 +136,22 @@ description gives through each of them (K as with --extres):
   rdbinding ID kind=N form=N single-line=0|1
   rditem def=K ID VALUE             in the forms of the resdesc field lines; ID[i] for list
                                     items; "rditem def=K ID -" for a field without content
-With --lang CODE, texts of the study's language CODE (with the default-language fallback).
+With --desc, the document description, then each dataset's file description, one field with
+content a line, ID its template item identifier:
+  item ID "TEXT"                    a text
+  item ID "TEXT" link title="TEXT" role="TEXT" uri="TEXT"
+                                    a linked text whose link has content
+  item ID DATE                      a date, YYYY[-MM[-DD]]
+  item ID index=K FIELD="TEXT" ...  one list item, its fields with content in record order
+  item dataset=I ID ...             the same for the file description of dataset I
+                                    IDs begin DocumentDescription_ (its citations
+                                    DocumentDescription_Citation_ and DocumentDescription_DocSource_,
+                                    e.g. DocumentDescription_DocSource_TitleStatement_Title) or
+                                    FileDescription_ (e.g. FileDescription_Version_Date); the file
+                                    name is the one the dataset line gives
+  error NAME: MESSAGE     a description cannot be read; the dump goes on
+With --lang CODE, texts and descriptions of the study's language CODE (with the
+default-language fallback).
 V is a number in the shortest form that reads back as the same double (in exponent form when
 that is shorter: 1e+05, 2.5e-07), or "." for the system-missing value; DATE is YYYY[-MM[-DD]], "." when empty.
 Fixed-string texts are the stored bytes, those outside printable ASCII written as \xHH.
@@ -147,7 +164,7 @@ byte (an embedded template's text), as they stand. Exit status: 0 printed, 1 no 
 the study does not open, 2 an error was raised (printed as an error line on standard error).
 )";
 
-std::string QuoteText(const std::string& Text)
+std::string Quote(const std::string& Text)
 {
     std::string quoted = "\"";
     for (char c : Text) {
@@ -165,11 +182,6 @@ namespace {
 
 using namespace PalvoroImpl::StudyFormat;
 using TypeConversion::ToString;
-
-std::string Quote(const std::string& Text)
-{
-    return QuoteText(Text);
-}
 
 std::string Signed(std::uint32_t Value)
 {
@@ -459,6 +471,10 @@ bool ParseDumpOption(const std::string& Option, const std::string& Value, TDumpO
         Options.ResDescItems = true;
         return true;
     }
+    if (Option == "--desc") {
+        Options.Descriptions = true;
+        return true;
+    }
     if (Option == "--extres") {
         Options.ExternalResources = true;
         return true;
@@ -571,6 +587,8 @@ int DumpStudy(const std::string& FileName, const TDumpOptions& Options, std::ost
             if (!Guarded(Out, [&] { PrintExtendedInfo(study->GetDatasetAtIndex(i), i, Out); }))
                 result = 2;
     }
+    if (Options.Descriptions && !Guarded(Out, [&] { PrintDescriptions(*study, Out); }))
+        result = 2;
     if (Options.ExternalResources &&
         !Guarded(Out, [&] { PrintExternalResources(*study, Options.Elements, Out); }))
         result = 2;

@@ -8,9 +8,6 @@
 
 namespace StudyDump {
 
-// Text as the dump lines quote it: \" and \\ escaped, line breaks written as \n.
-std::string QuoteText(const std::string& Text);
-
 // The --help text, which documents every line the dump prints.
 extern const char* const HelpText;
 
@@ -35,6 +32,8 @@ struct TDumpOptions {
     bool ExternalResources = false;
     // Every resource-description binding and what it reads from each description.
     bool ResDescItems = false;
+    // The document description and each dataset's file description, field by field.
+    bool Descriptions = false;
     // The study language the texts are printed in; empty for the default language.
     std::string Language;
     // Only the text of this program-specific data entry; the other lines only when it fails.
@@ -45,8 +44,12 @@ struct TDumpOptions {
 // with the next one, and the result is 2.
 int DumpStudy(const std::string& FileName, const TDumpOptions& Options, std::ostream& Out);
 
-// Reads --vars, --elements, --extinfo, --extres, --resdesc-items, --values all|N|FROM-TO, --lang
-// CODE and --psd-text ID into Options; false for a text that is none of them.
+// Reads --vars, --elements, --extinfo, --extres, --resdesc-items, --desc, --values
+// all|N|FROM-TO, --lang CODE and --psd-text ID into Options; false for a text that is none of
+// them.
 bool ParseDumpOption(const std::string& Option, const std::string& Value, TDumpOptions& Options);
+
+// Text in double quotes, with \" and \\ escaped and line breaks written as \n.
+std::string Quote(const std::string& Text);
 
 } // namespace StudyDump

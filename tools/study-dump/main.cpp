@@ -27,7 +27,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if ((arg == "--vars" || arg == "--elements" || arg == "--extinfo" ||
-             arg == "--extres" || arg == "--resdesc-items") &&
+             arg == "--extres" || arg == "--resdesc-items" || arg == "--desc") &&
             StudyDump::ParseDumpOption(arg, std::string(), options))
             continue;
         if ((arg == "--values" || arg == "--lang" || arg == "--psd-text") && i + 1 < argc &&

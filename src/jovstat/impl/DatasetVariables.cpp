@@ -121,6 +121,20 @@ bool TDatasetImpl::AddVariables(const std::vector<Jovstat::TNewVarInfo>& List, b
                 InitVariableCases(index, 0, MCaseCount);
     }
     SetStatus(status);
+    // New variables show counts only: no spread, and no range unless they are dates.
+    const auto end = static_cast<std::int32_t>(MVariableIndices.size());
+    for (auto index = static_cast<std::int32_t>(end - List.size()); index < end; ++index) {
+        Jovstat::TVariable& variable = GetVariable(index);
+        Jovstat::TStatisticsOptions& options = variable.GetStatisticsOptions();
+        if (variable.GetType() != Jovstat::TVariable::DATE) {
+            options.SetMin(false);
+            options.SetMax(false);
+        }
+        options.SetMean(false);
+        options.SetMeanWeighted(false);
+        options.SetStdDev(false);
+        options.SetStdDevWeighted(false);
+    }
     MarkModified();
     return true;
 }

@@ -16,6 +16,7 @@
 #include "jovstat/impl/DatasetImpl.h"
 #include "jovstat/impl/ExceptionUtils.h"
 #include "jovstat/impl/KeptPartImpl.h"
+#include "xml/CloneElement.h"
 #include "xml/CompressedXML.h"
 #include "xml/Element.h"
 
@@ -220,7 +221,7 @@ std::string TVariableImpl::GetLabel()
 }
 
 std::unique_ptr<TKeptPartImpl> TVariableImpl::MakePart(const std::string& Name, FileUtils::TStoredPart& Part,
-                                                      std::int32_t)
+                                                      std::int32_t, std::function<void()> AlsoOnChange)
 {
     std::unique_ptr<XML::TElement> element;
     if (!MIsVirtual && Part.ID > 0)
@@ -229,10 +230,14 @@ std::unique_ptr<TKeptPartImpl> TVariableImpl::MakePart(const std::string& Name, 
         Name, Name == "VarDoc" ? RaiseDocumentationError : RaiseVariableError, std::move(element));
     if (!MIsVirtual)
         impl->SetHooks([this] { CheckModifiable(); },
-                       [this, &Part] {
+                       [this, &Part, AlsoOnChange] {
                            Part.Changed = true;
                            MOwner->MarkMetadataChanged();
+                           if (AlsoOnChange)
+                               AlsoOnChange();
                        });
+    else if (AlsoOnChange)
+        impl->SetHooks({}, AlsoOnChange);
     return impl;
 }
 
@@ -255,8 +260,68 @@ Jovstat::TKeptPart& TVariableImpl::GetExtendedInfo()
 {
     if (!MExtendedInfo)
         MExtendedInfo =
-            std::make_unique<Jovstat::TExtendedInfo>(MakePart("ExtVarInf", MExtendedInfoPart, Record::ExtendedInfo));
+            std::make_unique<Jovstat::TExtendedInfo>(MakePart("ExtVarInf", MExtendedInfoPart, Record::ExtendedInfo, [this] {
+                // The information replaced from outside holds other options: read them again.
+                if (MStatisticsOptions && !MWritingOptions)
+                    MStatisticsOptions->GetImpl().Reset(KeptOptionsElement());
+            }));
     return *MExtendedInfo;
+}
+
+std::unique_ptr<XML::TElement> TVariableImpl::KeptOptionsElement()
+{
+    const XML::TElement& info = GetExtendedInfo().GetElement();
+    const XML::TElement* kept = nullptr;
+    for (unsigned k = 0; k < info.GetElementCount(); ++k) {
+        const XML::TElement* child = info.GetElement(k);
+        if (static_cast<const std::string&>(child->GetName()) != "StatOptions")
+            continue;
+        // Only one is read and the save replaces it: a second would come back stale.
+        if (kept)
+            InvalidFile("The 'ExtVarInf' element of variable '" + MName + "' holds more than one 'StatOptions' element.");
+        kept = child;
+    }
+    return std::unique_ptr<XML::TElement>(kept ? XML::CloneElement(kept) : nullptr);
+}
+
+Jovstat::TStatisticsOptions& TVariableImpl::GetStatisticsOptions()
+{
+    if (MStatisticsOptions)
+        return *MStatisticsOptions;
+    AStatisticsOptionsOwner* owner = this;
+    std::unique_ptr<XML::TElement> kept = KeptOptionsElement();
+    std::unique_ptr<TStatisticsOptionsImpl> impl = kept ? std::make_unique<TStatisticsOptionsImpl>(owner, std::move(kept))
+                                                        : std::make_unique<TStatisticsOptionsImpl>(owner);
+    MStatisticsOptions = std::make_unique<Jovstat::TStatisticsOptions>(impl.release());
+    return *MStatisticsOptions;
+}
+
+void TVariableImpl::CheckOptionsModifiable()
+{
+    if (!MIsVirtual)
+        CheckModifiable();
+}
+
+void TVariableImpl::OptionsChanged(TStatisticsOptionsImpl& Options)
+{
+    // The options' element goes last in the extended information, in place of the one read.
+    TKeptPartImpl& info = GetExtendedInfo().GetImpl();
+    struct TWriting {
+        bool& Flag;
+        ~TWriting() { Flag = false; }
+    } writing{MWritingOptions = true};
+    info.Modify([&Options](XML::TElement& Info) {
+        const XML::TElement* built = Options.GetElement();
+        for (unsigned k = 0; k < Info.GetElementCount(); ++k) {
+            XML::TElement* child = Info.GetElement(k);
+            if (static_cast<const std::string&>(child->GetName()) != "StatOptions")
+                continue;
+            Info.RemoveElement(child);
+            break;
+        }
+        if (built)
+            Info.AddElement(XML::CloneElement(built));
+    });
 }
 
 std::int32_t TVariableImpl::GetMeasureLevel() const

@@ -3,6 +3,7 @@
 // extended information and the record fields every kind has) and one part per kind holding the
 // case values, read and written through a window of at most CaseWindowSize cases.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -13,6 +14,7 @@
 #include "fileutils/DataBuffer.h"
 #include "fileutils/StoredPart.h"
 #include "jovstat/Variable.h"
+#include "jovstat/impl/StatisticsOptionsImpl.h"
 
 namespace FileUtils {
 class TDataBuffer;
@@ -53,7 +55,7 @@ protected:
     bool MReadOnly;
 };
 
-class TVariableImpl : public AVariableImpl {
+class TVariableImpl : public AVariableImpl, private AStatisticsOptionsOwner {
 public:
     TVariableImpl(TDatasetImpl* Owner, std::int32_t Index, bool ReadOnly);
     TVariableImpl(TDatasetImpl* Owner, const std::string& Name, std::int32_t Kind);
@@ -69,6 +71,9 @@ public:
     void SetDocumentation(const Jovstat::TVariableDocumentation& Documentation);
     Jovstat::TVariableDocumentation& GetDocumentation();
     Jovstat::TKeptPart& GetExtendedInfo();
+    // The "StatOptions" of the extended information, read on first use; a change writes them
+    // back into it.
+    Jovstat::TStatisticsOptions& GetStatisticsOptions();
     std::int32_t GetMeasureLevel() const;
 
     void SetRecordField(std::int32_t Offset, std::int32_t Value, std::int32_t& Held);
@@ -87,8 +92,12 @@ public:
 
 private:
     std::unique_ptr<TKeptPartImpl> MakePart(const std::string& Name, FileUtils::TStoredPart& Part,
-                                            std::int32_t Offset);
+                                            std::int32_t Offset, std::function<void()> AlsoOnChange = {});
+    // A copy of the one "StatOptions" of the extended information, or null.
+    std::unique_ptr<XML::TElement> KeptOptionsElement();
     void LoadLabel();
+    void CheckOptionsModifiable() override;
+    void OptionsChanged(TStatisticsOptionsImpl& Options) override;
 
     std::string MName;
     std::int32_t MVirtualKind = 0;
@@ -103,6 +112,8 @@ private:
     FileUtils::TStoredPart MDocumentationPart;
     std::unique_ptr<Jovstat::TKeptPart> MExtendedInfo;
     FileUtils::TStoredPart MExtendedInfoPart;
+    std::unique_ptr<Jovstat::TStatisticsOptions> MStatisticsOptions;
+    bool MWritingOptions = false;
 };
 
 // The cases of a data column that a variable holds in memory, packed as they stand in the file.

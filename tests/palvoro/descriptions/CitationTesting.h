@@ -1,5 +1,6 @@
 #pragma once
 // Citations and their statements read from XML text with a test owner, and dates to compare.
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -8,7 +9,9 @@
 #include "palvoro/descriptions/impl/CitationImpl.h"
 #include "tests/palvoro/TestOwner.h"
 #include "tests/palvoro/XmlText.h"
+#include "xml/Document.h"
 #include "xml/Element.h"
+#include "xml/Parser.h"
 
 namespace Testing {
 
@@ -55,6 +58,22 @@ inline std::string DateText(const Utils::TDate& Date)
     if (Date.HasDay())
         text += "-" + std::to_string(Date.GetDay());
     return text;
+}
+
+// The element found by following Path from the demo study source's "Sections" element, taken
+// out of its document.
+inline std::unique_ptr<XML::TElement> DemoSourceElement(std::initializer_list<const char*> Path)
+{
+    XML::TParser parser;
+    std::unique_ptr<XML::TDocument> document(parser.ParseFile(PALVORO_SOURCE_DIR "/data/samples/demo/study.xml"));
+    if (!document) {
+        ADD_FAILURE() << parser.GetErrorText();
+        return std::make_unique<XML::TElement>("ParseFailed");
+    }
+    XML::TElement* element = document->GetRootElement()->GetElement("Sections");
+    for (const char* name : Path)
+        element = element->GetElement(name);
+    return std::unique_ptr<XML::TElement>(element->GetParent()->ReleaseElement(element->GetName()));
 }
 
 } // namespace Testing

@@ -18,8 +18,6 @@
 #include "palvoro/texts/LinkedText.h"
 #include "palvoro/texts/Version.h"
 #include "tests/palvoro/descriptions/CitationTesting.h"
-#include "xml/Document.h"
-#include "xml/Parser.h"
 
 namespace {
 
@@ -27,19 +25,9 @@ using Testing::DateText;
 using Testing::ReadCitation;
 using Testing::Written;
 
-// The "Citation" found by following Path from the source's "Sections" element.
 std::unique_ptr<XML::TElement> DemoCitation(std::initializer_list<const char*> Path)
 {
-    XML::TParser parser;
-    std::unique_ptr<XML::TDocument> document(parser.ParseFile(PALVORO_SOURCE_DIR "/data/samples/demo/study.xml"));
-    if (!document) {
-        ADD_FAILURE() << parser.GetErrorText();
-        return std::make_unique<XML::TElement>("Citation");
-    }
-    XML::TElement* element = document->GetRootElement()->GetElement("Sections");
-    for (const char* name : Path)
-        element = element->GetElement(name);
-    return std::unique_ptr<XML::TElement>(element->GetParent()->ReleaseElement(element->GetName()));
+    return Testing::DemoSourceElement(Path);
 }
 
 TEST(DemoCitations, StudyCitationReadsInBothLanguages)

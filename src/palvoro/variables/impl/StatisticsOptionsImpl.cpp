@@ -1,6 +1,7 @@
 #include "palvoro/variables/impl/StatisticsOptionsImpl.h"
 
 #include "core/Assert.h"
+#include "core/SortingNames.h"
 #include "palvoro/container/impl/XMLIO.h"
 #include "xml/Attribute.h"
 #include "xml/CloneElement.h"
@@ -56,32 +57,6 @@ TStatisticsOptionsImpl::TStatisticsOptionsImpl(TStatisticsOptionsImpl& Other) : 
 
 TStatisticsOptionsImpl::~TStatisticsOptionsImpl() = default;
 
-const std::map<std::string, TStatisticsOptionsImpl::TSorting>& TStatisticsOptionsImpl::SortingByName()
-{
-    static const std::map<std::string, TSorting> table = {
-        {"VALUE_ASCENDING", Palvoro::TStatisticsOptions::VALUE_ASCENDING},
-        {"VALUE_DESCENDING", Palvoro::TStatisticsOptions::VALUE_DESCENDING},
-        {"LABEL_ASCENDING", Palvoro::TStatisticsOptions::LABEL_ASCENDING},
-        {"LABEL_DESCENDING", Palvoro::TStatisticsOptions::LABEL_DESCENDING},
-        {"N_ASCENDING", Palvoro::TStatisticsOptions::N_ASCENDING},
-        {"N_DESCENDING", Palvoro::TStatisticsOptions::N_DESCENDING},
-        {"WN_ASCENDING", Palvoro::TStatisticsOptions::WN_ASCENDING},
-        {"WN_DESCENDING", Palvoro::TStatisticsOptions::WN_DESCENDING},
-    };
-    return table;
-}
-
-const std::map<TStatisticsOptionsImpl::TSorting, std::string>& TStatisticsOptionsImpl::NameBySorting()
-{
-    static const std::map<TSorting, std::string> table = [] {
-        std::map<TSorting, std::string> names;
-        for (const auto& [name, sorting] : SortingByName())
-            names.emplace(sorting, name);
-        return names;
-    }();
-    return table;
-}
-
 void TStatisticsOptionsImpl::SetDefaults()
 {
     MWeighted = MFrequencies = MMissingAtEnd = true;
@@ -113,10 +88,10 @@ void TStatisticsOptionsImpl::ReadSorting()
     if (!MElement->HasAttribute("Sorting"))
         return;
     // An unknown order is no damage: it reads as the default and is written back as it was.
-    const auto entry = SortingByName().find(MElement->GetAttribute("Sorting")->GetValue().GetNarrow());
-    if (entry == SortingByName().end())
+    const std::int32_t sorting = Utils::SortingOfName(MElement->GetAttribute("Sorting")->GetValue().GetNarrow());
+    if (sorting < 0)
         return;
-    MSorting = entry->second;
+    MSorting = static_cast<TSorting>(sorting);
     MElement->RemoveAttribute("Sorting");
 }
 
@@ -131,7 +106,7 @@ void TStatisticsOptionsImpl::BuildElement()
         AddFalse(*built, "Frequencies", MFrequencies);
         AddFalse(*built, "MissingAtEnd", MMissingAtEnd);
         if (MSorting != Palvoro::TStatisticsOptions::VALUE_ASCENDING) {
-            const std::string& name = NameBySorting().at(MSorting);
+            const std::string& name = Utils::SortingName(MSorting);
             if (built->HasAttribute("Sorting"))
                 built->GetAttribute("Sorting")->SetValue(name);
             else

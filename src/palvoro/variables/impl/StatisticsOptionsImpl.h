@@ -1,7 +1,6 @@
 #pragma once
 // The statistics options read from a "StatOptions" element, on first use. What the reader does
 // not understand stays in the element and is written back.
-#include <map>
 #include <memory>
 #include <string>
 
@@ -45,8 +44,6 @@ public:
     // The element to store, or none when the options hold nothing to store; owned by them.
     XML::TElement* GetElement();
 
-    static const std::map<std::string, TSorting>& SortingByName();
-    static const std::map<TSorting, std::string>& NameBySorting();
 
 private:
     void EnsureInitialized()
