@@ -420,8 +420,9 @@ TEST_F(SaveRoundTripTest, WriteBacksAfterAFailedWriteFailAndKeepTheirChanges)
             EXPECT_THROW(comment.GetData(Cases - 1), Palvoro::EOutOfDiskSpace);
             EXPECT_FALSE(comment.DropBuffer());
             EXPECT_EQ(comment.GetData(2), "changed after the failure");
-            if (!failInSave)
+            if (!failInSave) {
                 EXPECT_EQ(comment.GetData(1), "changed before the failure");
+            }
 
             region.SetData(0, 2);
             EXPECT_THROW(region.GetData(Cases - 1), Palvoro::EOutOfDiskSpace);
@@ -433,8 +434,9 @@ TEST_F(SaveRoundTripTest, WriteBacksAfterAFailedWriteFailAndKeepTheirChanges)
         // The file layer keeps the bytes of a failed flush and writes them at the close: after a
         // failed window move that is the INVALID mark, which the move wrote first.
         const std::string disk = ReadWholeFile(File);
-        if (failInSave)
+        if (failInSave) {
             EXPECT_EQ(disk, left);
+        }
         EXPECT_EQ(disk.find("changed"), std::string::npos);
         EXPECT_EQ(Testing::OpenOutcome(File), "STUDY_CORRUPTED");
     }

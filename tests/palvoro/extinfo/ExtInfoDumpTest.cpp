@@ -13,8 +13,9 @@ std::string Dump(const std::string& Language)
 {
     StudyDump::TDumpOptions options;
     EXPECT_TRUE(StudyDump::ParseDumpOption("--extinfo", "", options));
-    if (!Language.empty())
+    if (!Language.empty()) {
         EXPECT_TRUE(StudyDump::ParseDumpOption("--lang", Language, options));
+    }
     std::ostringstream out;
     EXPECT_EQ(StudyDump::DumpStudy(PALVORO_DEMO_STUDY, options, out), Language == "DE" ? 2 : 0);
     return out.str();
