@@ -22,6 +22,7 @@
 #include "palvoro/resources/ExternalResources.h"
 #include "palvoro/resources/ResourceDescriptionIO.h"
 #include "palvoro/resources/impl/ExternalResourcesImpl.h"
+#include "palvoro/container/impl/XMLIO.h"
 #include "study-builder/StudyWriter.h"
 #include "xml/Attribute.h"
 #include "xml/Element.h"
@@ -260,10 +261,7 @@ void WriteVariable(PalvoroImpl::TDatasetImpl& Dataset, int Index, TFolderVariabl
     WriteValues(Dataset, Index, Var);
 }
 
-std::string AttributeOf(const XML::TElement& Element, const char* Name)
-{
-    return Element.HasAttribute(Name) ? std::string(Element.GetAttribute(Name)->GetValue()) : std::string();
-}
+using PalvoroImpl::AttributeOf;
 
 void CopyDescription(const Palvoro::TResourceDescription& From, Palvoro::TResourceDescription& To)
 {
@@ -291,9 +289,9 @@ void WriteExternalResources(Palvoro::TStudy& Study, const XML::TElement& Element
                 Visit(*Parent.GetElement(i));
     };
     auto reference = [](const auto& Table, const XML::TElement& Use) {
-        const auto found = Table.find(AttributeOf(Use, "DEFREF"));
+        const auto found = Table.find(AttributeOf(&Use, "DEFREF"));
         if (found == Table.end())
-            Refuse("study.xml: ExternalResources: no definition " + AttributeOf(Use, "DEFREF"));
+            Refuse("study.xml: ExternalResources: no definition " + AttributeOf(&Use, "DEFREF"));
         return found->second;
     };
     auto lists = [&](const char* Name, auto Visit) {
@@ -305,20 +303,20 @@ void WriteExternalResources(Palvoro::TStudy& Study, const XML::TElement& Element
             auto def = std::make_unique<Palvoro::TExtResGroupDef>();
             if (Def.HasElement("Description")) {
                 const XML::TElement& description = *Def.GetElement("Description");
-                def->SetLabel(AttributeOf(description, "Label"));
+                def->SetLabel(AttributeOf(&description, "Label"));
                 if (description.HasElement("Text"))
                     def->SetText(description.GetElement("Text")->GetText());
             }
-            groups[AttributeOf(Def, "DEFID")] = def.get();
+            groups[AttributeOf(&Def, "DEFID")] = def.get();
             resources.AddExtResGroupDef(std::move(def));
         });
     });
     lists("ExtResDefs", [&](const XML::TElement& List) {
         children(List, "ExtResDef", [&](const XML::TElement& Def) {
             auto def = std::make_unique<Palvoro::TExtResDef>(std::make_unique<PalvoroImpl::TExtResDefImpl>(0, 0));
-            def->SetLabel(AttributeOf(Def, "Label"));
+            def->SetLabel(AttributeOf(&Def, "Label"));
             Palvoro::TExtResDef* added = def.get();
-            defs[AttributeOf(Def, "DEFID")] = added;
+            defs[AttributeOf(&Def, "DEFID")] = added;
             resources.AddExtResDef(std::move(def));
             if (Def.HasElement("ResourceDescription"))
                 CopyDescription(*Palvoro::ResourceDescriptionIO::Read(Def.GetElement("ResourceDescription")),
@@ -327,7 +325,7 @@ void WriteExternalResources(Palvoro::TStudy& Study, const XML::TElement& Element
     });
     lists("ExtResGroupDefs", [&](const XML::TElement& List) {
         children(List, "ExtResGroupDef", [&](const XML::TElement& Def) {
-            Palvoro::TExtResGroupDef* def = groups.at(AttributeOf(Def, "DEFID"));
+            Palvoro::TExtResGroupDef* def = groups.at(AttributeOf(&Def, "DEFID"));
             children(Def, "ExtResGroup",
                      [&](const XML::TElement& Use) { def->AddExtResGroup(Palvoro::TExtResGroup(reference(groups, Use))); });
             children(Def, "ExtRes",

@@ -8,6 +8,7 @@
 #include "fileutils/FileName.h"
 #include "palvoro/resources/ResourceDescription.h"
 #include "xml/Attribute.h"
+#include "palvoro/container/impl/XMLIO.h"
 #include "xml/Element.h"
 
 namespace Palvoro::ResourceDescriptionIO {
@@ -15,6 +16,8 @@ namespace Palvoro::ResourceDescriptionIO {
 const char* const CurrentVersion = "1.03";
 
 namespace {
+
+using PalvoroImpl::AttributeOf;
 
 [[noreturn]] void ParseError(const std::string& Message)
 {
@@ -24,11 +27,6 @@ namespace {
 const XML::TElement* FirstChild(const XML::TElement* Parent, const std::string& Name)
 {
     return Parent->HasElement(Name) ? Parent->GetElement(Name) : nullptr;
-}
-
-std::string Attribute(const XML::TElement* Element, const std::string& Name)
-{
-    return Element->HasAttribute(Name) ? std::string(Element->GetAttribute(Name)->GetValue()) : std::string();
 }
 
 bool Has(const XML::TElement* Element, const std::string& Name)
@@ -55,14 +53,14 @@ void ForEachChild(const XML::TElement* Parent, const std::string& Name, TVisit V
 
 bool ReadInt(const XML::TElement* Element, const char* Name, int& Value)
 {
-    return TypeConversion::TryFromString<int>(Attribute(Element, Name), Value);
+    return TypeConversion::TryFromString<int>(AttributeOf(Element, Name), Value);
 }
 
 void CheckVersion(const XML::TElement* Root)
 {
     if (!Has(Root, "Version"))
         ParseError("Root element is missing attribute \"Version\".");
-    const std::string version = Attribute(Root, "Version");
+    const std::string version = AttributeOf(Root, "Version");
     if (version != "1.00" && version != "1.01" && version != "1.02" && version != "1.03")
         ParseError("Wrong version (" + version + "), \"" + CurrentVersion + "\" expected.");
 }
@@ -80,11 +78,11 @@ void ReadURI(const XML::TElement* Root, TResourceDescription& Description)
 {
     TMLString uri;
     if (Has(Root, "URI"))
-        uri.SetText(RemoveLineBreaks(Attribute(Root, "URI")), std::string());
+        uri.SetText(RemoveLineBreaks(AttributeOf(Root, "URI")), std::string());
     ForEachChild(Root, "URI", [&](const XML::TElement* child) {
         if (!Has(child, "Lang"))
             ParseError("URI element is missing Lang attribute.");
-        uri.SetText(RemoveLineBreaks(child->GetText()), Attribute(child, "Lang"));
+        uri.SetText(RemoveLineBreaks(child->GetText()), AttributeOf(child, "Lang"));
     });
     Description.SetURI(uri);
 }
@@ -94,7 +92,7 @@ void ReadURI(const XML::TElement* Root, TResourceDescription& Description)
 void ReadFile(const XML::TElement* Root, TResourceDescription& Description)
 {
     if (Has(Root, "File")) {
-        const std::string text = RemoveLineBreaks(Attribute(Root, "File"));
+        const std::string text = RemoveLineBreaks(AttributeOf(Root, "File"));
         CheckFileName(text);
         Description.SetFile(FileUtils::TFileName(text), std::string());
     }
@@ -103,7 +101,7 @@ void ReadFile(const XML::TElement* Root, TResourceDescription& Description)
             ParseError("File element is missing Lang attribute.");
         const std::string text = RemoveLineBreaks(child->GetText());
         CheckFileName(text);
-        Description.SetFile(FileUtils::TFileName(text), Attribute(child, "Lang"));
+        Description.SetFile(FileUtils::TFileName(text), AttributeOf(child, "Lang"));
     });
 }
 
@@ -216,7 +214,7 @@ TMLString ReadTextML(const XML::TElement* Element, bool OneLine)
     ForEachChild(Element, "TextML", [&](const XML::TElement* child) {
         if (!Has(child, "Lang"))
             ParseError("TextML element is missing Lang attribute.");
-        text.SetText(Line(child->GetText(), OneLine), Attribute(child, "Lang"));
+        text.SetText(Line(child->GetText(), OneLine), AttributeOf(child, "Lang"));
     });
     return text;
 }
@@ -493,8 +491,8 @@ std::unique_ptr<TResourceDescription> Read(const XML::TElement* Root)
     CheckVersion(Root);
     auto description = std::make_unique<TResourceDescription>();
     if (Has(Root, "ID"))
-        description->SetID(RemoveLineBreaks(Attribute(Root, "ID")));
-    description->SetIsFile(Has(Root, "ResourceType") && Attribute(Root, "ResourceType") == "FILE");
+        description->SetID(RemoveLineBreaks(AttributeOf(Root, "ID")));
+    description->SetIsFile(Has(Root, "ResourceType") && AttributeOf(Root, "ResourceType") == "FILE");
     if (description->IsFile())
         ReadFile(Root, *description);
     else

@@ -7,16 +7,12 @@
 #include "palvoro/container/impl/ExceptionsImpl.h"
 #include "palvoro/resources/impl/ExternalResourcesImpl.h"
 #include "xml/Attribute.h"
+#include "palvoro/container/impl/XMLIO.h"
 #include "xml/Element.h"
 
 namespace PalvoroImpl {
 
 namespace {
-
-std::string Attribute(const XML::TElement* Element, const std::string& Name)
-{
-    return Element->HasAttribute(Name) ? std::string(Element->GetAttribute(Name)->GetValue()) : std::string();
-}
 
 const XML::TElement* FirstChild(const XML::TElement* Parent, const char* Name)
 {
@@ -30,7 +26,7 @@ bool Is(const XML::TElement* Element, const char* Name)
 
 std::int32_t ReadBlockID(const XML::TElement* Def, const char* Name, std::int32_t Minimum)
 {
-    const std::string text = Attribute(Def, Name);
+    const std::string text = AttributeOf(Def, Name);
     std::int32_t value = 0;
     if (!TypeConversion::TryFromString<std::int32_t>(text, value))
         InvalidFile(std::string(Name) + " attribute for ExtResDef element is not an integer value(" + text + ").");
@@ -44,7 +40,7 @@ TDef* Referenced(const XML::TElement* Use, const char* UseName, const std::map<s
 {
     if (!Use->HasAttribute("DEFREF"))
         InvalidFile(std::string(UseName) + " element is missing attribute \"DEFREF\".");
-    const std::string ref = Attribute(Use, "DEFREF");
+    const std::string ref = AttributeOf(Use, "DEFREF");
     const auto found = Table.find(ref);
     if (found == Table.end())
         InvalidFile("Value of IDREF attribute \"DEFREF\" is not used as an ID (Value=" + ref + ").");
@@ -89,7 +85,7 @@ void TExternalResourcesImpl::Load(std::unique_ptr<XML::TElement> Element)
             auto def = std::make_unique<Palvoro::TExtResGroupDef>();
             Palvoro::TExtResGroupDef* added = def.get();
             AddExtResGroupDef(std::move(def));
-            const std::string id = Attribute(child, "DEFID");
+            const std::string id = AttributeOf(child, "DEFID");
             if (!groupDefs.emplace(id, added).second)
                 InvalidFile("Value of ID attribute \"DEFID\" is already used by another element (Value=" + id + ").");
         }
@@ -114,10 +110,10 @@ void TExternalResourcesImpl::Load(std::unique_ptr<XML::TElement> Element)
                                 " is used by more than one ExtResDef element.");
             auto def = std::make_unique<Palvoro::TExtResDef>(std::make_unique<TExtResDefImpl>(resID, fileID));
             if (child->HasAttribute("Label"))
-                def->SetLabel(Attribute(child, "Label"));
+                def->SetLabel(AttributeOf(child, "Label"));
             Palvoro::TExtResDef* added = def.get();
             AddExtResDef(std::move(def));
-            const std::string id = Attribute(child, "DEFID");
+            const std::string id = AttributeOf(child, "DEFID");
             if (!resDefs.emplace(id, added).second)
                 InvalidFile("Value of ID attribute \"DEFID\" is already used by another element (Value=" + id + ").");
         }
@@ -127,10 +123,10 @@ void TExternalResourcesImpl::Load(std::unique_ptr<XML::TElement> Element)
             const XML::TElement* child = groupList->GetElement(i);
             if (!Is(child, "ExtResGroupDef"))
                 continue;
-            Palvoro::TExtResGroupDef* def = groupDefs.at(Attribute(child, "DEFID"));
+            Palvoro::TExtResGroupDef* def = groupDefs.at(AttributeOf(child, "DEFID"));
             if (const XML::TElement* description = FirstChild(child, "Description")) {
                 if (description->HasAttribute("Label"))
-                    def->SetLabel(Attribute(description, "Label"));
+                    def->SetLabel(AttributeOf(description, "Label"));
                 if (const XML::TElement* text = FirstChild(description, "Text"))
                     def->SetText(text->GetText());
             }
