@@ -1,5 +1,6 @@
 #include "study-dump/StudyDump.h"
 #include "study-dump/PSDDump.h"
+#include "study-dump/BindingsDump.h"
 #include "study-dump/DescriptionsDump.h"
 #include "study-dump/ResourcesDump.h"
 
@@ -56,10 +57,11 @@
 namespace StudyDump {
 
 const char* const HelpText = R"(Usage: study-dump [--vars] [--values all|N|FROM-TO] [--elements] [--extinfo]
-                   [--extres] [--resdesc-items] [--desc] [--lang CODE] [--stats]
+                   [--extres] [--resdesc-items] [--desc] [--items] [--lang CODE] [--stats]
                    FILE
        study-dump --stats-html ID FILE
        study-dump --psd-text ID FILE
+       study-dump --bindings
        study-dump --help
 
 Opens the study FILE read-only and prints, one item a line:
@@ -475,6 +477,10 @@ bool ParseDumpOption(const std::string& Option, const std::string& Value, TDumpO
         Options.Descriptions = true;
         return true;
     }
+    if (Option == "--items") {
+        Options.Items = true;
+        return true;
+    }
     if (Option == "--extres") {
         Options.ExternalResources = true;
         return true;
@@ -588,6 +594,8 @@ int DumpStudy(const std::string& FileName, const TDumpOptions& Options, std::ost
                 result = 2;
     }
     if (Options.Descriptions && !Guarded(Out, [&] { PrintDescriptions(*study, Out); }))
+        result = 2;
+    if (Options.Items && !Guarded(Out, [&] { PrintItems(*study, Out); }))
         result = 2;
     if (Options.ExternalResources &&
         !Guarded(Out, [&] { PrintExternalResources(*study, Options.Elements, Out); }))
