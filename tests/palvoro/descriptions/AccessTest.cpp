@@ -136,6 +136,8 @@ TEST(AccessSections, EachSectionKeepsWhatItDoesNotKnowFirstAndWritesItsChildrenI
          "<AccessConditions K=\"1\"><Availability Media=\"second\"/><Availability Media=\"m\"/>"
          "<UseStmt><Restrictions>r</Restrictions></UseStmt><Notes>n</Notes></AccessConditions>"},
         {"AccessConditions", "<AccessConditions><Availability/><UseStmt/></AccessConditions>", "(null)"},
+        {"AccessConditions", "<AccessConditions><UseStmt/></AccessConditions>", "(null)"},
+        {"AccessConditions", "<AccessConditions/>", "(null)"},
         {"OtherMaterial",
          "<OtherMaterial Extra=\"e\" Title=\"t\" URI=\"u\"><Z/><NotesML Lang=\"NO\">nn</NotesML>"
          "<Title Lang=\"NO\">A</Title><Title Lang=\"NO\">B</Title><Desc>d</Desc><DescML Lang=\"DE\">dd</DescML>"
