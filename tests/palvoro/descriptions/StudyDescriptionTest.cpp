@@ -3,6 +3,7 @@
 // as a damaged file, and changes deep below reaching the study.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "palvoro/container/ModelErrors.h"
@@ -18,6 +19,7 @@
 #include "palvoro/descriptions/impl/StudyDescriptionImpl.h"
 #include "palvoro/lists/Contacts.h"
 #include "palvoro/texts/LinkedText.h"
+#include "study-dump/StudyDump.h"
 #include "tests/palvoro/StudyTesting.h"
 #include "tests/palvoro/XmlText.h"
 #include "tests/palvoro/variables/VarDocTesting.h"
@@ -98,6 +100,27 @@ TEST_F(StudyDescriptionTest, ChangesDeepBelowMarkTheStudyDescriptionForRewriting
     Palvoro::TStudy again(File, true);
     EXPECT_EQ(again.GetStudyDescription().GetAccessConditions()->GetUseStatement()->GetContacts()->Count(), 1);
     EXPECT_EQ(again.GetStudyDescription().GetScope()->GetNotes().GetText(), "n");
+}
+
+TEST(StudyDescriptionDump, AccessLinesCarryTheirItemIdentifiersAndEveryOtherMaterialItsList)
+{
+    StudyDump::TDumpOptions options;
+    ASSERT_TRUE(StudyDump::ParseDumpOption("--desc", "", options));
+    ASSERT_TRUE(StudyDump::ParseDumpOption("--lang", "NO", options));
+    std::ostringstream dump;
+    ASSERT_EQ(StudyDump::DumpStudy(PALVORO_DEMO_STUDY, options, dump), 0) << dump.str();
+    const std::string text = dump.str();
+    for (const char* line : {
+             "item StudyDescription_AccessConditions_UseStatement_SpecialPermissions_Required FALSE\n",
+             "item StudyDescription_AccessConditions_UseStatement_ConfidentialityDeclaration_FormNumber \"VSD-BA-3\"\n",
+             "item StudyDescription_AccessConditions_Availability_Media \"Nedlasting fra arkivets nettsted\"\n",
+             "item StudyDescription_AccessConditions_UseStatement_Contacts index=0 Name=\"Brukerservice\"",
+             "othermaterial list=related-studies index=0 uri=\"https://vsda.example.org/study/0377\" "
+             "title=\"Levekårsundersøkelsen 2020\" desc=\"Forrige runde i serien, VSDA-0377.\" notes=\"\"\n",
+             "othermaterial list=study index=3 uri=\"https://vsda.example.org/study/0412/files/technical-report.pdf\" "
+             "title=\"Teknisk rapport\"",
+         })
+        EXPECT_NE(text.find(line), std::string::npos) << line << text;
 }
 
 } // namespace
