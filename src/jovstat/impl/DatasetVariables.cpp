@@ -405,6 +405,9 @@ std::string TDatasetImpl::NewVariableName(std::int32_t N, const std::set<std::st
 
 void TDatasetImpl::RenameVariable(const std::string& OldName, const std::string& NewName)
 {
+    // Loaded while the old name still stands: their readers check the names they hold.
+    GetVarGroups();
+    GetExtendedDatasetInfo();
     if (MNameIndexBuilt) {
         const auto found = MNameIndex.find(UpperCase(OldName));
         if (found == MNameIndex.end())
