@@ -14,6 +14,7 @@
 #include "fileutils/File.h"
 #include "jovstat/Dataset.h"
 #include "jovstat/Exceptions.h"
+#include "jovstat/impl/AddressTable.h"
 #include "jovstat/impl/Conventions.h"
 #include "jovstat/impl/DatasetImpl.h"
 #include "jovstat/impl/ExceptionUtils.h"
@@ -1136,9 +1137,10 @@ std::int32_t TDynamicStringVariableImpl::StoredID(std::int32_t Index) const
     std::int32_t offset = 0;
     const TDataBuffer& buffer = MWindow.Hold(Index, offset);
     const std::uint32_t id = buffer.Read_uint32(offset);
-    if (id > std::uint32_t(INT32_MAX))
-        InvalidFile("Case " + ToString(std::int64_t(Index) + 1) + " of variable " + VarTag() +
-                    " names the invalid block " + ToString(id) + ".");
+    // An entry naming no block the file holds is the empty value, for reading and writing
+    // alike: a rewrite gives the case a block of its own and never touches the named one.
+    if (id == 0 || id > std::uint32_t(INT32_MAX) || !MOwner->GetAddressTable().HasBlock(static_cast<std::int32_t>(id)))
+        return 0;
     return static_cast<std::int32_t>(id);
 }
 
@@ -1172,22 +1174,42 @@ bool TDynamicStringVariableImpl::CreateNewBlocks()
 {
     if (MIsVirtual)
         return true;
+    // One call per kind of change, in case order: the address table rewrites itself once per
+    // call, not once per value.
+    std::vector<std::int32_t> erased;
+    std::vector<std::int32_t> resized;
+    std::vector<std::int64_t> newSizes;
+    std::vector<std::int64_t> insertedSizes;
+    std::vector<TChange*> inserted;
     for (auto& [index, change] : MChanged) {
         change.NewID = change.OldID;
         if (change.Text.size() > static_cast<std::size_t>(INT32_MAX))
             return false;
-        const auto size = static_cast<std::int32_t>(change.Text.size());
+        const auto size = static_cast<std::int64_t>(change.Text.size());
         if (change.Text.empty()) {
             if (change.OldID > 0)
-                MOwner->EraseDataBlock(change.OldID);
+                erased.push_back(change.OldID);
             change.NewID = 0;
         } else if (change.OldID > 0) {
-            if (!MOwner->ChangeBlockSize(change.OldID, size))
-                return false;
+            resized.push_back(change.OldID);
+            newSizes.push_back(size);
         } else {
-            change.NewID = MOwner->InsertDataBlock(size);
-            if (change.NewID < 1)
+            insertedSizes.push_back(size);
+            inserted.push_back(&change);
+        }
+    }
+    if (!resized.empty() && !MOwner->ChangeBlockSizes(resized, newSizes))
+        return false;
+    if (!erased.empty())
+        MOwner->EraseDataBlocks(erased);
+    if (!inserted.empty()) {
+        std::vector<std::int32_t> ids;
+        if (!MOwner->InsertDataBlocks(0, insertedSizes, ids) || ids.size() != inserted.size())
+            return false;
+        for (std::size_t k = 0; k < inserted.size(); ++k) {
+            if (ids[k] < 1)
                 return false;
+            inserted[k]->NewID = ids[k];
         }
     }
     return true;
@@ -1200,15 +1222,49 @@ void TDynamicStringVariableImpl::SaveBuffer()
     // The window's IDs are the old ones.
     MWindow.Drop();
     FileUtils::TFile& file = MOwner->GetFile();
+    // Texts whose blocks follow each other in the file go out in one write, and so do the
+    // column entries of consecutive cases.
+    std::string texts;
+    std::int64_t textsAt = 0;
+    const auto flushTexts = [&] {
+        if (!texts.empty() && !file.Write(textsAt, texts))
+            OutOfDiskSpace();
+        texts.clear();
+    };
+    std::vector<std::uint8_t> entries;
+    std::int32_t entriesFrom = 0;
+    const auto flushEntries = [&] {
+        if (entries.empty())
+            return;
+        TDataBuffer run(static_cast<std::int32_t>(entries.size()));
+        for (std::size_t k = 0; k < entries.size(); ++k)
+            run.Write_uint8(static_cast<std::int32_t>(k), entries[k]);
+        if (!run.WriteToFile(file, MWindow.CasePosition(entriesFrom)))
+            OutOfDiskSpace();
+        entries.clear();
+    };
     for (const auto& [index, change] : MChanged) {
-        if (!change.Text.empty() &&
-            !file.Write(MOwner->GetBlock(change.NewID).GetPositionInFile(), change.Text))
-            OutOfDiskSpace();
-        TDataBuffer id(4);
-        id.Write_uint32(0, change.NewID);
-        if (!id.WriteToFile(file, MWindow.CasePosition(index)))
-            OutOfDiskSpace();
+        if (!change.Text.empty()) {
+            const std::int64_t at = MOwner->GetBlock(change.NewID).GetPositionInFile();
+            if (texts.empty() || at != textsAt + static_cast<std::int64_t>(texts.size())) {
+                flushTexts();
+                textsAt = at;
+            }
+            texts += change.Text;
+            if (texts.size() >= (std::size_t(1) << 22))
+                flushTexts();
+        }
+        if (entries.empty() || index != entriesFrom + static_cast<std::int32_t>(entries.size() / 4) ||
+            entries.size() >= (std::size_t(1) << 22)) {
+            flushEntries();
+            entriesFrom = index;
+        }
+        const auto id = static_cast<std::uint32_t>(change.NewID);
+        for (int b = 0; b < 4; ++b)
+            entries.push_back(static_cast<std::uint8_t>(id >> (8 * b)));
     }
+    flushTexts();
+    flushEntries();
     MChanged.clear();
 }
 
