@@ -169,4 +169,46 @@ TEST(SpssIOInteropEmpty, AFileWithoutCasesIsValid)
     }
 }
 
+// readstat's metadata extractor (Debian 12's stops at string missing values and skips labels of
+// strings wider than 8, so the file has neither) sees names, labels, value labels and numeric
+// missing values.
+TEST(SpssIOInteropMetadata, ReadstatExtractsLabelsAndNumericMissingValues)
+{
+    Testing::TTempFolder Folder;
+    const std::string File = Folder.Path() + "/meta.sav";
+    int Handle = 0;
+    ASSERT_EQ(spssOpenWrite(File.c_str(), &Handle), SpssOk);
+    ASSERT_EQ(spssSetCompression(Handle, 1), SpssOk);
+    ASSERT_EQ(spssSetVarName(Handle, "Num", 0), SpssOk);
+    ASSERT_EQ(spssSetVarLabel(Handle, "Num", "Numbers \xE6\xF8\xE5"), SpssOk);
+    ASSERT_EQ(spssSetVarNMissingValues(Handle, "Num", -3, 1000, 2000, -5), SpssOk);
+    ASSERT_EQ(spssSetVarNValueLabel(Handle, "Num", -99, "low"), SpssOk);
+    ASSERT_EQ(spssSetVarNValueLabel(Handle, "Num", 1, "one \x80"), SpssOk);
+    ASSERT_EQ(spssSetVarName(Handle, "Code", 4), SpssOk);
+    ASSERT_EQ(spssSetVarCValueLabel(Handle, "Code", "A", "letter"), SpssOk);
+    ASSERT_EQ(spssSetVarName(Handle, "Born", 0), SpssOk);
+    ASSERT_EQ(spssSetVarNMissingValues(Handle, "Born", 2, 86400, 172800, 0), SpssOk);
+    ASSERT_EQ(spssCommitHeader(Handle), SpssOk);
+    ASSERT_EQ(spssCommitCaseRecord(Handle), SpssOk);
+    ASSERT_EQ(spssCloseWrite(Handle), SpssOk);
+    const std::string Json = Folder.Path() + "/meta.json";
+    const Testing::TRun Extract = Testing::RunTool("extract_metadata " + Quoted(File) + " " + Quoted(Json));
+    ASSERT_EQ(Extract.ExitCode, 0) << Extract.Output;
+    const std::string Script = Folder.Path() + "/check.py";
+    std::ofstream(Script) << R"(import json, sys
+v = {x['name']: x for x in json.load(open(sys.argv[1], encoding='utf-8'))['variables']}
+assert list(v) == ['Num', 'Code', 'Born'], list(v)
+n = v['Num']
+assert n['label'] == 'Numbers \u00e6\u00f8\u00e5', n
+assert [(c['code'], c['label']) for c in n['categories']] == [(-99, 'low'), (1, 'one \u20ac')], n
+assert n['missing'] == {'type': 'RANGE', 'low': 1000, 'high': 2000, 'discrete-value': -5}, n
+assert [(c['code'], c['label']) for c in v['Code']['categories']] == [('A', 'letter')], v['Code']
+assert v['Born']['missing'] == {'type': 'DISCRETE', 'values': [86400, 172800]}, v['Born']
+print('ok')
+)";
+    const Testing::TRun Check = Testing::RunTool("/usr/bin/python3 " + Quoted(Script) + " " + Quoted(Json));
+    EXPECT_EQ(Check.ExitCode, 0) << Check.Output << ReadText(Json);
+    EXPECT_EQ(Check.Output, "ok\n");
+}
+
 } // namespace

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/CodePage.h"
 #include "platform/SpssIO.h"
 #include "tests/fileutils/FileSizeLimit.h"
 #include "tests/platform/TempFolder.h"
@@ -409,6 +410,31 @@ TEST_F(SpssIOTest, ShortNamesAreUniqueAndSegmentsHaveTheirOwn)
     EXPECT_EQ(Data.substr(0, 256), Value.substr(0, 255) + " ");
     EXPECT_EQ(Data.substr(256, 256), Value.substr(255, 255) + " ");
     EXPECT_EQ(Data.substr(512, 96), Value.substr(510, 90) + std::string(6, ' '));
+}
+
+// The character-code and encoding records name the ANSI page in force when the file was opened.
+TEST_F(SpssIOTest, TheFileNamesTheCodePageOfItsOpening)
+{
+    struct TRow {
+        std::int32_t Page;
+        const char* Encoding;
+    };
+    for (const TRow& Row : {TRow{850, "IBM850"}, TRow{28591, "ISO-8859-1"}, TRow{1252, "windows-1252"}}) {
+        ASSERT_TRUE(platform::SetAnsiCodePage(Row.Page));
+        const int Handle = Open(File());
+        ASSERT_TRUE(platform::SetAnsiCodePage(1252));
+        ASSERT_EQ(spssSetVarName(Handle, "x", 0), SpssOk);
+        ASSERT_EQ(spssCommitHeader(Handle), SpssOk);
+        ASSERT_EQ(spssCloseWrite(Handle), SpssOk);
+        const TSavImage Image(ReadBytes(File()));
+        EXPECT_EQ(Image.Extensions.at(20), Row.Encoding);
+        const std::string& Integers = Image.Extensions.at(3);
+        ASSERT_EQ(Integers.size(), 32u);
+        std::int32_t Page = 0;
+        for (int i = 3; i >= 0; --i)
+            Page = Page * 256 + static_cast<unsigned char>(Integers[28 + static_cast<std::size_t>(i)]);
+        EXPECT_EQ(Page, Row.Page);
+    }
 }
 
 // ---- files ----
