@@ -219,12 +219,6 @@ const std::vector<TRow> Rows = {
     {"VarDoc_Version_Affiliation", 22},
     {"VarDoc_Version_Notes", 24},};
 
-// The study-description bindings wait for the study description's accessors.
-bool Built(const TRow& Row)
-{
-    return std::string(Row.ID).rfind("StudyDescription_", 0) != 0;
-}
-
 // The kind base of each code, for the cast the pages make.
 bool IsOfKind(const TItemEdit& Edit, int Kind)
 {
@@ -292,8 +286,6 @@ TEST(StudyBindingsTest, RegistrationMatchesTheTable)
     std::map<std::string, int> perLevel;
     std::set<std::string> ids;
     for (const TRow& row : Rows) {
-        if (!Built(row))
-            continue;
         ids.insert(row.ID);
         ASSERT_TRUE(manager->Contains(row.ID)) << "missing: " << row.ID;
         const Memory::TShared<TItemEdit> edit = manager->Get(row.ID);
@@ -312,7 +304,8 @@ TEST(StudyBindingsTest, RegistrationMatchesTheTable)
         ++perLevel[std::string(row.ID).substr(0, std::string(row.ID).find('_'))];
     }
     EXPECT_EQ(Rows.size(), 195u);
-    EXPECT_EQ(perLevel, (std::map<std::string, int>{{"DocumentDescription", 71}, {"FileDescription", 12}, {"VarDoc", 25}}));
+    EXPECT_EQ(perLevel, (std::map<std::string, int>{
+                            {"DocumentDescription", 71}, {"StudyDescription", 87}, {"FileDescription", 12}, {"VarDoc", 25}}));
     if (ids.size() == 195u) {
         EXPECT_EQ(perKind, (std::map<int, int>{{0, 2},  {1, 48}, {2, 5},  {3, 5},  {4, 56}, {5, 4},  {6, 12},
                                            {7, 3},  {8, 3},  {9, 3},  {10, 3}, {11, 3}, {12, 4}, {13, 2},

@@ -234,7 +234,7 @@ TEST(StudyBindingsValuesTest, EveryBindingKeepsItsOwnValueThroughASave)
             const int index = static_cast<int>(i);
             const std::string text = Printed(*edit, study, at);
             const int kind = edit->GetKind();
-            const bool perLanguage = std::set<int>{1, 2, 3, 4, 19, 20, 22, 23, 24, 26}.count(kind) == 1;
+            const bool perLanguage = std::set<int>{1, 2, 3, 4, 5, 19, 20, 22, 23, 24, 26}.count(kind) == 1;
             if (kind == 0)
                 EXPECT_TRUE(Has(text, "FALSE") || Has(text, "TRUE")) << text;
             else if (kind == 6 || kind == 21 || kind == 25)
