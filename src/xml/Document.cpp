@@ -37,7 +37,7 @@ public:
         return MSequences[Index];
     }
 
-    void Write(std::ostream& Stream, const std::string& Indent, bool Compact, bool LineBreaks, bool TextOnOneLine)
+    void Write(std::ostream& Stream, const std::string& Indent, bool Compact, bool LineBreaks)
     {
         const bool breakLines = !Compact || LineBreaks;
         std::ostringstream text;
@@ -47,7 +47,7 @@ public:
         MSequences[0].Write(text, Indent, Compact, LineBreaks);
         MSequences[1].Write(text, Indent, Compact, LineBreaks);
         if (MRoot)
-            MRoot->Write(text, Indent, Compact, LineBreaks, TextOnOneLine);
+            MRoot->Write(text, Indent, Compact, LineBreaks);
         MSequences[2].Write(text, Indent, Compact, LineBreaks);
         text << XML::GetLineBreak();
         Stream << text.str();
@@ -87,13 +87,7 @@ const TMiscSequence& TDocument::GetMiscSequence(unsigned Index) const { return M
 
 void TDocument::Write(std::ostream& Stream, const std::string& Indent, bool Compact, bool LineBreaks) const
 {
-    MImpl->Write(Stream, Indent, Compact, LineBreaks, false);
-}
-
-void TDocument::Write(std::ostream& Stream, const std::string& Indent, bool Compact, bool LineBreaks,
-                      bool TextOnOneLine) const
-{
-    MImpl->Write(Stream, Indent, Compact, LineBreaks, TextOnOneLine);
+    MImpl->Write(Stream, Indent, Compact, LineBreaks);
 }
 
 } // namespace XML

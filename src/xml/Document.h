@@ -36,9 +36,6 @@ public:
     // The declaration, sequences 0 and 1, the root, sequence 2 and a final line break, built in
     // memory and handed to Stream in one piece.
     void Write(std::ostream& Stream, const std::string& Indent, bool Compact, bool LineBreaks) const override;
-    // The same with TElement's TextOnOneLine option (off in the form above).
-    void Write(std::ostream& Stream, const std::string& Indent, bool Compact, bool LineBreaks,
-               bool TextOnOneLine) const;
 
 private:
     std::unique_ptr<XMLImpl::TDocumentImpl> MImpl;

@@ -455,12 +455,6 @@ void TElement::Write(std::ostream& Stream, const std::string& Indent, bool Compa
     MImpl->Write(Stream, Indent, Compact, LineBreaks, 1);
 }
 
-void TElement::Write(std::ostream& Stream, const std::string& Indent, bool Compact, bool LineBreaks,
-                     bool TextOnOneLine) const
-{
-    MImpl->Write(Stream, Indent, Compact, LineBreaks, 1, TextOnOneLine);
-}
-
 bool NeedsCdataSection(const std::string& Text)
 {
     const std::u16string units = Unicode::UTF8ToWide(Text);

@@ -69,10 +69,6 @@ public:
 
     // Raises EDocumentError when a name cannot stand in XML.
     void Write(std::ostream& Stream, const std::string& Indent, bool Compact, bool LineBreaks) const override;
-    // TextOnOneLine: every element holding character data is written on one line, with its
-    // content neither indented nor broken, so the text is read back exactly as it stands.
-    void Write(std::ostream& Stream, const std::string& Indent, bool Compact, bool LineBreaks,
-               bool TextOnOneLine) const;
 
     XMLImpl::TElementImpl* GetImpl() { return MImpl.get(); }
     const XMLImpl::TElementImpl* GetImpl() const { return MImpl.get(); }

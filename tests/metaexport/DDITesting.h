@@ -16,6 +16,7 @@
 #include "xml/Document.h"
 #include "xml/Element.h"
 #include "xml/Parser.h"
+#include "xml/TextOnOneLine.h"
 
 namespace DDITesting {
 
@@ -25,7 +26,7 @@ using StatisticsTesting::TStudyFixture;
 inline std::string Text(const XML::TElement& Element)
 {
     std::ostringstream out;
-    Element.Write(out, std::string(), true, false, true);
+    XML::WriteTextOnOneLine(Element, out, std::string(), true, false);
     return out.str();
 }
 

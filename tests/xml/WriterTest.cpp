@@ -12,6 +12,7 @@
 #include "xml/Exceptions.h"
 #include "xml/MiscSequence.h"
 #include "xml/ProcessingInstruction.h"
+#include "xml/TextOnOneLine.h"
 
 using namespace XML;
 using Testing::Compact;
@@ -230,16 +231,16 @@ TEST(WriterTest, TextOnOneLineKeepsEveryTextAsItStands)
     cdata->AddContent(new TCdataSection("a\nb"));
 
     std::ostringstream oneLine;
-    root.Write(oneLine, "", false, true, true);
+    WriteTextOnOneLine(root, oneLine, "", false, true);
     EXPECT_EQ(oneLine.str(), "<r>\n  <titl a=\"1\">Title</titl>\n  <notes>See<ExtLink URI=\"u\"/></notes>\n"
                              "  <box>\n    <p>x</p>\n  </box>\n  <c><![CDATA[a\nb]]></c>\n</r>");
 
     std::ostringstream plain;
-    root.Write(plain, "", false, true, false);
+    root.Write(plain, "", false, true);
     EXPECT_NE(plain.str().find("<titl a=\"1\">\n    Title\n  </titl>"), std::string::npos) << plain.str();
 
     TDocument document(new TElement("d", "t"));
     std::ostringstream text;
-    document.Write(text, "", false, true, true);
+    WriteTextOnOneLine(document, text, "", false, true);
     EXPECT_EQ(text.str(), "<?xml version='1.0' encoding='UTF-8'?>\n<d>t</d>\n");
 }

@@ -18,6 +18,7 @@
 #include "palvoro/descriptions/TitleStatement.h"
 #include "xml/Document.h"
 #include "xml/Element.h"
+#include "xml/TextOnOneLine.h"
 
 namespace DDI {
 
@@ -75,7 +76,7 @@ void WriteDocumentFile(const XML::TDocument& Document, const FileUtils::TFileNam
         Shell::InvariantTest("!FileExists(FileName)", "The file '" + FileName.GetFullName() + "' already exists.",
                              Function, PALVORO_FILE, __LINE__);
     std::ostringstream stream;
-    Document.Write(stream, std::string(), NoIndentation, true, true);
+    XML::WriteTextOnOneLine(Document, stream, std::string(), NoIndentation, true);
     const std::string text = WithCRLF(stream.str());
 
     // Beside the target, so that the rename cannot cross file systems; the target appears only
