@@ -167,6 +167,7 @@ TEST(SampleExportTest, AnEmptyStudyGivesASoundCodebook)
     EXPECT_EQ(Faults(CheckCodebook(*document->GetRootElement())), "");
     const std::string text = Text(*document->GetRootElement());
     EXPECT_NE(text.find("<docDscr><citation><titlStmt><titl>study</titl></titlStmt>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<stdyDscr><citation><titlStmt><titl>study</titl><IDNo>study</IDNo></titlStmt>"), std::string::npos) << text;
     EXPECT_NE(text.find("<dataDscr/></codeBook>"), std::string::npos) << text;
 }
 
