@@ -38,22 +38,6 @@ namespace {
 {
     throw Jovstat::EDatasetError(PALVORO_EXCEPTION_INFO(Message, "TDatasetImpl::InvalidOp"));
 }
-[[noreturn]] void RaiseDocumentDescriptionError(const std::string& Message)
-{
-    throw Jovstat::EDocumentDescriptionError(PALVORO_EXCEPTION_INFO(Message, "TDocumentDescriptionImpl::InvalidOp"));
-}
-[[noreturn]] void RaiseStudyDescriptionError(const std::string& Message)
-{
-    throw Jovstat::EStudyDescriptionError(PALVORO_EXCEPTION_INFO(Message, "TStudyDescriptionImpl::InvalidOp"));
-}
-[[noreturn]] void RaiseFileDescriptionError(const std::string& Message)
-{
-    throw Jovstat::EFileDescriptionError(PALVORO_EXCEPTION_INFO(Message, "TFileDescriptionImpl::InvalidOp"));
-}
-[[noreturn]] void RaiseOtherMaterialError(const std::string& Message)
-{
-    throw Jovstat::EOtherMaterialError(PALVORO_EXCEPTION_INFO(Message, "TOtherMaterialsImpl::InvalidOp"));
-}
 [[noreturn]] void RaiseVarGroupsError(const std::string& Message)
 {
     throw Jovstat::EVarGroupsError(PALVORO_EXCEPTION_INFO(Message, "TVarGroupsImpl::InvalidOp"));
@@ -199,16 +183,15 @@ void TDatasetImpl::Create(const FileUtils::TFileName& FileName, std::int32_t Typ
         WriteHeader();
         ReadHeaderFields();
         const Utils::TDate today = Utils::TDate::Today();
-        GetDocumentDescription().SetProductionDate(today);
-        GetStudyDescription().SetProductionDate(today);
+        GetDocumentDescription().GetCitation()->GetProductionStatement()->SetProductionDate(today);
+        GetStudyDescription().GetCitation()->GetProductionStatement()->SetProductionDate(today);
         if (!Save())
             OutOfDiskSpace();
         ClearModified();
     } catch (...) {
         // A file this constructor made and could not finish goes again.
         DropVariables();
-        for (TPart& part : MParts)
-            part.Object.reset();
+        DropParts();
         MAddressTable.reset();
         MFile.reset();
         FileUtils::DeleteFile(FileName);
@@ -231,8 +214,7 @@ TDatasetImpl::~TDatasetImpl()
     } catch (...) {
     }
     MVirtualVariables.clear();
-    for (TPart& part : MParts)
-        part.Object.reset();
+    DropParts();
     MAddressTable.reset();
     MHeader.reset();
     MFile.reset();
@@ -712,13 +694,8 @@ Jovstat::TKeptPart& TDatasetImpl::GetPart(std::int32_t Which)
     TPart& part = MParts[Which];
     if (part.Object)
         return *part.Object;
-    static const TKeptPartImpl::TRaiser raisers[PartCount] = {
-        RaiseVarGroupsError,      RaiseDocumentDescriptionError, RaiseStudyDescriptionError,
-        RaiseFileDescriptionError, RaiseOtherMaterialError,       RaiseExtendedDatasetInfoError};
-    std::unique_ptr<XML::TElement> element;
-    if (part.Block.ID > 0)
-        element = ReadXMLBlock(part.Block.ID);
-    auto impl = std::make_unique<TKeptPartImpl>(part.Element, raisers[Which], std::move(element));
+    const TKeptPartImpl::TRaiser raiser = Which == VarGroups ? RaiseVarGroupsError : RaiseExtendedDatasetInfoError;
+    auto impl = std::make_unique<TKeptPartImpl>(part.Element, raiser, ReadPartElement(Which));
     if (Which == ExtendedDatasetInfo) {
         // The item-level metadata is a part of its own inside the extended information.
         std::unique_ptr<XML::TElement> ilm;
@@ -740,21 +717,86 @@ Jovstat::TKeptPart& TDatasetImpl::GetPart(std::int32_t Which)
                    });
     switch (Which) {
     case VarGroups: part.Object = std::make_unique<Jovstat::TVarGroups>(std::move(impl)); break;
-    case DocumentDescription: part.Object = std::make_unique<Jovstat::TDocumentDescription>(std::move(impl)); break;
-    case StudyDescription: part.Object = std::make_unique<Jovstat::TStudyDescription>(std::move(impl)); break;
-    case FileDescription: part.Object = std::make_unique<Jovstat::TFileDescription>(std::move(impl)); break;
-    case OtherMaterials: part.Object = std::make_unique<Jovstat::TOtherMaterials>(std::move(impl)); break;
     default: part.Object = std::make_unique<Jovstat::TExtendedInfo>(std::move(impl)); break;
     }
     part.Block.Changed = false;
     return *part.Object;
 }
 
+std::unique_ptr<XML::TElement> TDatasetImpl::ReadPartElement(std::int32_t Which)
+{
+    const TPart& part = MParts[Which];
+    return part.Block.ID > 0 ? ReadXMLBlock(part.Block.ID) : nullptr;
+}
+
+bool TDatasetImpl::IsLoaded(const TPart& Part) const
+{
+    if (&Part == &MParts[DocumentDescription])
+        return MDocumentDescription != nullptr;
+    if (&Part == &MParts[StudyDescription])
+        return MStudyDescription != nullptr;
+    if (&Part == &MParts[FileDescription])
+        return MFileDescription != nullptr;
+    if (&Part == &MParts[OtherMaterials])
+        return MOtherMaterials != nullptr;
+    return Part.Object != nullptr;
+}
+
+const XML::TElement* TDatasetImpl::SaveElementOf(TPart& Part)
+{
+    if (&Part == &MParts[DocumentDescription])
+        return MDocumentDescription->GetImpl().GetElement();
+    if (&Part == &MParts[StudyDescription])
+        return MStudyDescription->GetImpl().GetElement();
+    if (&Part == &MParts[FileDescription])
+        return MFileDescription->GetImpl().GetElement();
+    if (&Part == &MParts[OtherMaterials])
+        return MOtherMaterials->GetImpl().GetElement();
+    return Part.Object->GetImpl().GetSaveElement();
+}
+
+void TDatasetImpl::DropParts()
+{
+    MDocumentDescription.reset();
+    MStudyDescription.reset();
+    MFileDescription.reset();
+    MOtherMaterials.reset();
+    for (TPart& part : MParts)
+        part.Object.reset();
+}
+
+void TDatasetImpl::DescriptionChanged(std::int32_t Which)
+{
+    CheckNotReadOnly();
+    MParts[Which].Block.Changed = true;
+    MarkMetadataChanged();
+}
+
+void TDatasetImpl::DocumentDescriptionChanged()
+{
+    DescriptionChanged(DocumentDescription);
+}
+
+void TDatasetImpl::StudyDescriptionChanged()
+{
+    DescriptionChanged(StudyDescription);
+}
+
+void TDatasetImpl::FileDescriptionChanged()
+{
+    DescriptionChanged(FileDescription);
+}
+
+void TDatasetImpl::OtherMaterialsChanged()
+{
+    DescriptionChanged(OtherMaterials);
+}
+
 bool TDatasetImpl::PreparePart(TPart& Part)
 {
-    if (!Part.Object || !Part.Block.Changed)
+    if (!IsLoaded(Part) || !Part.Block.Changed)
         return true;
-    const XML::TElement* element = Part.Object->GetImpl().GetSaveElement();
+    const XML::TElement* element = SaveElementOf(Part);
     if (&Part == &MParts[ExtendedDatasetInfo]) {
         const XML::TElement* ilm = MItemLevelMetadata->GetImpl().GetElement();
         MExtendedSaveElement.reset();
@@ -770,7 +812,7 @@ bool TDatasetImpl::PreparePart(TPart& Part)
 
 void TDatasetImpl::CommitPart(TPart& Part)
 {
-    if (!Part.Object || !Part.Block.Changed)
+    if (!IsLoaded(Part) || !Part.Block.Changed)
         return;
     bool idChanged = false;
     const std::string pending = Part.Block.Pending;
@@ -784,22 +826,42 @@ void TDatasetImpl::CommitPart(TPart& Part)
 
 Jovstat::TDocumentDescription& TDatasetImpl::GetDocumentDescription()
 {
-    return static_cast<Jovstat::TDocumentDescription&>(GetPart(DocumentDescription));
+    if (!MDocumentDescription) {
+        std::unique_ptr<XML::TElement> element = ReadPartElement(DocumentDescription);
+        MDocumentDescription = std::make_unique<Jovstat::TDocumentDescription>(element ? new TDocumentDescriptionImpl(this, std::move(element)) : new TDocumentDescriptionImpl(this));
+        MParts[DocumentDescription].Block.Changed = false;
+    }
+    return *MDocumentDescription;
 }
 
 Jovstat::TStudyDescription& TDatasetImpl::GetStudyDescription()
 {
-    return static_cast<Jovstat::TStudyDescription&>(GetPart(StudyDescription));
+    if (!MStudyDescription) {
+        std::unique_ptr<XML::TElement> element = ReadPartElement(StudyDescription);
+        MStudyDescription = std::make_unique<Jovstat::TStudyDescription>(element ? new TStudyDescriptionImpl(this, std::move(element)) : new TStudyDescriptionImpl(this));
+        MParts[StudyDescription].Block.Changed = false;
+    }
+    return *MStudyDescription;
 }
 
 Jovstat::TFileDescription& TDatasetImpl::GetFileDescription()
 {
-    return static_cast<Jovstat::TFileDescription&>(GetPart(FileDescription));
+    if (!MFileDescription) {
+        std::unique_ptr<XML::TElement> element = ReadPartElement(FileDescription);
+        MFileDescription = std::make_unique<Jovstat::TFileDescription>(element ? new TFileDescriptionImpl(this, std::move(element)) : new TFileDescriptionImpl(this));
+        MParts[FileDescription].Block.Changed = false;
+    }
+    return *MFileDescription;
 }
 
 Jovstat::TOtherMaterials& TDatasetImpl::GetOtherMaterials()
 {
-    return static_cast<Jovstat::TOtherMaterials&>(GetPart(OtherMaterials));
+    if (!MOtherMaterials) {
+        std::unique_ptr<XML::TElement> element = ReadPartElement(OtherMaterials);
+        MOtherMaterials = std::make_unique<Jovstat::TOtherMaterials>(element ? new TOtherMaterialsImpl(this, std::move(element)) : new TOtherMaterialsImpl(this));
+        MParts[OtherMaterials].Block.Changed = false;
+    }
+    return *MOtherMaterials;
 }
 
 Jovstat::TVarGroups& TDatasetImpl::GetVarGroups()

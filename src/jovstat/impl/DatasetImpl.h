@@ -14,6 +14,7 @@
 #include "fileutils/StoredPart.h"
 #include "jovstat/Dataset.h"
 #include "jovstat/ItemLevelMetadata.h"
+#include "jovstat/impl/DescriptionsImpl.h"
 
 namespace FileUtils {
 class TDataBuffer;
@@ -40,7 +41,7 @@ constexpr std::int32_t BothChanged = 5;
 // The status a stored byte stands for: every unknown value reads as updating (corrupt).
 std::int32_t StatusOfByte(std::int32_t Byte);
 
-class TDatasetImpl : public TCopyProtected, public FileUtils::ABlockStore {
+class TDatasetImpl : public TCopyProtected, public FileUtils::ABlockStore, public TDescriptionOwner {
 public:
     TDatasetImpl(Jovstat::TDataset* Owner, const FileUtils::TFileName& FileName, bool ReadOnly);
     TDatasetImpl(Jovstat::TDataset* Owner, const FileUtils::TFileName& FileName, std::int32_t Type);
@@ -139,6 +140,11 @@ public:
     Jovstat::TStudyDescription& GetStudyDescription();
     Jovstat::TFileDescription& GetFileDescription();
     Jovstat::TOtherMaterials& GetOtherMaterials();
+    // The description blocks' change notices: the block is written at the next save.
+    void DocumentDescriptionChanged() override;
+    void StudyDescriptionChanged() override;
+    void FileDescriptionChanged() override;
+    void OtherMaterialsChanged() override;
     Jovstat::TVarGroups& GetVarGroups();
     Jovstat::TKeptPart& GetExtendedDatasetInfo();
     Jovstat::TItemLevelMetadata& GetItemLevelMetadata();
@@ -175,6 +181,13 @@ private:
     bool SaveSteps();
     Jovstat::TKeptPart& GetPart(std::int32_t Which);
     bool PreparePart(TPart& Part);
+    // The element read from a part's block, null when the file has none.
+    std::unique_ptr<XML::TElement> ReadPartElement(std::int32_t Which);
+    void DescriptionChanged(std::int32_t Which);
+    // A description part is held apart from the kept parts; both are loaded on first use.
+    bool IsLoaded(const TPart& Part) const;
+    const XML::TElement* SaveElementOf(TPart& Part);
+    void DropParts();
     void CommitPart(TPart& Part);
 
     void LoadCaseDocumentation();
@@ -210,6 +223,10 @@ private:
     std::map<std::string, std::unique_ptr<Jovstat::TVariable>> MVirtualVariables;
 
     TPart MParts[PartCount];
+    std::unique_ptr<Jovstat::TDocumentDescription> MDocumentDescription;
+    std::unique_ptr<Jovstat::TStudyDescription> MStudyDescription;
+    std::unique_ptr<Jovstat::TFileDescription> MFileDescription;
+    std::unique_ptr<Jovstat::TOtherMaterials> MOtherMaterials;
     // Held by the extended dataset information: its "ILM" child.
     std::unique_ptr<Jovstat::TItemLevelMetadata> MItemLevelMetadata;
     std::unique_ptr<XML::TElement> MExtendedSaveElement;
