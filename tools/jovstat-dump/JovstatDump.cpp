@@ -50,7 +50,8 @@ Opens the statistics dataset FILE read-only and prints, one item a line:
   measure INDEX VAR
   casedoc CASE TEXT          each case with documentation
   abstract "TEXT"            the study scope's abstract, when it has one; a quotation mark,
-                             a backslash and a line break in it are written \", \\ and \n
+                             a backslash, a carriage return and a line feed in it are written
+                             \", \\, \r and \n (stored texts break lines as CR LF)
 
 With --values, for each variable and case in order:
 
@@ -184,6 +185,8 @@ std::string Quoted(const std::string& Text)
             quoted += '\\';
         if (c == '\n')
             quoted += "\\n";
+        else if (c == '\r')
+            quoted += "\\r";
         else
             quoted += c;
     }

@@ -1,7 +1,9 @@
 #include "jovstat/impl/SectionSupport.h"
 
+#include "xml/CharData.h"
 #include "xml/CloneElement.h"
 #include "xml/Element.h"
+#include "xml/impl/ElementImpl.h"
 
 namespace JovstatImpl {
 
@@ -15,7 +17,17 @@ std::string ElementNameMismatch(const XML::TElement& Element, const std::string&
 
 bool HasKeptContent(const XML::TElement& Element)
 {
-    return Element.GetAttributeCount() > 0 || Element.GetContentCount() > 0;
+    if (Element.GetAttributeCount() > 0)
+        return true;
+    // A block is stored with line breaks between its elements; what they leave behind once the
+    // readers took the elements out is empty character data, no content of the element's own.
+    const XMLImpl::TElementImpl& impl = *Element.GetImpl();
+    for (unsigned i = 0; i < impl.GetContentCount(); ++i) {
+        const auto* text = dynamic_cast<const XML::TCharData*>(impl.GetContent(i));
+        if (!text || !text->GetText().empty())
+            return true;
+    }
+    return false;
 }
 
 std::unique_ptr<XML::TElement> TakeChild(XML::TElement& Element, const std::string& Name)
