@@ -56,9 +56,7 @@ private:
 JOVSTAT_KEPT_PART(TCategories, "Categories");
 // "VarDoc" of a variable.
 JOVSTAT_KEPT_PART(TVariableDocumentation, "VarDoc");
-// "VarGroups" of a dataset.
-JOVSTAT_KEPT_PART(TVarGroups, "VarGroups");
-// "ExtVarInf" of a variable and "ExtDatasetInfo" of a dataset.
+// "ExtVarInf" of a variable.
 JOVSTAT_KEPT_PART(TExtendedInfo, "ExtVarInf");
 
 #undef JOVSTAT_KEPT_PART

@@ -16,7 +16,9 @@
 #include "jovstat/impl/ExceptionUtils.h"
 #include "jovstat/impl/KeptPartImpl.h"
 #include "jovstat/impl/VariableImpl.h"
+#include "jovstat/impl/ExtendedDatasetInfo.h"
 #include "jovstat/impl/ItemLevelMetadataImpl.h"
+#include "jovstat/impl/VarGroupsImpl.h"
 #include "xml/CloneElement.h"
 #include "xml/CompressedXML.h"
 #include "xml/Element.h"
@@ -37,14 +39,6 @@ namespace {
 [[noreturn]] void RaiseDatasetError(const std::string& Message)
 {
     throw Jovstat::EDatasetError(PALVORO_EXCEPTION_INFO(Message, "TDatasetImpl::InvalidOp"));
-}
-[[noreturn]] void RaiseVarGroupsError(const std::string& Message)
-{
-    throw Jovstat::EVarGroupsError(PALVORO_EXCEPTION_INFO(Message, "TVarGroupsImpl::InvalidOp"));
-}
-[[noreturn]] void RaiseExtendedDatasetInfoError(const std::string& Message)
-{
-    throw Jovstat::EDatasetError(PALVORO_EXCEPTION_INFO(Message, "TExtendedDatasetInfo::InvalidOp"));
 }
 
 // Creates the file only when no file of that name exists, so that one appearing after the
@@ -80,12 +74,12 @@ std::string TDatasetImpl::QuotedName() const
 
 TDatasetImpl::TDatasetImpl(Jovstat::TDataset* Owner, const FileUtils::TFileName& FileName, bool ReadOnly)
     : MOwner(Owner), MFileName(FileName),
-      MParts{{"VarGroups", Header::VarGroups, {}, {}},
-             {"DocDesc", Header::DocumentDescription, {}, {}},
-             {"StudyDesc", Header::StudyDescription, {}, {}},
-             {"FileDesc", Header::FileDescription, {}, {}},
-             {"OtherMaterials", Header::OtherMaterials, {}, {}},
-             {"ExtDatasetInfo", Header::ExtendedDatasetInfo, {}, {}}}
+      MParts{{"VarGroups", Header::VarGroups, {}},
+             {"DocDesc", Header::DocumentDescription, {}},
+             {"StudyDesc", Header::StudyDescription, {}},
+             {"FileDesc", Header::FileDescription, {}},
+             {"OtherMaterials", Header::OtherMaterials, {}},
+             {"ExtDatasetInfo", Header::ExtendedDatasetInfo, {}}}
 {
     Tracker::TTracker trace("TDatasetImpl::TDatasetImpl", PALVORO_FILE, __LINE__, FileName.GetFullName());
     Open(FileName, ReadOnly);
@@ -93,12 +87,12 @@ TDatasetImpl::TDatasetImpl(Jovstat::TDataset* Owner, const FileUtils::TFileName&
 
 TDatasetImpl::TDatasetImpl(Jovstat::TDataset* Owner, const FileUtils::TFileName& FileName, std::int32_t Type)
     : MOwner(Owner), MFileName(FileName),
-      MParts{{"VarGroups", Header::VarGroups, {}, {}},
-             {"DocDesc", Header::DocumentDescription, {}, {}},
-             {"StudyDesc", Header::StudyDescription, {}, {}},
-             {"FileDesc", Header::FileDescription, {}, {}},
-             {"OtherMaterials", Header::OtherMaterials, {}, {}},
-             {"ExtDatasetInfo", Header::ExtendedDatasetInfo, {}, {}}}
+      MParts{{"VarGroups", Header::VarGroups, {}},
+             {"DocDesc", Header::DocumentDescription, {}},
+             {"StudyDesc", Header::StudyDescription, {}},
+             {"FileDesc", Header::FileDescription, {}},
+             {"OtherMaterials", Header::OtherMaterials, {}},
+             {"ExtDatasetInfo", Header::ExtendedDatasetInfo, {}}}
 {
     Tracker::TTracker trace("TDatasetImpl::TDatasetImpl", PALVORO_FILE, __LINE__, FileName.GetFullName());
     Create(FileName, Type);
@@ -689,80 +683,10 @@ std::string TDatasetImpl::ReadTextBlock(std::int32_t ID) const
 // ---------------------------------------------------------------------------------------------
 // Metadata parts
 
-Jovstat::TKeptPart& TDatasetImpl::GetPart(std::int32_t Which)
-{
-    TPart& part = MParts[Which];
-    if (part.Object)
-        return *part.Object;
-    const TKeptPartImpl::TRaiser raiser = Which == VarGroups ? RaiseVarGroupsError : RaiseExtendedDatasetInfoError;
-    auto impl = std::make_unique<TKeptPartImpl>(part.Element, raiser, ReadPartElement(Which));
-    if (Which == ExtendedDatasetInfo) {
-        // The item-level metadata is a part of its own inside the extended information.
-        std::unique_ptr<XML::TElement> ilm;
-        if (impl->GetElement().HasElement("ILM"))
-            impl->Modify([&ilm](XML::TElement& Root) { ilm.reset(Root.ReleaseElement("ILM")); });
-        MItemLevelMetadata = std::make_unique<Jovstat::TItemLevelMetadata>(new TItemLevelMetadataImpl(
-            [this](const std::string& Name) { return ContainsVariable(Name); },
-            [this, &part] {
-                CheckNotReadOnly();
-                part.Block.Changed = true;
-                MarkMetadataChanged();
-            },
-            std::move(ilm)));
-    }
-    impl->SetHooks([this] { CheckNotReadOnly(); },
-                   [this, &part] {
-                       part.Block.Changed = true;
-                       MarkMetadataChanged();
-                   });
-    switch (Which) {
-    case VarGroups: part.Object = std::make_unique<Jovstat::TVarGroups>(std::move(impl)); break;
-    default: part.Object = std::make_unique<Jovstat::TExtendedInfo>(std::move(impl)); break;
-    }
-    part.Block.Changed = false;
-    return *part.Object;
-}
-
 std::unique_ptr<XML::TElement> TDatasetImpl::ReadPartElement(std::int32_t Which)
 {
     const TPart& part = MParts[Which];
     return part.Block.ID > 0 ? ReadXMLBlock(part.Block.ID) : nullptr;
-}
-
-bool TDatasetImpl::IsLoaded(const TPart& Part) const
-{
-    if (&Part == &MParts[DocumentDescription])
-        return MDocumentDescription != nullptr;
-    if (&Part == &MParts[StudyDescription])
-        return MStudyDescription != nullptr;
-    if (&Part == &MParts[FileDescription])
-        return MFileDescription != nullptr;
-    if (&Part == &MParts[OtherMaterials])
-        return MOtherMaterials != nullptr;
-    return Part.Object != nullptr;
-}
-
-const XML::TElement* TDatasetImpl::SaveElementOf(TPart& Part)
-{
-    if (&Part == &MParts[DocumentDescription])
-        return MDocumentDescription->GetImpl().GetElement();
-    if (&Part == &MParts[StudyDescription])
-        return MStudyDescription->GetImpl().GetElement();
-    if (&Part == &MParts[FileDescription])
-        return MFileDescription->GetImpl().GetElement();
-    if (&Part == &MParts[OtherMaterials])
-        return MOtherMaterials->GetImpl().GetElement();
-    return Part.Object->GetImpl().GetSaveElement();
-}
-
-void TDatasetImpl::DropParts()
-{
-    MDocumentDescription.reset();
-    MStudyDescription.reset();
-    MFileDescription.reset();
-    MOtherMaterials.reset();
-    for (TPart& part : MParts)
-        part.Object.reset();
 }
 
 void TDatasetImpl::DescriptionChanged(std::int32_t Which)
@@ -792,27 +716,59 @@ void TDatasetImpl::OtherMaterialsChanged()
     DescriptionChanged(OtherMaterials);
 }
 
+void TDatasetImpl::DropParts()
+{
+    MVarGroups.reset();
+    MExtendedDatasetInfo.reset();
+    MDocumentDescription.reset();
+    MStudyDescription.reset();
+    MFileDescription.reset();
+    MOtherMaterials.reset();
+}
+
+bool TDatasetImpl::SaveElementOf(TPart& Part, const XML::TElement*& Element)
+{
+    if (&Part == &MParts[VarGroups]) {
+        if (!MVarGroups)
+            return false;
+        Element = MVarGroups->GetImpl()->GetElement();
+    } else if (&Part == &MParts[ExtendedDatasetInfo]) {
+        if (!MExtendedDatasetInfo)
+            return false;
+        Element = MExtendedDatasetInfo->GetElement();
+    } else if (&Part == &MParts[DocumentDescription]) {
+        if (!MDocumentDescription)
+            return false;
+        Element = MDocumentDescription->GetImpl().GetElement();
+    } else if (&Part == &MParts[StudyDescription]) {
+        if (!MStudyDescription)
+            return false;
+        Element = MStudyDescription->GetImpl().GetElement();
+    } else if (&Part == &MParts[FileDescription]) {
+        if (!MFileDescription)
+            return false;
+        Element = MFileDescription->GetImpl().GetElement();
+    } else {
+        if (!MOtherMaterials)
+            return false;
+        Element = MOtherMaterials->GetImpl().GetElement();
+    }
+    return true;
+}
+
 bool TDatasetImpl::PreparePart(TPart& Part)
 {
-    if (!IsLoaded(Part) || !Part.Block.Changed)
+    const XML::TElement* element = nullptr;
+    if (!Part.Block.Changed || !SaveElementOf(Part, element))
         return true;
-    const XML::TElement* element = SaveElementOf(Part);
-    if (&Part == &MParts[ExtendedDatasetInfo]) {
-        const XML::TElement* ilm = MItemLevelMetadata->GetImpl().GetElement();
-        MExtendedSaveElement.reset();
-        if (ilm) {
-            MExtendedSaveElement.reset(XML::CloneElement(&Part.Object->GetElement()));
-            MExtendedSaveElement->AddElement(XML::CloneElement(ilm));
-            element = MExtendedSaveElement.get();
-        }
-    }
     Part.Block.Pending = element ? XML::CompressElement(element) : std::string();
     return FileUtils::PrepareStoredPart(*this, Part.Block, Part.Block.Pending);
 }
 
 void TDatasetImpl::CommitPart(TPart& Part)
 {
-    if (!IsLoaded(Part) || !Part.Block.Changed)
+    const XML::TElement* element = nullptr;
+    if (!Part.Block.Changed || !SaveElementOf(Part, element))
         return;
     bool idChanged = false;
     const std::string pending = Part.Block.Pending;
@@ -866,18 +822,90 @@ Jovstat::TOtherMaterials& TDatasetImpl::GetOtherMaterials()
 
 Jovstat::TVarGroups& TDatasetImpl::GetVarGroups()
 {
-    return static_cast<Jovstat::TVarGroups&>(GetPart(VarGroups));
+    if (MVarGroups)
+        return *MVarGroups;
+    TPart& part = MParts[VarGroups];
+    TVarGroupsImpl::TNotify notify = [this] { VarGroupsChanged(); };
+    MVarGroups = std::make_unique<Jovstat::TVarGroups>(
+        part.Block.ID > 0 ? new TVarGroupsImpl(notify, ReadXMLBlock(part.Block.ID)) : new TVarGroupsImpl(notify));
+    part.Block.Changed = false;
+    return *MVarGroups;
 }
 
-Jovstat::TKeptPart& TDatasetImpl::GetExtendedDatasetInfo()
+void TDatasetImpl::VarGroupsChanged()
 {
-    return GetPart(ExtendedDatasetInfo);
+    // A read-only dataset's groups may be changed in memory; nothing reaches its file.
+    if (MReadOnly)
+        return;
+    MParts[VarGroups].Block.Changed = true;
+    MarkMetadataChanged();
+}
+
+TExtendedDatasetInfo& TDatasetImpl::GetExtendedDatasetInfo()
+{
+    if (MExtendedDatasetInfo)
+        return *MExtendedDatasetInfo;
+    TPart& part = MParts[ExtendedDatasetInfo];
+    TExtendedDatasetInfo::TNotify notify = [this] { ExtendedDatasetInfoChanged(); };
+    MExtendedDatasetInfo = part.Block.ID > 0
+                               ? std::make_unique<TExtendedDatasetInfo>(MOwner, notify, ReadXMLBlock(part.Block.ID))
+                               : std::make_unique<TExtendedDatasetInfo>(MOwner, notify);
+    part.Block.Changed = false;
+    return *MExtendedDatasetInfo;
+}
+
+void TDatasetImpl::ExtendedDatasetInfoChanged()
+{
+    if (MReadOnly)
+        return;
+    MParts[ExtendedDatasetInfo].Block.Changed = true;
+    MarkMetadataChanged();
 }
 
 Jovstat::TItemLevelMetadata& TDatasetImpl::GetItemLevelMetadata()
 {
-    GetPart(ExtendedDatasetInfo);
-    return *MItemLevelMetadata;
+    return GetExtendedDatasetInfo().GetItemLevelMetadata();
+}
+
+void TDatasetImpl::SetDefaultMapVariable(const std::string& Name)
+{
+    CheckNotReadOnly();
+    GetExtendedDatasetInfo().SetDefaultMapVariable(Name);
+}
+
+std::string TDatasetImpl::GetDefaultMapVariable()
+{
+    return GetExtendedDatasetInfo().GetDefaultMapVariable();
+}
+
+void TDatasetImpl::SetJackKnifeZone(const std::string& Name)
+{
+    GetExtendedDatasetInfo().SetJackKnifeZone(Name);
+}
+
+void TDatasetImpl::SetJackKnifeRep(const std::string& Name)
+{
+    GetExtendedDatasetInfo().SetJackKnifeRep(Name);
+}
+
+void TDatasetImpl::SetJackKnifeWeight(const std::string& Name)
+{
+    GetExtendedDatasetInfo().SetJackKnifeWeight(Name);
+}
+
+std::string TDatasetImpl::GetJackKnifeZone()
+{
+    return GetExtendedDatasetInfo().GetJackKnifeZone();
+}
+
+std::string TDatasetImpl::GetJackKnifeRep()
+{
+    return GetExtendedDatasetInfo().GetJackKnifeRep();
+}
+
+std::string TDatasetImpl::GetJackKnifeWeight()
+{
+    return GetExtendedDatasetInfo().GetJackKnifeWeight();
 }
 
 // ---------------------------------------------------------------------------------------------

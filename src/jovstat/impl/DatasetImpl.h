@@ -14,6 +14,7 @@
 #include "fileutils/StoredPart.h"
 #include "jovstat/Dataset.h"
 #include "jovstat/ItemLevelMetadata.h"
+#include "jovstat/VarGroups.h"
 #include "jovstat/impl/DescriptionsImpl.h"
 
 namespace FileUtils {
@@ -28,6 +29,7 @@ class TElement;
 namespace JovstatImpl {
 
 class TAddressTable;
+class TExtendedDatasetInfo;
 
 namespace Status {
 constexpr std::int32_t Saved = 0;
@@ -146,8 +148,20 @@ public:
     void FileDescriptionChanged() override;
     void OtherMaterialsChanged() override;
     Jovstat::TVarGroups& GetVarGroups();
-    Jovstat::TKeptPart& GetExtendedDatasetInfo();
+    TExtendedDatasetInfo& GetExtendedDatasetInfo();
     Jovstat::TItemLevelMetadata& GetItemLevelMetadata();
+    void VarGroupsChanged();
+    void ExtendedDatasetInfoChanged();
+
+    // Dataset-level references to variables, kept in the extended dataset information.
+    void SetDefaultMapVariable(const std::string& Name);
+    std::string GetDefaultMapVariable();
+    void SetJackKnifeZone(const std::string& Name);
+    void SetJackKnifeRep(const std::string& Name);
+    void SetJackKnifeWeight(const std::string& Name);
+    std::string GetJackKnifeZone();
+    std::string GetJackKnifeRep();
+    std::string GetJackKnifeWeight();
 
     // Case documentation, read-only.
     std::string GetCaseDocumentation(std::int32_t CaseIndex);
@@ -160,7 +174,6 @@ private:
     struct TPart {
         const char* Element;
         std::int32_t HeaderOffset;
-        std::unique_ptr<Jovstat::TKeptPart> Object;
         FileUtils::TStoredPart Block;
     };
     enum { VarGroups, DocumentDescription, StudyDescription, FileDescription, OtherMaterials, ExtendedDatasetInfo,
@@ -179,14 +192,12 @@ private:
     // The prepare phase of a save: false when a block cannot be had.
     bool PrepareAll();
     bool SaveSteps();
-    Jovstat::TKeptPart& GetPart(std::int32_t Which);
-    bool PreparePart(TPart& Part);
     // The element read from a part's block, null when the file has none.
     std::unique_ptr<XML::TElement> ReadPartElement(std::int32_t Which);
     void DescriptionChanged(std::int32_t Which);
-    // A description part is held apart from the kept parts; both are loaded on first use.
-    bool IsLoaded(const TPart& Part) const;
-    const XML::TElement* SaveElementOf(TPart& Part);
+    bool PreparePart(TPart& Part);
+    // The element a changed part saves, or null; false when the part is not loaded.
+    bool SaveElementOf(TPart& Part, const XML::TElement*& Element);
     void DropParts();
     void CommitPart(TPart& Part);
 
@@ -223,13 +234,13 @@ private:
     std::map<std::string, std::unique_ptr<Jovstat::TVariable>> MVirtualVariables;
 
     TPart MParts[PartCount];
+    // The parts, each with fields of its own; their blocks are those of their MParts entries.
+    std::unique_ptr<Jovstat::TVarGroups> MVarGroups;
+    std::unique_ptr<TExtendedDatasetInfo> MExtendedDatasetInfo;
     std::unique_ptr<Jovstat::TDocumentDescription> MDocumentDescription;
     std::unique_ptr<Jovstat::TStudyDescription> MStudyDescription;
     std::unique_ptr<Jovstat::TFileDescription> MFileDescription;
     std::unique_ptr<Jovstat::TOtherMaterials> MOtherMaterials;
-    // Held by the extended dataset information: its "ILM" child.
-    std::unique_ptr<Jovstat::TItemLevelMetadata> MItemLevelMetadata;
-    std::unique_ptr<XML::TElement> MExtendedSaveElement;
 
     std::int32_t MCaseDocumentationID = 0;
     std::unique_ptr<std::map<std::int32_t, std::string>> MCaseDocumentation;
