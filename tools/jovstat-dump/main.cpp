@@ -22,6 +22,8 @@ int main(int argc, char** argv)
             options.Elements = true;
         else if (arg == "--vars")
             options.Vars = true;
+        else if (arg == "--groups")
+            options.Groups = true;
         else if (arg == "--select" && i + 1 < argc) {
             compute.Select = true;
             compute.SelectText = argv[++i];
