@@ -112,7 +112,7 @@ void BM_IsSelected(benchmark::State& State)
 {
     CaseSelect::CaseSelection selection;
     selection.Dataset = Bench().Dataset.get();
-    selection.SetText("A > 0 And B < 20 Or C = 1, 3 - 5");
+    selection.SetText("A > 0 And B < 20 Or C = 1, 3-5");
     selection.Interpret();
     for (auto _ : State) {
         std::int32_t selected = 0;

@@ -397,7 +397,7 @@ void WriteComputingSeeds(const fs::path& Folder, bool Compute)
         "3D=('2009-03-19'+when)",
     };
     static const char* const select[] = {
-        "AGE >= 18 And (SEX = 1 Or REGION = 'North', 'South')", "x = 1, 5 - 10", "city = 'Oslo'", "Oslo = city",
+        "AGE >= 18 And (SEX = 1 Or REGION = 'North', 'South')", "x = 1, 5-10", "city = 'Oslo'", "Oslo = city",
         "x = 1 Or y = 2 And AGE < 40", "name >= 'B' - 'D'", "NOT x = 1", "(x = 1 Or y = 2", "x = 1,, 2",
         "city = 'a<=b'", "Calc > 20 And when = 1",
     };
