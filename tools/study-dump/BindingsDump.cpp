@@ -1,5 +1,6 @@
 #include "study-dump/BindingsDump.h"
 
+#include <algorithm>
 #include <typeinfo>
 #include <vector>
 
@@ -225,6 +226,14 @@ void ReadValue(const Templates::TItemEdit& Edit, const Templates::TStudyPointer&
         Text.Value("(kind " + ToString(Edit.GetKind()) + ")");
 }
 
+// The caller's study behind a safe pointer for the bindings; handed back, never deleted, also
+// when reading raises.
+struct TBorrowedStudy {
+    explicit TBorrowedStudy(Palvoro::TStudy& Study) { Owner.SetPointer(&Study); }
+    ~TBorrowedStudy() { Owner.ReleasePointer(); }
+    Templates::TStudyPointer Owner;
+};
+
 } // namespace
 
 void PrintBindingList(std::ostream& Out)
@@ -252,14 +261,18 @@ void PrintItem(const Templates::TItemEdit& Edit, const Templates::TStudyPointer&
         Out << head << (i == 0 ? " " : "") << text.Lines[i] << "\n";
 }
 
-void PrintItems(Palvoro::TStudy& Study, std::ostream& Out)
+void PrintItems(Palvoro::TStudy& Study, std::ostream& Out, const std::vector<std::string>& Prefixes)
 {
     const auto manager = Templates::CreateItemEditManager();
-    Templates::TStudyPointer owner;
-    owner.SetPointer(&Study);
-    const Templates::TStudyPointer study = owner;
+    const TBorrowedStudy borrowed(Study);
+    const Templates::TStudyPointer study = borrowed.Owner;
     std::vector<Memory::TShared<Templates::TItemEdit>> datasetEdits, varEdits;
     for (const std::string& id : manager->GetIDs()) {
+        const bool selected = Prefixes.empty() || std::any_of(Prefixes.begin(), Prefixes.end(), [&](const std::string& P) {
+                                  return id.rfind(P, 0) == 0;
+                              });
+        if (!selected)
+            continue;
         const Memory::TShared<Templates::TItemEdit> edit = manager->Get(id);
         if (dynamic_cast<const Templates::TStudyItemEdit*>(edit.Get()))
             PrintItem(*edit, study, "", 0, Out);
@@ -281,8 +294,6 @@ void PrintItems(Palvoro::TStudy& Study, std::ostream& Out)
                 PrintItem(*edit, study, "var=" + ToString(id) + " ", id, Out);
         }
     }
-    // The study stays its caller's.
-    owner.ReleasePointer();
 }
 
 } // namespace StudyDump

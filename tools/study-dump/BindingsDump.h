@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "templates/TemplateEditItems.h"
 
@@ -23,7 +24,8 @@ void PrintBindingList(std::ostream& Out);
 void PrintItem(const Templates::TItemEdit& Edit, const Templates::TStudyPointer& Study, const std::string& Where,
                std::int32_t ID, std::ostream& Out);
 
-// Every bound item: the document and study levels, then each dataset, then each variable.
-void PrintItems(Palvoro::TStudy& Study, std::ostream& Out);
+// Every bound item: the document and study levels, then each dataset, then each variable; with
+// Prefixes, only the items whose identifiers begin with one of them.
+void PrintItems(Palvoro::TStudy& Study, std::ostream& Out, const std::vector<std::string>& Prefixes = {});
 
 } // namespace StudyDump
