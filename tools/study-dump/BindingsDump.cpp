@@ -226,14 +226,6 @@ void ReadValue(const Templates::TItemEdit& Edit, const Templates::TStudyPointer&
         Text.Value("(kind " + ToString(Edit.GetKind()) + ")");
 }
 
-// The caller's study behind a safe pointer for the bindings; handed back, never deleted, also
-// when reading raises.
-struct TBorrowedStudy {
-    explicit TBorrowedStudy(Palvoro::TStudy& Study) { Owner.SetPointer(&Study); }
-    ~TBorrowedStudy() { Owner.ReleasePointer(); }
-    Templates::TStudyPointer Owner;
-};
-
 } // namespace
 
 void PrintBindingList(std::ostream& Out)
@@ -246,19 +238,27 @@ void PrintBindingList(std::ostream& Out)
     }
 }
 
+std::vector<std::string> ItemValueLines(const Templates::TItemEdit& Edit, const Templates::TStudyPointer& Study,
+                                        std::int32_t ID)
+{
+    TValueText text;
+    ReadValue(Edit, Study, ID, text);
+    return text.Lines;
+}
+
 void PrintItem(const Templates::TItemEdit& Edit, const Templates::TStudyPointer& Study, const std::string& Where,
                std::int32_t ID, std::ostream& Out)
 {
-    TValueText text;
+    std::vector<std::string> lines;
     try {
-        ReadValue(Edit, Study, ID, text);
+        lines = ItemValueLines(Edit, Study, ID);
     } catch (const std::exception& error) {
         Out << "error " << Exceptions::DemangledName(typeid(error).name()) << ": " << error.what() << "\n";
         return;
     }
     const std::string head = "item " + Where + Edit.GetID();
-    for (std::size_t i = 0; i < text.Lines.size(); ++i)
-        Out << head << (i == 0 ? " " : "") << text.Lines[i] << "\n";
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        Out << head << (i == 0 ? " " : "") << lines[i] << "\n";
 }
 
 void PrintItems(Palvoro::TStudy& Study, std::ostream& Out, const std::vector<std::string>& Prefixes)

@@ -6,11 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "palvoro/container/Study.h"
 #include "templates/TemplateEditItems.h"
-
-namespace Palvoro {
-class TStudy;
-}
 
 namespace StudyDump {
 
@@ -18,6 +15,21 @@ extern const char* const BindingsHelpText;
 
 // "binding ID kind=K level=study|dataset|variable single-line=0|1 class=NAME", in byte order.
 void PrintBindingList(std::ostream& Out);
+
+// The caller's study behind a safe pointer for the bindings; handed back, never deleted, also
+// when reading raises.
+struct TBorrowedStudy {
+    explicit TBorrowedStudy(Palvoro::TStudy& Study) { Owner.SetPointer(&Study); }
+    ~TBorrowedStudy() { Owner.ReleasePointer(); }
+    TBorrowedStudy(const TBorrowedStudy&) = delete;
+    TBorrowedStudy& operator=(const TBorrowedStudy&) = delete;
+    Templates::TStudyPointer Owner;
+};
+
+// The lines of one item read through its binding, without their "item ID" heads: the value, then
+// "[K]..." per list entry. ID is the dataset's or variable's identifier. What Get raises passes.
+std::vector<std::string> ItemValueLines(const Templates::TItemEdit& Edit, const Templates::TStudyPointer& Study,
+                                        std::int32_t ID);
 
 // The lines of one item read through its binding: Where is "", "dataset=D " or "var=V ", ID the
 // dataset's or variable's identifier. A failing Get prints an error line.
