@@ -10,8 +10,31 @@
 #include "jovstat/Dataset.h"
 #include "jovstat/ItemLevelMetadata.h"
 #include "jovstat/KeptPart.h"
+#include "jovstat/impl/VariableImpl.h"
 
 namespace Fuzzing {
+
+// Every category, child list and described level of a variable's categories.
+inline void ReadCategories(const Jovstat::TCategories& Categories)
+{
+    for (std::int32_t k = 0; k < Categories.Count(); ++k) {
+        const Jovstat::TCategory& category = Categories.Get(k);
+        if (category.HasNumericValue())
+            category.GetNumericValue();
+        category.GetLabel();
+        category.GetText();
+        const std::string value = category.GetValue();
+        for (std::int32_t c = 0; c < Categories.ChildCount(value); ++c)
+            Categories.GetChild(value, c).GetParent();
+    }
+    const Jovstat::TCategoryLevelDescriptions& levels = Categories.GetLevelDescriptions();
+    for (const std::int32_t level : levels.GetImpl().GetLevels()) {
+        levels.GetLabel(level);
+        if (levels.HasGeoMap(level))
+            levels.GetGeoMap(level).GetURI();
+    }
+    Categories.GetImpl().GetElement();
+}
 
 inline void ReadDataset(Jovstat::TDataset& Dataset)
 {
@@ -39,13 +62,24 @@ inline void ReadDataset(Jovstat::TDataset& Dataset)
             Jovstat::TVariable& variable = dynamic_cast<Jovstat::TVariable&>(Dataset.GetVariable(i));
             variable.GetLabel();
             variable.GetDocumentation().HasContent();
-            variable.GetExtendedInfo().HasContent();
+        });
+        guarded([&] {
+            Jovstat::TVariable& variable = dynamic_cast<Jovstat::TVariable&>(Dataset.GetVariable(i));
+            JovstatImpl::TExtendedVarInfo& info = variable.GetCommonImpl().GetExtendedInfo();
+            info.GetValueColWidth();
+            info.GetWeights();
+            info.GetCellMarkingDocVar();
+            info.GetElement();
             variable.GetStatisticsOptions().GetSorting();
+        });
+        guarded([&] {
+            Jovstat::TVariable& variable = dynamic_cast<Jovstat::TVariable&>(Dataset.GetVariable(i));
             variable.GetMeasureLevel();
             switch (variable.GetType()) {
             case Jovstat::TVariable::NUMERIC: {
                 Jovstat::TNumericVariable& numeric = Dataset.GetNumericVariable(i);
-                numeric.GetCategories().HasContent();
+                guarded([&] { ReadCategories(numeric.GetCategories()); });
+                guarded([&] { numeric.HasGeoMap(); });
                 std::vector<double> values;
                 if (cases > 0)
                     numeric.GetValues(0, cases - 1, values);
@@ -55,7 +89,7 @@ inline void ReadDataset(Jovstat::TDataset& Dataset)
             }
             case Jovstat::TVariable::FIXEDSTRING: {
                 Jovstat::TFixedStringVariable& fixed = Dataset.GetFixedStringVariable(i);
-                fixed.GetCategories().HasContent();
+                guarded([&] { ReadCategories(fixed.GetCategories()); });
                 for (std::int32_t c = 0; c < cases; ++c)
                     fixed.GetValue(c);
                 break;

@@ -61,11 +61,21 @@ inline void WriteSampleDataset(const std::string& Name, std::int32_t Cases)
     }
     dataset.GetNumericVariable(0).SetLabel("Half-byte values");
     dataset.GetFixedStringVariable(5).GetDocumentation().SetElement(XML::TElement("VarDoc", "Codes of the cases"));
-    XML::TElement categories("Categories");
-    categories.AddElement("Category")->AddAttribute("Value", "1");
     TCategories own;
-    own.SetElement(categories);
+    own.Add(TCategory(1, "One"));
+    TCategory child("2");
+    child.SetParent("1");
+    child.SetText("Below one");
+    own.Add(child);
+    own.GetLevelDescriptions().SetLabel(1, "Top");
+    TGeoMap map("maps/regions.svg");
+    map.SetFormat("svg");
+    own.GetLevelDescriptions().SetGeoMap(2, map);
     dataset.GetNumericVariable(1).SetCategories(own);
+    dataset.GetNumericVariable(1).SetGeoMap(TGeoMap("maps/whole.svg"));
+    dataset.GetNumericVariable(1).SetRounding(0.5);
+    dataset.GetNumericVariable(1).SetValueColWidth(60);
+    dataset.GetNumericVariable(1).SetTimeDimension(true);
     TCellNote* note = dataset.GetItemLevelMetadata().AddCellNote();
     note->SetText("Small cells are suppressed.");
     note->AddDimension("Byte")->AddValue("1");

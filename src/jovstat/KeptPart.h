@@ -53,8 +53,6 @@ private:
         }                                                                                   \
     }
 
-// "Categories" of a numeric or fixed-string variable.
-JOVSTAT_KEPT_PART(TCategories, "Categories");
 // "VarDoc" of a variable.
 JOVSTAT_KEPT_PART(TVariableDocumentation, "VarDoc");
 // "VarGroups" of a dataset.
@@ -62,7 +60,7 @@ JOVSTAT_KEPT_PART(TVarGroups, "VarGroups");
 // "FileDesc" and "OtherMaterials" of a dataset.
 JOVSTAT_KEPT_PART(TFileDescription, "FileDesc");
 JOVSTAT_KEPT_PART(TOtherMaterials, "OtherMaterials");
-// "ExtVarInf" of a variable and "ExtDatasetInfo" of a dataset.
+// "ExtDatasetInfo" of a dataset.
 JOVSTAT_KEPT_PART(TExtendedInfo, "ExtVarInf");
 
 #undef JOVSTAT_KEPT_PART

@@ -114,10 +114,8 @@ TEST(JovstatRoundTrip, EveryKindReadsBackAfterSaveAndReopen)
         missing.Value = 11;
         half.SetMissing(0, missing);
         code.GetDocumentation().SetElement(XML::TElement("VarDoc", "documented"));
-        XML::TElement element("Categories");
-        element.AddElement("Cat")->AddAttribute("Value", "1");
         TCategories categories;
-        categories.SetElement(element);
+        categories.Add(TCategory(11, "Eleven"));
         half.SetCategories(categories);
         EXPECT_TRUE(dataset.Save());
     }
@@ -152,7 +150,7 @@ TEST(JovstatRoundTrip, EveryKindReadsBackAfterSaveAndReopen)
     EXPECT_EQ(half.GetDecimals(), 2);
     EXPECT_EQ(half.GetMeasureLevel(), 3);
     EXPECT_TRUE(half.IsMissing(11));
-    EXPECT_EQ(half.GetCategories().GetElement().GetElement("Cat")->GetAttribute("Value")->GetValue().GetNarrow(), "1");
+    EXPECT_EQ(half.GetCategories().Get(11.0).GetLabel(), "Eleven");
     EXPECT_EQ(dataset.GetDocumentDescription().GetProductionDate(), Utils::TDate::Today());
 }
 

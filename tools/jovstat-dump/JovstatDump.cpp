@@ -1,5 +1,6 @@
 #include "jovstat-dump/JovstatDump.h"
 
+#include <charconv>
 #include <sstream>
 
 #include "core/Exceptions.h"
@@ -12,6 +13,7 @@
 #include "jovstat/KeptPart.h"
 #include "jovstat/impl/AddressTable.h"
 #include "jovstat/impl/DatasetImpl.h"
+#include "jovstat/impl/VariableImpl.h"
 #include "xml/Element.h"
 
 namespace JovstatDump {
@@ -56,10 +58,21 @@ With --values, for each variable and case in order:
 
 With --vars, for each variable in order:
 
+  category index=J position=K value="V" label="L" text="T" parent="P"
+                             each category of a numeric or fixed-string variable, in order
+  level index=J level=L label="L" map="URI" format="F" desc="D"
+                             each described level of its categories (-1 the variable's own
+                             map); map, format and desc empty without a map
+  extvarinfo index=J valuewidth= labelwidth= timedimension= geographical= rounding=
+             cellmarkingdoc="D" cellmarkingdata="M" weights="A B" usedasweight=
+                             its extended information; weights are the names that weight it
   statoptions index=J weighted= frequencies= missingatend= sorting= valid= min= max= mean=
               meanweighted= stddev= stddevweighted=
                              its statistics options: true or false, sorting by name
                              (VALUE_ASCENDING, ..., WN_DESCENDING)
+
+Texts are quoted, with backslash before a quote or backslash; numbers are in their shortest
+exact form.
 
 With --elements, each XML part with content, as it would be stored:
 
@@ -166,6 +179,68 @@ void Element(const std::string& Part, const Jovstat::TKeptPart& Kept, std::ostre
         Out << "element " << Part << " " << Compact(Kept.GetElement()) << "\n";
 }
 
+void Element(const std::string& Part, const XML::TElement* Built, std::ostream& Out)
+{
+    if (Built)
+        Out << "element " << Part << " " << Compact(*Built) << "\n";
+}
+
+// The shortest text that reads back as the same double.
+std::string Shortest(double Value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, Value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string Quoted(const std::string& Text)
+{
+    std::string quoted = "\"";
+    for (const char c : Text) {
+        if (c == '"' || c == '\\')
+            quoted += '\\';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+std::string Flag(bool Value) { return Value ? "true" : "false"; }
+
+void Categories(std::int32_t Index, const Jovstat::TCategories& Categories, std::ostream& Out)
+{
+    for (std::int32_t k = 0; k < Categories.Count(); ++k) {
+        const Jovstat::TCategory& category = Categories.Get(k);
+        Out << "category index=" << Index << " position=" << k << " value=" << Quoted(category.GetValue())
+            << " label=" << Quoted(category.GetLabel()) << " text=" << Quoted(category.GetText())
+            << " parent=" << Quoted(category.GetParent()) << "\n";
+    }
+    const Jovstat::TCategoryLevelDescriptions& levels = Categories.GetLevelDescriptions();
+    for (const std::int32_t level : levels.GetImpl().GetLevels()) {
+        Out << "level index=" << Index << " level=" << level << " label=" << Quoted(levels.GetLabel(level));
+        if (levels.HasGeoMap(level)) {
+            const Jovstat::TGeoMap map = levels.GetGeoMap(level);
+            Out << " map=" << Quoted(map.GetURI()) << " format=" << Quoted(map.GetFormat())
+                << " desc=" << Quoted(map.GetDescription());
+        } else {
+            Out << " map=\"\" format=\"\" desc=\"\"";
+        }
+        Out << "\n";
+    }
+}
+
+void ExtendedInfo(std::int32_t Index, const JovstatImpl::TExtendedVarInfo& Info, std::ostream& Out)
+{
+    std::string weights;
+    for (const std::string& name : Info.GetWeights())
+        weights += (weights.empty() ? "" : " ") + name;
+    Out << "extvarinfo index=" << Index << " valuewidth=" << Info.GetValueColWidth()
+        << " labelwidth=" << Info.GetLabelColWidth() << " timedimension=" << Flag(Info.GetIsTimeDimension())
+        << " geographical=" << Flag(Info.GetIsGeographical()) << " rounding=" << Shortest(Info.GetRounding())
+        << " cellmarkingdoc=" << Quoted(Info.GetCellMarkingDocVar())
+        << " cellmarkingdata=" << Quoted(Info.GetCellMarkingDataVar()) << " weights=" << Quoted(weights)
+        << " usedasweight=" << Info.GetUsedAsWeightCount() << "\n";
+}
+
 void StatOptions(std::int32_t Index, const Jovstat::TStatisticsOptions& Options, std::ostream& Out)
 {
     const auto flag = [](bool Value) { return Value ? "true" : "false"; };
@@ -211,8 +286,15 @@ void Dump(Jovstat::TDataset& Handle, const TDumpOptions& Options, std::ostream& 
         for (std::int32_t i = 0; i < dataset.GetVariableCount(); ++i)
             Values(dataset, i, Out);
     if (Options.Vars)
-        for (std::int32_t i = 0; i < dataset.GetVariableCount(); ++i)
-            StatOptions(i, dataset.GetVariable(i).GetStatisticsOptions(), Out);
+        for (std::int32_t i = 0; i < dataset.GetVariableCount(); ++i) {
+            Jovstat::TVariable& variable = dataset.GetVariable(i);
+            if (variable.GetType() == Jovstat::TVariable::NUMERIC)
+                Categories(i, dataset.GetNumericVariable(i).GetCategories(), Out);
+            else if (variable.GetType() == Jovstat::TVariable::FIXEDSTRING)
+                Categories(i, dataset.GetFixedStringVariable(i).GetCategories(), Out);
+            ExtendedInfo(i, variable.GetCommonImpl().GetExtendedInfo(), Out);
+            StatOptions(i, variable.GetStatisticsOptions(), Out);
+        }
     if (Options.Elements) {
         Element("docdesc", Handle.GetDocumentDescription(), Out);
         Element("studydesc", Handle.GetStudyDescription(), Out);
@@ -223,11 +305,12 @@ void Dump(Jovstat::TDataset& Handle, const TDumpOptions& Options, std::ostream& 
         for (std::int32_t i = 0; i < dataset.GetVariableCount(); ++i) {
             Jovstat::TVariable& variable = dataset.GetVariable(i);
             Element(ToString(i) + ".doc", variable.GetDocumentation(), Out);
-            Element(ToString(i) + ".extinfo", variable.GetExtendedInfo(), Out);
+            Element(ToString(i) + ".extinfo", variable.GetCommonImpl().GetExtendedInfo().GetElement(), Out);
             if (variable.GetType() == Jovstat::TVariable::NUMERIC)
-                Element(ToString(i) + ".categories", dataset.GetNumericVariable(i).GetCategories(), Out);
+                Element(ToString(i) + ".categories", dataset.GetNumericVariable(i).GetCategories().GetImpl().GetElement(), Out);
             else if (variable.GetType() == Jovstat::TVariable::FIXEDSTRING)
-                Element(ToString(i) + ".categories", dataset.GetFixedStringVariable(i).GetCategories(), Out);
+                Element(ToString(i) + ".categories",
+                        dataset.GetFixedStringVariable(i).GetCategories().GetImpl().GetElement(), Out);
         }
     }
 }
