@@ -480,6 +480,7 @@ void TCategoriesImpl::Read()
             this, std::unique_ptr<XML::TElement>(MElement->ReleaseElement("LevelsDesc"))));
     else
         MLevelDescriptions = std::make_unique<Jovstat::TCategoryLevelDescriptions>(new TCategoryLevelDescriptionsImpl(this));
+    XML::RemoveBlankText(MElement.get());
 }
 
 void TCategoriesImpl::CopyFrom(const TCategoriesImpl& Other)

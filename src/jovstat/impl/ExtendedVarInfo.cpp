@@ -119,6 +119,7 @@ void TExtendedVarInfo::Initialize()
             view->RemoveAttribute(name);
             CheckWidth(*width);
         }
+        XML::RemoveBlankText(view);
         if (!XML::HasAnyContent(view))
             element.RemoveElement(view);
     }
@@ -131,6 +132,7 @@ void TExtendedVarInfo::Initialize()
         if (TypeConversion::TryFromString<std::int32_t>(ReadAttribute(*weighting, "UsedAsWeightCount"), count) &&
             count >= 0)
             MUsedAsWeightCount = count;
+        XML::RemoveBlankText(weighting);
         if (!XML::HasAnyContent(weighting))
             element.RemoveElement(weighting);
     } else {
@@ -144,6 +146,7 @@ void TExtendedVarInfo::Initialize()
     } else {
         MStatisticsOptions = std::make_unique<Jovstat::TStatisticsOptions>(new TStatisticsOptionsImpl(this));
     }
+    XML::RemoveBlankText(&element);
 }
 
 void TExtendedVarInfo::BeforeChange()
