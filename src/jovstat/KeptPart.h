@@ -55,13 +55,9 @@ private:
 
 // "VarDoc" of a variable.
 JOVSTAT_KEPT_PART(TVariableDocumentation, "VarDoc");
-// "VarGroups" of a dataset.
-JOVSTAT_KEPT_PART(TVarGroups, "VarGroups");
 // "FileDesc" and "OtherMaterials" of a dataset.
 JOVSTAT_KEPT_PART(TFileDescription, "FileDesc");
 JOVSTAT_KEPT_PART(TOtherMaterials, "OtherMaterials");
-// "ExtDatasetInfo" of a dataset.
-JOVSTAT_KEPT_PART(TExtendedInfo, "ExtVarInf");
 
 #undef JOVSTAT_KEPT_PART
 
