@@ -253,6 +253,8 @@ void ExtendedInfo(std::int32_t Index, const JovstatImpl::TExtendedVarInfo& Info,
         << " cellmarkingdoc=" << Quoted(Info.GetCellMarkingDocVar())
         << " cellmarkingdata=" << Quoted(Info.GetCellMarkingDataVar()) << " weights=" << Quoted(weights)
         << " usedasweight=" << Info.GetUsedAsWeightCount() << "\n";
+}
+
 std::string Joined(const std::vector<std::string>& Names)
 {
     std::string text;
