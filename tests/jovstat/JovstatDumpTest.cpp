@@ -8,6 +8,7 @@
 
 #include "fuzz/JovstatSeeds.h"
 #include "jovstat-dump/JovstatDump.h"
+#include "jovstat/Descriptions.h"
 #include "tests/jovstat/DatasetTesting.h"
 
 namespace {
@@ -100,4 +101,29 @@ TEST(JovstatDump, PrintsEveryPartOfTheSampleDataset)
     EXPECT_TRUE(HasLine(RunDump(folder / "bad", status),
                         "error Jovstat::EDatasetError: The file \"" + (folder / "bad") + "\" is not a Jovstat dataset."));
     EXPECT_EQ(status, 1);
+}
+
+TEST(JovstatDump, PrintsTheAbstractAndTheFourDescriptionBlocks)
+{
+    Testing::TScratchFolder folder;
+    const std::string name = folder / "described.jovs";
+    {
+        Jovstat::TDataset dataset(FileUtils::TFileName(name), 1);
+        Jovstat::TLinkedText abstract;
+        abstract.SetText("Om \"dette\"\nog mer");
+        dataset.GetStudyDescription().GetStudyScope()->SetAbstract(abstract);
+        dataset.GetFileDescription().GetVersion()->SetType("t");
+        dataset.GetOtherMaterials().Add(Jovstat::TOtherMaterial());
+        ASSERT_TRUE(dataset.Save());
+    }
+    int status = -1;
+    const std::string out = RunDump("--elements " + name, status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(HasLine(out, "abstract \"Om \\\"dette\\\"\\r\\nog mer\"")) << out;
+    EXPECT_TRUE(HasLineStarting(out, "element docdesc <DocDesc><Citation><ProdStmt><ProdDate ")) << out;
+    EXPECT_TRUE(HasLineStarting(out, "element studydesc <StudyDesc><Citation><ProdStmt><ProdDate ")) << out;
+    EXPECT_TRUE(HasLine(out, "element filedesc <FileDesc><Version Type=\"t\"/></FileDesc>")) << out;
+    EXPECT_TRUE(HasLine(out, "element othermaterials <OtherMaterials><OtherMaterial/></OtherMaterials>")) << out;
+    const std::string help = RunDump("--help", status);
+    EXPECT_NE(help.find("abstract \"TEXT\""), std::string::npos);
 }

@@ -11,6 +11,7 @@
 #include "fileutils/DataBuffer.h"
 #include "jovstat/Dataset.h"
 #include "jovstat/ItemLevelMetadata.h"
+#include "jovstat/Descriptions.h"
 #include "jovstat/KeptPart.h"
 #include "jovstat/PlausibleValueGroups.h"
 #include "jovstat/VarGroups.h"
@@ -55,6 +56,9 @@ Opens the statistics dataset FILE read-only and prints, one item a line:
   dimension INDEX VAR VALUE ...
   measure INDEX VAR
   casedoc CASE TEXT          each case with documentation
+  abstract "TEXT"            the study scope's abstract, when it has one; a quotation mark,
+                             a backslash, a carriage return and a line feed in it are written
+                             \", \\, \r and \n (stored texts break lines as CR LF)
 
 With --values, for each variable and case in order:
 
@@ -95,7 +99,8 @@ With --groups:
 
 With --elements, each XML part with content, as it would be stored:
 
-  element PART XML           PART is docdesc, studydesc, filedesc, othermaterials, vargroups,
+  element PART XML           PART is docdesc, studydesc, filedesc, othermaterials (the four
+                             description blocks), vargroups,
                              extdatasetinfo, or VAR.doc, VAR.extinfo, VAR.categories for
                              variable index VAR
 
@@ -301,6 +306,22 @@ void Element(const std::string& Part, const XML::TElement* Element, std::ostream
         Out << "element " << Part << " " << Compact(*Element) << "\n";
 }
 
+std::string Quoted(const std::string& Text)
+{
+    std::string quoted = "\"";
+    for (const char c : Text) {
+        if (c == '"' || c == '\\')
+            quoted += '\\';
+        if (c == '\n')
+            quoted += "\\n";
+        else if (c == '\r')
+            quoted += "\\r";
+        else
+            quoted += c;
+    }
+    return quoted + "\"";
+}
+
 void StatOptions(std::int32_t Index, const Jovstat::TStatisticsOptions& Options, std::ostream& Out)
 {
     const auto flag = [](bool Value) { return Value ? "true" : "false"; };
@@ -342,6 +363,9 @@ void Dump(Jovstat::TDataset& Handle, const TDumpOptions& Options, std::ostream& 
         if (!text.empty())
             Out << "casedoc " << c << " " << text << "\n";
     }
+    const std::string abstract = Handle.GetStudyDescription().GetStudyScope()->GetAbstract().GetText();
+    if (!abstract.empty())
+        Out << "abstract " << Quoted(abstract) << "\n";
     if (Options.Values)
         for (std::int32_t i = 0; i < dataset.GetVariableCount(); ++i)
             Values(dataset, i, Out);
@@ -358,10 +382,10 @@ void Dump(Jovstat::TDataset& Handle, const TDumpOptions& Options, std::ostream& 
     if (Options.Groups)
         Groups(Handle, Out);
     if (Options.Elements) {
-        Element("docdesc", Handle.GetDocumentDescription(), Out);
-        Element("studydesc", Handle.GetStudyDescription(), Out);
-        Element("filedesc", Handle.GetFileDescription(), Out);
-        Element("othermaterials", Handle.GetOtherMaterials(), Out);
+        Element("docdesc", Handle.GetDocumentDescription().GetImpl().GetElement(), Out);
+        Element("studydesc", Handle.GetStudyDescription().GetImpl().GetElement(), Out);
+        Element("filedesc", Handle.GetFileDescription().GetImpl().GetElement(), Out);
+        Element("othermaterials", Handle.GetOtherMaterials().GetImpl().GetElement(), Out);
         Element("vargroups", Handle.GetVarGroups().GetImpl()->GetElement(), Out);
         Element("extdatasetinfo", dataset.GetExtendedDatasetInfo().GetElement(), Out);
         for (std::int32_t i = 0; i < dataset.GetVariableCount(); ++i) {
