@@ -84,7 +84,11 @@ inline void ReadDataset(Jovstat::TDataset& Dataset)
         guarded([&] {
             Jovstat::TVariable& variable = dynamic_cast<Jovstat::TVariable&>(Dataset.GetVariable(i));
             variable.GetLabel();
-            variable.GetDocumentation().HasContent();
+            JovstatImpl::TVariableDocumentationImpl& doc = variable.GetDocumentation().GetImpl();
+            doc.GetField(JovstatImpl::TVariableDocumentationImpl::LIT_QUEST);
+            doc.GetUniverse().GetText();
+            doc.GetNotes().GetLink();
+            doc.GetElement();
         });
         guarded([&] {
             Jovstat::TVariable& variable = dynamic_cast<Jovstat::TVariable&>(Dataset.GetVariable(i));

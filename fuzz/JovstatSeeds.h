@@ -62,7 +62,16 @@ inline void WriteSampleDataset(const std::string& Name, std::int32_t Cases)
         dataset.GetNumericVariable(10).SetValue(c, c / 100.0);
     }
     dataset.GetNumericVariable(0).SetLabel("Half-byte values");
-    dataset.GetFixedStringVariable(5).GetDocumentation().SetElement(XML::TElement("VarDoc", "Codes of the cases"));
+    TVariableDocumentation& documentation = dataset.GetFixedStringVariable(5).GetDocumentation();
+    documentation.SetText("Codes of the cases");
+    documentation.SetLitQuest("Which code?");
+    Utils::TDate embargo;
+    embargo.SetYear(2030);
+    documentation.SetEmbargoDate(embargo);
+    TLinkedText notes;
+    notes.SetText("Checked twice");
+    notes.GetLink().SetURI("notes.html");
+    documentation.SetNotes(notes);
     TCategories own;
     own.Add(TCategory(1, "One"));
     TCategory child("2");

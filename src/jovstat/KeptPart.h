@@ -52,8 +52,6 @@ private:
         }                                                                                   \
     }
 
-// "VarDoc" of a variable.
-JOVSTAT_KEPT_PART(TVariableDocumentation, "VarDoc");
 
 #undef JOVSTAT_KEPT_PART
 

@@ -14,6 +14,7 @@
 #include "jovstat/Categories.h"
 #include "jovstat/KeptPart.h"
 #include "jovstat/StatisticsOptions.h"
+#include "jovstat/VariableDocumentation.h"
 
 class TSelection;
 

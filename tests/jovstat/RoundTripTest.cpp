@@ -115,7 +115,7 @@ TEST(JovstatRoundTrip, EveryKindReadsBackAfterSaveAndReopen)
         missing.Type = TMissing::VALUE;
         missing.Value = 11;
         half.SetMissing(0, missing);
-        code.GetDocumentation().SetElement(XML::TElement("VarDoc", "documented"));
+        code.GetDocumentation().SetText("documented");
         TCategories categories;
         categories.Add(TCategory(11, "Eleven"));
         half.SetCategories(categories);
@@ -137,7 +137,7 @@ TEST(JovstatRoundTrip, EveryKindReadsBackAfterSaveAndReopen)
     EXPECT_EQ(code.GetValue(1), "");
     EXPECT_EQ(code.GetValue(4), "toolon");
     EXPECT_FALSE(code.IsPlainText());
-    EXPECT_EQ(code.GetDocumentation().GetElement().GetText(), "documented");
+    EXPECT_EQ(code.GetDocumentation().GetText(), "documented");
     const TDynamicStringVariable& text = dataset.GetDynamicStringVariable("Text");
     EXPECT_EQ(text.GetValue(0), "a longer text of many words");
     EXPECT_EQ(text.GetValue(1), "");

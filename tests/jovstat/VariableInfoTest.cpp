@@ -216,6 +216,7 @@ void WriteVariables(const FileUtils::TFileName& File)
     n.SetTimeDimension(true);
     n.SetGeographical(true);
     n.GetStatisticsOptions().SetSorting(TStatisticsOptions::N_DESCENDING);
+    n.GetDocumentation().SetLitQuest("How many?");
     dataset.GetNumericVariable("I").SetGeoMap(TGeoMap("maps/i.svg"));
     TCategories letters;
     letters.Add(TCategory(std::string("a")));
@@ -235,7 +236,7 @@ std::string VarLines(const std::string& File)
     std::string kept;
     for (std::string line; std::getline(lines, line);)
         if (line.rfind("category ", 0) == 0 || line.rfind("level ", 0) == 0 || line.rfind("extvarinfo ", 0) == 0 ||
-            line.rfind("statoptions ", 0) == 0)
+            line.rfind("statoptions ", 0) == 0 || line.rfind("vardoc ", 0) == 0)
             kept += line + "\n";
     return kept;
 }
@@ -296,6 +297,7 @@ TEST(JovstatVariableParts, RoundTripThroughASaveAndAReadOnlyOpen)
               "level index=0 level=-1 label=\"\" map=\"maps/whole.svg\" format=\"\" desc=\"\"\n"
               "level index=0 level=1 label=\"Top\" map=\"\" format=\"\" desc=\"\"\n"
               "level index=0 level=2 label=\"\" map=\"maps/regions.svg\" format=\"svg\" desc=\"Regions\"\n"
+              "vardoc index=0 LitQuest=\"How many?\"\n"
               "extvarinfo index=0 valuewidth=60 labelwidth=90 timedimension=true geographical=true rounding=0.5 "
               "cellmarkingdoc=\"\" cellmarkingdata=\"\" weights=\"\" usedasweight=0\n"
               "statoptions index=0 weighted=true frequencies=true missingatend=true sorting=N_DESCENDING valid=true "
@@ -332,6 +334,7 @@ TEST(JovstatVariableParts, RoundTripThroughASaveAndAReadOnlyOpen)
 TEST(JovstatVariableParts, DamagedBlocksAreRefusedWithTheirClassAndText)
 {
     using JovstatImpl::Record::Categories;
+    using JovstatImpl::Record::Documentation;
     using JovstatImpl::Record::ExtendedInfo;
     enum TClass { CATEGORIES, GEOMAP, VARIABLE, DATASET, INVALID };
     struct {
@@ -367,6 +370,10 @@ TEST(JovstatVariableParts, DamagedBlocksAreRefusedWithTheirClassAndText)
         {ExtendedInfo,
          R"(<ExtVarInf><Weighting><Variables><Variable Name="N"/></Variables><Variables/></Weighting></ExtVarInf>)",
          INVALID, "The 'Weighting' element holds more than one 'Variables' element."},
+        {Documentation, "<VarDoc><Text>a</Text><Text>b</Text></VarDoc>", INVALID,
+         "The 'VarDoc' element holds more than one 'Text' element."},
+        {Documentation, "<VarDoc><Concepts/><Concepts/></VarDoc>", INVALID,
+         "The 'VarDoc' element holds more than one 'Concepts' element."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Xml);
@@ -379,6 +386,8 @@ TEST(JovstatVariableParts, DamagedBlocksAreRefusedWithTheirClassAndText)
         const auto read = [&] {
             if (c.Offset == Categories)
                 variable.GetCategories();
+            else if (c.Offset == Documentation)
+                variable.GetDocumentation().GetText();
             else
                 variable.GetStatisticsOptions();
         };

@@ -21,6 +21,7 @@
 #include "jovstat/impl/ExtendedDatasetInfo.h"
 #include "jovstat/impl/VarGroupsImpl.h"
 #include "xml/Element.h"
+#include "xml/ElementHelpers.h"
 
 namespace JovstatDump {
 
@@ -72,6 +73,13 @@ With --vars, for each variable in order:
   level index=J level=L label="L" map="URI" format="F" desc="D"
                              each described level of its categories (-1 the variable's own
                              map); map, format and desc empty without a map
+  vardoc index=J FIELD="TEXT"
+                             each non-empty field of its documentation: Imputation, Security,
+                             RespUnit, AnlysUnit, PreQuest, LitQuest, PostQuest, IntrvInstr,
+                             UndocCodes, TotalResp, Text, CodingInstr, EmbargoDate, StdCatsDate
+                             (YYYY-MM-DD with its set parts), Universe (with IncludedInUniverse
+                             when it is false), Embargo, StdCats, Notes (a linked text's URI
+                             follows its text after " -> ")
   extvarinfo index=J valuewidth= labelwidth= timedimension= geographical= rounding=
              cellmarkingdoc="D" cellmarkingdata="M" weights="A B" usedasweight=
                              its extended information; weights are the names that weight it
@@ -80,8 +88,8 @@ With --vars, for each variable in order:
                              its statistics options: true or false, sorting by name
                              (VALUE_ASCENDING, ..., WN_DESCENDING)
 
-Texts are quoted, with backslash before a quote or backslash; numbers are in their shortest
-exact form.
+Texts are quoted, with a backslash before a quote or backslash and line breaks as \n and \r;
+numbers are in their shortest exact form.
 
 With --groups:
 
@@ -197,11 +205,6 @@ void Values(TDatasetImpl& Dataset, std::int32_t Index, std::ostream& Out)
     }
 }
 
-void Element(const std::string& Part, const Jovstat::TKeptPart& Kept, std::ostream& Out)
-{
-    if (Kept.HasContent())
-        Out << "element " << Part << " " << Compact(Kept.GetElement()) << "\n";
-}
 
 
 // The shortest text that reads back as the same double.
@@ -218,7 +221,12 @@ std::string Quoted(const std::string& Text)
     for (const char c : Text) {
         if (c == '"' || c == '\\')
             quoted += '\\';
-        quoted += c;
+        if (c == '\n')
+            quoted += "\\n";
+        else if (c == '\r')
+            quoted += "\\r";
+        else
+            quoted += c;
     }
     return quoted + "\"";
 }
@@ -245,6 +253,32 @@ void Categories(std::int32_t Index, const Jovstat::TCategories& Categories, std:
         }
         Out << "\n";
     }
+}
+
+std::string LinkedText(const Jovstat::TLinkedText& Text)
+{
+    const std::string uri = XML::AttributeOf(&Text.GetLink().GetImpl().GetElement(), "URI");
+    return uri.empty() ? Text.GetText() : Text.GetText() + " -> " + uri;
+}
+
+void Documentation(std::int32_t Index, JovstatImpl::TVariableDocumentationImpl& Doc, std::ostream& Out)
+{
+    using JovstatImpl::TVariableDocumentationImpl;
+    const auto line = [&](const std::string& Field, const std::string& Text) {
+        if (!Text.empty())
+            Out << "vardoc index=" << Index << " " << Field << "=" << Quoted(Text) << "\n";
+    };
+    for (int field = 0; field < TVariableDocumentationImpl::FIELD_COUNT; ++field)
+        line(TVariableDocumentationImpl::FieldNames[field],
+             Doc.GetField(static_cast<TVariableDocumentationImpl::TField>(field)));
+    line("EmbargoDate", Doc.GetEmbargoDate().ToString());
+    line("StdCatsDate", Doc.GetStdCatsDate().ToString());
+    const Jovstat::TUniverse& universe = Doc.GetUniverse();
+    if (universe.HasContent())
+        line("Universe", LinkedText(universe.GetText()) + (universe.GetIncludedInUniverse() ? "" : " (excluded)"));
+    line("Embargo", LinkedText(Doc.GetEmbargo()));
+    line("StdCats", LinkedText(Doc.GetStdCats()));
+    line("Notes", LinkedText(Doc.GetNotes()));
 }
 
 void ExtendedInfo(std::int32_t Index, const JovstatImpl::TExtendedVarInfo& Info, std::ostream& Out)
@@ -306,21 +340,6 @@ void Element(const std::string& Part, const XML::TElement* Element, std::ostream
         Out << "element " << Part << " " << Compact(*Element) << "\n";
 }
 
-std::string Quoted(const std::string& Text)
-{
-    std::string quoted = "\"";
-    for (const char c : Text) {
-        if (c == '"' || c == '\\')
-            quoted += '\\';
-        if (c == '\n')
-            quoted += "\\n";
-        else if (c == '\r')
-            quoted += "\\r";
-        else
-            quoted += c;
-    }
-    return quoted + "\"";
-}
 
 void StatOptions(std::int32_t Index, const Jovstat::TStatisticsOptions& Options, std::ostream& Out)
 {
@@ -376,6 +395,7 @@ void Dump(Jovstat::TDataset& Handle, const TDumpOptions& Options, std::ostream& 
                 Categories(i, dataset.GetNumericVariable(i).GetCategories(), Out);
             else if (variable.GetType() == Jovstat::TVariable::FIXEDSTRING)
                 Categories(i, dataset.GetFixedStringVariable(i).GetCategories(), Out);
+            Documentation(i, variable.GetDocumentation().GetImpl(), Out);
             ExtendedInfo(i, variable.GetCommonImpl().GetExtendedInfo(), Out);
             StatOptions(i, variable.GetStatisticsOptions(), Out);
         }
@@ -390,7 +410,7 @@ void Dump(Jovstat::TDataset& Handle, const TDumpOptions& Options, std::ostream& 
         Element("extdatasetinfo", dataset.GetExtendedDatasetInfo().GetElement(), Out);
         for (std::int32_t i = 0; i < dataset.GetVariableCount(); ++i) {
             Jovstat::TVariable& variable = dataset.GetVariable(i);
-            Element(ToString(i) + ".doc", variable.GetDocumentation(), Out);
+            Element(ToString(i) + ".doc", variable.GetDocumentation().GetImpl().GetElement(), Out);
             Element(ToString(i) + ".extinfo", variable.GetCommonImpl().GetExtendedInfo().GetElement(), Out);
             if (variable.GetType() == Jovstat::TVariable::NUMERIC)
                 Element(ToString(i) + ".categories", dataset.GetNumericVariable(i).GetCategories().GetImpl().GetElement(), Out);

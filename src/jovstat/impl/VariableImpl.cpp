@@ -33,21 +33,10 @@ namespace {
 {
     throw Jovstat::EVariableError(PALVORO_EXCEPTION_INFO(Message, "AVariableImpl::InvalidOp"));
 }
-[[noreturn]] void RaiseDocumentationError(const std::string& Message)
-{
-    throw Jovstat::EVariableDocumentationError(
-        PALVORO_EXCEPTION_INFO(Message, "TVariableDocumentationImpl::InvalidOp"));
-}
 
 std::int32_t DataBlockID(const AVariableImpl& Variable)
 {
     return static_cast<std::int32_t>(Variable.GetIndexRecord().Read_uint32(Record::DataBlock));
-}
-
-std::string Compressed(const TKeptPartImpl& Part)
-{
-    const XML::TElement* element = Part.GetSaveElement();
-    return element ? XML::CompressElement(element) : std::string();
 }
 
 // The commit of a block a variable records at Offset.
@@ -219,33 +208,36 @@ std::string TVariableImpl::GetLabel()
     return MLabel;
 }
 
-std::unique_ptr<TKeptPartImpl> TVariableImpl::MakePart(const std::string& Name, FileUtils::TStoredPart& Part,
-                                                      std::int32_t, std::function<void()> AlsoOnChange)
-{
-    std::unique_ptr<XML::TElement> element;
-    if (!MIsVirtual && Part.ID > 0)
-        element = MOwner->ReadXMLBlock(Part.ID);
-    auto impl = std::make_unique<TKeptPartImpl>(
-        Name, Name == "VarDoc" ? RaiseDocumentationError : RaiseVariableError, std::move(element));
-    if (!MIsVirtual)
-        impl->SetHooks([this] { CheckModifiable(); },
-                       [this, &Part, AlsoOnChange] {
-                           Part.Changed = true;
-                           MOwner->MarkMetadataChanged();
-                           if (AlsoOnChange)
-                               AlsoOnChange();
-                       });
-    else if (AlsoOnChange)
-        impl->SetHooks({}, AlsoOnChange);
-    return impl;
-}
+// ---------------------------------------------------------------------------------------------
+// The documentation of a variable
 
 Jovstat::TVariableDocumentation& TVariableImpl::GetDocumentation()
 {
-    if (!MDocumentation)
+    if (MDocumentation)
+        return *MDocumentation;
+    AVariableDocumentationOwner* owner = this;
+    if (MIsVirtual)
+        MDocumentation = std::make_unique<Jovstat::TVariableDocumentation>();
+    else if (MDocumentationPart.ID > 0)
         MDocumentation = std::make_unique<Jovstat::TVariableDocumentation>(
-            MakePart("VarDoc", MDocumentationPart, Record::Documentation));
+            new TVariableDocumentationImpl(owner, MOwner->ReadXMLBlock(MDocumentationPart.ID)));
+    else
+        MDocumentation = std::make_unique<Jovstat::TVariableDocumentation>(new TVariableDocumentationImpl(owner));
     return *MDocumentation;
+}
+
+void TVariableImpl::CheckDocumentationModifiable()
+{
+    if (!MIsVirtual)
+        CheckModifiable();
+}
+
+void TVariableImpl::DocumentationChanged()
+{
+    if (MIsVirtual)
+        return;
+    MDocumentationPart.Changed = true;
+    MOwner->MarkMetadataChanged();
 }
 
 void TVariableImpl::SetDocumentation(const Jovstat::TVariableDocumentation& Documentation)
@@ -361,7 +353,8 @@ bool TVariableImpl::CreateNewBlocks()
     if (MLabelLoaded && MLabelPart.Changed && !FileUtils::PrepareStoredPart(*MOwner, MLabelPart, MLabel))
         return false;
     if (MDocumentation && MDocumentationPart.Changed) {
-        MDocumentationPart.Pending = Compressed(MDocumentation->GetImpl());
+        const XML::TElement* documentation = MDocumentation->GetImpl().GetElement();
+        MDocumentationPart.Pending = documentation ? XML::CompressElement(documentation) : std::string();
         if (!FileUtils::PrepareStoredPart(*MOwner, MDocumentationPart, MDocumentationPart.Pending))
             return false;
     }

@@ -18,6 +18,7 @@
 #include "jovstat/impl/CategoriesImpl.h"
 #include "jovstat/impl/ExtendedVarInfo.h"
 #include "jovstat/impl/StatisticsOptionsImpl.h"
+#include "jovstat/impl/VariableDocumentationImpl.h"
 
 namespace FileUtils {
 class TDataBuffer;
@@ -58,7 +59,7 @@ protected:
     bool MReadOnly;
 };
 
-class TVariableImpl : public AVariableImpl, private AExtendedVarInfoOwner {
+class TVariableImpl : public AVariableImpl, private AExtendedVarInfoOwner, private AVariableDocumentationOwner {
 public:
     TVariableImpl(TDatasetImpl* Owner, std::int32_t Index, bool ReadOnly);
     TVariableImpl(TDatasetImpl* Owner, const std::string& Name, std::int32_t Kind);
@@ -100,11 +101,11 @@ public:
     void SaveBlocks();
 
 private:
-    std::unique_ptr<TKeptPartImpl> MakePart(const std::string& Name, FileUtils::TStoredPart& Part,
-                                            std::int32_t Offset, std::function<void()> AlsoOnChange = {});
     void LoadLabel();
     void CheckExtendedInfoModifiable() override;
     void ExtendedInfoChanged() override;
+    void CheckDocumentationModifiable() override;
+    void DocumentationChanged() override;
 
     std::string MName;
     std::int32_t MVirtualKind = 0;
