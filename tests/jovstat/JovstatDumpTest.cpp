@@ -38,7 +38,7 @@ bool HasLineStarting(const std::string& Output, const std::string& Start)
 
 } // namespace
 
-TEST(JovstatDump, GroupsPrintDefinitionsByIDSoCyclesEnd)
+TEST(JovstatDump, GroupsAndKindsPrintWhatTheVariablesAndGroupsHold)
 {
     Testing::TScratchFolder folder;
     const std::string name = folder / "groups.jovs";
@@ -52,6 +52,16 @@ TEST(JovstatDump, GroupsPrintDefinitionsByIDSoCyclesEnd)
     EXPECT_TRUE(HasLine(out, "group Outer")) << out;
     EXPECT_TRUE(HasLine(out, "pvgroup 0 vars=N,Pct Counts")) << out;
     EXPECT_TRUE(HasLine(out, "datasetinfo map=Int zone=Byte rep=Word weight= needsupdate=false")) << out;
+    const std::string vars = RunDump("--vars " + name, status);
+    EXPECT_TRUE(HasLine(vars, "kind index=4 numeric min=SYSMISS max=SYSMISS decimals=2147483647 implicit=0 base=0 "
+                              "level=1 missing=2:0,2:SYSMISS,0:SYSMISS"))
+        << vars;
+    EXPECT_TRUE(HasLineStarting(vars, "kind index=2 numeric min=SYSMISS max=SYSMISS decimals=2147483647 implicit=0 "
+                                      "base=-100 level=1 "))
+        << vars;
+    EXPECT_TRUE(HasLine(vars, "kind index=5 fixed length=5 asciionly=1 missing=1:c0,0:,0:")) << vars;
+    EXPECT_TRUE(HasLine(vars, "kind index=6 dynamic")) << vars;
+    EXPECT_TRUE(HasLineStarting(vars, "kind index=7 date min=- max=-")) << vars;
     const std::string help = RunDump("--help", status);
     EXPECT_NE(help.find("groupdef id="), std::string::npos);
 }

@@ -87,6 +87,13 @@ With --vars, for each variable in order:
               meanweighted= stddev= stddevweighted=
                              its statistics options: true or false, sorting by name
                              (VALUE_ASCENDING, ..., WN_DESCENDING)
+  kind index=J numeric min= max= decimals= implicit= base= level= missing=K:V,K:V,K:V
+  kind index=J fixed length= asciionly= missing=K:TEXT,K:TEXT,K:TEXT
+  kind index=J date min= max=
+  kind index=J dynamic
+                             its kind's fields as the variable holds them: decimals 2147483647
+                             when not set, missing kinds 0 none, 1 value, 2 interval, 3 value
+                             and above, 4 value and below
 
 Texts are quoted, with a backslash before a quote or backslash and line breaks as \n and \r;
 numbers are in their shortest exact form.
@@ -302,6 +309,36 @@ std::string Joined(const std::vector<std::string>& Names)
     return text;
 }
 
+void Kind(TDatasetImpl& Dataset, std::int32_t Index, std::ostream& Out)
+{
+    Out << "kind index=" << Index;
+    switch (Dataset.GetVariable(Index).GetType()) {
+    case Jovstat::TVariable::NUMERIC: {
+        const Jovstat::TNumericVariable& numeric = Dataset.GetNumericVariable(Index);
+        Out << " numeric min=" << Number(numeric.GetMin()) << " max=" << Number(numeric.GetMax())
+            << " decimals=" << numeric.GetDecimals() << " implicit=" << (numeric.GetImplicitDecimals() ? 1 : 0)
+            << " base=" << numeric.GetBase() << " level=" << numeric.GetMeasureLevel() << " missing=";
+        for (std::int32_t k = 0; k < 3; ++k)
+            Out << (k ? "," : "") << numeric.GetMissing(k).Type << ":" << Number(numeric.GetMissing(k).Value);
+        break;
+    }
+    case Jovstat::TVariable::FIXEDSTRING: {
+        const Jovstat::TFixedStringVariable& fixed = Dataset.GetFixedStringVariable(Index);
+        Out << " fixed length=" << fixed.GetLength() << " asciionly=" << (fixed.IsPlainText() ? 1 : 0) << " missing=";
+        for (std::int32_t k = 0; k < 3; ++k)
+            Out << (k ? "," : "") << fixed.GetMissing(k).Type << ":" << fixed.GetMissing(k).Value;
+        break;
+    }
+    case Jovstat::TVariable::DATE: {
+        Jovstat::TDateVariable& date = Dataset.GetDateVariable(Index);
+        Out << " date min=" << DateText(date.GetMin()) << " max=" << DateText(date.GetMax());
+        break;
+    }
+    case Jovstat::TVariable::DYNAMICSTRING: Out << " dynamic"; break;
+    }
+    Out << "\n";
+}
+
 void Groups(Jovstat::TDataset& Handle, std::ostream& Out)
 {
     Jovstat::TVarGroups& groups = Handle.GetVarGroups();
@@ -399,6 +436,9 @@ void Dump(Jovstat::TDataset& Handle, const TDumpOptions& Options, std::ostream& 
             ExtendedInfo(i, variable.GetCommonImpl().GetExtendedInfo(), Out);
             StatOptions(i, variable.GetStatisticsOptions(), Out);
         }
+    if (Options.Vars)
+        for (std::int32_t i = 0; i < dataset.GetVariableCount(); ++i)
+            Kind(dataset, i, Out);
     if (Options.Groups)
         Groups(Handle, Out);
     if (Options.Elements) {
