@@ -12,6 +12,10 @@
 #include "jovstat/VarGroups.h"
 #include "jovstat/impl/DatasetImpl.h"
 #include "fileutils/DataBuffer.h"
+#include "fileutils/StoredPart.h"
+#include "xml/CompressedXML.h"
+#include "xml/Document.h"
+#include "xml/Parser.h"
 #include "xml/Element.h"
 
 namespace Fuzzing {
@@ -129,6 +133,35 @@ inline void WriteSampleDataset(const std::string& Name, std::int32_t Cases)
     dataset.SetJackKnifeZone("Byte");
     dataset.SetJackKnifeRep("Word");
     dataset.Save();
+}
+
+// Writes Xml, compressed as the library stores it, as the block that variable Var's index record
+// names at Offset; the rest of the file stays as it was. Gives the good file one damaged block.
+inline bool ReplaceVariableBlock(const std::string& Name, std::int32_t Var, std::int32_t Offset, const std::string& Xml)
+{
+    Jovstat::TDataset dataset(Name, false);
+    JovstatImpl::TDatasetImpl& impl = dataset.GetImpl();
+    XML::TParser parser;
+    std::unique_ptr<XML::TDocument> document(parser.ParseString(Xml));
+    std::unique_ptr<XML::TElement> element(document->ReleaseRootElement());
+    FileUtils::TStoredPart part;
+    part.ID = static_cast<std::int32_t>(impl.GetVarIndexBuffer(Var).Read_uint32(Offset));
+    const std::string content = XML::CompressElement(element.get());
+    impl.BeginUpdate();
+    if (!FileUtils::PrepareStoredPart(impl, part, content)) {
+        impl.CancelUpdate();
+        return false;
+    }
+    const std::int32_t status = impl.CommitUpdate();
+    bool changed = false;
+    if (!FileUtils::CommitStoredPart(impl, part, content, changed))
+        return false;
+    impl.SetStatus(status);
+    if (changed) {
+        impl.GetVarIndexBuffer(Var).Write_uint32(Offset, static_cast<std::uint32_t>(part.ID));
+        return impl.SaveVarIndexBuffer(Var);
+    }
+    return true;
 }
 
 } // namespace Fuzzing

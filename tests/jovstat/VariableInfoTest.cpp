@@ -14,6 +14,7 @@
 #include "jovstat/impl/ExtendedVarInfo.h"
 #include "jovstat/impl/VarList.h"
 #include "jovstat/impl/VariableImpl.h"
+#include "fuzz/JovstatSeeds.h"
 #include "tests/jovstat/DatasetTesting.h"
 #include "tools/jovstat-dump/JovstatDump.h"
 #include "xml/CompressedXML.h"
@@ -55,7 +56,7 @@ struct TConstant : TNumericEvaluator {
     double GetValue(const TDataset&, std::int32_t) override { return 1; }
 };
 
-// A dataset with the numeric A, a (stored as "\xc3\xa5"), W and the string S, and the virtual V.
+// A dataset with the numeric A, B and W, the string S and the virtual V.
 struct TWeightsFixture : ::testing::Test {
     Testing::TScratchFolder Folder;
     std::unique_ptr<TDataset> Dataset;
@@ -90,6 +91,10 @@ TEST_F(TWeightsFixture, VarListReadsChecksAndRenames)
     EXPECT_EQ(list.GetElement(), nullptr);
     list.SetVars({"a", "W", "B"});
     EXPECT_EQ(Text(list.GetElement()), R"(<Variables><Variable Name="B"/><Variable Name="W"/><Variable Name="a"/></Variables>)");
+    // Byte order: a byte of 0x80 or more comes after every ASCII letter.
+    EXPECT_TRUE(list.RenameVar("W", "\xc3\xa5"));
+    EXPECT_EQ(Text(list.GetElement()),
+              "<Variables><Variable Name=\"B\"/><Variable Name=\"a\"/><Variable Name=\"\xc3\xa5\"/></Variables>");
     struct {
         std::set<std::string> Names;
         const char* Message;
@@ -241,26 +246,6 @@ std::string VarLines(const std::string& File)
     return kept;
 }
 
-// Writes Xml as the compressed block at Offset of variable Var's index record.
-void ReplaceBlock(const FileUtils::TFileName& File, std::int32_t Var, std::int32_t Offset, const std::string& Xml)
-{
-    TDataset dataset(File, false);
-    JovstatImpl::TDatasetImpl& impl = dataset.GetImpl();
-    FileUtils::TStoredPart part;
-    part.ID = static_cast<std::int32_t>(impl.GetVarIndexBuffer(Var).Read_uint32(Offset));
-    const std::string content = XML::CompressElement(Parse(Xml).get());
-    impl.BeginUpdate();
-    ASSERT_TRUE(FileUtils::PrepareStoredPart(impl, part, content));
-    const std::int32_t status = impl.CommitUpdate();
-    bool changed = false;
-    ASSERT_TRUE(FileUtils::CommitStoredPart(impl, part, content, changed));
-    impl.SetStatus(status);
-    if (changed) {
-        impl.GetVarIndexBuffer(Var).Write_uint32(Offset, static_cast<std::uint32_t>(part.ID));
-        ASSERT_TRUE(impl.SaveVarIndexBuffer(Var));
-    }
-}
-
 } // namespace
 
 TEST(JovstatVariableParts, RoundTripThroughASaveAndAReadOnlyOpen)
@@ -380,7 +365,7 @@ TEST(JovstatVariableParts, DamagedBlocksAreRefusedWithTheirClassAndText)
         Testing::TScratchFolder folder;
         const FileUtils::TFileName file = Name(folder, "damaged.jovs");
         WriteVariables(file);
-        ReplaceBlock(file, 1, c.Offset, c.Xml);
+        ASSERT_TRUE(Fuzzing::ReplaceVariableBlock(file.GetFullName(), 1, c.Offset, c.Xml));
         TDataset dataset(file, true);
         TNumericVariable& variable = dataset.GetNumericVariable("I");
         const auto read = [&] {
