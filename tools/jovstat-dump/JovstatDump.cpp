@@ -1,5 +1,6 @@
 #include "jovstat-dump/JovstatDump.h"
 
+#include <charconv>
 #include <sstream>
 
 #include "core/Exceptions.h"
@@ -10,14 +11,17 @@
 #include "fileutils/DataBuffer.h"
 #include "jovstat/Dataset.h"
 #include "jovstat/ItemLevelMetadata.h"
+#include "jovstat/Descriptions.h"
 #include "jovstat/KeptPart.h"
 #include "jovstat/PlausibleValueGroups.h"
 #include "jovstat/VarGroups.h"
 #include "jovstat/impl/AddressTable.h"
 #include "jovstat/impl/DatasetImpl.h"
+#include "jovstat/impl/VariableImpl.h"
 #include "jovstat/impl/ExtendedDatasetInfo.h"
 #include "jovstat/impl/VarGroupsImpl.h"
 #include "xml/Element.h"
+#include "xml/ElementHelpers.h"
 
 namespace JovstatDump {
 
@@ -53,6 +57,9 @@ Opens the statistics dataset FILE read-only and prints, one item a line:
   dimension INDEX VAR VALUE ...
   measure INDEX VAR
   casedoc CASE TEXT          each case with documentation
+  abstract "TEXT"            the study scope's abstract, when it has one; a quotation mark,
+                             a backslash, a carriage return and a line feed in it are written
+                             \", \\, \r and \n (stored texts break lines as CR LF)
 
 With --values, for each variable and case in order:
 
@@ -61,10 +68,35 @@ With --values, for each variable and case in order:
 
 With --vars, for each variable in order:
 
+  category index=J position=K value="V" label="L" text="T" parent="P"
+                             each category of a numeric or fixed-string variable, in order
+  level index=J level=L label="L" map="URI" format="F" desc="D"
+                             each described level of its categories (-1 the variable's own
+                             map); map, format and desc empty without a map
+  vardoc index=J FIELD="TEXT"
+                             each non-empty field of its documentation: Imputation, Security,
+                             RespUnit, AnlysUnit, PreQuest, LitQuest, PostQuest, IntrvInstr,
+                             UndocCodes, TotalResp, Text, CodingInstr, EmbargoDate, StdCatsDate
+                             (YYYY-MM-DD with its set parts), Universe (with IncludedInUniverse
+                             when it is false), Embargo, StdCats, Notes (a linked text's URI
+                             follows its text after " -> ")
+  extvarinfo index=J valuewidth= labelwidth= timedimension= geographical= rounding=
+             cellmarkingdoc="D" cellmarkingdata="M" weights="A B" usedasweight=
+                             its extended information; weights are the names that weight it
   statoptions index=J weighted= frequencies= missingatend= sorting= valid= min= max= mean=
               meanweighted= stddev= stddevweighted=
                              its statistics options: true or false, sorting by name
                              (VALUE_ASCENDING, ..., WN_DESCENDING)
+  kind index=J numeric min= max= decimals= implicit= base= level= missing=K:V,K:V,K:V
+  kind index=J fixed length= asciionly= missing=K:TEXT,K:TEXT,K:TEXT
+  kind index=J date min= max=
+  kind index=J dynamic
+                             its kind's fields as the variable holds them: decimals 2147483647
+                             when not set, missing kinds 0 none, 1 value, 2 interval, 3 value
+                             and above, 4 value and below
+
+Texts are quoted, with a backslash before a quote or backslash and line breaks as \n and \r;
+numbers are in their shortest exact form.
 
 With --groups:
 
@@ -82,7 +114,8 @@ With --groups:
 
 With --elements, each XML part with content, as it would be stored:
 
-  element PART XML           PART is docdesc, studydesc, filedesc, othermaterials, vargroups,
+  element PART XML           PART is docdesc, studydesc, filedesc, othermaterials (the four
+                             description blocks), vargroups,
                              extdatasetinfo, or VAR.doc, VAR.extinfo, VAR.categories for
                              variable index VAR
 
@@ -179,10 +212,93 @@ void Values(TDatasetImpl& Dataset, std::int32_t Index, std::ostream& Out)
     }
 }
 
-void Element(const std::string& Part, const Jovstat::TKeptPart& Kept, std::ostream& Out)
+
+
+// The shortest text that reads back as the same double.
+std::string Shortest(double Value)
 {
-    if (Kept.HasContent())
-        Out << "element " << Part << " " << Compact(Kept.GetElement()) << "\n";
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, Value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string Quoted(const std::string& Text)
+{
+    std::string quoted = "\"";
+    for (const char c : Text) {
+        if (c == '"' || c == '\\')
+            quoted += '\\';
+        if (c == '\n')
+            quoted += "\\n";
+        else if (c == '\r')
+            quoted += "\\r";
+        else
+            quoted += c;
+    }
+    return quoted + "\"";
+}
+
+std::string Flag(bool Value) { return Value ? "true" : "false"; }
+
+void Categories(std::int32_t Index, const Jovstat::TCategories& Categories, std::ostream& Out)
+{
+    for (std::int32_t k = 0; k < Categories.Count(); ++k) {
+        const Jovstat::TCategory& category = Categories.Get(k);
+        Out << "category index=" << Index << " position=" << k << " value=" << Quoted(category.GetValue())
+            << " label=" << Quoted(category.GetLabel()) << " text=" << Quoted(category.GetText())
+            << " parent=" << Quoted(category.GetParent()) << "\n";
+    }
+    const Jovstat::TCategoryLevelDescriptions& levels = Categories.GetLevelDescriptions();
+    for (const std::int32_t level : levels.GetImpl().GetLevels()) {
+        Out << "level index=" << Index << " level=" << level << " label=" << Quoted(levels.GetLabel(level));
+        if (levels.HasGeoMap(level)) {
+            const Jovstat::TGeoMap map = levels.GetGeoMap(level);
+            Out << " map=" << Quoted(map.GetURI()) << " format=" << Quoted(map.GetFormat())
+                << " desc=" << Quoted(map.GetDescription());
+        } else {
+            Out << " map=\"\" format=\"\" desc=\"\"";
+        }
+        Out << "\n";
+    }
+}
+
+std::string LinkedText(const Jovstat::TLinkedText& Text)
+{
+    const std::string uri = XML::AttributeOf(&Text.GetLink().GetImpl().GetElement(), "URI");
+    return uri.empty() ? Text.GetText() : Text.GetText() + " -> " + uri;
+}
+
+void Documentation(std::int32_t Index, JovstatImpl::TVariableDocumentationImpl& Doc, std::ostream& Out)
+{
+    using JovstatImpl::TVariableDocumentationImpl;
+    const auto line = [&](const std::string& Field, const std::string& Text) {
+        if (!Text.empty())
+            Out << "vardoc index=" << Index << " " << Field << "=" << Quoted(Text) << "\n";
+    };
+    for (int field = 0; field < TVariableDocumentationImpl::FIELD_COUNT; ++field)
+        line(TVariableDocumentationImpl::FieldNames[field],
+             Doc.GetField(static_cast<TVariableDocumentationImpl::TField>(field)));
+    line("EmbargoDate", Doc.GetEmbargoDate().ToString());
+    line("StdCatsDate", Doc.GetStdCatsDate().ToString());
+    const Jovstat::TUniverse& universe = Doc.GetUniverse();
+    if (universe.HasContent())
+        line("Universe", LinkedText(universe.GetText()) + (universe.GetIncludedInUniverse() ? "" : " (excluded)"));
+    line("Embargo", LinkedText(Doc.GetEmbargo()));
+    line("StdCats", LinkedText(Doc.GetStdCats()));
+    line("Notes", LinkedText(Doc.GetNotes()));
+}
+
+void ExtendedInfo(std::int32_t Index, const JovstatImpl::TExtendedVarInfo& Info, std::ostream& Out)
+{
+    std::string weights;
+    for (const std::string& name : Info.GetWeights())
+        weights += (weights.empty() ? "" : " ") + name;
+    Out << "extvarinfo index=" << Index << " valuewidth=" << Info.GetValueColWidth()
+        << " labelwidth=" << Info.GetLabelColWidth() << " timedimension=" << Flag(Info.GetIsTimeDimension())
+        << " geographical=" << Flag(Info.GetIsGeographical()) << " rounding=" << Shortest(Info.GetRounding())
+        << " cellmarkingdoc=" << Quoted(Info.GetCellMarkingDocVar())
+        << " cellmarkingdata=" << Quoted(Info.GetCellMarkingDataVar()) << " weights=" << Quoted(weights)
+        << " usedasweight=" << Info.GetUsedAsWeightCount() << "\n";
 }
 
 std::string Joined(const std::vector<std::string>& Names)
@@ -191,6 +307,36 @@ std::string Joined(const std::vector<std::string>& Names)
     for (const std::string& name : Names)
         text += (text.empty() ? "" : ",") + name;
     return text;
+}
+
+void Kind(TDatasetImpl& Dataset, std::int32_t Index, std::ostream& Out)
+{
+    Out << "kind index=" << Index;
+    switch (Dataset.GetVariable(Index).GetType()) {
+    case Jovstat::TVariable::NUMERIC: {
+        const Jovstat::TNumericVariable& numeric = Dataset.GetNumericVariable(Index);
+        Out << " numeric min=" << Number(numeric.GetMin()) << " max=" << Number(numeric.GetMax())
+            << " decimals=" << numeric.GetDecimals() << " implicit=" << (numeric.GetImplicitDecimals() ? 1 : 0)
+            << " base=" << numeric.GetBase() << " level=" << numeric.GetMeasureLevel() << " missing=";
+        for (std::int32_t k = 0; k < 3; ++k)
+            Out << (k ? "," : "") << numeric.GetMissing(k).Type << ":" << Number(numeric.GetMissing(k).Value);
+        break;
+    }
+    case Jovstat::TVariable::FIXEDSTRING: {
+        const Jovstat::TFixedStringVariable& fixed = Dataset.GetFixedStringVariable(Index);
+        Out << " fixed length=" << fixed.GetLength() << " asciionly=" << (fixed.IsPlainText() ? 1 : 0) << " missing=";
+        for (std::int32_t k = 0; k < 3; ++k)
+            Out << (k ? "," : "") << fixed.GetMissing(k).Type << ":" << fixed.GetMissing(k).Value;
+        break;
+    }
+    case Jovstat::TVariable::DATE: {
+        Jovstat::TDateVariable& date = Dataset.GetDateVariable(Index);
+        Out << " date min=" << DateText(date.GetMin()) << " max=" << DateText(date.GetMax());
+        break;
+    }
+    case Jovstat::TVariable::DYNAMICSTRING: Out << " dynamic"; break;
+    }
+    Out << "\n";
 }
 
 void Groups(Jovstat::TDataset& Handle, std::ostream& Out)
@@ -230,6 +376,7 @@ void Element(const std::string& Part, const XML::TElement* Element, std::ostream
     if (Element)
         Out << "element " << Part << " " << Compact(*Element) << "\n";
 }
+
 
 void StatOptions(std::int32_t Index, const Jovstat::TStatisticsOptions& Options, std::ostream& Out)
 {
@@ -272,29 +419,44 @@ void Dump(Jovstat::TDataset& Handle, const TDumpOptions& Options, std::ostream& 
         if (!text.empty())
             Out << "casedoc " << c << " " << text << "\n";
     }
+    const std::string abstract = Handle.GetStudyDescription().GetStudyScope()->GetAbstract().GetText();
+    if (!abstract.empty())
+        Out << "abstract " << Quoted(abstract) << "\n";
     if (Options.Values)
         for (std::int32_t i = 0; i < dataset.GetVariableCount(); ++i)
             Values(dataset, i, Out);
     if (Options.Vars)
+        for (std::int32_t i = 0; i < dataset.GetVariableCount(); ++i) {
+            Jovstat::TVariable& variable = dataset.GetVariable(i);
+            if (variable.GetType() == Jovstat::TVariable::NUMERIC)
+                Categories(i, dataset.GetNumericVariable(i).GetCategories(), Out);
+            else if (variable.GetType() == Jovstat::TVariable::FIXEDSTRING)
+                Categories(i, dataset.GetFixedStringVariable(i).GetCategories(), Out);
+            Documentation(i, variable.GetDocumentation().GetImpl(), Out);
+            ExtendedInfo(i, variable.GetCommonImpl().GetExtendedInfo(), Out);
+            StatOptions(i, variable.GetStatisticsOptions(), Out);
+        }
+    if (Options.Vars)
         for (std::int32_t i = 0; i < dataset.GetVariableCount(); ++i)
-            StatOptions(i, dataset.GetVariable(i).GetStatisticsOptions(), Out);
+            Kind(dataset, i, Out);
     if (Options.Groups)
         Groups(Handle, Out);
     if (Options.Elements) {
-        Element("docdesc", Handle.GetDocumentDescription(), Out);
-        Element("studydesc", Handle.GetStudyDescription(), Out);
-        Element("filedesc", Handle.GetFileDescription(), Out);
-        Element("othermaterials", Handle.GetOtherMaterials(), Out);
+        Element("docdesc", Handle.GetDocumentDescription().GetImpl().GetElement(), Out);
+        Element("studydesc", Handle.GetStudyDescription().GetImpl().GetElement(), Out);
+        Element("filedesc", Handle.GetFileDescription().GetImpl().GetElement(), Out);
+        Element("othermaterials", Handle.GetOtherMaterials().GetImpl().GetElement(), Out);
         Element("vargroups", Handle.GetVarGroups().GetImpl()->GetElement(), Out);
         Element("extdatasetinfo", dataset.GetExtendedDatasetInfo().GetElement(), Out);
         for (std::int32_t i = 0; i < dataset.GetVariableCount(); ++i) {
             Jovstat::TVariable& variable = dataset.GetVariable(i);
-            Element(ToString(i) + ".doc", variable.GetDocumentation(), Out);
-            Element(ToString(i) + ".extinfo", variable.GetExtendedInfo(), Out);
+            Element(ToString(i) + ".doc", variable.GetDocumentation().GetImpl().GetElement(), Out);
+            Element(ToString(i) + ".extinfo", variable.GetCommonImpl().GetExtendedInfo().GetElement(), Out);
             if (variable.GetType() == Jovstat::TVariable::NUMERIC)
-                Element(ToString(i) + ".categories", dataset.GetNumericVariable(i).GetCategories(), Out);
+                Element(ToString(i) + ".categories", dataset.GetNumericVariable(i).GetCategories().GetImpl().GetElement(), Out);
             else if (variable.GetType() == Jovstat::TVariable::FIXEDSTRING)
-                Element(ToString(i) + ".categories", dataset.GetFixedStringVariable(i).GetCategories(), Out);
+                Element(ToString(i) + ".categories",
+                        dataset.GetFixedStringVariable(i).GetCategories().GetImpl().GetElement(), Out);
         }
     }
 }
