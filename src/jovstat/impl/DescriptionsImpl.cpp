@@ -72,17 +72,9 @@ bool AnyContent(const std::unique_ptr<Jovstat::TLinkedText>* Texts, int Count)
 
 TSection::~TSection() = default;
 
-bool TSection::HasKept() const
+void TSection::SetKept(std::unique_ptr<XML::TElement> Element)
 {
-    return HasKeptContent(*MElement);
-}
-
-XML::TElement* TSection::StartBuild()
-{
-    if (MCachedElement)
-        return nullptr;
-    MCachedElement = CloneOf(*MElement);
-    return MCachedElement.get();
+    MSection = std::make_unique<XML::TSectionElement>(std::move(Element));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -95,7 +87,7 @@ constexpr const char* DocFunction = "TDocumentDescriptionImpl::InvalidOp";
 TDocumentDescriptionImpl::TDocumentDescriptionImpl(TDescriptionOwner* Owner) : MOwner(Owner)
 {
     TestOwner<EDocumentDescriptionError>(DocFunction, Owner);
-    MElement = std::make_unique<XML::TElement>("DocDesc");
+    SetKept(std::make_unique<XML::TElement>("DocDesc"));
     MCitation = CreatePart();
     MGuide = CreateLinkedText(this);
     MStatus = CreateLinkedText(this);
@@ -106,7 +98,7 @@ TDocumentDescriptionImpl::TDocumentDescriptionImpl(TDescriptionOwner* Owner) : M
 TDocumentDescriptionImpl::TDocumentDescriptionImpl(TDescriptionOwner* Owner, std::unique_ptr<XML::TElement>&& Element)
 {
     TestReadElement<EDocumentDescriptionError>(DocFunction, Owner, Element, "DocDesc", "Element==NULL");
-    MElement = std::move(Element);
+    SetKept(std::move(Element));
     MCitation = TakeManagedPart(*this, TakeChild(Kept(), "Citation"));
     MGuide = ReadLinkedText(this, Kept(), "Guide");
     MStatus = ReadLinkedText(this, Kept(), "Status");
@@ -156,7 +148,7 @@ constexpr const char* FileTextNames[5] = {"FileContents", "ProductionPlace", "Pr
 TFileDescriptionImpl::TFileDescriptionImpl(TDescriptionOwner* Owner) : MOwner(Owner)
 {
     TestOwner<EFileDescriptionError>(FileFunction, Owner);
-    MElement = std::make_unique<XML::TElement>("FileDesc");
+    SetKept(std::make_unique<XML::TElement>("FileDesc"));
     for (auto& text : MTexts)
         text = CreateLinkedText(this);
     MVersion = CreatePart();
@@ -166,7 +158,7 @@ TFileDescriptionImpl::TFileDescriptionImpl(TDescriptionOwner* Owner) : MOwner(Ow
 TFileDescriptionImpl::TFileDescriptionImpl(TDescriptionOwner* Owner, std::unique_ptr<XML::TElement>&& Element)
 {
     TestReadElement<EFileDescriptionError>(FileFunction, Owner, Element, "FileDesc", "Element==NULL");
-    MElement = std::move(Element);
+    SetKept(std::move(Element));
     for (int i = 0; i < 5; ++i)
         MTexts[i] = ReadLinkedText(this, Kept(), FileTextNames[i]);
     MVersion = TakeManagedPart(*this, TakeChild(Kept(), "Version"));
@@ -212,7 +204,7 @@ constexpr const char* SumFunction = "TSummaryDataDescriptionImpl::InvalidOp";
 TSummaryDataDescriptionImpl::TSummaryDataDescriptionImpl(TStudyScopeImpl* Owner) : MOwner(Owner)
 {
     TestOwner<EStudyDescriptionError>(SumFunction, Owner);
-    MElement = std::make_unique<XML::TElement>("SumDataDesc");
+    SetKept(std::make_unique<XML::TElement>("SumDataDesc"));
     MTimePeriods = std::make_unique<Jovstat::TTimeSpans>(new TTimeSpansImpl(this));
     MCollDates = std::make_unique<Jovstat::TTimeSpans>(new TTimeSpansImpl(this));
     MCountries = std::make_unique<Jovstat::TCountries>(new TCountriesImpl(this));
@@ -227,7 +219,7 @@ TSummaryDataDescriptionImpl::TSummaryDataDescriptionImpl(TStudyScopeImpl* Owner,
                                                          std::unique_ptr<XML::TElement>&& Element)
 {
     TestReadElement<EStudyDescriptionError>(SumFunction, Owner, Element, "SumDataDesc", "Element==NULL.");
-    MElement = std::move(Element);
+    SetKept(std::move(Element));
     MTimePeriods = TakeWrappedPart<Jovstat::TTimeSpans, TTimeSpansImpl>(Kept(), "TimePeriods", "TimeSpans", this);
     MCollDates = TakeWrappedPart<Jovstat::TTimeSpans, TTimeSpansImpl>(Kept(), "CollDates", "TimeSpans", this);
     MCountries = TakePart<Jovstat::TCountries, TCountriesImpl>(Kept(), "Countries", this);
@@ -284,7 +276,7 @@ constexpr const char* ScopeFunction = "TStudyScopeImpl::InvalidOp";
 TStudyScopeImpl::TStudyScopeImpl(TStudyDescriptionImpl* Owner) : MOwner(Owner)
 {
     TestOwner<EStudyDescriptionError>(ScopeFunction, Owner);
-    MElement = std::make_unique<XML::TElement>("Scope");
+    SetKept(std::make_unique<XML::TElement>("Scope"));
     MKeywords = CreatePart();
     MTopics = CreatePart();
     MAbstract = CreateLinkedText(this);
@@ -295,7 +287,7 @@ TStudyScopeImpl::TStudyScopeImpl(TStudyDescriptionImpl* Owner) : MOwner(Owner)
 TStudyScopeImpl::TStudyScopeImpl(TStudyDescriptionImpl* Owner, std::unique_ptr<XML::TElement>&& Element)
 {
     TestReadElement<EStudyDescriptionError>(ScopeFunction, Owner, Element, "Scope", "Element==NULL.");
-    MElement = std::move(Element);
+    SetKept(std::move(Element));
     MKeywords = TakeManagedPart(*this, TakeChild(Kept(), "Keywords"));
     MTopics = TakeManagedPart(*this, TakeWrapped(Kept(), "Topics", "Keywords"));
     MAbstract = ReadLinkedText(this, Kept(), "Abstract");
@@ -343,7 +335,7 @@ constexpr const char* MethodologyNames[TMethodologyImpl::TextCount] = {
 TMethodologyImpl::TMethodologyImpl(TStudyDescriptionImpl* Owner) : MOwner(Owner)
 {
     TestOwner<EStudyDescriptionError>(MethodologyFunction, Owner);
-    MElement = std::make_unique<XML::TElement>("Methodology");
+    SetKept(std::make_unique<XML::TElement>("Methodology"));
     for (auto& text : MTexts)
         text = CreateLinkedText(this);
     MDataCollectors = std::make_unique<Jovstat::TDataCollectors>(new TDataCollectorsImpl(this));
@@ -353,7 +345,7 @@ TMethodologyImpl::TMethodologyImpl(TStudyDescriptionImpl* Owner) : MOwner(Owner)
 TMethodologyImpl::TMethodologyImpl(TStudyDescriptionImpl* Owner, std::unique_ptr<XML::TElement>&& Element)
 {
     TestReadElement<EStudyDescriptionError>(MethodologyFunction, Owner, Element, "Methodology", "Element==NULL");
-    MElement = std::move(Element);
+    SetKept(std::move(Element));
     MTexts[TimeMethod] = ReadLinkedText(this, Kept(), MethodologyNames[TimeMethod]);
     MDataCollectors = TakePart<Jovstat::TDataCollectors, TDataCollectorsImpl>(Kept(), "DataCollectors", this);
     MTexts[Frequency] = ReadLinkedText(this, Kept(), MethodologyNames[Frequency]);
@@ -405,7 +397,7 @@ constexpr const char* AvailabilityNames[TAvailabilityImpl::TextCount] = {"OrigAr
 TAvailabilityImpl::TAvailabilityImpl(TAccessConditionsImpl* Owner) : MOwner(Owner)
 {
     TestOwner<EStudyDescriptionError>(AvailabilityFunction, Owner);
-    MElement = std::make_unique<XML::TElement>("Availability");
+    SetKept(std::make_unique<XML::TElement>("Availability"));
     MStorageLocations = std::make_unique<Jovstat::TStorageLocations>(new TStorageLocationsImpl(this));
     for (auto& text : MTexts)
         text = CreateLinkedText(this);
@@ -414,7 +406,7 @@ TAvailabilityImpl::TAvailabilityImpl(TAccessConditionsImpl* Owner) : MOwner(Owne
 TAvailabilityImpl::TAvailabilityImpl(TAccessConditionsImpl* Owner, std::unique_ptr<XML::TElement>&& Element)
 {
     TestReadElement<EStudyDescriptionError>(AvailabilityFunction, Owner, Element, "Availability", "Element==NULL.");
-    MElement = std::move(Element);
+    SetKept(std::move(Element));
     MMedia = ReadAttribute(Kept(), "Media");
     MStorageLocations = TakePart<Jovstat::TStorageLocations, TStorageLocationsImpl>(Kept(), "StorageLocations", this);
     for (int i = 0; i < TextCount; ++i)
@@ -550,7 +542,7 @@ constexpr const char* UseNames[TUseStatementImpl::TextCount] = {"Restrictions", 
 TUseStatementImpl::TUseStatementImpl(TAccessConditionsImpl* Owner) : MOwner(Owner)
 {
     TestOwner<EStudyDescriptionError>(UseFunction, Owner);
-    MElement = std::make_unique<XML::TElement>("UseStmt");
+    SetKept(std::make_unique<XML::TElement>("UseStmt"));
     MConfDecl = std::make_unique<Jovstat::TAccessPermissions>(new TAccessPermissionsImpl(this));
     MSpecialPerm = std::make_unique<Jovstat::TAccessPermissions>(new TAccessPermissionsImpl(this));
     MContacts = CreatePart();
@@ -561,7 +553,7 @@ TUseStatementImpl::TUseStatementImpl(TAccessConditionsImpl* Owner) : MOwner(Owne
 TUseStatementImpl::TUseStatementImpl(TAccessConditionsImpl* Owner, std::unique_ptr<XML::TElement>&& Element)
 {
     TestReadElement<EStudyDescriptionError>(UseFunction, Owner, Element, "UseStmt", "Element==NULL.");
-    MElement = std::move(Element);
+    SetKept(std::move(Element));
     MConfDecl = TakeWrappedPart<Jovstat::TAccessPermissions, TAccessPermissionsImpl>(Kept(), "ConfDecl", "AccessPerm", this);
     MSpecialPerm =
         TakeWrappedPart<Jovstat::TAccessPermissions, TAccessPermissionsImpl>(Kept(), "SpecialPerm", "AccessPerm", this);
@@ -606,7 +598,7 @@ constexpr const char* ConditionsFunction = "TAccessConditionsImpl::InvalidOp";
 TAccessConditionsImpl::TAccessConditionsImpl(TStudyDescriptionImpl* Owner) : MOwner(Owner)
 {
     TestOwner<EStudyDescriptionError>(ConditionsFunction, Owner);
-    MElement = std::make_unique<XML::TElement>("AccessConditions");
+    SetKept(std::make_unique<XML::TElement>("AccessConditions"));
     MAvailability = std::make_unique<Jovstat::TAvailability>(new TAvailabilityImpl(this));
     MUseStmt = std::make_unique<Jovstat::TUseStatement>(new TUseStatementImpl(this));
     MNotes = CreateLinkedText(this);
@@ -615,7 +607,7 @@ TAccessConditionsImpl::TAccessConditionsImpl(TStudyDescriptionImpl* Owner) : MOw
 TAccessConditionsImpl::TAccessConditionsImpl(TStudyDescriptionImpl* Owner, std::unique_ptr<XML::TElement>&& Element)
 {
     TestReadElement<EStudyDescriptionError>(ConditionsFunction, Owner, Element, "AccessConditions", "Element==NULL.");
-    MElement = std::move(Element);
+    SetKept(std::move(Element));
     MAvailability = TakePart<Jovstat::TAvailability, TAvailabilityImpl>(Kept(), "Availability", this);
     MUseStmt = TakePart<Jovstat::TUseStatement, TUseStatementImpl>(Kept(), "UseStmt", this);
     MNotes = ReadLinkedText(this, Kept(), "Notes");
@@ -654,14 +646,14 @@ constexpr const char* StudyMaterialsWrappers[4] = {"RelatedMaterials", "RelatedS
 
 TOtherMaterialImpl::TOtherMaterialImpl()
 {
-    MElement = std::make_unique<XML::TElement>("OtherMaterial");
+    SetKept(std::make_unique<XML::TElement>("OtherMaterial"));
 }
 
 TOtherMaterialImpl::TOtherMaterialImpl(TOtherMaterialsImpl* Owner, std::unique_ptr<XML::TElement>&& Element)
 {
     TestReadElement<EOtherMaterialError>(MaterialFunction, Owner, Element, "OtherMaterial", "Element==NULL");
     MOwner = Owner;
-    MElement = std::move(Element);
+    SetKept(std::move(Element));
     MURI = ReadAttribute(Kept(), "URI");
     MTitle = ReadAttribute(Kept(), "Title");
     MDesc = ReadChildText(Kept(), "Desc");
@@ -671,7 +663,7 @@ TOtherMaterialImpl::TOtherMaterialImpl(TOtherMaterialsImpl* Owner, std::unique_p
 TOtherMaterialImpl::TOtherMaterialImpl(const TOtherMaterialImpl& Other)
     : TSection(), MURI(Other.MURI), MTitle(Other.MTitle), MDesc(Other.MDesc), MNotes(Other.MNotes)
 {
-    MElement = CloneOf(Other.Kept());
+    SetKept(CloneOf(Other.Kept()));
 }
 
 TOtherMaterialImpl::~TOtherMaterialImpl() = default;
@@ -705,20 +697,20 @@ void TOtherMaterialImpl::Changed()
 TOtherMaterialsImpl::TOtherMaterialsImpl(TDescriptionOwner* Owner) : MDatasetOwner(Owner)
 {
     TestOwner<EOtherMaterialError>(MaterialsFunction, Owner);
-    MElement = std::make_unique<XML::TElement>("OtherMaterials");
+    SetKept(std::make_unique<XML::TElement>("OtherMaterials"));
 }
 
 TOtherMaterialsImpl::TOtherMaterialsImpl(TOtherStudyMaterialsImpl* Owner) : MSectionOwner(Owner)
 {
     TestOwner<EOtherMaterialError>(MaterialsFunction, Owner);
-    MElement = std::make_unique<XML::TElement>("OtherMaterials");
+    SetKept(std::make_unique<XML::TElement>("OtherMaterials"));
 }
 
 TOtherMaterialsImpl::TOtherMaterialsImpl(TDescriptionOwner* Owner, std::unique_ptr<XML::TElement>&& Element)
 {
     TestReadElement<EOtherMaterialError>(MaterialsFunction, Owner, Element, "OtherMaterials", "Element==NULL");
     MDatasetOwner = Owner;
-    MElement = std::move(Element);
+    SetKept(std::move(Element));
     Load();
 }
 
@@ -726,7 +718,7 @@ TOtherMaterialsImpl::TOtherMaterialsImpl(TOtherStudyMaterialsImpl* Owner, std::u
 {
     TestReadElement<EOtherMaterialError>(MaterialsFunction, Owner, Element, "OtherMaterials", "Element==NULL");
     MSectionOwner = Owner;
-    MElement = std::move(Element);
+    SetKept(std::move(Element));
     Load();
 }
 
@@ -779,7 +771,7 @@ void TOtherMaterialsImpl::Changed()
 TOtherStudyMaterialsImpl::TOtherStudyMaterialsImpl(TStudyDescriptionImpl* Owner) : MOwner(Owner)
 {
     TestOwner<EStudyDescriptionError>(StudyMaterialsFunction, Owner);
-    MElement = std::make_unique<XML::TElement>("OtherStudyMaterials");
+    SetKept(std::make_unique<XML::TElement>("OtherStudyMaterials"));
     for (auto& list : MLists)
         list = std::make_unique<Jovstat::TOtherMaterials>(new TOtherMaterialsImpl(this));
 }
@@ -790,7 +782,7 @@ TOtherStudyMaterialsImpl::TOtherStudyMaterialsImpl(TStudyDescriptionImpl* Owner,
     TestReadElement<EStudyDescriptionError>(StudyMaterialsFunction, Owner, Element, "OtherStudyMaterials",
                                             "Element==NULL");
     MOwner = Owner;
-    MElement = std::move(Element);
+    SetKept(std::move(Element));
     for (int i = 0; i < 4; ++i)
         MLists[i] = TakeWrappedPart<Jovstat::TOtherMaterials, TOtherMaterialsImpl>(Kept(), StudyMaterialsWrappers[i],
                                                                                   "OtherMaterials", this);
@@ -824,7 +816,7 @@ constexpr const char* StudyFunction = "TStudyDescriptionImpl::InvalidOp";
 TStudyDescriptionImpl::TStudyDescriptionImpl(TDescriptionOwner* Owner) : MOwner(Owner)
 {
     TestOwner<EStudyDescriptionError>(StudyFunction, Owner);
-    MElement = std::make_unique<XML::TElement>("StudyDesc");
+    SetKept(std::make_unique<XML::TElement>("StudyDesc"));
     MCitation = CreatePart();
     MScope = std::make_unique<Jovstat::TStudyScope>(new TStudyScopeImpl(this));
     MMethodology = std::make_unique<Jovstat::TMethodology>(new TMethodologyImpl(this));
@@ -835,7 +827,7 @@ TStudyDescriptionImpl::TStudyDescriptionImpl(TDescriptionOwner* Owner) : MOwner(
 TStudyDescriptionImpl::TStudyDescriptionImpl(TDescriptionOwner* Owner, std::unique_ptr<XML::TElement>&& Element)
 {
     TestReadElement<EStudyDescriptionError>(StudyFunction, Owner, Element, "StudyDesc", "Element==NULL.");
-    MElement = std::move(Element);
+    SetKept(std::move(Element));
     MCitation = TakeManagedPart(*this, TakeChild(Kept(), "Citation"));
     MScope = TakePart<Jovstat::TStudyScope, TStudyScopeImpl>(Kept(), "Scope", this);
     MMethodology = TakePart<Jovstat::TMethodology, TMethodologyImpl>(Kept(), "Methodology", this);

@@ -12,6 +12,7 @@
 #include "jovstat/impl/DescriptionListsImpl.h"
 #include "jovstat/impl/LinkImpl.h"
 #include "jovstat/impl/PartsManager.h"
+#include "xml/SectionElement.h"
 
 namespace JovstatImpl {
 
@@ -28,7 +29,8 @@ protected:
     ~TDescriptionOwner() = default;
 };
 
-// What the sections below share: the kept and the built element.
+// What the sections below share: the kept and the built element, set once the constructor's
+// tests passed.
 class TSection {
 public:
     TSection(const TSection&) = delete;
@@ -38,16 +40,16 @@ protected:
     TSection() = default;
     ~TSection();
 
-    XML::TElement& Kept() const { return *MElement; }
-    bool HasKept() const;
+    void SetKept(std::unique_ptr<XML::TElement> Element);
+    XML::TElement& Kept() const { return *MSection->GetKept(); }
+    bool HasKept() const { return MSection->HasKeptOwnContent(); }
     // Null when the built element is current; otherwise the built element, newly a copy of the
     // kept one, for the section to write its fields into.
-    XML::TElement* StartBuild();
-    XML::TElement* Built() const { return MCachedElement.get(); }
-    void DropBuilt() { MCachedElement.reset(); }
+    XML::TElement* StartBuild() { return MSection->StartBuild(); }
+    XML::TElement* Built() const { return MSection->GetBuilt(); }
+    void DropBuilt() { MSection->DropBuilt(); }
 
-    std::unique_ptr<XML::TElement> MElement;
-    std::unique_ptr<XML::TElement> MCachedElement;
+    std::unique_ptr<XML::TSectionElement> MSection;
 };
 
 class TDocumentDescriptionImpl : public TLinkManager,

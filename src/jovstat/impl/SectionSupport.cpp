@@ -1,33 +1,19 @@
 #include "jovstat/impl/SectionSupport.h"
 
-#include "xml/CharData.h"
 #include "xml/CloneElement.h"
 #include "xml/Element.h"
-#include "xml/impl/ElementImpl.h"
+#include "xml/SectionElement.h"
 
 namespace JovstatImpl {
 
 std::string ElementNameMismatch(const XML::TElement& Element, const std::string& Name)
 {
-    const std::string name = Element.GetName();
-    if (name == Name)
-        return std::string();
-    return "Expected '" + Name + "' element, got '" + name + "' element.";
+    return std::string(Element.GetName()) == Name ? std::string() : XML::ExpectedElementText(Name, &Element);
 }
 
 bool HasKeptContent(const XML::TElement& Element)
 {
-    if (Element.GetAttributeCount() > 0)
-        return true;
-    // A block is stored with line breaks between its elements; what they leave behind once the
-    // readers took the elements out is empty character data, no content of the element's own.
-    const XMLImpl::TElementImpl& impl = *Element.GetImpl();
-    for (unsigned i = 0; i < impl.GetContentCount(); ++i) {
-        const auto* text = dynamic_cast<const XML::TCharData*>(impl.GetContent(i));
-        if (!text || !text->GetText().empty())
-            return true;
-    }
-    return false;
+    return XML::HasOwnContent(&Element);
 }
 
 std::unique_ptr<XML::TElement> TakeChild(XML::TElement& Element, const std::string& Name)
@@ -53,12 +39,12 @@ std::unique_ptr<XML::TElement> CloneOf(const XML::TElement& Element)
 
 void AppendCopy(XML::TElement& Parent, const XML::TElement* Child)
 {
-    Parent.AddElement(XML::CloneElement(Child));
+    XML::AppendCopy(&Parent, Child);
 }
 
 void AppendWrapped(XML::TElement& Parent, const std::string& Wrapper, const XML::TElement* Child)
 {
-    Parent.AddElement(Wrapper)->AddElement(XML::CloneElement(Child));
+    XML::AppendWrapped(&Parent, Wrapper, Child);
 }
 
 } // namespace JovstatImpl
