@@ -21,12 +21,6 @@ std::string Faults(const std::vector<std::string>& Faults)
     return text;
 }
 
-std::string DataDscr(const Palvoro::TStudy& Study)
-{
-    const auto document = Codebook(Study);
-    return Text(*document->GetRootElement()->GetElement("dataDscr"));
-}
-
 TEST(DDIWritersTest, FileDescriptionsNameTheirDatasetKeysAndRelations)
 {
     TStudyFixture study("dataset 5 cases 0\nend\n"
