@@ -6,10 +6,14 @@
 #include "core/TypeConversion.h"
 #include "study-dump/StatsDump.h"
 #include "study-dump/StudyDump.h"
+#include "study-dump/TreeDump.h"
 
 namespace {
 
-void Help(std::ostream& Out) { Out << StudyDump::HelpText << "\n" << StudyDump::StatsHelpText; }
+void Help(std::ostream& Out)
+{
+    Out << StudyDump::HelpText << "\n" << StudyDump::StatsHelpText << StudyDump::TreeHelpText;
+}
 
 } // namespace
 
@@ -22,6 +26,8 @@ int main(int argc, char** argv)
     StudyDump::TDumpOptions options;
     bool stats = false;
     bool html = false;
+    bool tree = false;
+    std::string uiLang;
     std::int32_t htmlID = 0;
     std::string file;
     for (int i = 1; i < argc; ++i) {
@@ -33,6 +39,14 @@ int main(int argc, char** argv)
         if ((arg == "--values" || arg == "--lang" || arg == "--psd-text") && i + 1 < argc &&
             StudyDump::ParseDumpOption(arg, argv[i + 1], options)) {
             ++i;
+            continue;
+        }
+        if (arg == "--tree") {
+            tree = true;
+            continue;
+        }
+        if (arg == "--ui-lang" && i + 1 < argc) {
+            uiLang = argv[++i];
             continue;
         }
         if (arg == "--stats") {
@@ -54,6 +68,8 @@ int main(int argc, char** argv)
         Help(std::cerr);
         return 2;
     }
+    if (tree)
+        return StudyDump::DumpTree(file, uiLang, std::cout);
     if (html)
         return StudyDump::DumpStatisticsHTML(file, htmlID, std::cout);
     const int result = StudyDump::DumpStudy(file, options, std::cout);
