@@ -15,7 +15,13 @@
 #include "tests/core/InternalErrorCatcher.h"
 #include "tests/fileutils/TestSupport.h"
 #include "tests/palvoro/XmlText.h"
+#include "templates/ResDescTemplateIO.h"
 #include "templates/ResDescTemplates.h"
+#include "tests/templates/SampleTemplates.h"
+#include "palvoro/container/Study.h"
+#include "palvoro/container/impl/StudyImpl.h"
+#include "palvoro/resources/ExternalResources.h"
+#include "palvoro/resources/impl/ExternalResourcesImpl.h"
 #include "study-dump/StudyDump.h"
 #include "translation/ItemDescKeys.h"
 #include "xml/Element.h"
@@ -360,6 +366,79 @@ TEST(ResDescBindingsTest, EveryBindingReachesItsOwnField)
         case 7: CheckBinding<TDatePeriodsEdit>(row, index, *edit, description); break;
         }
     }
+}
+
+// What an item shows through the kind base of its template item's own kind, as the pages cast;
+// "(no kind)" when the binding is not of that kind.
+std::string Shown(const TItemEdit& Edit, int Kind, Palvoro::TResourceDescriptionPointer Description)
+{
+    auto as = [&](auto* Base) -> std::string {
+        using TBase = std::remove_const_t<std::remove_pointer_t<decltype(Base)>>;
+        const auto* edit = dynamic_cast<const TBase*>(&Edit);
+        return edit ? Stored(edit->Get(Description)) : "(no kind)";
+    };
+    switch (Kind) {
+    case 0: return as(static_cast<const TSingleLineEdit*>(nullptr));
+    case 1: return as(static_cast<const TMultiLineEdit*>(nullptr));
+    case 2: return as(static_cast<const TSingleLineListEdit*>(nullptr));
+    case 3: return as(static_cast<const TMultiLineListEdit*>(nullptr));
+    case 4: return as(static_cast<const TDateEdit*>(nullptr));
+    case 5: return as(static_cast<const TDateListEdit*>(nullptr));
+    case 6: return as(static_cast<const TDateRangeEdit*>(nullptr));
+    case 7: return as(static_cast<const TDatePeriodsEdit*>(nullptr));
+    }
+    return "(no kind)";
+}
+
+// The sample's templates read with the real manager, then every item of every tab shown for
+// every description of the read-only sample, in both languages: nothing changes.
+TEST(ResDescBindingsTest, TheSampleTemplatesShowEveryDescription)
+{
+    const auto manager = CreateItemEditManager();
+    const std::string text = Testing::SampleProgramSpecificText("PALVORO_TAVRANE_EMBEDDED_RESDESC_TEMPLATE");
+    const auto templates = ResDescTemplateIO::ReadTemplates(text, *manager);
+    ASSERT_EQ(templates->Count(), 2);
+    std::set<std::string> named;
+    for (int t = 0; t < templates->Count(); ++t) {
+        const TTabGroup& group = templates->Get(t).GetTabGroup();
+        for (int k = 0; k < group.Count(); ++k)
+            for (int i = 0; i < group.Get(k).Count(); ++i)
+                named.insert(group.Get(k).Get(i)->GetID());
+    }
+    std::set<std::string> all;
+    for (const TRow& row : Rows)
+        all.insert(row.ID);
+    EXPECT_EQ(named, all) << "only the unknown identifier is dropped";
+
+    const std::string before = Testing::ReadWholeFile(PALVORO_DEMO_STUDY);
+    {
+        Palvoro::TStudy study{FileUtils::TFileName(PALVORO_DEMO_STUDY), true};
+        Palvoro::TExternalResources& resources = study.GetExternalResources();
+        for (const char* language : {"NO", "EN"}) {
+            study.SetActiveLang(language);
+            for (int d = 0; d < resources.ExtResDefCount(); ++d) {
+                const Palvoro::TResourceDescriptionPointer description =
+                    resources.GetImpl()->GetExtResDef(d)->GetResourceDescription();
+                for (int t = 0; t < templates->Count(); ++t) {
+                    const TTabGroup& group = templates->Get(t).GetTabGroup();
+                    for (int k = 0; k < group.Count(); ++k)
+                        for (int i = 0; i < group.Get(k).Count(); ++i) {
+                            const TTabItem& item = *group.Get(k).Get(i);
+                            EXPECT_NE(Shown(*manager->Get(item.GetID()), item.GetKind(), description), "(no kind)")
+                                << item.GetID();
+                        }
+                }
+            }
+            // A text answers in the active language; a list item without its own text in the default.
+            const auto& title = dynamic_cast<const TSingleLineEdit&>(*manager->Get("Titles_Title"));
+            const auto& languages = dynamic_cast<const TSingleLineListEdit&>(*manager->Get("Languages"));
+            EXPECT_EQ(title.Get(resources.GetImpl()->GetExtResDef(0)->GetResourceDescription()).GetText(),
+                      std::string(language) == "NO" ? "Spørreskjema" : "Questionnaire");
+            EXPECT_EQ(languages.Get(resources.GetImpl()->GetExtResDef(2)->GetResourceDescription()).Get(0).GetText(), "en");
+        }
+        EXPECT_EQ(study.GetImpl()->GetStatus(), 0) << "showing changed the study";
+    }
+    EXPECT_EQ(Testing::ReadWholeFile(PALVORO_DEMO_STUDY), before);
 }
 
 TEST(ResDescBindingsTest, GetGivesCopiesAndAnEmptyPointerIsABrokenCall)

@@ -2,6 +2,7 @@
 // managers that bind the identifiers the sample names, and labelled in every shipped language.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 #include <string>
@@ -168,14 +169,30 @@ TEST(SampleTemplatesTest, TheResourceDescriptionTemplateIsStoredUnchangedAndRead
     for (const auto& binding : ResDescBindings)
         manager.Install(Memory::TShared<ResDescTemplates::TItemEdit>(new Testing::TStubResDescEdit(binding.ID, binding.Kind)));
     const auto set = ResDescTemplateIO::ReadTemplates(text, manager);
-    ASSERT_EQ(set->Count(), 1);
+    ASSERT_EQ(set->Count(), 2);
+    EXPECT_EQ(set->GetDefaultName(), "Other materials");
+    EXPECT_EQ(set->Get(1).GetName(), "Data files");
     std::set<int> kinds;
-    int count = 0;
-    const ResDescTemplates::TTabGroup& group = set->Get(0).GetTabGroup();
-    for (int k = 0; k < group.Count(); ++k)
-        for (int i = 0; i < group.Get(k).Count(); ++i, ++count)
-            kinds.insert(group.Get(k).Get(i)->GetKind());
-    EXPECT_EQ(count, static_cast<int>(ItemIDs(text).size())) << "every identifier is bound";
+    std::vector<std::string> read;
+    for (int t = 0; t < set->Count(); ++t) {
+        const ResDescTemplates::TTabGroup& group = set->Get(t).GetTabGroup();
+        for (int k = 0; k < group.Count(); ++k)
+            for (int i = 0; i < group.Get(k).Count(); ++i) {
+                kinds.insert(group.Get(k).Get(i)->GetKind());
+                read.push_back(group.Get(k).Get(i)->GetID());
+            }
+    }
+    // Every item the manager binds is read, the others are left out (the real manager binds all
+    // but one: the item-edit tests read the sample with it).
+    std::vector<std::string> bound;
+    for (const std::string& id : ItemIDs(text))
+        if (manager.Contains(id))
+            bound.push_back(id);
+    std::sort(read.begin(), read.end());
+    std::sort(bound.begin(), bound.end());
+    EXPECT_EQ(read, bound);
+    const std::vector<std::string> all = ItemIDs(text);
+    EXPECT_NE(std::find(all.begin(), all.end(), "Titles_Subtitle"), all.end()) << "the sample names an unknown item";
     EXPECT_EQ(kinds.size(), 8u) << "every kind occurs";
 }
 

@@ -72,7 +72,7 @@ TEST(SampleResourcesTest, TheDumpWalksLikeThePaneInEitherLanguage)
     const std::string no = Dump("NO");
     EXPECT_TRUE(Has(no, "resdesc def=0 Titles/Title \"Spørreskjema\""));
     // No Norwegian text: the default text shows.
-    EXPECT_TRUE(Has(no, "resdesc def=0 Format/FormatMedium \"Electronic\""));
+    EXPECT_TRUE(Has(no, "resdesc def=2 Languages[0] \"en\""));
 }
 
 TEST(SampleResourcesTest, ReadingTheSampleMarksNothingChanged)
