@@ -510,11 +510,11 @@ void TMainForm::dropEvent(QDropEvent* Event)
     OpenDroppedFiles(files);
 }
 
-void TMainForm::HistoryItemClick(QAction* Item)
+void TMainForm::HistoryItemClick(QAction* MenuItem)
 {
     PALVORO_TRACE("TMainForm::HistoryItemClick");
-    PALVORO_ASSERT(Item != nullptr);
-    const int index = Item->data().toInt();
+    PALVORO_ASSERT(MenuItem!=NULL);
+    const int index = MenuItem->data().toInt();
     const std::string name = MReopenList->Get(index);
     if (FileUtils::FileExists(FileUtils::TFileName(name))) {
         OpenStudy(FileUtils::TFileName(name));

@@ -48,8 +48,8 @@ void TReopenList::Delete(int Index) { Remove(Get(Index)); }
 
 std::string TReopenList::Get(int Index) const
 {
-    PALVORO_ASSERT(Index >= 0);
-    PALVORO_ASSERT(Index < Count());
+    PALVORO_ASSERT(Index>=0);
+    PALVORO_ASSERT(Index<Count());
     return *std::next(MEntries.begin(), Index);
 }
 

@@ -46,8 +46,15 @@ private:
 
 const std::string& XdgRoot()
 {
-    static TTempFolder folder;
-    return folder.Path();
+    // A death-test child runs the program anew: it shares its parent's folders.
+    static const std::string root = [] {
+        if (const char* shared = std::getenv("PALVORO_OMBRIX_TEST_XDG"); shared != nullptr && shared[0] != '\0')
+            return std::string(shared);
+        static TTempFolder folder;
+        setenv("PALVORO_OMBRIX_TEST_XDG", folder.Path().c_str(), 1);
+        return folder.Path();
+    }();
+    return root;
 }
 
 TFreshRegistry::TFreshRegistry()

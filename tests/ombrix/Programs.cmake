@@ -11,3 +11,13 @@ foreach(db PalvoroOmbrix PalvoroCommon PalvoroItemDesc)
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_BINARY_DIR}/bin/${db}.pldb $<TARGET_FILE_DIR:test_ombrix>
     VERBATIM)
 endforeach()
+
+
+# The real program under xvfb, one xvfb at a time (parallel xvfb-run -a races for displays).
+find_program(XVFB_RUN xvfb-run)
+if(XVFB_RUN)
+  add_test(NAME ombrix_program COMMAND test_ombrix --gtest_filter=ProgramTest.*)
+  set_tests_properties(ombrix_program PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PALVORO_XVFB_RUNS=1"
+    RESOURCE_LOCK xvfb LABELS pictures TIMEOUT 240)
+endif()
