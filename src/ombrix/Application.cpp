@@ -134,12 +134,8 @@ int RunProgram(int Argc, char** Argv)
     try {
         PALVORO_TRACE("WinMain");
         TApplication application(Argc, Argv);
-        std::vector<std::string> arguments;
-        // Qt has taken its own options out of the argument vector.
-        const QStringList qtArguments = QCoreApplication::arguments();
-        for (qsizetype i = 1; i < qtArguments.size(); ++i)
-            arguments.push_back(qtArguments[i].toStdString());
-        SetArguments(arguments);
+        // The application object has taken Qt's own options out of the argument vector.
+        SetArguments(std::vector<std::string>(Argv + (Argc > 0 ? 1 : 0), Argv + Argc));
         std::unique_ptr<TTestMode> testMode;
         if (const char* folder = std::getenv("PALVORO_OMBRIX_TEST_DIR"); folder != nullptr && folder[0] != '\0')
             testMode = std::make_unique<TTestMode>(folder);

@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QPainter>
 #include <QScreen>
 #include <QSplitter>
 #include <QTableView>
@@ -31,6 +30,7 @@
 #include "components/PageControlEx.h"
 #include "components/RegistryKey.h"
 #include "core/Assert.h"
+#include "core/SourceInfo.h"
 #include "core/MessageBoxes.h"
 #include "core/StringUtils.h"
 #include "core/Tracker.h"
@@ -80,55 +80,20 @@ void ShowKeyMessage(const Translation::Keys::TKey& Key, const std::string& FileN
     ShowWarningMessage(text, db.GetMessageTitle(Key));
 }
 
-// The six node pictures, painted: closed and open folder, page, table, lines, DC page.
+// The six node pictures, in the order of the node images, from data/icons.
 QIcon NodeIcon(int Image, int Selected)
 {
-    auto paint = [](int Index) {
-        QPixmap pixmap(17, 16);
-        pixmap.fill(Qt::transparent);
-        QPainter p(&pixmap);
-        switch (Index) {
-        case niFolder:
-        case niOpenFolder:
-            p.setPen(QColor(150, 110, 20));
-            p.setBrush(Index == niFolder ? QColor(240, 200, 80) : QColor(255, 225, 130));
-            p.drawRect(1, 4, 14, 10);
-            p.drawRect(1, 2, 6, 2);
-            break;
-        case niPage:
-        case niDublinCore:
-            p.setPen(QColor(90, 90, 90));
-            p.setBrush(Qt::white);
-            p.drawRect(3, 1, 10, 14);
-            if (Index == niDublinCore) {
-                p.setFont(QFont("Sans", 5, QFont::Bold));
-                p.setPen(QColor(20, 60, 160));
-                p.drawText(QRect(3, 3, 11, 11), Qt::AlignCenter, "DC");
-            } else {
-                for (int y = 4; y < 14; y += 3)
-                    p.drawLine(5, y, 11, y);
-            }
-            break;
-        case niTable:
-            p.setPen(QColor(40, 80, 140));
-            p.setBrush(Qt::white);
-            p.drawRect(1, 2, 14, 12);
-            for (int x = 5; x < 15; x += 4)
-                p.drawLine(x, 2, x, 14);
-            for (int y = 6; y < 14; y += 4)
-                p.drawLine(1, y, 15, y);
-            break;
-        default:
-            p.setPen(QColor(90, 90, 90));
-            for (int y = 3; y < 15; y += 3)
-                p.drawLine(2, y, 14, y);
-        }
-        return pixmap;
+    static const char* const Files[] = {"node-folder", "node-open-folder", "node-page",
+                                        "node-table",  "node-lines",       "node-dc"};
+    auto picture = [](int Index) {
+        return QPixmap(QString(":/icons/") + Files[Index >= 0 && Index < 6 ? Index : 0] + ".xpm");
     };
-    QIcon icon(paint(Image));
-    icon.addPixmap(paint(Selected), QIcon::Selected);
+    QIcon icon(picture(Image));
+    icon.addPixmap(picture(Selected), QIcon::Selected);
     return icon;
 }
+
+QIcon ActionIcon(const char* Name) { return QIcon(QString(":/icons/") + Name + ".xpm"); }
 
 std::string Canonical(const std::string& Name)
 {
@@ -221,6 +186,10 @@ void TMainForm::CreateControls()
                                      QKeySequence(), false);
     QAction* copy = NewAction("CopyAction", "Copy", "Copy", QKeySequence("Ctrl+C"), false);
     QAction* selectAll = NewAction("SelectAllAction", "Select All", "Select All", QKeySequence("Ctrl+A"), false);
+    MOpenAction->setIcon(ActionIcon("action-open"));
+    copy->setIcon(ActionIcon("action-copy"));
+    exportDataset->setIcon(ActionIcon("action-export-dataset"));
+    exportDDI->setIcon(ActionIcon("action-export-ddi"));
     connect(MOpenAction, &QAction::triggered, this, [this] { OpenActionExecute(); });
     connect(MExitAction, &QAction::triggered, this, [this] { close(); });
     connect(MAboutAction, &QAction::triggered, this, [this] { AboutActionExecute(); });
@@ -228,6 +197,8 @@ void TMainForm::CreateControls()
     MMainToolBar = addToolBar("MainToolBar");
     MMainToolBar->setObjectName("MainToolBar");
     MMainToolBar->setMovable(false);
+    MMainToolBar->setIconSize(QSize(19, 17));
+    MMainToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     MMainToolBar->addSeparator();
     MMainToolBar->addAction(MOpenAction);
     MMainToolBar->addSeparator();
@@ -653,9 +624,13 @@ namespace {
 Utils::TMappedNode& Selected(QTreeWidget* View, Utils::TNodeMap& Map, const std::string& Function)
 {
     QTreeWidgetItem* item = View->currentItem();
-    PALVORO_INVARIANT(item != nullptr, "Nothing selected.", "TMainForm::" + Function);
+    if (item == nullptr)
+        Shell::InvariantTest("StudyView->Selected!=NULL", "Nothing selected.", "TMainForm::" + Function, PALVORO_FILE,
+                             __LINE__);
     const int id = item->data(0, Qt::UserRole).toInt();
-    PALVORO_INVARIANT(id != 0, "Invalid node.", "TMainForm::" + Function);
+    if (id == 0)
+        Shell::InvariantTest("StudyView->Selected->Data!=NULL", "Invalid node.", "TMainForm::" + Function,
+                             PALVORO_FILE, __LINE__);
     return Map.GetMappedNode(id);
 }
 

@@ -81,7 +81,7 @@ QEvent::Type LanguageChangedEvent()
 
 void LoadComponent(const std::string& FormKey, QObject* Component, LangDB::TLanguageDB& Database)
 {
-    PALVORO_INVARIANT(Component != nullptr, "Invalid parameter.", "LoadComponent");
+    PALVORO_INVARIANT(Component!=NULL, "Invalid parameter.", "LoadComponent");
     if (const auto* button = qobject_cast<QToolButton*>(Component); button != nullptr && button->defaultAction())
         return;
     const std::string name = Component->objectName().toStdString();
@@ -131,13 +131,13 @@ void ClearSpeedButtonCaptions(QWidget* Owner)
 
 void LoadForm(QWidget* Form, LangDB::TLanguageDB& Database)
 {
-    PALVORO_INVARIANT(Form != nullptr, "Invalid parameter.", "LoadForm");
+    PALVORO_INVARIANT(Form!=NULL, "Invalid parameter.", "LoadForm");
     LoadForm(Form, Form->objectName().toStdString(), Database);
 }
 
 void LoadForm(QWidget* Form, const std::string& FormKey, LangDB::TLanguageDB& Database)
 {
-    PALVORO_INVARIANT(Form != nullptr, "Invalid parameter.", "Translation::LoadForm");
+    PALVORO_INVARIANT(Form!=NULL, "Invalid parameter.", "Translation::LoadForm");
     const std::string caption = Database.GetFormCaption(FormKey);
     if (!caption.empty())
         Form->setWindowTitle(Q(caption));
@@ -148,7 +148,7 @@ void LoadForm(QWidget* Form, const std::string& FormKey, LangDB::TLanguageDB& Da
 
 void LoadFrame(TFrame* Frame, LangDB::TLanguageDB& Database)
 {
-    PALVORO_INVARIANT(Frame != nullptr, "Invalid parameter.", "LoadFrame");
+    PALVORO_INVARIANT(Frame!=NULL, "Invalid parameter.", "LoadFrame");
     Frame->setToolTip(QString());
     LoadOwned(Frame, Frame->objectName().toStdString(), Database);
     SendLanguageChanged(Frame);
