@@ -29,7 +29,15 @@
 #include "palvoro/variables/impl/ExtendedVarInfo.h"
 #include "palvoro/variables/impl/VariableDocumentationImpl.h"
 #include "palvoro/variables/impl/VariableImpl.h"
+#include "palvoro/descriptions/AccessConditions.h"
+#include "palvoro/descriptions/AccessPermissions.h"
+#include "palvoro/descriptions/Availability.h"
 #include "palvoro/descriptions/DocumentDescription.h"
+#include "palvoro/descriptions/OtherMaterials.h"
+#include "palvoro/descriptions/OtherStudyMaterials.h"
+#include "palvoro/descriptions/UseStatement.h"
+#include "palvoro/lists/Contacts.h"
+#include "palvoro/lists/StorageLocations.h"
 #include "palvoro/container/Exceptions.h"
 #include "palvoro/resources/ExternalResources.h"
 #include "palvoro/resources/ResourceDescriptionIO.h"
@@ -401,6 +409,47 @@ inline void ReadExternalResources(Palvoro::TStudy& Study)
     WriteBack(resources.GetElement());
 }
 
+inline void ReadOtherMaterials(const Palvoro::TOtherMaterials& Materials)
+{
+    for (int k = 0; k < Materials.Count(); ++k) {
+        const Palvoro::TOtherMaterial& item = *Materials.Get(k);
+        item.GetURI();
+        item.GetTitle();
+        item.GetDescription();
+        item.GetNotes();
+    }
+}
+
+inline void ReadStudyDescription(Palvoro::TStudy& Study)
+{
+    const Palvoro::TStudyDescription& desc = Study.GetStudyDescription();
+    desc.GetCitation()->GetTitleStatement()->GetTitle();
+    const Palvoro::TAccessConditions& access = *desc.GetAccessConditions();
+    const Palvoro::TAvailability& a = *access.GetAvailability();
+    a.GetMedia();
+    for (int k = 0; k < a.GetStorageLocations()->Count(); ++k)
+        a.GetStorageLocations()->Get(k);
+    const Palvoro::TUseStatement& u = *access.GetUseStatement();
+    for (const Palvoro::TAccessPermissions* p : {u.GetConfidentialityDeclaration(), u.GetSpecialPermissions()}) {
+        p->GetText();
+        p->IsRequired();
+        p->GetFormNumber();
+        p->GetURI();
+    }
+    for (int k = 0; k < u.GetContacts()->Count(); ++k)
+        u.GetContacts()->Get(k);
+    for (const Palvoro::TLinkedText& text :
+         {a.GetOriginatingArchive(), a.GetStatus(), a.GetExtent(), a.GetCompleteness(), a.GetFileCount(), a.GetNotes(),
+          u.GetRestrictions(), u.GetCitationRequirement(), u.GetDepositRequirement(), u.GetConditions(),
+          u.GetDisclaimer(), access.GetNotes()})
+        text.GetText();
+    const Palvoro::TOtherStudyMaterials& related = *desc.GetOtherStudyMaterials();
+    for (const Palvoro::TOtherMaterials* list : {related.GetRelatedMaterials(), related.GetRelatedStudies(),
+                                                 related.GetRelatedPublications(), related.GetReferences()})
+        ReadOtherMaterials(*list);
+    WriteBack(Study.GetStudyDescription().GetImpl()->GetElement());
+}
+
 inline void ReadAll(Palvoro::TStudy& Study)
 {
     Guarded([&] { ReadLanguages(Study); });
@@ -412,8 +461,11 @@ inline void ReadAll(Palvoro::TStudy& Study)
             text.GetText();
         WriteBack(Study.GetDocumentDescription().GetImpl()->GetElement());
     });
-    Guarded([&] { WriteBack(Study.GetStudyDescription().GetImpl()->GetElement()); });
-    Guarded([&] { WriteBack(Study.GetOtherMaterials().GetImpl()->GetElement()); });
+    Guarded([&] { ReadStudyDescription(Study); });
+    Guarded([&] {
+        ReadOtherMaterials(Study.GetOtherMaterials());
+        WriteBack(Study.GetOtherMaterials().GetImpl()->GetElement());
+    });
     Guarded([&] { ReadExternalResources(Study); });
     Guarded([&] { ReadVarGroups(Study); });
     ReadProgramSpecificData(Study);

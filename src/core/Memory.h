@@ -114,6 +114,15 @@ public:
         delete value;
     }
 
+    // Hands the owned object back without deleting it; the cell is empty afterwards, so copies
+    // that still share it fail their next access.
+    T* ReleasePointer()
+    {
+        PALVORO_INVARIANT(MIsOwner, "Trying to release unowned pointer.", "TSafePointer<T>::ReleasePointer");
+        MIsOwner = false;
+        return std::exchange(MValue->Value, nullptr);
+    }
+
     bool IsSet() const { return MValue->Value != nullptr; }
     bool IsOwner() const { return MIsOwner; }
 

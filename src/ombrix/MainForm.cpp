@@ -37,6 +37,7 @@
 #include "errorreport/ProgramIdentity.h"
 #include "fileutils/FileUtils.h"
 #include "itemedits/ResDescItemEdits.h"
+#include "itemedits/StudyItemEdits.h"
 #include "ombrix/Dialogs.h"
 #include "ombrix/Forms.h"
 #include "ombrix/ReopenList.h"
@@ -117,8 +118,7 @@ TMainForm::TMainForm(Components::TRegistryKey* RegistryKey) : QMainWindow(nullpt
     setAcceptDrops(true);
     MItemsDesc = std::make_unique<Templates::TTemplateItemsDesc>(Translation::GetItemDescLangDB());
     MResDescItemsDesc = std::make_unique<ResDescTemplates::TTemplateItemsDesc>(Translation::GetItemDescLangDB());
-    // The study bindings join here; until then the templates keep only the items a manager knows.
-    MItemEditManager = std::make_unique<Templates::TItemEditManager>();
+    MItemEditManager = Templates::CreateItemEditManager();
     MResDescItemEditManager = ResDescTemplates::CreateItemEditManager();
     MPageBuilders = Pages::CreatePageBuilders();
     MReopenList = std::make_unique<TReopenList>(MRegistryKey + FileHistoryKey, HistoryPrefix);

@@ -17,6 +17,7 @@ public:
     TStubItemEdit(std::string ID, int Kind) : MID(std::move(ID)), MKind(Kind) {}
     std::string GetID() const override { return MID; }
     int GetKind() const override { return MKind; }
+    bool IsSingleLine() const override { return false; }
 
 private:
     std::string MID;

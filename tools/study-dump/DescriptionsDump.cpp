@@ -9,19 +9,27 @@
 #include "core/ToString.h"
 #include "palvoro/container/Dataset.h"
 #include "palvoro/container/Study.h"
+#include "palvoro/descriptions/AccessConditions.h"
+#include "palvoro/descriptions/AccessPermissions.h"
+#include "palvoro/descriptions/Availability.h"
 #include "palvoro/descriptions/Citation.h"
 #include "palvoro/descriptions/DistributorStatement.h"
 #include "palvoro/descriptions/DocumentDescription.h"
 #include "palvoro/descriptions/FileDescription.h"
 #include "palvoro/descriptions/Holdings.h"
+#include "palvoro/descriptions/OtherMaterials.h"
+#include "palvoro/descriptions/OtherStudyMaterials.h"
 #include "palvoro/descriptions/ProductionStatement.h"
+#include "palvoro/descriptions/StudyDescription.h"
 #include "palvoro/descriptions/TitleStatement.h"
+#include "palvoro/descriptions/UseStatement.h"
 #include "palvoro/lists/Acknowledgments.h"
 #include "palvoro/lists/Authors.h"
 #include "palvoro/lists/Contacts.h"
 #include "palvoro/lists/Distributors.h"
 #include "palvoro/lists/Fundings.h"
 #include "palvoro/lists/Producers.h"
+#include "palvoro/lists/StorageLocations.h"
 #include "palvoro/texts/Link.h"
 #include "palvoro/texts/LinkedText.h"
 #include "palvoro/texts/Version.h"
@@ -66,6 +74,11 @@ public:
         out << "\n";
     }
 
+    void Flag(const std::string& ID, bool Value) const
+    {
+        Line(ID) << " " << (Value ? "TRUE" : "FALSE") << "\n";
+    }
+
     // Fields: name and value of each, in record order; empty ones are left out.
     void ListItem(const std::string& ID, int Index, const std::vector<std::pair<const char*, std::string>>& Fields) const
     {
@@ -97,6 +110,12 @@ private:
 std::string Narrow(const Unicode::TUnicode& Text)
 {
     return Text.GetNarrow();
+}
+
+std::vector<std::pair<const char*, std::string>> ContactFields(const Palvoro::TContact& V)
+{
+    return {{"Name", Narrow(V.Name)}, {"Affiliation", Narrow(V.Affiliation)}, {"EMail", Narrow(V.EMail)},
+            {"URI", Narrow(V.URI)}};
 }
 
 void PrintVersion(const TItems& Items, const Palvoro::TVersion& Version)
@@ -155,12 +174,7 @@ void PrintCitation(const TItems& Items, const Palvoro::TCitation& Citation)
                                                                  {"Affiliation", Narrow(V.Affiliation)},
                                                                  {"URI", Narrow(V.URI)}};
     });
-    distribution.List("Contacts", *d.GetContacts(), [](const Palvoro::TContact& V) {
-        return std::vector<std::pair<const char*, std::string>>{{"Name", Narrow(V.Name)},
-                                                                 {"Affiliation", Narrow(V.Affiliation)},
-                                                                 {"EMail", Narrow(V.EMail)},
-                                                                 {"URI", Narrow(V.URI)}};
-    });
+    distribution.List("Contacts", *d.GetContacts(), ContactFields);
     distribution.Text("DepositorName", d.GetDepositorName());
     distribution.Text("DepositorAbbreviation", d.GetDepositorAbbreviation());
     distribution.Text("DepositorAffiliation", d.GetDepositorAffiliation());
@@ -182,6 +196,54 @@ void PrintCitation(const TItems& Items, const Palvoro::TCitation& Citation)
     Items.Linked("Notes", Citation.GetNotes());
 }
 
+// Every field of the access conditions under its item identifier; a permission's flag only
+// when the permission has content.
+void PrintAccessConditions(const TItems& Items, const Palvoro::TAccessConditions& Access)
+{
+    const TItems availability = Items.Below("Availability");
+    const Palvoro::TAvailability& a = *Access.GetAvailability();
+    availability.Text("Media", a.GetMedia());
+    availability.List("StorageLocations", *a.GetStorageLocations(), [](const Palvoro::TStorageLocation& V) {
+        return std::vector<std::pair<const char*, std::string>>{{"Name", Narrow(V.Name)}, {"URI", Narrow(V.URI)}};
+    });
+    availability.Linked("OriginatingArchive", a.GetOriginatingArchive());
+    availability.Linked("Status", a.GetStatus());
+    availability.Linked("Extent", a.GetExtent());
+    availability.Linked("Completeness", a.GetCompleteness());
+    availability.Linked("FileCount", a.GetFileCount());
+    availability.Linked("Notes", a.GetNotes());
+
+    const TItems use = Items.Below("UseStatement");
+    const Palvoro::TUseStatement& u = *Access.GetUseStatement();
+    for (const auto& [name, permissions] : {std::pair{"ConfidentialityDeclaration", u.GetConfidentialityDeclaration()},
+                                            std::pair{"SpecialPermissions", u.GetSpecialPermissions()}}) {
+        if (!permissions->HasContent())
+            continue;
+        const TItems p = use.Below(name);
+        p.Text("Text", permissions->GetText());
+        p.Flag("Required", permissions->IsRequired());
+        p.Text("FormNumber", permissions->GetFormNumber());
+        p.Text("URI", permissions->GetURI());
+    }
+    use.Linked("Restrictions", u.GetRestrictions());
+    use.List("Contacts", *u.GetContacts(), ContactFields);
+    use.Linked("CitationRequirement", u.GetCitationRequirement());
+    use.Linked("DepositRequirement", u.GetDepositRequirement());
+    use.Linked("Conditions", u.GetConditions());
+    use.Linked("Disclaimer", u.GetDisclaimer());
+    Items.Linked("Notes", Access.GetNotes());
+}
+
+void PrintOtherMaterials(std::ostream& Out, const char* List, const Palvoro::TOtherMaterials& Materials)
+{
+    for (int index = 0; index < Materials.Count(); ++index) {
+        const Palvoro::TOtherMaterial& m = *Materials.Get(index);
+        Out << "othermaterial list=" << List << " index=" << index << " uri=" << Quote(m.GetURI())
+            << " title=" << Quote(m.GetTitle()) << " desc=" << Quote(m.GetDescription())
+            << " notes=" << Quote(m.GetNotes()) << "\n";
+    }
+}
+
 } // namespace
 
 void PrintDescriptions(Palvoro::TStudy& Study, std::ostream& Out)
@@ -193,6 +255,17 @@ void PrintDescriptions(Palvoro::TStudy& Study, std::ostream& Out)
     items.Linked("Status", doc.GetStatus());
     PrintCitation(items.Below("DocSource"), *doc.GetDocSource());
     items.Linked("Notes", doc.GetNotes());
+
+    const Palvoro::TStudyDescription& study = Study.GetStudyDescription();
+    const TItems studyItems(Out, "", "StudyDescription_");
+    PrintCitation(studyItems.Below("Citation"), *study.GetCitation());
+    PrintAccessConditions(studyItems.Below("AccessConditions"), *study.GetAccessConditions());
+    const Palvoro::TOtherStudyMaterials& related = *study.GetOtherStudyMaterials();
+    PrintOtherMaterials(Out, "related-materials", *related.GetRelatedMaterials());
+    PrintOtherMaterials(Out, "related-studies", *related.GetRelatedStudies());
+    PrintOtherMaterials(Out, "related-publications", *related.GetRelatedPublications());
+    PrintOtherMaterials(Out, "references", *related.GetReferences());
+    PrintOtherMaterials(Out, "study", Study.GetOtherMaterials());
 
     for (int i = 0; i < Study.DatasetCount(); ++i) {
         const Palvoro::TFileDescription& file = Study.GetDatasetAtIndex(i).GetFileDescription();

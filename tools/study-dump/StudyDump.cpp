@@ -1,5 +1,6 @@
 #include "study-dump/StudyDump.h"
 #include "study-dump/PSDDump.h"
+#include "study-dump/BindingsDump.h"
 #include "study-dump/DescriptionsDump.h"
 #include "study-dump/ResourcesDump.h"
 
@@ -56,10 +57,11 @@
 namespace StudyDump {
 
 const char* const HelpText = R"(Usage: study-dump [--vars] [--values all|N|FROM-TO] [--elements] [--extinfo]
-                   [--extres] [--resdesc-items] [--desc] [--lang CODE] [--stats]
+                   [--extres] [--resdesc-items] [--desc] [--items] [--lang CODE] [--stats]
                    FILE
        study-dump --stats-html ID FILE
        study-dump --psd-text ID FILE
+       study-dump --bindings
        study-dump --help
 
 Opens the study FILE read-only and prints, one item a line:
@@ -136,19 +138,29 @@ description gives through each of them (K as with --extres):
   rdbinding ID kind=N form=N single-line=0|1
   rditem def=K ID VALUE             in the forms of the resdesc field lines; ID[i] for list
                                     items; "rditem def=K ID -" for a field without content
-With --desc, the document description, then each dataset's file description, one field with
-content a line, ID its template item identifier:
+With --desc, the document description, the study description's citation and access
+conditions, then each dataset's file description, one field with content a line, ID its
+template item identifier:
   item ID "TEXT"                    a text
   item ID "TEXT" link title="TEXT" role="TEXT" uri="TEXT"
                                     a linked text whose link has content
   item ID DATE                      a date, YYYY[-MM[-DD]]
+  item ID TRUE|FALSE                a flag (an access permission's Required, when the
+                                    permission has content)
   item ID index=K FIELD="TEXT" ...  one list item, its fields with content in record order
   item dataset=I ID ...             the same for the file description of dataset I
                                     IDs begin DocumentDescription_ (its citations
                                     DocumentDescription_Citation_ and DocumentDescription_DocSource_,
                                     e.g. DocumentDescription_DocSource_TitleStatement_Title) or
                                     FileDescription_ (e.g. FileDescription_Version_Date); the file
-                                    name is the one the dataset line gives
+                                    name is the one the dataset line gives; StudyDescription_
+                                    (e.g. StudyDescription_AccessConditions_UseStatement_
+                                    SpecialPermissions_Required)
+  othermaterial list=L index=K uri="TEXT" title="TEXT" desc="TEXT" notes="TEXT"
+                                    each other material, after the access conditions: L is
+                                    related-materials, related-studies, related-publications
+                                    or references (the study description's lists) or study
+                                    (the study-level list)
   error NAME: MESSAGE     a description cannot be read; the dump goes on
 With --lang CODE, texts and descriptions of the study's language CODE (with the
 default-language fallback).
@@ -475,6 +487,10 @@ bool ParseDumpOption(const std::string& Option, const std::string& Value, TDumpO
         Options.Descriptions = true;
         return true;
     }
+    if (Option == "--items") {
+        Options.Items = true;
+        return true;
+    }
     if (Option == "--extres") {
         Options.ExternalResources = true;
         return true;
@@ -588,6 +604,8 @@ int DumpStudy(const std::string& FileName, const TDumpOptions& Options, std::ost
                 result = 2;
     }
     if (Options.Descriptions && !Guarded(Out, [&] { PrintDescriptions(*study, Out); }))
+        result = 2;
+    if (Options.Items && !Guarded(Out, [&] { PrintItems(*study, Out); }))
         result = 2;
     if (Options.ExternalResources &&
         !Guarded(Out, [&] { PrintExternalResources(*study, Options.Elements, Out); }))

@@ -34,6 +34,8 @@ struct TDumpOptions {
     bool ResDescItems = false;
     // The document description and each dataset's file description, field by field.
     bool Descriptions = false;
+    // Every bound item of the study read through its binding.
+    bool Items = false;
     // The study language the texts are printed in; empty for the default language.
     std::string Language;
     // Only the text of this program-specific data entry; the other lines only when it fails.
@@ -44,7 +46,7 @@ struct TDumpOptions {
 // with the next one, and the result is 2.
 int DumpStudy(const std::string& FileName, const TDumpOptions& Options, std::ostream& Out);
 
-// Reads --vars, --elements, --extinfo, --extres, --resdesc-items, --desc, --values
+// Reads --vars, --elements, --extinfo, --extres, --resdesc-items, --desc, --items, --values
 // all|N|FROM-TO, --lang CODE and --psd-text ID into Options; false for a text that is none of
 // them.
 bool ParseDumpOption(const std::string& Option, const std::string& Value, TDumpOptions& Options);

@@ -7,6 +7,7 @@
 #include "core/Exceptions.h"
 #include "fileutils/FileUtils.h"
 #include "itemedits/ResDescItemEdits.h"
+#include "itemedits/StudyItemEdits.h"
 #include "ombrix/tree/EmbeddedTemplates.h"
 #include "ombrix/tree/OpenChecks.h"
 #include "ombrix/tree/StudyTree.h"
@@ -95,7 +96,8 @@ int DumpTree(const std::string& FileName, const std::string& UILang, std::ostrea
             return 2;
         }
         Palvoro::TStudy study(name, true);
-        const Templates::TItemEditManager studyManager;
+        const std::unique_ptr<Templates::TItemEditManager> studyManagerOwner = Templates::CreateItemEditManager();
+        const Templates::TItemEditManager& studyManager = *studyManagerOwner;
         const std::unique_ptr<ResDescTemplates::TItemEditManager> resDescManager =
             ResDescTemplates::CreateItemEditManager();
         std::unique_ptr<Templates::TTemplates> templates;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/TypeConversion.h"
+#include "study-dump/BindingsDump.h"
 #include "study-dump/StatsDump.h"
 #include "study-dump/StudyDump.h"
 #include "study-dump/TreeDump.h"
@@ -12,7 +13,9 @@ namespace {
 
 void Help(std::ostream& Out)
 {
-    Out << StudyDump::HelpText << "\n" << StudyDump::StatsHelpText << StudyDump::TreeHelpText;
+    Out << StudyDump::HelpText << "\n"
+        << StudyDump::BindingsHelpText << "\n"
+        << StudyDump::StatsHelpText << StudyDump::TreeHelpText;
 }
 
 } // namespace
@@ -21,6 +24,10 @@ int main(int argc, char** argv)
 {
     if (argc == 2 && std::string(argv[1]) == "--help") {
         Help(std::cout);
+        return 0;
+    }
+    if (argc == 2 && std::string(argv[1]) == "--bindings") {
+        StudyDump::PrintBindingList(std::cout);
         return 0;
     }
     StudyDump::TDumpOptions options;
@@ -33,7 +40,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if ((arg == "--vars" || arg == "--elements" || arg == "--extinfo" ||
-             arg == "--extres" || arg == "--resdesc-items" || arg == "--desc") &&
+             arg == "--extres" || arg == "--resdesc-items" || arg == "--desc" || arg == "--items") &&
             StudyDump::ParseDumpOption(arg, std::string(), options))
             continue;
         if ((arg == "--values" || arg == "--lang" || arg == "--psd-text") && i + 1 < argc &&

@@ -1,6 +1,7 @@
 // The sample study the build makes from data/samples/demo: opened read-only, every value of
 // every variable is the value of its source, and every stored part reads.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -13,7 +14,19 @@
 #include "palvoro/container/Dataset.h"
 #include "palvoro/variables/DateVar.h"
 #include "palvoro/variables/DynamicStringVar.h"
+#include "palvoro/descriptions/AccessConditions.h"
+#include "palvoro/descriptions/AccessPermissions.h"
+#include "palvoro/descriptions/Availability.h"
 #include "palvoro/descriptions/FileDescription.h"
+#include "palvoro/descriptions/OtherMaterials.h"
+#include "palvoro/descriptions/OtherStudyMaterials.h"
+#include "palvoro/descriptions/StudyDescription.h"
+#include "palvoro/descriptions/UseStatement.h"
+#include "palvoro/descriptions/impl/OtherMaterialsImpl.h"
+#include "palvoro/descriptions/impl/StudyDescriptionImpl.h"
+#include "palvoro/lists/Contacts.h"
+#include "palvoro/lists/StorageLocations.h"
+#include "palvoro/texts/LinkedText.h"
 #include "palvoro/variables/FixedStringVar.h"
 #include "palvoro/extinfo/MissingValues.h"
 #include "palvoro/variables/NumericVar.h"
@@ -28,6 +41,7 @@
 #include "tests/palvoro/StudyTesting.h"
 #include "tests/palvoro/XmlText.h"
 #include "xml/Attribute.h"
+#include "xml/CompressedXML.h"
 
 using Palvoro::TStudy;
 
@@ -232,6 +246,159 @@ TEST_F(SampleStudyTest, AChangedCopyComesBackWithItsChangesOnly)
             differing += x[i] != y[i];
         EXPECT_EQ(differing, 0) << a->GetName();
     }
+}
+
+
+// ---- The study description's access conditions and the other materials
+
+bool Holds(const std::string& Text, const std::string& Part)
+{
+    return Text.find(Part) != std::string::npos;
+}
+
+// The identifier of a section's block, from the dump's header line ("study-desc=12").
+std::int32_t SectionBlockID(const std::string& File, const std::string& Key)
+{
+    std::ostringstream dump;
+    StudyDump::DumpStudy(File, StudyDump::TDumpOptions(), dump);
+    const std::string text = dump.str();
+    const std::size_t at = text.find(" " + Key + "=");
+    return at == std::string::npos ? 0 : std::stoi(text.substr(at + Key.size() + 2));
+}
+
+TEST_F(SampleStudyTest, EveryAccessConditionsFieldReadsInBothLanguages)
+{
+    TStudy study(PALVORO_DEMO_STUDY, true);
+    const Palvoro::TAccessConditions& access = *study.GetStudyDescription().GetAccessConditions();
+    const Palvoro::TAvailability& a = *access.GetAvailability();
+    const Palvoro::TUseStatement& u = *access.GetUseStatement();
+    const Palvoro::TAccessPermissions& conf = *u.GetConfidentialityDeclaration();
+    const Palvoro::TAccessPermissions& special = *u.GetSpecialPermissions();
+    struct TField {
+        std::function<std::string()> Get;
+        const char* English;
+        const char* Norwegian;
+    };
+    const auto text = [](auto Getter) { return [Getter] { return Getter().GetText(); }; };
+    const std::vector<TField> fields = {
+        {[&] { return a.GetMedia(); }, "Download from the archive's web site", "Nedlasting fra arkivets nettsted"},
+        {[&] { return a.GetStorageLocations()->Get(0).Name.GetNarrow(); }, "VSDA data repository", "VSDs datalager"},
+        {[&] { return a.GetStorageLocations()->Get(0).URI.GetNarrow(); }, "https://vsda.example.org/study/0412/files",
+         "https://vsda.example.org/study/0412/files"},
+        {text([&] { return a.GetOriginatingArchive(); }), "Vestrian Social Science Data Archive",
+         "Vestrias samfunnsvitenskapelige dataarkiv"},
+        {text([&] { return a.GetStatus(); }), "Available to registered users.", "Tilgjengelig for registrerte brukere."},
+        {text([&] { return a.GetExtent(); }), "24 107 persons with 27 variables", "24 107 personer med 27 variabler"},
+        {text([&] { return a.GetCompleteness(); }), "except income from abroad", "unntatt inntekt fra utlandet"},
+        {text([&] { return a.GetFileCount(); }), "2", "2"},
+        {text([&] { return a.GetNotes(); }), "other statistical formats", "andre statistikkformater"},
+        {[&] { return conf.GetText(); }, "accept the VSDA user agreement", "godta brukeravtalen til VSD"},
+        {[&] { return std::string(conf.IsRequired() ? "TRUE" : "FALSE"); }, "TRUE", "TRUE"},
+        {[&] { return conf.GetFormNumber(); }, "VSDA-UA-3", "VSD-BA-3"},
+        {[&] { return conf.GetURI(); }, "https://vsda.example.org/agreement", "https://vsda.example.org/brukeravtale"},
+        {[&] { return special.GetText(); }, "only in the archive's secure room", "bare tilgjengelige i arkivets"},
+        {[&] { return std::string(special.IsRequired() ? "TRUE" : "FALSE"); }, "FALSE", "FALSE"},
+        // Without Norwegian forms of their own, the default ones show through.
+        {[&] { return special.GetFormNumber(); }, "VSDA-SR-1", "VSDA-SR-1"},
+        {[&] { return special.GetURI(); }, "https://vsda.example.org/secure-room", "https://vsda.example.org/secure-room"},
+        {text([&] { return u.GetRestrictions(); }), "written consent of the producer", "skriftlig samtykke fra produsenten"},
+        {[&] { return u.GetContacts()->Get(0).Name.GetNarrow(); }, "User services", "Brukerservice"},
+        {[&] { return u.GetContacts()->Get(0).URI.GetNarrow(); }, "https://vsda.example.org/contact",
+         "https://vsda.example.org/kontakt"},
+        {text([&] { return u.GetCitationRequirement(); }), "must cite the study", "skal sitere studien"},
+        {text([&] { return u.GetDepositRequirement(); }), "a reference to every publication", "en henvisning til hver"},
+        {text([&] { return u.GetConditions(); }), "research, teaching and statistics", "forskning, undervisning og statistikk"},
+        {text([&] { return u.GetDisclaimer(); }), "bear no responsibility", "har ikke ansvar"},
+        {text([&] { return access.GetNotes(); }), "last reviewed in September 2024", "sist gjennomgått i september 2024"},
+    };
+    for (const TField& field : fields)
+        EXPECT_TRUE(Holds(field.Get(), field.English)) << field.Get() << " / " << field.English;
+    study.SetActiveLang("NO");
+    for (const TField& field : fields)
+        EXPECT_TRUE(Holds(field.Get(), field.Norwegian)) << field.Get() << " / " << field.Norwegian;
+}
+
+TEST_F(SampleStudyTest, EveryListOfOtherMaterialsReadsInBothLanguages)
+{
+    TStudy study(PALVORO_DEMO_STUDY, true);
+    const Palvoro::TOtherStudyMaterials& related = *study.GetStudyDescription().GetOtherStudyMaterials();
+    const Palvoro::TOtherMaterials& materials = study.GetOtherMaterials();
+    ASSERT_EQ(related.GetRelatedMaterials()->Count(), 1);
+    ASSERT_EQ(related.GetRelatedStudies()->Count(), 1);
+    ASSERT_EQ(related.GetRelatedPublications()->Count(), 2);
+    ASSERT_EQ(related.GetReferences()->Count(), 2);
+    ASSERT_EQ(materials.Count(), 4);
+    const Palvoro::TOtherMaterial& questionnaire = *related.GetRelatedMaterials()->Get(0);
+    const Palvoro::TOtherMaterial& report = *related.GetRelatedPublications()->Get(0);
+    EXPECT_EQ(questionnaire.GetURI(), "https://vsda.example.org/study/0412/files/questionnaire-en.pdf");
+    EXPECT_EQ(questionnaire.GetTitle(), "Questionnaire, English version");
+    EXPECT_EQ(related.GetRelatedStudies()->Get(0)->GetDescription(), "The previous round of the series, VSDA-0377.");
+    EXPECT_EQ(report.GetNotes(), "Main report of the survey.");
+    EXPECT_EQ(related.GetReferences()->Get(1)->GetTitle(), "Vestrian Standard Classification of Occupations 2019");
+    EXPECT_EQ(materials.Get(0)->GetNotes(), "Identical in the three interview modes.");
+    EXPECT_EQ(materials.Get(3)->GetTitle(), "Technical report");
+    study.SetActiveLang("NO");
+    EXPECT_EQ(questionnaire.GetURI(), "https://vsda.example.org/study/0412/files/sporreskjema-no.pdf");
+    EXPECT_EQ(questionnaire.GetDescription(), "Spørreskjemaet slik det ble brukt på nett, med filterinstruksjoner.");
+    EXPECT_EQ(related.GetRelatedStudies()->Get(0)->GetTitle(), "Levekårsundersøkelsen 2020");
+    EXPECT_EQ(report.GetNotes(), "Hovedrapporten fra undersøkelsen.");
+    EXPECT_EQ(related.GetReferences()->Get(0)->GetDescription(), "Brukt for variabelen EDUC.");
+    EXPECT_EQ(materials.Get(2)->GetNotes(), "Finnes bare på norsk.");
+    // No Norwegian URI: the default one shows through.
+    EXPECT_EQ(materials.Get(1)->GetURI(), "https://vsda.example.org/study/0412/files/diary.pdf");
+    EXPECT_EQ(materials.Get(1)->GetTitle(), "Dagbokskjema for tidsbruk");
+}
+
+TEST_F(SampleStudyTest, TheStudyDescriptionAndOtherMaterialsRebuildAsStored)
+{
+    TStudy study(PALVORO_DEMO_STUDY, true);
+    for (const auto& [key, element] :
+         {std::pair{"study-desc", study.GetStudyDescription().GetImpl()->GetElement()},
+          std::pair{"other-materials", study.GetOtherMaterials().GetImpl()->GetElement()}}) {
+        const std::int32_t id = SectionBlockID(PALVORO_DEMO_STUDY, key);
+        ASSERT_GT(id, 0) << key;
+        EXPECT_EQ(XML::XMLBlockText(element), XML::XMLBlockText(study.GetImpl()->ReadXMLBlock(id).get())) << key;
+    }
+}
+
+// One use-statement field changed in a writable copy: after the save only the study
+// description's element and that field's line differ; a read-only study is never written.
+TEST_F(SampleStudyTest, AChangedUseStatementRewritesOnlyTheStudyDescription)
+{
+    Testing::TScratchFolder folder;
+    const std::string copy = folder / "Demo.Palvoro";
+    std::filesystem::copy_file(PALVORO_DEMO_STUDY, copy);
+    const auto dump = [&] {
+        StudyDump::TDumpOptions options;
+        options.Elements = options.Descriptions = true;
+        std::ostringstream out;
+        StudyDump::DumpStudy(copy, options, out);
+        std::string kept;
+        std::istringstream lines(out.str());
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("header ", 0) != 0 && line.rfind("element section StudyDesc ", 0) != 0 &&
+                line.rfind("item StudyDescription_AccessConditions_UseStatement_Conditions ", 0) != 0)
+                kept += line + "\n";
+        return kept;
+    };
+    const std::string before = dump();
+    const std::string bytes = Testing::ReadWholeFile(copy);
+    {
+        TStudy study(copy, true);
+        study.GetStudyDescription().GetAccessConditions()->GetUseStatement()->SetConditions(
+            Palvoro::TLinkedText("Research only."));
+    }
+    EXPECT_EQ(Testing::ReadWholeFile(copy), bytes);
+    {
+        TStudy study(copy, false);
+        study.GetStudyDescription().GetAccessConditions()->GetUseStatement()->SetConditions(
+            Palvoro::TLinkedText("Research only."));
+        ASSERT_TRUE(study.Save());
+    }
+    TStudy study(copy, true);
+    EXPECT_EQ(study.GetStudyDescription().GetAccessConditions()->GetUseStatement()->GetConditions().GetText(),
+              "Research only.");
+    EXPECT_EQ(dump(), before);
 }
 
 } // namespace

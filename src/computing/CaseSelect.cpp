@@ -1,0 +1,582 @@
+#include "computing/CaseSelect.h"
+
+#include <cstring>
+
+#include "core/StringUtils.h"
+#include "core/TypeConversion.h"
+#include "jovstat/Dataset.h"
+
+namespace CaseSelect {
+
+namespace {
+
+const char* const NotOpened = "Dataset is not opened yet";
+
+bool IsQuoteChar(char C) { return C == '\'' || C == '"'; }
+
+char UpperAscii(char C) { return C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a' + 'A') : C; }
+
+bool IsAsciiAlnum(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9'); }
+
+// -1, 0 or 1 over unsigned bytes, a prefix first; with Fold, ASCII letters compare upper-cased.
+int CompareBytes(const std::string& S, const std::string& T, bool Fold)
+{
+    const std::size_t common = S.size() < T.size() ? S.size() : T.size();
+    for (std::size_t i = 0; i < common; ++i) {
+        const auto a = static_cast<unsigned char>(Fold ? UpperAscii(S[i]) : S[i]);
+        const auto b = static_cast<unsigned char>(Fold ? UpperAscii(T[i]) : T[i]);
+        if (a != b)
+            return a < b ? -1 : 1;
+    }
+    return S.size() == T.size() ? 0 : (S.size() < T.size() ? -1 : 1);
+}
+
+// The six operators over a three-way comparison.
+bool Decide(int Order, std::int32_t Operator)
+{
+    switch (Operator) {
+    case 1: return Order == 0;
+    case 2: return Order != 0;
+    case 3: return Order < 0;
+    case 4: return Order <= 0;
+    case 5: return Order > 0;
+    case 6: return Order >= 0;
+    default: return false;
+    }
+}
+
+// A range test: "=" inside, "<>" outside, every other operator false.
+bool DecideRange(int FromLow, int FromHigh, std::int32_t Operator)
+{
+    if (Operator == 1)
+        return FromLow >= 0 && FromHigh <= 0;
+    if (Operator == 2)
+        return FromLow < 0 || FromHigh > 0;
+    return false;
+}
+
+int Order(double X, double Y) { return X < Y ? -1 : (X > Y ? 1 : 0); }
+
+// Every comma separates; each piece trimmed; an empty text gives one empty piece.
+std::vector<std::string> SplitAtCommas(const std::string& Text)
+{
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = Text.find(',', start);
+        pieces.push_back(TrimWhiteSpace(Text.substr(start, comma == std::string::npos ? std::string::npos : comma - start)));
+        if (comma == std::string::npos)
+            return pieces;
+        start = comma + 1;
+    }
+}
+
+// Commas inside quotes do not separate; a doubled quote character inside its quotes stands for
+// one; pieces keep their quotes; empty pieces are dropped; a quote left open gives no pieces.
+std::vector<std::string> SplitQuotedAtCommas(const std::string& Text)
+{
+    std::vector<std::string> pieces;
+    std::string piece;
+    char quote = 0;
+    for (std::size_t i = 0; i < Text.size(); ++i) {
+        const char c = Text[i];
+        if (quote) {
+            if (c == quote && i + 1 < Text.size() && Text[i + 1] == quote) {
+                piece += c;
+                ++i;
+            } else {
+                if (c == quote)
+                    quote = 0;
+                piece += c;
+            }
+        } else if (IsQuoteChar(c)) {
+            quote = c;
+            piece += c;
+        } else if (c == ',') {
+            if (!piece.empty())
+                pieces.push_back(piece);
+            piece.clear();
+        } else {
+            piece += c;
+        }
+    }
+    if (quote)
+        return {};
+    if (!piece.empty())
+        pieces.push_back(piece);
+    return pieces;
+}
+
+ExcInfo Unreadable(const std::string& Piece) { return ExcInfo(ErrVoid, "Unable to interpret case selection: " + Piece); }
+
+double ToNumber(const std::string& Text) { return TypeConversion::FromString<double>(Text); }
+
+bool IsNumber(const std::string& Text) { return TypeConversion::IsConvertible<double>(Text); }
+
+} // namespace
+
+std::string OperatorText(std::int32_t Operator)
+{
+    switch (Operator) {
+    case 1: return " = ";
+    case 2: return " <> ";
+    case 3: return " < ";
+    case 4: return " <= ";
+    case 5: return " > ";
+    case 6: return " >= ";
+    default: return " ? ";
+    }
+}
+
+bool CompareNumbers(double X, std::int32_t Operator, double Y) { return Decide(Order(X, Y), Operator); }
+
+bool CompareTexts(const std::string& S, std::int32_t Operator, const std::string& T)
+{
+    return Decide(CompareBytes(S, T, false), Operator);
+}
+
+simpleRel::simpleRel(double Number, std::int32_t AOperator)
+    : Operator(AOperator), Numeric(true), Range(false), LowNumber(Number), HighNumber(Jovstat::GetSysMiss())
+{
+}
+
+simpleRel::simpleRel(double Low, std::int32_t AOperator, double High)
+    : Operator(AOperator), Numeric(true), Range(true), LowNumber(Low), HighNumber(High)
+{
+}
+
+simpleRel::simpleRel(const std::string& Low, std::int32_t AOperator, const std::string& High)
+    : Operator(AOperator), Numeric(false), Range(!High.empty()), LowNumber(Jovstat::GetSysMiss()),
+      HighNumber(Jovstat::GetSysMiss()), LowText(Low), HighText(High)
+{
+}
+
+bool simpleRel::Test(double X) const
+{
+    if (Range)
+        return DecideRange(Order(X, LowNumber), Order(X, HighNumber), Operator);
+    return Decide(Order(X, LowNumber), Operator);
+}
+
+bool simpleRel::Test(const std::string& X) const
+{
+    if (Range)
+        return DecideRange(CompareBytes(X, LowText, true), CompareBytes(X, HighText, true), Operator);
+    return Decide(CompareBytes(X, LowText, true), Operator);
+}
+
+VarRelation::VarRelation() : MMissing(Jovstat::GetSysMiss()) {}
+
+VarRelation::VarRelation(Jovstat::TDataset* Dataset, const std::string& VarName, bool IsNumeric,
+                         const std::vector<simpleRel>& Tests)
+    : MDataset(Dataset), MKind(0), MVarName(VarName), MTests(Tests), MIsNumeric(IsNumeric),
+      MMissing(Jovstat::GetSysMiss())
+{
+    if (!MDataset)
+        throw ExcInfo(ErrUnknownOperator, PALVORO_CASESELECT_LOCATED(NotOpened));
+    // A stored variable is found once here; a virtual one by name at every case.
+    MVarIndex = MDataset->ContainsVirtualVariable(VarName) ? -1 : MDataset->GetVariableIndex(VarName);
+}
+
+VarRelation::VarRelation(Jovstat::TDataset* Dataset, const std::string& VarName, const std::string& SecondVarName,
+                         std::int32_t Operator)
+    : MDataset(Dataset), MKind(1), MVarName(VarName), MSecondVarName(SecondVarName), MOperator(Operator),
+      MMissing(Jovstat::GetSysMiss())
+{
+    if (!MDataset)
+        throw ExcInfo(ErrUnknownOperator, PALVORO_CASESELECT_LOCATED(NotOpened));
+    MIsNumeric = MDataset->IsNumericVariable(VarName);
+    MSecondIsNumeric = MDataset->IsNumericVariable(SecondVarName);
+}
+
+std::string VarRelation::ReadText(std::int32_t Index, const std::string& Name, std::int32_t CaseIndex) const
+{
+    const Jovstat::TVariable::TType type =
+        Index != -1 ? MDataset->GetVariableType(Index) : MDataset->GetVariableType(Name);
+    if (type == Jovstat::TVariable::FIXEDSTRING)
+        return Index != -1 ? MDataset->GetFixedStringVariable(Index).GetValue(CaseIndex)
+                           : MDataset->GetFixedStringVariable(Name).GetValue(CaseIndex);
+    // A date raises the dataset's error for a variable that is no string.
+    return Index != -1 ? MDataset->GetDynamicStringVariable(Index).GetValue(CaseIndex)
+                       : MDataset->GetDynamicStringVariable(Name).GetValue(CaseIndex);
+}
+
+double VarRelation::SecondAsNumber(std::int32_t CaseIndex) const
+{
+    if (MDataset->IsNumericVariable(MSecondVarName))
+        return MSecondVarIndex != -1 ? MDataset->GetNumericVariable(MSecondVarIndex).GetValue(CaseIndex)
+                                     : MDataset->GetNumericVariable(MSecondVarName).GetValue(CaseIndex);
+    const std::string text = ReadText(MSecondVarIndex, MSecondVarName, CaseIndex);
+    return IsNumber(text) ? ToNumber(text) : Jovstat::GetSysMiss();
+}
+
+std::string VarRelation::SecondAsText(std::int32_t CaseIndex) const
+{
+    if (MDataset->IsNumericVariable(MSecondVarName))
+        return TypeConversion::DoubleToString(
+            MSecondVarIndex != -1 ? MDataset->GetNumericVariable(MSecondVarIndex).GetValue(CaseIndex)
+                                  : MDataset->GetNumericVariable(MSecondVarName).GetValue(CaseIndex));
+    return ReadText(MSecondVarIndex, MSecondVarName, CaseIndex);
+}
+
+bool VarRelation::Evaluate(std::int32_t CaseIndex) const
+{
+    if (MIsNumeric) {
+        const double value = MVarIndex != -1 ? MDataset->GetNumericVariable(MVarIndex).GetValue(CaseIndex)
+                                             : MDataset->GetNumericVariable(MVarName).GetValue(CaseIndex);
+        if (value == MMissing)
+            return false;
+        if (MKind == 1)
+            return CompareNumbers(value, MOperator, SecondAsNumber(CaseIndex));
+        for (const simpleRel& test : MTests)
+            if (test.Test(value))
+                return true;
+        return false;
+    }
+    const std::string text = ReadText(MVarIndex, MVarName, CaseIndex);
+    if (MKind == 1)
+        return CompareTexts(text, MOperator, SecondAsText(CaseIndex));
+    for (const simpleRel& test : MTests)
+        if (test.Test(text))
+            return true;
+    return false;
+}
+
+std::string VarRelation::GetText() const
+{
+    std::string text = MVarName.empty() ? "No_var_name!" : MVarName;
+    if (MKind == 1)
+        return text + OperatorText(MOperator) + MSecondVarName;
+    for (std::size_t k = 0; k < MTests.size(); ++k) {
+        const simpleRel& test = MTests[k];
+        if (k == 0 || test.Operator != MTests[k - 1].Operator)
+            text += OperatorText(test.Operator);
+        if (k > 0)
+            text += ", ";
+        if (test.Numeric) {
+            text += TypeConversion::DoubleToString(test.LowNumber);
+            if (test.Range)
+                text += "-" + TypeConversion::DoubleToString(test.HighNumber);
+        } else {
+            text += "'" + test.LowText;
+            if (test.Range)
+                text += "-" + test.HighText;
+            text += "'";
+        }
+    }
+    return text;
+}
+
+Relation::Relation(std::int32_t Connector, const VarRelation& Var) : MKind(0), MConnector(Connector), MVar(Var) {}
+
+Relation::Relation(std::int32_t Connector, const Expression& Sub)
+    : MKind(1), MConnector(Connector), MSub(std::make_unique<Expression>(Sub))
+{
+}
+
+Relation::Relation(const Relation& Other)
+    : MKind(Other.MKind), MConnector(Other.MConnector), MVar(Other.MVar),
+      MSub(Other.MSub ? std::make_unique<Expression>(*Other.MSub) : nullptr)
+{
+}
+
+Relation& Relation::operator=(const Relation& Other)
+{
+    if (this != &Other) {
+        std::unique_ptr<Expression> sub = Other.MSub ? std::make_unique<Expression>(*Other.MSub) : nullptr;
+        MKind = Other.MKind;
+        MConnector = Other.MConnector;
+        MVar = Other.MVar;
+        MSub = std::move(sub);
+    }
+    return *this;
+}
+
+Relation::Relation(Relation&&) noexcept = default;
+Relation& Relation::operator=(Relation&&) noexcept = default;
+Relation::~Relation() = default;
+
+bool Relation::Evaluate(std::int32_t CaseIndex) const
+{
+    return MSub ? MSub->Evaluate(CaseIndex) : MVar.Evaluate(CaseIndex);
+}
+
+std::string Relation::GetText() const
+{
+    std::string text;
+    switch (MConnector) {
+    case 1: break;
+    case 2: text = "And "; break;
+    case 3: text = "Or  "; break;
+    default: text = "??? "; break;
+    }
+    return MSub ? text + "(" + MSub->GetText() + ")" : text + MVar.GetText();
+}
+
+Expression::Expression(Jovstat::TDataset* Dataset, const std::string& Text) : MDataset(Dataset)
+{
+    if (!MDataset)
+        throw ExcInfo(ErrUnknownOperator, PALVORO_CASESELECT_LOCATED(NotOpened));
+    Interpret(Text);
+}
+
+bool Expression::Interpret(const std::string& Text)
+{
+    if (!MDataset)
+        throw ExcInfo(ErrUnknownOperator, PALVORO_CASESELECT_LOCATED(NotOpened));
+    InterpretScan(RemoveParentheses(Text));
+    return true;
+}
+
+void Expression::InterpretScan(const std::string& Scan)
+{
+    bool pending = false;
+    std::size_t start = 0;
+    std::int32_t connector = 1;
+    char quote = 0;
+    auto endPending = [&](std::size_t End) {
+        if (pending)
+            MTerms.emplace_back(connector, ParseRelation(MDataset, Scan.substr(start, End - start)));
+        pending = false;
+    };
+    std::size_t i = 0;
+    while (i < Scan.size()) {
+        const char c = Scan[i];
+        if (IsQuoteChar(c)) {
+            if (!quote)
+                quote = c;
+            else if (c == quote)
+                quote = 0;
+            ++i;
+            continue;
+        }
+        if (quote) {
+            ++i;
+            continue;
+        }
+        if (c == '(') {
+            std::string group;
+            const std::int32_t length = FindGroupEnd(Scan.substr(i), group);
+            Expression sub;
+            sub.MDataset = MDataset;
+            // The group search matched the first and last characters, also where quotes keep
+            // RemoveParentheses from seeing it.
+            sub.InterpretScan(group.size() >= 2 ? group.substr(1, group.size() - 2) : std::string());
+            MTerms.emplace_back(connector, sub);
+            // A group that never closes is empty and has failed above.
+            i += static_cast<std::size_t>(length);
+            continue;
+        }
+        if (c == ')')
+            throw ExcInfo(ErrUnmatchedParenthesis, "");
+        if (IsWordStart(Scan, i) && MatchKeyword(Scan, "AND", i)) {
+            endPending(i);
+            connector = 2;
+            i += 3;
+            continue;
+        }
+        if (IsWordStart(Scan, i) && MatchKeyword(Scan, "OR", i)) {
+            endPending(i);
+            connector = 3;
+            i += 2;
+            continue;
+        }
+        if (!pending && IsAsciiAlnum(c)) {
+            pending = true;
+            start = i;
+        }
+        ++i;
+    }
+    endPending(Scan.size());
+    if (MTerms.empty())
+        throw ExcInfo(ErrMissingExpression, "");
+}
+
+bool Expression::Evaluate(std::int32_t CaseIndex) const
+{
+    bool result = true;
+    for (const Relation& term : MTerms) {
+        switch (term.GetConnector()) {
+        case 1: result = term.Evaluate(CaseIndex); break;
+        case 2: {
+            const bool value = term.Evaluate(CaseIndex);
+            result = result && value;
+            break;
+        }
+        case 3: {
+            const bool value = term.Evaluate(CaseIndex);
+            result = result || value;
+            break;
+        }
+        default: break;
+        }
+    }
+    return result;
+}
+
+std::string Expression::GetText() const
+{
+    std::string text;
+    for (const Relation& term : MTerms)
+        text += term.GetText();
+    return text;
+}
+
+VarRelation ParseRelation(Jovstat::TDataset* Dataset, const std::string& Text)
+{
+    if (!Dataset)
+        throw ExcInfo(ErrUnknownOperator, PALVORO_CASESELECT_LOCATED(NotOpened));
+    static const struct {
+        const char* Text;
+        std::int32_t Code;
+    } operators[] = {{"<=", 4}, {">=", 6}, {"<>", 2}, {"=", 1}, {"<", 3}, {">", 5}};
+    std::size_t at = std::string::npos;
+    std::int32_t code = 0;
+    std::size_t length = 0;
+    for (const auto& op : operators) {
+        at = Text.find(op.Text);
+        if (at != std::string::npos) {
+            code = op.Code;
+            length = std::strlen(op.Text);
+            break;
+        }
+    }
+    if (at == std::string::npos)
+        throw ExcInfo(ErrMissingOperator, Text);
+    const std::string name = TrimWhiteSpace(Text.substr(0, at));
+    const std::size_t blank = name.find(' ');
+    if (blank != std::string::npos)
+        throw ExcInfo(ErrUnexpectedCharacter, name.substr(blank));
+    if (!Dataset->ContainsVariable(name))
+        throw ExcInfo(ErrNoVariable, name);
+    const bool numeric = Dataset->IsNumericVariable(name);
+    const std::string values = TrimWhiteSpace(Text.substr(at + length));
+    const std::vector<std::string> pieces = numeric ? SplitAtCommas(values) : SplitQuotedAtCommas(values);
+    if (pieces.size() == 1 && Dataset->ContainsVariable(values))
+        return VarRelation(Dataset, name, values, code);
+    if (pieces.empty())
+        throw ExcInfo(ErrNoValues, "");
+    std::vector<simpleRel> tests;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const std::string piece = TrimWhiteSpace(pieces[k]);
+        if (piece.empty()) {
+            if (k + 1 == pieces.size() && pieces.size() >= 2)
+                continue;
+            throw Unreadable(piece);
+        }
+        if (!numeric) {
+            tests.emplace_back(RemoveQuotes(piece), code, std::string());
+            continue;
+        }
+        // A leading minus belongs to the number.
+        const std::size_t dash = piece.find('-', 1);
+        if (dash == std::string::npos) {
+            if (!IsNumber(piece))
+                throw Unreadable(piece);
+            tests.emplace_back(ToNumber(piece), code);
+        } else {
+            const std::string low = piece.substr(0, dash);
+            const std::string high = piece.substr(dash + 1);
+            if (!IsNumber(low) || !IsNumber(high))
+                throw Unreadable(piece);
+            tests.emplace_back(ToNumber(low), code, ToNumber(high));
+        }
+    }
+    return VarRelation(Dataset, name, numeric, tests);
+}
+
+std::int32_t FindGroupEnd(const std::string& Text, std::string& Group)
+{
+    Group.clear();
+    std::int32_t depth = 0;
+    char quote = 0;
+    for (std::size_t i = 0; i < Text.size(); ++i) {
+        const char c = Text[i];
+        if (IsQuoteChar(c)) {
+            if (!quote)
+                quote = c;
+            else if (c == quote)
+                quote = 0;
+        } else if (!quote && c == '(') {
+            ++depth;
+        } else if (!quote && c == ')') {
+            if (--depth < 0)
+                throw ExcInfo(ErrUnmatchedParenthesis, "");
+        }
+        if (depth == 0 && !quote) {
+            Group = Text.substr(0, i + 1);
+            return static_cast<std::int32_t>(i + 1);
+        }
+    }
+    return 0;
+}
+
+bool IsNameChar(char C)
+{
+    static const std::string characters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._#@$";
+    return C != '\0' && characters.find(C) != std::string::npos;
+}
+
+bool MatchKeyword(const std::string& Text, const std::string& Keyword, std::size_t Position)
+{
+    if (Position + Keyword.size() > Text.size())
+        return false;
+    for (std::size_t k = 0; k < Keyword.size(); ++k)
+        if (UpperAscii(Text[Position + k]) != UpperAscii(Keyword[k]))
+            return false;
+    const std::size_t after = Position + Keyword.size();
+    return after == Text.size() || !IsNameChar(Text[after]);
+}
+
+bool IsWordStart(const std::string& Text, std::size_t Position)
+{
+    if (Position == 0)
+        return true;
+    const char before = Text[Position - 1];
+    return before == ')' || before == ' ' || before == '\t' || before == '\n' || before == '\v' || before == '\f' ||
+           before == '\r';
+}
+
+void CaseSelection::Clear()
+{
+    MState = 0;
+    MActive = false;
+    Dataset = nullptr;
+}
+
+bool CaseSelection::SetText(const std::string& Text)
+{
+    MText = Text;
+    MState = 1;
+    MActive = true;
+    return true;
+}
+
+void CaseSelection::Interpret()
+{
+    if (MState == 1)
+        Interpret(MText);
+}
+
+void CaseSelection::Interpret(const std::string& Text)
+{
+    if (!Dataset)
+        throw ExcInfo(ErrUnknownOperator, PALVORO_CASESELECT_LOCATED(NotOpened));
+    Expression expression(Dataset, Text);
+    MExpression = std::move(expression);
+    MState = 2;
+    MInterpretedText = MExpression.GetText();
+}
+
+bool CaseSelection::IsSelected(std::int32_t CaseIndex) const
+{
+    if (MState == 0)
+        return true;
+    if (MState == 1)
+        throw ExcInfo(ErrUnknownOperator, "Case selection not intialized for validation");
+    return !MExpression.GetTerms().empty() && MExpression.Evaluate(CaseIndex);
+}
+
+std::string CaseSelection::GetExpressionText() const { return MExpression.GetText(); }
+
+} // namespace CaseSelect

@@ -1,0 +1,244 @@
+// Case-selection conditions over a small dataset: what each text is read as (its written-back
+// form, or the error's code and message), which cases it selects, and the selection's states.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "computing/CaseSelect.h"
+#include "jovstat/Dataset.h"
+#include "tests/computing/ComputingTesting.h"
+
+using namespace CaseSelect;
+
+namespace {
+
+// What a condition is read as: its text form, or "error CODE MESSAGE".
+std::string Read(Jovstat::TDataset& Dataset, const std::string& Text)
+{
+    try {
+        return Expression(&Dataset, Text).GetText();
+    } catch (const ExcInfo& error) {
+        return "error " + std::to_string(error.GetCode()) + " " + error.GetMessage();
+    }
+}
+
+// The selected cases, as "0 2 5".
+std::string Selected(Jovstat::TDataset& Dataset, const std::string& Text)
+{
+    CaseSelection selection;
+    selection.Clear();
+    selection.Dataset = &Dataset;
+    selection.SetText(Text);
+    selection.Interpret();
+    std::string cases;
+    for (std::int32_t c = 0; c < Dataset.GetCaseCount(); ++c)
+        if (selection.IsSelected(c))
+            cases += (cases.empty() ? "" : " ") + std::to_string(c);
+    return cases;
+}
+
+TEST(CaseSelectionTest, ConditionsReadAsTheirTextOrTheirError)
+{
+    Testing::TComputingFixture fixture;
+    const struct {
+        const char* Text;
+        const char* Read;
+    } cases[] = {
+        {"AGE >= 18 And (SEX = 1 Or REGION = 'North', 'South')", "AGE >= 18And (SEX = 1Or  REGION = 'North', 'South')"},
+        {"", "error 4 "},
+        {"   ", "error 4 "},
+        {"'x = 1'", "error 4 "},
+        {"x = 1 and y = 2", "x = 1And y = 2"},
+        {"x = 1 AND y = 2", "x = 1And y = 2"},
+        {"x = 1 And y = 2", "x = 1And y = 2"},
+        {"x = 1 andy = 2", "error 1 Unable to interpret case selection: 1 andy = 2"},
+        {"x = 1 And", "x = 1"},
+        {"x = 1 And Or y = 2", "x = 1Or  y = 2"},
+        {"OR = 1", "error 9 1"},
+        {"(x = 1) Or y = 2", "(x = 1)Or  y = 2"},
+        {"((x = 1))", "(x = 1)"},
+        {"x = 1) Or y = 2", "error 15 "},
+        {"(x = 1 Or y = 2", "error 4 "},
+        {"city = 'A (b) or c'", "city = 'A (b) or c'"},
+        {"(city = ')')", "(city = ')')"},
+        {"city = 'a<b'", "city = 'a<b'"},
+        {"city = 'a<=b'", "error 13  = 'a"},
+        {"my var = 1", "error 13  var"},
+        {"x = 1, 2, 3", "x = 1, 2, 3"},
+        {"x = 1, 2,", "x = 1, 2"},
+        {"x = 1,, 2", "error 1 Unable to interpret case selection: "},
+        {"x = -5", "x = -5"},
+        {"x = -5--1", "x = -5--1"},
+        {"x = 1 - 5", "error 1 Unable to interpret case selection: 1 - 5"},
+        {"x = 1e-5", "error 1 Unable to interpret case selection: 1e-5"},
+        {"x = 0.125, 1e3", "x = 0.125, 1000"},
+        {"x =", "error 1 Unable to interpret case selection: "},
+        {"city =", "error 7 "},
+        {"city = Oslo", "city = Oslo"},
+        {"city = 'Oslo'", "city = 'Oslo'"},
+        {"city = 'It''s'", "city = 'It's'"},
+        {"city = 'Oslo', 'Bergen'", "city = 'Oslo', 'Bergen'"},
+        {"city = 'Oslo','Bergen'", "city = 'Oslo', 'Bergen'"},
+        {"city = 'Oslo", "error 7 "},
+        {"city = A-B", "city = 'A-B'"},
+        {"city <> \"a,b\", c", "city <> 'a,b', 'c'"},
+        {"x = 1And y = 2", "error 1 Unable to interpret case selection: 1And y = 2"},
+        {"x = 1 (y = 2)", "error 1 Unable to interpret case selection: 1 (y = 2)"},
+        {"zz = 1", "error 6 zz"},
+        {"X = 1", "X = 1"},
+        {"x 1", "error 9 x 1"},
+        {"Calc > 5", "Calc > 5"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Read(fixture.Dataset, c.Text), c.Read) << c.Text;
+}
+
+TEST(CaseSelectionTest, ANullDatasetIsALocatedError)
+{
+    const std::regex located("Dataset is not opened yetCaseSelect\\.cpp[0-9]+");
+    try {
+        Expression(nullptr, "x = 1");
+        ADD_FAILURE();
+    } catch (const ExcInfo& error) {
+        EXPECT_EQ(error.GetCode(), 2);
+        EXPECT_TRUE(std::regex_match(error.GetMessage(), located)) << error.GetMessage();
+        EXPECT_EQ(std::string(error.what()), error.GetMessage());
+    }
+    try {
+        ParseRelation(nullptr, "x = 1");
+        ADD_FAILURE();
+    } catch (const ExcInfo& error) {
+        EXPECT_TRUE(std::regex_match(error.GetMessage(), located)) << error.GetMessage();
+    }
+}
+
+TEST(CaseSelectionTest, ConditionsSelectCases)
+{
+    Testing::TComputingFixture fixture;
+    // x: 1 2 5 missing 10 -3; y: 2 2 1 4 0 9; Calc: 0 10 20 30 40 50 (virtual).
+    const struct {
+        const char* Text;
+        const char* Cases;
+    } cases[] = {
+        {"x <> 1, 2", "0 1 2 4 5"},
+        {"x <> 99", "0 1 2 4 5"},
+        {"x = 1-5", "0 1 2"},
+        {"x <> 1-5", "4 5"},
+        {"x < 1-5", ""},
+        {"x >= 5", "2 4"},
+        {"x = 5 Or y = 4", "2 3"},
+        {"x < y", "0 5"},
+        {"x = 1 Or y = 2 And x = 2", "1"},
+        {"Or x = 1", "0 1 2 3 4 5"},
+        {"And x = 1", "0"},
+        {"(x = 1 Or x = 2) And y = 2", "0 1"},
+        {"Calc >= 30", "3 4 5"},
+        {"city = 'OSLO'", "0 1 2"},
+        {"city = Oslo", "0 2 4"},
+        {"name < 'b'", "0 1 2"},
+        {"x < numtext", "0 1 5"},
+        {"numtext > x", "0 1 4"},
+        {"fixed = 'ab'", "0 1 4"},
+        {"city = ''", "4"},
+        {"city >= 'B', 'Oslo'", "0 1 2 3 5"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Selected(fixture.Dataset, c.Text), c.Cases) << c.Text;
+}
+
+TEST(CaseSelectionTest, ValueTestsAndComparisons)
+{
+    // Ranges take only "=" and "<>"; texts fold ASCII case in tests and not in comparisons.
+    EXPECT_TRUE(simpleRel(1.0, 1, 5.0).Test(5.0));
+    EXPECT_FALSE(simpleRel(1.0, 3, 5.0).Test(0.0));
+    EXPECT_TRUE(simpleRel("b", 1, "d").Test(std::string("C")));
+    EXPECT_TRUE(simpleRel("b", 2, "d").Test(std::string("e")));
+    EXPECT_FALSE(simpleRel(1.0, 0).Test(1.0));
+    EXPECT_FALSE(simpleRel(1.0, 7).Test(1.0));
+    EXPECT_TRUE(CompareTexts("OSLO", 3, "Oslo")) << "upper case sorts first";
+    EXPECT_TRUE(CompareTexts("ab", 3, "abc"));
+    EXPECT_TRUE(CompareTexts("\xE6", 5, "z")) << "bytes compare unsigned";
+    EXPECT_FALSE(CompareNumbers(1, 0, 1));
+    EXPECT_EQ(OperatorText(9), " ? ");
+}
+
+TEST(CaseSelectionTest, StatesOfTheSelection)
+{
+    Testing::TComputingFixture fixture;
+    CaseSelection selection;
+    selection.Clear();
+    EXPECT_TRUE(selection.IsSelected(123)) << "no selection selects every case without reading";
+    EXPECT_FALSE(selection.IsActive());
+
+    selection.SetText("x = 1");
+    EXPECT_EQ(selection.GetState(), 1);
+    EXPECT_TRUE(selection.IsActive());
+    try {
+        selection.IsSelected(0);
+        ADD_FAILURE();
+    } catch (const ExcInfo& error) {
+        EXPECT_EQ(error.GetCode(), 2);
+        EXPECT_EQ(error.GetMessage(), "Case selection not intialized for validation");
+    }
+    try {
+        selection.Interpret();
+        ADD_FAILURE() << "no dataset bound";
+    } catch (const ExcInfo& error) {
+        EXPECT_EQ(error.GetMessage().rfind("Dataset is not opened yet", 0), 0u);
+    }
+
+    selection.Dataset = &fixture.Dataset;
+    selection.Interpret();
+    EXPECT_EQ(selection.GetState(), 2);
+    EXPECT_EQ(selection.GetInterpretedText(), "x = 1");
+    EXPECT_TRUE(selection.IsSelected(0));
+    EXPECT_FALSE(selection.IsSelected(1));
+    selection.Interpret(); // state 2: nothing
+    EXPECT_EQ(selection.GetState(), 2);
+
+    // A failed interpretation keeps the state, the text and the previous expression.
+    selection.SetText("x = ");
+    EXPECT_THROW(selection.Interpret(), ExcInfo);
+    EXPECT_EQ(selection.GetState(), 1);
+    EXPECT_EQ(selection.GetText(), "x = ");
+    EXPECT_EQ(selection.GetExpressionText(), "x = 1");
+
+    selection.Clear();
+    EXPECT_EQ(selection.GetState(), 0);
+    EXPECT_EQ(selection.Dataset, nullptr);
+    EXPECT_EQ(selection.GetExpressionText(), "x = 1");
+    EXPECT_TRUE(selection.IsSelected(1));
+}
+
+TEST(CaseSelectionTest, DatesAreReadAsTextsAndFailWhenEvaluated)
+{
+    Testing::TComputingFixture fixture;
+    CaseSelection selection;
+    selection.Dataset = &fixture.Dataset;
+    selection.SetText("when = '2020'");
+    selection.Interpret();
+    EXPECT_EQ(selection.GetInterpretedText(), "when = '2020'");
+    EXPECT_ANY_THROW(selection.IsSelected(0));
+    EXPECT_THROW(selection.IsSelected(99), std::exception) << "a case out of range is the dataset's error";
+}
+
+TEST(CaseSelectionTest, CopiesOwnTheirSubExpressions)
+{
+    Testing::TComputingFixture fixture;
+    Expression copy;
+    {
+        const Expression original(&fixture.Dataset, "(x = 1 Or (y = 1)) And x <> 3");
+        copy = original;
+        const Expression second(original);
+        EXPECT_EQ(second.GetText(), original.GetText());
+    }
+    EXPECT_EQ(copy.GetText(), "(x = 1Or  (y = 1))And x <> 3");
+    EXPECT_TRUE(copy.Evaluate(0));
+    EXPECT_TRUE(copy.Evaluate(2));
+    EXPECT_FALSE(copy.Evaluate(1));
+}
+
+} // namespace
