@@ -49,6 +49,9 @@
 #include "palvoro/container/Exceptions.h"
 #include "palvoro/container/Study.h"
 #include "palvoro/container/VarGroupDef.h"
+#include "palvoro/descriptions/OtherMaterials.h"
+#include "palvoro/descriptions/OtherStudyMaterials.h"
+#include "palvoro/descriptions/StudyDescription.h"
 #include "palvoro/resources/ExternalResources.h"
 #include "platform/WindowMessages.h"
 #include "templates/ResDescTemplateItemsDesc.h"
@@ -603,6 +606,13 @@ void TMainForm::UpdateInfoPanel()
         case nkFileDescTab: UpdateFileDescTab(); break;
         case nkDataset: UpdateDatasetInfo(); break;
         case nkVarGroup: UpdateVarGroupInfo(); break;
+        case nkOtherStudyMaterials: UpdateOtherStudyMaterialsInfo(); break;
+        case nkOtherMaterials:
+        case nkRelatedMaterials:
+        case nkRelatedStudies:
+        case nkRelatedPublications:
+        case nkReferences: UpdateOtherMaterialsListInfo(kind); break;
+        case nkOtherMaterial: UpdateOtherMaterialInfo(); break;
         case nkTabGroup: UpdateTemplateGroupView(); break;
         case nkTab: UpdateTemplateTabView(); break;
         case nkExtRes: UpdateResDescView(); break;
@@ -665,6 +675,49 @@ void TMainForm::UpdateVarGroupInfo()
     PALVORO_TRACE("TMainForm::UpdateVarGroupInfo");
     Utils::TMappedNode& node = Selected(MStudyView, MNodeMap, "UpdateVarGroupInfo");
     ShowPage(MPageBuilders->GetVarGroupInfoAsHTML(*static_cast<Palvoro::TVarGroupDef*>(node.GetPointerProperty(PropDef))));
+}
+
+Palvoro::TOtherMaterials* TMainForm::OtherMaterialsList(int Kind, const char* Function)
+{
+    if (Kind == nkOtherMaterials)
+        return &MStudy->GetOtherMaterials();
+    Palvoro::TOtherStudyMaterials* other = MStudy->GetStudyDescription().GetOtherStudyMaterials();
+    switch (Kind) {
+    case nkRelatedMaterials: return other->GetRelatedMaterials();
+    case nkRelatedStudies: return other->GetRelatedStudies();
+    case nkRelatedPublications: return other->GetRelatedPublications();
+    case nkReferences: return other->GetReferences();
+    default:
+        Shell::InvariantTest("false", "'" + std::to_string(Kind) + "' is not a legal other material type.",
+                             std::string("TMainForm::") + Function, PALVORO_FILE, __LINE__);
+    }
+}
+
+void TMainForm::UpdateOtherMaterialInfo()
+{
+    PALVORO_TRACE("TMainForm::UpdateOtherMaterialInfo");
+    Utils::TMappedNode& node = Selected(MStudyView, MNodeMap, "UpdateOtherMaterialInfo");
+    Palvoro::TOtherMaterials* list = OtherMaterialsList(node.GetIntProperty(PropType), "UpdateOtherMaterialInfo");
+    // The page is built from a copy of the material.
+    Palvoro::TOtherMaterial material;
+    material = *list->Get(node.GetIntProperty(PropIndex));
+    ShowPage(MPageBuilders->GetOtherMaterialAsHTML(material));
+}
+
+void TMainForm::UpdateOtherStudyMaterialsInfo()
+{
+    PALVORO_TRACE("TMainForm::UpdateOtherStudyMaterialsInfo");
+    ShowPage(MPageBuilders->GetOtherStudyMaterialsAsHTML(*MStudy->GetStudyDescription().GetOtherStudyMaterials()));
+}
+
+void TMainForm::UpdateOtherMaterialsListInfo(int Kind)
+{
+    static const char* const Names[] = {"UpdateOtherMaterialsInfo", "", "UpdateRelatedMaterialsInfo",
+                                        "UpdateRelatedStudiesInfo", "UpdateRelatedPublicationsInfo",
+                                        "UpdateReferencesInfo"};
+    const char* name = Names[Kind == nkOtherMaterials ? 0 : Kind - nkOtherMaterials];
+    PALVORO_TRACE(std::string("TMainForm::") + name);
+    ShowPage(MPageBuilders->GetOtherMaterialsAsHTML(*OtherMaterialsList(Kind, name)));
 }
 
 void TMainForm::UpdateTemplateGroupView()

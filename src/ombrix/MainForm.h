@@ -26,6 +26,7 @@ class QToolBar;
 
 namespace Palvoro {
 class TStudy;
+class TOtherMaterials;
 }
 namespace Templates {
 class TItemEditManager;
@@ -121,6 +122,11 @@ private:
     void UpdateFileDescTab();
     void UpdateDatasetInfo();
     void UpdateVarGroupInfo();
+    void UpdateOtherMaterialInfo();
+    void UpdateOtherStudyMaterialsInfo();
+    // The section views of the other-materials folders: the list of that kind.
+    void UpdateOtherMaterialsListInfo(int Kind);
+    Palvoro::TOtherMaterials* OtherMaterialsList(int Kind, const char* Function);
     void UpdateTemplateGroupView();
     void UpdateTemplateTabView();
     void UpdateResDescView();

@@ -31,6 +31,21 @@ public:
         PALVORO_TRACE("GetVarGroupInfoAsHTML");
         return {};
     }
+    std::string GetOtherStudyMaterialsAsHTML(Palvoro::TOtherStudyMaterials&) override
+    {
+        PALVORO_TRACE("GetOtherStudyMaterialsAsHTML");
+        return {};
+    }
+    std::string GetOtherMaterialsAsHTML(Palvoro::TOtherMaterials&) override
+    {
+        PALVORO_TRACE("GetOtherMaterialsAsHTML");
+        return {};
+    }
+    std::string GetOtherMaterialAsHTML(const Palvoro::TOtherMaterial&) override
+    {
+        PALVORO_TRACE("GetOtherMaterialAsHTML");
+        return {};
+    }
     std::string GetTabGroupAsHTML(Palvoro::TStudy&, const Templates::TTabGroup&, const Templates::TTemplateItemsDesc&,
                                   const Templates::TItemEditManager&) override
     {

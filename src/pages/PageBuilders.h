@@ -17,6 +17,9 @@
 
 namespace Palvoro {
 class TDataset;
+class TOtherMaterial;
+class TOtherMaterials;
+class TOtherStudyMaterials;
 }
 
 namespace Pages {
@@ -35,6 +38,9 @@ public:
                                              const Templates::TItemEditManager& Manager) = 0;
     virtual std::string GetDatasetInfoAsHTML(Palvoro::TDataset& Dataset) = 0;
     virtual std::string GetVarGroupInfoAsHTML(Palvoro::TVarGroupDef& Def) = 0;
+    virtual std::string GetOtherStudyMaterialsAsHTML(Palvoro::TOtherStudyMaterials& Materials) = 0;
+    virtual std::string GetOtherMaterialsAsHTML(Palvoro::TOtherMaterials& Materials) = 0;
+    virtual std::string GetOtherMaterialAsHTML(const Palvoro::TOtherMaterial& Material) = 0;
     virtual std::string GetTabGroupAsHTML(Palvoro::TStudy& Study, const Templates::TTabGroup& Group,
                                           const Templates::TTemplateItemsDesc& ItemsDesc,
                                           const Templates::TItemEditManager& Manager) = 0;

@@ -14,6 +14,8 @@
 #include "pages/PageBuilders.h"
 #include "palvoro/container/Dataset.h"
 #include "palvoro/container/VarGroupDef.h"
+#include "palvoro/descriptions/OtherMaterials.h"
+#include "palvoro/descriptions/OtherStudyMaterials.h"
 #include "palvoro/resources/ExternalResources.h"
 #include "tests/ombrix/OmbrixTesting.h"
 #include "translation/LanguageLoader.h"
@@ -40,6 +42,18 @@ public:
         return Record("DatasetInfo " + std::to_string(Dataset.GetID()));
     }
     std::string GetVarGroupInfoAsHTML(Palvoro::TVarGroupDef& Def) override { return Record("VarGroupInfo " + Def.GetID()); }
+    std::string GetOtherStudyMaterialsAsHTML(Palvoro::TOtherStudyMaterials& Materials) override
+    {
+        return Record("OtherStudyMaterials " + std::to_string(Materials.GetReferences()->Count()));
+    }
+    std::string GetOtherMaterialsAsHTML(Palvoro::TOtherMaterials& Materials) override
+    {
+        return Record("OtherMaterials " + std::to_string(Materials.Count()));
+    }
+    std::string GetOtherMaterialAsHTML(const Palvoro::TOtherMaterial& Material) override
+    {
+        return Record("OtherMaterial " + Material.GetTitle());
+    }
     std::string GetTabGroupAsHTML(Palvoro::TStudy&, const Templates::TTabGroup& Group,
                                   const Templates::TTemplateItemsDesc&, const Templates::TItemEditManager&) override
     {
@@ -101,20 +115,32 @@ TEST(Dispatch, EachKindReachesItsBuilderUnderItsTitle)
         bool DataSheet;
         int DatasetID;
     } cases[] = {
-        {{0}, "", "Datasets", false, 0},
-        {{0, 0}, "DatasetInfo 1", datasetInfo, false, 0},
-        {{0, 0, 0}, "", "Variables", false, 0},
-        {{0, 1, 0, 2}, "", dataView, true, 2},
-        {{1, 5}, "VarGroupInfo ECONOMY", groupInfo, false, 0},
-        {{1, 0, 0}, "", dataView, true, 1},
-        {{2}, "", "External resources", false, 0},
-        {{2, 0}, "ResDesc Demo.Palvoro 13", "Web report", false, 0},
-        {{2, 0, 1}, "ResDescTab 1", "Subjects", false, 0},
-        {{2, 1}, "", "Documentation", false, 0},
+        {{0}, "TabGroup 2", "Documentation", false, 0},
+        {{1, 2}, "Tab 2", "Methodology", false, 0},
+        {{2}, "OtherStudyMaterials 2", "Other study materials", false, 0},
+        {{2, 3}, "OtherMaterials 2", "References", false, 0},
+        {{2, 3, 1}, "OtherMaterial Vestrian Standard Classification of Occupations 2019",
+         "Vestrian Standard Classification of Occupations 2019", false, 0},
+        {{3}, "", "Datasets", false, 0},
+        {{3, 1}, "DatasetInfo 2", datasetInfo, false, 0},
+        {{3, 0, 0}, "FileDesc 1", "File description", false, 0},
+        {{3, 1, 0, 1}, "FileDescTab 2 1", "Version", false, 0},
+        {{3, 0, 1}, "", "Variables", false, 0},
+        {{3, 1, 1, 2}, "", dataView, true, 2},
+        {{4, 5}, "VarGroupInfo ECONOMY", groupInfo, false, 0},
+        {{4, 0, 0}, "", dataView, true, 1},
+        {{5}, "OtherMaterials 4", "Other materials", false, 0},
+        {{5, 3}, "OtherMaterial Technical report", "Technical report", false, 0},
+        {{6}, "", "External resources", false, 0},
+        {{6, 0}, "ResDesc Demo.Palvoro 13", "Web report", false, 0},
+        {{6, 0, 1}, "ResDescTab 1", "Subjects", false, 0},
+        {{6, 1}, "", "Documentation", false, 0},
     };
     for (const auto& c : cases) {
         QTreeWidgetItem* item = At(view, c.Path);
         ASSERT_NE(item, nullptr) << c.Call;
+        view->setCurrentItem(nullptr);
+        EXPECT_TRUE(form.TitleLabel()->text().isEmpty());
         calls.clear();
         view->setCurrentItem(item);
         const std::vector<std::string> expected = c.Call.empty() ? std::vector<std::string>{} : std::vector{c.Call};
@@ -127,7 +153,7 @@ TEST(Dispatch, EachKindReachesItsBuilderUnderItsTitle)
         }
     }
     // A click on the selected node builds its page again.
-    view->setCurrentItem(At(view, {0, 0}));
+    view->setCurrentItem(At(view, {3, 0}));
     calls.clear();
     emit view->itemClicked(view->currentItem(), 0);
     EXPECT_EQ(calls, std::vector<std::string>{"DatasetInfo 1"});

@@ -65,13 +65,14 @@ TEST_F(MainFormTest, OpensTheSampleWithCaptionTreeAndHistory)
 {
     ASSERT_TRUE(MForm->OpenStudy(FileUtils::TFileName(Sample)));
     EXPECT_EQ(Title(), Shell::GetProgramTitle() + " - [Demo]");
-    EXPECT_EQ(TopCaptions(), (std::vector<std::string>{"Datasets", "Variable groups", "External resources"}));
+    EXPECT_EQ(TopCaptions(), (std::vector<std::string>{"Documentation", "The survey", "Other study materials", "Datasets",
+                                                        "Variable groups", "Other materials", "External resources"}));
     EXPECT_EQ(History(0), Sample);
     EXPECT_EQ(MForm->ReopenMenu()->actions().size(), 1);
     EXPECT_EQ(MForm->ReopenMenu()->actions()[0]->shortcut(), QKeySequence("Ctrl+L"));
     EXPECT_TRUE(Recorder.Boxes.empty()) << Recorder.Boxes.front();
     // The first node is selected and its page shown.
-    EXPECT_EQ(MForm->TitleLabel()->text().toStdString(), "Datasets");
+    EXPECT_EQ(MForm->TitleLabel()->text().toStdString(), "Documentation");
 }
 
 struct TCheckCase {

@@ -102,7 +102,8 @@ TEST_F(ProgramTest, OpensTheSampleInEnglishAndNorwegian)
 {
     EXPECT_EQ(Run("/NS '" PALVORO_DEMO_STUDY "'"), 0) << ReadFile(Folder.Path() + "/output.txt");
     EXPECT_NE(State().find("title Palvoro Ombrix v3.62 - [Demo]\n"), std::string::npos) << State();
-    CheckRows({"Datasets", "Variable groups", "External resources"});
+    CheckRows({"Documentation", "The survey", "Other study materials", "Datasets", "Variable groups", "Other materials",
+               "External resources"});
     EXPECT_NE(Ini().find("H0=sz:" PALVORO_DEMO_STUDY), std::string::npos) << Ini();
     EXPECT_EQ(Log(), "");
 
@@ -111,7 +112,9 @@ TEST_F(ProgramTest, OpensTheSampleInEnglishAndNorwegian)
         << "[Software\\Palvoro\\Ombrix]\nLanguage=sz:NO\n";
     EXPECT_EQ(Run("/ns '" PALVORO_DEMO_STUDY "'"), 0) << ReadFile(Folder.Path() + "/output.txt");
     EXPECT_NE(State().find("title Palvoro Ombrix v3.62 - [Demo]\n"), std::string::npos) << State();
-    CheckRows({"Datasett", "Variabelgrupper", "Eksterne ressurser"});
+    // The template's own labels stay; the folders take the language's texts.
+    CheckRows({"Documentation", "The survey", "Annet studiemateriale", "Datasett", "Variabelgrupper", "Annet materiale",
+               "Eksterne ressurser"});
 }
 
 TEST_F(ProgramTest, AWorkAreaBelow550By333EndsWithOne)

@@ -8,6 +8,9 @@
 #include "palvoro/container/VarGroupDef.h"
 #include "palvoro/container/VarGroups.h"
 #include "palvoro/descriptions/FileDescription.h"
+#include "palvoro/descriptions/OtherMaterials.h"
+#include "palvoro/descriptions/OtherStudyMaterials.h"
+#include "palvoro/descriptions/StudyDescription.h"
 #include "palvoro/resources/ExternalResources.h"
 #include "palvoro/variables/Variable.h"
 #include "pages/TabContent.h"
@@ -66,10 +69,11 @@ std::vector<TStudyTreeNode> TStudyTree::Build(const TStudyTreeSources& Sources, 
         tree.AddTabGroupNodes(top, t.GetStudyDesc(), 1,
                               studyLabel.empty() ? tree.Text(CK::STUDY_DESCRIPTION) : studyLabel);
     }
-    // The other study materials and the study's own other materials join here once the model
-    // reads them.
+    tree.AddOtherStudyMaterialsNodes(top, Sources.Study->GetStudyDescription().GetOtherStudyMaterials());
     tree.AddDatasetNodes(top);
     tree.AddVarGroupNodes(top);
+    tree.AddOtherMaterialsNodes(top, &Sources.Study->GetOtherMaterials(), tree.Text(CK::OTHER_MATERIALS),
+                                nkOtherMaterials);
     if (Sources.ResDescTemplates != nullptr && Sources.ResDescTemplates->Count() > 0 &&
         Sources.ResDescItemEditManager != nullptr)
         tree.AddExternalResourceNodes(top);
@@ -116,6 +120,37 @@ void TStudyTree::AddTabGroupNodes(std::vector<TStudyTreeNode>& Parent, const Tem
     // The folder's mapped node stays in the map, unused, until the next build.
     if (folder.Children.empty())
         Parent.pop_back();
+}
+
+void TStudyTree::AddOtherStudyMaterialsNodes(std::vector<TStudyTreeNode>& Parent,
+                                             Palvoro::TOtherStudyMaterials* Materials)
+{
+    if (Materials == nullptr || !Materials->HasContent())
+        return;
+    Utils::TMappedNode* mapped = nullptr;
+    // The folder stays even when no list adds one: its content may lie in its own element.
+    TStudyTreeNode& folder = Add(Parent, nkOtherStudyMaterials, Text(CK::OTHER_STUDY_MATERIALS), mapped);
+    AddOtherMaterialsNodes(folder.Children, Materials->GetRelatedMaterials(), Text(CK::RELATED_MATERIALS),
+                           nkRelatedMaterials);
+    AddOtherMaterialsNodes(folder.Children, Materials->GetRelatedStudies(), Text(CK::RELATED_STUDIES), nkRelatedStudies);
+    AddOtherMaterialsNodes(folder.Children, Materials->GetRelatedPublications(), Text(CK::RELATED_PUBLICATIONS),
+                           nkRelatedPublications);
+    AddOtherMaterialsNodes(folder.Children, Materials->GetReferences(), Text(CK::REFERENCES), nkReferences);
+}
+
+void TStudyTree::AddOtherMaterialsNodes(std::vector<TStudyTreeNode>& Parent, Palvoro::TOtherMaterials* List,
+                                        const std::string& Caption, int Kind)
+{
+    if (List == nullptr || !List->HasContent())
+        return;
+    Utils::TMappedNode* mapped = nullptr;
+    TStudyTreeNode& folder = Add(Parent, Kind, Caption, mapped);
+    for (int i = 0; i < List->Count(); ++i) {
+        const std::string title = List->Get(i)->GetTitle();
+        Add(folder.Children, nkOtherMaterial, title.empty() ? Text(CK::NO_TITLE) : title, mapped);
+        mapped->SetIntProperty(PropType, Kind);
+        mapped->SetIntProperty(PropIndex, i);
+    }
 }
 
 void TStudyTree::AddDatasetNodes(std::vector<TStudyTreeNode>& Parent)

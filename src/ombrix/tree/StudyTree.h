@@ -18,6 +18,8 @@ namespace Palvoro {
 class TVarGroupDef;
 class TExtResDef;
 class TExtResGroup;
+class TOtherMaterials;
+class TOtherStudyMaterials;
 }
 
 namespace Ombrix {
@@ -84,6 +86,9 @@ private:
 
     void AddTabGroupNodes(std::vector<TStudyTreeNode>& Parent, const Templates::TTabGroup& Group, int Number,
                           const std::string& Caption);
+    void AddOtherStudyMaterialsNodes(std::vector<TStudyTreeNode>& Parent, Palvoro::TOtherStudyMaterials* Materials);
+    void AddOtherMaterialsNodes(std::vector<TStudyTreeNode>& Parent, Palvoro::TOtherMaterials* List,
+                                const std::string& Caption, int Kind);
     void AddDatasetNodes(std::vector<TStudyTreeNode>& Parent);
     void AddFileDescNodes(TStudyTreeNode& DatasetNode, int DatasetID);
     void AddVariableNode(TStudyTreeNode& Parent, int DatasetID, int Position);
