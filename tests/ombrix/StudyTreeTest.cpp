@@ -88,9 +88,16 @@ TEST(SampleTree, TheWindowShowsTheDumpedTree)
     EXPECT_EQ(form.StudyView()->currentItem(), form.StudyView()->topLevelItem(0));
 }
 
-// A study with a template whose items a stub manager knows, twelve variables in one dataset and
-// none in the other, and variable groups with an empty one used twice and a variable no dataset holds.
-const char* EdgeStudy = R"(section VarGroups
+// A study with a template whose items a stub manager knows, other study materials with content of
+// their own but no list, an untitled other material, twelve variables in one dataset and none in
+// the other, and variable groups with an empty one used twice and a variable no dataset holds.
+const char* EdgeStudy = R"(section StudyDesc
+<StudyDesc><OtherStudyMaterials><Unknown>kept</Unknown></OtherStudyMaterials></StudyDesc>
+end
+section OtherMaterials
+<OtherMaterials><OtherMaterial URI="https://example.org/untitled"/></OtherMaterials>
+end
+section VarGroups
 <VarGroups><VarGroupDefs>
 <VarGroupDef DEFID="EMPTY"><Description Type="section" Label="Empty group"/></VarGroupDef>
 <VarGroupDef DEFID="MAIN"><Description Type="section" Label="Main"/><Vars><Var ID="12"/><Var ID="999"/><Var ID="1"/></Vars>
@@ -170,44 +177,50 @@ TEST(StudyTree, EdgeCasesOfTemplatesGroupsAndVariables)
     Flatten(nodes, "", lines);
     EXPECT_EQ(Text(lines), "0 19 Own label\n"
                            "0.0 20 Known\n"
-                           "1 4 Datasets\n"
-                           "1.0 5 first.dat\n"
-                           "1.0.0 2 File description\n"
-                           "1.0.0.0 3 File\n"
-                           "1.0.1 6 Variables\n"
-                           "1.0.1.0 9 V1 - x - Ex\n"
-                           "1.0.1.1 9 V2 - v2\n"
-                           "1.0.1.2 9 V3 - v3\n"
-                           "1.0.1.3 9 V4 - v4\n"
-                           "1.0.1.4 9 V5 - v5\n"
-                           "1.0.1.5 9 V6 - v6\n"
-                           "1.0.1.6 9 V7 - v7\n"
-                           "1.0.1.7 9 V8 - v8\n"
-                           "1.0.1.8 9 V9 - v9\n"
-                           "1.0.1.9 9 V10 - v10\n"
-                           "1.0.1.10 9 V11 - v11\n"
-                           "1.0.1.11 9 V12 - WEIGHT\n"
-                           "1.1 5 empty.dat\n"
-                           "1.1.0 2 File description\n"
-                           "1.1.0.0 3 File\n"
-                           "2 7 Variable groups\n"
-                           "2.0 8 Empty group\n"
-                           "2.1 8 Main\n"
-                           "2.1.0 9 WEIGHT\n"
-                           "2.1.1 9 x - Ex\n"
-                           "2.1.2 8 Empty group\n");
+                           "1 12 Other study materials\n"
+                           "2 4 Datasets\n"
+                           "2.0 5 first.dat\n"
+                           "2.0.0 2 File description\n"
+                           "2.0.0.0 3 File\n"
+                           "2.0.1 6 Variables\n"
+                           "2.0.1.0 9 V1 - x - Ex\n"
+                           "2.0.1.1 9 V2 - v2\n"
+                           "2.0.1.2 9 V3 - v3\n"
+                           "2.0.1.3 9 V4 - v4\n"
+                           "2.0.1.4 9 V5 - v5\n"
+                           "2.0.1.5 9 V6 - v6\n"
+                           "2.0.1.6 9 V7 - v7\n"
+                           "2.0.1.7 9 V8 - v8\n"
+                           "2.0.1.8 9 V9 - v9\n"
+                           "2.0.1.9 9 V10 - v10\n"
+                           "2.0.1.10 9 V11 - v11\n"
+                           "2.0.1.11 9 V12 - WEIGHT\n"
+                           "2.1 5 empty.dat\n"
+                           "2.1.0 2 File description\n"
+                           "2.1.0.0 3 File\n"
+                           "3 7 Variable groups\n"
+                           "3.0 8 Empty group\n"
+                           "3.1 8 Main\n"
+                           "3.1.0 9 WEIGHT\n"
+                           "3.1.1 9 x - Ex\n"
+                           "3.1.2 8 Empty group\n"
+                           "4 13 Other materials\n"
+                           "4.0 14 (no title)\n");
     // Properties: the skipped tab still counts in TAB_INDEX; a group variable carries its dataset.
     Utils::TMappedNode& known = map.GetMappedNode(nodes[0].Children[0].ID);
     EXPECT_EQ(known.GetIntProperty(Ombrix::PropTabIndex), 1);
     EXPECT_EQ(known.GetIntProperty(Ombrix::PropType), 0);
-    Utils::TMappedNode& fileTab = map.GetMappedNode(nodes[1].Children[0].Children[0].Children[0].ID);
+    Utils::TMappedNode& fileTab = map.GetMappedNode(nodes[2].Children[0].Children[0].Children[0].ID);
     EXPECT_EQ(fileTab.GetIntProperty(Ombrix::PropTabIndex), 1);
     EXPECT_EQ(fileTab.GetIntProperty(Ombrix::PropDatasetID), 1);
-    Utils::TMappedNode& weight = map.GetMappedNode(nodes[2].Children[1].Children[0].ID);
+    Utils::TMappedNode& weight = map.GetMappedNode(nodes[3].Children[1].Children[0].ID);
     EXPECT_EQ(weight.GetIntProperty(Ombrix::PropDatasetID), 1);
     EXPECT_EQ(weight.GetIntProperty(Ombrix::PropID), 12);
-    EXPECT_FALSE(map.GetMappedNode(nodes[1].ID).HasProperty(Ombrix::PropDatasetID));
-    EXPECT_EQ(static_cast<Palvoro::TVarGroupDef*>(map.GetMappedNode(nodes[2].Children[0].ID).GetPointerProperty(Ombrix::PropDef))
+    EXPECT_FALSE(map.GetMappedNode(nodes[2].ID).HasProperty(Ombrix::PropDatasetID));
+    Utils::TMappedNode& untitled = map.GetMappedNode(nodes[4].Children[0].ID);
+    EXPECT_EQ(untitled.GetIntProperty(Ombrix::PropType), Ombrix::nkOtherMaterials);
+    EXPECT_EQ(untitled.GetIntProperty(Ombrix::PropIndex), 0);
+    EXPECT_EQ(static_cast<Palvoro::TVarGroupDef*>(map.GetMappedNode(nodes[3].Children[0].ID).GetPointerProperty(Ombrix::PropDef))
                   ->GetID(),
               "EMPTY");
 
@@ -219,9 +232,9 @@ TEST(StudyTree, EdgeCasesOfTemplatesGroupsAndVariables)
     EXPECT_EQ(Ombrix::TStudyTree::Build(sources, map)[0].ID, nodes[0].ID);
     sources.Templates = nullptr;
     const std::vector<Ombrix::TStudyTreeNode> bare = Ombrix::TStudyTree::Build(sources, map);
-    ASSERT_EQ(bare.size(), 2u);
-    EXPECT_EQ(bare[0].Kind, Ombrix::nkDatasets);
-    EXPECT_EQ(bare[0].Children[0].Children.size(), 1u) << "no file description without a template";
+    ASSERT_EQ(bare.size(), 4u);
+    EXPECT_EQ(bare[1].Kind, Ombrix::nkDatasets);
+    EXPECT_EQ(bare[1].Children[0].Children.size(), 1u) << "no file description without a template";
 }
 
 TEST(StudyTree, AnEmptyStudyGivesAnEmptyTreeAndABlankPane)
