@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <clocale>
 #include <cstdlib>
@@ -176,10 +177,23 @@ int RunProgram(int Argc, char** Argv)
         }
         form->Initialize();
         if (testMode) {
-            QTimer::singleShot(300, form.get(), [&testMode, &form] {
+            // The picture is taken once the window is on the screen and has painted itself.
+            auto* poll = new QTimer(form.get());
+            poll->setInterval(100);
+            QObject::connect(poll, &QTimer::timeout, form.get(), [&testMode, &form, poll, ticks = 0, shown = 0]() mutable {
+                const bool exposed = form->windowHandle() != nullptr && form->windowHandle()->isExposed();
+                if (exposed)
+                    ++shown;
+                // Three ticks on the screen, or ten seconds in all.
+                if (shown < 3 && ++ticks < 100)
+                    return;
+                poll->stop();
+                form->repaint();
+                QCoreApplication::processEvents();
                 testMode->WriteState(*form);
                 form->close();
             });
+            poll->start();
         }
         QApplication::exec();
         {

@@ -48,8 +48,15 @@ protected:
                                     "/data' XDG_RUNTIME_DIR='" + f + "/runtime' xvfb-run -a -s '-screen 0 " +
                                     std::to_string(Width) + "x" + std::to_string(Height) + "x24' '" + Program + "' " +
                                     Arguments + " > '" + f + "/output.txt' 2>&1";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        // Other test programs start X servers too: a display taken under our feet is tried again.
+        for (int attempt = 0;; ++attempt) {
+            const int status = std::system(command.c_str());
+            const std::string output = ReadFile(f + "/output.txt");
+            const bool serverFailed = output.find("xvfb-run: error") != std::string::npos ||
+                                      output.find("could not connect to display") != std::string::npos;
+            if (!serverFailed || attempt == 2)
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
     }
     std::string Log() const { return ReadFile(Folder.Path() + "/log.txt"); }
     std::string State() const { return ReadFile(Folder.Path() + "/state.txt"); }
