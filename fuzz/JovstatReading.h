@@ -10,6 +10,11 @@
 #include "jovstat/Dataset.h"
 #include "jovstat/ItemLevelMetadata.h"
 #include "jovstat/KeptPart.h"
+#include "jovstat/PlausibleValueGroups.h"
+#include "jovstat/VarGroups.h"
+#include "jovstat/impl/DatasetImpl.h"
+#include "jovstat/impl/ExtendedDatasetInfo.h"
+#include "jovstat/impl/VarGroupsImpl.h"
 
 namespace Fuzzing {
 
@@ -25,7 +30,19 @@ inline void ReadDataset(Jovstat::TDataset& Dataset)
     guarded([&] { Dataset.GetStudyDescription().HasContent(); });
     guarded([&] { Dataset.GetFileDescription().HasContent(); });
     guarded([&] { Dataset.GetOtherMaterials().HasContent(); });
-    guarded([&] { Dataset.GetVarGroups().HasContent(); });
+    guarded([&] {
+        Jovstat::TVarGroups& groups = Dataset.GetVarGroups();
+        for (std::int32_t d = 0; d < groups.VarGroupDefCount(); ++d)
+            groups.GetVarGroupDef(d)->GetUsageCount();
+        groups.GetImpl()->GetElement();
+    });
+    guarded([&] {
+        Jovstat::TPlausibleValueGroups& groups = Dataset.GetPlausibleValueGroups();
+        for (std::int32_t g = 0; g < groups.GetCount(); ++g)
+            groups.Get(g).GetVariableCount();
+        Dataset.GetDefaultMapVariable();
+        Dataset.GetImpl().GetExtendedDatasetInfo().GetElement();
+    });
     guarded([&] {
         Jovstat::TItemLevelMetadata& notes = Dataset.GetItemLevelMetadata();
         for (std::int32_t i = 0; i < notes.Count(); ++i)

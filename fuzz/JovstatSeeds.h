@@ -8,6 +8,8 @@
 #include "jovstat/Dataset.h"
 #include "jovstat/ItemLevelMetadata.h"
 #include "jovstat/KeptPart.h"
+#include "jovstat/PlausibleValueGroups.h"
+#include "jovstat/VarGroups.h"
 #include "jovstat/impl/DatasetImpl.h"
 #include "fileutils/DataBuffer.h"
 #include "xml/Element.h"
@@ -76,6 +78,37 @@ inline void WriteSampleDataset(const std::string& Name, std::int32_t Cases)
         impl.GetVarIndexBuffer(var).Write_uint8(123, var == 8 ? 0 : 1);
         impl.SaveVarIndexBuffer(var);
     }
+    // Missing values, nested and self-referring variable groups, a plausible value group and
+    // the dataset-level references.
+    TMissing low;
+    low.Type = TMissing::INTERVAL;
+    low.Value = 0;
+    dataset.GetNumericVariable(4).SetMissing(0, low);
+    TStringMissing code;
+    code.Type = TMissing::VALUE;
+    code.Value = "c0";
+    dataset.GetFixedStringVariable(5).SetMissing(0, code);
+    TVarGroups& groups = dataset.GetVarGroups();
+    auto* outer = new TVarGroupDef("Outer");
+    auto* inner = new TVarGroupDef("");
+    groups.AddVarGroupDef(outer);
+    groups.AddVarGroupDef(inner);
+    outer->SetLabel("Numbers");
+    outer->AddVar("Byte");
+    outer->AddVar("Word");
+    inner->SetType(TVarGroupDef::GRID);
+    inner->AddVar("Real");
+    outer->AddVarGroup(TVarGroup(inner));
+    inner->AddVarGroup(TVarGroup(inner));
+    groups.AddVarGroup(TVarGroup(outer));
+    TPlausibleValueGroup values;
+    values.SetLabel("Counts");
+    values.AddVariable("N");
+    values.AddVariable("Pct");
+    dataset.GetPlausibleValueGroups().Add(values);
+    dataset.SetDefaultMapVariable("Int");
+    dataset.SetJackKnifeZone("Byte");
+    dataset.SetJackKnifeRep("Word");
     dataset.Save();
 }
 

@@ -98,4 +98,46 @@ Exceptions::TExceptionInfo TUTF8Validator::GetErrorInfo(const std::string&)
                                   "TUTF8Validator::GetErrorInfo");
 }
 
+namespace {
+
+// The number of UTF-16 units of the UTF-8 character that starts with Lead, and its length in
+// bytes: a stray continuation byte is a character of its own, a four-byte sequence is a
+// surrogate pair.
+void MeasureCharacter(unsigned char Lead, std::size_t& Bytes, std::int32_t& Units)
+{
+    if (Lead < 0xC0) {
+        Bytes = 1;
+        Units = 1;
+    } else if (Lead < 0xE0) {
+        Bytes = 2;
+        Units = 1;
+    } else if (Lead < 0xF0) {
+        Bytes = 3;
+        Units = 1;
+    } else {
+        Bytes = 4;
+        Units = 2;
+    }
+}
+
+} // namespace
+
+std::string CutToUTF16Units(const std::string& Text, std::int32_t MaxUnits)
+{
+    // Only the kept characters' own bytes are returned: a character beyond U+FFFF is neither
+    // split nor turned into a replacement character, and a short text is not touched at all.
+    std::size_t position = 0;
+    std::int32_t units = 0;
+    while (position < Text.size()) {
+        std::size_t bytes = 0;
+        std::int32_t characterUnits = 0;
+        MeasureCharacter(static_cast<unsigned char>(Text[position]), bytes, characterUnits);
+        if (units + characterUnits > MaxUnits)
+            return Text.substr(0, position);
+        units += characterUnits;
+        position += bytes;
+    }
+    return Text;
+}
+
 } // namespace Unicode

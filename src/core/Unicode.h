@@ -34,6 +34,11 @@ bool IsNonCharacter(char16_t Unit);
 // non-characters; never a surrogate.
 bool IsValidXMLChar(char16_t Unit);
 
+// The UTF-8 text cut to at most MaxUnits UTF-16 units, only ever between two characters; a text
+// within the limit is returned unchanged, byte for byte. Characters are measured as leniently as
+// UTF8ToWide reads them, except that a four-byte sequence counts as the surrogate pair it stands for.
+std::string CutToUTF16Units(const std::string& Text, std::int32_t MaxUnits);
+
 // The converter policy of TUnicode.
 class TUnicodeUTF8Converter {
 public:

@@ -4,6 +4,7 @@
 
 #include "jovstat/impl/Conventions.h"
 #include "jovstat/impl/DatasetImpl.h"
+#include "jovstat/impl/ExtendedDatasetInfo.h"
 #include "jovstat/impl/VariableImpl.h"
 
 namespace Jovstat {
@@ -98,6 +99,51 @@ TVarGroups& TDataset::GetVarGroups()
 TItemLevelMetadata& TDataset::GetItemLevelMetadata()
 {
     return MImpl->GetItemLevelMetadata();
+}
+
+TPlausibleValueGroups& TDataset::GetPlausibleValueGroups()
+{
+    return MImpl->GetExtendedDatasetInfo().GetPlausibleValueGroups();
+}
+
+void TDataset::SetDefaultMapVariable(const std::string& Name)
+{
+    MImpl->SetDefaultMapVariable(Name);
+}
+
+std::string TDataset::GetDefaultMapVariable() const
+{
+    return MImpl->GetDefaultMapVariable();
+}
+
+void TDataset::SetJackKnifeZone(const std::string& Name)
+{
+    MImpl->SetJackKnifeZone(Name);
+}
+
+void TDataset::SetJackKnifeRep(const std::string& Name)
+{
+    MImpl->SetJackKnifeRep(Name);
+}
+
+void TDataset::SetJackKnifeWeight(const std::string& Name)
+{
+    MImpl->SetJackKnifeWeight(Name);
+}
+
+std::string TDataset::GetJackKnifeZone() const
+{
+    return MImpl->GetJackKnifeZone();
+}
+
+std::string TDataset::GetJackKnifeRep() const
+{
+    return MImpl->GetJackKnifeRep();
+}
+
+std::string TDataset::GetJackKnifeWeight() const
+{
+    return MImpl->GetJackKnifeWeight();
 }
 
 std::string TDataset::GetCaseDocumentation(std::int32_t CaseIndex) const

@@ -26,6 +26,7 @@ class TFileDescription;
 class TOtherMaterials;
 class TVarGroups;
 class TItemLevelMetadata;
+class TPlausibleValueGroups;
 
 // The not-set values of the model's data blocks.
 double GetSysMiss();
@@ -73,6 +74,17 @@ public:
     TOtherMaterials& GetOtherMaterials();
     TVarGroups& GetVarGroups();
     TItemLevelMetadata& GetItemLevelMetadata();
+    TPlausibleValueGroups& GetPlausibleValueGroups();
+
+    // Dataset-level references to stored numeric variables; an empty name clears one.
+    void SetDefaultMapVariable(const std::string& Name);
+    std::string GetDefaultMapVariable() const;
+    void SetJackKnifeZone(const std::string& Name);
+    void SetJackKnifeRep(const std::string& Name);
+    void SetJackKnifeWeight(const std::string& Name);
+    std::string GetJackKnifeZone() const;
+    std::string GetJackKnifeRep() const;
+    std::string GetJackKnifeWeight() const;
 
     // The text of a case's documentation; empty when it has none.
     std::string GetCaseDocumentation(std::int32_t CaseIndex) const;

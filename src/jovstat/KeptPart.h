@@ -57,12 +57,10 @@ private:
 JOVSTAT_KEPT_PART(TCategories, "Categories");
 // "VarDoc" of a variable.
 JOVSTAT_KEPT_PART(TVariableDocumentation, "VarDoc");
-// "VarGroups" of a dataset.
-JOVSTAT_KEPT_PART(TVarGroups, "VarGroups");
 // "FileDesc" and "OtherMaterials" of a dataset.
 JOVSTAT_KEPT_PART(TFileDescription, "FileDesc");
 JOVSTAT_KEPT_PART(TOtherMaterials, "OtherMaterials");
-// "ExtVarInf" of a variable and "ExtDatasetInfo" of a dataset.
+// "ExtVarInf" of a variable.
 JOVSTAT_KEPT_PART(TExtendedInfo, "ExtVarInf");
 
 #undef JOVSTAT_KEPT_PART

@@ -251,3 +251,26 @@ TEST(UnicodeText, RefusedTextKeepsThePreviousValue)
     EXPECT_THROW(other = "no", ERefused);
     EXPECT_EQ(other.GetNarrow(), "yes");
 }
+
+TEST(Unicode, CutToUTF16UnitsKeepsWholeCharacters)
+{
+    const std::string emoji = "\xf0\x9f\x98\x80"; // two units
+    const std::string ae = "\xc3\xa6";            // one unit
+    struct {
+        std::string Text;
+        std::int32_t Max;
+        std::string Expected;
+    } const cases[] = {
+        {"abc", 3, "abc"},
+        {"abcd", 3, "abc"},
+        {"ab" + emoji, 3, "ab"},
+        {"a" + emoji + "b", 3, "a" + emoji},
+        {ae + ae + ae, 2, ae + ae},
+        {"", 0, ""},
+        {"a", 0, ""},
+        // A stray continuation byte counts as one unit of its own.
+        {"\x80\x80x", 2, "\x80\x80"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Unicode::CutToUTF16Units(c.Text, c.Max), c.Expected);
+}

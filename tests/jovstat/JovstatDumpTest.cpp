@@ -37,6 +37,24 @@ bool HasLineStarting(const std::string& Output, const std::string& Start)
 
 } // namespace
 
+TEST(JovstatDump, GroupsPrintDefinitionsByIDSoCyclesEnd)
+{
+    Testing::TScratchFolder folder;
+    const std::string name = folder / "groups.jovs";
+    Fuzzing::WriteSampleDataset(name, 2);
+    int status = -1;
+    const std::string out = RunDump("--groups " + name, status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(HasLine(out, "groupdef id=Outer type=subject vars=Byte,Word subgroups=VG1 usage=1")) << out;
+    EXPECT_TRUE(HasLine(out, "grouplabel Outer Numbers")) << out;
+    EXPECT_TRUE(HasLine(out, "groupdef id=VG1 type=grid vars=Real subgroups=VG1 usage=2")) << out;
+    EXPECT_TRUE(HasLine(out, "group Outer")) << out;
+    EXPECT_TRUE(HasLine(out, "pvgroup 0 vars=N,Pct Counts")) << out;
+    EXPECT_TRUE(HasLine(out, "datasetinfo map=Int zone=Byte rep=Word weight= needsupdate=false")) << out;
+    const std::string help = RunDump("--help", status);
+    EXPECT_NE(help.find("groupdef id="), std::string::npos);
+}
+
 TEST(JovstatDump, PrintsEveryPartOfTheSampleDataset)
 {
     Testing::TScratchFolder folder;

@@ -6,6 +6,7 @@
 
 #include "fileutils/DataBuffer.h"
 #include "jovstat/Dataset.h"
+#include "jovstat/VarGroups.h"
 #include "jovstat/impl/DatasetImpl.h"
 #include "jovstat/Exceptions.h"
 #include "jovstat/KeptPart.h"
@@ -258,10 +259,12 @@ TEST(JovstatRoundTrip, RenamedVariablesAndAddedNotesSurviveAReopen)
         TDataset dataset(name, false);
         dataset.GetVariable(0).SetName("B");
         dataset.GetNumericVariable(0).SetValue(1, 3);
-        dataset.GetVarGroups().SetElement(XML::TElement("VarGroups", "kept"));
+        dataset.GetVarGroups().AddVarGroupDef(new TVarGroupDef("G"));
+        dataset.GetVarGroups().AddVarGroup(TVarGroup(dataset.GetVarGroups().GetVarGroupDef(0)));
     }
     TDataset dataset(name, true);
     EXPECT_EQ(dataset.GetVariable(0).GetName(), "B");
     EXPECT_EQ(dataset.GetNumericVariable("b").GetValue(1), 3);
-    EXPECT_EQ(dataset.GetVarGroups().GetElement().GetText(), "kept");
+    ASSERT_EQ(dataset.GetVarGroups().VarGroupDefCount(), 1);
+    EXPECT_EQ(dataset.GetVarGroups().GetVarGroupDef(0)->GetID(), "G");
 }

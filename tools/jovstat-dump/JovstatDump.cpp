@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "core/Exceptions.h"
+#include "core/GroupTypeNames.h"
 #include "core/SortingNames.h"
 #include "core/ToString.h"
 #include "core/TypeConversion.h"
@@ -10,13 +11,17 @@
 #include "jovstat/Dataset.h"
 #include "jovstat/ItemLevelMetadata.h"
 #include "jovstat/KeptPart.h"
+#include "jovstat/PlausibleValueGroups.h"
+#include "jovstat/VarGroups.h"
 #include "jovstat/impl/AddressTable.h"
 #include "jovstat/impl/DatasetImpl.h"
+#include "jovstat/impl/ExtendedDatasetInfo.h"
+#include "jovstat/impl/VarGroupsImpl.h"
 #include "xml/Element.h"
 
 namespace JovstatDump {
 
-const char* const HelpText = R"(Usage: jovstat-dump [--values] [--elements] [--vars] FILE
+const char* const HelpText = R"(Usage: jovstat-dump [--values] [--elements] [--vars] [--groups] FILE
        jovstat-dump --help
 
 Opens the statistics dataset FILE read-only and prints, one item a line:
@@ -60,6 +65,20 @@ With --vars, for each variable in order:
               meanweighted= stddev= stddevweighted=
                              its statistics options: true or false, sorting by name
                              (VALUE_ASCENDING, ..., WN_DESCENDING)
+
+With --groups:
+
+  groupdef id=ID type=WORD vars=NAME,... subgroups=ID,... usage=N
+                             each variable group definition in order: its kind word, member
+                             names, the IDs of its nested groups (so cycles print) and how many
+                             groups use it
+  grouplabel ID TEXT         the label of a definition that has one
+  group ID                   each top-level group, by its definition's ID
+  pvgroup INDEX vars=NAME,... LABEL
+                             each plausible value group
+  datasetinfo map=NAME zone=NAME rep=NAME weight=NAME needsupdate=true|false
+                             the default map variable and the jackknife variables (empty for
+                             none) and the statistics-update flag
 
 With --elements, each XML part with content, as it would be stored:
 
@@ -166,6 +185,52 @@ void Element(const std::string& Part, const Jovstat::TKeptPart& Kept, std::ostre
         Out << "element " << Part << " " << Compact(Kept.GetElement()) << "\n";
 }
 
+std::string Joined(const std::vector<std::string>& Names)
+{
+    std::string text;
+    for (const std::string& name : Names)
+        text += (text.empty() ? "" : ",") + name;
+    return text;
+}
+
+void Groups(Jovstat::TDataset& Handle, std::ostream& Out)
+{
+    Jovstat::TVarGroups& groups = Handle.GetVarGroups();
+    for (std::int32_t d = 0; d < groups.VarGroupDefCount(); ++d) {
+        Jovstat::TVarGroupDef& def = *groups.GetVarGroupDef(d);
+        std::vector<std::string> vars;
+        for (std::int32_t k = 0; k < def.VarCount(); ++k)
+            vars.push_back(def.GetVar(k));
+        std::vector<std::string> subgroups;
+        for (std::int32_t k = 0; k < def.VarGroupCount(); ++k)
+            subgroups.push_back(def.GetVarGroup(k).GetDef()->GetID());
+        Out << "groupdef id=" << def.GetID() << " type=" << Utils::GroupTypeName(def.GetType())
+            << " vars=" << Joined(vars) << " subgroups=" << Joined(subgroups) << " usage=" << def.GetUsageCount()
+            << "\n";
+        if (!def.GetLabel().empty())
+            Out << "grouplabel " << def.GetID() << " " << def.GetLabel() << "\n";
+    }
+    for (std::int32_t g = 0; g < groups.VarGroupCount(); ++g)
+        Out << "group " << groups.GetVarGroup(g).GetDef()->GetID() << "\n";
+    Jovstat::TPlausibleValueGroups& pv = Handle.GetPlausibleValueGroups();
+    for (std::int32_t g = 0; g < pv.GetCount(); ++g) {
+        std::vector<std::string> vars;
+        for (std::int32_t k = 0; k < pv.Get(g).GetVariableCount(); ++k)
+            vars.push_back(pv.Get(g).GetVariable(k));
+        Out << "pvgroup " << g << " vars=" << Joined(vars) << " " << pv.Get(g).GetLabel() << "\n";
+    }
+    const JovstatImpl::TExtendedDatasetInfo& info = Handle.GetImpl().GetExtendedDatasetInfo();
+    Out << "datasetinfo map=" << info.GetDefaultMapVariable() << " zone=" << info.GetJackKnifeZone()
+        << " rep=" << info.GetJackKnifeRep() << " weight=" << info.GetJackKnifeWeight()
+        << " needsupdate=" << (info.GetNeedsUpdate() ? "true" : "false") << "\n";
+}
+
+void Element(const std::string& Part, const XML::TElement* Element, std::ostream& Out)
+{
+    if (Element)
+        Out << "element " << Part << " " << Compact(*Element) << "\n";
+}
+
 void StatOptions(std::int32_t Index, const Jovstat::TStatisticsOptions& Options, std::ostream& Out)
 {
     const auto flag = [](bool Value) { return Value ? "true" : "false"; };
@@ -213,13 +278,15 @@ void Dump(Jovstat::TDataset& Handle, const TDumpOptions& Options, std::ostream& 
     if (Options.Vars)
         for (std::int32_t i = 0; i < dataset.GetVariableCount(); ++i)
             StatOptions(i, dataset.GetVariable(i).GetStatisticsOptions(), Out);
+    if (Options.Groups)
+        Groups(Handle, Out);
     if (Options.Elements) {
         Element("docdesc", Handle.GetDocumentDescription(), Out);
         Element("studydesc", Handle.GetStudyDescription(), Out);
         Element("filedesc", Handle.GetFileDescription(), Out);
         Element("othermaterials", Handle.GetOtherMaterials(), Out);
-        Element("vargroups", Handle.GetVarGroups(), Out);
-        Element("extdatasetinfo", dataset.GetExtendedDatasetInfo(), Out);
+        Element("vargroups", Handle.GetVarGroups().GetImpl()->GetElement(), Out);
+        Element("extdatasetinfo", dataset.GetExtendedDatasetInfo().GetElement(), Out);
         for (std::int32_t i = 0; i < dataset.GetVariableCount(); ++i) {
             Jovstat::TVariable& variable = dataset.GetVariable(i);
             Element(ToString(i) + ".doc", variable.GetDocumentation(), Out);

@@ -16,6 +16,8 @@ struct TDumpOptions {
     bool Elements = false;
     // The parts of every variable read through their classes.
     bool Vars = false;
+    // The variable groups, plausible value groups and the dataset-level settings.
+    bool Groups = false;
 };
 
 // 0 when the file opened and read, 1 when the open was refused, 2 when reading raised an error.

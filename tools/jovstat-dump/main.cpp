@@ -20,6 +20,8 @@ int main(int argc, char** argv)
             options.Elements = true;
         else if (arg == "--vars")
             options.Vars = true;
+        else if (arg == "--groups")
+            options.Groups = true;
         else if (file.empty() && arg.rfind("--", 0) != 0)
             file = arg;
         else {

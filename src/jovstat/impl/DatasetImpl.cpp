@@ -16,7 +16,9 @@
 #include "jovstat/impl/ExceptionUtils.h"
 #include "jovstat/impl/KeptPartImpl.h"
 #include "jovstat/impl/VariableImpl.h"
+#include "jovstat/impl/ExtendedDatasetInfo.h"
 #include "jovstat/impl/ItemLevelMetadataImpl.h"
+#include "jovstat/impl/VarGroupsImpl.h"
 #include "xml/CloneElement.h"
 #include "xml/CompressedXML.h"
 #include "xml/Element.h"
@@ -53,14 +55,6 @@ namespace {
 [[noreturn]] void RaiseOtherMaterialError(const std::string& Message)
 {
     throw Jovstat::EOtherMaterialError(PALVORO_EXCEPTION_INFO(Message, "TOtherMaterialsImpl::InvalidOp"));
-}
-[[noreturn]] void RaiseVarGroupsError(const std::string& Message)
-{
-    throw Jovstat::EVarGroupsError(PALVORO_EXCEPTION_INFO(Message, "TVarGroupsImpl::InvalidOp"));
-}
-[[noreturn]] void RaiseExtendedDatasetInfoError(const std::string& Message)
-{
-    throw Jovstat::EDatasetError(PALVORO_EXCEPTION_INFO(Message, "TExtendedDatasetInfo::InvalidOp"));
 }
 
 // Creates the file only when no file of that name exists, so that one appearing after the
@@ -207,8 +201,7 @@ void TDatasetImpl::Create(const FileUtils::TFileName& FileName, std::int32_t Typ
     } catch (...) {
         // A file this constructor made and could not finish goes again.
         DropVariables();
-        for (TPart& part : MParts)
-            part.Object.reset();
+        DropParts();
         MAddressTable.reset();
         MFile.reset();
         FileUtils::DeleteFile(FileName);
@@ -231,8 +224,7 @@ TDatasetImpl::~TDatasetImpl()
     } catch (...) {
     }
     MVirtualVariables.clear();
-    for (TPart& part : MParts)
-        part.Object.reset();
+    DropParts();
     MAddressTable.reset();
     MHeader.reset();
     MFile.reset();
@@ -713,64 +705,67 @@ Jovstat::TKeptPart& TDatasetImpl::GetPart(std::int32_t Which)
     if (part.Object)
         return *part.Object;
     static const TKeptPartImpl::TRaiser raisers[PartCount] = {
-        RaiseVarGroupsError,      RaiseDocumentDescriptionError, RaiseStudyDescriptionError,
-        RaiseFileDescriptionError, RaiseOtherMaterialError,       RaiseExtendedDatasetInfoError};
+        nullptr, RaiseDocumentDescriptionError, RaiseStudyDescriptionError, RaiseFileDescriptionError,
+        RaiseOtherMaterialError, nullptr};
     std::unique_ptr<XML::TElement> element;
     if (part.Block.ID > 0)
         element = ReadXMLBlock(part.Block.ID);
     auto impl = std::make_unique<TKeptPartImpl>(part.Element, raisers[Which], std::move(element));
-    if (Which == ExtendedDatasetInfo) {
-        // The item-level metadata is a part of its own inside the extended information.
-        std::unique_ptr<XML::TElement> ilm;
-        if (impl->GetElement().HasElement("ILM"))
-            impl->Modify([&ilm](XML::TElement& Root) { ilm.reset(Root.ReleaseElement("ILM")); });
-        MItemLevelMetadata = std::make_unique<Jovstat::TItemLevelMetadata>(new TItemLevelMetadataImpl(
-            [this](const std::string& Name) { return ContainsVariable(Name); },
-            [this, &part] {
-                CheckNotReadOnly();
-                part.Block.Changed = true;
-                MarkMetadataChanged();
-            },
-            std::move(ilm)));
-    }
     impl->SetHooks([this] { CheckNotReadOnly(); },
                    [this, &part] {
                        part.Block.Changed = true;
                        MarkMetadataChanged();
                    });
     switch (Which) {
-    case VarGroups: part.Object = std::make_unique<Jovstat::TVarGroups>(std::move(impl)); break;
     case DocumentDescription: part.Object = std::make_unique<Jovstat::TDocumentDescription>(std::move(impl)); break;
     case StudyDescription: part.Object = std::make_unique<Jovstat::TStudyDescription>(std::move(impl)); break;
     case FileDescription: part.Object = std::make_unique<Jovstat::TFileDescription>(std::move(impl)); break;
     case OtherMaterials: part.Object = std::make_unique<Jovstat::TOtherMaterials>(std::move(impl)); break;
-    default: part.Object = std::make_unique<Jovstat::TExtendedInfo>(std::move(impl)); break;
+    default: PALVORO_ASSERT(false); break;
     }
     part.Block.Changed = false;
     return *part.Object;
 }
 
+void TDatasetImpl::DropParts()
+{
+    MVarGroups.reset();
+    MExtendedDatasetInfo.reset();
+    for (TPart& part : MParts)
+        part.Object.reset();
+}
+
+bool TDatasetImpl::SaveElementOf(TPart& Part, const XML::TElement*& Element)
+{
+    if (&Part == &MParts[VarGroups]) {
+        if (!MVarGroups)
+            return false;
+        Element = MVarGroups->GetImpl()->GetElement();
+    } else if (&Part == &MParts[ExtendedDatasetInfo]) {
+        if (!MExtendedDatasetInfo)
+            return false;
+        Element = MExtendedDatasetInfo->GetElement();
+    } else {
+        if (!Part.Object)
+            return false;
+        Element = Part.Object->GetImpl().GetSaveElement();
+    }
+    return true;
+}
+
 bool TDatasetImpl::PreparePart(TPart& Part)
 {
-    if (!Part.Object || !Part.Block.Changed)
+    const XML::TElement* element = nullptr;
+    if (!Part.Block.Changed || !SaveElementOf(Part, element))
         return true;
-    const XML::TElement* element = Part.Object->GetImpl().GetSaveElement();
-    if (&Part == &MParts[ExtendedDatasetInfo]) {
-        const XML::TElement* ilm = MItemLevelMetadata->GetImpl().GetElement();
-        MExtendedSaveElement.reset();
-        if (ilm) {
-            MExtendedSaveElement.reset(XML::CloneElement(&Part.Object->GetElement()));
-            MExtendedSaveElement->AddElement(XML::CloneElement(ilm));
-            element = MExtendedSaveElement.get();
-        }
-    }
     Part.Block.Pending = element ? XML::CompressElement(element) : std::string();
     return FileUtils::PrepareStoredPart(*this, Part.Block, Part.Block.Pending);
 }
 
 void TDatasetImpl::CommitPart(TPart& Part)
 {
-    if (!Part.Object || !Part.Block.Changed)
+    const XML::TElement* element = nullptr;
+    if (!Part.Block.Changed || !SaveElementOf(Part, element))
         return;
     bool idChanged = false;
     const std::string pending = Part.Block.Pending;
@@ -804,18 +799,90 @@ Jovstat::TOtherMaterials& TDatasetImpl::GetOtherMaterials()
 
 Jovstat::TVarGroups& TDatasetImpl::GetVarGroups()
 {
-    return static_cast<Jovstat::TVarGroups&>(GetPart(VarGroups));
+    if (MVarGroups)
+        return *MVarGroups;
+    TPart& part = MParts[VarGroups];
+    TVarGroupsImpl::TNotify notify = [this] { VarGroupsChanged(); };
+    MVarGroups = std::make_unique<Jovstat::TVarGroups>(
+        part.Block.ID > 0 ? new TVarGroupsImpl(notify, ReadXMLBlock(part.Block.ID)) : new TVarGroupsImpl(notify));
+    part.Block.Changed = false;
+    return *MVarGroups;
 }
 
-Jovstat::TKeptPart& TDatasetImpl::GetExtendedDatasetInfo()
+void TDatasetImpl::VarGroupsChanged()
 {
-    return GetPart(ExtendedDatasetInfo);
+    // A read-only dataset's groups may be changed in memory; nothing reaches its file.
+    if (MReadOnly)
+        return;
+    MParts[VarGroups].Block.Changed = true;
+    MarkMetadataChanged();
+}
+
+TExtendedDatasetInfo& TDatasetImpl::GetExtendedDatasetInfo()
+{
+    if (MExtendedDatasetInfo)
+        return *MExtendedDatasetInfo;
+    TPart& part = MParts[ExtendedDatasetInfo];
+    TExtendedDatasetInfo::TNotify notify = [this] { ExtendedDatasetInfoChanged(); };
+    MExtendedDatasetInfo = part.Block.ID > 0
+                               ? std::make_unique<TExtendedDatasetInfo>(MOwner, notify, ReadXMLBlock(part.Block.ID))
+                               : std::make_unique<TExtendedDatasetInfo>(MOwner, notify);
+    part.Block.Changed = false;
+    return *MExtendedDatasetInfo;
+}
+
+void TDatasetImpl::ExtendedDatasetInfoChanged()
+{
+    if (MReadOnly)
+        return;
+    MParts[ExtendedDatasetInfo].Block.Changed = true;
+    MarkMetadataChanged();
 }
 
 Jovstat::TItemLevelMetadata& TDatasetImpl::GetItemLevelMetadata()
 {
-    GetPart(ExtendedDatasetInfo);
-    return *MItemLevelMetadata;
+    return GetExtendedDatasetInfo().GetItemLevelMetadata();
+}
+
+void TDatasetImpl::SetDefaultMapVariable(const std::string& Name)
+{
+    CheckNotReadOnly();
+    GetExtendedDatasetInfo().SetDefaultMapVariable(Name);
+}
+
+std::string TDatasetImpl::GetDefaultMapVariable()
+{
+    return GetExtendedDatasetInfo().GetDefaultMapVariable();
+}
+
+void TDatasetImpl::SetJackKnifeZone(const std::string& Name)
+{
+    GetExtendedDatasetInfo().SetJackKnifeZone(Name);
+}
+
+void TDatasetImpl::SetJackKnifeRep(const std::string& Name)
+{
+    GetExtendedDatasetInfo().SetJackKnifeRep(Name);
+}
+
+void TDatasetImpl::SetJackKnifeWeight(const std::string& Name)
+{
+    GetExtendedDatasetInfo().SetJackKnifeWeight(Name);
+}
+
+std::string TDatasetImpl::GetJackKnifeZone()
+{
+    return GetExtendedDatasetInfo().GetJackKnifeZone();
+}
+
+std::string TDatasetImpl::GetJackKnifeRep()
+{
+    return GetExtendedDatasetInfo().GetJackKnifeRep();
+}
+
+std::string TDatasetImpl::GetJackKnifeWeight()
+{
+    return GetExtendedDatasetInfo().GetJackKnifeWeight();
 }
 
 // ---------------------------------------------------------------------------------------------

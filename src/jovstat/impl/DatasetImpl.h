@@ -14,6 +14,7 @@
 #include "fileutils/StoredPart.h"
 #include "jovstat/Dataset.h"
 #include "jovstat/ItemLevelMetadata.h"
+#include "jovstat/VarGroups.h"
 
 namespace FileUtils {
 class TDataBuffer;
@@ -27,6 +28,7 @@ class TElement;
 namespace JovstatImpl {
 
 class TAddressTable;
+class TExtendedDatasetInfo;
 
 namespace Status {
 constexpr std::int32_t Saved = 0;
@@ -140,8 +142,20 @@ public:
     Jovstat::TFileDescription& GetFileDescription();
     Jovstat::TOtherMaterials& GetOtherMaterials();
     Jovstat::TVarGroups& GetVarGroups();
-    Jovstat::TKeptPart& GetExtendedDatasetInfo();
+    TExtendedDatasetInfo& GetExtendedDatasetInfo();
     Jovstat::TItemLevelMetadata& GetItemLevelMetadata();
+    void VarGroupsChanged();
+    void ExtendedDatasetInfoChanged();
+
+    // Dataset-level references to variables, kept in the extended dataset information.
+    void SetDefaultMapVariable(const std::string& Name);
+    std::string GetDefaultMapVariable();
+    void SetJackKnifeZone(const std::string& Name);
+    void SetJackKnifeRep(const std::string& Name);
+    void SetJackKnifeWeight(const std::string& Name);
+    std::string GetJackKnifeZone();
+    std::string GetJackKnifeRep();
+    std::string GetJackKnifeWeight();
 
     // Case documentation, read-only.
     std::string GetCaseDocumentation(std::int32_t CaseIndex);
@@ -175,6 +189,9 @@ private:
     bool SaveSteps();
     Jovstat::TKeptPart& GetPart(std::int32_t Which);
     bool PreparePart(TPart& Part);
+    // The element a changed part saves, or null; false when the part is not loaded.
+    bool SaveElementOf(TPart& Part, const XML::TElement*& Element);
+    void DropParts();
     void CommitPart(TPart& Part);
 
     void LoadCaseDocumentation();
@@ -210,9 +227,9 @@ private:
     std::map<std::string, std::unique_ptr<Jovstat::TVariable>> MVirtualVariables;
 
     TPart MParts[PartCount];
-    // Held by the extended dataset information: its "ILM" child.
-    std::unique_ptr<Jovstat::TItemLevelMetadata> MItemLevelMetadata;
-    std::unique_ptr<XML::TElement> MExtendedSaveElement;
+    // The two parts with fields of their own; their blocks are those of their MParts entries.
+    std::unique_ptr<Jovstat::TVarGroups> MVarGroups;
+    std::unique_ptr<TExtendedDatasetInfo> MExtendedDatasetInfo;
 
     std::int32_t MCaseDocumentationID = 0;
     std::unique_ptr<std::map<std::int32_t, std::string>> MCaseDocumentation;

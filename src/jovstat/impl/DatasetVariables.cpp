@@ -11,7 +11,9 @@
 #include "jovstat/impl/Conventions.h"
 #include "jovstat/impl/DatasetImpl.h"
 #include "jovstat/impl/ExceptionUtils.h"
+#include "jovstat/impl/ExtendedDatasetInfo.h"
 #include "jovstat/impl/ItemLevelMetadataImpl.h"
+#include "jovstat/impl/VarGroupsImpl.h"
 #include "jovstat/impl/VariableImpl.h"
 
 using FileUtils::TDataBuffer;
@@ -403,6 +405,9 @@ std::string TDatasetImpl::NewVariableName(std::int32_t N, const std::set<std::st
 
 void TDatasetImpl::RenameVariable(const std::string& OldName, const std::string& NewName)
 {
+    // Loaded while the old name still stands: their readers check the names they hold.
+    GetVarGroups();
+    GetExtendedDatasetInfo();
     if (MNameIndexBuilt) {
         const auto found = MNameIndex.find(UpperCase(OldName));
         if (found == MNameIndex.end())
@@ -413,9 +418,9 @@ void TDatasetImpl::RenameVariable(const std::string& OldName, const std::string&
             InvalidOp("Variable '" + NewName + "' already exist.");
         MNameIndex.emplace(UpperCase(NewName), index);
     }
-    // The cell notes follow the new name; groups, jackknife, map and weight references come
-    // with the variable groups' and the extended information's own fields.
-    GetItemLevelMetadata().GetImpl().RenameVariable(OldName, NewName);
+    GetVarGroups().GetImpl()->RenameVariable(OldName, NewName);
+    // Plausible value groups, jackknife, cell notes and the default map variable.
+    GetExtendedDatasetInfo().RenameVariable(OldName, NewName);
 }
 
 // ---------------------------------------------------------------------------------------------

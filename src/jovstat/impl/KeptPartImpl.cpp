@@ -8,6 +8,7 @@
 #include "jovstat/impl/XMLHelpers.h"
 #include "xml/CloneElement.h"
 #include "xml/Element.h"
+#include "xml/ElementHelpers.h"
 
 namespace JovstatImpl {
 namespace {
@@ -63,7 +64,7 @@ void TKeptPartImpl::Modify(const std::function<void(XML::TElement&)>& Change)
 
 bool TKeptPartImpl::HasContent() const
 {
-    return MElement->GetAttributeCount() > 0 || MElement->GetContentCount() > 0;
+    return XML::HasAnyContent(MElement.get());
 }
 
 } // namespace JovstatImpl

@@ -8,6 +8,7 @@
 #include "xml/Attribute.h"
 #include "xml/CloneElement.h"
 #include "xml/Element.h"
+#include "xml/ElementHelpers.h"
 
 namespace JovstatImpl {
 
@@ -67,7 +68,7 @@ void TLinkImpl::Set(const char* Attribute, const std::string& Text, std::string&
 
 bool TLinkImpl::HasContent() const
 {
-    return MElement->GetAttributeCount() > 0 || MElement->GetContentCount() > 0;
+    return XML::HasAnyContent(MElement.get());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -264,7 +265,7 @@ std::unique_ptr<Jovstat::TLinkedText> ReadLinkedText(TLinkManager* Owner, XML::T
             : CreateLinkedText(Owner);
     text->SetText(child->GetText());
     child->SetText(std::string());
-    if (child->GetAttributeCount() == 0 && child->GetContentCount() == 0)
+    if (!XML::HasAnyContent(child))
         Parent.RemoveElement(child);
     return text;
 }

@@ -7,6 +7,7 @@
 #include "xml/Attribute.h"
 #include "xml/CloneElement.h"
 #include "xml/Element.h"
+#include "xml/ElementHelpers.h"
 
 namespace JovstatImpl {
 namespace {
@@ -149,7 +150,7 @@ const XML::TElement* TStatisticsOptionsImpl::GetElement()
         AddFalse(*built, "StdDev", MStdDev);
         AddFalse(*built, "StdDevWeighted", MStdDevWeighted);
     }
-    if (built->GetAttributeCount() > 0 || built->GetContentCount() > 0)
+    if (XML::HasAnyContent(built.get()))
         MBuiltElement = std::move(built);
     MBuilt = true;
     return MBuiltElement.get();

@@ -6,12 +6,15 @@
 #include <cstring>
 
 #include "core/Assert.h"
+#include "core/StringUtils.h"
 #include "core/ToString.h"
+#include "core/Unicode.h"
 #include "core/TypeConversion.h"
 #include "fileutils/DataBuffer.h"
 #include "fileutils/File.h"
 #include "jovstat/Dataset.h"
 #include "jovstat/Exceptions.h"
+#include "jovstat/impl/AddressTable.h"
 #include "jovstat/impl/Conventions.h"
 #include "jovstat/impl/DatasetImpl.h"
 #include "jovstat/impl/ExceptionUtils.h"
@@ -538,6 +541,9 @@ TNumericVariableImpl::TNumericVariableImpl(TDatasetImpl* Owner, std::int32_t Ind
       MWindow(*this, NumericBytesPerCase(GetIndexRecord().Read_uint8(Record::Class))), MCategories(*this)
 {
     const TDataBuffer& record = GetIndexRecord();
+    const std::int32_t format = record.Read_uint8(Record::DataMode);
+    if (format > 2)
+        InvalidOp("Unsopported data format(" + ToString(format) + ") for variable(" + ToString(MIndex) + ").");
     MClass = record.Read_uint8(Record::Class);
     MBase = MClass <= VarClass::Word ? record.Read_int32(Record::Base) : 0;
     MMeasureLevel = CodeToMeasureLevel(record.Read_uint8(Record::MeasureLevel));
@@ -550,6 +556,25 @@ TNumericVariableImpl::TNumericVariableImpl(TDatasetImpl* Owner, std::int32_t Ind
         MMissing[i].Type = static_cast<Jovstat::TMissing::TType>(CodeToMissingKind(record.Read_uint8(Record::MissingKind + i)));
         MMissing[i].Value = record.Read_float8(Record::Missing + 8 * i);
     }
+    CheckStoredFields();
+}
+
+void TNumericVariableImpl::CheckStoredFields() const
+{
+    using Jovstat::TMissing;
+    if (MMin != SysMiss() && MMax != SysMiss() && MMin > MMax)
+        InvalidOp("Min<Max.");
+    if (!((MDecimals >= 0 && MDecimals <= 16) || MDecimals == SysMissInt))
+        InvalidOp("Decimals(" + ToString(MDecimals) + ") out of bounds.");
+    const std::string index = ToString(MIndex);
+    if ((MMissing[0].Type == TMissing::INTERVAL || MMissing[1].Type == TMissing::INTERVAL) &&
+        MMissing[0].Type != MMissing[1].Type)
+        InvalidOp("Missing interval incomplete. Variable index=" + index + ".");
+    if (MMissing[2].Type == TMissing::INTERVAL)
+        InvalidOp("INTERVAL is not allowed for Missing3. Variable index=" + index + ".");
+    if (MMissing[0].Type == TMissing::INTERVAL && MMissing[0].Value != SysMiss() && MMissing[1].Value != SysMiss() &&
+        MMissing[0].Value > MMissing[1].Value)
+        InvalidOp("Missing interval: Missing1>Missing2.. Variable index=" + index + ".");
 }
 
 TNumericVariableImpl::TNumericVariableImpl(TDatasetImpl* Owner, Jovstat::TNumericEvaluator* Evaluator)
@@ -895,6 +920,10 @@ void TNumericVariableImpl::SetMissing(std::int32_t Index, const Jovstat::TMissin
             m[2] = TMissing();
         }
     } else if (Index == 1) {
+        // An interval's upper end can only be replaced by another upper end: anything else
+        // would leave a pair the file cannot hold.
+        if (wasInterval && m[1].Type != TMissing::INTERVAL)
+            InvalidOp("Missing interval incomplete. Variable index=" + ToString(MIndex) + ".");
         if (m[1].Type == TMissing::INTERVAL)
             m[0].Type = TMissing::INTERVAL;
         if (m[1].Type == TMissing::NONE)
@@ -933,17 +962,27 @@ bool TNumericVariableImpl::IsMissing(double Value) const
     using Jovstat::TMissing;
     if (Value == SysMiss())
         return true;
+    const auto covers = [Value](const TMissing& M) {
+        return (M.Type == TMissing::VALUE && Value == M.Value) || (M.Type == TMissing::VALUE_THRU_HI && Value >= M.Value) ||
+               (M.Type == TMissing::LO_THRU_VALUE && Value <= M.Value);
+    };
     if (MMissing[0].Type == TMissing::INTERVAL) {
-        if (Value >= MMissing[0].Value && Value <= MMissing[1].Value && MMissing[1].Value != SysMiss())
+        const double low = MMissing[0].Value;
+        const double high = MMissing[1].Value;
+        const bool hasLow = low != SysMiss();
+        const bool hasHigh = high != SysMiss();
+        if ((hasLow || hasHigh) && (!hasLow || Value >= low) && (!hasHigh || Value <= high))
             return true;
+    } else {
+        // A definition of no kind ends the list: the ones after it are never reached.
+        for (std::int32_t i = 0; i < 2; ++i) {
+            if (MMissing[i].Type == TMissing::NONE)
+                return false;
+            if (covers(MMissing[i]))
+                return true;
+        }
     }
-    for (std::int32_t i = 0; i < 3; ++i) {
-        const TMissing& m = MMissing[i];
-        if ((m.Type == TMissing::VALUE && Value == m.Value) || (m.Type == TMissing::VALUE_THRU_HI && Value >= m.Value) ||
-            (m.Type == TMissing::LO_THRU_VALUE && Value <= m.Value))
-            return true;
-    }
-    return false;
+    return covers(MMissing[2]);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -968,7 +1007,7 @@ TFixedStringVariableImpl::TFixedStringVariableImpl(TDatasetImpl* Owner, std::int
     for (std::int32_t i = 0; i < 3; ++i) {
         MMissing[i].Type =
             static_cast<Jovstat::TMissing::TType>(CodeToStringMissingKind(record.Read_uint8(Record::MissingKind + i)));
-        MMissing[i].Value = record.ReadCStr(Record::Missing + 8 * i, 8);
+        MMissing[i].Value = record.ReadCStr(Record::Missing + 8 * i, MissingTextBytes());
     }
 }
 
@@ -994,7 +1033,13 @@ void TFixedStringVariableImpl::SetValue(std::int32_t Index, const std::string& V
     std::int32_t offset = 0;
     TDataBuffer& buffer = MWindow.Hold(Index, offset);
     buffer.WriteCStr(offset, MLength, Value);
-    if (MPlainText && std::any_of(Value.begin(), Value.end(), [](char c) { return static_cast<unsigned char>(c) > 127; })) {
+    // A value the ANSI code page does not carry unchanged into UTF-8 (bytes above 127, and
+    // control characters the conversion drops) ends the plain-text promise for good.
+    const auto unusual = [](char C) {
+        const auto byte = static_cast<unsigned char>(C);
+        return byte >= 0x80 || byte < 0x20;
+    };
+    if (MPlainText && std::any_of(Value.begin(), Value.end(), unusual) && Unicode::AnsiToUTF8(Value) != Value) {
         MPlainText = false;
         GetIndexRecord().WriteBool(Record::PlainText, false);
         SaveRecord();
@@ -1024,6 +1069,7 @@ void TFixedStringVariableImpl::SetMissing(std::int32_t Index, const Jovstat::TSt
         return;
     MMissing[Index] = Missing;
     Jovstat::TStringMissing& d = MMissing[Index];
+    d.Value = TrimWhiteSpace(d.Value);
     if (d.Value.empty())
         d.Type = TMissing::NONE;
     if (d.Type == TMissing::NONE) {
@@ -1041,7 +1087,7 @@ void TFixedStringVariableImpl::WriteMissing()
 {
     TDataBuffer& record = GetIndexRecord();
     for (std::int32_t i = 0; i < 3; ++i) {
-        record.WriteCStr(Record::Missing + 8 * i, 8, MMissing[i].Value);
+        record.WriteCStr(Record::Missing + 8 * i, MissingTextBytes(), MMissing[i].Value);
         record.Write_uint8(Record::MissingKind + i, StringMissingKindToCode(MMissing[i].Type));
     }
     SaveRecord();
@@ -1091,9 +1137,10 @@ std::int32_t TDynamicStringVariableImpl::StoredID(std::int32_t Index) const
     std::int32_t offset = 0;
     const TDataBuffer& buffer = MWindow.Hold(Index, offset);
     const std::uint32_t id = buffer.Read_uint32(offset);
-    if (id > std::uint32_t(INT32_MAX))
-        InvalidFile("Case " + ToString(std::int64_t(Index) + 1) + " of variable " + VarTag() +
-                    " names the invalid block " + ToString(id) + ".");
+    // An entry naming no block the file holds is the empty value, for reading and writing
+    // alike: a rewrite gives the case a block of its own and never touches the named one.
+    if (id == 0 || id > std::uint32_t(INT32_MAX) || !MOwner->GetAddressTable().HasBlock(static_cast<std::int32_t>(id)))
+        return 0;
     return static_cast<std::int32_t>(id);
 }
 
@@ -1127,22 +1174,42 @@ bool TDynamicStringVariableImpl::CreateNewBlocks()
 {
     if (MIsVirtual)
         return true;
+    // One call per kind of change, in case order: the address table rewrites itself once per
+    // call, not once per value.
+    std::vector<std::int32_t> erased;
+    std::vector<std::int32_t> resized;
+    std::vector<std::int64_t> newSizes;
+    std::vector<std::int64_t> insertedSizes;
+    std::vector<TChange*> inserted;
     for (auto& [index, change] : MChanged) {
         change.NewID = change.OldID;
         if (change.Text.size() > static_cast<std::size_t>(INT32_MAX))
             return false;
-        const auto size = static_cast<std::int32_t>(change.Text.size());
+        const auto size = static_cast<std::int64_t>(change.Text.size());
         if (change.Text.empty()) {
             if (change.OldID > 0)
-                MOwner->EraseDataBlock(change.OldID);
+                erased.push_back(change.OldID);
             change.NewID = 0;
         } else if (change.OldID > 0) {
-            if (!MOwner->ChangeBlockSize(change.OldID, size))
-                return false;
+            resized.push_back(change.OldID);
+            newSizes.push_back(size);
         } else {
-            change.NewID = MOwner->InsertDataBlock(size);
-            if (change.NewID < 1)
+            insertedSizes.push_back(size);
+            inserted.push_back(&change);
+        }
+    }
+    if (!resized.empty() && !MOwner->ChangeBlockSizes(resized, newSizes))
+        return false;
+    if (!erased.empty())
+        MOwner->EraseDataBlocks(erased);
+    if (!inserted.empty()) {
+        std::vector<std::int32_t> ids;
+        if (!MOwner->InsertDataBlocks(0, insertedSizes, ids) || ids.size() != inserted.size())
+            return false;
+        for (std::size_t k = 0; k < inserted.size(); ++k) {
+            if (ids[k] < 1)
                 return false;
+            inserted[k]->NewID = ids[k];
         }
     }
     return true;
@@ -1155,15 +1222,49 @@ void TDynamicStringVariableImpl::SaveBuffer()
     // The window's IDs are the old ones.
     MWindow.Drop();
     FileUtils::TFile& file = MOwner->GetFile();
+    // Texts whose blocks follow each other in the file go out in one write, and so do the
+    // column entries of consecutive cases.
+    std::string texts;
+    std::int64_t textsAt = 0;
+    const auto flushTexts = [&] {
+        if (!texts.empty() && !file.Write(textsAt, texts))
+            OutOfDiskSpace();
+        texts.clear();
+    };
+    std::vector<std::uint8_t> entries;
+    std::int32_t entriesFrom = 0;
+    const auto flushEntries = [&] {
+        if (entries.empty())
+            return;
+        TDataBuffer run(static_cast<std::int32_t>(entries.size()));
+        for (std::size_t k = 0; k < entries.size(); ++k)
+            run.Write_uint8(static_cast<std::int32_t>(k), entries[k]);
+        if (!run.WriteToFile(file, MWindow.CasePosition(entriesFrom)))
+            OutOfDiskSpace();
+        entries.clear();
+    };
     for (const auto& [index, change] : MChanged) {
-        if (!change.Text.empty() &&
-            !file.Write(MOwner->GetBlock(change.NewID).GetPositionInFile(), change.Text))
-            OutOfDiskSpace();
-        TDataBuffer id(4);
-        id.Write_uint32(0, change.NewID);
-        if (!id.WriteToFile(file, MWindow.CasePosition(index)))
-            OutOfDiskSpace();
+        if (!change.Text.empty()) {
+            const std::int64_t at = MOwner->GetBlock(change.NewID).GetPositionInFile();
+            if (texts.empty() || at != textsAt + static_cast<std::int64_t>(texts.size())) {
+                flushTexts();
+                textsAt = at;
+            }
+            texts += change.Text;
+            if (texts.size() >= (std::size_t(1) << 22))
+                flushTexts();
+        }
+        if (entries.empty() || index != entriesFrom + static_cast<std::int32_t>(entries.size() / 4) ||
+            entries.size() >= (std::size_t(1) << 22)) {
+            flushEntries();
+            entriesFrom = index;
+        }
+        const auto id = static_cast<std::uint32_t>(change.NewID);
+        for (int b = 0; b < 4; ++b)
+            entries.push_back(static_cast<std::uint8_t>(id >> (8 * b)));
     }
+    flushTexts();
+    flushEntries();
     MChanged.clear();
 }
 
@@ -1194,6 +1295,8 @@ TDateVariableImpl::TDateVariableImpl(TDatasetImpl* Owner, std::int32_t Index)
 {
     MMin = ReadDateValue(GetIndexRecord(), Record::Min);
     MMax = ReadDateValue(GetIndexRecord(), Record::Max);
+    if (MMin.HasYear() && MMax.HasYear() && MMin > MMax)
+        InvalidOp("Min<Max.");
 }
 
 TDateVariableImpl::TDateVariableImpl(TDatasetImpl* Owner, Jovstat::TDateEvaluator* Evaluator)

@@ -2,6 +2,7 @@
 // The implementations behind the variable handles: the common part (name, label, documentation,
 // extended information and the record fields every kind has) and one part per kind holding the
 // case values, read and written through a window of at most CaseWindowSize cases.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -205,6 +206,8 @@ private:
     void DecodeColumn(const std::uint8_t* Raw, std::int32_t First, std::int32_t Count, double* Out) const;
     void Put(FileUtils::TDataBuffer& Buffer, std::int32_t Offset, std::int32_t Case, std::int64_t Stored) const;
     void WriteMissing();
+    // The refusals of a record whose fields contradict each other.
+    void CheckStoredFields() const;
 
     std::int32_t MClass = 5;
     std::int32_t MBase = 0;
@@ -242,6 +245,8 @@ public:
 
 private:
     void WriteMissing();
+    // The record holds the first min(width, 8) bytes of each missing text.
+    std::int32_t MissingTextBytes() const { return std::min<std::int32_t>(MLength, 8); }
 
     std::int32_t MLength = 8;
     bool MPlainText = false;

@@ -1,8 +1,8 @@
 #include "palvoro/container/impl/VarGroupsImpl.h"
 
-#include <array>
 
 #include "core/Assert.h"
+#include "core/GroupTypeNames.h"
 #include "core/ToString.h"
 #include "core/TypeConversion.h"
 #include "palvoro/texts/LinkedText.h"
@@ -16,14 +16,6 @@
 #include "xml/Element.h"
 
 namespace PalvoroImpl {
-
-namespace {
-
-const std::array<const char*, 14> GroupTypeWords = {
-    "section", "multipleresp", "grid",     "display", "repetition", "subject",    "version",
-    "iteration", "analysis",   "pragmatic", "record", "file",       "randomized", "other"};
-
-} // namespace
 
 TVarGroupsImpl::TVarGroupsImpl(TVarGroupsOwner* Study) : MStudy(Study) {}
 
@@ -174,19 +166,18 @@ void TVarGroupsImpl::Changed()
 
 std::string TVarGroupsImpl::GroupTypeToString(std::int32_t Type)
 {
-    if (Type < 0 || Type >= static_cast<std::int32_t>(GroupTypeWords.size()))
+    if (Type < 0 || Type >= Utils::GroupTypeCount)
         Shell::InvariantTest("false",
                              "'" + TypeConversion::ToString(Type) + "' is not a legal value for a group type attribute.",
                              "TVarGroupsImpl::GroupTypeToString", __FILE__, __LINE__);
-    return GroupTypeWords[static_cast<std::size_t>(Type)];
+    return Utils::GroupTypeName(Type);
 }
 
 std::int32_t TVarGroupsImpl::StringToGroupType(const std::string& Word)
 {
-    for (std::size_t index = 0; index < GroupTypeWords.size(); ++index) {
-        if (Word == GroupTypeWords[index])
-            return static_cast<std::int32_t>(index);
-    }
+    const std::int32_t type = Utils::GroupTypeOfName(Word);
+    if (type >= 0)
+        return type;
     InvalidFile("\"" + Word + "\" is not a legal value for a group type attribute.");
 }
 

@@ -10,8 +10,8 @@
 #include "palvoro/container/impl/ExceptionsImpl.h"
 #include "palvoro/texts/impl/LinksImpl.h"
 #include "xml/Attribute.h"
-#include "xml/CloneElement.h"
 #include "xml/Element.h"
+#include "xml/ElementHelpers.h"
 
 namespace PalvoroImpl {
 
@@ -31,38 +31,6 @@ std::string TextMLLanguage(const XML::TElement* TextML)
     if (lang.empty())
         InvalidFile("TextML element is missing Lang attribute.");
     return lang;
-}
-
-std::string NameOf(const XML::TElement* Element)
-{
-    return Element->GetName();
-}
-
-std::string AttributeOf(const XML::TElement* Element, const std::string& Name)
-{
-    if (!Element->HasAttribute(Name))
-        return std::string();
-    return Element->GetAttribute(Name)->GetValue();
-}
-
-bool HasAttribute(const XML::TElement* Element, const std::string& Name)
-{
-    return Element->HasAttribute(Name);
-}
-
-bool HasAnyContent(const XML::TElement* Element)
-{
-    return Element->GetAttributeCount() > 0 || Element->GetContentCount() > 0;
-}
-
-std::unique_ptr<XML::TElement> Clone(const XML::TElement* Element)
-{
-    return std::unique_ptr<XML::TElement>(XML::CloneElement(Element));
-}
-
-std::unique_ptr<XML::TElement> NewElement(const std::string& Name, const std::string& Text)
-{
-    return std::make_unique<XML::TElement>(Name, Text);
 }
 
 std::unique_ptr<Palvoro::TLinkedText> ExtractLinkedText(TLinkManager* LinkManager, XML::TElement* ParentElement,
@@ -175,50 +143,6 @@ std::int32_t ExtractIntegerAttribute(XML::TElement* ParentElement, const std::st
     return value;
 }
 
-std::string ExtractAttribute(XML::TElement* ParentElement, const std::string& ElementName)
-{
-    if (!ParentElement->HasAttribute(ElementName))
-        return std::string();
-    std::string value = AttributeOf(ParentElement, ElementName);
-    ParentElement->RemoveAttribute(ElementName);
-    return value;
-}
-
-void UpdateAttribute(XML::TElement* ParentElement, const std::string& ElementName, const std::string& Value)
-{
-    const bool present = ParentElement->HasAttribute(ElementName);
-    if (Value.empty()) {
-        if (present)
-            ParentElement->RemoveAttribute(ElementName);
-    } else if (present) {
-        ParentElement->GetAttribute(ElementName)->SetValue(Value);
-    } else {
-        ParentElement->AddAttribute(ElementName, Value);
-    }
-}
-
-std::string ExtractChildText(XML::TElement* ParentElement, const std::string& ElementName)
-{
-    XML::TElement* child = FirstChild(ParentElement, ElementName);
-    if (child == nullptr)
-        return std::string();
-    std::string text = child->GetText();
-    child->SetText(std::string());
-    if (!HasAnyContent(child))
-        ParentElement->RemoveElement(child);
-    return text;
-}
-
-void InsertChildText(const std::string& Text, XML::TElement* ParentElement, const std::string& ElementName)
-{
-    if (Text.empty())
-        return;
-    if (XML::TElement* child = FirstChild(ParentElement, ElementName))
-        child->SetText(Text);
-    else
-        ParentElement->AddElement(ElementName, Text);
-}
-
 void UpdateChildText(XML::TElement* ParentElement, const std::string& ElementName, const std::string& Text)
 {
     XML::TElement* child = FirstChild(ParentElement, ElementName);
@@ -263,33 +187,10 @@ void UpdateLangText(XML::TElement* ParentElement, const std::string& ElementName
 Utils::TDate ExtractDate(XML::TElement* ParentElement, const std::string& ElementName, bool Remove,
                          bool KeepUnreadable)
 {
-    Utils::TDate date;
     XML::TElement* child = FirstChild(ParentElement, ElementName);
     if (child == nullptr)
-        return date;
-
-    // Any part that is not a whole number, or out of its range, leaves the whole date empty.
-    auto part = [child](const char* Name, int& Value) {
-        return TypeConversion::TryFromString<int>(AttributeOf(child, Name), Value);
-    };
-    int year = 0, month = 0, day = 0;
-    if (child->HasAttribute("y") && part("y", year) && year >= Utils::TDate::GetMinYear() &&
-        year <= Utils::TDate::GetMaxYear()) {
-        date.SetYear(year);
-        if (child->HasAttribute("m")) {
-            if (part("m", month) && month >= 1 && month <= 12) {
-                date.SetMonth(month);
-                if (child->HasAttribute("d")) {
-                    if (part("d", day) && Utils::TDate::IsLegalDate(year, month, day))
-                        date.SetDay(day);
-                    else
-                        date = Utils::TDate();
-                }
-            } else {
-                date = Utils::TDate();
-            }
-        }
-    }
+        return Utils::TDate();
+    const Utils::TDate date = XML::DateOfElement(child);
     if (Remove && !(KeepUnreadable && !date.HasYear()))
         ParentElement->RemoveElement(child);
     return date;
@@ -300,22 +201,9 @@ Utils::TDate ExtractDate(XML::TElement* ParentElement)
     return ExtractDate(ParentElement, "Date", true);
 }
 
-void InsertDate(XML::TElement* ParentElement, const std::string& ElementName, const Utils::TDate& Date)
-{
-    if (!Date.HasYear())
-        return;
-    XML::TElement* child = ParentElement->AddElement(ElementName);
-    child->AddAttribute("y", TypeConversion::ToString<int>(Date.GetYear()));
-    if (Date.HasMonth()) {
-        child->AddAttribute("m", TypeConversion::ToString<int>(Date.GetMonth()));
-        if (Date.HasDay())
-            child->AddAttribute("d", TypeConversion::ToString<int>(Date.GetDay()));
-    }
-}
-
 void InsertDate(XML::TElement* ParentElement, const Utils::TDate& Date)
 {
-    InsertDate(ParentElement, "Date", Date);
+    XML::InsertDate(ParentElement, "Date", Date);
 }
 
 std::string BooleanToString(bool Value)

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "xml/ElementHelpers.h"
+
 namespace XML {
 class TElement;
 }
@@ -34,12 +36,12 @@ bool ExtractBooleanAttribute(XML::TElement* ParentElement, const std::string& El
 double ExtractDoubleAttribute(XML::TElement* ParentElement, const std::string& ElementName, double Default);
 std::int32_t ExtractIntegerAttribute(XML::TElement* ParentElement, const std::string& ElementName,
                                      std::int32_t Default);
-std::string ExtractAttribute(XML::TElement* ParentElement, const std::string& ElementName);
-void UpdateAttribute(XML::TElement* ParentElement, const std::string& ElementName, const std::string& Value);
+using XML::ExtractAttribute;
+using XML::UpdateAttribute;
 
 // Child texts.
-std::string ExtractChildText(XML::TElement* ParentElement, const std::string& ElementName);
-void InsertChildText(const std::string& Text, XML::TElement* ParentElement, const std::string& ElementName);
+using XML::ExtractChildText;
+using XML::InsertChildText;
 void UpdateChildText(XML::TElement* ParentElement, const std::string& ElementName, const std::string& Text);
 
 // Texts of one language: a child ElementName with "Lang".
@@ -54,7 +56,7 @@ void UpdateLangText(XML::TElement* ParentElement, const std::string& ElementName
 Utils::TDate ExtractDate(XML::TElement* ParentElement, const std::string& ElementName, bool Remove,
                          bool KeepUnreadable = false);
 Utils::TDate ExtractDate(XML::TElement* ParentElement);
-void InsertDate(XML::TElement* ParentElement, const std::string& ElementName, const Utils::TDate& Date);
+using XML::InsertDate;
 void InsertDate(XML::TElement* ParentElement, const Utils::TDate& Date);
 
 std::string BooleanToString(bool Value);
@@ -65,14 +67,11 @@ bool StringToBoolean(const std::string& Text);
 std::string TextMLLanguage(const XML::TElement* TextML);
 
 // Small element helpers shared by the model's readers and writers.
-std::string NameOf(const XML::TElement* Element);
-// The value of the attribute, the empty text when there is none.
-std::string AttributeOf(const XML::TElement* Element, const std::string& Name);
-bool HasAttribute(const XML::TElement* Element, const std::string& Name);
-// True when the element holds at least one attribute or content item.
-bool HasAnyContent(const XML::TElement* Element);
-// A deep copy, owned by the caller.
-std::unique_ptr<XML::TElement> Clone(const XML::TElement* Element);
-std::unique_ptr<XML::TElement> NewElement(const std::string& Name, const std::string& Text = std::string());
+using XML::AttributeOf;
+using XML::Clone;
+using XML::HasAnyContent;
+using XML::HasAttribute;
+using XML::NameOf;
+using XML::NewElement;
 
 } // namespace PalvoroImpl

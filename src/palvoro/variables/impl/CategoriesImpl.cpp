@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/Assert.h"
+#include "core/BranchWalk.h"
 #include "core/StringUtils.h"
 #include "core/ToString.h"
 #include "core/Tracker.h"
@@ -31,45 +32,7 @@ std::string OptionalAttributeText(const XML::TElement& Element, const char* Name
 // Value and Parent texts: white space removed at both ends as whole UTF-8 characters.
 std::string TrimValue(const std::string& Text) { return TrimWhiteSpaceUTF8(Text); }
 
-// The number of UTF-16 units of the UTF-8 character that starts with Lead, and its length in
-// bytes, read as leniently as the UTF-8 decoder of the core reads it: a stray continuation
-// byte is a character of its own, a four-byte sequence is a surrogate pair.
-void MeasureCharacter(unsigned char Lead, std::size_t& Bytes, std::int32_t& Units)
-{
-    if (Lead < 0xC0) {
-        Bytes = 1;
-        Units = 1;
-    } else if (Lead < 0xE0) {
-        Bytes = 2;
-        Units = 1;
-    } else if (Lead < 0xF0) {
-        Bytes = 3;
-        Units = 1;
-    } else {
-        Bytes = 4;
-        Units = 2;
-    }
-}
-
 } // namespace
-
-std::string CutToUTF16Units(const std::string& Text, std::int32_t MaxUnits)
-{
-    // Only the kept characters' own bytes are returned: a character beyond U+FFFF is neither
-    // split nor turned into a replacement character, and a short text is not touched at all.
-    std::size_t position = 0;
-    std::int32_t units = 0;
-    while (position < Text.size()) {
-        std::size_t bytes = 0;
-        std::int32_t characterUnits = 0;
-        MeasureCharacter(static_cast<unsigned char>(Text[position]), bytes, characterUnits);
-        if (units + characterUnits > MaxUnits)
-            return Text.substr(0, position);
-        units += characterUnits;
-        position += bytes;
-    }
-    return Text;
-}
 
 // ---------------------------------------------------------------------------------------------
 // TCategoryImpl
@@ -480,39 +443,25 @@ void TCategoriesImpl::BuildHierarchy()
 
 void TCategoriesImpl::ValidateHierarchy()
 {
-    // Each position's branch is walked up until a value whose branch is known to be sound, so
-    // the whole check is linear in the number of categories whatever the depth of the tree. A
-    // value met twice on one walk is a cycle; it is the value a walk from that position alone
-    // would meet twice first, since a sound branch cannot lead back into the walk.
-    enum TState : unsigned char { UNSEEN, ON_WALK, SOUND };
-    std::map<std::string, TState> states;
-    std::vector<TCategoryEx*> walk;
-    for (const std::string& start : MCategoryList) {
-        walk.clear();
-        std::int32_t level = 0;
-        const std::string* value = &start;
-        for (;;) {
-            TState& state = states[*value];
-            TCategoryEx& entry = MValueMap.at(*value);
-            if (state == SOUND) {
-                level = entry.Level;
-                break;
-            }
-            if (state == ON_WALK)
-                InvalidFile("Value='" + *value + "' appeared more than once in the same branch. Cycle in the hierarchy.");
-            state = ON_WALK;
-            walk.push_back(&entry);
-            const std::string& parent =
-                MPositionCategories[static_cast<std::size_t>(entry.Position)].GetImpl()->GetParent();
-            if (parent.empty())
-                break;
-            value = &parent;
-        }
-        for (auto entry = walk.rbegin(); entry != walk.rend(); ++entry) {
-            (*entry)->Level = ++level;
-            states[MCategoryList[static_cast<std::size_t>((*entry)->Position)]] = SOUND;
-        }
+    // The nodes are the positions the index keeps; every list position walks from its value's.
+    const std::size_t count = MPositionCategories.size();
+    std::vector<std::int32_t> parents(count, -1);
+    std::vector<std::int32_t> starts;
+    starts.reserve(count);
+    for (const std::string& value : MCategoryList) {
+        const std::int32_t position = MValueMap.at(value).Position;
+        starts.push_back(position);
+        const std::string& parent = MPositionCategories[static_cast<std::size_t>(position)].GetImpl()->GetParent();
+        if (!parent.empty())
+            parents[static_cast<std::size_t>(position)] = MValueMap.at(parent).Position;
     }
+    std::vector<std::int32_t> levels;
+    const std::int32_t cycle = Utils::WalkBranches(parents, starts, levels);
+    if (cycle >= 0)
+        InvalidFile("Value='" + MCategoryList[static_cast<std::size_t>(cycle)] +
+                    "' appeared more than once in the same branch. Cycle in the hierarchy.");
+    for (auto& entry : MValueMap)
+        entry.second.Level = levels[static_cast<std::size_t>(entry.second.Position)];
 }
 
 bool TCategoriesImpl::Contains(const std::string& Value) const { return MValueMap.count(TrimValue(Value)) != 0; }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Unicode.h"
 #include "palvoro/variables/Categories.h"
 #include "palvoro/variables/Category.h"
 #include "palvoro/variables/CategoryLevelDescriptions.h"
@@ -28,9 +29,7 @@ class TCategoryVarImpl;
 // The longest label, in UTF-16 units.
 inline constexpr std::int32_t MAX_LABEL_LENGTH = 255;
 
-// The text cut to at most MaxUnits UTF-16 units, only ever between two characters; a text
-// within the limit is returned unchanged, byte for byte.
-std::string CutToUTF16Units(const std::string& Text, std::int32_t MaxUnits);
+using Unicode::CutToUTF16Units;
 
 class TCategoryImpl {
 public:

@@ -1,0 +1,168 @@
+#include "platform/impl/SpssFile.h"
+
+#include <bit>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/SpssIO.h"
+
+namespace platform::spssioImpl {
+
+void TByteSink::Int32(std::int32_t Value)
+{
+    const auto Bits = static_cast<std::uint32_t>(Value);
+    for (int Shift = 0; Shift < 32; Shift += 8)
+        MOut.push_back(static_cast<unsigned char>(Bits >> Shift));
+}
+
+void PutDouble(unsigned char* At, double Value)
+{
+    const auto Bits = std::bit_cast<std::uint64_t>(Value);
+    for (int Byte = 0; Byte < 8; ++Byte)
+        At[Byte] = static_cast<unsigned char>(Bits >> (8 * Byte));
+}
+
+void TByteSink::Double(double Value)
+{
+    unsigned char Bytes[8];
+    PutDouble(Bytes, Value);
+    MOut.insert(MOut.end(), Bytes, Bytes + 8);
+}
+
+void TByteSink::Padded(const std::string& Text, std::size_t Size, unsigned char Fill)
+{
+    const std::size_t Used = Text.size() < Size ? Text.size() : Size;
+    MOut.insert(MOut.end(), Text.begin(), Text.begin() + static_cast<std::ptrdiff_t>(Used));
+    MOut.insert(MOut.end(), Size - Used, Fill);
+}
+
+namespace {
+
+int OpenCode(int Error)
+{
+    using namespace platform::spssio;
+    if (Error == ENOENT || Error == ENOTDIR)
+        return SpssNoFolder;
+    if (Error == EACCES || Error == EPERM || Error == EROFS)
+        return SpssNoPermission;
+    return SpssOpenFailed;
+}
+
+std::string RandomSuffix()
+{
+    static const char Digits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device Seed;
+    std::mt19937 Random(Seed());
+    std::string Suffix;
+    for (int i = 0; i < 8; ++i)
+        Suffix += Digits[Random() % (sizeof Digits - 1)];
+    return Suffix;
+}
+
+} // namespace
+
+int TSpssFile::Create(const std::string& Target)
+{
+    using namespace platform::spssio;
+    const std::size_t Slash = Target.rfind('/');
+    const std::string Folder = Slash == std::string::npos ? "." : Target.substr(0, Slash + 1);
+    const std::string Base = Slash == std::string::npos ? Target : Target.substr(Slash + 1);
+    if (Base.empty() || Base == "." || Base == "..")
+        return SpssOpenFailed;
+    struct stat Info;
+    if (stat(Target.c_str(), &Info) == 0) {
+        if (S_ISDIR(Info.st_mode))
+            return SpssOpenFailed;
+        // Replacing a file its owner made read-only would defeat the protection.
+        if (access(Target.c_str(), W_OK) != 0)
+            return OpenCode(errno);
+    }
+    const std::string Prefix = (Slash == std::string::npos ? "" : Folder) + "." + Base + ".";
+    for (int Attempt = 0; Attempt < 100; ++Attempt) {
+        const std::string Name = Prefix + RandomSuffix() + ".tmp";
+        const int Fd = open(Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (Fd >= 0) {
+            MFd = Fd;
+            MTarget = Target;
+            MTempName = Name;
+            MBuffer.reserve(FlushSize + (1 << 16));
+            return SpssOk;
+        }
+        if (errno != EEXIST)
+            return OpenCode(errno);
+    }
+    return SpssOpenFailed;
+}
+
+TSpssFile::~TSpssFile()
+{
+    Remove();
+}
+
+bool TSpssFile::Fail()
+{
+    MFailed = true;
+    Remove();
+    return false;
+}
+
+bool TSpssFile::Flush()
+{
+    if (MFailed || MFd < 0)
+        return false;
+    std::size_t Done = 0;
+    while (Done < MBuffer.size()) {
+        const ssize_t Count = write(MFd, MBuffer.data() + Done, MBuffer.size() - Done);
+        if (Count < 0 && errno == EINTR)
+            continue;
+        if (Count <= 0)
+            return Fail();
+        Done += static_cast<std::size_t>(Count);
+    }
+    MWritten += static_cast<std::int64_t>(Done);
+    MBuffer.clear();
+    return true;
+}
+
+bool TSpssFile::PatchInt32(std::int64_t Offset, std::int32_t Value)
+{
+    if (!Flush())
+        return false;
+    std::vector<unsigned char> Bytes;
+    TByteSink(Bytes).Int32(Value);
+    if (pwrite(MFd, Bytes.data(), Bytes.size(), static_cast<off_t>(Offset)) != static_cast<ssize_t>(Bytes.size()))
+        return Fail();
+    return true;
+}
+
+bool TSpssFile::Commit()
+{
+    if (!Flush())
+        return false;
+    if (fsync(MFd) != 0)
+        return Fail();
+    const int Fd = MFd;
+    MFd = -1;
+    if (close(Fd) != 0 || rename(MTempName.c_str(), MTarget.c_str()) != 0)
+        return Fail();
+    MTempName.clear();
+    return true;
+}
+
+void TSpssFile::Remove()
+{
+    if (MFd >= 0) {
+        close(MFd);
+        MFd = -1;
+    }
+    if (!MTempName.empty()) {
+        unlink(MTempName.c_str());
+        MTempName.clear();
+    }
+}
+
+} // namespace platform::spssioImpl

@@ -1,0 +1,736 @@
+#include "platform/impl/SpssWriter.h"
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <unordered_set>
+
+#include "platform/CodePage.h"
+#include "platform/SpssIO.h"
+
+namespace platform::spssioImpl {
+
+using namespace platform::spssio;
+
+namespace {
+
+constexpr double SysMis = -DBL_MAX;
+constexpr double Highest = DBL_MAX;
+const double Lowest = std::bit_cast<double>(std::uint64_t{0xFFEFFFFFFFFFFFFEull});
+constexpr int MaxStringWidth = 32767;
+constexpr std::size_t MaxVarLabel = 255;
+constexpr std::size_t MaxValueLabel = 120;
+// The file header's case count, patched when the file is closed.
+constexpr std::int64_t CaseCountOffset = 80;
+
+bool IsLetter(char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z'); }
+bool IsDigit(char C) { return C >= '0' && C <= '9'; }
+
+std::string Upper(const std::string& Text)
+{
+    std::string Result = Text;
+    for (char& C : Result)
+        if (C >= 'a' && C <= 'z')
+            C = static_cast<char>(C - 'a' + 'A');
+    return Result;
+}
+
+int CheckName(const char* Name)
+{
+    const std::size_t Length = std::strlen(Name);
+    if (Length == 0 || Length > 64 || !(IsLetter(Name[0]) || Name[0] == '@'))
+        return SpssInvalidName;
+    for (std::size_t i = 1; i < Length; ++i)
+        if (!IsLetter(Name[i]) && !IsDigit(Name[i]) && std::strchr("@#$_.", Name[i]) == nullptr)
+            return SpssInvalidName;
+    static const char* const Reserved[] = {"ALL", "AND", "BY", "EQ", "GE", "GT", "LE",
+                                           "LT", "NE", "NOT", "OR", "TO", "WITH"};
+    const std::string Key = Upper(Name);
+    for (const char* Word : Reserved)
+        if (Key == Word)
+            return SpssReservedName;
+    return SpssOk;
+}
+
+std::string Cut(const char* Text, std::size_t Size)
+{
+    const std::size_t Length = std::strlen(Text);
+    return std::string(Text, Length < Size ? Length : Size);
+}
+
+std::string PadTo(std::string Text, std::size_t Size)
+{
+    Text.resize(Size, ' ');
+    return Text;
+}
+
+std::int32_t Encode(int Type, int Width, int Decimals)
+{
+    return (Type << 16) | (Width << 8) | Decimals;
+}
+
+const char* EncodingName(int CodePage)
+{
+    switch (CodePage) {
+    case 850: return "IBM850";
+    case 28591: return "ISO-8859-1";
+    default: return "windows-1252";
+    }
+}
+
+// A record of type 7 whose body is bytes (element size 1).
+void PutTextRecord(TByteSink& Out, int Subtype, const std::vector<unsigned char>& Body)
+{
+    Out.Int32(7);
+    Out.Int32(Subtype);
+    Out.Int32(1);
+    Out.Int32(static_cast<std::int32_t>(Body.size()));
+    Out.Bytes(std::string(Body.begin(), Body.end()));
+}
+
+} // namespace
+
+int TSpssWriter::Open(const std::string& FileName)
+{
+    MCodePage = platform::AnsiCodePage().GetNumber();
+    return MFile.Create(FileName);
+}
+
+int TSpssWriter::DictionaryState() const
+{
+    if (MFile.Failed())
+        return SpssWriteFailed;
+    return MCommitted ? SpssWrongState : SpssOk;
+}
+
+int TSpssWriter::DataState() const
+{
+    if (MFile.Failed())
+        return SpssWriteFailed;
+    return MCommitted ? SpssOk : SpssWrongState;
+}
+
+TVariable* TSpssWriter::Find(const char* Name, int& Code)
+{
+    Code = DictionaryState();
+    if (Code != SpssOk)
+        return nullptr;
+    if (Name == nullptr) {
+        Code = SpssInvalidArgument;
+        return nullptr;
+    }
+    const auto Found = MByUpperName.find(Upper(Name));
+    if (Found == MByUpperName.end()) {
+        Code = SpssUnknownVariable;
+        return nullptr;
+    }
+    return &MVariables[Found->second];
+}
+
+int TSpssWriter::SetIdString(const char* Id)
+{
+    if (const int Code = DictionaryState(); Code != SpssOk)
+        return Code;
+    if (Id == nullptr)
+        return SpssInvalidArgument;
+    MFileLabel = Cut(Id, 64);
+    return SpssOk;
+}
+
+int TSpssWriter::SetCompression(int Switch)
+{
+    if (const int Code = DictionaryState(); Code != SpssOk)
+        return Code;
+    if (Switch != 0 && Switch != 1)
+        return SpssInvalidArgument;
+    MCompression = Switch;
+    return SpssOk;
+}
+
+int TSpssWriter::SetVarName(const char* Name, int Length)
+{
+    if (const int Code = DictionaryState(); Code != SpssOk)
+        return Code;
+    if (Name == nullptr)
+        return SpssInvalidArgument;
+    if (const int Code = CheckName(Name); Code != SpssOk)
+        return Code;
+    if (Length < 0 || Length > MaxStringWidth)
+        return SpssInvalidLength;
+    if (MByUpperName.count(Upper(Name)) != 0)
+        return SpssDuplicateName;
+    TVariable Variable;
+    Variable.Name = Name;
+    Variable.Width = Length;
+    if (Length > 0)
+        Variable.Print = TFormat{SpssFormatA, Length, 0};
+    Variable.Write = Variable.Print;
+    MByUpperName.emplace(Upper(Name), MVariables.size());
+    MVariables.push_back(std::move(Variable));
+    return SpssOk;
+}
+
+int TSpssWriter::SetVarLabel(const char* Name, const char* Label)
+{
+    int Code;
+    TVariable* Variable = Find(Name, Code);
+    if (Variable == nullptr)
+        return Code;
+    if (Label == nullptr)
+        return SpssInvalidArgument;
+    Variable->Label = Cut(Label, MaxVarLabel);
+    return SpssOk;
+}
+
+int TSpssWriter::SetVarFormat(const char* Name, int Type, int Decimals, int Width, bool Print)
+{
+    int Code;
+    TVariable* Variable = Find(Name, Code);
+    if (Variable == nullptr)
+        return Code;
+    TFormat Format;
+    if (Variable->Width > 0) {
+        if (Type != SpssFormatA || Width != Variable->Width)
+            return SpssInvalidFormat;
+        Format = TFormat{SpssFormatA, Width, 0};
+    } else if (Type == SpssFormatF) {
+        if (Width < 1 || Width > 40 || Decimals < 0 || Decimals > 16 || Decimals > Width - 1)
+            return SpssInvalidFormat;
+        Format = TFormat{SpssFormatF, Width, Decimals};
+    } else if (Type == SpssFormatEDate) {
+        if (Width < 10 || Width > 40)
+            return SpssInvalidFormat;
+        Format = TFormat{SpssFormatEDate, Width, 0};
+    } else {
+        return SpssInvalidFormat;
+    }
+    (Print ? Variable->Print : Variable->Write) = Format;
+    return SpssOk;
+}
+
+int TSpssWriter::SetVarMeasureLevel(const char* Name, int Level)
+{
+    int Code;
+    TVariable* Variable = Find(Name, Code);
+    if (Variable == nullptr)
+        return Code;
+    if (Level < SpssMeasureUnknown || Level > SpssMeasureScale || (Level == SpssMeasureScale && Variable->Width > 0))
+        return SpssInvalidMeasure;
+    Variable->Measure = Level;
+    return SpssOk;
+}
+
+int TSpssWriter::SetVarNMissingValues(const char* Name, int Format, double V1, double V2, double V3)
+{
+    int Code;
+    TVariable* Variable = Find(Name, Code);
+    if (Variable == nullptr)
+        return Code;
+    if (Variable->Width > 0)
+        return SpssWrongType;
+    if (Format < -3 || Format > 3 || Format == -1)
+        return SpssInvalidMissing;
+    const double Values[3] = {V1, V2, V3};
+    const int Used = Format < 0 ? -Format : Format;
+    for (int i = 0; i < Used; ++i)
+        if (std::isnan(Values[i]))
+            return SpssInvalidMissing;
+    if (Format < 0 && V1 > V2)
+        return SpssInvalidMissing;
+    Variable->MissingFormat = Format;
+    for (int i = 0; i < 3; ++i)
+        Variable->NMissing[i] = i < Used ? Values[i] : 0.0;
+    return SpssOk;
+}
+
+int TSpssWriter::SetVarCMissingValues(const char* Name, int Count, const char* S1, const char* S2, const char* S3)
+{
+    int Code;
+    TVariable* Variable = Find(Name, Code);
+    if (Variable == nullptr)
+        return Code;
+    if (Variable->Width == 0)
+        return SpssWrongType;
+    if (Count < 0 || Count > 3)
+        return SpssInvalidMissing;
+    const char* const Values[3] = {S1, S2, S3};
+    for (int i = 0; i < Count; ++i) {
+        if (Values[i] == nullptr)
+            return SpssInvalidArgument;
+        const std::size_t Length = std::strlen(Values[i]);
+        if (Length > 8 || Length > static_cast<std::size_t>(Variable->Width))
+            return SpssInvalidMissing;
+    }
+    Variable->MissingFormat = Count;
+    for (int i = 0; i < 3; ++i)
+        Variable->CMissing[i] = i < Count ? PadTo(Values[i], 8) : std::string();
+    return SpssOk;
+}
+
+int TSpssWriter::SetVarNValueLabel(const char* Name, double Value, const char* Label)
+{
+    int Code;
+    TVariable* Variable = Find(Name, Code);
+    if (Variable == nullptr)
+        return Code;
+    if (Variable->Width > 0)
+        return SpssWrongType;
+    if (Label == nullptr)
+        return SpssInvalidArgument;
+    if (std::isnan(Value))
+        return SpssInvalidValue;
+    for (auto& Entry : Variable->NLabels)
+        if (Entry.first == Value) {
+            Entry.second = Cut(Label, MaxValueLabel);
+            return SpssOk;
+        }
+    Variable->NLabels.emplace_back(Value, Cut(Label, MaxValueLabel));
+    return SpssOk;
+}
+
+int TSpssWriter::SetVarCValueLabel(const char* Name, const char* Value, const char* Label)
+{
+    int Code;
+    TVariable* Variable = Find(Name, Code);
+    if (Variable == nullptr)
+        return Code;
+    if (Variable->Width == 0)
+        return SpssWrongType;
+    if (Value == nullptr || Label == nullptr)
+        return SpssInvalidArgument;
+    if (std::strlen(Value) > static_cast<std::size_t>(Variable->Width))
+        return SpssInvalidValue;
+    const std::string Key = PadTo(Value, static_cast<std::size_t>(Variable->Width));
+    for (auto& Entry : Variable->CLabels)
+        if (Entry.first == Key) {
+            Entry.second = Cut(Label, MaxValueLabel);
+            return SpssOk;
+        }
+    Variable->CLabels.emplace_back(Key, Cut(Label, MaxValueLabel));
+    return SpssOk;
+}
+
+// Segments and their elements; a very long string has one segment per 252 bytes of its width,
+// each but the last 255 wide.
+void TSpssWriter::LayOut()
+{
+    int Element = 0;
+    MNumericElement.clear();
+    for (TVariable& Variable : MVariables) {
+        Variable.Segments.clear();
+        const int Count = Variable.Width <= 255 ? 1 : (Variable.Width + 251) / 252;
+        for (int s = 0; s < Count; ++s) {
+            TSegment Segment;
+            Segment.Width = Count == 1 ? Variable.Width : s < Count - 1 ? 255 : Variable.Width - s * 252;
+            Segment.FirstElement = Element;
+            Segment.Elements = Segment.Width == 0 ? 1 : (Segment.Width + 7) / 8;
+            Element += Segment.Elements;
+            MNumericElement.insert(MNumericElement.end(), static_cast<std::size_t>(Segment.Elements), Variable.Width == 0);
+            Variable.Segments.push_back(Segment);
+        }
+    }
+    MBlankCase.assign(static_cast<std::size_t>(Element) * 8, ' ');
+    for (std::size_t e = 0; e < MNumericElement.size(); ++e)
+        if (MNumericElement[e])
+            PutDouble(&MBlankCase[e * 8], SysMis);
+    MCase = MBlankCase;
+}
+
+// Upper-case names of up to 8 bytes, unique in the file. Names that fit keep their own form, so
+// no short name can equal another variable's name; the rest take their first bytes and, when
+// those are taken, a numbered ending; so do the later segments of very long strings.
+void TSpssWriter::AssignShortNames()
+{
+    std::unordered_set<std::string> Used;
+    auto Unique = [&Used](const std::string& Base, bool TryPlain) {
+        std::string Candidate = Base.substr(0, 8);
+        for (int n = 1; !TryPlain || Used.count(Candidate) != 0; ++n) {
+            TryPlain = true;
+            const std::string Ending = "_" + std::to_string(n);
+            Candidate = Base.substr(0, 8 - Ending.size()) + Ending;
+        }
+        Used.insert(Candidate);
+        return Candidate;
+    };
+    for (TVariable& Variable : MVariables)
+        if (Variable.Name.size() <= 8)
+            Used.insert(Variable.Segments[0].ShortName = Upper(Variable.Name));
+    for (TVariable& Variable : MVariables)
+        if (Variable.Name.size() > 8)
+            Variable.Segments[0].ShortName = Unique(Upper(Variable.Name), true);
+    for (TVariable& Variable : MVariables)
+        for (std::size_t s = 1; s < Variable.Segments.size(); ++s)
+            Variable.Segments[s].ShortName = Unique(Variable.Segments[0].ShortName, false);
+}
+
+int TSpssWriter::CommitHeader()
+{
+    if (const int Code = DictionaryState(); Code != SpssOk)
+        return Code;
+    if (MVariables.empty())
+        return SpssNoVariables;
+    LayOut();
+    AssignShortNames();
+    TByteSink Out(MFile.Buffer());
+    PutHeader(Out);
+    PutVariables(Out);
+    PutValueLabels(Out);
+    PutMachineInfo(Out);
+    PutDisplayParameters(Out);
+    PutNameRecords(Out);
+    PutEncoding(Out);
+    PutLongStringLabels(Out);
+    PutLongStringMissing(Out);
+    Out.Int32(999);
+    Out.Int32(0);
+    MCommitted = true;
+    return MFile.Flush() ? SpssOk : SpssWriteFailed;
+}
+
+void TSpssWriter::PutHeader(TByteSink& Out) const
+{
+    static const char* const Months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const std::time_t Now = std::time(nullptr);
+    std::tm Local{};
+    localtime_r(&Now, &Local);
+    char Date[16];
+    char Time[16];
+    std::snprintf(Date, sizeof Date, "%02d %s %02d", Local.tm_mday, Months[Local.tm_mon % 12], Local.tm_year % 100);
+    std::snprintf(Time, sizeof Time, "%02d:%02d:%02d", Local.tm_hour, Local.tm_min, Local.tm_sec);
+    Out.Bytes("$FL2");
+    Out.Padded("@(#) SPSS DATA FILE Palvoro Ombrix", 60);
+    Out.Int32(2);
+    Out.Int32(static_cast<std::int32_t>(MNumericElement.size()));
+    Out.Int32(MCompression);
+    Out.Int32(0);  // no weight
+    Out.Int32(-1); // the case count, unknown until the close
+    Out.Double(100.0);
+    Out.Padded(Date, 9);
+    Out.Padded(Time, 8);
+    Out.Padded(MFileLabel, 64);
+    Out.Padded("", 3, 0);
+}
+
+void TSpssWriter::PutVariables(TByteSink& Out) const
+{
+    for (const TVariable& Variable : MVariables) {
+        for (std::size_t s = 0; s < Variable.Segments.size(); ++s) {
+            const TSegment& Segment = Variable.Segments[s];
+            const bool First = s == 0;
+            const bool HasLabel = First && !Variable.Label.empty();
+            const int Missing = First && Variable.Width <= 8 ? Variable.MissingFormat : 0;
+            Out.Int32(2);
+            Out.Int32(Segment.Width);
+            Out.Int32(HasLabel ? 1 : 0);
+            Out.Int32(Missing);
+            if (Variable.Width == 0) {
+                Out.Int32(Encode(Variable.Print.Type, Variable.Print.Width, Variable.Print.Decimals));
+                Out.Int32(Encode(Variable.Write.Type, Variable.Write.Width, Variable.Write.Decimals));
+            } else {
+                Out.Int32(Encode(SpssFormatA, Segment.Width, 0));
+                Out.Int32(Encode(SpssFormatA, Segment.Width, 0));
+            }
+            Out.Padded(Segment.ShortName, 8);
+            if (HasLabel) {
+                Out.Int32(static_cast<std::int32_t>(Variable.Label.size()));
+                Out.Padded(Variable.Label, (Variable.Label.size() + 3) / 4 * 4, 0);
+            }
+            for (int i = 0; i < (Missing < 0 ? -Missing : Missing); ++i) {
+                if (Variable.Width == 0)
+                    Out.Double(Variable.NMissing[i]);
+                else
+                    Out.Padded(Variable.CMissing[i], 8);
+            }
+            for (int e = 1; e < Segment.Elements; ++e) {
+                for (int Field : {2, -1, 0, 0, 0, 0})
+                    Out.Int32(Field);
+                Out.Padded("", 8);
+            }
+        }
+    }
+}
+
+// Records 3 and 4, one pair per variable: numbers and strings of up to 8 bytes.
+void TSpssWriter::PutValueLabels(TByteSink& Out) const
+{
+    for (const TVariable& Variable : MVariables) {
+        const std::size_t Count = Variable.Width == 0 ? Variable.NLabels.size()
+                                  : Variable.Width <= 8 ? Variable.CLabels.size() : 0;
+        if (Count == 0)
+            continue;
+        Out.Int32(3);
+        Out.Int32(static_cast<std::int32_t>(Count));
+        for (std::size_t i = 0; i < Count; ++i) {
+            if (Variable.Width == 0)
+                Out.Double(Variable.NLabels[i].first);
+            else
+                Out.Padded(Variable.CLabels[i].first, 8);
+            const std::string& Label = Variable.Width == 0 ? Variable.NLabels[i].second : Variable.CLabels[i].second;
+            Out.Byte(static_cast<unsigned char>(Label.size()));
+            Out.Padded(Label, (Label.size() + 1 + 7) / 8 * 8 - 1);
+        }
+        Out.Int32(4);
+        Out.Int32(1);
+        Out.Int32(Variable.Segments[0].FirstElement + 1);
+    }
+}
+
+void TSpssWriter::PutMachineInfo(TByteSink& Out) const
+{
+    // Version 1.0.0, no machine code, IEEE 754, compression code 1, little-endian, the code page.
+    for (int Field : {7, 3, 4, 8, 1, 0, 0, -1, 1, 1, 2})
+        Out.Int32(Field);
+    Out.Int32(MCodePage);
+    for (int Field : {7, 4, 8, 3})
+        Out.Int32(Field);
+    Out.Double(SysMis);
+    Out.Double(Highest);
+    Out.Double(Lowest);
+}
+
+// Measure, column width and alignment, one entry per segment.
+void TSpssWriter::PutDisplayParameters(TByteSink& Out) const
+{
+    std::int32_t Segments = 0;
+    for (const TVariable& Variable : MVariables)
+        Segments += static_cast<std::int32_t>(Variable.Segments.size());
+    for (int Field : {7, 11, 4})
+        Out.Int32(Field);
+    Out.Int32(3 * Segments);
+    for (const TVariable& Variable : MVariables) {
+        for (std::size_t s = 0; s < Variable.Segments.size(); ++s) {
+            const int Width = Variable.Width == 0 ? Variable.Print.Width
+                              : s == 0 ? (Variable.Width < 255 ? Variable.Width : 255)
+                                       : Variable.Segments[s].Width;
+            Out.Int32(Variable.Measure);
+            Out.Int32(Width);
+            Out.Int32(Variable.Width == 0 ? 1 : 0);
+        }
+    }
+}
+
+// The long names (13) and the widths of very long strings (14), both by short name.
+void TSpssWriter::PutNameRecords(TByteSink& Out) const
+{
+    std::vector<unsigned char> Names;
+    std::vector<unsigned char> Widths;
+    for (const TVariable& Variable : MVariables) {
+        if (!Names.empty())
+            Names.push_back('\t');
+        const std::string Pair = Variable.Segments[0].ShortName + "=" + Variable.Name;
+        Names.insert(Names.end(), Pair.begin(), Pair.end());
+        if (Variable.Segments.size() > 1) {
+            char Width[8];
+            std::snprintf(Width, sizeof Width, "%05d", Variable.Width);
+            const std::string Entry = Variable.Segments[0].ShortName + "=" + Width;
+            Widths.insert(Widths.end(), Entry.begin(), Entry.end());
+            Widths.push_back('\0');
+            Widths.push_back('\t');
+        }
+    }
+    PutTextRecord(Out, 13, Names);
+    if (!Widths.empty())
+        PutTextRecord(Out, 14, Widths);
+}
+
+void TSpssWriter::PutEncoding(TByteSink& Out) const
+{
+    const std::string Name = EncodingName(MCodePage);
+    PutTextRecord(Out, 20, std::vector<unsigned char>(Name.begin(), Name.end()));
+}
+
+// Value labels of strings wider than 8 bytes, by long name.
+void TSpssWriter::PutLongStringLabels(TByteSink& Out) const
+{
+    std::vector<unsigned char> Body;
+    TByteSink Entry(Body);
+    for (const TVariable& Variable : MVariables) {
+        if (Variable.Width <= 8 || Variable.CLabels.empty())
+            continue;
+        Entry.Int32(static_cast<std::int32_t>(Variable.Name.size()));
+        Entry.Bytes(Variable.Name);
+        Entry.Int32(Variable.Width);
+        Entry.Int32(static_cast<std::int32_t>(Variable.CLabels.size()));
+        for (const auto& [Value, Label] : Variable.CLabels) {
+            Entry.Int32(static_cast<std::int32_t>(Value.size()));
+            Entry.Bytes(Value);
+            Entry.Int32(static_cast<std::int32_t>(Label.size()));
+            Entry.Bytes(Label);
+        }
+    }
+    if (!Body.empty())
+        PutTextRecord(Out, 21, Body);
+}
+
+// Missing values of strings wider than 8 bytes, by long name.
+void TSpssWriter::PutLongStringMissing(TByteSink& Out) const
+{
+    std::vector<unsigned char> Body;
+    TByteSink Entry(Body);
+    for (const TVariable& Variable : MVariables) {
+        if (Variable.Width <= 8 || Variable.MissingFormat == 0)
+            continue;
+        Entry.Int32(static_cast<std::int32_t>(Variable.Name.size()));
+        Entry.Bytes(Variable.Name);
+        Entry.Byte(static_cast<unsigned char>(Variable.MissingFormat));
+        Entry.Int32(8);
+        for (int i = 0; i < Variable.MissingFormat; ++i)
+            Entry.Bytes(Variable.CMissing[i]);
+    }
+    if (!Body.empty())
+        PutTextRecord(Out, 22, Body);
+}
+
+int TSpssWriter::GetVarHandle(const char* Name, double* Handle) const
+{
+    if (const int Code = DataState(); Code != SpssOk)
+        return Code;
+    if (Name == nullptr || Handle == nullptr)
+        return SpssInvalidArgument;
+    const auto Found = MByUpperName.find(Upper(Name));
+    if (Found == MByUpperName.end())
+        return SpssUnknownVariable;
+    *Handle = static_cast<double>(Found->second + 1);
+    return SpssOk;
+}
+
+const TVariable* TSpssWriter::HandleVariable(double Handle, int& Code) const
+{
+    Code = DataState();
+    if (Code != SpssOk)
+        return nullptr;
+    if (!(Handle >= 1 && Handle <= static_cast<double>(MVariables.size())) || Handle != std::floor(Handle)) {
+        Code = SpssInvalidVarHandle;
+        return nullptr;
+    }
+    return &MVariables[static_cast<std::size_t>(Handle) - 1];
+}
+
+int TSpssWriter::SetValueNumeric(double Handle, double Value)
+{
+    int Code;
+    const TVariable* Variable = HandleVariable(Handle, Code);
+    if (Variable == nullptr)
+        return Code;
+    if (Variable->Width > 0)
+        return SpssWrongType;
+    PutDouble(&MCase[static_cast<std::size_t>(Variable->Segments[0].FirstElement) * 8], Value);
+    return SpssOk;
+}
+
+// Segment s holds bytes 255 * s onwards of a very long string, as many as its width.
+int TSpssWriter::SetValueChar(double Handle, const char* Value)
+{
+    int Code;
+    const TVariable* Variable = HandleVariable(Handle, Code);
+    if (Variable == nullptr)
+        return Code;
+    if (Variable->Width == 0)
+        return SpssWrongType;
+    if (Value == nullptr)
+        return SpssInvalidArgument;
+    const std::size_t Length = std::strlen(Value);
+    if (Length > static_cast<std::size_t>(Variable->Width))
+        return SpssInvalidValue;
+    for (std::size_t s = 0; s < Variable->Segments.size(); ++s) {
+        const TSegment& Segment = Variable->Segments[s];
+        unsigned char* At = &MCase[static_cast<std::size_t>(Segment.FirstElement) * 8];
+        std::memset(At, ' ', static_cast<std::size_t>(Segment.Elements) * 8);
+        const std::size_t From = s * 255;
+        if (From < Length) {
+            const std::size_t Room = static_cast<std::size_t>(Segment.Width);
+            std::memcpy(At, Value + From, Length - From < Room ? Length - From : Room);
+        }
+    }
+    return SpssOk;
+}
+
+int TSpssWriter::CommitCaseRecord()
+{
+    if (const int Code = DataState(); Code != SpssOk)
+        return Code;
+    if (MCompression == 1)
+        PutCompressed();
+    else
+        MFile.Buffer().insert(MFile.Buffer().end(), MCase.begin(), MCase.end());
+    ++MCases;
+    std::memcpy(MCase.data(), MBlankCase.data(), MCase.size());
+    return MFile.FlushIfFull() ? SpssOk : SpssWriteFailed;
+}
+
+namespace {
+
+// The bytecode of a number: 1 to 251 for the integers -99 to 151 (not -0), 255 system-missing,
+// else 253 and the raw 8 bytes.
+unsigned char NumberCode(const unsigned char* Bytes)
+{
+    std::uint64_t Bits = 0;
+    for (int i = 7; i >= 0; --i)
+        Bits = (Bits << 8) | Bytes[i];
+    const double Value = std::bit_cast<double>(Bits);
+    if (Value == SysMis)
+        return 255;
+    if (Value >= -99.0 && Value <= 151.0 && Value == std::floor(Value) && !(Value == 0.0 && std::signbit(Value)))
+        return static_cast<unsigned char>(static_cast<int>(Value) + 100);
+    return 253;
+}
+
+unsigned char StringCode(const unsigned char* Bytes)
+{
+    for (int i = 0; i < 8; ++i)
+        if (Bytes[i] != ' ')
+            return 253;
+    return 254;
+}
+
+} // namespace
+
+void TSpssWriter::PutCompressed()
+{
+    std::vector<unsigned char>& Out = MFile.Buffer();
+    for (std::size_t e = 0; e < MNumericElement.size(); ++e) {
+        const unsigned char* Bytes = &MCase[e * 8];
+        const unsigned char Code = MNumericElement[e] ? NumberCode(Bytes) : StringCode(Bytes);
+        MCommands[MCommandCount++] = Code;
+        if (Code == 253)
+            MRaw.insert(MRaw.end(), Bytes, Bytes + 8);
+        if (MCommandCount == 8) {
+            Out.insert(Out.end(), MCommands, MCommands + 8);
+            Out.insert(Out.end(), MRaw.begin(), MRaw.end());
+            MRaw.clear();
+            MCommandCount = 0;
+        }
+    }
+}
+
+// The end-of-data code 252, in the block being filled or in a block of its own.
+void TSpssWriter::EndCompressed()
+{
+    MCommands[MCommandCount++] = 252;
+    while (MCommandCount < 8)
+        MCommands[MCommandCount++] = 0;
+    std::vector<unsigned char>& Out = MFile.Buffer();
+    Out.insert(Out.end(), MCommands, MCommands + 8);
+    Out.insert(Out.end(), MRaw.begin(), MRaw.end());
+    MRaw.clear();
+    MCommandCount = 0;
+}
+
+int TSpssWriter::Close()
+{
+    if (const int Code = DataState(); Code != SpssOk) {
+        MFile.Remove();
+        return Code;
+    }
+    if (MCompression == 1)
+        EndCompressed();
+    if (MCases <= INT32_MAX && !MFile.PatchInt32(CaseCountOffset, static_cast<std::int32_t>(MCases)))
+        return SpssWriteFailed;
+    return MFile.Commit() ? SpssOk : SpssWriteFailed;
+}
+
+} // namespace platform::spssioImpl

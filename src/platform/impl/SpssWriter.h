@@ -1,0 +1,109 @@
+#pragma once
+// One system file being written: the dictionary as the calls define it, the file's records, the
+// current case and the case data, plain or bytecode-compressed.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/impl/SpssFile.h"
+
+namespace platform::spssioImpl {
+
+// One physical string or number of the file: a very long string is several of them.
+struct TSegment {
+    int Width = 0;        // 0 for a number
+    int FirstElement = 0; // 0-based position of its first 8-byte element in a case
+    int Elements = 1;
+    std::string ShortName;
+};
+
+struct TFormat {
+    int Type = 5;
+    int Width = 8;
+    int Decimals = 2;
+};
+
+struct TVariable {
+    std::string Name;
+    int Width = 0; // 0 for a number
+    std::string Label;
+    TFormat Print;
+    TFormat Write;
+    int Measure = 0;
+    int MissingFormat = 0; // numbers: 0 to 3, -2, -3; strings: the number of values
+    double NMissing[3] = {0, 0, 0};
+    std::string CMissing[3]; // padded to 8 bytes
+    std::vector<std::pair<double, std::string>> NLabels;
+    std::vector<std::pair<std::string, std::string>> CLabels; // values padded to the width
+    std::vector<TSegment> Segments; // laid out by the commit
+};
+
+class TSpssWriter {
+public:
+    int Open(const std::string& FileName);
+
+    int SetIdString(const char* Id);
+    int SetCompression(int Switch);
+    int SetVarName(const char* Name, int Length);
+    int SetVarLabel(const char* Name, const char* Label);
+    int SetVarFormat(const char* Name, int Type, int Decimals, int Width, bool Print);
+    int SetVarMeasureLevel(const char* Name, int Level);
+    int SetVarNMissingValues(const char* Name, int Format, double V1, double V2, double V3);
+    int SetVarCMissingValues(const char* Name, int Count, const char* S1, const char* S2, const char* S3);
+    int SetVarNValueLabel(const char* Name, double Value, const char* Label);
+    int SetVarCValueLabel(const char* Name, const char* Value, const char* Label);
+
+    int CommitHeader();
+    int GetVarHandle(const char* Name, double* Handle) const;
+    int SetValueNumeric(double Handle, double Value);
+    int SetValueChar(double Handle, const char* Value);
+    int CommitCaseRecord();
+    int Close();
+    void Discard() { MFile.Remove(); }
+
+private:
+    // SpssOk when dictionary calls are accepted now, else the refusal.
+    int DictionaryState() const;
+    int DataState() const;
+    // The variable of that name (ignoring case), or null with Code set.
+    TVariable* Find(const char* Name, int& Code);
+    const TVariable* HandleVariable(double Handle, int& Code) const;
+
+    void LayOut();
+    void AssignShortNames();
+    void PutHeader(TByteSink& Out) const;
+    void PutVariables(TByteSink& Out) const;
+    void PutValueLabels(TByteSink& Out) const;
+    void PutMachineInfo(TByteSink& Out) const;
+    void PutDisplayParameters(TByteSink& Out) const;
+    void PutNameRecords(TByteSink& Out) const;
+    void PutEncoding(TByteSink& Out) const;
+    void PutLongStringLabels(TByteSink& Out) const;
+    void PutLongStringMissing(TByteSink& Out) const;
+    void PutCompressed();
+    void EndCompressed();
+
+    TSpssFile MFile;
+    int MCodePage = 1252;
+    std::string MFileLabel;
+    int MCompression = 0;
+    bool MCommitted = false;
+    std::vector<TVariable> MVariables;
+    std::unordered_map<std::string, std::size_t> MByUpperName;
+
+    // The current case laid out as in the file, the blank case it starts from, and which of its
+    // 8-byte elements hold numbers.
+    std::vector<unsigned char> MCase;
+    std::vector<unsigned char> MBlankCase;
+    std::vector<bool> MNumericElement;
+    std::int64_t MCases = 0;
+    // Bytecode compression: the command bytes of the block being filled and the raw elements
+    // that follow them.
+    unsigned char MCommands[8] = {};
+    int MCommandCount = 0;
+    std::vector<unsigned char> MRaw;
+};
+
+} // namespace platform::spssioImpl
