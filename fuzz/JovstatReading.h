@@ -8,7 +8,9 @@
 
 #include "core/Exceptions.h"
 #include "jovstat/Dataset.h"
+#include "jovstat/Descriptions.h"
 #include "jovstat/ItemLevelMetadata.h"
+#include "jovstat/impl/DescriptionsImpl.h"
 #include "jovstat/KeptPart.h"
 #include "jovstat/PlausibleValueGroups.h"
 #include "jovstat/VarGroups.h"
@@ -26,10 +28,14 @@ inline void ReadDataset(Jovstat::TDataset& Dataset)
         } catch (const Exceptions::EException&) {
         }
     };
-    guarded([&] { Dataset.GetDocumentDescription().GetProductionDate(); });
-    guarded([&] { Dataset.GetStudyDescription().HasContent(); });
-    guarded([&] { Dataset.GetFileDescription().HasContent(); });
-    guarded([&] { Dataset.GetOtherMaterials().HasContent(); });
+    // The four description blocks, read and rebuilt as a save would write them.
+    guarded([&] { Dataset.GetDocumentDescription().GetImpl().GetElement(); });
+    guarded([&] {
+        Dataset.GetStudyDescription().GetStudyScope()->GetAbstract();
+        Dataset.GetStudyDescription().GetImpl().GetElement();
+    });
+    guarded([&] { Dataset.GetFileDescription().GetImpl().GetElement(); });
+    guarded([&] { Dataset.GetOtherMaterials().GetImpl().GetElement(); });
     guarded([&] {
         Jovstat::TVarGroups& groups = Dataset.GetVarGroups();
         for (std::int32_t d = 0; d < groups.VarGroupDefCount(); ++d)

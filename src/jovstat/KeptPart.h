@@ -6,7 +6,6 @@
 #include <string>
 
 #include "core/CopyProtected.h"
-#include "core/Date.h"
 
 namespace XML {
 class TElement;
@@ -57,35 +56,9 @@ private:
 JOVSTAT_KEPT_PART(TCategories, "Categories");
 // "VarDoc" of a variable.
 JOVSTAT_KEPT_PART(TVariableDocumentation, "VarDoc");
-// "FileDesc" and "OtherMaterials" of a dataset.
-JOVSTAT_KEPT_PART(TFileDescription, "FileDesc");
-JOVSTAT_KEPT_PART(TOtherMaterials, "OtherMaterials");
 // "ExtVarInf" of a variable.
 JOVSTAT_KEPT_PART(TExtendedInfo, "ExtVarInf");
 
 #undef JOVSTAT_KEPT_PART
-
-// "DocDesc" and "StudyDesc": their citation's production statement holds the production date
-// (Citation/ProdStmt/ProdDate with the attributes y, m and d).
-class TDescriptionPart : public TKeptPart {
-public:
-    explicit TDescriptionPart(std::unique_ptr<JovstatImpl::TKeptPartImpl>&& Impl) : TKeptPart(std::move(Impl)) {}
-    explicit TDescriptionPart(const char* ElementName) : TKeptPart(ElementName) {}
-    // Nothing when the date is the one held; a date without a year removes it.
-    void SetProductionDate(const Utils::TDate& Date);
-    Utils::TDate GetProductionDate() const;
-};
-
-class TDocumentDescription : public TDescriptionPart {
-public:
-    using TDescriptionPart::TDescriptionPart;
-    TDocumentDescription() : TDescriptionPart("DocDesc") {}
-};
-
-class TStudyDescription : public TDescriptionPart {
-public:
-    using TDescriptionPart::TDescriptionPart;
-    TStudyDescription() : TDescriptionPart("StudyDesc") {}
-};
 
 } // namespace Jovstat

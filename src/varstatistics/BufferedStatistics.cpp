@@ -4,6 +4,7 @@
 
 #include "core/Assert.h"
 #include "fileutils/FileName.h"
+#include "palvoro/container/Dataset.h"
 #include "palvoro/container/Study.h"
 #include "palvoro/extinfo/MissingValues.h"
 #include "palvoro/variables/DateVar.h"
@@ -71,8 +72,16 @@ void CalculateWeights(Memory::TSafePointer<Palvoro::TStudy> Study, const std::se
                       Containers::TVector<double>& Weights)
 {
     PALVORO_ASSERT(!WeightVars.empty());
+    // Weight variables belong to the dataset of the variables they weight.
+    CalculateWeights(Study->GetVar(*WeightVars.begin()).GetDataset(), WeightVars, Weights);
+}
+
+void CalculateWeights(const Palvoro::TDataset& Dataset, const std::set<std::int32_t>& WeightVars,
+                      Containers::TVector<double>& Weights)
+{
+    PALVORO_ASSERT(!WeightVars.empty());
     auto id = WeightVars.begin();
-    Study->GetNumericVar(*id).GetData(Weights);
+    Dataset.GetNumericVar(*id).GetData(Weights);
     const std::int32_t cases = Weights.size();
     if (WeightVars.size() == 1) {
         for (std::int32_t b = 0; b < Weights.BlockCount(); ++b)
@@ -83,7 +92,7 @@ void CalculateWeights(Memory::TSafePointer<Palvoro::TStudy> Study, const std::se
     }
     Containers::TVector<double> factors;
     for (++id; id != WeightVars.end(); ++id) {
-        Study->GetNumericVar(*id).GetData(factors);
+        Dataset.GetNumericVar(*id).GetData(factors);
         PALVORO_INVARIANT(factors.size() == cases, "Weight variables of different case counts.", "CalculateWeights");
         for (std::int32_t b = 0; b < Weights.BlockCount(); ++b) {
             const auto weights = Weights.BlockData(b);

@@ -10,6 +10,7 @@
 #include "varstatistics/Statistics.h"
 
 namespace Palvoro {
+class TDataset;
 class TStudy;
 }
 
@@ -36,6 +37,10 @@ private:
 // already brought the weight to 0 or below; such a weight then takes no further factors.
 // WeightVars must not be empty.
 void CalculateWeights(Memory::TSafePointer<Palvoro::TStudy> Study, const std::set<std::int32_t>& WeightVars,
+                      Containers::TVector<double>& Weights);
+// The same over the weight variables of one dataset; an ID that is no numeric variable of it is
+// the dataset's internal error.
+void CalculateWeights(const Palvoro::TDataset& Dataset, const std::set<std::int32_t>& WeightVars,
                       Containers::TVector<double>& Weights);
 
 } // namespace BufferedStatistics

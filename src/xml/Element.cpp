@@ -322,7 +322,7 @@ std::string TElementImpl::GetText() const
 // Writing
 
 void TElementImpl::Write(std::ostream& Stream, const std::string& Indent, bool Compact, bool LineBreaks,
-                         std::int32_t Depth) const
+                         std::int32_t Depth, bool TextOnOneLine) const
 {
     const std::string name = MElement->GetName();
     if (!IsWritableName(name))
@@ -345,22 +345,28 @@ void TElementImpl::Write(std::ostream& Stream, const std::string& Indent, bool C
         return;
     }
 
-    const bool breakLines = !Compact || LineBreaks;
+    // Inside an element that holds text every line break and indentation would become part of it.
+    const bool oneLine = TextOnOneLine && std::any_of(MContent.begin(), MContent.end(), [&](const auto& content) {
+                             return IsCharData(content.get()) && isWritten(content.get());
+                         });
+    const bool innerCompact = Compact || oneLine;
+    const bool innerLineBreaks = LineBreaks && !oneLine;
+    const bool breakLines = !innerCompact || innerLineBreaks;
     Stream << '>';
     if (breakLines)
         Stream << XML::GetLineBreak();
-    const std::string childIndent = Compact ? Indent : Indent + "  ";
+    const std::string childIndent = innerCompact ? Indent : Indent + "  ";
     for (const auto& content : MContent) {
         if (!isWritten(content.get()))
             continue;
         if (const auto* element = dynamic_cast<const XML::TElement*>(content.get()))
-            element->GetImpl()->Write(Stream, childIndent, Compact, LineBreaks, Depth + 1);
+            element->GetImpl()->Write(Stream, childIndent, innerCompact, innerLineBreaks, Depth + 1, TextOnOneLine);
         else
-            content->Write(Stream, childIndent, Compact, LineBreaks);
+            content->Write(Stream, childIndent, innerCompact, innerLineBreaks);
         if (breakLines)
             Stream << XML::GetLineBreak();
     }
-    if (!Compact)
+    if (!innerCompact)
         Stream << Indent;
     Stream << "</" << name << '>';
 }

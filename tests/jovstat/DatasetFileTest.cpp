@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <sys/stat.h>
 
 #include "fileutils/File.h"
 #include "fileutils/impl/SystemFile.h"
 #include "jovstat/Dataset.h"
 #include "jovstat/Exceptions.h"
+#include "jovstat/Descriptions.h"
 #include "jovstat/KeptPart.h"
+#include "jovstat/impl/DescriptionsImpl.h"
 #include "jovstat/impl/DatasetImpl.h"
 #include "tests/fileutils/FileSizeLimit.h"
 #include "tests/jovstat/DatasetTesting.h"
@@ -83,7 +86,13 @@ TEST(JovstatDatasetFile, NewFileHasItsPreambleHeaderAndTwoDescriptionBlocks)
     EXPECT_EQ(U32(bytes, static_cast<std::size_t>(table)), 2u);
     EXPECT_EQ(table + 4 + 30, static_cast<std::int64_t>(bytes.size()));
     TDataset again(name, true);
-    EXPECT_EQ(again.GetStudyDescription().GetProductionDate(), Utils::TDate::Today());
+    const Utils::TDate today = Utils::TDate::Today();
+    std::ostringstream expected;
+    expected << "<StudyDesc><Citation><ProdStmt><ProdDate y=\"" << today.GetYear() << "\" m=\"" << today.GetMonth()
+             << "\" d=\"" << today.GetDay() << "\"/></ProdStmt></Citation></StudyDesc>";
+    std::ostringstream written;
+    again.GetStudyDescription().GetImpl().GetElement()->Write(written, std::string(), true, false);
+    EXPECT_EQ(written.str(), expected.str());
 }
 
 TEST(JovstatDatasetFile, OpenChecksComeInTheirOrder)
@@ -225,7 +234,9 @@ TEST(JovstatDatasetFile, StatusFollowsEveryRule)
     EXPECT_EQ(onDisk(), 0);
     // The modified flag stays until ClearModified: the next save writes again.
     EXPECT_TRUE(impl.IsModified());
-    dataset.GetFileDescription().SetElement(XML::TElement("FileDesc", "x"));
+    TLinkedText notes;
+    notes.SetText("x");
+    dataset.GetFileDescription().SetNotes(notes);
     EXPECT_EQ(impl.GetStatus(), 4);
     EXPECT_THROW(impl.ClearModified(), EDatasetError);
     EXPECT_TRUE(dataset.Save());

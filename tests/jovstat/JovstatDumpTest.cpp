@@ -8,6 +8,7 @@
 
 #include "fuzz/JovstatSeeds.h"
 #include "jovstat-dump/JovstatDump.h"
+#include "jovstat/Descriptions.h"
 #include "tests/jovstat/DatasetTesting.h"
 
 namespace {
@@ -37,7 +38,7 @@ bool HasLineStarting(const std::string& Output, const std::string& Start)
 
 } // namespace
 
-TEST(JovstatDump, GroupsPrintDefinitionsByIDSoCyclesEnd)
+TEST(JovstatDump, GroupsAndKindsPrintWhatTheVariablesAndGroupsHold)
 {
     Testing::TScratchFolder folder;
     const std::string name = folder / "groups.jovs";
@@ -51,6 +52,16 @@ TEST(JovstatDump, GroupsPrintDefinitionsByIDSoCyclesEnd)
     EXPECT_TRUE(HasLine(out, "group Outer")) << out;
     EXPECT_TRUE(HasLine(out, "pvgroup 0 vars=N,Pct Counts")) << out;
     EXPECT_TRUE(HasLine(out, "datasetinfo map=Int zone=Byte rep=Word weight= needsupdate=false")) << out;
+    const std::string vars = RunDump("--vars " + name, status);
+    EXPECT_TRUE(HasLine(vars, "kind index=4 numeric min=SYSMISS max=SYSMISS decimals=2147483647 implicit=0 base=0 "
+                              "level=1 missing=2:0,2:SYSMISS,0:SYSMISS"))
+        << vars;
+    EXPECT_TRUE(HasLineStarting(vars, "kind index=2 numeric min=SYSMISS max=SYSMISS decimals=2147483647 implicit=0 "
+                                      "base=-100 level=1 "))
+        << vars;
+    EXPECT_TRUE(HasLine(vars, "kind index=5 fixed length=5 asciionly=1 missing=1:c0,0:,0:")) << vars;
+    EXPECT_TRUE(HasLine(vars, "kind index=6 dynamic")) << vars;
+    EXPECT_TRUE(HasLineStarting(vars, "kind index=7 date min=- max=-")) << vars;
     const std::string help = RunDump("--help", status);
     EXPECT_NE(help.find("groupdef id="), std::string::npos);
 }
@@ -100,4 +111,29 @@ TEST(JovstatDump, PrintsEveryPartOfTheSampleDataset)
     EXPECT_TRUE(HasLine(RunDump(folder / "bad", status),
                         "error Jovstat::EDatasetError: The file \"" + (folder / "bad") + "\" is not a Jovstat dataset."));
     EXPECT_EQ(status, 1);
+}
+
+TEST(JovstatDump, PrintsTheAbstractAndTheFourDescriptionBlocks)
+{
+    Testing::TScratchFolder folder;
+    const std::string name = folder / "described.jovs";
+    {
+        Jovstat::TDataset dataset(FileUtils::TFileName(name), 1);
+        Jovstat::TLinkedText abstract;
+        abstract.SetText("Om \"dette\"\nog mer");
+        dataset.GetStudyDescription().GetStudyScope()->SetAbstract(abstract);
+        dataset.GetFileDescription().GetVersion()->SetType("t");
+        dataset.GetOtherMaterials().Add(Jovstat::TOtherMaterial());
+        ASSERT_TRUE(dataset.Save());
+    }
+    int status = -1;
+    const std::string out = RunDump("--elements " + name, status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(HasLine(out, "abstract \"Om \\\"dette\\\"\\r\\nog mer\"")) << out;
+    EXPECT_TRUE(HasLineStarting(out, "element docdesc <DocDesc><Citation><ProdStmt><ProdDate ")) << out;
+    EXPECT_TRUE(HasLineStarting(out, "element studydesc <StudyDesc><Citation><ProdStmt><ProdDate ")) << out;
+    EXPECT_TRUE(HasLine(out, "element filedesc <FileDesc><Version Type=\"t\"/></FileDesc>")) << out;
+    EXPECT_TRUE(HasLine(out, "element othermaterials <OtherMaterials><OtherMaterial/></OtherMaterials>")) << out;
+    const std::string help = RunDump("--help", status);
+    EXPECT_NE(help.find("abstract \"TEXT\""), std::string::npos);
 }

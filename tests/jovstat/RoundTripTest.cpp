@@ -9,6 +9,7 @@
 #include "jovstat/VarGroups.h"
 #include "jovstat/impl/DatasetImpl.h"
 #include "jovstat/Exceptions.h"
+#include "jovstat/Descriptions.h"
 #include "jovstat/KeptPart.h"
 #include "tests/jovstat/DatasetTesting.h"
 #include "xml/Attribute.h"
@@ -154,7 +155,7 @@ TEST(JovstatRoundTrip, EveryKindReadsBackAfterSaveAndReopen)
     EXPECT_EQ(half.GetMeasureLevel(), 3);
     EXPECT_TRUE(half.IsMissing(11));
     EXPECT_EQ(half.GetCategories().GetElement().GetElement("Cat")->GetAttribute("Value")->GetValue().GetNarrow(), "1");
-    EXPECT_EQ(dataset.GetDocumentDescription().GetProductionDate(), Utils::TDate::Today());
+    EXPECT_TRUE(dataset.GetDocumentDescription().GetCitation()->GetProductionStatement()->HasContent());
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "XMLTesting.h"
 #include "xml/Attribute.h"
 #include "xml/CdataSection.h"
@@ -10,6 +12,7 @@
 #include "xml/Exceptions.h"
 #include "xml/MiscSequence.h"
 #include "xml/ProcessingInstruction.h"
+#include "xml/TextOnOneLine.h"
 
 using namespace XML;
 using Testing::Compact;
@@ -212,4 +215,32 @@ TEST(Writer, DocumentFailsWholeWithoutPartialOutput)
     std::ostringstream out;
     EXPECT_THROW(out << document, EDocumentError);
     EXPECT_EQ(out.str(), "");
+}
+
+// With TextOnOneLine an element holding text keeps it exactly (no line breaks or indentation
+// around it, its links inline); elements without text are laid out as before.
+TEST(WriterTest, TextOnOneLineKeepsEveryTextAsItStands)
+{
+    TElement root("r");
+    TElement* titl = root.AddElement("titl", "Title");
+    TElement* notes = root.AddElement("notes", "See");
+    notes->AddElement("ExtLink")->AddAttribute("URI", "u");
+    root.AddElement("box")->AddElement("p", "x");
+    titl->AddAttribute("a", "1");
+    TElement* cdata = root.AddElement("c");
+    cdata->AddContent(new TCdataSection("a\nb"));
+
+    std::ostringstream oneLine;
+    WriteTextOnOneLine(root, oneLine, "", false, true);
+    EXPECT_EQ(oneLine.str(), "<r>\n  <titl a=\"1\">Title</titl>\n  <notes>See<ExtLink URI=\"u\"/></notes>\n"
+                             "  <box>\n    <p>x</p>\n  </box>\n  <c><![CDATA[a\nb]]></c>\n</r>");
+
+    std::ostringstream plain;
+    root.Write(plain, "", false, true);
+    EXPECT_NE(plain.str().find("<titl a=\"1\">\n    Title\n  </titl>"), std::string::npos) << plain.str();
+
+    TDocument document(new TElement("d", "t"));
+    std::ostringstream text;
+    WriteTextOnOneLine(document, text, "", false, true);
+    EXPECT_EQ(text.str(), "<?xml version='1.0' encoding='UTF-8'?>\n<d>t</d>\n");
 }

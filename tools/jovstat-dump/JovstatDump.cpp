@@ -10,6 +10,7 @@
 #include "fileutils/DataBuffer.h"
 #include "jovstat/Dataset.h"
 #include "jovstat/ItemLevelMetadata.h"
+#include "jovstat/Descriptions.h"
 #include "jovstat/KeptPart.h"
 #include "jovstat/PlausibleValueGroups.h"
 #include "jovstat/VarGroups.h"
@@ -53,6 +54,9 @@ Opens the statistics dataset FILE read-only and prints, one item a line:
   dimension INDEX VAR VALUE ...
   measure INDEX VAR
   casedoc CASE TEXT          each case with documentation
+  abstract "TEXT"            the study scope's abstract, when it has one; a quotation mark,
+                             a backslash, a carriage return and a line feed in it are written
+                             \", \\, \r and \n (stored texts break lines as CR LF)
 
 With --values, for each variable and case in order:
 
@@ -65,6 +69,13 @@ With --vars, for each variable in order:
               meanweighted= stddev= stddevweighted=
                              its statistics options: true or false, sorting by name
                              (VALUE_ASCENDING, ..., WN_DESCENDING)
+  kind index=J numeric min= max= decimals= implicit= base= level= missing=K:V,K:V,K:V
+  kind index=J fixed length= asciionly= missing=K:TEXT,K:TEXT,K:TEXT
+  kind index=J date min= max=
+  kind index=J dynamic
+                             its kind's fields as the variable holds them: decimals 2147483647
+                             when not set, missing kinds 0 none, 1 value, 2 interval, 3 value
+                             and above, 4 value and below
 
 With --groups:
 
@@ -82,7 +93,8 @@ With --groups:
 
 With --elements, each XML part with content, as it would be stored:
 
-  element PART XML           PART is docdesc, studydesc, filedesc, othermaterials, vargroups,
+  element PART XML           PART is docdesc, studydesc, filedesc, othermaterials (the four
+                             description blocks), vargroups,
                              extdatasetinfo, or VAR.doc, VAR.extinfo, VAR.categories for
                              variable index VAR
 
@@ -193,6 +205,36 @@ std::string Joined(const std::vector<std::string>& Names)
     return text;
 }
 
+void Kind(TDatasetImpl& Dataset, std::int32_t Index, std::ostream& Out)
+{
+    Out << "kind index=" << Index;
+    switch (Dataset.GetVariable(Index).GetType()) {
+    case Jovstat::TVariable::NUMERIC: {
+        const Jovstat::TNumericVariable& numeric = Dataset.GetNumericVariable(Index);
+        Out << " numeric min=" << Number(numeric.GetMin()) << " max=" << Number(numeric.GetMax())
+            << " decimals=" << numeric.GetDecimals() << " implicit=" << (numeric.GetImplicitDecimals() ? 1 : 0)
+            << " base=" << numeric.GetBase() << " level=" << numeric.GetMeasureLevel() << " missing=";
+        for (std::int32_t k = 0; k < 3; ++k)
+            Out << (k ? "," : "") << numeric.GetMissing(k).Type << ":" << Number(numeric.GetMissing(k).Value);
+        break;
+    }
+    case Jovstat::TVariable::FIXEDSTRING: {
+        const Jovstat::TFixedStringVariable& fixed = Dataset.GetFixedStringVariable(Index);
+        Out << " fixed length=" << fixed.GetLength() << " asciionly=" << (fixed.IsPlainText() ? 1 : 0) << " missing=";
+        for (std::int32_t k = 0; k < 3; ++k)
+            Out << (k ? "," : "") << fixed.GetMissing(k).Type << ":" << fixed.GetMissing(k).Value;
+        break;
+    }
+    case Jovstat::TVariable::DATE: {
+        Jovstat::TDateVariable& date = Dataset.GetDateVariable(Index);
+        Out << " date min=" << DateText(date.GetMin()) << " max=" << DateText(date.GetMax());
+        break;
+    }
+    case Jovstat::TVariable::DYNAMICSTRING: Out << " dynamic"; break;
+    }
+    Out << "\n";
+}
+
 void Groups(Jovstat::TDataset& Handle, std::ostream& Out)
 {
     Jovstat::TVarGroups& groups = Handle.GetVarGroups();
@@ -229,6 +271,22 @@ void Element(const std::string& Part, const XML::TElement* Element, std::ostream
 {
     if (Element)
         Out << "element " << Part << " " << Compact(*Element) << "\n";
+}
+
+std::string Quoted(const std::string& Text)
+{
+    std::string quoted = "\"";
+    for (const char c : Text) {
+        if (c == '"' || c == '\\')
+            quoted += '\\';
+        if (c == '\n')
+            quoted += "\\n";
+        else if (c == '\r')
+            quoted += "\\r";
+        else
+            quoted += c;
+    }
+    return quoted + "\"";
 }
 
 void StatOptions(std::int32_t Index, const Jovstat::TStatisticsOptions& Options, std::ostream& Out)
@@ -272,19 +330,25 @@ void Dump(Jovstat::TDataset& Handle, const TDumpOptions& Options, std::ostream& 
         if (!text.empty())
             Out << "casedoc " << c << " " << text << "\n";
     }
+    const std::string abstract = Handle.GetStudyDescription().GetStudyScope()->GetAbstract().GetText();
+    if (!abstract.empty())
+        Out << "abstract " << Quoted(abstract) << "\n";
     if (Options.Values)
         for (std::int32_t i = 0; i < dataset.GetVariableCount(); ++i)
             Values(dataset, i, Out);
     if (Options.Vars)
         for (std::int32_t i = 0; i < dataset.GetVariableCount(); ++i)
             StatOptions(i, dataset.GetVariable(i).GetStatisticsOptions(), Out);
+    if (Options.Vars)
+        for (std::int32_t i = 0; i < dataset.GetVariableCount(); ++i)
+            Kind(dataset, i, Out);
     if (Options.Groups)
         Groups(Handle, Out);
     if (Options.Elements) {
-        Element("docdesc", Handle.GetDocumentDescription(), Out);
-        Element("studydesc", Handle.GetStudyDescription(), Out);
-        Element("filedesc", Handle.GetFileDescription(), Out);
-        Element("othermaterials", Handle.GetOtherMaterials(), Out);
+        Element("docdesc", Handle.GetDocumentDescription().GetImpl().GetElement(), Out);
+        Element("studydesc", Handle.GetStudyDescription().GetImpl().GetElement(), Out);
+        Element("filedesc", Handle.GetFileDescription().GetImpl().GetElement(), Out);
+        Element("othermaterials", Handle.GetOtherMaterials().GetImpl().GetElement(), Out);
         Element("vargroups", Handle.GetVarGroups().GetImpl()->GetElement(), Out);
         Element("extdatasetinfo", dataset.GetExtendedDatasetInfo().GetElement(), Out);
         for (std::int32_t i = 0; i < dataset.GetVariableCount(); ++i) {

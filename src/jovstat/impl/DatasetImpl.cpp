@@ -40,22 +40,6 @@ namespace {
 {
     throw Jovstat::EDatasetError(PALVORO_EXCEPTION_INFO(Message, "TDatasetImpl::InvalidOp"));
 }
-[[noreturn]] void RaiseDocumentDescriptionError(const std::string& Message)
-{
-    throw Jovstat::EDocumentDescriptionError(PALVORO_EXCEPTION_INFO(Message, "TDocumentDescriptionImpl::InvalidOp"));
-}
-[[noreturn]] void RaiseStudyDescriptionError(const std::string& Message)
-{
-    throw Jovstat::EStudyDescriptionError(PALVORO_EXCEPTION_INFO(Message, "TStudyDescriptionImpl::InvalidOp"));
-}
-[[noreturn]] void RaiseFileDescriptionError(const std::string& Message)
-{
-    throw Jovstat::EFileDescriptionError(PALVORO_EXCEPTION_INFO(Message, "TFileDescriptionImpl::InvalidOp"));
-}
-[[noreturn]] void RaiseOtherMaterialError(const std::string& Message)
-{
-    throw Jovstat::EOtherMaterialError(PALVORO_EXCEPTION_INFO(Message, "TOtherMaterialsImpl::InvalidOp"));
-}
 
 // Creates the file only when no file of that name exists, so that one appearing after the
 // existence check is never truncated. False when the name is taken.
@@ -90,12 +74,12 @@ std::string TDatasetImpl::QuotedName() const
 
 TDatasetImpl::TDatasetImpl(Jovstat::TDataset* Owner, const FileUtils::TFileName& FileName, bool ReadOnly)
     : MOwner(Owner), MFileName(FileName),
-      MParts{{"VarGroups", Header::VarGroups, {}, {}},
-             {"DocDesc", Header::DocumentDescription, {}, {}},
-             {"StudyDesc", Header::StudyDescription, {}, {}},
-             {"FileDesc", Header::FileDescription, {}, {}},
-             {"OtherMaterials", Header::OtherMaterials, {}, {}},
-             {"ExtDatasetInfo", Header::ExtendedDatasetInfo, {}, {}}}
+      MParts{{"VarGroups", Header::VarGroups, {}},
+             {"DocDesc", Header::DocumentDescription, {}},
+             {"StudyDesc", Header::StudyDescription, {}},
+             {"FileDesc", Header::FileDescription, {}},
+             {"OtherMaterials", Header::OtherMaterials, {}},
+             {"ExtDatasetInfo", Header::ExtendedDatasetInfo, {}}}
 {
     Tracker::TTracker trace("TDatasetImpl::TDatasetImpl", PALVORO_FILE, __LINE__, FileName.GetFullName());
     Open(FileName, ReadOnly);
@@ -103,12 +87,12 @@ TDatasetImpl::TDatasetImpl(Jovstat::TDataset* Owner, const FileUtils::TFileName&
 
 TDatasetImpl::TDatasetImpl(Jovstat::TDataset* Owner, const FileUtils::TFileName& FileName, std::int32_t Type)
     : MOwner(Owner), MFileName(FileName),
-      MParts{{"VarGroups", Header::VarGroups, {}, {}},
-             {"DocDesc", Header::DocumentDescription, {}, {}},
-             {"StudyDesc", Header::StudyDescription, {}, {}},
-             {"FileDesc", Header::FileDescription, {}, {}},
-             {"OtherMaterials", Header::OtherMaterials, {}, {}},
-             {"ExtDatasetInfo", Header::ExtendedDatasetInfo, {}, {}}}
+      MParts{{"VarGroups", Header::VarGroups, {}},
+             {"DocDesc", Header::DocumentDescription, {}},
+             {"StudyDesc", Header::StudyDescription, {}},
+             {"FileDesc", Header::FileDescription, {}},
+             {"OtherMaterials", Header::OtherMaterials, {}},
+             {"ExtDatasetInfo", Header::ExtendedDatasetInfo, {}}}
 {
     Tracker::TTracker trace("TDatasetImpl::TDatasetImpl", PALVORO_FILE, __LINE__, FileName.GetFullName());
     Create(FileName, Type);
@@ -193,8 +177,8 @@ void TDatasetImpl::Create(const FileUtils::TFileName& FileName, std::int32_t Typ
         WriteHeader();
         ReadHeaderFields();
         const Utils::TDate today = Utils::TDate::Today();
-        GetDocumentDescription().SetProductionDate(today);
-        GetStudyDescription().SetProductionDate(today);
+        GetDocumentDescription().GetCitation()->GetProductionStatement()->SetProductionDate(today);
+        GetStudyDescription().GetCitation()->GetProductionStatement()->SetProductionDate(today);
         if (!Save())
             OutOfDiskSpace();
         ClearModified();
@@ -699,40 +683,47 @@ std::string TDatasetImpl::ReadTextBlock(std::int32_t ID) const
 // ---------------------------------------------------------------------------------------------
 // Metadata parts
 
-Jovstat::TKeptPart& TDatasetImpl::GetPart(std::int32_t Which)
+std::unique_ptr<XML::TElement> TDatasetImpl::ReadPartElement(std::int32_t Which)
 {
-    TPart& part = MParts[Which];
-    if (part.Object)
-        return *part.Object;
-    static const TKeptPartImpl::TRaiser raisers[PartCount] = {
-        nullptr, RaiseDocumentDescriptionError, RaiseStudyDescriptionError, RaiseFileDescriptionError,
-        RaiseOtherMaterialError, nullptr};
-    std::unique_ptr<XML::TElement> element;
-    if (part.Block.ID > 0)
-        element = ReadXMLBlock(part.Block.ID);
-    auto impl = std::make_unique<TKeptPartImpl>(part.Element, raisers[Which], std::move(element));
-    impl->SetHooks([this] { CheckNotReadOnly(); },
-                   [this, &part] {
-                       part.Block.Changed = true;
-                       MarkMetadataChanged();
-                   });
-    switch (Which) {
-    case DocumentDescription: part.Object = std::make_unique<Jovstat::TDocumentDescription>(std::move(impl)); break;
-    case StudyDescription: part.Object = std::make_unique<Jovstat::TStudyDescription>(std::move(impl)); break;
-    case FileDescription: part.Object = std::make_unique<Jovstat::TFileDescription>(std::move(impl)); break;
-    case OtherMaterials: part.Object = std::make_unique<Jovstat::TOtherMaterials>(std::move(impl)); break;
-    default: PALVORO_ASSERT(false); break;
-    }
-    part.Block.Changed = false;
-    return *part.Object;
+    const TPart& part = MParts[Which];
+    return part.Block.ID > 0 ? ReadXMLBlock(part.Block.ID) : nullptr;
+}
+
+void TDatasetImpl::DescriptionChanged(std::int32_t Which)
+{
+    CheckNotReadOnly();
+    MParts[Which].Block.Changed = true;
+    MarkMetadataChanged();
+}
+
+void TDatasetImpl::DocumentDescriptionChanged()
+{
+    DescriptionChanged(DocumentDescription);
+}
+
+void TDatasetImpl::StudyDescriptionChanged()
+{
+    DescriptionChanged(StudyDescription);
+}
+
+void TDatasetImpl::FileDescriptionChanged()
+{
+    DescriptionChanged(FileDescription);
+}
+
+void TDatasetImpl::OtherMaterialsChanged()
+{
+    DescriptionChanged(OtherMaterials);
 }
 
 void TDatasetImpl::DropParts()
 {
     MVarGroups.reset();
     MExtendedDatasetInfo.reset();
-    for (TPart& part : MParts)
-        part.Object.reset();
+    MDocumentDescription.reset();
+    MStudyDescription.reset();
+    MFileDescription.reset();
+    MOtherMaterials.reset();
 }
 
 bool TDatasetImpl::SaveElementOf(TPart& Part, const XML::TElement*& Element)
@@ -745,10 +736,22 @@ bool TDatasetImpl::SaveElementOf(TPart& Part, const XML::TElement*& Element)
         if (!MExtendedDatasetInfo)
             return false;
         Element = MExtendedDatasetInfo->GetElement();
-    } else {
-        if (!Part.Object)
+    } else if (&Part == &MParts[DocumentDescription]) {
+        if (!MDocumentDescription)
             return false;
-        Element = Part.Object->GetImpl().GetSaveElement();
+        Element = MDocumentDescription->GetImpl().GetElement();
+    } else if (&Part == &MParts[StudyDescription]) {
+        if (!MStudyDescription)
+            return false;
+        Element = MStudyDescription->GetImpl().GetElement();
+    } else if (&Part == &MParts[FileDescription]) {
+        if (!MFileDescription)
+            return false;
+        Element = MFileDescription->GetImpl().GetElement();
+    } else {
+        if (!MOtherMaterials)
+            return false;
+        Element = MOtherMaterials->GetImpl().GetElement();
     }
     return true;
 }
@@ -779,22 +782,42 @@ void TDatasetImpl::CommitPart(TPart& Part)
 
 Jovstat::TDocumentDescription& TDatasetImpl::GetDocumentDescription()
 {
-    return static_cast<Jovstat::TDocumentDescription&>(GetPart(DocumentDescription));
+    if (!MDocumentDescription) {
+        std::unique_ptr<XML::TElement> element = ReadPartElement(DocumentDescription);
+        MDocumentDescription = std::make_unique<Jovstat::TDocumentDescription>(element ? new TDocumentDescriptionImpl(this, std::move(element)) : new TDocumentDescriptionImpl(this));
+        MParts[DocumentDescription].Block.Changed = false;
+    }
+    return *MDocumentDescription;
 }
 
 Jovstat::TStudyDescription& TDatasetImpl::GetStudyDescription()
 {
-    return static_cast<Jovstat::TStudyDescription&>(GetPart(StudyDescription));
+    if (!MStudyDescription) {
+        std::unique_ptr<XML::TElement> element = ReadPartElement(StudyDescription);
+        MStudyDescription = std::make_unique<Jovstat::TStudyDescription>(element ? new TStudyDescriptionImpl(this, std::move(element)) : new TStudyDescriptionImpl(this));
+        MParts[StudyDescription].Block.Changed = false;
+    }
+    return *MStudyDescription;
 }
 
 Jovstat::TFileDescription& TDatasetImpl::GetFileDescription()
 {
-    return static_cast<Jovstat::TFileDescription&>(GetPart(FileDescription));
+    if (!MFileDescription) {
+        std::unique_ptr<XML::TElement> element = ReadPartElement(FileDescription);
+        MFileDescription = std::make_unique<Jovstat::TFileDescription>(element ? new TFileDescriptionImpl(this, std::move(element)) : new TFileDescriptionImpl(this));
+        MParts[FileDescription].Block.Changed = false;
+    }
+    return *MFileDescription;
 }
 
 Jovstat::TOtherMaterials& TDatasetImpl::GetOtherMaterials()
 {
-    return static_cast<Jovstat::TOtherMaterials&>(GetPart(OtherMaterials));
+    if (!MOtherMaterials) {
+        std::unique_ptr<XML::TElement> element = ReadPartElement(OtherMaterials);
+        MOtherMaterials = std::make_unique<Jovstat::TOtherMaterials>(element ? new TOtherMaterialsImpl(this, std::move(element)) : new TOtherMaterialsImpl(this));
+        MParts[OtherMaterials].Block.Changed = false;
+    }
+    return *MOtherMaterials;
 }
 
 Jovstat::TVarGroups& TDatasetImpl::GetVarGroups()

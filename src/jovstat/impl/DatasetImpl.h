@@ -15,6 +15,7 @@
 #include "jovstat/Dataset.h"
 #include "jovstat/ItemLevelMetadata.h"
 #include "jovstat/VarGroups.h"
+#include "jovstat/impl/DescriptionsImpl.h"
 
 namespace FileUtils {
 class TDataBuffer;
@@ -42,7 +43,7 @@ constexpr std::int32_t BothChanged = 5;
 // The status a stored byte stands for: every unknown value reads as updating (corrupt).
 std::int32_t StatusOfByte(std::int32_t Byte);
 
-class TDatasetImpl : public TCopyProtected, public FileUtils::ABlockStore {
+class TDatasetImpl : public TCopyProtected, public FileUtils::ABlockStore, public TDescriptionOwner {
 public:
     TDatasetImpl(Jovstat::TDataset* Owner, const FileUtils::TFileName& FileName, bool ReadOnly);
     TDatasetImpl(Jovstat::TDataset* Owner, const FileUtils::TFileName& FileName, std::int32_t Type);
@@ -141,6 +142,11 @@ public:
     Jovstat::TStudyDescription& GetStudyDescription();
     Jovstat::TFileDescription& GetFileDescription();
     Jovstat::TOtherMaterials& GetOtherMaterials();
+    // The description blocks' change notices: the block is written at the next save.
+    void DocumentDescriptionChanged() override;
+    void StudyDescriptionChanged() override;
+    void FileDescriptionChanged() override;
+    void OtherMaterialsChanged() override;
     Jovstat::TVarGroups& GetVarGroups();
     TExtendedDatasetInfo& GetExtendedDatasetInfo();
     Jovstat::TItemLevelMetadata& GetItemLevelMetadata();
@@ -168,7 +174,6 @@ private:
     struct TPart {
         const char* Element;
         std::int32_t HeaderOffset;
-        std::unique_ptr<Jovstat::TKeptPart> Object;
         FileUtils::TStoredPart Block;
     };
     enum { VarGroups, DocumentDescription, StudyDescription, FileDescription, OtherMaterials, ExtendedDatasetInfo,
@@ -187,7 +192,9 @@ private:
     // The prepare phase of a save: false when a block cannot be had.
     bool PrepareAll();
     bool SaveSteps();
-    Jovstat::TKeptPart& GetPart(std::int32_t Which);
+    // The element read from a part's block, null when the file has none.
+    std::unique_ptr<XML::TElement> ReadPartElement(std::int32_t Which);
+    void DescriptionChanged(std::int32_t Which);
     bool PreparePart(TPart& Part);
     // The element a changed part saves, or null; false when the part is not loaded.
     bool SaveElementOf(TPart& Part, const XML::TElement*& Element);
@@ -227,9 +234,13 @@ private:
     std::map<std::string, std::unique_ptr<Jovstat::TVariable>> MVirtualVariables;
 
     TPart MParts[PartCount];
-    // The two parts with fields of their own; their blocks are those of their MParts entries.
+    // The parts, each with fields of its own; their blocks are those of their MParts entries.
     std::unique_ptr<Jovstat::TVarGroups> MVarGroups;
     std::unique_ptr<TExtendedDatasetInfo> MExtendedDatasetInfo;
+    std::unique_ptr<Jovstat::TDocumentDescription> MDocumentDescription;
+    std::unique_ptr<Jovstat::TStudyDescription> MStudyDescription;
+    std::unique_ptr<Jovstat::TFileDescription> MFileDescription;
+    std::unique_ptr<Jovstat::TOtherMaterials> MOtherMaterials;
 
     std::int32_t MCaseDocumentationID = 0;
     std::unique_ptr<std::map<std::int32_t, std::string>> MCaseDocumentation;

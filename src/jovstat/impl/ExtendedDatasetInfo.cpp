@@ -12,6 +12,7 @@
 #include "jovstat/impl/ItemLevelMetadataImpl.h"
 #include "xml/Attribute.h"
 #include "xml/CloneElement.h"
+#include "xml/ElementHelpers.h"
 #include "xml/Element.h"
 
 using TypeConversion::ToString;
@@ -25,16 +26,6 @@ XML::TElement* FindChild(XML::TElement& Element, const char* Name)
     return Element.HasElement(Name) ? Element.GetElement(Name) : nullptr;
 }
 
-std::string NameOf(const XML::TElement& Element)
-{
-    return Element.GetName();
-}
-
-bool IsEmptied(const XML::TElement& Element)
-{
-    return Element.GetAttributeCount() == 0 && Element.GetContentCount() == 0;
-}
-
 // The one child Name of the extended information; a second would be read by nobody and lost
 // or doubled by the next save, so the file is refused.
 XML::TElement* OnlyChild(XML::TElement& Parent, const std::string& Name, const std::string& Where)
@@ -42,7 +33,7 @@ XML::TElement* OnlyChild(XML::TElement& Parent, const std::string& Name, const s
     XML::TElement* found = nullptr;
     for (unsigned k = 0; k < Parent.GetElementCount(); ++k) {
         XML::TElement* child = Parent.GetElement(k);
-        if (NameOf(*child) != Name)
+        if (XML::NameOf(child) != Name)
             continue;
         if (found)
             InvalidFile("The '" + Where + "' element holds more than one '" + Name + "' element.");
@@ -221,8 +212,8 @@ TExtendedDatasetInfo::TExtendedDatasetInfo(Jovstat::TDataset* Dataset, TNotify C
         InvalidOp("Owner==NULL.");
     if (!Element)
         InvalidOp("Element==NULL.");
-    if (NameOf(*Element) != "ExtDatasetInfo")
-        InvalidOp("Expected 'ExtDatasetInfo' element, got '" + NameOf(*Element) + "' element.");
+    if (XML::NameOf(Element.get()) != "ExtDatasetInfo")
+        InvalidOp("Expected 'ExtDatasetInfo' element, got '" + XML::NameOf(Element.get()) + "' element.");
     MElement = std::move(Element);
     Load();
 }
@@ -258,7 +249,7 @@ void TExtendedDatasetInfo::Load()
         std::string value;
         if (TakeAttribute(*statistics, "NeedsUpdate", value))
             MNeedsUpdate = value == "true";
-        if (IsEmptied(*statistics))
+        if (!XML::HasAnyContent(statistics))
             root.RemoveElement(statistics);
     }
     if (XML::TElement* weighting = FindChild(root, "Weighting"))
@@ -269,7 +260,7 @@ void TExtendedDatasetInfo::Load()
     if (XML::TElement* map = FindChild(root, "Map")) {
         if (TakeAttribute(*map, "DefaultMapVariable", MDefaultMapVariable))
             CheckVar(MDefaultMapVariable);
-        if (IsEmptied(*map))
+        if (!XML::HasAnyContent(map))
             root.RemoveElement(map);
     }
     if (XML::TElement* request = FindChild(root, "DefaultCubeRequest")) {
@@ -287,7 +278,7 @@ void TExtendedDatasetInfo::Load()
             CheckVar(MJackKnifeRep);
         if (TakeAttribute(*jackknife, "Weight", MJackKnifeWeight))
             CheckVar(MJackKnifeWeight);
-        if (IsEmptied(*jackknife))
+        if (!XML::HasAnyContent(jackknife))
             root.RemoveElement(jackknife);
     }
     std::unique_ptr<XML::TElement> ilm;
@@ -304,19 +295,19 @@ void TExtendedDatasetInfo::LoadPlausibleValueGroups()
         return;
     for (unsigned k = 0; k < groups->GetElementCount(); ++k) {
         XML::TElement& child = *groups->GetElement(k);
-        if (NameOf(child) != "PlausibleValueGroup")
+        if (XML::NameOf(&child) != "PlausibleValueGroup")
             continue;
         Jovstat::TPlausibleValueGroup group;
         if (child.HasAttribute("Label"))
-            group.SetLabel(child.GetAttribute("Label")->GetValue());
+            group.SetLabel(XML::AttributeOf(&child, "Label"));
         if (XML::TElement* variables = FindChild(child, "Variables")) {
             for (unsigned v = 0; v < variables->GetElementCount(); ++v) {
                 const XML::TElement& variable = *variables->GetElement(v);
-                if (NameOf(variable) != "Variable")
+                if (XML::NameOf(&variable) != "Variable")
                     continue;
                 if (!variable.HasAttribute("Name"))
                     InvalidOp("Variable element is missing Name attribute.");
-                const std::string name = Unicode::UTF8ToAnsi(variable.GetAttribute("Name")->GetValue());
+                const std::string name = Unicode::UTF8ToAnsi(XML::AttributeOf(&variable, "Name"));
                 // Names of variables the dataset no longer has are dropped without a word.
                 if (MDataset->ContainsVariable(name))
                     group.AddVariable(name);
@@ -425,7 +416,7 @@ void TExtendedDatasetInfo::BuildElement()
     }
     if (const XML::TElement* ilm = MItemLevelMetadata->GetImpl().GetElement())
         root->AddElement(XML::CloneElement(ilm));
-    if (!IsEmptied(*root))
+    if (XML::HasAnyContent(root.get()))
         MCachedElement = std::move(root);
 }
 

@@ -110,41 +110,4 @@ void TKeptPart::Assign(const TKeptPart& Other)
         MImpl->SetElement(Other.GetElement());
 }
 
-namespace {
-
-XML::TElement* Child(XML::TElement& Parent, const char* Name, bool Create)
-{
-    if (!Parent.HasElement(Name)) {
-        if (!Create)
-            return nullptr;
-        Parent.AddElement(Name);
-    }
-    return Parent.GetElement(Name);
-}
-
-} // namespace
-
-void TDescriptionPart::SetProductionDate(const Utils::TDate& Date)
-{
-    if (Date == GetProductionDate())
-        return;
-    GetImpl().Modify([&Date](XML::TElement& Root) {
-        XML::TElement* statement = Child(*Child(Root, "Citation", true), "ProdStmt", true);
-        if (statement->HasElement("ProdDate"))
-            statement->RemoveElement("ProdDate");
-        JovstatImpl::WriteDateElement(*statement, "ProdDate", Date);
-    });
-}
-
-Utils::TDate TDescriptionPart::GetProductionDate() const
-{
-    const XML::TElement& root = GetElement();
-    const XML::TElement* citation = root.HasElement("Citation") ? root.GetElement("Citation") : nullptr;
-    const XML::TElement* statement =
-        citation && citation->HasElement("ProdStmt") ? citation->GetElement("ProdStmt") : nullptr;
-    return statement && statement->HasElement("ProdDate")
-               ? JovstatImpl::DateOfElement(*statement->GetElement("ProdDate"))
-               : Utils::TDate();
-}
-
 } // namespace Jovstat

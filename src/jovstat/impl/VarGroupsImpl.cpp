@@ -10,6 +10,7 @@
 #include "jovstat/impl/Conventions.h"
 #include "xml/Attribute.h"
 #include "xml/CloneElement.h"
+#include "xml/ElementHelpers.h"
 #include "xml/Element.h"
 
 using TypeConversion::ToString;
@@ -21,11 +22,6 @@ namespace {
 XML::TElement* FindChild(XML::TElement& Element, const char* Name)
 {
     return Element.HasElement(Name) ? Element.GetElement(Name) : nullptr;
-}
-
-std::string AttributeOf(const XML::TElement& Element, const char* Name)
-{
-    return Element.GetAttribute(Name)->GetValue();
 }
 
 // The text of a "Text", "Definition" or "Notes" child with its optional link.
@@ -409,7 +405,7 @@ Jovstat::TVarGroupDef* TVarGroupsImpl::ReferencedDef(const XML::TElement& VarGro
 {
     if (!VarGroup.HasAttribute("DEFREF"))
         InvalidOp("VarGroup element is missing attribute \"DEFREF\".");
-    const std::string ref = AttributeOf(VarGroup, "DEFREF");
+    const std::string ref = XML::AttributeOf(&VarGroup, "DEFREF");
     const auto found = MIDMap.find(ref);
     if (found == MIDMap.end())
         InvalidOp("Value of IDREF attribute \"DEFREF\" is not used as an ID (Value=" + ref + ").");
@@ -424,9 +420,9 @@ void TVarGroupsImpl::ReadElement(XML::TElement& Element)
     // Every definition first, so that a reference may name a later one or its own.
     for (unsigned k = 0; k < defs->GetElementCount(); ++k) {
         const XML::TElement& child = *defs->GetElement(k);
-        if (static_cast<const std::string&>(child.GetName()) != "VarGroupDef")
+        if (XML::NameOf(&child) != "VarGroupDef")
             continue;
-        const std::string id = child.HasAttribute("DEFID") ? AttributeOf(child, "DEFID") : std::string();
+        const std::string id = child.HasAttribute("DEFID") ? XML::AttributeOf(&child, "DEFID") : std::string();
         // An empty ID would be replaced by a generated one, and references to it lost.
         if (id.empty())
             InvalidOp("VarGroupDef element is missing attribute \"DEFID\".");
@@ -438,15 +434,15 @@ void TVarGroupsImpl::ReadElement(XML::TElement& Element)
     }
     for (unsigned k = 0; k < defs->GetElementCount(); ++k) {
         XML::TElement& child = *defs->GetElement(k);
-        if (static_cast<const std::string&>(child.GetName()) != "VarGroupDef")
+        if (XML::NameOf(&child) != "VarGroupDef")
             continue;
-        Jovstat::TVarGroupDef& def = *MIDMap.at(AttributeOf(child, "DEFID"));
+        Jovstat::TVarGroupDef& def = *MIDMap.at(XML::AttributeOf(&child, "DEFID"));
         TVarGroupDefImpl& impl = *def.GetImpl();
         if (XML::TElement* description = FindChild(child, "Description")) {
             if (description->HasAttribute("Type"))
-                def.SetType(StringToGroupType(AttributeOf(*description, "Type")));
+                def.SetType(StringToGroupType(XML::AttributeOf(description, "Type")));
             if (description->HasAttribute("Label"))
-                def.SetLabel(AttributeOf(*description, "Label"));
+                def.SetLabel(XML::AttributeOf(description, "Label"));
             if (XML::TElement* text = FindChild(*description, "Text"))
                 def.SetText(*ReadText(&impl, *text));
             if (XML::TElement* definition = FindChild(*description, "Definition"))
@@ -461,22 +457,22 @@ void TVarGroupsImpl::ReadElement(XML::TElement& Element)
         if (const XML::TElement* vars = FindChild(child, "Variables")) {
             for (unsigned v = 0; v < vars->GetElementCount(); ++v) {
                 const XML::TElement& var = *vars->GetElement(v);
-                if (static_cast<const std::string&>(var.GetName()) != "Var")
+                if (XML::NameOf(&var) != "Var")
                     continue;
                 if (!var.HasAttribute("Name"))
                     InvalidOp("Var element is missing attribute \"Name\".");
-                def.AddVar(Unicode::UTF8ToAnsi(AttributeOf(var, "Name")));
+                def.AddVar(Unicode::UTF8ToAnsi(XML::AttributeOf(&var, "Name")));
             }
         }
         for (unsigned g = 0; g < child.GetElementCount(); ++g) {
             const XML::TElement& group = *child.GetElement(g);
-            if (static_cast<const std::string&>(group.GetName()) == "VarGroup")
+            if (XML::NameOf(&group) == "VarGroup")
                 def.AddVarGroup(Jovstat::TVarGroup(ReferencedDef(group)));
         }
     }
     for (unsigned k = 0; k < Element.GetElementCount(); ++k) {
         const XML::TElement& group = *Element.GetElement(k);
-        if (static_cast<const std::string&>(group.GetName()) == "VarGroup")
+        if (XML::NameOf(&group) == "VarGroup")
             AddVarGroup(Jovstat::TVarGroup(ReferencedDef(group)));
     }
     MElement.reset();

@@ -57,8 +57,10 @@ public:
     std::string GetText() const;
 
     // Depth: 1 for the element written first, one more for each level below it.
+    // TextOnOneLine: an element holding character data is written on one line, its content
+    // without indentation or line breaks, so that a reader sees the text exactly.
     void Write(std::ostream& Stream, const std::string& Indent, bool Compact, bool LineBreaks,
-               std::int32_t Depth) const;
+               std::int32_t Depth, bool TextOnOneLine = false) const;
 
 private:
     [[noreturn]] void InvalidOp(const std::string& Message) const;

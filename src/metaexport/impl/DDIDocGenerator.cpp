@@ -1,0 +1,153 @@
+// The entry of the DDI export: the codeBook document, its ID, and the file it is written to.
+#include "metaexport/DDIDocGenerator.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "core/Assert.h"
+#include "core/StringUtils.h"
+#include "fileutils/FileUtils.h"
+#include "metaexport/impl/DDIWriters.h"
+#include "palvoro/container/Study.h"
+#include "palvoro/descriptions/Citation.h"
+#include "palvoro/descriptions/DocumentDescription.h"
+#include "palvoro/descriptions/TitleStatement.h"
+#include "xml/Document.h"
+#include "xml/Element.h"
+#include "xml/TextOnOneLine.h"
+
+namespace DDI {
+
+TParams::TParams() : SharedProgress(new Progress::TProgress) {}
+
+namespace {
+
+const char* const DDINamespace = "http://www.icpsr.umich.edu/DDI";
+
+// The ID text before the XML-name mend: the stdyDscr citation's IDNo falls back to it.
+std::string GetPlainCodeBookID(const Palvoro::TStudy& Study)
+{
+    for (const std::string& candidate : {GetStudyCitationIDNo(Study),
+                                         Study.GetDocumentDescription().GetCitation()->GetTitleStatement()->GetIDNumber(),
+                                         Study.GetStudyFileName().GetName()})
+        if (std::string id = MakeValidID(candidate); !id.empty())
+            return id;
+    return "MissingID";
+}
+
+std::string LanguageCode(const Palvoro::TStudy& Study)
+{
+    const std::string active = Study.GetLanguage();
+    return ToLower(Study.IsDefaultLanguage() || active.empty() ? Study.GetDefaultLang() : active);
+}
+
+[[noreturn]] void WriteFailed(const FileUtils::TFileName& FileName, int Error, const std::string& TempName)
+{
+    if (!TempName.empty())
+        unlink(TempName.c_str());
+    throw EMetaExportError(PALVORO_EXCEPTION_INFO(
+        "The file '" + FileName.GetFullName() + "' could not be written: " + std::strerror(Error) + ".",
+        "WriteDocumentFile"));
+}
+
+// Every line feed as CR LF, the line end of the files the export has always written.
+std::string WithCRLF(const std::string& Text)
+{
+    std::string result;
+    result.reserve(Text.size() + Text.size() / 16);
+    for (const char c : Text) {
+        if (c == '\n')
+            result.push_back('\r');
+        result.push_back(c);
+    }
+    return result;
+}
+
+} // namespace
+
+void WriteDocumentFile(const XML::TDocument& Document, const FileUtils::TFileName& FileName, bool NoIndentation,
+                       const char* Function)
+{
+    if (FileUtils::FileExists(FileName))
+        Shell::InvariantTest("!FileExists(FileName)", "The file '" + FileName.GetFullName() + "' already exists.",
+                             Function, PALVORO_FILE, __LINE__);
+    std::ostringstream stream;
+    XML::WriteTextOnOneLine(Document, stream, std::string(), NoIndentation, true);
+    const std::string text = WithCRLF(stream.str());
+
+    // Beside the target, so that the rename cannot cross file systems; the target appears only
+    // when every byte is on the disk.
+    std::string temp = FileName.GetFullName() + ".XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0)
+        WriteFailed(FileName, errno, std::string());
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = n < 0 ? errno : ENOSPC;
+            close(fd);
+            WriteFailed(FileName, error, temp);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (fsync(fd) != 0) {
+        const int error = errno;
+        close(fd);
+        WriteFailed(FileName, error, temp);
+    }
+    if (close(fd) != 0)
+        WriteFailed(FileName, errno, temp);
+    if (rename(temp.c_str(), FileName.GetFullName().c_str()) != 0)
+        WriteFailed(FileName, errno, temp);
+}
+
+std::string GetCodeBookID(const Palvoro::TStudy& Study)
+{
+    const std::string id = GetPlainCodeBookID(Study);
+    // "2009-001" keeps every byte through MakeValidID, but no XML ID may start with a digit.
+    return StartsAsXMLName(id) ? id : "_" + id;
+}
+
+std::unique_ptr<XML::TDocument> CreateDDIDocument(const Palvoro::TStudy& Study, const std::string& Extension,
+                                                  const TParams& Params)
+{
+    auto root = std::make_unique<XML::TElement>("codeBook");
+    root->AddAttribute("version", "1.2.2");
+    root->AddAttribute("ID", GetCodeBookID(Study));
+    // No language code at all is no language: the attribute is left out.
+    if (const std::string language = LanguageCode(Study); !language.empty())
+        root->AddAttribute("xml-lang", language);
+    root->AddAttribute("xmlns", DDINamespace);
+    root->AddAttribute("xmlns:xsi", "http://www.w3.org/2001/XMLSchema-instance");
+    root->AddAttribute("xsi:schemaLocation", std::string(DDINamespace) + " " + DDINamespace + "/Version1-2-2.xsd");
+    XML::TElement* codeBook = root.get();
+    auto document = std::make_unique<XML::TDocument>(root.release());
+    AddDocDscr(Study, Params, codeBook);
+    AddStdyDscr(Study, Params, GetPlainCodeBookID(Study), codeBook);
+    AddFileDscrs(Study, Extension, Params, codeBook);
+    GenerateDataDscr(Study, Params, codeBook);
+    GenerateOtherMat(Study, codeBook);
+    return document;
+}
+
+void GenerateDDIDoc(const Palvoro::TStudy& Study, const std::string& Extension, const TParams& Params,
+                    const FileUtils::TFileName& FileName)
+{
+    if (FileUtils::FileExists(FileName))
+        Shell::InvariantTest("!FileExists(FileName)", "The file '" + FileName.GetFullName() + "' already exists.",
+                             "GenerateDDIDoc", PALVORO_FILE, __LINE__);
+    const std::unique_ptr<XML::TDocument> document = CreateDDIDocument(Study, Extension, Params);
+    WriteDocumentFile(*document, FileName, Params.NoIndentation, "GenerateDDIDoc");
+}
+
+} // namespace DDI

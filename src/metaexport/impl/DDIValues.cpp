@@ -1,0 +1,221 @@
+// Missing-value items, categories and summary statistics of a variable.
+#include <cmath>
+#include <map>
+
+#include "core/TypeConversion.h"
+#include "core/Unicode.h"
+#include "metaexport/impl/DDIWriters.h"
+#include "palvoro/extinfo/Missing.h"
+#include "palvoro/extinfo/MissingValues.h"
+#include "palvoro/extinfo/StringMissing.h"
+#include "palvoro/variables/Categories.h"
+#include "palvoro/variables/Category.h"
+#include "palvoro/variables/FixedStringVar.h"
+#include "palvoro/variables/NumericVar.h"
+#include "palvoro/variables/StatisticsOptions.h"
+#include "xml/Element.h"
+
+namespace DDI {
+
+std::string MissingValueText(double Value, bool Real)
+{
+    if (Real)
+        return TypeConversion::DoubleToString(Value);
+    // The exact truncation toward zero; integer columns hold at most 64-bit values.
+    const double truncated = std::trunc(Value);
+    constexpr double limit = 9223372036854775808.0;
+    const std::int64_t whole = truncated >= limit    ? INT64_MAX
+                               : truncated < -limit ? INT64_MIN
+                                                    : static_cast<std::int64_t>(truncated);
+    return TypeConversion::ToString(whole);
+}
+
+void AddNumericMissing(XML::TElement* Element, const Palvoro::TMissing& Missing, bool Real)
+{
+    if (Palvoro::IsSysMissing(Missing.Value))
+        return;
+    const char* name = nullptr;
+    const char* attribute = nullptr;
+    switch (Missing.Type) {
+    case Palvoro::TMissing::DISCRETE:
+        name = "item";
+        attribute = "VALUE";
+        break;
+    case Palvoro::TMissing::GREATER_EQUAL:
+        name = "range";
+        attribute = "min";
+        break;
+    case Palvoro::TMissing::LESS_EQUAL:
+        name = "range";
+        attribute = "max";
+        break;
+    default:
+        return;
+    }
+    XML::TElement* item = Element->AddElement(name);
+    if (Real)
+        item->AddAttribute("UNITS", "REAL");
+    item->AddAttribute(attribute, MissingValueText(Missing.Value, Real));
+}
+
+void AddStringMissing(XML::TElement* Element, const Palvoro::TStringMissing& Missing)
+{
+    if (Missing.Type != 1 || Missing.Text.empty())
+        return;
+    Element->AddElement("item")->AddAttribute("VALUE", Unicode::WideToUTF8(Unicode::AnsiToWide(Missing.Text)));
+}
+
+namespace {
+
+void AddCategoryStatistics(XML::TElement* Category, const Statistics::TCategoryFrequency& Entry, bool Weighted)
+{
+    if (Entry.Frequency == -1)
+        return;
+    Category->AddElement("catStat", FigureText(Entry.Frequency))->AddAttribute("type", "freq");
+    if (Weighted) {
+        XML::TElement* weighted = Category->AddElement("catStat", FigureText(Entry.WeightedFrequency));
+        weighted->AddAttribute("wgtd", "wgtd");
+        weighted->AddAttribute("type", "freq");
+    }
+}
+
+std::string ValueText(const Statistics::TCategoryFrequency& Entry)
+{
+    return Entry.IsStringValue ? Entry.StringValue.GetNarrow() : TypeConversion::DoubleToString(Entry.NumericValue);
+}
+
+using TFrequencyMap = std::map<std::string, Statistics::TCategoryFrequency>;
+
+void AddCategoryTree(XML::TElement* Parent, const Palvoro::TCategory& Category, const Palvoro::TCategories& Categories,
+                     const TFrequencyMap& Frequencies, bool Weighted)
+{
+    XML::TElement* element = Parent->AddElement("catgry");
+    const std::string value = Category.GetValue();
+    const auto found = Frequencies.find(value);
+    if (found != Frequencies.end() && found->second.Missing)
+        element->AddAttribute("missing", "Y");
+    AddPlainTextElement(element, "catValu", value);
+    if (const std::string label = Category.GetLabel(); !label.empty())
+        AddPlainTextElement(element, "labl", label);
+    if (const std::string text = Category.GetText(); !text.empty())
+        AddPlainTextElement(element, "txt", text);
+    if (found != Frequencies.end())
+        AddCategoryStatistics(element, found->second, Weighted);
+    for (std::int32_t i = 0; i < Categories.ChildCount(value); ++i)
+        AddCategoryTree(element, Categories.GetChild(value, i), Categories, Frequencies, Weighted);
+}
+
+} // namespace
+
+void AddCategories(XML::TElement* Parent, const Palvoro::TCategories* Categories,
+                   std::vector<Statistics::TCategoryFrequency> Frequencies, bool Weighted)
+{
+    for (const Statistics::TCategoryFrequency& entry : Frequencies) {
+        XML::TElement* element = Parent->AddElement("catgry");
+        if (entry.Missing)
+            element->AddAttribute("missing", "Y");
+        std::string text;
+        if (entry.IsStringValue) {
+            AddPlainTextElement(element, "catValu", entry.StringValue);
+            if (Categories != nullptr && Categories->Contains(entry.StringValue.GetNarrow()))
+                text = Categories->Get(entry.StringValue.GetNarrow()).GetText();
+        } else if (Palvoro::IsSysMissing(entry.NumericValue)) {
+            element->AddElement("catValu", "Sysmiss");
+        } else {
+            element->AddElement("catValu", TypeConversion::DoubleToString(entry.NumericValue));
+            if (Categories != nullptr && Categories->Contains(entry.NumericValue))
+                text = Categories->Get(entry.NumericValue).GetText();
+        }
+        if (!entry.Label.IsEmpty())
+            AddPlainTextElement(element, "labl", entry.Label);
+        if (!text.empty())
+            AddPlainTextElement(element, "txt", text);
+        AddCategoryStatistics(element, entry, Weighted);
+    }
+}
+
+void AddHierarchicalCategories(XML::TElement* Parent, const Palvoro::TCategories& Categories,
+                               std::vector<Statistics::TCategoryFrequency> Frequencies, bool Weighted)
+{
+    TFrequencyMap map;
+    for (const Statistics::TCategoryFrequency& entry : Frequencies)
+        if (entry.IsStringValue || !Palvoro::IsSysMissing(entry.NumericValue))
+            map.insert_or_assign(ValueText(entry), entry);
+    for (std::int32_t i = 0; i < Categories.Count(); ++i)
+        if (const Palvoro::TCategory& category = Categories.Get(i); category.GetParent().empty())
+            AddCategoryTree(Parent, category, Categories, map, Weighted);
+}
+
+void AddSumStats(XML::TElement* Parent, const Palvoro::TStatisticsOptions& Options,
+                 Statistics::TSummaryStatistics Summary, bool KindFlag)
+{
+    auto add = [Parent](const std::string& Text, bool Weighted, const char* Type) {
+        XML::TElement* element = Parent->AddElement("sumStat", Text);
+        if (Weighted)
+            element->AddAttribute("wgtd", "wgtd");
+        element->AddAttribute("type", Type);
+    };
+    auto number = [&](bool Condition, double Value, bool Weighted, const char* Type) {
+        if (Condition && !Palvoro::IsSysMissing(Value))
+            add(FigureText(Value), Weighted, Type);
+    };
+    auto date = [&](bool Condition, const Utils::TDate& Value, const char* Type) {
+        if (Condition && !Palvoro::IsMissingDate(Value))
+            add(Value.ToString(), false, Type);
+    };
+    number(Options.GetValid(), Summary.Valid, false, "vald");
+    number(Options.GetValid() && Options.GetWeighted(), Summary.WeightedValid, true, "vald");
+    number(Options.GetValid() && KindFlag, Summary.Invalid, false, "invd");
+    number(Options.GetValid() && Options.GetWeighted() && KindFlag, Summary.WeightedInvalid, true, "invd");
+    number(Options.GetMin(), Summary.Min, false, "min");
+    date(Options.GetMin(), Summary.MinDate, "min");
+    number(Options.GetMax(), Summary.Max, false, "max");
+    date(Options.GetMax(), Summary.MaxDate, "max");
+    number(Options.GetMean(), Summary.GetMean(), false, "mean");
+    number(Options.GetMeanWeighted(), Summary.GetWeightedMean(), true, "mean");
+    number(Options.GetStdDev(), Summary.GetStdDev(), false, "stdev");
+    number(Options.GetStdDevWeighted(), Summary.GetWeightedStdDev(), true, "stdev");
+}
+
+std::vector<Statistics::TCategoryFrequency> GetCategoryFrequencies(const Palvoro::TNumericVar& Variable,
+                                                                   const Palvoro::TCategories& Categories)
+{
+    std::vector<Statistics::TCategoryFrequency> list;
+    for (std::int32_t i = 0; i < Categories.Count(); ++i) {
+        const Palvoro::TCategory& category = Categories.Get(i);
+        if (!category.HasNumericValue())
+            continue;
+        Statistics::TCategoryFrequency entry;
+        entry.IsStringValue = false;
+        entry.NumericValue = category.GetNumericValue();
+        entry.Label = category.GetLabel();
+        entry.Frequency = -1;
+        entry.WeightedFrequency = -1;
+        entry.Missing = Variable.IsMissing(entry.NumericValue);
+        list.push_back(entry);
+    }
+    return list;
+}
+
+std::vector<Statistics::TCategoryFrequency> GetStringCategoryFrequencies(const Palvoro::TFixedStringVar& Variable,
+                                                                         const Palvoro::TCategories& Categories)
+{
+    std::vector<Statistics::TCategoryFrequency> list;
+    list.reserve(static_cast<std::size_t>(Categories.Count()));
+    for (std::int32_t i = 0; i < Categories.Count(); ++i) {
+        const Palvoro::TCategory& category = Categories.Get(i);
+        Statistics::TCategoryFrequency entry;
+        entry.IsStringValue = true;
+        entry.NumericValue = Palvoro::GetSysMissing();
+        entry.StringValue = category.GetValue();
+        entry.Label = category.GetLabel();
+        entry.Frequency = -1;
+        entry.WeightedFrequency = -1;
+        const std::string value = category.GetValue();
+        entry.Missing = !value.empty() && Variable.IsMissing(value);
+        list.push_back(entry);
+    }
+    return list;
+}
+
+} // namespace DDI

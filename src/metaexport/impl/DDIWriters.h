@@ -1,0 +1,154 @@
+#pragma once
+// The section writers of the codebook and the helpers they share. Each appends to the element
+// it is given, in the order of its part of the codebook, and writes only what has content.
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/Vector.h"
+#include "metaexport/DDIDocGenerator.h"
+#include "varstatistics/Statistics.h"
+
+namespace Utils {
+class TDate;
+}
+
+namespace XML {
+class TElement;
+}
+
+namespace Palvoro {
+class TAccessConditions;
+class TCategories;
+class TCategory;
+class TCitation;
+class TContacts;
+class TDataset;
+class TFixedStringVar;
+class THoldings;
+class TKeywords;
+class TLink;
+class TLinkedText;
+class TLinkedTextList;
+class TMethodology;
+class TNumericVar;
+class TOtherMaterials;
+class TStatisticsOptions;
+class TStudyScope;
+class TSummaryDataDescription;
+class TTimeSpans;
+class TUniverse;
+class TVarGroupDef;
+class TVarGroups;
+class TVersion;
+struct TMissing;
+struct TStringMissing;
+} // namespace Palvoro
+
+namespace DDI {
+
+// Helpers shared by every writer.
+
+// Character data exactly as given: a text that the XML layer would collapse goes in as CDATA.
+void SetExactText(XML::TElement* Element, const std::string& Text);
+// A child holding Text exactly, also when Text is empty (then no character data).
+XML::TElement* AddPlainTextElement(XML::TElement* Parent, const std::string& Name, const std::string& Text);
+void AddTextElement(XML::TElement* Parent, const std::string& Name, const std::string& Text);
+void AddExtLink(XML::TElement* Parent, const Palvoro::TLink& Link);
+XML::TElement* AddLinkedTextElement(XML::TElement* Parent, const std::string& Name,
+                                    const Palvoro::TLinkedText& Text, bool Force);
+void AddLinkedTextListElements(XML::TElement* Parent, const std::string& Name, const Palvoro::TLinkedTextList& List);
+bool IsIDChar(char C);
+std::string MakeValidID(const std::string& Text);
+// Whether Text can stand as an XML ID: it starts with a letter or "_".
+bool StartsAsXMLName(const std::string& Text);
+void GetWeights(const Palvoro::TDataset& Dataset, const std::set<std::int32_t>& WeightVars,
+                Containers::TVector<double>& Weights);
+// Frequencies and summary statistics: 3 decimals, no zero filling.
+std::string FigureText(double Value);
+
+// Universe and version statement.
+void AddUniverse(XML::TElement* Parent, const Palvoro::TUniverse& Universe);
+void AddVerStmt(XML::TElement* Parent, const Palvoro::TVersion& Version);
+
+// Citation.
+void AddCitation(const Palvoro::TStudy& Study, const TParams& Params, const std::string& IDText,
+                 XML::TElement* Parent, const std::string& Name, const Palvoro::TCitation& Citation,
+                 bool MainCitation);
+void AddContacts(XML::TElement* Parent, const Palvoro::TContacts& Contacts);
+void AddHoldings(XML::TElement* Parent, const Palvoro::THoldings& Holdings);
+std::string ConvertCompileDate(const std::string& DateText);
+
+// Document and study descriptions.
+void AddDocDscr(const Palvoro::TStudy& Study, const TParams& Params, XML::TElement* Parent);
+void AddStdyDscr(const Palvoro::TStudy& Study, const TParams& Params, const std::string& IDText,
+                 XML::TElement* Parent);
+// The IDNo of the study citation's title statement, in the active language.
+std::string GetStudyCitationIDNo(const Palvoro::TStudy& Study);
+void AddStdyInfo(const Palvoro::TStudyScope& Scope, XML::TElement* Parent);
+void AddKeywords(const Palvoro::TKeywords& Keywords, XML::TElement* Parent, const std::string& Name);
+void AddSumDscr(const Palvoro::TSummaryDataDescription& Description, XML::TElement* Parent);
+void AddTimeSpans(XML::TElement* Parent, const std::string& Name, const Palvoro::TTimeSpans& Spans);
+void AddTimeSpan(XML::TElement* Parent, const std::string& Name, const Utils::TDate& Start, const Utils::TDate& End,
+                 const std::string& Cycle);
+void AddMethod(const Palvoro::TMethodology& Methodology, XML::TElement* Parent);
+
+// File descriptions.
+void AddFileDscrs(const Palvoro::TStudy& Study, const std::string& DataFileExtension, const TParams& Params,
+                  XML::TElement* Parent);
+void AddFileDscr(const Palvoro::TStudy& Study, const Palvoro::TDataset& Dataset, const std::string& DataFileExtension,
+                 const TParams& Params, XML::TElement* Parent);
+bool IsRelationalDataset(const Palvoro::TDataset& Dataset);
+std::string GetRecGrpText(const Palvoro::TDataset& Dataset);
+std::string GetKeyVarText(const Palvoro::TDataset& Dataset);
+std::string GetDDIFileName(const std::string& FileName, const std::string& Extension);
+
+// Variable groups. The IDs written for the definitions: valid XML IDs as they are, others made
+// into one ("_" and their MakeValidID form, a number added on a clash).
+class TGroupIDs {
+public:
+    explicit TGroupIDs(const Palvoro::TVarGroups& Groups);
+    const std::string& Get(const Palvoro::TVarGroupDef& Def) const;
+
+private:
+    std::vector<std::pair<const Palvoro::TVarGroupDef*, std::string>> MIDs;
+};
+void AddVarGrps(XML::TElement* Parent, const Palvoro::TVarGroups& Groups);
+void AddVarGrp(XML::TElement* Parent, const Palvoro::TVarGroupDef& Def, const TGroupIDs& IDs);
+std::string GetVarGroupTypeName(std::int32_t Type);
+std::string GetVarGroupVarRefs(const Palvoro::TVarGroupDef& Def);
+std::string GetVarGroupSubGroupRefs(const Palvoro::TVarGroupDef& Def, const TGroupIDs& IDs);
+std::string GetVarIDRefs(const std::set<std::int32_t>& IDs);
+
+// Missing values, categories, summary statistics.
+void AddNumericMissing(XML::TElement* Element, const Palvoro::TMissing& Missing, bool Real);
+void AddStringMissing(XML::TElement* Element, const Palvoro::TStringMissing& Missing);
+// A numeric missing value's text: the double form, or for an integer column its exact 64-bit
+// truncation.
+std::string MissingValueText(double Value, bool Real);
+void AddCategories(XML::TElement* Parent, const Palvoro::TCategories* Categories,
+                   std::vector<Statistics::TCategoryFrequency> Frequencies, bool Weighted);
+void AddHierarchicalCategories(XML::TElement* Parent, const Palvoro::TCategories& Categories,
+                               std::vector<Statistics::TCategoryFrequency> Frequencies, bool Weighted);
+void AddSumStats(XML::TElement* Parent, const Palvoro::TStatisticsOptions& Options,
+                 Statistics::TSummaryStatistics Summary, bool KindFlag);
+std::vector<Statistics::TCategoryFrequency> GetCategoryFrequencies(const Palvoro::TNumericVar& Variable,
+                                                                   const Palvoro::TCategories& Categories);
+std::vector<Statistics::TCategoryFrequency> GetStringCategoryFrequencies(const Palvoro::TFixedStringVar& Variable,
+                                                                         const Palvoro::TCategories& Categories);
+
+// Variables, data description, other materials.
+void GenerateDatasetVars(const Palvoro::TDataset& Dataset, const TParams& Params, XML::TElement* DataDscr);
+void GenerateVar(XML::TElement* Parent, const Palvoro::TDataset& Dataset, int Index,
+                 const Containers::TVector<double>* Weights, const TParams& Params);
+void GenerateDataDscr(const Palvoro::TStudy& Study, const TParams& Params, XML::TElement* Root);
+void GenerateOtherMat(const Palvoro::TStudy& Study, XML::TElement* Root);
+
+// Writes Document to FileName through a temporary file beside it, CR LF line ends; raises
+// EMetaExportError (no file left) when any step fails. An existing FileName is an internal error
+// reported under Function.
+void WriteDocumentFile(const XML::TDocument& Document, const FileUtils::TFileName& FileName, bool NoIndentation,
+                       const char* Function);
+
+} // namespace DDI

@@ -1,0 +1,190 @@
+// The external resources of a study as Dublin Core in RDF/XML.
+#include "metaexport/DublinCoreExport.h"
+
+#include <algorithm>
+
+#include "core/TypeConversion.h"
+#include "metaexport/impl/DDIWriters.h"
+#include "palvoro/container/Study.h"
+#include "palvoro/resources/ExternalResources.h"
+#include "palvoro/resources/ResDescParts.h"
+#include "palvoro/resources/ResourceDescription.h"
+#include "xml/Document.h"
+#include "xml/Element.h"
+
+namespace DublinCore {
+
+namespace {
+
+std::string TwoDigits(int Value) { return (Value < 10 ? "0" : "") + TypeConversion::ToString(Value); }
+
+void AddPlainText(XML::TElement* Parent, const std::string& Name, const std::string& Text)
+{
+    if (!Text.empty())
+        DDI::AddPlainTextElement(Parent, Name, Text);
+}
+
+void AddMLText(XML::TElement* Parent, const std::string& Name, const Palvoro::TMLString& Text)
+{
+    AddPlainText(Parent, Name, Text.GetText());
+}
+
+void AddMLTextList(XML::TElement* Parent, const std::string& Name, const Palvoro::TStringList& List)
+{
+    for (int i = 0; i < List.Count(); ++i)
+        AddMLText(Parent, Name, List.Get(i));
+}
+
+} // namespace
+
+std::string FormatDCDate(const Palvoro::TDate& Date)
+{
+    const Utils::TDate date = Date.GetDate();
+    std::string text = TypeConversion::ToString(date.GetYear());
+    text += "-" + (date.HasMonth() ? TwoDigits(date.GetMonth()) : std::string("01"));
+    text += "-" + (date.HasDay() ? TwoDigits(date.GetDay()) : std::string("01"));
+    if (Date.GetHours() >= 0)
+        text += "T" + TwoDigits(Date.GetHours()) + ":" + TwoDigits(std::max(Date.GetMinutes(), 0));
+    return text;
+}
+
+namespace {
+
+void AddDate(XML::TElement* Parent, const std::string& Name, const Palvoro::TDate& Date)
+{
+    if (Date.IsSet())
+        Parent->AddElement(Name, FormatDCDate(Date));
+}
+
+void AddDateList(XML::TElement* Parent, const std::string& Name, const Palvoro::TDateList& List)
+{
+    for (int i = 0; i < List.Count(); ++i)
+        AddDate(Parent, Name, List.Get(i));
+}
+
+void AddDateRange(XML::TElement* Parent, const std::string& Name, const Palvoro::TDateRange& Range)
+{
+    const Palvoro::TDate start = Range.GetStartDate();
+    const Palvoro::TDate end = Range.GetEndDate();
+    if (!start.IsSet() && !end.IsSet())
+        return;
+    std::string text = start.IsSet() ? FormatDCDate(start) : std::string();
+    if (end.IsSet())
+        text += "/" + FormatDCDate(end);
+    Parent->AddElement(Name, text);
+}
+
+std::unique_ptr<XML::TElement> CreateDescription(Palvoro::TExtResDef& Definition)
+{
+    auto element = std::make_unique<XML::TElement>("rdf:Description");
+    const Palvoro::TResourceDescriptionPointer pointer = Definition.GetResourceDescription();
+    const Palvoro::TResourceDescription& d = *pointer;
+    // File names are UTF-8 on this platform.
+    const std::string about = d.IsFile() ? d.GetFile().GetFullName() : d.GetURI().GetText();
+    if (!about.empty())
+        element->AddAttribute("rdf:about", about);
+    XML::TElement* e = element.get();
+    AddPlainText(e, "rdf:label", Definition.GetLabel());
+    AddMLText(e, "dc:title", d.GetTitles().GetTitle());
+    AddMLTextList(e, "dcterms:alternative", d.GetTitles().GetAlternativeTitle());
+    AddMLText(e, "dc:description", d.GetDescription().GetText());
+    AddMLText(e, "dcterms:tableOfContents", d.GetDescription().GetTableOfContents());
+    AddMLText(e, "dcterms:abstract", d.GetDescription().GetAbstract());
+    AddMLTextList(e, "dc:creator", d.GetCreators());
+    AddMLTextList(e, "dc:subject", d.GetSubjects().GetSubject());
+    AddMLTextList(e, "dc:publisher", d.GetPublishers());
+    AddMLTextList(e, "dc:contributor", d.GetContributors());
+    const Palvoro::TResDescDates& dates = d.GetDates();
+    AddDateList(e, "dc:date", dates.GetDate());
+    AddDate(e, "dcterms:created", dates.GetDateCreated());
+    AddDateRange(e, "dcterms:valid", dates.GetDateValid());
+    AddDateRange(e, "dcterms:available", dates.GetDateAvailable());
+    AddDate(e, "dcterms:issued", dates.GetDateIssued());
+    AddDateList(e, "dcterms:modified", dates.GetDateModified());
+    AddDate(e, "dcterms:dateAccepted", dates.GetDateAccepted());
+    AddDate(e, "dcterms:dateCopyrighted", dates.GetDateCopyrighted());
+    AddDate(e, "dcterms:dateSubmitted", dates.GetDateSubmitted());
+    AddMLText(e, "dc:format", d.GetFormat().GetText());
+    AddMLText(e, "dcterms:extent", d.GetFormat().GetFormatExtent());
+    AddMLText(e, "dcterms:medium", d.GetFormat().GetFormatMedium());
+    AddMLTextList(e, "dc:type", d.GetTypes());
+    AddMLTextList(e, "dc:identifier", d.GetIdentifiers().GetIdentifier());
+    AddMLText(e, "dcterms:bibliographicCitation", d.GetIdentifiers().GetBibliographicCitation());
+    AddMLTextList(e, "dc:source", d.GetSources());
+    AddMLTextList(e, "dc:language", d.GetLanguages());
+    AddMLTextList(e, "dc:coverage", d.GetCoverage().GetText());
+    AddMLTextList(e, "dcterms:spatial", d.GetCoverage().GetSpatialCoverage());
+    AddMLTextList(e, "dcterms:temporal", d.GetCoverage().GetTemporalCoverage());
+    AddMLText(e, "dcterms:audience", d.GetAudience().GetText());
+    AddMLText(e, "dcterms:educationLevel", d.GetAudience().GetEducationLevel());
+    AddMLText(e, "dcterms:mediator", d.GetAudience().GetMediator());
+    AddMLTextList(e, "dc:rights", d.GetRights().GetText());
+    const Palvoro::TRelations& r = d.GetRelations();
+    AddMLTextList(e, "dc:relation", r.GetRelation());
+    AddMLTextList(e, "dcterms:isVersionOf", r.GetIsVersionOf());
+    AddMLTextList(e, "dcterms:hasVersion", r.GetHasVersion());
+    AddMLTextList(e, "dcterms:isReplacedBy", r.GetIsReplacedBy());
+    AddMLTextList(e, "dcterms:replaces", r.GetReplaces());
+    AddMLTextList(e, "dcterms:isRequiredBy", r.GetIsRequiredBy());
+    AddMLTextList(e, "dcterms:requires", r.GetRequires());
+    AddMLTextList(e, "dcterms:isPartOf", r.GetIsPartOf());
+    AddMLTextList(e, "dcterms:hasPart", r.GetHasPart());
+    AddMLTextList(e, "dcterms:isReferencedBy", r.GetIsReferencedBy());
+    AddMLTextList(e, "dcterms:references", r.GetReferences());
+    AddMLTextList(e, "dcterms:isFormatOf", r.GetIsFormatOf());
+    AddMLTextList(e, "dcterms:hasFormat", r.GetHasFormat());
+    AddMLTextList(e, "dcterms:conformsTo", r.GetConformsTo());
+    return element;
+}
+
+void AddGroupDescriptions(XML::TElement* Root, const Palvoro::TExtResGroupDef& Group)
+{
+    for (int i = 0; i < Group.ExtResCount(); ++i)
+        Root->AddElement(CreateDescription(*Group.GetExtRes(i).GetDef()).release());
+    for (int i = 0; i < Group.ExtResGroupCount(); ++i)
+        AddGroupDescriptions(Root, *Group.GetExtResGroup(i).GetDef());
+}
+
+std::unique_ptr<XML::TDocument> NewDocument(XML::TElement*& Root)
+{
+    auto root = std::make_unique<XML::TElement>("rdf:RDF");
+    root->AddAttribute("xmlns:rdf", "http://www.w3.org/1999/02/22-rdf-syntax-ns#");
+    root->AddAttribute("xmlns:dc", "http://purl.org/dc/elements/1.1/");
+    root->AddAttribute("xmlns:dcterms", "http://purl.org/dc/terms/");
+    Root = root.get();
+    return std::make_unique<XML::TDocument>(root.release());
+}
+
+} // namespace
+
+std::unique_ptr<XML::TDocument> CreateDublinCoreDocument(const Palvoro::TStudy& Study)
+{
+    XML::TElement* root = nullptr;
+    auto document = NewDocument(root);
+    const Palvoro::TExternalResources& resources = Study.GetExternalResources();
+    for (int i = 0; i < resources.ExtResCount(); ++i)
+        root->AddElement(CreateDescription(*resources.GetExtRes(i).GetDef()).release());
+    for (int i = 0; i < resources.ExtResGroupCount(); ++i)
+        AddGroupDescriptions(root, *resources.GetExtResGroup(i).GetDef());
+    return document;
+}
+
+std::unique_ptr<XML::TDocument> CreateDublinCoreDocument(Palvoro::TExtResDef& Definition)
+{
+    XML::TElement* root = nullptr;
+    auto document = NewDocument(root);
+    root->AddElement(CreateDescription(Definition).release());
+    return document;
+}
+
+void ExportDublinCore(const Palvoro::TStudy& Study, const FileUtils::TFileName& FileName)
+{
+    DDI::WriteDocumentFile(*CreateDublinCoreDocument(Study), FileName, false, "ExportDublinCore");
+}
+
+void ExportDublinCore(Palvoro::TExtResDef& Definition, const FileUtils::TFileName& FileName)
+{
+    DDI::WriteDocumentFile(*CreateDublinCoreDocument(Definition), FileName, false, "DublinCore::ExportDublinCore");
+}
+
+} // namespace DublinCore
