@@ -386,12 +386,36 @@ void WriteTextSeeds(const fs::path& Folder)
     WriteSeed(Folder, "groups", BtxBuilder::BuildFile({{"a0", "a1%n"}, {}, {"c0", "", "c2"}}));
 }
 
+// Texts of the compute language over the harnesses' dataset; a compute seed's first byte is
+// its value type.
+void WriteComputingSeeds(const fs::path& Folder, bool Compute)
+{
+    static const char* const compute[] = {
+        "0Z=A+B*2-Log(C)/(D-1)", "0Z=IntPart(-3.7)+DecPart(x)", "0Z=Percent(x,y)*Square(3)", "0Z=7/y-SquareRoot(AGE)",
+        "0Z=Exp(Log10(Abs(x)+1))", "0Z=-x+-1e-07*(Calc/SEX)", "0Z=1e300*1e300", "0Z=x+nosuch",
+        "1S=fixed+'-'+(fixed+\"''\")", "1S=fixed-'x'", "2S='B\xC3\xA6rum'+fixed", "3D=when", "3D='2009-03-19'",
+        "3D=('2009-03-19'+when)",
+    };
+    static const char* const select[] = {
+        "AGE >= 18 And (SEX = 1 Or REGION = 'North', 'South')", "x = 1, 5-10", "city = 'Oslo'", "Oslo = city",
+        "x = 1 Or y = 2 And AGE < 40", "name >= 'B' - 'D'", "NOT x = 1", "(x = 1 Or y = 2", "x = 1,, 2",
+        "city = 'a<=b'", "Calc > 20 And when = 1",
+    };
+    int n = 0;
+    if (Compute)
+        for (const char* text : compute)
+            WriteSeed(Folder, "text-" + std::to_string(n++), text);
+    else
+        for (const char* text : select)
+            WriteSeed(Folder, "text-" + std::to_string(n++), text);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc != 3) {
-        std::cerr << "Usage: fuzz_seeds huffman|xml|compressed_xml|address_table|study|study_source|pldb|resdesc|jovstat|vorlix_params|btx|template|resdesc_template FOLDER\n";
+        std::cerr << "Usage: fuzz_seeds huffman|xml|compressed_xml|address_table|study|study_source|pldb|resdesc|jovstat|vorlix_params|btx|template|resdesc_template|compute|case_selection FOLDER\n";
         return 2;
     }
     const std::string target = argv[1];
@@ -404,6 +428,10 @@ int main(int argc, char** argv)
         }
         if (target == "btx") {
             WriteTextSeeds(folder);
+            return 0;
+        }
+        if (target == "compute" || target == "case_selection") {
+            WriteComputingSeeds(folder, target == "compute");
             return 0;
         }
         if (target == "resdesc") {

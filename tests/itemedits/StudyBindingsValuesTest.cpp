@@ -31,20 +31,14 @@
 #include "study-dump/BindingsDump.h"
 #include "tests/core/InternalErrorCatcher.h"
 #include "tests/fileutils/TestSupport.h"
+#include "tests/itemedits/StudyBindingsSupport.h"
 
 namespace {
 
 using namespace Templates;
 using TypeConversion::ToString;
 
-// The texts that are one for all languages.
-bool IsSingleText(const std::string& ID)
-{
-    for (const char* end : {"_TitleStatement_IDNumber", "_DepositorName", "_DepositorAbbreviation", "_DepositorAffiliation"})
-        if (ID.size() > std::string(end).size() && ID.compare(ID.size() - std::string(end).size(), std::string::npos, end) == 0)
-            return true;
-    return false;
-}
+using Testing::IsSingleText;
 
 std::string English(int Index) { return "en" + ToString(Index) + " <&\"' x"; }
 std::string Norwegian(int Index) { return "no" + ToString(Index) + " æøå"; }

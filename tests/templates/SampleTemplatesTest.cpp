@@ -145,12 +145,24 @@ TEST(SampleTemplatesTest, TheStudyTemplateIsStoredUnchangedAndReadWhole)
         return std::vector<const Templates::TTabGroup*>{&T.GetDocDesc(), &T.GetStudyDesc(), &T.GetFileDesc(),
                                                         &T.GetVarDesc()};
     };
-    std::vector<std::string> dropped;
+    // Every item the manager binds is read, the others are left out (the real manager binds all
+    // but the one unknown identifier: the item-edit tests read the sample with it).
+    std::vector<std::string> bound, read;
     for (const std::string& id : ItemIDs(text))
-        if (!manager.Contains(id))
-            dropped.push_back(id);
-    EXPECT_EQ(dropped, std::vector<std::string>{"StudyDescription_Citation_DOI"});
-    EXPECT_EQ(ItemCount(*set, groups), static_cast<int>(ItemIDs(text).size()) - 1);
+        if (manager.Contains(id))
+            bound.push_back(id);
+    for (int t = 0; t < set->Count(); ++t)
+        for (const Templates::TTabGroup* group : groups(set->Get(t)))
+            for (int k = 0; k < group->Count(); ++k)
+                for (int i = 0; i < group->Get(k).Count(); ++i)
+                    read.push_back(group->Get(k).Get(i)->GetID());
+    std::sort(bound.begin(), bound.end());
+    std::sort(read.begin(), read.end());
+    EXPECT_EQ(read, bound);
+    EXPECT_EQ(ItemCount(*set, groups), static_cast<int>(bound.size()));
+    const std::vector<std::string> all = ItemIDs(text);
+    EXPECT_NE(std::find(all.begin(), all.end(), "StudyDescription_Citation_DOI"), all.end())
+        << "the sample names an unknown item";
 
     std::set<int> itemKinds;
     for (int t = 0; t < set->Count(); ++t)

@@ -59,8 +59,7 @@ TEST(DemoCitations, StudyCitationReadsInBothLanguages)
     EXPECT_EQ(citation->GetTitleStatement()->GetTitle(), "Undersøkelse om levekår og hverdagsliv 2023");
     EXPECT_EQ(citation->GetTitleStatement()->GetAlternativeTitle(), "LHU 2023");
     EXPECT_EQ(citation->GetSeriesName(), "Vestriske levekårsundersøkelser");
-    // No Norwegian series URI: the default one.
-    EXPECT_EQ(citation->GetSeriesURI(), "https://vsda.example.org/series/lcs");
+    EXPECT_EQ(citation->GetSeriesURI(), "https://vsda.example.org/serie/lku");
     EXPECT_NE(production.GetCopyright().find("Vestrias byrå for samfunnsstatistikk"), std::string::npos);
     EXPECT_EQ(production.GetProducers()->Get(0).Affiliation.GetNarrow(), "Avdeling for sosialstatistikk");
     EXPECT_EQ(production.GetFundings()->Get(0).Agency.GetNarrow(), "Departementet for velferd og inkludering");

@@ -114,7 +114,7 @@ TEST(DemoDescriptions, ScopeOfTheSourceReadsInBothLanguages)
     EXPECT_EQ(data.GetTimePeriods()->GetCycle(0), "Runde 6 i serien");
     EXPECT_EQ(data.GetTimePeriods()->GetCycle(1), "Inntektsåret for registerdataene");
     EXPECT_EQ(data.GetCollectionDates()->GetCycle(1), "Høstens feltarbeid");
-    EXPECT_EQ(data.GetCountries()->Get(0).Name.GetNarrow(), "Vestria");
+    EXPECT_EQ(data.GetCountries()->Get(0).Name.GetNarrow(), "Vestrike");
     EXPECT_EQ(data.GetGeographicUnit()->Get(1)->GetText(), "Landsdel (grupper av fylker)");
     EXPECT_TRUE(Holds(data.GetAnalysisUnit().GetText(), "Kjennetegn ved husholdningen"));
     EXPECT_TRUE(Holds(scope.GetNotes().GetText(), "inntektsåret 2022"));
@@ -178,10 +178,10 @@ TEST(DemoDescriptions, TheDumpPrintsEveryFieldUnderItsItemIdentifier)
              "item DocumentDescription_DocSource_ProductionStatement_ProductionDate 2024-03\n",
              "item dataset=0 FileDescription_Version_Date 2024-09-30\n",
              "item dataset=1 FileDescription_Version_Type \"Første utgave\"\n",
+             "item DocumentDescription_DocSource_Authors index=0 Name=\"Karsten Vold\" "
+             "Affiliation=\"Vestrias byrå for samfunnsstatistikk\"\n",
          })
         EXPECT_NE(text.find(line), std::string::npos) << line << text;
-    // Fields without content print nothing.
-    EXPECT_EQ(text.find("DocumentDescription_DocSource_Authors"), std::string::npos);
 }
 
 } // namespace

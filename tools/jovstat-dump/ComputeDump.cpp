@@ -1,0 +1,95 @@
+#include "jovstat-dump/ComputeDump.h"
+
+#include <memory>
+
+#include "computing/CaseSelect.h"
+#include "computing/Evaluators.h"
+#include "core/Exceptions.h"
+#include "core/TypeConversion.h"
+#include "jovstat/Dataset.h"
+
+namespace ComputeDump {
+
+const char* const HelpText = R"(
+With --select TEXT (a case-selection condition) and/or --compute TEXT [--type N], only:
+
+  open ok
+  selection TEXT             the condition as interpreted, written back
+  selected CASE ...          the selected cases, 0-based ("selected" alone for none)
+  compute TEXT               the definition NAME=EXPRESSION as read, written back
+  case CASE VALUE            its value for each chosen case (the selected ones, else all):
+                             numbers as 15 significant digits, SYSMISS for system-missing;
+                             texts in brackets [...]; dates YYYY-MM-DD in brackets
+  error CODE MESSAGE         the text did not read or a value could not be computed (ExcInfo
+                             code and message, or 0 and a dataset error's message); stops there
+
+--type N is the definition's value type: 0 numeric (default), 1 fixed string, 2 dynamic
+string (UTF-8), 3 date.
+)";
+
+namespace {
+
+std::string ValueText(const Jovstat::TDataset& Dataset, const std::string& Name, std::int32_t Type, std::int32_t Case)
+{
+    switch (Type) {
+    case Computing::ValueNumeric: {
+        const double value = Dataset.GetNumericVariable(Name).GetValue(Case);
+        return Jovstat::IsSysMiss(value) ? "SYSMISS" : TypeConversion::DoubleToString(value);
+    }
+    case Computing::ValueFixedString: return "[" + Dataset.GetFixedStringVariable(Name).GetValue(Case) + "]";
+    case Computing::ValueDynamicString: return "[" + Dataset.GetDynamicStringVariable(Name).GetValue(Case) + "]";
+    default: return "[" + Dataset.GetDateVariable(Name).GetValue(Case).ToString() + "]";
+    }
+}
+
+void Run(Jovstat::TDataset& Dataset, const TComputeOptions& Options, std::ostream& Out)
+{
+    CaseSelect::CaseSelection selection;
+    selection.Dataset = &Dataset;
+    if (Options.Select) {
+        selection.SetText(Options.SelectText);
+        selection.Interpret();
+        Out << "selection " << selection.GetExpressionText() << "\n";
+        Out << "selected";
+        for (std::int32_t c = 0; c < Dataset.GetCaseCount(); ++c)
+            if (selection.IsSelected(c))
+                Out << " " << c;
+        Out << "\n";
+    }
+    if (!Options.Compute)
+        return;
+    const Computing::CreateVar definition = Computing::ParseDefinition(Options.ComputeText, Options.Type);
+    Out << "compute " << definition.ToString() << "\n";
+    Computing::AddComputedVariable(Dataset, definition);
+    for (std::int32_t c = 0; c < Dataset.GetCaseCount(); ++c)
+        if (!Options.Select || selection.IsSelected(c)) {
+            const std::string value = ValueText(Dataset, definition.MName, Options.Type, c);
+            Out << "case " << c << " " << value << "\n";
+        }
+}
+
+} // namespace
+
+int Dump(const std::string& FileName, const TComputeOptions& Options, std::ostream& Out)
+{
+    std::unique_ptr<Jovstat::TDataset> dataset;
+    try {
+        dataset = std::make_unique<Jovstat::TDataset>(FileName, true);
+    } catch (const Exceptions::EException& error) {
+        Out << "error 0 " << error.what() << "\n";
+        return 1;
+    }
+    Out << "open ok\n";
+    try {
+        Run(*dataset, Options, Out);
+    } catch (const ExcInfo& error) {
+        Out << "error " << error.GetCode() << " " << error.GetMessage() << "\n";
+        return 2;
+    } catch (const Exceptions::EException& error) {
+        Out << "error 0 " << error.what() << "\n";
+        return 2;
+    }
+    return 0;
+}
+
+} // namespace ComputeDump
