@@ -20,6 +20,8 @@
 #include "tests/ombrix/OmbrixTesting.h"
 #include "translation/LanguageLoader.h"
 #include "translation/ProgramKeys.h"
+#include "templates/ResDescTemplates.h"
+#include "templates/Templates.h"
 
 namespace {
 
@@ -108,6 +110,9 @@ TEST(Dispatch, EachKindReachesItsBuilderUnderItsTitle)
     const std::string datasetInfo = program.GetString(Translation::Keys::Program::DATASET_INFO);
     const std::string groupInfo = program.GetString(Translation::Keys::Program::VAR_GROUP_INFO);
     const std::string dataView = program.GetString(Translation::Keys::Program::DATA_VIEW);
+    // The sample's templates grow: counts are taken from them.
+    const std::string docTabs = std::to_string(form.StudyTemplates()->Get(0).GetDocDesc().Count());
+    const std::string resDescTabs = std::to_string(form.ResDescStudyTemplates()->Get(0).GetTabGroup().Count());
     const struct {
         std::initializer_list<int> Path;
         std::string Call; // "" for a blank page without a builder
@@ -115,7 +120,7 @@ TEST(Dispatch, EachKindReachesItsBuilderUnderItsTitle)
         bool DataSheet;
         int DatasetID;
     } cases[] = {
-        {{0}, "TabGroup 2", "Documentation", false, 0},
+        {{0}, "TabGroup " + docTabs, "Documentation", false, 0},
         {{1, 2}, "Tab 2", "Methodology", false, 0},
         {{2}, "OtherStudyMaterials 2", "Other study materials", false, 0},
         {{2, 3}, "OtherMaterials 2", "References", false, 0},
@@ -132,7 +137,7 @@ TEST(Dispatch, EachKindReachesItsBuilderUnderItsTitle)
         {{5}, "OtherMaterials 4", "Other materials", false, 0},
         {{5, 3}, "OtherMaterial Technical report", "Technical report", false, 0},
         {{6}, "", "External resources", false, 0},
-        {{6, 0}, "ResDesc Demo.Palvoro 13", "Web report", false, 0},
+        {{6, 0}, "ResDesc Demo.Palvoro " + resDescTabs, "Web report", false, 0},
         {{6, 0, 1}, "ResDescTab 1", "Subjects", false, 0},
         {{6, 1}, "", "Documentation", false, 0},
     };
