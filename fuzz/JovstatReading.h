@@ -12,6 +12,7 @@
 #include "jovstat/ItemLevelMetadata.h"
 #include "jovstat/impl/DescriptionsImpl.h"
 #include "jovstat/KeptPart.h"
+#include "jovstat/impl/VariableImpl.h"
 #include "jovstat/PlausibleValueGroups.h"
 #include "jovstat/VarGroups.h"
 #include "jovstat/impl/DatasetImpl.h"
@@ -19,6 +20,28 @@
 #include "jovstat/impl/VarGroupsImpl.h"
 
 namespace Fuzzing {
+
+// Every category, child list and described level of a variable's categories.
+inline void ReadCategories(const Jovstat::TCategories& Categories)
+{
+    for (std::int32_t k = 0; k < Categories.Count(); ++k) {
+        const Jovstat::TCategory& category = Categories.Get(k);
+        if (category.HasNumericValue())
+            category.GetNumericValue();
+        category.GetLabel();
+        category.GetText();
+        const std::string value = category.GetValue();
+        for (std::int32_t c = 0; c < Categories.ChildCount(value); ++c)
+            Categories.GetChild(value, c).GetParent();
+    }
+    const Jovstat::TCategoryLevelDescriptions& levels = Categories.GetLevelDescriptions();
+    for (const std::int32_t level : levels.GetImpl().GetLevels()) {
+        levels.GetLabel(level);
+        if (levels.HasGeoMap(level))
+            levels.GetGeoMap(level).GetURI();
+    }
+    Categories.GetImpl().GetElement();
+}
 
 inline void ReadDataset(Jovstat::TDataset& Dataset)
 {
@@ -61,14 +84,29 @@ inline void ReadDataset(Jovstat::TDataset& Dataset)
         guarded([&] {
             Jovstat::TVariable& variable = dynamic_cast<Jovstat::TVariable&>(Dataset.GetVariable(i));
             variable.GetLabel();
-            variable.GetDocumentation().HasContent();
-            variable.GetExtendedInfo().HasContent();
+            JovstatImpl::TVariableDocumentationImpl& doc = variable.GetDocumentation().GetImpl();
+            doc.GetField(JovstatImpl::TVariableDocumentationImpl::LIT_QUEST);
+            doc.GetUniverse().GetText();
+            doc.GetNotes().GetLink();
+            doc.GetElement();
+        });
+        guarded([&] {
+            Jovstat::TVariable& variable = dynamic_cast<Jovstat::TVariable&>(Dataset.GetVariable(i));
+            JovstatImpl::TExtendedVarInfo& info = variable.GetCommonImpl().GetExtendedInfo();
+            info.GetValueColWidth();
+            info.GetWeights();
+            info.GetCellMarkingDocVar();
+            info.GetElement();
             variable.GetStatisticsOptions().GetSorting();
+        });
+        guarded([&] {
+            Jovstat::TVariable& variable = dynamic_cast<Jovstat::TVariable&>(Dataset.GetVariable(i));
             variable.GetMeasureLevel();
             switch (variable.GetType()) {
             case Jovstat::TVariable::NUMERIC: {
                 Jovstat::TNumericVariable& numeric = Dataset.GetNumericVariable(i);
-                numeric.GetCategories().HasContent();
+                guarded([&] { ReadCategories(numeric.GetCategories()); });
+                guarded([&] { numeric.HasGeoMap(); });
                 std::vector<double> values;
                 if (cases > 0)
                     numeric.GetValues(0, cases - 1, values);
@@ -78,7 +116,7 @@ inline void ReadDataset(Jovstat::TDataset& Dataset)
             }
             case Jovstat::TVariable::FIXEDSTRING: {
                 Jovstat::TFixedStringVariable& fixed = Dataset.GetFixedStringVariable(i);
-                fixed.GetCategories().HasContent();
+                guarded([&] { ReadCategories(fixed.GetCategories()); });
                 for (std::int32_t c = 0; c < cases; ++c)
                     fixed.GetValue(c);
                 break;

@@ -12,6 +12,10 @@
 #include "jovstat/VarGroups.h"
 #include "jovstat/impl/DatasetImpl.h"
 #include "fileutils/DataBuffer.h"
+#include "fileutils/StoredPart.h"
+#include "xml/CompressedXML.h"
+#include "xml/Document.h"
+#include "xml/Parser.h"
 #include "xml/Element.h"
 
 namespace Fuzzing {
@@ -62,12 +66,31 @@ inline void WriteSampleDataset(const std::string& Name, std::int32_t Cases)
         dataset.GetNumericVariable(10).SetValue(c, c / 100.0);
     }
     dataset.GetNumericVariable(0).SetLabel("Half-byte values");
-    dataset.GetFixedStringVariable(5).GetDocumentation().SetElement(XML::TElement("VarDoc", "Codes of the cases"));
-    XML::TElement categories("Categories");
-    categories.AddElement("Category")->AddAttribute("Value", "1");
+    TVariableDocumentation& documentation = dataset.GetFixedStringVariable(5).GetDocumentation();
+    documentation.SetText("Codes of the cases");
+    documentation.SetLitQuest("Which code?");
+    Utils::TDate embargo;
+    embargo.SetYear(2030);
+    documentation.SetEmbargoDate(embargo);
+    TLinkedText notes;
+    notes.SetText("Checked twice");
+    notes.GetLink().SetURI("notes.html");
+    documentation.SetNotes(notes);
     TCategories own;
-    own.SetElement(categories);
+    own.Add(TCategory(1, "One"));
+    TCategory child("2");
+    child.SetParent("1");
+    child.SetText("Below one");
+    own.Add(child);
+    own.GetLevelDescriptions().SetLabel(1, "Top");
+    TGeoMap map("maps/regions.svg");
+    map.SetFormat("svg");
+    own.GetLevelDescriptions().SetGeoMap(2, map);
     dataset.GetNumericVariable(1).SetCategories(own);
+    dataset.GetNumericVariable(1).SetGeoMap(TGeoMap("maps/whole.svg"));
+    dataset.GetNumericVariable(1).SetRounding(0.5);
+    dataset.GetNumericVariable(1).SetValueColWidth(60);
+    dataset.GetNumericVariable(1).SetTimeDimension(true);
     TCellNote* note = dataset.GetItemLevelMetadata().AddCellNote();
     note->SetText("Small cells are suppressed.");
     note->AddDimension("Byte")->AddValue("1");
@@ -110,6 +133,35 @@ inline void WriteSampleDataset(const std::string& Name, std::int32_t Cases)
     dataset.SetJackKnifeZone("Byte");
     dataset.SetJackKnifeRep("Word");
     dataset.Save();
+}
+
+// Writes Xml, compressed as the library stores it, as the block that variable Var's index record
+// names at Offset; the rest of the file stays as it was. Gives the good file one damaged block.
+inline bool ReplaceVariableBlock(const std::string& Name, std::int32_t Var, std::int32_t Offset, const std::string& Xml)
+{
+    Jovstat::TDataset dataset(Name, false);
+    JovstatImpl::TDatasetImpl& impl = dataset.GetImpl();
+    XML::TParser parser;
+    std::unique_ptr<XML::TDocument> document(parser.ParseString(Xml));
+    std::unique_ptr<XML::TElement> element(document->ReleaseRootElement());
+    FileUtils::TStoredPart part;
+    part.ID = static_cast<std::int32_t>(impl.GetVarIndexBuffer(Var).Read_uint32(Offset));
+    const std::string content = XML::CompressElement(element.get());
+    impl.BeginUpdate();
+    if (!FileUtils::PrepareStoredPart(impl, part, content)) {
+        impl.CancelUpdate();
+        return false;
+    }
+    const std::int32_t status = impl.CommitUpdate();
+    bool changed = false;
+    if (!FileUtils::CommitStoredPart(impl, part, content, changed))
+        return false;
+    impl.SetStatus(status);
+    if (changed) {
+        impl.GetVarIndexBuffer(Var).Write_uint32(Offset, static_cast<std::uint32_t>(part.ID));
+        return impl.SaveVarIndexBuffer(Var);
+    }
+    return true;
 }
 
 } // namespace Fuzzing

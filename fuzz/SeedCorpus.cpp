@@ -515,6 +515,21 @@ int main(int argc, char** argv)
                 fs::remove(file);
                 Fuzzing::WriteSampleDataset(file.string(), cases);
             }
+            // Good files with one damaged block of variable 1: categories, documentation and
+            // extended information refused on reading.
+            const std::pair<std::int32_t, const char*> damaged[] = {
+                {92, R"(<Categories><Category Value="1" Parent="2"/><Category Value="2" Parent="1"/></Categories>)"},
+                {92, R"(<Categories><Category Value="1"/><LevelsDesc><LevelDesc ID="1"/><LevelDesc ID="1"/></LevelsDesc></Categories>)"},
+                {96, "<VarDoc><Text>a</Text><Notes/><Text>b</Text></VarDoc>"},
+                {115, R"(<ExtVarInf Rounding="-1"><ViewParams ValueColWidth="3"/><StatOptions/><StatOptions/></ExtVarInf>)"},
+            };
+            int k = 0;
+            for (const auto& [offset, xml] : damaged) {
+                const fs::path file = folder / ("damaged-" + std::to_string(k++));
+                fs::remove(file);
+                Fuzzing::WriteSampleDataset(file.string(), 7);
+                Fuzzing::ReplaceVariableBlock(file.string(), 1, offset, xml);
+            }
             return 0;
         }
         const std::vector<TStudySeed> studies = StudySeeds(folder);

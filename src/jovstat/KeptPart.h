@@ -52,12 +52,6 @@ private:
         }                                                                                   \
     }
 
-// "Categories" of a numeric or fixed-string variable.
-JOVSTAT_KEPT_PART(TCategories, "Categories");
-// "VarDoc" of a variable.
-JOVSTAT_KEPT_PART(TVariableDocumentation, "VarDoc");
-// "ExtVarInf" of a variable.
-JOVSTAT_KEPT_PART(TExtendedInfo, "ExtVarInf");
 
 #undef JOVSTAT_KEPT_PART
 

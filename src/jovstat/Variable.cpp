@@ -38,7 +38,11 @@ void TVariable::SetWidth(std::int32_t Width) { MImpl->SetWidth(Width); }
 std::int32_t TVariable::GetWidth() const { return MImpl->GetWidth(); }
 void TVariable::SetFormatCode(std::uint8_t Code) { MImpl->SetFormatCode(Code); }
 std::uint8_t TVariable::GetFormatCode() const { return MImpl->GetFormatCode(); }
-TKeptPart& TVariable::GetExtendedInfo() { return MImpl->GetExtendedInfo(); }
+void TVariable::SetValueColWidth(std::int32_t Width) { MImpl->SetValueColWidth(Width); }
+std::int32_t TVariable::GetValueColWidth() const { return MImpl->GetExtendedInfo().GetValueColWidth(); }
+void TVariable::SetLabelColWidth(std::int32_t Width) { MImpl->SetLabelColWidth(Width); }
+std::int32_t TVariable::GetLabelColWidth() const { return MImpl->GetExtendedInfo().GetLabelColWidth(); }
+void TVariable::SetTimeDimension(bool TimeDimension) { MImpl->SetTimeDimension(TimeDimension); }
 TStatisticsOptions& TVariable::GetStatisticsOptions() { return MImpl->GetStatisticsOptions(); }
 
 // ---------------------------------------------------------------------------------------------
@@ -95,6 +99,11 @@ bool TNumericVariable::IsMissing(double Value) const { return MNumeric->IsMissin
 void TNumericVariable::SetCategories(const TCategories& Categories) { MNumeric->SetCategories(Categories); }
 TCategories& TNumericVariable::GetCategories() { return MNumeric->GetCategories(); }
 const TCategories& TNumericVariable::GetCategories() const { return MNumeric->GetCategories(); }
+void TNumericVariable::SetGeoMap(const TGeoMap& Map) { GetCategories().GetLevelDescriptions().SetGeoMap(-1, Map); }
+bool TNumericVariable::HasGeoMap() const { return GetCategories().GetLevelDescriptions().HasGeoMap(-1); }
+TGeoMap TNumericVariable::GetGeoMap() const { return GetCategories().GetLevelDescriptions().GetGeoMap(-1); }
+void TNumericVariable::SetRounding(double Rounding) { MImpl->SetRounding(Rounding); }
+void TNumericVariable::SetGeographical(bool Geographical) { MImpl->SetGeographical(Geographical); }
 TNumericEvaluator* TNumericVariable::GetEvaluator() const { return MNumeric->GetEvaluator(); }
 std::int32_t TNumericVariable::GetDataType() const { return MNumeric->GetDataType(); }
 std::int32_t TNumericVariable::GetBase() const { return MNumeric->GetBase(); }
@@ -123,6 +132,9 @@ bool TFixedStringVariable::IsPlainText() const { return MFixed->IsPlainText(); }
 void TFixedStringVariable::SetCategories(const TCategories& Categories) { MFixed->SetCategories(Categories); }
 TCategories& TFixedStringVariable::GetCategories() { return MFixed->GetCategories(); }
 const TCategories& TFixedStringVariable::GetCategories() const { return MFixed->GetCategories(); }
+void TFixedStringVariable::SetGeoMap(const TGeoMap& Map) { GetCategories().GetLevelDescriptions().SetGeoMap(-1, Map); }
+bool TFixedStringVariable::HasGeoMap() const { return GetCategories().GetLevelDescriptions().HasGeoMap(-1); }
+TGeoMap TFixedStringVariable::GetGeoMap() const { return GetCategories().GetLevelDescriptions().GetGeoMap(-1); }
 TFixedStringEvaluator* TFixedStringVariable::GetEvaluator() const { return MFixed->GetEvaluator(); }
 
 // ---------------------------------------------------------------------------------------------
@@ -203,6 +215,20 @@ void TMeasureVariable::GetValues(const TSelection& Selection, std::vector<double
 }
 std::int32_t TMeasureVariable::GetDocumentationVarIndex() const { return MMeasure->GetDocumentationVarIndex(); }
 std::int32_t TMeasureVariable::GetDataVarIndex() const { return MMeasure->GetDataVarIndex(); }
+JovstatImpl::TVariableImpl& TMeasureVariable::DocumentationCommon() const
+{
+    return MMeasure->GetDataset().GetVariable(MMeasure->GetDocumentationVarIndex()).GetCommonImpl();
+}
+void TMeasureVariable::SetCellMarkingDocVar(const std::string& Name) { DocumentationCommon().SetCellMarkingDocVar(Name); }
+void TMeasureVariable::SetCellMarkingDataVar(const std::string& Name) { DocumentationCommon().SetCellMarkingDataVar(Name); }
+std::string TMeasureVariable::GetCellMarkingDocVar() const
+{
+    return DocumentationCommon().GetExtendedInfo().GetCellMarkingDocVar();
+}
+std::string TMeasureVariable::GetCellMarkingDataVar() const
+{
+    return DocumentationCommon().GetExtendedInfo().GetCellMarkingDataVar();
+}
 std::int32_t TMeasureVariable::GetMeasureSetting() const { return MMeasure->GetMeasureSetting(); }
 std::int32_t TMeasureVariable::GetSecondMeasureSetting() const { return MMeasure->GetSecondMeasureSetting(); }
 

@@ -11,8 +11,10 @@
 
 #include "core/CopyProtected.h"
 #include "core/Date.h"
+#include "jovstat/Categories.h"
 #include "jovstat/KeptPart.h"
 #include "jovstat/StatisticsOptions.h"
+#include "jovstat/VariableDocumentation.h"
 
 class TSelection;
 
@@ -111,10 +113,15 @@ public:
     std::int32_t GetWidth() const;
     void SetFormatCode(std::uint8_t Code);
     std::uint8_t GetFormatCode() const;
-    // The extended variable information ("ExtVarInf"), kept whole.
-    TKeptPart& GetExtendedInfo();
     // The statistics options, kept in the extended information, for filling in place.
     TStatisticsOptions& GetStatisticsOptions();
+    // Display widths of a data view's value and label columns: below 5 is raised to 5, above
+    // 1000 fails.
+    void SetValueColWidth(std::int32_t Width);
+    std::int32_t GetValueColWidth() const;
+    void SetLabelColWidth(std::int32_t Width);
+    std::int32_t GetLabelColWidth() const;
+    void SetTimeDimension(bool TimeDimension);
 
     JovstatImpl::TVariableImpl& GetCommonImpl() const { return *MImpl; }
 
@@ -153,6 +160,13 @@ public:
     void SetCategories(const TCategories& Categories);
     TCategories& GetCategories();
     const TCategories& GetCategories() const;
+    // The map of the variable as a whole: level -1 of the categories' level descriptions.
+    void SetGeoMap(const TGeoMap& Map);
+    bool HasGeoMap() const;
+    TGeoMap GetGeoMap() const;
+    // The rounding step; never negative.
+    void SetRounding(double Rounding);
+    void SetGeographical(bool Geographical);
     TNumericEvaluator* GetEvaluator() const;
     // The storage class of the data column and the base of its stored numbers.
     std::int32_t GetDataType() const;
@@ -181,6 +195,9 @@ public:
     void SetCategories(const TCategories& Categories);
     TCategories& GetCategories();
     const TCategories& GetCategories() const;
+    void SetGeoMap(const TGeoMap& Map);
+    bool HasGeoMap() const;
+    TGeoMap GetGeoMap() const;
     TFixedStringEvaluator* GetEvaluator() const;
 
     JovstatImpl::TFixedStringVariableImpl& GetFixedStringImpl() const { return *MFixed; }
@@ -247,12 +264,18 @@ public:
 
     std::int32_t GetDocumentationVarIndex() const;
     std::int32_t GetDataVarIndex() const;
+    // The two cell-marking names of the documentation variable's extended information.
+    void SetCellMarkingDocVar(const std::string& Name);
+    void SetCellMarkingDataVar(const std::string& Name);
+    std::string GetCellMarkingDocVar() const;
+    std::string GetCellMarkingDataVar() const;
     // The cube group's two measure settings, read from its documentation variable's record.
     std::int32_t GetMeasureSetting() const;
     std::int32_t GetSecondMeasureSetting() const;
 
 private:
     TNumericVariable& Data() const;
+    JovstatImpl::TVariableImpl& DocumentationCommon() const;
     std::unique_ptr<JovstatImpl::TMeasureVariableImpl> MMeasure;
 };
 

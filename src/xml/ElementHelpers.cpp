@@ -6,8 +6,10 @@
 #include "core/ToString.h"
 #include "core/TypeConversion.h"
 #include "xml/Attribute.h"
+#include "xml/CharData.h"
 #include "xml/CloneElement.h"
 #include "xml/Element.h"
+#include "xml/impl/ElementImpl.h"
 
 namespace XML {
 
@@ -50,6 +52,17 @@ std::unique_ptr<TElement> Clone(const TElement* Element)
 std::unique_ptr<TElement> NewElement(const std::string& Name, const std::string& Text)
 {
     return std::make_unique<TElement>(Name, Text);
+}
+
+void RemoveBlankText(TElement* Element)
+{
+    // From the end: the lookups of the element's content run from there.
+    XMLImpl::TElementImpl* impl = Element->GetImpl();
+    for (unsigned index = impl->GetContentCount(); index-- > 0;) {
+        auto* text = dynamic_cast<TCharData*>(impl->GetContent(index));
+        if (text && text->GetText().find_first_not_of(" \t\r\n") == std::string::npos)
+            impl->RemoveContent(text);
+    }
 }
 
 std::string ExtractAttribute(TElement* Parent, const std::string& Name)

@@ -23,6 +23,10 @@ bool HasAnyContent(const TElement* Element);
 std::unique_ptr<TElement> Clone(const TElement* Element);
 std::unique_ptr<TElement> NewElement(const std::string& Name, const std::string& Text = std::string());
 
+// Removes the character data of nothing but white space, such as the line breaks a stored block
+// holds between its children: once a reader has taken the children out, the element is empty.
+void RemoveBlankText(TElement* Element);
+
 // The attribute's value, removed from the element; the empty text when there is none.
 std::string ExtractAttribute(TElement* Parent, const std::string& Name);
 // Sets the attribute; an empty value removes it.

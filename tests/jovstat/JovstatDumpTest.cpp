@@ -93,7 +93,12 @@ TEST(JovstatDump, PrintsEveryPartOfTheSampleDataset)
     EXPECT_TRUE(HasLine(out, "value 6 0 text of case 0")) << out;
     EXPECT_TRUE(HasLine(out, "value 6 1 ")) << out;
     EXPECT_TRUE(HasLine(out, "value 7 1 2001-02-02")) << out;
-    EXPECT_TRUE(HasLine(out, "element 5.doc <VarDoc>Codes of the cases</VarDoc>")) << out;
+    EXPECT_TRUE(HasLine(out, "element 5.doc <VarDoc><LitQuest>Which code?</LitQuest><Text>Codes of the cases</Text>"
+                             "<EmbargoDate y=\"2030\"/><Notes><ExtLink URI=\"notes.html\"/>Checked twice</Notes></VarDoc>"))
+        << out;
+    EXPECT_TRUE(HasLine(out, "vardoc index=5 Notes=\"Checked twice -> notes.html\"")) << out;
+    EXPECT_TRUE(HasLine(out, "category index=1 position=1 value=\"2\" label=\"\" text=\"Below one\" parent=\"1\"")) << out;
+    EXPECT_TRUE(HasLine(out, "level index=1 level=2 label=\"\" map=\"maps/regions.svg\" format=\"svg\" desc=\"\"")) << out;
     EXPECT_TRUE(HasLineStarting(out, "element docdesc <DocDesc><Citation><ProdStmt><ProdDate y=")) << out;
     // New variables show counts only; a date keeps its range.
     EXPECT_TRUE(HasLine(out, "statoptions index=0 weighted=true frequencies=true missingatend=true "

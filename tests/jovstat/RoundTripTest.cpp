@@ -115,11 +115,9 @@ TEST(JovstatRoundTrip, EveryKindReadsBackAfterSaveAndReopen)
         missing.Type = TMissing::VALUE;
         missing.Value = 11;
         half.SetMissing(0, missing);
-        code.GetDocumentation().SetElement(XML::TElement("VarDoc", "documented"));
-        XML::TElement element("Categories");
-        element.AddElement("Cat")->AddAttribute("Value", "1");
+        code.GetDocumentation().SetText("documented");
         TCategories categories;
-        categories.SetElement(element);
+        categories.Add(TCategory(11, "Eleven"));
         half.SetCategories(categories);
         EXPECT_TRUE(dataset.Save());
     }
@@ -139,7 +137,7 @@ TEST(JovstatRoundTrip, EveryKindReadsBackAfterSaveAndReopen)
     EXPECT_EQ(code.GetValue(1), "");
     EXPECT_EQ(code.GetValue(4), "toolon");
     EXPECT_FALSE(code.IsPlainText());
-    EXPECT_EQ(code.GetDocumentation().GetElement().GetText(), "documented");
+    EXPECT_EQ(code.GetDocumentation().GetText(), "documented");
     const TDynamicStringVariable& text = dataset.GetDynamicStringVariable("Text");
     EXPECT_EQ(text.GetValue(0), "a longer text of many words");
     EXPECT_EQ(text.GetValue(1), "");
@@ -154,7 +152,7 @@ TEST(JovstatRoundTrip, EveryKindReadsBackAfterSaveAndReopen)
     EXPECT_EQ(half.GetDecimals(), 2);
     EXPECT_EQ(half.GetMeasureLevel(), 3);
     EXPECT_TRUE(half.IsMissing(11));
-    EXPECT_EQ(half.GetCategories().GetElement().GetElement("Cat")->GetAttribute("Value")->GetValue().GetNarrow(), "1");
+    EXPECT_EQ(half.GetCategories().Get(11.0).GetLabel(), "Eleven");
     EXPECT_TRUE(dataset.GetDocumentDescription().GetCitation()->GetProductionStatement()->HasContent());
 }
 

@@ -11,6 +11,7 @@
 #include "jovstat/StatisticsOptions.h"
 #include "jovstat/impl/DatasetImpl.h"
 #include "jovstat/impl/StatisticsOptionsImpl.h"
+#include "jovstat/impl/VariableImpl.h"
 #include "tests/jovstat/DatasetTesting.h"
 #include "xml/Document.h"
 #include "xml/Element.h"
@@ -173,16 +174,7 @@ TEST(JovstatStatisticsOptions, LiveInTheExtendedInformationOfADataset)
             EXPECT_FALSE(options.GetStdDevWeighted());
             EXPECT_TRUE(options.GetFrequencies());
         }
-        // The extended information replaced whole brings its own options.
-        TStatisticsOptions& first = dataset.GetImpl().GetVariable(0).GetStatisticsOptions();
-        XML::TElement info("ExtVarInf");
-        info.AddElement("ViewParams");
-        dataset.GetImpl().GetVariable(0).GetExtendedInfo().SetElement(info);
-        EXPECT_TRUE(first.GetMean());
-        info.AddElement("StatOptions")->AddAttribute("Valid", "FALSE");
-        dataset.GetImpl().GetVariable(0).GetExtendedInfo().SetElement(info);
-        EXPECT_FALSE(first.GetValid());
-        EXPECT_TRUE(first.GetMin());
+        dataset.GetImpl().GetVariable(0).GetStatisticsOptions().SetValid(false);
         TStatisticsOptions& options = dataset.GetImpl().GetVariable(1).GetStatisticsOptions();
         options.SetSorting(TStatisticsOptions::LABEL_DESCENDING);
         options.SetMean(true);
@@ -190,7 +182,7 @@ TEST(JovstatStatisticsOptions, LiveInTheExtendedInformationOfADataset)
     }
     {
         TDataset dataset(file, true);
-        EXPECT_EQ(Text(&dataset.GetImpl().GetVariable(1).GetExtendedInfo().GetElement()),
+        EXPECT_EQ(Text(dataset.GetImpl().GetVariable(1).GetCommonImpl().GetExtendedInfo().GetElement()),
                   R"(<ExtVarInf><StatOptions Sorting="LABEL_DESCENDING" Min="FALSE" Max="FALSE" )"
                   R"(MeanWeighted="FALSE" StdDev="FALSE" StdDevWeighted="FALSE"/></ExtVarInf>)");
         TStatisticsOptions& options = dataset.GetImpl().GetVariable(1).GetStatisticsOptions();
@@ -206,22 +198,3 @@ TEST(JovstatStatisticsOptions, LiveInTheExtendedInformationOfADataset)
     }
 }
 
-TEST(JovstatStatisticsOptions, TwoOptionElementsAreAnInvalidFile)
-{
-    Testing::TScratchFolder folder;
-    const FileUtils::TFileName file = Name(folder, "twice.jovs");
-    {
-        TDataset dataset(file, 1);
-        ASSERT_TRUE(dataset.AddVariables({TNewVarInfo("N", TNewVarInfo::REAL)}, true));
-        ASSERT_TRUE(dataset.Save());
-    }
-    {
-        TDataset dataset(file, false);
-        std::unique_ptr<XML::TElement> info = Parse(R"(<ExtVarInf><StatOptions/><StatOptions Mean="FALSE"/></ExtVarInf>)");
-        dataset.GetImpl().GetVariable(0).GetExtendedInfo().SetElement(*info);
-        ASSERT_TRUE(dataset.Save());
-    }
-    TDataset dataset(file, true);
-    EXPECT_EQ(Testing::MessageOf<EInvalidFile>([&] { dataset.GetImpl().GetVariable(0).GetStatisticsOptions(); }),
-              "The 'ExtVarInf' element of variable 'N' holds more than one 'StatOptions' element.");
-}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Date.h"
+#include "xml/CharData.h"
 #include "xml/Element.h"
 #include "xml/ElementHelpers.h"
 
@@ -74,4 +75,18 @@ TEST(ElementHelpers, DatesReadAsFarAsTheyAreSound)
             EXPECT_EQ(DateOfElement(parent.GetElement("Date")).ToString(), c.Expected);
         }
     }
+}
+
+TEST(ElementHelpers, RemoveBlankTextKeepsWords)
+{
+    TElement element("E");
+    element.AddContent(new TCharData("\n  "));
+    element.AddElement("C");
+    element.AddContent(new TCharData(" word "));
+    element.AddContent(new TCharData("\t"));
+    RemoveBlankText(&element);
+    EXPECT_EQ(element.GetContentCount(), 2u);
+    element.RemoveElement("C");
+    RemoveBlankText(&element);
+    EXPECT_TRUE(HasAnyContent(&element));
 }

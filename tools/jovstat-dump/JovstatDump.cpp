@@ -1,5 +1,6 @@
 #include "jovstat-dump/JovstatDump.h"
 
+#include <charconv>
 #include <sstream>
 
 #include "core/Exceptions.h"
@@ -16,9 +17,11 @@
 #include "jovstat/VarGroups.h"
 #include "jovstat/impl/AddressTable.h"
 #include "jovstat/impl/DatasetImpl.h"
+#include "jovstat/impl/VariableImpl.h"
 #include "jovstat/impl/ExtendedDatasetInfo.h"
 #include "jovstat/impl/VarGroupsImpl.h"
 #include "xml/Element.h"
+#include "xml/ElementHelpers.h"
 
 namespace JovstatDump {
 
@@ -65,6 +68,21 @@ With --values, for each variable and case in order:
 
 With --vars, for each variable in order:
 
+  category index=J position=K value="V" label="L" text="T" parent="P"
+                             each category of a numeric or fixed-string variable, in order
+  level index=J level=L label="L" map="URI" format="F" desc="D"
+                             each described level of its categories (-1 the variable's own
+                             map); map, format and desc empty without a map
+  vardoc index=J FIELD="TEXT"
+                             each non-empty field of its documentation: Imputation, Security,
+                             RespUnit, AnlysUnit, PreQuest, LitQuest, PostQuest, IntrvInstr,
+                             UndocCodes, TotalResp, Text, CodingInstr, EmbargoDate, StdCatsDate
+                             (YYYY-MM-DD with its set parts), Universe (with IncludedInUniverse
+                             when it is false), Embargo, StdCats, Notes (a linked text's URI
+                             follows its text after " -> ")
+  extvarinfo index=J valuewidth= labelwidth= timedimension= geographical= rounding=
+             cellmarkingdoc="D" cellmarkingdata="M" weights="A B" usedasweight=
+                             its extended information; weights are the names that weight it
   statoptions index=J weighted= frequencies= missingatend= sorting= valid= min= max= mean=
               meanweighted= stddev= stddevweighted=
                              its statistics options: true or false, sorting by name
@@ -76,6 +94,9 @@ With --vars, for each variable in order:
                              its kind's fields as the variable holds them: decimals 2147483647
                              when not set, missing kinds 0 none, 1 value, 2 interval, 3 value
                              and above, 4 value and below
+
+Texts are quoted, with a backslash before a quote or backslash and line breaks as \n and \r;
+numbers are in their shortest exact form.
 
 With --groups:
 
@@ -191,10 +212,93 @@ void Values(TDatasetImpl& Dataset, std::int32_t Index, std::ostream& Out)
     }
 }
 
-void Element(const std::string& Part, const Jovstat::TKeptPart& Kept, std::ostream& Out)
+
+
+// The shortest text that reads back as the same double.
+std::string Shortest(double Value)
 {
-    if (Kept.HasContent())
-        Out << "element " << Part << " " << Compact(Kept.GetElement()) << "\n";
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, Value);
+    return std::string(buffer, result.ptr);
+}
+
+std::string Quoted(const std::string& Text)
+{
+    std::string quoted = "\"";
+    for (const char c : Text) {
+        if (c == '"' || c == '\\')
+            quoted += '\\';
+        if (c == '\n')
+            quoted += "\\n";
+        else if (c == '\r')
+            quoted += "\\r";
+        else
+            quoted += c;
+    }
+    return quoted + "\"";
+}
+
+std::string Flag(bool Value) { return Value ? "true" : "false"; }
+
+void Categories(std::int32_t Index, const Jovstat::TCategories& Categories, std::ostream& Out)
+{
+    for (std::int32_t k = 0; k < Categories.Count(); ++k) {
+        const Jovstat::TCategory& category = Categories.Get(k);
+        Out << "category index=" << Index << " position=" << k << " value=" << Quoted(category.GetValue())
+            << " label=" << Quoted(category.GetLabel()) << " text=" << Quoted(category.GetText())
+            << " parent=" << Quoted(category.GetParent()) << "\n";
+    }
+    const Jovstat::TCategoryLevelDescriptions& levels = Categories.GetLevelDescriptions();
+    for (const std::int32_t level : levels.GetImpl().GetLevels()) {
+        Out << "level index=" << Index << " level=" << level << " label=" << Quoted(levels.GetLabel(level));
+        if (levels.HasGeoMap(level)) {
+            const Jovstat::TGeoMap map = levels.GetGeoMap(level);
+            Out << " map=" << Quoted(map.GetURI()) << " format=" << Quoted(map.GetFormat())
+                << " desc=" << Quoted(map.GetDescription());
+        } else {
+            Out << " map=\"\" format=\"\" desc=\"\"";
+        }
+        Out << "\n";
+    }
+}
+
+std::string LinkedText(const Jovstat::TLinkedText& Text)
+{
+    const std::string uri = XML::AttributeOf(&Text.GetLink().GetImpl().GetElement(), "URI");
+    return uri.empty() ? Text.GetText() : Text.GetText() + " -> " + uri;
+}
+
+void Documentation(std::int32_t Index, JovstatImpl::TVariableDocumentationImpl& Doc, std::ostream& Out)
+{
+    using JovstatImpl::TVariableDocumentationImpl;
+    const auto line = [&](const std::string& Field, const std::string& Text) {
+        if (!Text.empty())
+            Out << "vardoc index=" << Index << " " << Field << "=" << Quoted(Text) << "\n";
+    };
+    for (int field = 0; field < TVariableDocumentationImpl::FIELD_COUNT; ++field)
+        line(TVariableDocumentationImpl::FieldNames[field],
+             Doc.GetField(static_cast<TVariableDocumentationImpl::TField>(field)));
+    line("EmbargoDate", Doc.GetEmbargoDate().ToString());
+    line("StdCatsDate", Doc.GetStdCatsDate().ToString());
+    const Jovstat::TUniverse& universe = Doc.GetUniverse();
+    if (universe.HasContent())
+        line("Universe", LinkedText(universe.GetText()) + (universe.GetIncludedInUniverse() ? "" : " (excluded)"));
+    line("Embargo", LinkedText(Doc.GetEmbargo()));
+    line("StdCats", LinkedText(Doc.GetStdCats()));
+    line("Notes", LinkedText(Doc.GetNotes()));
+}
+
+void ExtendedInfo(std::int32_t Index, const JovstatImpl::TExtendedVarInfo& Info, std::ostream& Out)
+{
+    std::string weights;
+    for (const std::string& name : Info.GetWeights())
+        weights += (weights.empty() ? "" : " ") + name;
+    Out << "extvarinfo index=" << Index << " valuewidth=" << Info.GetValueColWidth()
+        << " labelwidth=" << Info.GetLabelColWidth() << " timedimension=" << Flag(Info.GetIsTimeDimension())
+        << " geographical=" << Flag(Info.GetIsGeographical()) << " rounding=" << Shortest(Info.GetRounding())
+        << " cellmarkingdoc=" << Quoted(Info.GetCellMarkingDocVar())
+        << " cellmarkingdata=" << Quoted(Info.GetCellMarkingDataVar()) << " weights=" << Quoted(weights)
+        << " usedasweight=" << Info.GetUsedAsWeightCount() << "\n";
 }
 
 std::string Joined(const std::vector<std::string>& Names)
@@ -273,21 +377,6 @@ void Element(const std::string& Part, const XML::TElement* Element, std::ostream
         Out << "element " << Part << " " << Compact(*Element) << "\n";
 }
 
-std::string Quoted(const std::string& Text)
-{
-    std::string quoted = "\"";
-    for (const char c : Text) {
-        if (c == '"' || c == '\\')
-            quoted += '\\';
-        if (c == '\n')
-            quoted += "\\n";
-        else if (c == '\r')
-            quoted += "\\r";
-        else
-            quoted += c;
-    }
-    return quoted + "\"";
-}
 
 void StatOptions(std::int32_t Index, const Jovstat::TStatisticsOptions& Options, std::ostream& Out)
 {
@@ -337,8 +426,16 @@ void Dump(Jovstat::TDataset& Handle, const TDumpOptions& Options, std::ostream& 
         for (std::int32_t i = 0; i < dataset.GetVariableCount(); ++i)
             Values(dataset, i, Out);
     if (Options.Vars)
-        for (std::int32_t i = 0; i < dataset.GetVariableCount(); ++i)
-            StatOptions(i, dataset.GetVariable(i).GetStatisticsOptions(), Out);
+        for (std::int32_t i = 0; i < dataset.GetVariableCount(); ++i) {
+            Jovstat::TVariable& variable = dataset.GetVariable(i);
+            if (variable.GetType() == Jovstat::TVariable::NUMERIC)
+                Categories(i, dataset.GetNumericVariable(i).GetCategories(), Out);
+            else if (variable.GetType() == Jovstat::TVariable::FIXEDSTRING)
+                Categories(i, dataset.GetFixedStringVariable(i).GetCategories(), Out);
+            Documentation(i, variable.GetDocumentation().GetImpl(), Out);
+            ExtendedInfo(i, variable.GetCommonImpl().GetExtendedInfo(), Out);
+            StatOptions(i, variable.GetStatisticsOptions(), Out);
+        }
     if (Options.Vars)
         for (std::int32_t i = 0; i < dataset.GetVariableCount(); ++i)
             Kind(dataset, i, Out);
@@ -353,12 +450,13 @@ void Dump(Jovstat::TDataset& Handle, const TDumpOptions& Options, std::ostream& 
         Element("extdatasetinfo", dataset.GetExtendedDatasetInfo().GetElement(), Out);
         for (std::int32_t i = 0; i < dataset.GetVariableCount(); ++i) {
             Jovstat::TVariable& variable = dataset.GetVariable(i);
-            Element(ToString(i) + ".doc", variable.GetDocumentation(), Out);
-            Element(ToString(i) + ".extinfo", variable.GetExtendedInfo(), Out);
+            Element(ToString(i) + ".doc", variable.GetDocumentation().GetImpl().GetElement(), Out);
+            Element(ToString(i) + ".extinfo", variable.GetCommonImpl().GetExtendedInfo().GetElement(), Out);
             if (variable.GetType() == Jovstat::TVariable::NUMERIC)
-                Element(ToString(i) + ".categories", dataset.GetNumericVariable(i).GetCategories(), Out);
+                Element(ToString(i) + ".categories", dataset.GetNumericVariable(i).GetCategories().GetImpl().GetElement(), Out);
             else if (variable.GetType() == Jovstat::TVariable::FIXEDSTRING)
-                Element(ToString(i) + ".categories", dataset.GetFixedStringVariable(i).GetCategories(), Out);
+                Element(ToString(i) + ".categories",
+                        dataset.GetFixedStringVariable(i).GetCategories().GetImpl().GetElement(), Out);
         }
     }
 }

@@ -33,25 +33,10 @@ namespace {
 {
     throw Jovstat::EVariableError(PALVORO_EXCEPTION_INFO(Message, "AVariableImpl::InvalidOp"));
 }
-[[noreturn]] void RaiseDocumentationError(const std::string& Message)
-{
-    throw Jovstat::EVariableDocumentationError(
-        PALVORO_EXCEPTION_INFO(Message, "TVariableDocumentationImpl::InvalidOp"));
-}
-[[noreturn]] void RaiseCategoriesError(const std::string& Message)
-{
-    throw Jovstat::ECategoriesError(PALVORO_EXCEPTION_INFO(Message, "TCategoriesImpl::InvalidOp"));
-}
 
 std::int32_t DataBlockID(const AVariableImpl& Variable)
 {
     return static_cast<std::int32_t>(Variable.GetIndexRecord().Read_uint32(Record::DataBlock));
-}
-
-std::string Compressed(const TKeptPartImpl& Part)
-{
-    const XML::TElement* element = Part.GetSaveElement();
-    return element ? XML::CompressElement(element) : std::string();
 }
 
 // The commit of a block a variable records at Offset.
@@ -223,33 +208,36 @@ std::string TVariableImpl::GetLabel()
     return MLabel;
 }
 
-std::unique_ptr<TKeptPartImpl> TVariableImpl::MakePart(const std::string& Name, FileUtils::TStoredPart& Part,
-                                                      std::int32_t, std::function<void()> AlsoOnChange)
-{
-    std::unique_ptr<XML::TElement> element;
-    if (!MIsVirtual && Part.ID > 0)
-        element = MOwner->ReadXMLBlock(Part.ID);
-    auto impl = std::make_unique<TKeptPartImpl>(
-        Name, Name == "VarDoc" ? RaiseDocumentationError : RaiseVariableError, std::move(element));
-    if (!MIsVirtual)
-        impl->SetHooks([this] { CheckModifiable(); },
-                       [this, &Part, AlsoOnChange] {
-                           Part.Changed = true;
-                           MOwner->MarkMetadataChanged();
-                           if (AlsoOnChange)
-                               AlsoOnChange();
-                       });
-    else if (AlsoOnChange)
-        impl->SetHooks({}, AlsoOnChange);
-    return impl;
-}
+// ---------------------------------------------------------------------------------------------
+// The documentation of a variable
 
 Jovstat::TVariableDocumentation& TVariableImpl::GetDocumentation()
 {
-    if (!MDocumentation)
+    if (MDocumentation)
+        return *MDocumentation;
+    AVariableDocumentationOwner* owner = this;
+    if (MIsVirtual)
+        MDocumentation = std::make_unique<Jovstat::TVariableDocumentation>();
+    else if (MDocumentationPart.ID > 0)
         MDocumentation = std::make_unique<Jovstat::TVariableDocumentation>(
-            MakePart("VarDoc", MDocumentationPart, Record::Documentation));
+            new TVariableDocumentationImpl(owner, MOwner->ReadXMLBlock(MDocumentationPart.ID)));
+    else
+        MDocumentation = std::make_unique<Jovstat::TVariableDocumentation>(new TVariableDocumentationImpl(owner));
     return *MDocumentation;
+}
+
+void TVariableImpl::CheckDocumentationModifiable()
+{
+    if (!MIsVirtual)
+        CheckModifiable();
+}
+
+void TVariableImpl::DocumentationChanged()
+{
+    if (MIsVirtual)
+        return;
+    MDocumentationPart.Changed = true;
+    MOwner->MarkMetadataChanged();
 }
 
 void TVariableImpl::SetDocumentation(const Jovstat::TVariableDocumentation& Documentation)
@@ -259,73 +247,50 @@ void TVariableImpl::SetDocumentation(const Jovstat::TVariableDocumentation& Docu
     GetDocumentation() = Documentation;
 }
 
-Jovstat::TKeptPart& TVariableImpl::GetExtendedInfo()
-{
-    if (!MExtendedInfo)
-        MExtendedInfo =
-            std::make_unique<Jovstat::TExtendedInfo>(MakePart("ExtVarInf", MExtendedInfoPart, Record::ExtendedInfo, [this] {
-                // The information replaced from outside holds other options: read them again.
-                if (MStatisticsOptions && !MWritingOptions)
-                    MStatisticsOptions->GetImpl().Reset(KeptOptionsElement());
-            }));
-    return *MExtendedInfo;
-}
+// ---------------------------------------------------------------------------------------------
+// The extended information of a variable
 
-std::unique_ptr<XML::TElement> TVariableImpl::KeptOptionsElement()
+TExtendedVarInfo& TVariableImpl::GetExtendedInfo()
 {
-    const XML::TElement& info = GetExtendedInfo().GetElement();
-    const XML::TElement* kept = nullptr;
-    for (unsigned k = 0; k < info.GetElementCount(); ++k) {
-        const XML::TElement* child = info.GetElement(k);
-        if (static_cast<const std::string&>(child->GetName()) != "StatOptions")
-            continue;
-        // Only one is read and the save replaces it: a second would come back stale.
-        if (kept)
-            InvalidFile("The 'ExtVarInf' element of variable '" + MName + "' holds more than one 'StatOptions' element.");
-        kept = child;
-    }
-    return std::unique_ptr<XML::TElement>(kept ? XML::CloneElement(kept) : nullptr);
+    if (MExtendedInfo)
+        return *MExtendedInfo;
+    AExtendedVarInfoOwner* owner = this;
+    if (MIsVirtual)
+        MExtendedInfo = std::make_unique<TExtendedVarInfo>();
+    else if (MExtendedInfoPart.ID > 0)
+        MExtendedInfo =
+            std::make_unique<TExtendedVarInfo>(&MOwner->GetOwner(), owner, MOwner->ReadXMLBlock(MExtendedInfoPart.ID));
+    else
+        MExtendedInfo = std::make_unique<TExtendedVarInfo>(&MOwner->GetOwner(), owner);
+    return *MExtendedInfo;
 }
 
 Jovstat::TStatisticsOptions& TVariableImpl::GetStatisticsOptions()
 {
-    if (MStatisticsOptions)
-        return *MStatisticsOptions;
-    AStatisticsOptionsOwner* owner = this;
-    std::unique_ptr<XML::TElement> kept = KeptOptionsElement();
-    std::unique_ptr<TStatisticsOptionsImpl> impl = kept ? std::make_unique<TStatisticsOptionsImpl>(owner, std::move(kept))
-                                                        : std::make_unique<TStatisticsOptionsImpl>(owner);
-    MStatisticsOptions = std::make_unique<Jovstat::TStatisticsOptions>(impl.release());
-    return *MStatisticsOptions;
+    return *GetExtendedInfo().GetStatisticsOptions();
 }
 
-void TVariableImpl::CheckOptionsModifiable()
+void TVariableImpl::CheckExtendedInfoModifiable()
 {
     if (!MIsVirtual)
         CheckModifiable();
 }
 
-void TVariableImpl::OptionsChanged(TStatisticsOptionsImpl& Options)
+void TVariableImpl::ExtendedInfoChanged()
 {
-    // The options' element goes last in the extended information, in place of the one read.
-    TKeptPartImpl& info = GetExtendedInfo().GetImpl();
-    struct TWriting {
-        bool& Flag;
-        ~TWriting() { Flag = false; }
-    } writing{MWritingOptions = true};
-    info.Modify([&Options](XML::TElement& Info) {
-        const XML::TElement* built = Options.GetElement();
-        for (unsigned k = 0; k < Info.GetElementCount(); ++k) {
-            XML::TElement* child = Info.GetElement(k);
-            if (static_cast<const std::string&>(child->GetName()) != "StatOptions")
-                continue;
-            Info.RemoveElement(child);
-            break;
-        }
-        if (built)
-            Info.AddElement(XML::CloneElement(built));
-    });
+    if (MIsVirtual)
+        return;
+    MExtendedInfoPart.Changed = true;
+    MOwner->MarkMetadataChanged();
 }
+
+void TVariableImpl::SetValueColWidth(std::int32_t Width) { GetExtendedInfo().SetValueColWidth(Width); }
+void TVariableImpl::SetLabelColWidth(std::int32_t Width) { GetExtendedInfo().SetLabelColWidth(Width); }
+void TVariableImpl::SetTimeDimension(bool TimeDimension) { GetExtendedInfo().SetIsTimeDimension(TimeDimension); }
+void TVariableImpl::SetRounding(double Rounding) { GetExtendedInfo().SetRounding(Rounding); }
+void TVariableImpl::SetGeographical(bool Geographical) { GetExtendedInfo().SetIsGeographical(Geographical); }
+void TVariableImpl::SetCellMarkingDocVar(const std::string& Name) { GetExtendedInfo().SetCellMarkingDocVar(Name); }
+void TVariableImpl::SetCellMarkingDataVar(const std::string& Name) { GetExtendedInfo().SetCellMarkingDataVar(Name); }
 
 std::int32_t TVariableImpl::GetMeasureLevel() const
 {
@@ -388,12 +353,14 @@ bool TVariableImpl::CreateNewBlocks()
     if (MLabelLoaded && MLabelPart.Changed && !FileUtils::PrepareStoredPart(*MOwner, MLabelPart, MLabel))
         return false;
     if (MDocumentation && MDocumentationPart.Changed) {
-        MDocumentationPart.Pending = Compressed(MDocumentation->GetImpl());
+        const XML::TElement* documentation = MDocumentation->GetImpl().GetElement();
+        MDocumentationPart.Pending = documentation ? XML::CompressElement(documentation) : std::string();
         if (!FileUtils::PrepareStoredPart(*MOwner, MDocumentationPart, MDocumentationPart.Pending))
             return false;
     }
     if (MExtendedInfo && MExtendedInfoPart.Changed) {
-        MExtendedInfoPart.Pending = Compressed(MExtendedInfo->GetImpl());
+        const XML::TElement* info = MExtendedInfo->GetElement();
+        MExtendedInfoPart.Pending = info ? XML::CompressElement(info) : std::string();
         if (!FileUtils::PrepareStoredPart(*MOwner, MExtendedInfoPart, MExtendedInfoPart.Pending))
             return false;
     }
@@ -482,18 +449,25 @@ Jovstat::TCategories& TCategoriesHolder::Get()
         if (MPart.ID > 0)
             element = MOwner.GetDataset().ReadXMLBlock(MPart.ID);
     }
-    auto impl = std::make_unique<TKeptPartImpl>("Categories", RaiseCategoriesError, std::move(element));
-    if (!MOwner.IsVirtual())
-        impl->SetHooks([this] { MOwner.CheckModifiable(); },
-                       [this] {
-                           MPart.Changed = true;
-                           if (MReplacing)
-                               MOwner.GetDataset().MarkDataChanged();
-                           else
-                               MOwner.GetDataset().MarkMetadataChanged();
-                       });
-    MCategories = std::make_unique<Jovstat::TCategories>(std::move(impl));
+    ACategoriesOwner* owner = MOwner.IsVirtual() ? nullptr : this;
+    auto impl = element ? std::make_unique<TCategoriesImpl>(owner, std::move(element))
+                        : std::make_unique<TCategoriesImpl>(owner);
+    MCategories = std::make_unique<Jovstat::TCategories>(impl.release());
     return *MCategories;
+}
+
+void TCategoriesHolder::CheckCategoriesModifiable()
+{
+    MOwner.CheckModifiable();
+}
+
+void TCategoriesHolder::CategoriesChanged()
+{
+    MPart.Changed = true;
+    if (MReplacing)
+        MOwner.GetDataset().MarkDataChanged();
+    else
+        MOwner.GetDataset().MarkMetadataChanged();
 }
 
 void TCategoriesHolder::Set(const Jovstat::TCategories& Categories)
@@ -513,7 +487,8 @@ bool TCategoriesHolder::CreateNewBlocks()
 {
     if (!MCategories || !MPart.Changed || MOwner.IsVirtual())
         return true;
-    MPart.Pending = Compressed(MCategories->GetImpl());
+    const XML::TElement* element = MCategories->GetImpl().GetElement();
+    MPart.Pending = element ? XML::CompressElement(element) : std::string();
     return FileUtils::PrepareStoredPart(MOwner.GetDataset(), MPart, MPart.Pending);
 }
 

@@ -15,7 +15,10 @@
 #include "fileutils/DataBuffer.h"
 #include "fileutils/StoredPart.h"
 #include "jovstat/Variable.h"
+#include "jovstat/impl/CategoriesImpl.h"
+#include "jovstat/impl/ExtendedVarInfo.h"
 #include "jovstat/impl/StatisticsOptionsImpl.h"
+#include "jovstat/impl/VariableDocumentationImpl.h"
 
 namespace FileUtils {
 class TDataBuffer;
@@ -56,7 +59,7 @@ protected:
     bool MReadOnly;
 };
 
-class TVariableImpl : public AVariableImpl, private AStatisticsOptionsOwner {
+class TVariableImpl : public AVariableImpl, private AExtendedVarInfoOwner, private AVariableDocumentationOwner {
 public:
     TVariableImpl(TDatasetImpl* Owner, std::int32_t Index, bool ReadOnly);
     TVariableImpl(TDatasetImpl* Owner, const std::string& Name, std::int32_t Kind);
@@ -71,10 +74,16 @@ public:
     std::string GetLabel();
     void SetDocumentation(const Jovstat::TVariableDocumentation& Documentation);
     Jovstat::TVariableDocumentation& GetDocumentation();
-    Jovstat::TKeptPart& GetExtendedInfo();
-    // The "StatOptions" of the extended information, read on first use; a change writes them
-    // back into it.
+    // The extended information, read from its block on first use.
+    TExtendedVarInfo& GetExtendedInfo();
     Jovstat::TStatisticsOptions& GetStatisticsOptions();
+    void SetValueColWidth(std::int32_t Width);
+    void SetLabelColWidth(std::int32_t Width);
+    void SetTimeDimension(bool TimeDimension);
+    void SetRounding(double Rounding);
+    void SetGeographical(bool Geographical);
+    void SetCellMarkingDocVar(const std::string& Name);
+    void SetCellMarkingDataVar(const std::string& Name);
     std::int32_t GetMeasureLevel() const;
 
     void SetRecordField(std::int32_t Offset, std::int32_t Value, std::int32_t& Held);
@@ -92,13 +101,11 @@ public:
     void SaveBlocks();
 
 private:
-    std::unique_ptr<TKeptPartImpl> MakePart(const std::string& Name, FileUtils::TStoredPart& Part,
-                                            std::int32_t Offset, std::function<void()> AlsoOnChange = {});
-    // A copy of the one "StatOptions" of the extended information, or null.
-    std::unique_ptr<XML::TElement> KeptOptionsElement();
     void LoadLabel();
-    void CheckOptionsModifiable() override;
-    void OptionsChanged(TStatisticsOptionsImpl& Options) override;
+    void CheckExtendedInfoModifiable() override;
+    void ExtendedInfoChanged() override;
+    void CheckDocumentationModifiable() override;
+    void DocumentationChanged() override;
 
     std::string MName;
     std::int32_t MVirtualKind = 0;
@@ -111,10 +118,8 @@ private:
     FileUtils::TStoredPart MLabelPart;
     std::unique_ptr<Jovstat::TVariableDocumentation> MDocumentation;
     FileUtils::TStoredPart MDocumentationPart;
-    std::unique_ptr<Jovstat::TKeptPart> MExtendedInfo;
+    std::unique_ptr<TExtendedVarInfo> MExtendedInfo;
     FileUtils::TStoredPart MExtendedInfoPart;
-    std::unique_ptr<Jovstat::TStatisticsOptions> MStatisticsOptions;
-    bool MWritingOptions = false;
 };
 
 // The cases of a data column that a variable holds in memory, packed as they stand in the file.
@@ -146,8 +151,8 @@ private:
     std::unique_ptr<FileUtils::TDataBuffer> MBuffer;
 };
 
-// Categories of numeric and fixed-string variables, kept whole in their block.
-class TCategoriesHolder {
+// Categories of numeric and fixed-string variables, read from their block on first use.
+class TCategoriesHolder : private ACategoriesOwner {
 public:
     TCategoriesHolder(AVariableImpl& Owner) : MOwner(Owner) {}
     Jovstat::TCategories& Get();
@@ -156,6 +161,9 @@ public:
     void SaveBlocks();
 
 private:
+    void CheckCategoriesModifiable() override;
+    void CategoriesChanged() override;
+
     AVariableImpl& MOwner;
     std::unique_ptr<Jovstat::TCategories> MCategories;
     FileUtils::TStoredPart MPart;

@@ -1,0 +1,377 @@
+// Categories of statistics dataset variables: single categories, geographic maps, level
+// descriptions and the list with its hierarchy rules, read from and written to their elements.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <functional>
+#include <sstream>
+
+#include "jovstat/Categories.h"
+#include "jovstat/Exceptions.h"
+#include "jovstat/impl/CategoriesImpl.h"
+#include "tests/fileutils/TestSupport.h"
+#include "xml/Document.h"
+#include "xml/Element.h"
+#include "xml/Parser.h"
+
+using namespace Jovstat;
+using JovstatImpl::TCategoriesImpl;
+using Testing::MessageOf;
+
+namespace {
+
+std::string Text(const XML::TElement* Element)
+{
+    if (!Element)
+        return "(none)";
+    std::ostringstream out;
+    Element->Write(out, std::string(), true, false);
+    return out.str();
+}
+
+std::unique_ptr<XML::TElement> Parse(const std::string& Text)
+{
+    XML::TParser parser;
+    std::unique_ptr<XML::TDocument> document(parser.ParseString(Text));
+    return std::unique_ptr<XML::TElement>(document->ReleaseRootElement());
+}
+
+struct TOwner : JovstatImpl::ACategoriesOwner {
+    int Changes = 0;
+    void CheckCategoriesModifiable() override {}
+    void CategoriesChanged() override { ++Changes; }
+};
+
+struct TListener : TCategories::AOnChangedEvent {
+    int Calls = 0;
+    void OnChanged(TCategories&) override { ++Calls; }
+};
+
+std::unique_ptr<TCategories> Read(const std::string& Xml, JovstatImpl::ACategoriesOwner* Owner = nullptr)
+{
+    return std::make_unique<TCategories>(new TCategoriesImpl(Owner, Parse(Xml)));
+}
+
+// "value:parent" of every category in order.
+std::string Order(const TCategories& Categories)
+{
+    std::string order;
+    for (std::int32_t k = 0; k < Categories.Count(); ++k) {
+        const TCategory& category = Categories.Get(k);
+        order += (k ? " " : "") + category.GetValue();
+        if (!category.GetParent().empty())
+            order += ":" + category.GetParent();
+    }
+    return order;
+}
+
+std::string Children(const TCategories& Categories, const std::string& Value)
+{
+    std::string children;
+    for (std::int32_t k = 0; k < Categories.ChildCount(Value); ++k)
+        children += (k ? " " : "") + Categories.GetChild(Value, k).GetValue();
+    return children;
+}
+
+TCategory Child(const std::string& Value, const std::string& Parent, const std::string& Label = std::string())
+{
+    TCategory category(Value);
+    category.SetParent(Parent);
+    if (!Label.empty())
+        category.SetLabel(Label);
+    return category;
+}
+
+} // namespace
+
+TEST(JovstatCategory, NumericReadingOfValueTexts)
+{
+    struct {
+        const char* Value;
+        bool Numeric;
+        double Number;
+    } const cases[] = {
+        {"7", true, 7},        {" 7", true, 7},         {"7 ", false, 0},   {"seven", false, 0},
+        {"1,5", false, 0},     {"1e3", true, 1000},     {"-3.5", true, -3.5}, {"1e999", false, 0},
+        {"-1e999", false, 0},  {"nan", false, 0},       {"inf", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Value);
+        const TCategory category{std::string(c.Value)};
+        EXPECT_EQ(category.HasNumericValue(), c.Numeric);
+        if (c.Numeric)
+            EXPECT_EQ(category.GetNumericValue(), c.Number);
+        else
+            EXPECT_EQ(MessageOf<ECategoryError>([&] { category.GetNumericValue(); }), "This is not a numeric category.");
+    }
+    // Read from an element, an empty value is accepted and reads as 0.
+    const TCategory empty(new JovstatImpl::TCategoryImpl(Parse(R"(<Category Value=""/>)")));
+    EXPECT_TRUE(empty.HasNumericValue());
+    EXPECT_EQ(empty.GetNumericValue(), 0);
+    EXPECT_EQ(MessageOf<ECategoryError>([] { TCategory refused{std::string()}; }), "Value can not be empty.");
+}
+
+TEST(JovstatCategory, NumbersGiveTheirShortText)
+{
+    EXPECT_EQ(TCategory(2.0, "Two").GetValue(), "2");
+    EXPECT_EQ(Text(TCategory(2.0, "Two").GetImpl().GetElement()), R"(<Category Value="2" Label="Two"/>)");
+    EXPECT_EQ(TCategory(0.1, "").GetValue(), "0.1");
+    const TCategory third(1.0 / 3, "");
+    EXPECT_EQ(third.GetValue(), "0.333333333333333");
+    EXPECT_EQ(third.GetNumericValue(), 1.0 / 3);
+    EXPECT_NO_THROW(TCategory(1e300, ""));
+    EXPECT_EQ(MessageOf<ECategoryError>([] { TCategory(DBL_MAX, ""); }), "Value can not be SYSMISS.");
+}
+
+TEST(JovstatCategory, LabelsHoldAtMost255UTF16Units)
+{
+    const std::string emoji = "\xf0\x9f\x98\x80";
+    struct {
+        std::string Label;
+        bool Accepted;
+    } const cases[] = {
+        {std::string(255, 'a'), true},
+        {std::string(256, 'a'), false},
+        {[] { std::string s; for (int k = 0; k < 255; ++k) s += "\xc3\xa6"; return s; }(), true},
+        {std::string(253, 'a') + emoji, true},
+        {std::string(254, 'a') + emoji, false},
+    };
+    for (const auto& c : cases) {
+        TCategory category("1");
+        category.SetLabel("old");
+        if (c.Accepted) {
+            category.SetLabel(c.Label);
+            EXPECT_EQ(category.GetLabel(), c.Label);
+        } else {
+            EXPECT_EQ(MessageOf<ECategoryError>([&] { category.SetLabel(c.Label); }), "Label longer than 255 characters.");
+            EXPECT_EQ(category.GetLabel(), "old");
+        }
+    }
+    // Labels from numbers and from elements are not measured.
+    EXPECT_EQ(TCategory(1, std::string(300, 'x')).GetLabel().size(), 300u);
+}
+
+TEST(JovstatCategory, ElementsAreKeptUntilAChange)
+{
+    const std::string read = R"(<Category Value="1" Label="One" Extra="x"><Text>T</Text><More/></Category>)";
+    TCategory category(new JovstatImpl::TCategoryImpl(Parse(read)));
+    EXPECT_EQ(category.GetParent(), "");
+    EXPECT_EQ(Text(category.GetImpl().GetElement()), read);
+    TCategory copy(category);
+    EXPECT_EQ(Text(copy.GetImpl().GetElement()), R"(<Category Value="1" Label="One"><Text>T</Text></Category>)");
+    category.SetParent("0");
+    EXPECT_EQ(Text(category.GetImpl().GetElement()),
+              R"(<Category Value="1" Label="One" Parent="0"><Text>T</Text></Category>)");
+    // Equality compares the four texts, not the transient flag or the numeric reading.
+    copy.SetTransientFlag(true);
+    EXPECT_TRUE(copy == TCategory(new JovstatImpl::TCategoryImpl(Parse(read))));
+    EXPECT_FALSE(TCategory("1") == TCategory("1.0"));
+    EXPECT_EQ(MessageOf<ECategoryError>([] { JovstatImpl::TCategoryImpl(Parse("<Cat Value=\"1\"/>")); }),
+              "Expected 'Category' element, got 'Cat' element.");
+    EXPECT_EQ(MessageOf<ECategoryError>([] { JovstatImpl::TCategoryImpl(Parse("<Category/>")); }),
+              "'Category' element is missing attribute 'Value'.");
+}
+
+TEST(JovstatGeoMap, EditsItsElementAndCopiesDeeply)
+{
+    TGeoMap map("maps/a.svg");
+    EXPECT_EQ(Text(&map.GetImpl().GetElement()), R"(<GeoMap URI="maps/a.svg"/>)");
+    map.SetFormat("svg");
+    map.SetDescription("first");
+    map.SetDescription("second");
+    EXPECT_EQ(Text(&map.GetImpl().GetElement()), R"(<GeoMap URI="maps/a.svg" Format="svg"><Desc>second</Desc></GeoMap>)");
+    TGeoMap copy(map);
+    copy.SetFormat("");
+    copy.SetDescription("");
+    EXPECT_EQ(Text(&copy.GetImpl().GetElement()), R"(<GeoMap URI="maps/a.svg"/>)");
+    EXPECT_EQ(map.GetFormat(), "svg");
+    map = map;
+    EXPECT_EQ(map.GetDescription(), "second");
+    EXPECT_EQ(MessageOf<EGeoMapError>([] { TGeoMap refused{std::string()}; }), "URI can not be empty.");
+    EXPECT_EQ(MessageOf<EGeoMapError>([] { JovstatImpl::TGeoMapImpl(Parse("<Map URI=\"x\"/>")); }),
+              "Expected 'GeoMap' element, got 'Map' element.");
+}
+
+TEST(JovstatCategories, SequencesKeepOrderParentsChildrenAndNotices)
+{
+    // Each sequence starts from A, B (child of A), C.
+    struct {
+        const char* Name;
+        std::function<void(TCategories&)> Steps;
+        const char* Order;
+        const char* ChildrenOfA;
+        int Notices;
+    } const cases[] = {
+        {"nothing", [](TCategories&) {}, "A B:A C", "B", 0},
+        {"a new A gives up its place", [](TCategories& c) { c.Add(TCategory("A")); }, "C B A", "", 1},
+        {"label only keeps the place", [](TCategories& c) { c.Set("C", Child("C", "", "Sea")); }, "A B:A C", "B", 1},
+        {"transient flag only is no change",
+         [](TCategories& c) {
+             TCategory same("C");
+             same.SetTransientFlag(true);
+             c.Set("C", same);
+         },
+         "A B:A C", "B", 0},
+        {"re-key carries the children", [](TCategories& c) { c.Set("A", TCategory("D")); }, "D B:D C", "", 1},
+        {"a new parent moves to the end",
+         [](TCategories& c) {
+             c.Set("A", Child("A", "C"));
+             c.Set("A", TCategory("A"));
+         },
+         "B:A C A", "B", 2},
+        {"erase frees the children",
+         [](TCategories& c) {
+             c.Add(Child("E", "A"));
+             c.Erase(std::string("A"));
+         },
+         "C B E", "", 2},
+        {"erase by number and position",
+         [](TCategories& c) {
+             c.Add(TCategory(2, ""));
+             c.Erase(2.0);
+             c.Erase(2);
+         },
+         "A B:A", "B", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TOwner owner;
+        TCategories categories(new TCategoriesImpl(&owner));
+        categories.Add(TCategory("A"));
+        categories.Add(Child("B", "A"));
+        categories.Add(TCategory("C"));
+        TListener listener;
+        categories.OnChanged.Attach(&listener);
+        owner.Changes = 0;
+        c.Steps(categories);
+        EXPECT_EQ(Order(categories), c.Order);
+        if (categories.Contains(std::string("A"))) {
+            EXPECT_EQ(Children(categories, "A"), c.ChildrenOfA);
+        }
+        EXPECT_EQ(owner.Changes, c.Notices);
+        EXPECT_EQ(listener.Calls, c.Notices);
+    }
+}
+
+TEST(JovstatCategories, RefusedChangesLeaveTheListAsItWas)
+{
+    TOwner owner;
+    TCategories categories(new TCategoriesImpl(&owner));
+    categories.Add(TCategory("A"));
+    categories.Add(Child("B", "A"));
+    categories.Add(Child("C", "B"));
+    owner.Changes = 0;
+    struct {
+        std::function<void()> Step;
+        const char* Message;
+    } const cases[] = {
+        {[&] { categories.Add(Child("D", "X")); }, "There is no value=X."},
+        {[&] { categories.Add(Child("D", "D")); }, "Value='D' appeared more than once in the same branch. Cycle in the hierarchy."},
+        {[&] { categories.Set("A", Child("A", "C")); }, "Value='A' appeared more than once in the same branch. Cycle in the hierarchy."},
+        {[&] { categories.Set("A", TCategory("B")); }, "A category with value='B' already exist."},
+        {[&] { categories.Set("Z", TCategory("Z")); }, "There is no value=Z."},
+        {[&] { categories.Set("A", Child("D", "A")); }, "There is no value=A."},
+        {[&] { categories.Get(3); }, "Index(3) out of bounds."},
+        {[&] { categories.Erase(std::string("Q")); }, "There is no value=Q."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(MessageOf<ECategoriesError>(c.Step), c.Message);
+        EXPECT_EQ(Order(categories), "A B:A C:B");
+        EXPECT_EQ(Children(categories, "A"), "B");
+        EXPECT_EQ(owner.Changes, 0);
+    }
+    // Re-added below its former grandchild is no cycle: its children lost it as parent first.
+    categories.Add(Child("A", "C"));
+    EXPECT_EQ(Order(categories), "C:B B A:C");
+    EXPECT_FALSE(categories.Contains(DBL_MAX));
+    EXPECT_TRUE(categories.Contains(std::string("A")));
+}
+
+TEST(JovstatCategories, ReadsInDocumentOrderAndRefusesDamage)
+{
+    auto read = Read(R"(<Categories Kept="1"><Unknown/><Category Value="A"/><Category Value="B" Parent="A"/>)"
+                     R"(<Category Value="C"/></Categories>)");
+    EXPECT_EQ(Order(*read), "A B:A C");
+    EXPECT_EQ(Children(*read, "A"), "B");
+    // What the list does not read goes back first.
+    EXPECT_EQ(Text(read->GetImpl().GetElement()),
+              R"(<Categories Kept="1"><Unknown/><Category Value="A"/><Category Value="B" Parent="A"/>)"
+              R"(<Category Value="C"/></Categories>)");
+    struct {
+        const char* Xml;
+        const char* Message;
+    } const refused[] = {
+        {R"(<Categories><Category Value="B" Parent="X"/></Categories>)", "There is no value=X."},
+        {R"(<Categories><Category Value="Z"/><Category Value="A" Parent="B"/><Category Value="B" Parent="A"/></Categories>)",
+         "Value='A' appeared more than once in the same branch. Cycle in the hierarchy."},
+        {R"(<Other/>)", "Expected 'Categories' element, got 'Other' element."},
+    };
+    for (const auto& c : refused)
+        EXPECT_EQ(MessageOf<ECategoriesError>([&] { Read(c.Xml); }), c.Message);
+    EXPECT_EQ(MessageOf<EInvalidFile>([] { Read(R"(<Categories><Category Value="1"/><Category Value="1"/></Categories>)"); }),
+              "Value='1' appeared more than once in the 'Categories' element.");
+}
+
+TEST(JovstatCategories, ADeepChainReadsInLinearTime)
+{
+    const int depth = 100000;
+    std::string xml = "<Categories>";
+    for (int k = 0; k < depth; ++k)
+        xml += "<Category Value=\"" + std::to_string(k) + "\"" + (k ? " Parent=\"" + std::to_string(k - 1) + "\"" : "") + "/>";
+    xml += "</Categories>";
+    // A check that walks each branch from its start would take hours here; the single walk over
+    // all branches reads it in well under a second.
+    auto read = Read(xml);
+    EXPECT_EQ(read->Count(), depth);
+    EXPECT_EQ(read->Get(depth - 1).GetParent(), std::to_string(depth - 2));
+}
+
+TEST(JovstatCategoryLevels, LabelsAndMapsPerLevel)
+{
+    TOwner owner;
+    TCategories categories(new TCategoriesImpl(&owner));
+    TCategoryLevelDescriptions& levels = categories.GetLevelDescriptions();
+    levels.SetLabel(2, "Region");
+    EXPECT_EQ(Text(levels.GetImpl().GetElement()), R"(<LevelsDesc><LevelDesc ID="2" Label="Region"/></LevelsDesc>)");
+    levels.SetLabel(2, "Region");
+    EXPECT_EQ(owner.Changes, 1);
+    levels.SetLabel(2, "");
+    EXPECT_EQ(levels.GetImpl().GetElement(), nullptr);
+    EXPECT_EQ(categories.GetImpl().GetElement(), nullptr);
+    // The variable's own map at level -1 is saved also without categories.
+    levels.SetGeoMap(-1, TGeoMap("whole.svg"));
+    levels.SetLabel(-1, "All");
+    levels.SetGeoMap(-1, TGeoMap("second.svg"));
+    levels.SetLabel(-1, "");
+    EXPECT_TRUE(levels.HasGeoMap(-1));
+    EXPECT_EQ(levels.GetGeoMap(-1).GetURI(), "second.svg");
+    EXPECT_EQ(Text(categories.GetImpl().GetElement()),
+              R"(<Categories><LevelsDesc><LevelDesc ID="-1"><GeoMap URI="second.svg"/></LevelDesc></LevelsDesc></Categories>)");
+    EXPECT_EQ(MessageOf<ECategoriesError>([&] { levels.GetGeoMap(3); }), "There doesn't exist a GeoMap at level 3.");
+    // A copy describes the same levels and tells only its own owner.
+    TCategories copy(categories);
+    copy.GetLevelDescriptions().SetLabel(1, "Top");
+    EXPECT_EQ(levels.GetLabel(1), "");
+    EXPECT_EQ(copy.GetLevelDescriptions().GetGeoMap(-1).GetURI(), "second.svg");
+    EXPECT_EQ(owner.Changes, 6);
+}
+
+TEST(JovstatCategoryLevels, ReadingRefusesDamage)
+{
+    auto read = Read(R"(<Categories><LevelsDesc><Other/><LevelDesc ID="1" Label="Top" X="y"/></LevelsDesc></Categories>)");
+    read->GetLevelDescriptions().SetLabel(1, "");
+    EXPECT_EQ(Text(read->GetImpl().GetElement()),
+              R"(<Categories><LevelsDesc><Other/><LevelDesc ID="1" X="y"/></LevelsDesc></Categories>)");
+    EXPECT_EQ(MessageOf<ECategoriesError>([] { Read("<Categories><LevelsDesc><LevelDesc/></LevelsDesc></Categories>"); }),
+              "'LevelDesc' element is missing attribute 'ID'.");
+    EXPECT_EQ(MessageOf<EInvalidFile>([] { Read(R"(<Categories><LevelsDesc><LevelDesc ID="x"/></LevelsDesc></Categories>)"); }),
+              "The string \"x\" couldn't be converted to a variable of type int.");
+    EXPECT_EQ(MessageOf<EInvalidFile>([] {
+                  Read(R"(<Categories><LevelsDesc><LevelDesc ID="1"/><LevelDesc ID="1"/></LevelsDesc></Categories>)");
+              }),
+              "More than one 'LevelDesc' element has the ID 1.");
+    EXPECT_EQ(MessageOf<EGeoMapError>([] {
+                  Read(R"(<Categories><LevelsDesc><LevelDesc ID="1"><GeoMap/></LevelDesc></LevelsDesc></Categories>)");
+              }),
+              "'GeoMap' element is missing attribute 'URI'.");
+}
