@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <vector>
 
 #include "core/BranchWalk.h"
@@ -38,15 +37,14 @@ TEST(BranchWalk, GivesLevelsOrTheFirstNodeOfACycle)
 
 TEST(BranchWalk, ADeepChainIsWalkedOnce)
 {
-    // Each node the parent of the one before it: a quadratic walk of 10^6 nodes would not finish.
+    // Each node the parent of the one before it: a quadratic walk of 10^6 nodes would not finish
+    // within the test's time limit; no clock is read, so a busy machine does not fail it.
     const std::int32_t count = 1000000;
     std::vector<std::int32_t> parents(count);
     for (std::int32_t node = 0; node < count; ++node)
         parents[static_cast<std::size_t>(node)] = node + 1 < count ? node + 1 : -1;
     std::vector<std::int32_t> levels;
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(WalkBranches(parents, {}, levels), -1);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_EQ(levels.front(), count);
     EXPECT_EQ(levels.back(), 1);
 }

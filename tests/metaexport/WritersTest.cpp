@@ -1,7 +1,12 @@
 // Golden fragments of the section writers over small built studies.
 #include "tests/metaexport/DDITesting.h"
 
+#include <vector>
+
+#include "core/Date.h"
+#include "metaexport/DublinCoreExport.h"
 #include "palvoro/container/VarGroups.h"
+#include "palvoro/resources/ResDescDate.h"
 
 namespace {
 
@@ -14,12 +19,6 @@ std::string Faults(const std::vector<std::string>& Faults)
     for (const std::string& fault : Faults)
         text += fault + "\n";
     return text;
-}
-
-std::string DataDscr(const Palvoro::TStudy& Study)
-{
-    const auto document = Codebook(Study);
-    return Text(*document->GetRootElement()->GetElement("dataDscr"));
 }
 
 TEST(DDIWritersTest, FileDescriptionsNameTheirDatasetKeysAndRelations)
@@ -47,3 +46,119 @@ TEST(DDIWritersTest, FileDescriptionsNameTheirDatasetKeysAndRelations)
 }
 
 } // namespace
+
+namespace {
+
+std::string GroupDef(const std::string& ID, const std::string& Type, const std::string& Label,
+                     const std::vector<int>& Vars, const std::vector<std::string>& SubGroups)
+{
+    std::string text = "<VarGroupDef DEFID=\"" + ID + "\"><Description Type=\"" + Type + "\" Label=\"" + Label + "\"/>";
+    if (!Vars.empty()) {
+        text += "<Vars>";
+        for (const int id : Vars)
+            text += "<Var ID=\"" + std::to_string(id) + "\"/>";
+        text += "</Vars>";
+    }
+    for (const std::string& group : SubGroups)
+        text += "<VarGroup DEFREF=\"" + group + "\"/>";
+    return text + "</VarGroupDef>";
+}
+
+TEST(DDIWritersTest, VariableGroupsComeInTwoPassesUnderIDsThatAreXMLNames)
+{
+    // Top-level groups first, in their order (a definition also used as a sub-group at its
+    // first top-level use), then the rest in definition order; IDs that are no XML name are
+    // mended, a number added where the mended form is taken.
+    const std::string groups =
+        "<VarGroups><VarGroupDefs>" + GroupDef("1", "multipleresp", "  ", {5, 2, 9}, {"SUB"}) +
+        GroupDef("a b", "other", "", {}, {"TWICE"}) + GroupDef("_1", "section", "Taken", {2}, {}) +
+        GroupDef("a!b", "grid", "", {9}, {}) + GroupDef("SUB", "subject", "", {9}, {}) +
+        GroupDef("UNUSED", "version", "Nobody's", {}, {}) + GroupDef("TWICE", "display", "", {5}, {}) +
+        "</VarGroupDefs><VarGroup DEFREF=\"a b\"/><VarGroup DEFREF=\"1\"/><VarGroup DEFREF=\"TWICE\"/>"
+        "<VarGroup DEFREF=\"a!b\"/></VarGroups>";
+    TStudyFixture study("section VarGroups\n" + groups + "\nend\n" +
+                        OneDataset(0, "var 2 numeric a\nvar 5 numeric b\nvar 9 numeric c\n"));
+    const auto document = Codebook(*study);
+    EXPECT_EQ(ChildrenText(*document->GetRootElement()->GetElement("dataDscr"), "varGrp"),
+              "<varGrp ID=\"_ab\" type=\"other\" varGrp=\"TWICE\"/>"
+              "<varGrp ID=\"_1_2\" type=\"multipleResp\" var=\"V5 V2 V9\" varGrp=\"SUB\"><labl><![CDATA[  ]]></labl></varGrp>"
+              "<varGrp ID=\"TWICE\" type=\"display\" var=\"V5\"/>"
+              "<varGrp ID=\"_ab_2\" type=\"grid\" var=\"V9\"/>"
+              "<varGrp ID=\"_1\" type=\"section\" var=\"V2\"><labl>Taken</labl></varGrp>"
+              "<varGrp ID=\"SUB\" type=\"subject\" var=\"V9\"/>"
+              "<varGrp ID=\"UNUSED\" type=\"version\"><labl>Nobody's</labl></varGrp>");
+    EXPECT_EQ(Faults(CheckCodebook(*document->GetRootElement())), "");
+
+    TStudyFixture none(OneDataset(0, "var 1 numeric a\n"));
+    EXPECT_EQ(ChildrenText(*Codebook(*none)->GetRootElement()->GetElement("dataDscr"), "varGrp"), "");
+    EXPECT_EQ(DDI::GetVarIDRefs({9, 2, 5}), "V2 V5 V9");
+}
+
+// The citation's production statement of a document description whose funding list is Fundings.
+std::string FundingElements(const std::string& Fundings)
+{
+    TStudyFixture study("section DocDesc\n<DocDesc><Citation><ProdStmt><Fundings>" + Fundings +
+                        "</Fundings></ProdStmt></Citation></DocDesc>\nend\n");
+    const auto document = Codebook(*study);
+    const XML::TElement& production =
+        *document->GetRootElement()->GetElement("docDscr")->GetElement("citation")->GetElement("prodStmt");
+    return ChildrenText(production, "fundAg") + ChildrenText(production, "grantNo");
+}
+
+TEST(DDIWritersTest, GrantNumbersAreSharedOrNamedByTheirAgency)
+{
+    const struct {
+        std::string Fundings;
+        std::string Elements;
+    } cases[] = {
+        {"<Funding Agency=\"A\" GrantNumber=\"12\"/><Funding Agency=\"B\" GrantNumber=\"12\"/>",
+         "<fundAg>A</fundAg><fundAg>B</fundAg><grantNo>12</grantNo>"},
+        {"<Funding Agency=\"A\" Abbreviation=\"AA\" GrantNumber=\"12\"/><Funding Agency=\"B\" GrantNumber=\"34\"/>",
+         "<fundAg abbr=\"AA\">A</fundAg><fundAg>B</fundAg>"
+         "<grantNo agency=\"AA\">12</grantNo><grantNo agency=\"B\">34</grantNo>"},
+        {"<Funding Agency=\"A\" GrantNumber=\"12\"/><Funding Agency=\"B\"/>",
+         "<fundAg>A</fundAg><fundAg>B</fundAg><grantNo agency=\"A\">12</grantNo>"},
+        {"<Funding Agency=\"A\"/>", "<fundAg>A</fundAg>"},
+        // No agency: no fundAg and no say in the shared number, its own grantNo only among several.
+        {"<Funding Abbreviation=\"X\" GrantNumber=\"7\"/><Funding Agency=\"A\" GrantNumber=\"12\"/>",
+         "<fundAg>A</fundAg><grantNo>12</grantNo>"},
+        {"<Funding Abbreviation=\"X\" GrantNumber=\"7\"/><Funding Agency=\"A\" GrantNumber=\"12\"/>"
+         "<Funding Agency=\"B\" GrantNumber=\"34\"/>",
+         "<fundAg>A</fundAg><fundAg>B</fundAg><grantNo agency=\"X\">7</grantNo>"
+         "<grantNo agency=\"A\">12</grantNo><grantNo agency=\"B\">34</grantNo>"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FundingElements(c.Fundings), c.Elements) << c.Fundings;
+}
+
+} // namespace
+
+namespace {
+
+TEST(DDIWritersTest, DublinCoreDatesKeepWhatIsSet)
+{
+    const struct {
+        int Year, Month, Day, Hours, Minutes;
+        std::string Text;
+    } cases[] = {
+        {2023, -1, -1, -1, -1, "2023-01-01"},
+        {2023, 10, -1, -1, -1, "2023-10-01"},
+        {2023, 10, 3, 9, 5, "2023-10-03T09:05"},
+        {2023, 10, 3, 14, -1, "2023-10-03"},
+    };
+    for (const auto& c : cases) {
+        Utils::TDate calendar;
+        calendar.SetYear(c.Year);
+        if (c.Month > 0)
+            calendar.SetMonth(c.Month);
+        if (c.Day > 0)
+            calendar.SetDay(c.Day);
+        Palvoro::TDate date;
+        date.SetDate(calendar);
+        date.SetTime(c.Hours, c.Minutes);
+        EXPECT_EQ(DublinCore::FormatDCDate(date), c.Text) << c.Text;
+    }
+}
+
+} // namespace
+

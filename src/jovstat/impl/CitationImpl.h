@@ -43,7 +43,7 @@ private:
     std::string MTitle, MSubTitle, MAltTitle, MParaTitle, MIDNo;
 };
 
-class TProductionStatementImpl : public TLinkManager {
+class TProductionStatementImpl final : public TLinkManager {
 public:
     explicit TProductionStatementImpl(TCitationImpl* Owner);
     // The owner is stored before reading: a production place read passes a change up to the
@@ -73,7 +73,7 @@ private:
     std::unique_ptr<Jovstat::TFundings> MFundings;
 };
 
-class TDistributorStatementImpl : public TPartsManager<Jovstat::TContacts, TContactsImpl> {
+class TDistributorStatementImpl final : public TPartsManager<Jovstat::TContacts, TContactsImpl> {
 public:
     explicit TDistributorStatementImpl(TCitationImpl* Owner);
     TDistributorStatementImpl(TCitationImpl* Owner, std::unique_ptr<XML::TElement>&& Element);
@@ -131,7 +131,7 @@ private:
     std::string MText, MLocation, MCallNumber, MURI;
 };
 
-class TCitationImpl : public TLinkManager, public TPartsManager<Jovstat::TVersion, TVersionImpl> {
+class TCitationImpl final : public TLinkManager, public TPartsManager<Jovstat::TVersion, TVersionImpl> {
 public:
     using TOwner = TPartsManager<Jovstat::TCitation, TCitationImpl>;
 

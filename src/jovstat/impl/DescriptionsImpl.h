@@ -52,7 +52,7 @@ protected:
     std::unique_ptr<XML::TSectionElement> MSection;
 };
 
-class TDocumentDescriptionImpl : public TLinkManager,
+class TDocumentDescriptionImpl final : public TLinkManager,
                                  public TPartsManager<Jovstat::TCitation, TCitationImpl>,
                                  private TSection {
 public:
@@ -78,7 +78,7 @@ private:
     std::unique_ptr<Jovstat::TLinkedText> MNotes;
 };
 
-class TFileDescriptionImpl : public TLinkManager,
+class TFileDescriptionImpl final : public TLinkManager,
                              public TPartsManager<Jovstat::TVersion, TVersionImpl>,
                              private TSection {
 public:
@@ -108,7 +108,7 @@ private:
 class TStudyScopeImpl;
 class TStudyDescriptionImpl;
 
-class TSummaryDataDescriptionImpl : public TLinkManager, private TSection {
+class TSummaryDataDescriptionImpl final : public TLinkManager, private TSection {
 public:
     explicit TSummaryDataDescriptionImpl(TStudyScopeImpl* Owner);
     TSummaryDataDescriptionImpl(TStudyScopeImpl* Owner, std::unique_ptr<XML::TElement>&& Element);
@@ -140,7 +140,7 @@ private:
     std::unique_ptr<Jovstat::TLinkedText> MDataKind;
 };
 
-class TStudyScopeImpl : public TLinkManager,
+class TStudyScopeImpl final : public TLinkManager,
                         public TPartsManager<Jovstat::TKeywords, TKeywordsImpl>,
                         private TSection {
 public:
@@ -167,7 +167,7 @@ private:
     std::unique_ptr<Jovstat::TLinkedText> MNotes;
 };
 
-class TMethodologyImpl : public TLinkManager, private TSection {
+class TMethodologyImpl final : public TLinkManager, private TSection {
 public:
     // The linked texts in written order; Sampling and the collectors stand between them.
     enum TText {
@@ -196,7 +196,7 @@ private:
 
 class TAccessConditionsImpl;
 
-class TAvailabilityImpl : public TLinkManager, private TSection {
+class TAvailabilityImpl final : public TLinkManager, private TSection {
 public:
     // OrigArchive, Status, Extent, Completeness, FileCount, Notes.
     enum TText { OrigArchive, Status, Extent, Completeness, FileCount, Notes, TextCount };
@@ -251,7 +251,7 @@ private:
     std::string MURI;
 };
 
-class TUseStatementImpl : public TLinkManager,
+class TUseStatementImpl final : public TLinkManager,
                           public TPartsManager<Jovstat::TContacts, TContactsImpl>,
                           private TSection {
 public:
@@ -278,7 +278,7 @@ private:
     std::unique_ptr<Jovstat::TLinkedText> MTexts[TextCount];
 };
 
-class TAccessConditionsImpl : public TLinkManager, private TSection {
+class TAccessConditionsImpl final : public TLinkManager, private TSection {
 public:
     explicit TAccessConditionsImpl(TStudyDescriptionImpl* Owner);
     TAccessConditionsImpl(TStudyDescriptionImpl* Owner, std::unique_ptr<XML::TElement>&& Element);
@@ -367,7 +367,7 @@ private:
     std::unique_ptr<Jovstat::TOtherMaterials> MLists[4];
 };
 
-class TStudyDescriptionImpl : public TPartsManager<Jovstat::TCitation, TCitationImpl>, private TSection {
+class TStudyDescriptionImpl final : public TPartsManager<Jovstat::TCitation, TCitationImpl>, private TSection {
 public:
     explicit TStudyDescriptionImpl(TDescriptionOwner* Owner);
     TStudyDescriptionImpl(TDescriptionOwner* Owner, std::unique_ptr<XML::TElement>&& Element);

@@ -11,7 +11,7 @@
 
 namespace JovstatImpl {
 
-class TVersionImpl : public TLinkManager {
+class TVersionImpl final : public TLinkManager {
 public:
     using TOwner = TPartsManager<Jovstat::TVersion, TVersionImpl>;
 
