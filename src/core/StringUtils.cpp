@@ -254,9 +254,67 @@ std::string TextToHTML(const std::string& Text)
     return EscapeHTML(Unicode::UTF8ToAnsi(Text));
 }
 
+namespace {
+
+// The length of the well-formed UTF-8 sequence at Text[At], 0 when the bytes there are none
+// (stray continuation byte, overlong form, surrogate, beyond U+10FFFF, cut by the end).
+std::size_t WellFormedUTF8Length(const std::string& Text, std::size_t At)
+{
+    const auto byte = [&](std::size_t I) { return static_cast<unsigned char>(Text[I]); };
+    const unsigned char first = byte(At);
+    if (first < 0x80)
+        return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (first >= 0xC2 && first <= 0xDF)
+        length = 2;
+    else if (first >= 0xE0 && first <= 0xEF) {
+        length = 3;
+        if (first == 0xE0)
+            low = 0xA0;
+        else if (first == 0xED)
+            high = 0x9F;
+    } else if (first >= 0xF0 && first <= 0xF4) {
+        length = 4;
+        if (first == 0xF0)
+            low = 0x90;
+        else if (first == 0xF4)
+            high = 0x8F;
+    } else
+        return 0;
+    if (At + length > Text.size())
+        return 0;
+    if (byte(At + 1) < low || byte(At + 1) > high)
+        return 0;
+    for (std::size_t i = 2; i < length; ++i)
+        if (byte(At + i) < 0x80 || byte(At + i) > 0xBF)
+            return 0;
+    return length;
+}
+
+} // namespace
+
+std::string WellFormedUTF8(const std::string& Text)
+{
+    std::string result;
+    result.reserve(Text.size());
+    for (std::size_t i = 0; i < Text.size();) {
+        const std::size_t length = WellFormedUTF8Length(Text, i);
+        const unsigned char c = static_cast<unsigned char>(Text[i]);
+        if (length == 0 || (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) {
+            result += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            result.append(Text, i, length);
+            i += length;
+        }
+    }
+    return result;
+}
+
 std::string TextToHTMLUTF8(const std::string& Text)
 {
-    return EscapeHTML(Text);
+    return EscapeHTML(WellFormedUTF8(Text));
 }
 
 std::int32_t SplitString(const std::string& Text, const std::string& Separators, std::vector<std::string>& Result,

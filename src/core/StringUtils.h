@@ -48,7 +48,12 @@ std::string AnsiToOem(const std::string& Text);
 // "&nbsp;", and the double quote, "&" and "<" as entities.
 std::string TextToHTML(const std::string& Text);
 // The same escapes over UTF-8 text that stays UTF-8: for pages that Qt shows, which take Unicode.
+// Goes through WellFormedUTF8 first.
 std::string TextToHTMLUTF8(const std::string& Text);
+// Malformed UTF-8 (stray or missing continuation bytes, overlong forms, surrogates, beyond
+// U+10FFFF) and the control characters HTML does not allow (C0 but tab, line feed and carriage
+// return; DEL) become U+FFFD, one per byte, so that a page is always UTF-8.
+std::string WellFormedUTF8(const std::string& Text);
 
 // Cuts the text at every separator character. TrimWhole trims (Trim) the whole text first and
 // keeps the pieces as cut; otherwise each piece is trimmed. An empty text gives one empty piece.

@@ -205,6 +205,11 @@ TEST(StringUtils, TextToHTMLConvertsToAnsiAndEscapes)
         // The UTF-8 form escapes the same and keeps every character.
         {"TextToHTMLUTF8", TextToHTMLUTF8, "a  <b> & \"caf\xC3\xA9\"\r\n\xE2\x82\xAC",
          "a &nbsp;&lt;b> &amp; &quot;caf\xC3\xA9&quot;<br/>\xE2\x82\xAC"},
+        // Bytes that are not UTF-8 (a raw ANSI byte, a cut sequence, an overlong form, a
+        // surrogate) and control characters become U+FFFD, one per byte, so a page stays UTF-8.
+        {"TextToHTMLUTF8", TextToHTMLUTF8, "caf\xE9\x01\tx\xC0\xAF\xED\xA0\x80\xE2\x82",
+         "caf\xEF\xBF\xBD\xEF\xBF\xBD\tx\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"
+         "\xEF\xBF\xBD\xEF\xBF\xBD"},
     });
 }
 
