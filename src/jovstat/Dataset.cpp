@@ -106,6 +106,16 @@ TPlausibleValueGroups& TDataset::GetPlausibleValueGroups()
     return MImpl->GetExtendedDatasetInfo().GetPlausibleValueGroups();
 }
 
+void TDataset::SetWeightVariables(const std::set<std::string>& Names)
+{
+    MImpl->SetWeightVariables(Names);
+}
+
+std::set<std::string> TDataset::GetWeightVariables() const
+{
+    return MImpl->GetWeightVariables();
+}
+
 void TDataset::SetDefaultMapVariable(const std::string& Name)
 {
     MImpl->SetDefaultMapVariable(Name);

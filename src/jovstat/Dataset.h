@@ -78,6 +78,9 @@ public:
 
     // Dataset-level references to stored numeric variables; an empty name clears one.
     void SetDefaultMapVariable(const std::string& Name);
+    // The dataset's weight variables: stored numeric variables without weights of their own.
+    void SetWeightVariables(const std::set<std::string>& Names);
+    std::set<std::string> GetWeightVariables() const;
     std::string GetDefaultMapVariable() const;
     void SetJackKnifeZone(const std::string& Name);
     void SetJackKnifeRep(const std::string& Name);

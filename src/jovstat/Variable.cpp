@@ -15,17 +15,13 @@ void TVariable::SetLabel(const std::string& Label) { MImpl->SetLabel(Label); }
 void TVariable::SetDocumentation(const TVariableDocumentation& Documentation) { MImpl->SetDocumentation(Documentation); }
 void TVariable::SetWeightVariables(const std::set<std::string>& Names)
 {
-    // Weights arrive with the extended variable information's own fields; until then a set
-    // that would be dropped is refused rather than lost.
-    MImpl->CheckModifiable();
-    if (!Names.empty())
-        MImpl->InvalidOp("Weight variables cannot be stored in this dataset yet.");
+    MImpl->SetWeightVariables(Names);
 }
 std::string TVariable::GetName() const { return MImpl->GetName(); }
 std::string TVariable::GetLabel() const { return MImpl->GetLabel(); }
 TVariableDocumentation& TVariable::GetDocumentation() { return MImpl->GetDocumentation(); }
 const TVariableDocumentation& TVariable::GetDocumentation() const { return MImpl->GetDocumentation(); }
-std::set<std::string> TVariable::GetWeightVariables() const { return {}; }
+std::set<std::string> TVariable::GetWeightVariables() const { return MImpl->GetWeightVariables(); }
 std::int32_t TVariable::GetMeasureLevel() const { return MImpl->GetMeasureLevel(); }
 void TVariable::SetIndex(std::int32_t Index) { MImpl->SetIndex(Index); }
 TVariable::TType TVariable::GetType() const { return MImpl->GetType(); }

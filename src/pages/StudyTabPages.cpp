@@ -6,6 +6,7 @@
 
 #include "core/StringUtils.h"
 #include "core/Tracker.h"
+#include "palvoro/container/Study.h"
 #include "translation/LanguageDB.h"
 #include "translation/ProgramKeys.h"
 

@@ -1,6 +1,7 @@
 #include "pages/TabContentTests.h"
 
 #include "core/Tracker.h"
+#include "palvoro/container/Study.h"
 #include "itemedits/ResDescItemEdits.h"
 
 namespace Pages {

@@ -52,6 +52,8 @@
     X(STUDY_CORRUPTED, Message, "%s", "")                        \
     X(INCOMPATIBLE_STUDY_VERSION, Message, "%s", "")             \
     X(REOPEN_LIST_STUDY_NOT_FOUND, Message, "%s", "")            \
+    X(INVALID_STUDY_TEMPLATE, Message, "%s", "")                 \
+    X(INVALID_RESDESC_TEMPLATE, Message, "%s", "")               \
     /* start-up */                                               \
     X(INVALID_SCREEN_SIZE, Message, "%s %width %height", "%s")   \
     /* exports */                                                \

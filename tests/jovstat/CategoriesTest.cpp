@@ -10,6 +10,7 @@
 #include "jovstat/Exceptions.h"
 #include "jovstat/impl/CategoriesImpl.h"
 #include "tests/fileutils/TestSupport.h"
+#include "tests/palvoro/XmlText.h"
 #include "xml/Document.h"
 #include "xml/Element.h"
 #include "xml/Parser.h"
@@ -19,22 +20,6 @@ using JovstatImpl::TCategoriesImpl;
 using Testing::MessageOf;
 
 namespace {
-
-std::string Text(const XML::TElement* Element)
-{
-    if (!Element)
-        return "(none)";
-    std::ostringstream out;
-    Element->Write(out, std::string(), true, false);
-    return out.str();
-}
-
-std::unique_ptr<XML::TElement> Parse(const std::string& Text)
-{
-    XML::TParser parser;
-    std::unique_ptr<XML::TDocument> document(parser.ParseString(Text));
-    return std::unique_ptr<XML::TElement>(document->ReleaseRootElement());
-}
 
 struct TOwner : JovstatImpl::ACategoriesOwner {
     int Changes = 0;
@@ -49,7 +34,7 @@ struct TListener : TCategories::AOnChangedEvent {
 
 std::unique_ptr<TCategories> Read(const std::string& Xml, JovstatImpl::ACategoriesOwner* Owner = nullptr)
 {
-    return std::make_unique<TCategories>(new TCategoriesImpl(Owner, Parse(Xml)));
+    return std::make_unique<TCategories>(new TCategoriesImpl(Owner, Testing::ParseElement(Xml)));
 }
 
 // "value:parent" of every category in order.
@@ -105,7 +90,7 @@ TEST(JovstatCategory, NumericReadingOfValueTexts)
             EXPECT_EQ(MessageOf<ECategoryError>([&] { category.GetNumericValue(); }), "This is not a numeric category.");
     }
     // Read from an element, an empty value is accepted and reads as 0.
-    const TCategory empty(new JovstatImpl::TCategoryImpl(Parse(R"(<Category Value=""/>)")));
+    const TCategory empty(new JovstatImpl::TCategoryImpl(Testing::ParseElement(R"(<Category Value=""/>)")));
     EXPECT_TRUE(empty.HasNumericValue());
     EXPECT_EQ(empty.GetNumericValue(), 0);
     EXPECT_EQ(MessageOf<ECategoryError>([] { TCategory refused{std::string()}; }), "Value can not be empty.");
@@ -114,7 +99,7 @@ TEST(JovstatCategory, NumericReadingOfValueTexts)
 TEST(JovstatCategory, NumbersGiveTheirShortText)
 {
     EXPECT_EQ(TCategory(2.0, "Two").GetValue(), "2");
-    EXPECT_EQ(Text(TCategory(2.0, "Two").GetImpl().GetElement()), R"(<Category Value="2" Label="Two"/>)");
+    EXPECT_EQ(Testing::WriteElement(TCategory(2.0, "Two").GetImpl().GetElement()), R"(<Category Value="2" Label="Two"/>)");
     EXPECT_EQ(TCategory(0.1, "").GetValue(), "0.1");
     const TCategory third(1.0 / 3, "");
     EXPECT_EQ(third.GetValue(), "0.333333333333333");
@@ -154,41 +139,41 @@ TEST(JovstatCategory, LabelsHoldAtMost255UTF16Units)
 TEST(JovstatCategory, ElementsAreKeptUntilAChange)
 {
     const std::string read = R"(<Category Value="1" Label="One" Extra="x"><Text>T</Text><More/></Category>)";
-    TCategory category(new JovstatImpl::TCategoryImpl(Parse(read)));
+    TCategory category(new JovstatImpl::TCategoryImpl(Testing::ParseElement(read)));
     EXPECT_EQ(category.GetParent(), "");
-    EXPECT_EQ(Text(category.GetImpl().GetElement()), read);
+    EXPECT_EQ(Testing::WriteElement(category.GetImpl().GetElement()), read);
     TCategory copy(category);
-    EXPECT_EQ(Text(copy.GetImpl().GetElement()), R"(<Category Value="1" Label="One"><Text>T</Text></Category>)");
+    EXPECT_EQ(Testing::WriteElement(copy.GetImpl().GetElement()), R"(<Category Value="1" Label="One"><Text>T</Text></Category>)");
     category.SetParent("0");
-    EXPECT_EQ(Text(category.GetImpl().GetElement()),
+    EXPECT_EQ(Testing::WriteElement(category.GetImpl().GetElement()),
               R"(<Category Value="1" Label="One" Parent="0"><Text>T</Text></Category>)");
     // Equality compares the four texts, not the transient flag or the numeric reading.
     copy.SetTransientFlag(true);
-    EXPECT_TRUE(copy == TCategory(new JovstatImpl::TCategoryImpl(Parse(read))));
+    EXPECT_TRUE(copy == TCategory(new JovstatImpl::TCategoryImpl(Testing::ParseElement(read))));
     EXPECT_FALSE(TCategory("1") == TCategory("1.0"));
-    EXPECT_EQ(MessageOf<ECategoryError>([] { JovstatImpl::TCategoryImpl(Parse("<Cat Value=\"1\"/>")); }),
+    EXPECT_EQ(MessageOf<ECategoryError>([] { JovstatImpl::TCategoryImpl(Testing::ParseElement("<Cat Value=\"1\"/>")); }),
               "Expected 'Category' element, got 'Cat' element.");
-    EXPECT_EQ(MessageOf<ECategoryError>([] { JovstatImpl::TCategoryImpl(Parse("<Category/>")); }),
+    EXPECT_EQ(MessageOf<ECategoryError>([] { JovstatImpl::TCategoryImpl(Testing::ParseElement("<Category/>")); }),
               "'Category' element is missing attribute 'Value'.");
 }
 
 TEST(JovstatGeoMap, EditsItsElementAndCopiesDeeply)
 {
     TGeoMap map("maps/a.svg");
-    EXPECT_EQ(Text(&map.GetImpl().GetElement()), R"(<GeoMap URI="maps/a.svg"/>)");
+    EXPECT_EQ(Testing::WriteElement(&map.GetImpl().GetElement()), R"(<GeoMap URI="maps/a.svg"/>)");
     map.SetFormat("svg");
     map.SetDescription("first");
     map.SetDescription("second");
-    EXPECT_EQ(Text(&map.GetImpl().GetElement()), R"(<GeoMap URI="maps/a.svg" Format="svg"><Desc>second</Desc></GeoMap>)");
+    EXPECT_EQ(Testing::WriteElement(&map.GetImpl().GetElement()), R"(<GeoMap URI="maps/a.svg" Format="svg"><Desc>second</Desc></GeoMap>)");
     TGeoMap copy(map);
     copy.SetFormat("");
     copy.SetDescription("");
-    EXPECT_EQ(Text(&copy.GetImpl().GetElement()), R"(<GeoMap URI="maps/a.svg"/>)");
+    EXPECT_EQ(Testing::WriteElement(&copy.GetImpl().GetElement()), R"(<GeoMap URI="maps/a.svg"/>)");
     EXPECT_EQ(map.GetFormat(), "svg");
     map = map;
     EXPECT_EQ(map.GetDescription(), "second");
     EXPECT_EQ(MessageOf<EGeoMapError>([] { TGeoMap refused{std::string()}; }), "URI can not be empty.");
-    EXPECT_EQ(MessageOf<EGeoMapError>([] { JovstatImpl::TGeoMapImpl(Parse("<Map URI=\"x\"/>")); }),
+    EXPECT_EQ(MessageOf<EGeoMapError>([] { JovstatImpl::TGeoMapImpl(Testing::ParseElement("<Map URI=\"x\"/>")); }),
               "Expected 'GeoMap' element, got 'Map' element.");
 }
 
@@ -294,7 +279,7 @@ TEST(JovstatCategories, ReadsInDocumentOrderAndRefusesDamage)
     EXPECT_EQ(Order(*read), "A B:A C");
     EXPECT_EQ(Children(*read, "A"), "B");
     // What the list does not read goes back first.
-    EXPECT_EQ(Text(read->GetImpl().GetElement()),
+    EXPECT_EQ(Testing::WriteElement(read->GetImpl().GetElement()),
               R"(<Categories Kept="1"><Unknown/><Category Value="A"/><Category Value="B" Parent="A"/>)"
               R"(<Category Value="C"/></Categories>)");
     struct {
@@ -332,7 +317,7 @@ TEST(JovstatCategoryLevels, LabelsAndMapsPerLevel)
     TCategories categories(new TCategoriesImpl(&owner));
     TCategoryLevelDescriptions& levels = categories.GetLevelDescriptions();
     levels.SetLabel(2, "Region");
-    EXPECT_EQ(Text(levels.GetImpl().GetElement()), R"(<LevelsDesc><LevelDesc ID="2" Label="Region"/></LevelsDesc>)");
+    EXPECT_EQ(Testing::WriteElement(levels.GetImpl().GetElement()), R"(<LevelsDesc><LevelDesc ID="2" Label="Region"/></LevelsDesc>)");
     levels.SetLabel(2, "Region");
     EXPECT_EQ(owner.Changes, 1);
     levels.SetLabel(2, "");
@@ -345,7 +330,7 @@ TEST(JovstatCategoryLevels, LabelsAndMapsPerLevel)
     levels.SetLabel(-1, "");
     EXPECT_TRUE(levels.HasGeoMap(-1));
     EXPECT_EQ(levels.GetGeoMap(-1).GetURI(), "second.svg");
-    EXPECT_EQ(Text(categories.GetImpl().GetElement()),
+    EXPECT_EQ(Testing::WriteElement(categories.GetImpl().GetElement()),
               R"(<Categories><LevelsDesc><LevelDesc ID="-1"><GeoMap URI="second.svg"/></LevelDesc></LevelsDesc></Categories>)");
     EXPECT_EQ(MessageOf<ECategoriesError>([&] { levels.GetGeoMap(3); }), "There doesn't exist a GeoMap at level 3.");
     // A copy describes the same levels and tells only its own owner.
@@ -360,7 +345,7 @@ TEST(JovstatCategoryLevels, ReadingRefusesDamage)
 {
     auto read = Read(R"(<Categories><LevelsDesc><Other/><LevelDesc ID="1" Label="Top" X="y"/></LevelsDesc></Categories>)");
     read->GetLevelDescriptions().SetLabel(1, "");
-    EXPECT_EQ(Text(read->GetImpl().GetElement()),
+    EXPECT_EQ(Testing::WriteElement(read->GetImpl().GetElement()),
               R"(<Categories><LevelsDesc><Other/><LevelDesc ID="1" X="y"/></LevelsDesc></Categories>)");
     EXPECT_EQ(MessageOf<ECategoriesError>([] { Read("<Categories><LevelsDesc><LevelDesc/></LevelsDesc></Categories>"); }),
               "'LevelDesc' element is missing attribute 'ID'.");

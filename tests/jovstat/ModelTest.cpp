@@ -90,8 +90,8 @@ TEST(JovstatVariables, LookupsAndTypedAccessorsSayWhatIsWrong)
     EXPECT_EQ(MessageOf<EDatasetError>([&] { dataset.AddVirtualVariable("NUM", new TConstant); }),
               "Already contains a variable named 'NUM'.");
     EXPECT_EQ(GetVariableRange(dataset, "Text", "num"), (std::vector<std::string>{"Num", "Text"}));
-    // Weights are not kept yet: a set is refused, never dropped in silence.
-    EXPECT_THROW(dataset.GetVariable(0).SetWeightVariables({"Text"}), EVariableError);
+    EXPECT_EQ(MessageOf<EDatasetError>([&] { dataset.GetVariable(0).SetWeightVariables({"Text"}); }),
+              "The weighting variable 'Text' must be a numeric variable.");
     dataset.GetVariable(0).SetWeightVariables({});
 }
 

@@ -13,6 +13,7 @@
 #include "jovstat/impl/StatisticsOptionsImpl.h"
 #include "jovstat/impl/VariableImpl.h"
 #include "tests/jovstat/DatasetTesting.h"
+#include "tests/palvoro/XmlText.h"
 #include "xml/Document.h"
 #include "xml/Element.h"
 #include "xml/Parser.h"
@@ -22,22 +23,6 @@ using JovstatImpl::TStatisticsOptionsImpl;
 using Testing::Name;
 
 namespace {
-
-std::string Text(const XML::TElement* Element)
-{
-    if (!Element)
-        return "(none)";
-    std::ostringstream out;
-    Element->Write(out, std::string(), true, false);
-    return out.str();
-}
-
-std::unique_ptr<XML::TElement> Parse(const std::string& Text)
-{
-    XML::TParser parser;
-    std::unique_ptr<XML::TDocument> document(parser.ParseString(Text));
-    return std::unique_ptr<XML::TElement>(document->ReleaseRootElement());
-}
 
 struct TOwner : JovstatImpl::AStatisticsOptionsOwner {
     int Changes = 0;
@@ -69,23 +54,23 @@ TEST(JovstatStatisticsOptions, ReadsAttributesAndKeepsWhatItDoesNotKnow)
         {R"(<StatOptions Sorting="n_descending"/>)", TStatisticsOptions::VALUE_ASCENDING, true, true,
          R"(<StatOptions Sorting="n_descending"/>)"},
         // Only "FALSE" is false.
-        {R"(<StatOptions Mean="false" Weighted="0"/>)", TStatisticsOptions::VALUE_ASCENDING, true, true, "(none)"},
+        {R"(<StatOptions Mean="false" Weighted="0"/>)", TStatisticsOptions::VALUE_ASCENDING, true, true, "(null)"},
         {R"(<StatOptions Mean="FALSE" Weighted="FALSE"/>)", TStatisticsOptions::VALUE_ASCENDING, false, false,
          R"(<StatOptions Weighted="FALSE" Mean="FALSE"/>)"},
         // Unknown attributes and children survive, ahead of what the options write.
         {R"(<StatOptions Extra="1" Mean="FALSE"><Note/></StatOptions>)", TStatisticsOptions::VALUE_ASCENDING, false,
          true, R"(<StatOptions Extra="1" Mean="FALSE"><Note/></StatOptions>)"},
-        {"<StatOptions/>", TStatisticsOptions::VALUE_ASCENDING, true, true, "(none)"},
+        {"<StatOptions/>", TStatisticsOptions::VALUE_ASCENDING, true, true, "(null)"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Element);
         TOwner owner;
-        TStatisticsOptionsImpl options(&owner, Parse(c.Element));
+        TStatisticsOptionsImpl options(&owner, Testing::ParseElement(c.Element));
         EXPECT_EQ(options.GetSorting(), c.Sorting);
         EXPECT_EQ(options.GetMean(), c.Mean);
         EXPECT_EQ(options.GetWeighted(), c.Weighted);
         EXPECT_TRUE(options.GetFrequencies());
-        EXPECT_EQ(Text(options.GetElement()), c.Written);
+        EXPECT_EQ(Testing::WriteElement(options.GetElement()), c.Written);
         EXPECT_EQ(owner.Changes, 0);
     }
 }
@@ -94,14 +79,14 @@ TEST(JovstatStatisticsOptions, NeverReadOptionsWriteTheirElementExactly)
 {
     TOwner owner;
     const char* text = R"(<StatOptions Mean="false" Sorting="bogus" Min="FALSE"/>)";
-    TStatisticsOptionsImpl options(&owner, Parse(text));
-    EXPECT_EQ(Text(options.GetElement()), text);
+    TStatisticsOptionsImpl options(&owner, Testing::ParseElement(text));
+    EXPECT_EQ(Testing::WriteElement(options.GetElement()), text);
 }
 
 TEST(JovstatStatisticsOptions, SettersReportRealChangesOnly)
 {
     TOwner owner;
-    TStatisticsOptionsImpl options(&owner, Parse(R"(<StatOptions Sorting="n_descending"/>)"));
+    TStatisticsOptionsImpl options(&owner, Testing::ParseElement(R"(<StatOptions Sorting="n_descending"/>)"));
     options.SetMean(true);
     options.SetSorting(TStatisticsOptions::VALUE_ASCENDING);
     EXPECT_EQ(owner.Changes, 0);
@@ -110,9 +95,9 @@ TEST(JovstatStatisticsOptions, SettersReportRealChangesOnly)
     // The kept unknown order is replaced in place, not doubled.
     options.SetSorting(TStatisticsOptions::WN_ASCENDING);
     EXPECT_EQ(owner.Changes, 2);
-    EXPECT_EQ(Text(options.GetElement()), R"(<StatOptions Sorting="WN_ASCENDING" Mean="FALSE"/>)");
+    EXPECT_EQ(Testing::WriteElement(options.GetElement()), R"(<StatOptions Sorting="WN_ASCENDING" Mean="FALSE"/>)");
     options.SetMean(true);
-    EXPECT_EQ(Text(options.GetElement()), R"(<StatOptions Sorting="WN_ASCENDING"/>)");
+    EXPECT_EQ(Testing::WriteElement(options.GetElement()), R"(<StatOptions Sorting="WN_ASCENDING"/>)");
 
     // A refused change leaves the value as it was.
     owner.Refuse = true;
@@ -123,9 +108,9 @@ TEST(JovstatStatisticsOptions, SettersReportRealChangesOnly)
 TEST(JovstatStatisticsOptions, OnlyMeanOffWritesOneAttribute)
 {
     TStatisticsOptions options;
-    EXPECT_EQ(Text(options.GetImpl().GetElement()), "(none)");
+    EXPECT_EQ(Testing::WriteElement(options.GetImpl().GetElement()), "(null)");
     options.SetMean(false);
-    EXPECT_EQ(Text(options.GetImpl().GetElement()), R"(<StatOptions Mean="FALSE"/>)");
+    EXPECT_EQ(Testing::WriteElement(options.GetImpl().GetElement()), R"(<StatOptions Mean="FALSE"/>)");
 }
 
 TEST(JovstatStatisticsOptions, RefusesBadConstructionAndSorting)
@@ -135,7 +120,7 @@ TEST(JovstatStatisticsOptions, RefusesBadConstructionAndSorting)
     EXPECT_EQ(Testing::MessageOf<EVariableError>([&] { TStatisticsOptionsImpl options(&owner, nullptr); }),
               "Element==NULL.");
     EXPECT_EQ(Testing::MessageOf<EVariableError>(
-                  [&] { TStatisticsOptionsImpl options(&owner, Parse("<Options/>")); }),
+                  [&] { TStatisticsOptionsImpl options(&owner, Testing::ParseElement("<Options/>")); }),
               "Expected 'StatOptions' element, got 'Options' element.");
 
     const auto previous = Shell::SetInternalErrorHandler([](const std::string& Text) { throw std::logic_error(Text); });
@@ -182,7 +167,7 @@ TEST(JovstatStatisticsOptions, LiveInTheExtendedInformationOfADataset)
     }
     {
         TDataset dataset(file, true);
-        EXPECT_EQ(Text(dataset.GetImpl().GetVariable(1).GetCommonImpl().GetExtendedInfo().GetElement()),
+        EXPECT_EQ(Testing::WriteElement(dataset.GetImpl().GetVariable(1).GetCommonImpl().GetExtendedInfo().GetElement()),
                   R"(<ExtVarInf><StatOptions Sorting="LABEL_DESCENDING" Min="FALSE" Max="FALSE" )"
                   R"(MeanWeighted="FALSE" StdDev="FALSE" StdDevWeighted="FALSE"/></ExtVarInf>)");
         TStatisticsOptions& options = dataset.GetImpl().GetVariable(1).GetStatisticsOptions();

@@ -9,6 +9,7 @@
 #include "jovstat/VariableDocumentation.h"
 #include "jovstat/impl/VariableDocumentationImpl.h"
 #include "tests/fileutils/TestSupport.h"
+#include "tests/palvoro/XmlText.h"
 #include "xml/Document.h"
 #include "xml/Element.h"
 #include "xml/Parser.h"
@@ -18,22 +19,6 @@ using JovstatImpl::TVariableDocumentationImpl;
 using Testing::MessageOf;
 
 namespace {
-
-std::string Text(const XML::TElement* Element)
-{
-    if (!Element)
-        return "(none)";
-    std::ostringstream out;
-    Element->Write(out, std::string(), true, false);
-    return out.str();
-}
-
-std::unique_ptr<XML::TElement> Parse(const std::string& Text)
-{
-    XML::TParser parser;
-    std::unique_ptr<XML::TDocument> document(parser.ParseString(Text));
-    return std::unique_ptr<XML::TElement>(document->ReleaseRootElement());
-}
 
 struct TOwner : JovstatImpl::AVariableDocumentationOwner {
     int Changes = 0;
@@ -46,7 +31,7 @@ struct TOwner : JovstatImpl::AVariableDocumentationOwner {
 TEST(JovstatVariableDocumentation, KeepsWhatItDoesNotKnowAheadOfItsFields)
 {
     TOwner owner;
-    TVariableDocumentationImpl doc(&owner, Parse("<VarDoc><Unknown/><Text>t</Text><Version V=\"1\"/></VarDoc>"));
+    TVariableDocumentationImpl doc(&owner, Testing::ParseElement("<VarDoc><Unknown/><Text>t</Text><Version V=\"1\"/></VarDoc>"));
     doc.SetField(TVariableDocumentationImpl::LIT_QUEST, "q");
     doc.SetField(TVariableDocumentationImpl::TEXT, "t");
     EXPECT_EQ(owner.Changes, 1);
@@ -61,7 +46,7 @@ TEST(JovstatVariableDocumentation, KeepsWhatItDoesNotKnowAheadOfItsFields)
     universe.SetIncludedInUniverse(false);
     doc.SetUniverse(universe);
     doc.GetKeywords().Add({"word", "v", ""});
-    EXPECT_EQ(Text(doc.GetElement()),
+    EXPECT_EQ(Testing::WriteElement(doc.GetElement()),
               R"(<VarDoc><Unknown/><LitQuest>q</LitQuest><Text>t</Text>)"
               R"(<Universe IncludedInUniverse="false"/><EmbargoDate y="2030"/><Version V="1"/><Concepts><Keywords>)"
               R"(<kw Text="word" Vocab="v"/></Keywords></Concepts>)"
@@ -72,21 +57,21 @@ TEST(JovstatVariableDocumentation, NeverLoadedOrEmptyRecords)
 {
     TOwner owner;
     const std::string stored = R"(<VarDoc><Text>t</Text><Concepts><Keywords/><Other/></Concepts><Zz a="1"/></VarDoc>)";
-    TVariableDocumentationImpl unread(&owner, Parse(stored));
-    EXPECT_EQ(Text(unread.GetElement()), stored);
+    TVariableDocumentationImpl unread(&owner, Testing::ParseElement(stored));
+    EXPECT_EQ(Testing::WriteElement(unread.GetElement()), stored);
     EXPECT_FALSE(unread.IsLoaded());
     EXPECT_EQ(TVariableDocumentationImpl(&owner).GetElement(), nullptr);
-    TVariableDocumentationImpl empty(&owner, Parse("<VarDoc><Text/></VarDoc>"));
+    TVariableDocumentationImpl empty(&owner, Testing::ParseElement("<VarDoc><Text/></VarDoc>"));
     EXPECT_EQ(empty.GetField(TVariableDocumentationImpl::TEXT), "");
     EXPECT_EQ(empty.GetElement(), nullptr);
     // A copy takes every field and what the other does not read.
     TVariableDocumentation copy;
-    copy = TVariableDocumentation(new TVariableDocumentationImpl(&owner, Parse(stored)));
+    copy = TVariableDocumentation(new TVariableDocumentationImpl(&owner, Testing::ParseElement(stored)));
     EXPECT_EQ(copy.GetText(), "t");
-    EXPECT_EQ(Text(copy.GetImpl().GetElement()),
+    EXPECT_EQ(Testing::WriteElement(copy.GetImpl().GetElement()),
               R"(<VarDoc><Zz a="1"/><Text>t</Text></VarDoc>)");
     EXPECT_EQ(MessageOf<EVariableDocumentationError>([] { TVariableDocumentationImpl(nullptr); }), "Owner==NULL.");
-    EXPECT_EQ(MessageOf<EVariableDocumentationError>([&] { TVariableDocumentationImpl(&owner, Parse("<Doc/>")); }),
+    EXPECT_EQ(MessageOf<EVariableDocumentationError>([&] { TVariableDocumentationImpl(&owner, Testing::ParseElement("<Doc/>")); }),
               "Expected 'VarDoc' element, got 'Doc' element.");
 }
 
@@ -103,11 +88,11 @@ TEST(JovstatVariableDocumentation, AFailedLoadKeepsTheElementWhole)
     };
     for (const auto& c : cases) {
         TOwner owner;
-        TVariableDocumentationImpl doc(&owner, Parse(c.Stored));
+        TVariableDocumentationImpl doc(&owner, Testing::ParseElement(c.Stored));
         for (int attempt = 0; attempt < 2; ++attempt)
             EXPECT_EQ(MessageOf<EInvalidFile>([&] { doc.GetField(TVariableDocumentationImpl::LIT_QUEST); }), c.Message);
         EXPECT_FALSE(doc.IsLoaded());
-        EXPECT_EQ(Text(doc.GetElement()), c.Stored);
+        EXPECT_EQ(Testing::WriteElement(doc.GetElement()), c.Stored);
         EXPECT_EQ(owner.Changes, 0);
     }
 }

@@ -18,6 +18,7 @@
 #include "tests/jovstat/DatasetTesting.h"
 #include "tools/jovstat-dump/JovstatDump.h"
 #include "xml/CompressedXML.h"
+#include "tests/palvoro/XmlText.h"
 #include "xml/Document.h"
 #include "xml/Element.h"
 #include "xml/Parser.h"
@@ -29,22 +30,6 @@ using Testing::MessageOf;
 using Testing::Name;
 
 namespace {
-
-std::string Text(const XML::TElement* Element)
-{
-    if (!Element)
-        return "(none)";
-    std::ostringstream out;
-    Element->Write(out, std::string(), true, false);
-    return out.str();
-}
-
-std::unique_ptr<XML::TElement> Parse(const std::string& Text)
-{
-    XML::TParser parser;
-    std::unique_ptr<XML::TDocument> document(parser.ParseString(Text));
-    return std::unique_ptr<XML::TElement>(document->ReleaseRootElement());
-}
 
 struct TOwner : JovstatImpl::AExtendedVarInfoOwner {
     int Changes = 0;
@@ -76,13 +61,13 @@ struct TWeightsFixture : ::testing::Test {
 
 TEST_F(TWeightsFixture, VarListReadsChecksAndRenames)
 {
-    TVarList read(Dataset.get(), Parse(R"(<Variables><Other/><Variable Name="b" X="1"/><Variable Name="B"/></Variables>)"));
+    TVarList read(Dataset.get(), Testing::ParseElement(R"(<Variables><Other/><Variable Name="b" X="1"/><Variable Name="B"/></Variables>)"));
     // Case twins are two names, in byte order.
     EXPECT_EQ(read.GetVars(), (std::set<std::string>{"B", "b"}));
-    EXPECT_EQ(Text(read.GetElement()), R"(<Variables><Other/><Variable Name="b" X="1"/><Variable Name="B"/></Variables>)");
+    EXPECT_EQ(Testing::WriteElement(read.GetElement()), R"(<Variables><Other/><Variable Name="b" X="1"/><Variable Name="B"/></Variables>)");
     EXPECT_FALSE(read.RenameVar("Q", "R"));
     EXPECT_TRUE(read.RenameVar("b", "W"));
-    EXPECT_EQ(Text(read.GetElement()), R"(<Variables><Variable Name="W"/><Variable Name="b"/></Variables>)");
+    EXPECT_EQ(Testing::WriteElement(read.GetElement()), R"(<Variables><Variable Name="W"/><Variable Name="b"/></Variables>)");
     // Renamed onto a name held, the list has one name less.
     EXPECT_TRUE(read.RenameVar("w", "b"));
     EXPECT_EQ(read.GetVars(), (std::set<std::string>{"b"}));
@@ -90,10 +75,10 @@ TEST_F(TWeightsFixture, VarListReadsChecksAndRenames)
     TVarList list(Dataset.get());
     EXPECT_EQ(list.GetElement(), nullptr);
     list.SetVars({"a", "W", "B"});
-    EXPECT_EQ(Text(list.GetElement()), R"(<Variables><Variable Name="B"/><Variable Name="W"/><Variable Name="a"/></Variables>)");
+    EXPECT_EQ(Testing::WriteElement(list.GetElement()), R"(<Variables><Variable Name="B"/><Variable Name="W"/><Variable Name="a"/></Variables>)");
     // Byte order: a byte of 0x80 or more comes after every ASCII letter.
     EXPECT_TRUE(list.RenameVar("W", "\xc3\xa5"));
-    EXPECT_EQ(Text(list.GetElement()),
+    EXPECT_EQ(Testing::WriteElement(list.GetElement()),
               "<Variables><Variable Name=\"B\"/><Variable Name=\"a\"/><Variable Name=\"\xc3\xa5\"/></Variables>");
     struct {
         std::set<std::string> Names;
@@ -120,7 +105,7 @@ TEST_F(TWeightsFixture, VarListReadsChecksAndRenames)
         {"<Vars/>", "Expected 'Variables' element, got 'Vars' element."},
     };
     for (const auto& c : damaged)
-        EXPECT_EQ(MessageOf<EDatasetError>([&] { TVarList(Dataset.get(), Parse(c.Xml)); }), c.Message);
+        EXPECT_EQ(MessageOf<EDatasetError>([&] { TVarList(Dataset.get(), Testing::ParseElement(c.Xml)); }), c.Message);
 }
 
 TEST_F(TWeightsFixture, ExtendedInformationReadsAndWrites)
@@ -130,16 +115,16 @@ TEST_F(TWeightsFixture, ExtendedInformationReadsAndWrites)
         const char* Read;
         const char* Written;
     } const cases[] = {
-        {"<ExtVarInf/>", "(none)"},
+        {"<ExtVarInf/>", "(null)"},
         {R"(<ExtVarInf IsTimeDimension="yes" IsGeographical="FALSE"/>)", R"(<ExtVarInf IsTimeDimension="TRUE"/>)"},
         {R"(<ExtVarInf Rounding="2.0"/>)", R"(<ExtVarInf Rounding="2"/>)"},
         {R"(<ExtVarInf Rounding="0.25" CellMarkingDocVar="D"/>)", R"(<ExtVarInf Rounding="0.25" CellMarkingDocVar="D"/>)"},
-        {R"(<ExtVarInf><ViewParams ValueColWidth="40" LabelColWidth="90"/></ExtVarInf>)", "(none)"},
+        {R"(<ExtVarInf><ViewParams ValueColWidth="40" LabelColWidth="90"/></ExtVarInf>)", "(null)"},
         {R"(<ExtVarInf><ViewParams ValueColWidth="60" X="1"/></ExtVarInf>)",
          R"(<ExtVarInf><ViewParams X="1" ValueColWidth="60" LabelColWidth="90"/></ExtVarInf>)"},
-        {R"(<ExtVarInf><Weighting UsedAsWeightCount="-2"/></ExtVarInf>)", "(none)"},
-        {R"(<ExtVarInf><Weighting UsedAsWeightCount="x"/></ExtVarInf>)", "(none)"},
-        {R"(<ExtVarInf><Weighting UsedAsWeightCount="0"/></ExtVarInf>)", "(none)"},
+        {R"(<ExtVarInf><Weighting UsedAsWeightCount="-2"/></ExtVarInf>)", "(null)"},
+        {R"(<ExtVarInf><Weighting UsedAsWeightCount="x"/></ExtVarInf>)", "(null)"},
+        {R"(<ExtVarInf><Weighting UsedAsWeightCount="0"/></ExtVarInf>)", "(null)"},
         {R"(<ExtVarInf U="1"><Weighting UsedAsWeightCount="2" K="k"><Variables><Variable Name="A"/></Variables></Weighting>)"
          R"(<StatOptions Mean="FALSE"/><Other/></ExtVarInf>)",
          R"(<ExtVarInf U="1"><Weighting K="k" UsedAsWeightCount="2"><Variables><Variable Name="A"/></Variables>)"
@@ -147,8 +132,8 @@ TEST_F(TWeightsFixture, ExtendedInformationReadsAndWrites)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Read);
-        TExtendedVarInfo info(Dataset.get(), &owner, Parse(c.Read));
-        EXPECT_EQ(Text(info.GetElement()), c.Written);
+        TExtendedVarInfo info(Dataset.get(), &owner, Testing::ParseElement(c.Read));
+        EXPECT_EQ(Testing::WriteElement(info.GetElement()), c.Written);
     }
     EXPECT_EQ(owner.Changes, 0);
 }
@@ -175,7 +160,7 @@ TEST_F(TWeightsFixture, ExtendedInformationSetters)
     info.IncUsedAsWeightCount();
     info.GetStatisticsOptions()->SetMean(false);
     EXPECT_EQ(owner.Changes, 8);
-    EXPECT_EQ(Text(info.GetElement()),
+    EXPECT_EQ(Testing::WriteElement(info.GetElement()),
               R"(<ExtVarInf Rounding="2" CellMarkingDocVar="D" CellMarkingDataVar="W">)"
               R"(<ViewParams ValueColWidth="60" LabelColWidth="90"/>)"
               R"(<Weighting UsedAsWeightCount="1"><Variables><Variable Name="A"/></Variables></Weighting>)"

@@ -2,6 +2,11 @@
 // missing values, the brief form, and texts that need escaping.
 #include "tests/metaexport/DDITesting.h"
 
+#include "palvoro/descriptions/Citation.h"
+#include "palvoro/descriptions/DocumentDescription.h"
+#include "palvoro/descriptions/ProductionStatement.h"
+#include "palvoro/texts/LinkedText.h"
+
 namespace {
 
 using namespace DDITesting;
@@ -106,6 +111,80 @@ TEST(DDIVarElementsTest, BriefVariablesKeepTheirAttributesAndLabelOnly)
     const std::string text = Text(*briefVar);
     EXPECT_EQ(text.substr(0, text.find('>') + 1), Text(*fullVar).substr(0, Text(*fullVar).find('>') + 1));
     EXPECT_EQ(text.substr(text.find('>') + 1), "<labl>Age</labl></var>");
+}
+
+TEST(DDIVarElementsTest, TextsThatNeedEscapingReadBackAsTheModelHasThem)
+{
+    // A control character cannot stand in XML 1.0 and is dropped; everything else is kept.
+    const std::string label = "A & B < C > \"q\" ]]> x\x01y \xC3\xA6 \xE2\x82\xAC";
+    const std::string kept = "A & B < C > \"q\" ]]> xy \xC3\xA6 \xE2\x82\xAC";
+    TStudyFixture study("section DocDesc\n<DocDesc><Citation><TitleStmt Title=\"T &amp; &lt;&gt; &quot;]]&gt; \xC3\xB8\"/>"
+                        "<ProdStmt><Producers><Producer Name=\"P\" Abbreviation=\"&lt;&amp;&quot;&gt;]]&gt; \xC3\xA5\"/>"
+                        "</Producers><ProdPlace>first line&#10;second line</ProdPlace></ProdStmt>"
+                        "<Notes>one &amp; two&#10;three]]&gt;\n  four</Notes></Citation>"
+                        "</DocDesc>\nend\n" +
+                        OneDataset(0, "var 1 numeric x\n label " + label + "\n"));
+    Testing::TScratchFolder folder;
+    const std::string file = folder / "codebook.xml";
+    DDI::GenerateDDIDoc(*study, "Jovstat", Params(), FileUtils::TFileName(file));
+    XML::TParser parser;
+    const std::unique_ptr<XML::TDocument> document(parser.ParseFile(file));
+    ASSERT_NE(document, nullptr);
+    const Palvoro::TCitation& model = *(*study).GetDocumentDescription().GetCitation();
+    const XML::TElement& citation = *document->GetRootElement()->GetElement("docDscr")->GetElement("citation");
+    EXPECT_EQ(citation.GetElement("titlStmt")->GetElement("titl")->GetText(), "T & <> \"]]> \xC3\xB8");
+    const XML::TElement& production = *citation.GetElement("prodStmt");
+    EXPECT_EQ(std::string(production.GetElement("producer")->GetAttribute("abbr")->GetValue()),
+              "<&\">]]> \xC3\xA5");
+    // Each text is written as the model holds it, line breaks included.
+    const std::string place = model.GetProductionStatement()->GetProductionPlace().GetText();
+    EXPECT_EQ(production.GetElement("prodPlac")->GetText(), place);
+    // The study model reads these texts with their line breaks as blanks.
+    EXPECT_EQ(place, "first line second line");
+    EXPECT_EQ(citation.GetElement("notes")->GetText(), model.GetNotes().GetText());
+    const XML::TElement* var = FindVar(*document->GetRootElement(), "V1");
+    ASSERT_NE(var, nullptr);
+    EXPECT_EQ(var->GetElement("labl")->GetText(), kept);
+    EXPECT_EQ((*study).GetVar(1).GetLabel(), label);
+}
+
+TEST(DDIVarElementsTest, LineBreaksInATextSurviveTheWriter)
+{
+    // The model keeps few multi-line texts, so the writer's own path is checked on a text of its own.
+    const std::string text = "one\ntwo & <three>\n\xC3\xB8 ]]> end";
+    auto root = std::make_unique<XML::TElement>("codeBook");
+    DDI::AddPlainTextElement(root.get(), "notes", text)->AddAttribute("type", "a\nb \"c\"");
+    const XML::TDocument document(root.release());
+    Testing::TScratchFolder folder;
+    const std::string file = folder / "texts.xml";
+    DDI::WriteDocumentFile(document, FileUtils::TFileName(file), false, "test");
+    const auto parsed = ParseText(ReadFile(file));
+    ASSERT_NE(parsed, nullptr) << ReadFile(file);
+    const XML::TElement& notes = *parsed->GetRootElement()->GetElement("notes");
+    // The file has CR LF line ends, which an XML reader takes as one line feed.
+    std::string read = notes.GetText();
+    for (std::size_t at = read.find("\r\n"); at != std::string::npos; at = read.find("\r\n", at))
+        read.erase(at, 1);
+    EXPECT_EQ(read, text) << ReadFile(file);
+    EXPECT_EQ(std::string(notes.GetAttribute("type")->GetValue()), "a\nb \"c\"") << ReadFile(file);
+}
+
+TEST(DDIVarElementsTest, AnInvalidRangeLeftWithoutItemsIsRemoved)
+{
+    const struct {
+        std::string Var;
+        std::string Ranges;
+    } cases[] = {
+        {"var 1 numeric x\n missing 1 discrete 9\n", "<invalrng><item VALUE=\"9\"/></invalrng>"},
+        // Only system-missing values: nothing to list, so no invalrng.
+        {"var 1 numeric x\n missing 1 discrete .\n missing 2 discrete .\n", ""},
+        {"var 1 numeric x\n missing 1 interval .\n missing 2 interval .\n", ""},
+        {"var 1 fixed f\n length 2\n missing 1 discrete XX\n", "<invalrng><item VALUE=\"XX\"/></invalrng>"},
+        // An empty missing text is no item.
+        {"var 1 fixed f\n length 2\n missing 1 discrete \"\"\n", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(VarChildren(c.Var, "invalrng"), c.Ranges) << c.Var;
 }
 
 } // namespace

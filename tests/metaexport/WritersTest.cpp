@@ -162,3 +162,50 @@ TEST(DDIWritersTest, DublinCoreDatesKeepWhatIsSet)
 
 } // namespace
 
+
+namespace {
+
+TEST(DDIWritersTest, TheCodebookIDStartsAsAnXMLNameAndTheIDNoKeepsItsText)
+{
+    const struct {
+        std::string IDNo;
+        std::string ID;
+    } cases[] = {
+        {"2009-001", "_2009-001"},
+        {"-x", "_-x"},
+        {".x", "_.x"},
+        {"a 2009/001", "a2009001"},
+        {"_k", "_k"},
+    };
+    for (const auto& c : cases) {
+        TStudyFixture study("section DocDesc\n<DocDesc><Citation><TitleStmt Title=\"x\" IDNo=\"" + c.IDNo +
+                            "\"/></Citation></DocDesc>\nend\n");
+        const auto document = Codebook(*study);
+        const XML::TElement& root = *document->GetRootElement();
+        EXPECT_EQ(std::string(root.GetAttribute("ID")->GetValue()), c.ID) << c.IDNo;
+        // The study citation's IDNo falls back to the text before the "_".
+        EXPECT_EQ(root.GetElement("stdyDscr")->GetElement("citation")->GetElement("titlStmt")->GetElement("IDNo")->GetText(),
+                  c.ID[0] == '_' && c.IDNo[0] != '_' ? c.ID.substr(1) : c.ID)
+            << c.IDNo;
+        EXPECT_EQ(Faults(CheckCodebook(root)), "") << c.IDNo;
+    }
+}
+
+TEST(DDIWritersTest, AnEmptyLanguageCodeWritesNoXMLLang)
+{
+    XML::TElement empty("codeBook");
+    DDI::AddCodeBookLanguage(&empty, "");
+    EXPECT_FALSE(empty.HasAttribute("xml-lang"));
+    XML::TElement norwegian("codeBook");
+    DDI::AddCodeBookLanguage(&norwegian, "NO");
+    ASSERT_TRUE(norwegian.HasAttribute("xml-lang"));
+    EXPECT_EQ(std::string(norwegian.GetAttribute("xml-lang")->GetValue()), "no");
+
+    // A study without a language section has the default language, English.
+    TStudyFixture study("");
+    const auto document = Codebook(*study);
+    ASSERT_TRUE(document->GetRootElement()->HasAttribute("xml-lang"));
+    EXPECT_EQ(std::string(document->GetRootElement()->GetAttribute("xml-lang")->GetValue()), "en");
+}
+
+} // namespace

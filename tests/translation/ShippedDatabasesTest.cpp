@@ -9,6 +9,7 @@
 
 #include "pldb-build/LanguageSource.h"
 #include "translation/CommonKeys.h"
+#include "translation/FormKeys.h"
 #include "translation/ItemDescKeys.h"
 #include "translation/LanguageLoader.h"
 #include "translation/ProgramKeys.h"
@@ -47,6 +48,15 @@ std::vector<TExpected> Expected(const TKey (&Table)[N])
             keys.push_back({TextKey(key), Listed(key.Placeholders)});
         }
     }
+    return keys;
+}
+
+template <std::size_t N, std::size_t M>
+std::vector<TExpected> Expected(const TKey (&Table)[N], const char* const (&FormKeys)[M])
+{
+    std::vector<TExpected> keys = Expected(Table);
+    for (const char* key : FormKeys)
+        keys.push_back({key, {}});
     return keys;
 }
 
@@ -112,12 +122,12 @@ TEST_F(ShippedDatabasesTest, OpenThroughTheLoaderWithEnglishAndNorwegian)
 
 TEST_F(ShippedDatabasesTest, ProgramDatabaseHoldsExactlyItsKeyTable)
 {
-    CheckDatabase(MLoader->GetLangDB(), "PalvoroOmbrix", Expected(Program::All));
+    CheckDatabase(MLoader->GetLangDB(), "PalvoroOmbrix", Expected(Program::All, Forms::Program));
 }
 
 TEST_F(ShippedDatabasesTest, CommonDatabaseHoldsExactlyItsKeyTable)
 {
-    CheckDatabase(MLoader->GetCommonLangDB(), "PalvoroCommon", Expected(Common::All));
+    CheckDatabase(MLoader->GetCommonLangDB(), "PalvoroCommon", Expected(Common::All, Forms::Common));
 }
 
 TEST_F(ShippedDatabasesTest, ItemDescriptionsHoldEveryItemLabelAndGroupType)

@@ -7,10 +7,16 @@
 #include "study-dump/BindingsDump.h"
 #include "study-dump/StatsDump.h"
 #include "study-dump/StudyDump.h"
+#include "study-dump/TreeDump.h"
 
 namespace {
 
-void Help(std::ostream& Out) { Out << StudyDump::HelpText << "\n" << StudyDump::BindingsHelpText << "\n" << StudyDump::StatsHelpText; }
+void Help(std::ostream& Out)
+{
+    Out << StudyDump::HelpText << "\n"
+        << StudyDump::BindingsHelpText << "\n"
+        << StudyDump::StatsHelpText << StudyDump::TreeHelpText;
+}
 
 } // namespace
 
@@ -27,6 +33,8 @@ int main(int argc, char** argv)
     StudyDump::TDumpOptions options;
     bool stats = false;
     bool html = false;
+    bool tree = false;
+    std::string uiLang;
     std::int32_t htmlID = 0;
     std::string file;
     for (int i = 1; i < argc; ++i) {
@@ -38,6 +46,14 @@ int main(int argc, char** argv)
         if ((arg == "--values" || arg == "--lang" || arg == "--psd-text") && i + 1 < argc &&
             StudyDump::ParseDumpOption(arg, argv[i + 1], options)) {
             ++i;
+            continue;
+        }
+        if (arg == "--tree") {
+            tree = true;
+            continue;
+        }
+        if (arg == "--ui-lang" && i + 1 < argc) {
+            uiLang = argv[++i];
             continue;
         }
         if (arg == "--stats") {
@@ -59,6 +75,8 @@ int main(int argc, char** argv)
         Help(std::cerr);
         return 2;
     }
+    if (tree)
+        return StudyDump::DumpTree(file, uiLang, std::cout);
     if (html)
         return StudyDump::DumpStatisticsHTML(file, htmlID, std::cout);
     const int result = StudyDump::DumpStudy(file, options, std::cout);

@@ -128,6 +128,14 @@ public:
     std::string NewVariableName(std::int32_t N, const std::set<std::string>& Taken);
     // Carries a stored variable's new name into the name index and the references to it.
     void RenameVariable(const std::string& OldName, const std::string& NewName);
+    // Weights of the dataset, and the helpers both levels share.
+    void SetWeightVariables(const std::set<std::string>& Names);
+    std::set<std::string> GetWeightVariables();
+    void RenameWeightReferences(const std::string& OldName, const std::string& NewName);
+    // Raises unless every named variable counts at least one use as a weight.
+    void CheckWeightCounts(const std::set<std::string>& Names);
+    void ReleaseWeightVariables(const std::set<std::string>& Names);
+    void UseWeightVariables(const std::set<std::string>& Names);
 
     // Cases.
     bool InsertCases(std::int32_t At, std::int32_t Count, bool Init);

@@ -421,6 +421,15 @@ void TDatasetImpl::RenameVariable(const std::string& OldName, const std::string&
     GetVarGroups().GetImpl()->RenameVariable(OldName, NewName);
     // Plausible value groups, jackknife, cell notes and the default map variable.
     GetExtendedDatasetInfo().RenameVariable(OldName, NewName);
+    // The cell-marking names kept by each cube group's documentation variable.
+    const std::string old = UpperCase(OldName);
+    for (std::int32_t m = 0; m < GetMeasureVariableCount(); ++m) {
+        Jovstat::TMeasureVariable& measure = GetMeasureVariable(m);
+        if (UpperCase(measure.GetCellMarkingDocVar()) == old)
+            measure.SetCellMarkingDocVar(NewName);
+        if (UpperCase(measure.GetCellMarkingDataVar()) == old)
+            measure.SetCellMarkingDataVar(NewName);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

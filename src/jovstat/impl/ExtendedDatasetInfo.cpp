@@ -10,6 +10,7 @@
 #include "jovstat/impl/Conventions.h"
 #include "jovstat/impl/ExceptionUtils.h"
 #include "jovstat/impl/ItemLevelMetadataImpl.h"
+#include "jovstat/impl/VarList.h"
 #include "xml/Attribute.h"
 #include "xml/CloneElement.h"
 #include "xml/ElementHelpers.h"
@@ -198,6 +199,7 @@ TExtendedDatasetInfo::TExtendedDatasetInfo(Jovstat::TDataset* Dataset, TNotify C
     if (!MOwner)
         InvalidOp("Owner==NULL.");
     MElement = std::make_unique<XML::TElement>("ExtDatasetInfo");
+    MWeightVariables = std::make_unique<TVarList>(MDataset);
     MPlausibleValueGroups = std::make_unique<Jovstat::TPlausibleValueGroups>(new TPlausibleValueGroupsImpl(this));
     MakeItemLevelMetadata(nullptr);
 }
@@ -252,8 +254,15 @@ void TExtendedDatasetInfo::Load()
         if (!XML::HasAnyContent(statistics))
             root.RemoveElement(statistics);
     }
-    if (XML::TElement* weighting = FindChild(root, "Weighting"))
-        OnlyChild(*weighting, "Variables", "Weighting");
+    XML::TElement* weighting = FindChild(root, "Weighting");
+    if (weighting && OnlyChild(*weighting, "Variables", "Weighting")) {
+        MWeightVariables = std::make_unique<TVarList>(
+            MDataset, std::unique_ptr<XML::TElement>(weighting->ReleaseElement("Variables")));
+        if (!XML::HasAnyContent(weighting))
+            root.RemoveElement(weighting);
+    } else {
+        MWeightVariables = std::make_unique<TVarList>(MDataset);
+    }
 
     LoadPlausibleValueGroups();
 
@@ -344,6 +353,25 @@ void TExtendedDatasetInfo::SetDefaultMapVariable(const std::string& Name)
     SetName(MDefaultMapVariable, Name);
 }
 
+void TExtendedDatasetInfo::SetWeightVariables(const std::set<std::string>& Names)
+{
+    if (Names == MWeightVariables->GetVars())
+        return;
+    MWeightVariables->SetVars(Names);
+    Changed();
+}
+
+std::set<std::string> TExtendedDatasetInfo::GetWeightVariables() const
+{
+    return MWeightVariables->GetVars();
+}
+
+void TExtendedDatasetInfo::RenameWeightVariable(const std::string& OldName, const std::string& NewName)
+{
+    if (MWeightVariables->RenameVar(OldName, NewName))
+        Changed();
+}
+
 void TExtendedDatasetInfo::Changed()
 {
     if (MLoading)
@@ -398,6 +426,8 @@ void TExtendedDatasetInfo::BuildElement()
     std::unique_ptr<XML::TElement> root(XML::CloneElement(MElement.get()));
     if (MNeedsUpdate)
         ChildFor(*root, "Statistics").AddAttribute("NeedsUpdate", "true");
+    if (const XML::TElement* weights = MWeightVariables->GetElement())
+        ChildFor(*root, "Weighting").AddElement(XML::CloneElement(weights));
     WritePlausibleValueGroups(*root);
     if (!MDefaultMapVariable.empty())
         ChildFor(*root, "Map").AddAttribute("DefaultMapVariable", MDefaultMapVariable);

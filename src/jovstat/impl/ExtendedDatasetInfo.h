@@ -25,6 +25,7 @@ class TDataset;
 namespace JovstatImpl {
 
 class TExtendedDatasetInfo;
+class TVarList;
 
 class TPlausibleValueGroupImpl {
 public:
@@ -94,6 +95,10 @@ public:
     bool GetNeedsUpdate() const { return MNeedsUpdate; }
     const std::string& GetDefaultCubeRequest() const { return MDefaultCubeRequest; }
     const std::string& GetCubeBuilderSetup() const { return MCubeBuilderSetup; }
+    // The dataset's weight variables; the list tests the names, the dataset the counts.
+    void SetWeightVariables(const std::set<std::string>& Names);
+    std::set<std::string> GetWeightVariables() const;
+    void RenameWeightVariable(const std::string& OldName, const std::string& NewName);
     Jovstat::TPlausibleValueGroups& GetPlausibleValueGroups() { return *MPlausibleValueGroups; }
     Jovstat::TItemLevelMetadata& GetItemLevelMetadata() { return *MItemLevelMetadata; }
     Jovstat::TDataset& GetDataset() const { return *MDataset; }
@@ -123,6 +128,7 @@ private:
     std::string MDefaultMapVariable;
     std::string MDefaultCubeRequest;
     std::string MCubeBuilderSetup;
+    std::unique_ptr<TVarList> MWeightVariables;
     std::unique_ptr<Jovstat::TPlausibleValueGroups> MPlausibleValueGroups;
     std::string MJackKnifeZone;
     std::string MJackKnifeRep;

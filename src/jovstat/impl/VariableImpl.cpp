@@ -172,6 +172,7 @@ void TVariableImpl::SetName(const std::string& Name)
     GetIndexRecord().WriteCStr(Record::Name, Record::NameSize, Name);
     SaveRecord();
     const std::string old = MName;
+    MOwner->RenameWeightReferences(old, Name);
     MName = Name;
     MOwner->RenameVariable(old, Name);
     MOwner->MarkModified();

@@ -84,6 +84,11 @@ public:
     void SetGeographical(bool Geographical);
     void SetCellMarkingDocVar(const std::string& Name);
     void SetCellMarkingDataVar(const std::string& Name);
+    // Weights: the names in the extended information, checked and counted at both ends.
+    bool IsWeightVariable();
+    std::set<std::string> GetWeightVariables();
+    void SetWeightVariables(const std::set<std::string>& Names);
+    void RenameWeightVariable(const std::string& OldName, const std::string& NewName);
     std::int32_t GetMeasureLevel() const;
 
     void SetRecordField(std::int32_t Offset, std::int32_t Value, std::int32_t& Held);

@@ -111,6 +111,13 @@ void WriteDocumentFile(const XML::TDocument& Document, const FileUtils::TFileNam
         WriteFailed(FileName, errno, temp);
 }
 
+void AddCodeBookLanguage(XML::TElement* CodeBook, const std::string& Code)
+{
+    // No language code at all is no language: the attribute is left out.
+    if (!Code.empty())
+        CodeBook->AddAttribute("xml-lang", ToLower(Code));
+}
+
 std::string GetCodeBookID(const Palvoro::TStudy& Study)
 {
     const std::string id = GetPlainCodeBookID(Study);
@@ -124,9 +131,7 @@ std::unique_ptr<XML::TDocument> CreateDDIDocument(const Palvoro::TStudy& Study, 
     auto root = std::make_unique<XML::TElement>("codeBook");
     root->AddAttribute("version", "1.2.2");
     root->AddAttribute("ID", GetCodeBookID(Study));
-    // No language code at all is no language: the attribute is left out.
-    if (const std::string language = LanguageCode(Study); !language.empty())
-        root->AddAttribute("xml-lang", language);
+    AddCodeBookLanguage(root.get(), LanguageCode(Study));
     root->AddAttribute("xmlns", DDINamespace);
     root->AddAttribute("xmlns:xsi", "http://www.w3.org/2001/XMLSchema-instance");
     root->AddAttribute("xsi:schemaLocation", std::string(DDINamespace) + " " + DDINamespace + "/Version1-2-2.xsd");

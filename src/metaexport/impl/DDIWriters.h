@@ -138,6 +138,9 @@ std::vector<Statistics::TCategoryFrequency> GetCategoryFrequencies(const Palvoro
 std::vector<Statistics::TCategoryFrequency> GetStringCategoryFrequencies(const Palvoro::TFixedStringVar& Variable,
                                                                          const Palvoro::TCategories& Categories);
 
+// The codebook's xml-lang: the code in lower case, left out when empty (empty is no language).
+void AddCodeBookLanguage(XML::TElement* CodeBook, const std::string& Code);
+
 // Variables, data description, other materials.
 void GenerateDatasetVars(const Palvoro::TDataset& Dataset, const TParams& Params, XML::TElement* DataDscr);
 void GenerateVar(XML::TElement* Parent, const Palvoro::TDataset& Dataset, int Index,

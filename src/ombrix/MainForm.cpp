@@ -1,0 +1,762 @@
+#include "ombrix/MainForm.h"
+
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QSplitter>
+#include <QTableView>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <filesystem>
+#include <system_error>
+
+#include "components/FormStateSaver.h"
+#include "components/Gradient.h"
+#include "components/PageControlEx.h"
+#include "components/RegistryKey.h"
+#include "core/Assert.h"
+#include "core/SourceInfo.h"
+#include "core/MessageBoxes.h"
+#include "core/StringUtils.h"
+#include "core/Tracker.h"
+#include "errorreport/ProgramIdentity.h"
+#include "fileutils/FileUtils.h"
+#include "itemedits/ResDescItemEdits.h"
+#include "itemedits/StudyItemEdits.h"
+#include "ombrix/Dialogs.h"
+#include "ombrix/Forms.h"
+#include "ombrix/ReopenList.h"
+#include "ombrix/Settings.h"
+#include "ombrix/tree/EmbeddedTemplates.h"
+#include "ombrix/tree/OpenChecks.h"
+#include "pages/PageBuilders.h"
+#include "palvoro/container/Dataset.h"
+#include "palvoro/container/Exceptions.h"
+#include "palvoro/container/Study.h"
+#include "palvoro/container/VarGroupDef.h"
+#include "palvoro/descriptions/OtherMaterials.h"
+#include "palvoro/descriptions/OtherStudyMaterials.h"
+#include "palvoro/descriptions/StudyDescription.h"
+#include "palvoro/resources/ExternalResources.h"
+#include "platform/WindowMessages.h"
+#include "templates/ResDescTemplateItemsDesc.h"
+#include "templates/ResDescTemplates.h"
+#include "templates/TemplateEditItems.h"
+#include "templates/TemplateItemsDesc.h"
+#include "templates/Templates.h"
+#include "translation/CommonKeys.h"
+#include "translation/LanguageLoader.h"
+#include "translation/ProgramKeys.h"
+#include "translation/forms/FormUtils.h"
+#include "varstatistics/BufferedStatistics.h"
+
+namespace Ombrix {
+
+namespace CK = Translation::Keys::Common;
+namespace PK = Translation::Keys::Program;
+
+namespace {
+
+QString Q(const std::string& Text) { return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())); }
+
+// A warning box of a common-database message, "%s" the file name; Detail follows the text.
+void ShowKeyMessage(const Translation::Keys::TKey& Key, const std::string& FileName, const std::string& Detail = {})
+{
+    Translation::LangDB::TLanguageDB& db = Translation::GetCommonLangDB();
+    std::string text = ::ReplaceFirst(db.GetMessageText(Key), "%s", FileName);
+    if (!Detail.empty())
+        text += "\n\n" + Detail;
+    ShowWarningMessage(text, db.GetMessageTitle(Key));
+}
+
+// The six node pictures, in the order of the node images, from data/icons.
+QIcon NodeIcon(int Image, int Selected)
+{
+    static const char* const Files[] = {"node-folder", "node-open-folder", "node-page",
+                                        "node-table",  "node-lines",       "node-dc"};
+    auto picture = [](int Index) {
+        return QPixmap(QString(":/icons/") + Files[Index >= 0 && Index < 6 ? Index : 0] + ".xpm");
+    };
+    QIcon icon(picture(Image));
+    icon.addPixmap(picture(Selected), QIcon::Selected);
+    return icon;
+}
+
+QIcon ActionIcon(const char* Name) { return QIcon(QString(":/icons/") + Name + ".xpm"); }
+
+std::string Canonical(const std::string& Name)
+{
+    std::error_code error;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(Name, error);
+    return error ? Name : canonical.string();
+}
+
+} // namespace
+
+std::int64_t TMainForm::ProcessID() { return static_cast<std::int64_t>(getpid()); }
+
+TMainForm::TMainForm(Components::TRegistryKey* RegistryKey) : QMainWindow(nullptr)
+{
+    PALVORO_TRACE("TMainForm::TMainForm");
+    MRegistryKey = RegistryKey != nullptr ? RegistryKey->Key() : std::string(ProgramKey);
+    CreateControls();
+    Translation::TranslateFormCommonAs(this, "COMMON_BUTTONS");
+    Translation::TranslateFormCommon(this);
+    Translation::TranslateForm(this);
+    setAcceptDrops(true);
+    MItemsDesc = std::make_unique<Templates::TTemplateItemsDesc>(Translation::GetItemDescLangDB());
+    MResDescItemsDesc = std::make_unique<ResDescTemplates::TTemplateItemsDesc>(Translation::GetItemDescLangDB());
+    MItemEditManager = Templates::CreateItemEditManager();
+    MResDescItemEditManager = ResDescTemplates::CreateItemEditManager();
+    MPageBuilders = Pages::CreatePageBuilders();
+    MReopenList = std::make_unique<TReopenList>(MRegistryKey + FileHistoryKey, HistoryPrefix);
+    MReopenList->OnChange = [this] { ReopenListChanged(); };
+    MReopenList->BuildMenu([this](QAction* Item) { HistoryItemClick(Item); }, MReopenMItem, ReopenShortCut);
+    MReopenListChangedMsg = platform::WindowMessages::Register(ReopenListChangedName);
+    MMessages = std::make_unique<platform::WindowMessages>();
+    MMessages->AddHandler([this](std::uint32_t Message, std::int64_t WParam, std::int64_t) {
+        if (Message == MReopenListChangedMsg)
+            ReopenListMessage(WParam);
+    });
+    MViewLabels = true;
+    UpdateInfoPanel();
+    if (RegistryKey != nullptr) {
+        MFormStateSaver = new Components::TFormStateSaver(this);
+        MFormStateSaver->setObjectName("FormStateSaver");
+        MFormStateSaver->SetKey(RegistryKey);
+        MFormStateSaver->LoadState();
+    }
+}
+
+TMainForm::~TMainForm()
+{
+    PALVORO_TRACE("TMainForm::~TMainForm");
+    if (MFormStateSaver != nullptr)
+        MFormStateSaver->SaveState();
+    MMessages.reset();
+    MReopenList.reset();
+    MNodeMap.Clear();
+    MTemplates.reset();
+    MResDescTemplates.reset();
+    MStatistics.reset();
+    MStudy.reset();
+}
+
+QAction* TMainForm::NewAction(const char* Name, const char* Caption, const char* Hint, const QKeySequence& ShortCut,
+                              bool Enabled)
+{
+    auto* action = new QAction(Caption, this);
+    action->setObjectName(Name);
+    action->setToolTip(Hint);
+    action->setStatusTip(Hint);
+    action->setShortcut(ShortCut);
+    action->setEnabled(Enabled);
+    return action;
+}
+
+void TMainForm::CreateControls()
+{
+    setObjectName("MainForm");
+    setWindowTitle("Palvoro Ombrix");
+    resize(755, 607);
+    setMinimumSize(550, 462);
+
+    MOpenAction = NewAction("OpenAction", "Open...", "Open Study...", QKeySequence("Ctrl+O"), true);
+    MExitAction = NewAction("ExitAction", "Exit", "Close the program", QKeySequence(), true);
+    MAboutAction = NewAction("AboutAction", "About", "About", QKeySequence(), true);
+    QAction* exportDataset =
+        NewAction("ExportDatasetAction", "Export Dataset...", "Export Selected Dataset", QKeySequence("Ctrl+E"), false);
+    QAction* exportAll =
+        NewAction("ExportAllDatasetsAction", "Export All Datasets...", "Export All Datasets...", QKeySequence(), false);
+    QAction* exportDDI = NewAction("ExportDDIAction", "Export DDI...", "Export DDI...", QKeySequence("Ctrl+Alt+E"), false);
+    QAction* exportDC = NewAction("ExportDCAction", "Export Dublin Core...", "Export Dublin Core...", QKeySequence(), false);
+    QAction* exportAllDC = NewAction("ExportAllDCAction", "Export all to Dublin Core...", "Export all to Dublin Core...",
+                                     QKeySequence(), false);
+    QAction* copy = NewAction("CopyAction", "Copy", "Copy", QKeySequence("Ctrl+C"), false);
+    QAction* selectAll = NewAction("SelectAllAction", "Select All", "Select All", QKeySequence("Ctrl+A"), false);
+    MOpenAction->setIcon(ActionIcon("action-open"));
+    copy->setIcon(ActionIcon("action-copy"));
+    exportDataset->setIcon(ActionIcon("action-export-dataset"));
+    exportDDI->setIcon(ActionIcon("action-export-ddi"));
+    connect(MOpenAction, &QAction::triggered, this, [this] { OpenActionExecute(); });
+    connect(MExitAction, &QAction::triggered, this, [this] { close(); });
+    connect(MAboutAction, &QAction::triggered, this, [this] { AboutActionExecute(); });
+
+    MMainToolBar = addToolBar("MainToolBar");
+    MMainToolBar->setObjectName("MainToolBar");
+    MMainToolBar->setMovable(false);
+    MMainToolBar->setIconSize(QSize(19, 17));
+    MMainToolBar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    MMainToolBar->addSeparator();
+    MMainToolBar->addAction(MOpenAction);
+    MMainToolBar->addSeparator();
+    MMainToolBar->addAction(copy);
+    MMainToolBar->addSeparator();
+    MMainToolBar->addAction(exportDataset);
+    MMainToolBar->addSeparator();
+    MMainToolBar->addAction(exportDDI);
+    MMainToolBar->addSeparator();
+    MStudyLangCB = new QComboBox(MMainToolBar);
+    MStudyLangCB->setObjectName("StudyLangCB");
+    MStudyLangCB->setFixedWidth(145);
+    MMainToolBar->addWidget(MStudyLangCB);
+
+    QMenuBar* menu = menuBar();
+    menu->setObjectName("MainMenu");
+    QMenu* file = menu->addMenu("&File");
+    file->setObjectName("FileMItem");
+    file->addAction(MOpenAction);
+    MReopenMItem = file->addMenu("Reopen");
+    MReopenMItem->setObjectName("ReopenMItem");
+    file->addSeparator();
+    file->addAction(exportDataset);
+    file->addAction(exportAll);
+    file->addAction(exportDDI);
+    file->addAction(exportDC);
+    file->addAction(exportAllDC);
+    QAction* languageSeparator = file->addSeparator();
+    languageSeparator->setObjectName("LanguageSeparatorMItem");
+    QMenu* language = file->addMenu("Language");
+    language->setObjectName("LanguageMItem");
+    // The Language menu comes with the language switch; until then it stays hidden.
+    language->menuAction()->setVisible(false);
+    languageSeparator->setVisible(false);
+    file->addSeparator()->setObjectName("N1");
+    file->addAction(MExitAction);
+    QMenu* edit = menu->addMenu("&Edit");
+    edit->setObjectName("EditMItem");
+    edit->addAction(copy);
+    edit->addAction(selectAll);
+    QMenu* help = menu->addMenu("&Help");
+    help->setObjectName("HelpMItem");
+    help->addAction(MAboutAction);
+
+    auto* central = new QWidget(this);
+    central->setObjectName("AnchorBugFixPanel");
+    auto* centralLayout = new QHBoxLayout(central);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
+    auto* splitter = new QSplitter(Qt::Horizontal, central);
+    splitter->setObjectName("Splitter");
+    splitter->setHandleWidth(5);
+    splitter->setChildrenCollapsible(false);
+    centralLayout->addWidget(splitter);
+
+    auto* left = new QWidget(splitter);
+    left->setObjectName("StudyContentPanel");
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(4, 4, 0, 4);
+    auto* contentLabel = new QLabel("Study Content:", left);
+    contentLabel->setObjectName("StudyContentLabel");
+    leftLayout->addWidget(contentLabel);
+    MStudyView = new QTreeWidget(left);
+    MStudyView->setObjectName("StudyView");
+    MStudyView->setHeaderHidden(true);
+    MStudyView->setIndentation(22);
+    MStudyView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    leftLayout->addWidget(MStudyView);
+    left->setMinimumWidth(250);
+
+    auto* right = new QWidget(splitter);
+    right->setObjectName("InfoPanel");
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 4, 4, 4);
+    auto* titlePanel = new QWidget(right);
+    titlePanel->setObjectName("InfoTitlePanel");
+    titlePanel->setFixedHeight(49);
+    auto* gradient = new Components::TGradient(titlePanel);
+    gradient->setObjectName("TitleGradient");
+    gradient->setGeometry(0, 13, 2000, 23);
+    MTitleLabel = new QLabel(titlePanel);
+    MTitleLabel->setObjectName("TitleLabel");
+    QFont bold = MTitleLabel->font();
+    bold.setBold(true);
+    MTitleLabel->setFont(bold);
+    MTitleLabel->setGeometry(6, 13, 2000, 23);
+    rightLayout->addWidget(titlePanel);
+    MInfoPages = new Components::TPageControlEx(right);
+    MInfoPages->setObjectName("InfoPages");
+    MHTMLViewTab = new QWidget;
+    MHTMLViewTab->setObjectName("HTMLViewTab");
+    auto* htmlLayout = new QVBoxLayout(MHTMLViewTab);
+    htmlLayout->setContentsMargins(0, 0, 0, 0);
+    MHTMLView = new QTextBrowser(MHTMLViewTab);
+    MHTMLView->setObjectName("HTMLView");
+    MHTMLView->setOpenLinks(false);
+    htmlLayout->addWidget(MHTMLView);
+    MDataViewTab = new QWidget;
+    MDataViewTab->setObjectName("DataViewTab");
+    auto* dataLayout = new QVBoxLayout(MDataViewTab);
+    dataLayout->setContentsMargins(0, 0, 0, 0);
+    MDataView = new QTableView(MDataViewTab);
+    MDataView->setObjectName("DataView");
+    dataLayout->addWidget(MDataView);
+    MInfoPages->addTab(MHTMLViewTab, "HTMLViewTab");
+    MInfoPages->addTab(MDataViewTab, "DataViewTab");
+    MInfoPages->SetTabsVisible(false);
+    rightLayout->addWidget(MInfoPages);
+    splitter->addWidget(left);
+    splitter->addWidget(right);
+    splitter->setSizes({295, 455});
+    splitter->setStretchFactor(1, 1);
+    setCentralWidget(central);
+
+    connect(MStudyView, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateInfoPanel(); });
+    connect(MStudyView, &QTreeWidget::itemClicked, this, [this] { UpdateInfoPanel(); });
+}
+
+void TMainForm::SetPageBuilders(std::unique_ptr<Pages::APageBuilders> Builders) { MPageBuilders = std::move(Builders); }
+
+void TMainForm::Initialize()
+{
+    PALVORO_TRACE("TMainForm::Initialize");
+    SetMainFormInitializing(false);
+    show();
+    if (!OpenStudyFromParameters())
+        MOpenAction->trigger();
+    UpdateCaption();
+}
+
+void TMainForm::UpdateCaption()
+{
+    PALVORO_TRACE("TMainForm::UpdateCaption");
+    std::string caption = Shell::GetProgramTitle();
+    if (MStudy)
+        caption += " - [" + MStudy->GetFileName().GetName() + "]";
+    // The display name first: the window system then shows the caption alone.
+    QGuiApplication::setApplicationDisplayName(Q(caption));
+    setWindowTitle(Q(caption));
+}
+
+void TMainForm::closeEvent(QCloseEvent* Event)
+{
+    PALVORO_TRACE("TMainForm::FormClose");
+    // The window is freed by the start-up code after the loop, never by the close itself.
+    Event->ignore();
+    QCoreApplication::quit();
+}
+
+void TMainForm::AboutActionExecute()
+{
+    PALVORO_TRACE("TMainForm::AboutActionExecute");
+    TAboutForm about;
+    about.exec();
+}
+
+bool TMainForm::OpenStudy(const FileUtils::TFileName& FileName)
+{
+    PALVORO_TRACE("TMainForm::OpenStudy");
+    Tracker::AddTraceLine(FileName.GetFullName());
+    if (MStudy && Canonical(MStudy->GetFileName().GetFullName()) == Canonical(FileName.GetFullName()))
+        return true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct TCursor {
+        bool Active = true;
+        void Restore()
+        {
+            if (Active)
+                QApplication::restoreOverrideCursor();
+            Active = false;
+        }
+        ~TCursor() { Restore(); }
+    } cursor;
+    if (const Translation::Keys::TKey* failed = FailedOpenCheck(FileName); failed != nullptr) {
+        cursor.Restore();
+        ShowKeyMessage(*failed, FileName.GetFullName());
+        return false;
+    }
+    auto progress = std::make_unique<TProgressForm>();
+    progress->show();
+    // The new study is created first, so that a study that fails to read leaves the old one open.
+    std::unique_ptr<Palvoro::TStudy> study;
+    try {
+        study = std::make_unique<Palvoro::TStudy>(FileName, true);
+    } catch (const Palvoro::EInvalidFile& e) {
+        progress.reset();
+        cursor.Restore();
+        ShowKeyMessage(CK::STUDY_CORRUPTED, FileName.GetFullName(), e.what());
+        return false;
+    }
+    ClearStudy();
+    MStudy = std::move(study);
+    MStatistics = std::make_unique<BufferedStatistics::TBufferedStatistics>();
+    try {
+        LoadStudyTemplate();
+        LoadResDescTemplate();
+        BuildStudyView();
+    } catch (const Palvoro::EInvalidFile& e) {
+        // Damage met while the tree is built: the window empties.
+        ClearStudy();
+        UpdateCaption();
+        progress.reset();
+        cursor.Restore();
+        ShowKeyMessage(CK::STUDY_CORRUPTED, FileName.GetFullName(), e.what());
+        return false;
+    }
+    UpdateCaption();
+    MStudyLangCB->clear();
+    cursor.Restore();
+    MReopenList->Add(FileName.GetFullName());
+    return true;
+}
+
+void TMainForm::ClearStudy()
+{
+    MStudyView->blockSignals(true);
+    MStudyView->clear();
+    MStudyView->blockSignals(false);
+    MNodeMap.Clear();
+    MTemplates.reset();
+    MResDescTemplates.reset();
+    MStatistics.reset();
+    MStudy.reset();
+    UpdateInfoPanel();
+}
+
+void TMainForm::LoadStudyTemplate()
+{
+    MTemplates.reset();
+    try {
+        MTemplates = Ombrix::LoadStudyTemplate(*MStudy, *MItemEditManager);
+    } catch (const Palvoro::EInvalidFile&) {
+        throw;
+    } catch (const Exceptions::EException& e) {
+        ShowKeyMessage(CK::INVALID_STUDY_TEMPLATE, MStudy->GetFileName().GetFullName(), e.what());
+    }
+}
+
+void TMainForm::LoadResDescTemplate()
+{
+    MResDescTemplates.reset();
+    try {
+        MResDescTemplates = Ombrix::LoadResDescTemplate(*MStudy, *MResDescItemEditManager);
+    } catch (const Palvoro::EInvalidFile&) {
+        throw;
+    } catch (const Exceptions::EException& e) {
+        ShowKeyMessage(CK::INVALID_RESDESC_TEMPLATE, MStudy->GetFileName().GetFullName(), e.what());
+    }
+}
+
+bool TMainForm::OpenStudyFromParameters()
+{
+    PALVORO_TRACE("TMainForm::OpenStudyFromParameters");
+    const TFileNameSet files = GetFileParameters();
+    if (files.empty())
+        return false;
+    return OpenStudy(*files.begin());
+}
+
+void TMainForm::OpenDroppedFiles(const std::vector<std::string>& Files)
+{
+    PALVORO_TRACE("TMainForm::OpenDroppedFiles");
+    if (Files.empty())
+        return;
+    OpenStudy(FileUtils::TFileName(Files.front()));
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* Event)
+{
+    if (Event->mimeData()->hasUrls())
+        Event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent* Event)
+{
+    std::vector<std::string> files;
+    for (const QUrl& url : Event->mimeData()->urls())
+        if (url.isLocalFile())
+            files.push_back(url.toLocalFile().toStdString());
+    Event->acceptProposedAction();
+    OpenDroppedFiles(files);
+}
+
+void TMainForm::HistoryItemClick(QAction* MenuItem)
+{
+    PALVORO_TRACE("TMainForm::HistoryItemClick");
+    PALVORO_ASSERT(MenuItem!=NULL);
+    const int index = MenuItem->data().toInt();
+    const std::string name = MReopenList->Get(index);
+    if (FileUtils::FileExists(FileUtils::TFileName(name))) {
+        OpenStudy(FileUtils::TFileName(name));
+        return;
+    }
+    ShowKeyMessage(CK::REOPEN_LIST_STUDY_NOT_FOUND, name);
+    MReopenList->Delete(index);
+}
+
+void TMainForm::OpenActionExecute()
+{
+    PALVORO_TRACE("TMainForm::OpenActionExecute");
+    TOpenDialogRequest request;
+    request.Title = "Select file to open";
+    request.Filter = "Palvoro Study (*.Palvoro)";
+    for (;;) {
+        request.InitialDir = LoadInitialDir("Palvoro");
+        const std::optional<std::string> chosen = ShowOpenDialog(this, request);
+        if (!chosen)
+            return;
+        // The chosen file's folder is remembered even when the file then fails to open.
+        SaveInitialDir("Palvoro", std::filesystem::path(*chosen).parent_path().string());
+        if (OpenStudy(FileUtils::TFileName(*chosen)))
+            return;
+    }
+}
+
+void TMainForm::ReopenListChanged()
+{
+    PALVORO_TRACE("TMainForm::ReopenListChanged");
+    MMessages->Broadcast(MReopenListChangedMsg, ProcessID(), 0);
+}
+
+void TMainForm::ReopenListMessage(std::int64_t SenderProcess)
+{
+    if (SenderProcess != ProcessID())
+        MReopenList->Load();
+    MReopenList->BuildMenu([this](QAction* Item) { HistoryItemClick(Item); }, MReopenMItem, ReopenShortCut);
+}
+
+void TMainForm::BuildStudyView()
+{
+    if (!MStudy)
+        return;
+    TStudyTreeSources sources;
+    sources.Study = MStudy.get();
+    sources.Templates = MTemplates.get();
+    sources.ResDescTemplates = MResDescTemplates.get();
+    sources.ItemEditManager = MItemEditManager.get();
+    sources.ResDescItemEditManager = MResDescItemEditManager.get();
+    sources.CommonLangDB = &Translation::GetCommonLangDB();
+    MStudyView->blockSignals(true);
+    MStudyView->clearSelection();
+    MStudyView->clear();
+    MStudyView->blockSignals(false);
+    const std::vector<TStudyTreeNode> nodes = TStudyTree::Build(sources, MNodeMap);
+    MStudyView->blockSignals(true);
+    ShowTreeNodes(nodes, nullptr);
+    if (MStudyView->topLevelItemCount() > 0) {
+        MStudyView->scrollToItem(MStudyView->topLevelItem(0));
+        MStudyView->setCurrentItem(MStudyView->topLevelItem(0));
+    }
+    MStudyView->blockSignals(false);
+    UpdateInfoPanel();
+}
+
+void TMainForm::ShowTreeNodes(const std::vector<TStudyTreeNode>& Nodes, QTreeWidgetItem* Parent)
+{
+    for (const TStudyTreeNode& node : Nodes) {
+        auto* item = Parent != nullptr ? new QTreeWidgetItem(Parent) : new QTreeWidgetItem(MStudyView);
+        item->setText(0, Q(node.Caption));
+        item->setIcon(0, NodeIcon(node.Image, node.SelectedImage));
+        item->setData(0, Qt::UserRole, node.ID);
+        ShowTreeNodes(node.Children, item);
+    }
+}
+
+void TMainForm::ShowPage(const std::string& Html) { MHTMLView->setHtml(Q(Html)); }
+
+void TMainForm::UpdateInfoPanel()
+{
+    PALVORO_TRACE("TMainForm::UpdateInfoPanel");
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    MDataViewDatasetID = 0;
+    QTreeWidgetItem* selected = MStudyView->currentItem();
+    if (selected != nullptr && !selected->isSelected())
+        selected = nullptr;
+    const int id = selected != nullptr ? selected->data(0, Qt::UserRole).toInt() : 0;
+    if (!MStudy || id == 0) {
+        MInfoPages->setCurrentWidget(MHTMLViewTab);
+        MHTMLView->clear();
+        MTitleLabel->setText(QString());
+        QApplication::restoreOverrideCursor();
+        return;
+    }
+    MTitleLabel->setText(selected->text(0));
+    Utils::TMappedNode& node = MNodeMap.GetMappedNode(id);
+    const int kind = node.GetType();
+    if (kind == nkVariable) {
+        MTitleLabel->setText(Q(Translation::GetLangDB().GetString(PK::DATA_VIEW)));
+        MDataViewDatasetID = node.GetIntProperty(PropDatasetID);
+        // The grid fills itself for the variable once the data view is built.
+        MInfoPages->setCurrentWidget(MDataViewTab);
+        QApplication::restoreOverrideCursor();
+        return;
+    }
+    if (kind == nkDataset)
+        MTitleLabel->setText(Q(Translation::GetLangDB().GetString(PK::DATASET_INFO)));
+    else if (kind == nkVarGroup)
+        MTitleLabel->setText(Q(Translation::GetLangDB().GetString(PK::VAR_GROUP_INFO)));
+    MInfoPages->setCurrentWidget(MHTMLViewTab);
+    try {
+        switch (kind) {
+        case nkFileDescGroup: UpdateFileDesc(); break;
+        case nkFileDescTab: UpdateFileDescTab(); break;
+        case nkDataset: UpdateDatasetInfo(); break;
+        case nkVarGroup: UpdateVarGroupInfo(); break;
+        case nkOtherStudyMaterials: UpdateOtherStudyMaterialsInfo(); break;
+        case nkOtherMaterials:
+        case nkRelatedMaterials:
+        case nkRelatedStudies:
+        case nkRelatedPublications:
+        case nkReferences: UpdateOtherMaterialsListInfo(kind); break;
+        case nkOtherMaterial: UpdateOtherMaterialInfo(); break;
+        case nkTabGroup: UpdateTemplateGroupView(); break;
+        case nkTab: UpdateTemplateTabView(); break;
+        case nkExtRes: UpdateResDescView(); break;
+        case nkResDescTab: UpdateResDescTemplateTabView(); break;
+        default: MHTMLView->clear();
+        }
+    } catch (const Palvoro::EInvalidFile& e) {
+        // Damage met while the page was read: the message over a blank page.
+        MHTMLView->clear();
+        QApplication::restoreOverrideCursor();
+        ShowKeyMessage(CK::STUDY_CORRUPTED, MStudy->GetFileName().GetFullName(), e.what());
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+namespace {
+
+Utils::TMappedNode& Selected(QTreeWidget* View, Utils::TNodeMap& Map, const std::string& Function)
+{
+    QTreeWidgetItem* item = View->currentItem();
+    if (item == nullptr)
+        Shell::InvariantTest("StudyView->Selected!=NULL", "Nothing selected.", "TMainForm::" + Function, PALVORO_FILE,
+                             __LINE__);
+    const int id = item->data(0, Qt::UserRole).toInt();
+    if (id == 0)
+        Shell::InvariantTest("StudyView->Selected->Data!=NULL", "Invalid node.", "TMainForm::" + Function,
+                             PALVORO_FILE, __LINE__);
+    return Map.GetMappedNode(id);
+}
+
+} // namespace
+
+void TMainForm::UpdateFileDesc()
+{
+    PALVORO_TRACE("TMainForm::UpdateFileDesc");
+    Utils::TMappedNode& node = Selected(MStudyView, MNodeMap, "UpdateFileDesc");
+    ShowPage(MPageBuilders->GetFileDescAsHTML(*MStudy, node.GetIntProperty(PropDatasetID), MTemplates.get(),
+                                              *MItemsDesc, *MItemEditManager));
+}
+
+void TMainForm::UpdateFileDescTab()
+{
+    PALVORO_TRACE("TMainForm::UpdateFileDescTab");
+    Utils::TMappedNode& node = Selected(MStudyView, MNodeMap, "UpdateFileDescTab");
+    ShowPage(MPageBuilders->GetFileDescTabAsHTML(*MStudy, node.GetIntProperty(PropDatasetID),
+                                                 node.GetIntProperty(PropTabIndex), MTemplates.get(), *MItemsDesc,
+                                                 *MItemEditManager));
+}
+
+void TMainForm::UpdateDatasetInfo()
+{
+    PALVORO_TRACE("TMainForm::UpdateDatasetInfo");
+    Utils::TMappedNode& node = Selected(MStudyView, MNodeMap, "UpdateDatasetInfo");
+    ShowPage(MPageBuilders->GetDatasetInfoAsHTML(MStudy->GetDataset(node.GetIntProperty(PropDatasetID))));
+}
+
+void TMainForm::UpdateVarGroupInfo()
+{
+    PALVORO_TRACE("TMainForm::UpdateVarGroupInfo");
+    Utils::TMappedNode& node = Selected(MStudyView, MNodeMap, "UpdateVarGroupInfo");
+    ShowPage(MPageBuilders->GetVarGroupInfoAsHTML(*static_cast<Palvoro::TVarGroupDef*>(node.GetPointerProperty(PropDef))));
+}
+
+Palvoro::TOtherMaterials* TMainForm::OtherMaterialsList(int Kind, const char* Function)
+{
+    if (Kind == nkOtherMaterials)
+        return &MStudy->GetOtherMaterials();
+    Palvoro::TOtherStudyMaterials* other = MStudy->GetStudyDescription().GetOtherStudyMaterials();
+    switch (Kind) {
+    case nkRelatedMaterials: return other->GetRelatedMaterials();
+    case nkRelatedStudies: return other->GetRelatedStudies();
+    case nkRelatedPublications: return other->GetRelatedPublications();
+    case nkReferences: return other->GetReferences();
+    default:
+        Shell::InvariantTest("false", "'" + std::to_string(Kind) + "' is not a legal other material type.",
+                             std::string("TMainForm::") + Function, PALVORO_FILE, __LINE__);
+    }
+}
+
+void TMainForm::UpdateOtherMaterialInfo()
+{
+    PALVORO_TRACE("TMainForm::UpdateOtherMaterialInfo");
+    Utils::TMappedNode& node = Selected(MStudyView, MNodeMap, "UpdateOtherMaterialInfo");
+    Palvoro::TOtherMaterials* list = OtherMaterialsList(node.GetIntProperty(PropType), "UpdateOtherMaterialInfo");
+    // The page is built from a copy of the material.
+    Palvoro::TOtherMaterial material;
+    material = *list->Get(node.GetIntProperty(PropIndex));
+    ShowPage(MPageBuilders->GetOtherMaterialAsHTML(material));
+}
+
+void TMainForm::UpdateOtherStudyMaterialsInfo()
+{
+    PALVORO_TRACE("TMainForm::UpdateOtherStudyMaterialsInfo");
+    ShowPage(MPageBuilders->GetOtherStudyMaterialsAsHTML(*MStudy->GetStudyDescription().GetOtherStudyMaterials()));
+}
+
+void TMainForm::UpdateOtherMaterialsListInfo(int Kind)
+{
+    static const char* const Names[] = {"UpdateOtherMaterialsInfo", "", "UpdateRelatedMaterialsInfo",
+                                        "UpdateRelatedStudiesInfo", "UpdateRelatedPublicationsInfo",
+                                        "UpdateReferencesInfo"};
+    const char* name = Names[Kind == nkOtherMaterials ? 0 : Kind - nkOtherMaterials];
+    PALVORO_TRACE(std::string("TMainForm::") + name);
+    ShowPage(MPageBuilders->GetOtherMaterialsAsHTML(*OtherMaterialsList(Kind, name)));
+}
+
+void TMainForm::UpdateTemplateGroupView()
+{
+    PALVORO_TRACE("TMainForm::UpdateTemplateGroupView");
+    Utils::TMappedNode& node = Selected(MStudyView, MNodeMap, "UpdateTemplateGroupView");
+    const Templates::TTemplate& t = MTemplates->Get(0);
+    const Templates::TTabGroup& group = node.GetIntProperty(PropType) == 0 ? t.GetDocDesc() : t.GetStudyDesc();
+    ShowPage(MPageBuilders->GetTabGroupAsHTML(*MStudy, group, *MItemsDesc, *MItemEditManager));
+}
+
+void TMainForm::UpdateTemplateTabView()
+{
+    PALVORO_TRACE("TMainForm::UpdateTemplateTabView");
+    Utils::TMappedNode& node = Selected(MStudyView, MNodeMap, "UpdateTemplateTabView");
+    const Templates::TTemplate& t = MTemplates->Get(0);
+    const Templates::TTabGroup& group = node.GetIntProperty(PropType) == 0 ? t.GetDocDesc() : t.GetStudyDesc();
+    ShowPage(MPageBuilders->GetTabAsHTML(*MStudy, group, node.GetIntProperty(PropTabIndex), *MItemsDesc,
+                                         *MItemEditManager));
+}
+
+void TMainForm::UpdateResDescView()
+{
+    PALVORO_TRACE("TMainForm::UpdateResDescView");
+    Utils::TMappedNode& node = Selected(MStudyView, MNodeMap, "UpdateResDescView");
+    auto* def = static_cast<Palvoro::TExtResDef*>(node.GetPointerProperty(PropExtResDef));
+    ShowPage(MPageBuilders->GetResDescAsHTML(MStudy->GetFileName().GetFullName(), def->GetResourceDescription(),
+                                             MResDescTemplates->Get(0).GetTabGroup(), *MResDescItemsDesc,
+                                             *MResDescItemEditManager));
+}
+
+void TMainForm::UpdateResDescTemplateTabView()
+{
+    PALVORO_TRACE("TMainForm::UpdateResDescTemplateTabView");
+    Utils::TMappedNode& node = Selected(MStudyView, MNodeMap, "UpdateResDescTemplateTabView");
+    auto* def = static_cast<Palvoro::TExtResDef*>(node.GetPointerProperty(PropExtResDef));
+    ShowPage(MPageBuilders->GetResDescTabAsHTML(def->GetResourceDescription(), MResDescTemplates->Get(0).GetTabGroup(),
+                                                node.GetIntProperty(PropTabIndex), *MResDescItemsDesc,
+                                                *MResDescItemEditManager));
+}
+
+} // namespace Ombrix

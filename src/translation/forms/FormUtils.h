@@ -1,0 +1,41 @@
+#pragma once
+// Applies the texts of a language database to a form and the components on it, matched by their
+// object names: the form's caption from the form key, each component's caption and hint from the
+// form key and its name. A translated window then receives the language-changed event.
+#include <QEvent>
+#include <QFrame>
+#include <string>
+
+#include "translation/LanguageDB.h"
+
+class QObject;
+class QWidget;
+
+namespace Translation {
+
+// A frame: a part of a form whose components are looked up under the frame's own name.
+class TFrame : public QFrame {
+    Q_OBJECT
+public:
+    explicit TFrame(QWidget* Parent = nullptr) : QFrame(Parent) {}
+};
+
+// The event type of "PALVORO_GUI_LANGUAGE_CHANGED", the same for the whole run.
+QEvent::Type LanguageChangedEvent();
+
+// Caption and hint of one component. A widget that shows an action is left alone; a tool button
+// outside a tool bar (a speed button) takes only its hint; hints go to the tool tip.
+void LoadComponent(const std::string& FormKey, QObject* Component, LangDB::TLanguageDB& Database);
+// Empties the text of every speed button of Owner (frames' own included).
+void ClearSpeedButtonCaptions(QWidget* Owner);
+void LoadForm(QWidget* Form, LangDB::TLanguageDB& Database);
+// With FormKey in place of the form's name for the form and its own components.
+void LoadForm(QWidget* Form, const std::string& FormKey, LangDB::TLanguageDB& Database);
+void LoadFrame(TFrame* Frame, LangDB::TLanguageDB& Database);
+
+// The loader's three: the program's database, the common one, the common one under a key.
+void TranslateForm(QWidget* Form);
+void TranslateFormCommon(QWidget* Form);
+void TranslateFormCommonAs(QWidget* Form, const std::string& FormKey);
+
+} // namespace Translation

@@ -1,0 +1,55 @@
+#pragma once
+// The browser's tests share one QApplication (offscreen), the shipped language databases copied
+// beside the test program, fresh XDG folders (registry, application data, runtime), and a
+// recorder of the message boxes and open dialogs the window shows.
+#include <QApplication>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/MessageBoxes.h"
+#include "ombrix/Dialogs.h"
+#include "tests/platform/TempFolder.h"
+
+namespace Testing {
+
+// The XDG folders of the whole test program.
+const std::string& XdgRoot();
+
+// Points the registry at a fresh folder for one test (XDG_CONFIG_HOME).
+class TFreshRegistry {
+public:
+    TFreshRegistry();
+    ~TFreshRegistry();
+    const std::string& Folder() const { return MFolder.Path(); }
+    std::string IniText() const;
+
+private:
+    TTempFolder MFolder;
+    std::string MSaved;
+};
+
+// Records every box as "!CAPTION|TEXT" and every open dialog as "dialog FOLDER"; dialogs are
+// answered from Answers (front first; cancel when empty).
+class TBoxRecorder {
+public:
+    TBoxRecorder();
+    ~TBoxRecorder();
+    std::vector<std::string> Boxes;
+    std::vector<std::string> Dialogs;
+    std::deque<std::string> Answers;
+
+private:
+    MessageBoxes::TMessageBoxHandler MPreviousBox;
+    Ombrix::TOpenDialogHandler MPreviousDialog;
+};
+
+// Message title and text of a common-database key, "%s" filled.
+std::string CommonMessage(const char* Key, const std::string& FileName);
+
+} // namespace Testing

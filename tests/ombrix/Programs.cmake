@@ -1,0 +1,23 @@
+# The browser's tests: offscreen widgets over the sample study, the shipped language databases
+# beside the test program (where the loader looks), the tree dump and the program itself.
+target_link_libraries(test_ombrix PRIVATE Qt6::Test studybuilder studydump)
+target_compile_definitions(test_ombrix PRIVATE
+  PALVORO_DEMO_STUDY="${PROJECT_BINARY_DIR}/samples/Demo.Palvoro"
+  PALVORO_STUDY_DUMP="$<TARGET_FILE:study-dump>"
+  PALVORO_OMBRIX_PROGRAM="$<TARGET_FILE:palvoro-ombrix>")
+add_dependencies(test_ombrix demo-study study-dump language-databases palvoro-ombrix)
+foreach(db PalvoroOmbrix PalvoroCommon PalvoroItemDesc)
+  add_custom_command(TARGET test_ombrix POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_BINARY_DIR}/bin/${db}.pldb $<TARGET_FILE_DIR:test_ombrix>
+    VERBATIM)
+endforeach()
+
+
+# The real program under xvfb, one xvfb at a time (parallel xvfb-run -a races for displays).
+find_program(XVFB_RUN xvfb-run)
+if(XVFB_RUN)
+  add_test(NAME ombrix_program COMMAND test_ombrix --gtest_filter=ProgramTest.*)
+  set_tests_properties(ombrix_program PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PALVORO_XVFB_RUNS=1"
+    RESOURCE_LOCK xvfb LABELS pictures TIMEOUT 240)
+endif()
