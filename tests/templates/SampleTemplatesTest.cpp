@@ -215,12 +215,18 @@ TEST(SampleTemplatesTest, EveryIdentifierHasALabelInEveryShippedLanguage)
     const ResDescTemplates::TTemplateItemsDesc resdesc(database);
     const std::set<std::string> known(std::begin(Translation::Keys::ItemDesc::StudyItems),
                                       std::end(Translation::Keys::ItemDesc::StudyItems));
+    // Every identifier the sample's study template names (all the bindings know), but the one
+    // unknown item, which brings its own label.
+    std::vector<std::string> named;
+    for (const std::string& id :
+         ItemIDs(Testing::SampleProgramSpecificText("PALVORO_TAVRANE_EMBEDDED_TEMPLATE")))
+        if (id != "StudyDescription_Citation_DOI")
+            named.push_back(id);
+    EXPECT_EQ(std::set<std::string>(named.begin(), named.end()), known);
     for (const char* language : {"EN", "NO"}) {
         database.SetActiveLanguage(language);
-        for (const auto& binding : StudyBindings) {
-            EXPECT_TRUE(known.count(binding.ID)) << binding.ID;
-            EXPECT_TRUE(study.Contains(binding.ID)) << binding.ID << " " << language;
-        }
+        for (const std::string& id : named)
+            EXPECT_TRUE(study.Contains(id)) << id << " " << language;
         for (const auto& binding : ResDescBindings)
             EXPECT_TRUE(resdesc.Contains(binding.ID)) << binding.ID << " " << language;
     }
