@@ -3,7 +3,7 @@
 // and reading everything the open study offers. Damage is the model's EInvalidFile, found at the
 // open or on the way; any other exception escapes to the harness, and a broken promise of the
 // model aborts. Every part read is also built back into its element and written as a block that
-// must read again.
+// must read again, and every bound item is read through its binding as well.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -71,6 +71,8 @@
 #include "palvoro/container/impl/StudyFormat.h"
 #include "palvoro/container/impl/StudyImpl.h"
 #include "palvoro/container/impl/VarGroupsImpl.h"
+#include "itemedits/StudyItemEdits.h"
+#include "study-dump/BindingsDump.h"
 #include "xml/Element.h"
 
 namespace Fuzzing::StudyReading {
@@ -450,6 +452,34 @@ inline void ReadStudyDescription(Palvoro::TStudy& Study)
     WriteBack(Study.GetStudyDescription().GetImpl()->GetElement());
 }
 
+// Every bound item through its binding, as the browser's pages read them: the document and study
+// items once, the file-description items per dataset, the documentation items per variable.
+inline void ReadBoundItems(Palvoro::TStudy& Study)
+{
+    static const std::unique_ptr<Templates::TItemEditManager> manager = Templates::CreateItemEditManager();
+    const StudyDump::TBorrowedStudy borrowed(Study);
+    for (const std::string& id : manager->GetIDs()) {
+        const Memory::TShared<Templates::TItemEdit> edit = manager->Get(id);
+        if (dynamic_cast<const Templates::TStudyItemEdit*>(edit.Get())) {
+            READ(StudyDump::ItemValueLines(*edit, borrowed.Owner, 0));
+            continue;
+        }
+        const bool perDataset = dynamic_cast<const Templates::TDatasetItemEdit*>(edit.Get()) != nullptr;
+        for (int i = 0; i < Study.DatasetCount(); ++i)
+            Guarded([&] {
+                Palvoro::TDataset& dataset = Study.GetDatasetAtIndex(i);
+                if (perDataset)
+                    READ(StudyDump::ItemValueLines(*edit, borrowed.Owner, dataset.GetID()));
+                else
+                    for (int j = 0; j < dataset.VarCount(); ++j)
+                        Guarded([&] {
+                            const std::int32_t var = dataset.GetVarAtIndex(j).GetID();
+                            READ(StudyDump::ItemValueLines(*edit, borrowed.Owner, var));
+                        });
+            });
+    }
+}
+
 inline void ReadAll(Palvoro::TStudy& Study)
 {
     Guarded([&] { ReadLanguages(Study); });
@@ -476,6 +506,7 @@ inline void ReadAll(Palvoro::TStudy& Study)
         ReadDataset(dataset);
     }
     Guarded([&] { Study.ContainsVar(1); });
+    ReadBoundItems(Study);
 }
 
 

@@ -1,76 +1,97 @@
 #include "pages/PageBuilders.h"
 
 #include "core/Tracker.h"
+#include "pages/GroupPages.h"
+#include "pages/PageHelpers.h"
+#include "pages/ResDescPages.h"
+#include "pages/StudyTabPages.h"
+#include "pages/VarPages.h"
 
 namespace Pages {
 
 namespace {
 
-// Every page is blank until its builder is written.
-class TBlankPageBuilders : public APageBuilders {
+// The page builders of this folder, reached through the window's one object. The window holds
+// its study by value; the builders see it through a borrowed safe pointer for the call.
+class TPageBuilders : public APageBuilders {
 public:
-    std::string GetFileDescAsHTML(Palvoro::TStudy&, int, const Templates::TTemplates*,
-                                  const Templates::TTemplateItemsDesc&, const Templates::TItemEditManager&) override
+    std::string GetFileDescAsHTML(Palvoro::TStudy& Study, int DatasetID, const Templates::TTemplates* TemplateSet,
+                                  const Templates::TTemplateItemsDesc& ItemsDesc,
+                                  const Templates::TItemEditManager& Manager) override
     {
         PALVORO_TRACE("GetFileDescAsHTML");
-        return {};
+        if (TemplateSet == nullptr)
+            return {};
+        TBorrowed<Palvoro::TStudy> study(Study);
+        return Pages::GetFileDescAsHTML(study.Get(), DatasetID, *TemplateSet, ItemsDesc, Manager);
     }
-    std::string GetFileDescTabAsHTML(Palvoro::TStudy&, int, int, const Templates::TTemplates*,
-                                     const Templates::TTemplateItemsDesc&, const Templates::TItemEditManager&) override
+    std::string GetFileDescTabAsHTML(Palvoro::TStudy& Study, int DatasetID, int TabIndex,
+                                     const Templates::TTemplates* TemplateSet,
+                                     const Templates::TTemplateItemsDesc& ItemsDesc,
+                                     const Templates::TItemEditManager& Manager) override
     {
         PALVORO_TRACE("GetFileDescTabAsHTML");
-        return {};
+        if (TemplateSet == nullptr)
+            return {};
+        TBorrowed<Palvoro::TStudy> study(Study);
+        return Pages::GetFileDescTabAsHTML(study.Get(), DatasetID, TabIndex, *TemplateSet, ItemsDesc, Manager);
     }
-    std::string GetDatasetInfoAsHTML(Palvoro::TDataset&) override
+    std::string GetDatasetInfoAsHTML(Palvoro::TDataset& Dataset) override
     {
         PALVORO_TRACE("GetDatasetInfoAsHTML");
-        return {};
+        return Pages::GetDatasetInfoAsHTML(Dataset);
     }
-    std::string GetVarGroupInfoAsHTML(Palvoro::TVarGroupDef&) override
+    std::string GetVarGroupInfoAsHTML(Palvoro::TVarGroupDef& Def) override
     {
         PALVORO_TRACE("GetVarGroupInfoAsHTML");
-        return {};
+        return Pages::GetVarGroupInfoAsHTML(Def);
     }
-    std::string GetOtherStudyMaterialsAsHTML(Palvoro::TOtherStudyMaterials&) override
+    std::string GetOtherStudyMaterialsAsHTML(Palvoro::TOtherStudyMaterials& Materials) override
     {
         PALVORO_TRACE("GetOtherStudyMaterialsAsHTML");
-        return {};
+        return Pages::GetOtherStudyMaterialsAsHTML(Materials);
     }
-    std::string GetOtherMaterialsAsHTML(Palvoro::TOtherMaterials&) override
+    std::string GetOtherMaterialsAsHTML(Palvoro::TOtherMaterials& Materials) override
     {
         PALVORO_TRACE("GetOtherMaterialsAsHTML");
-        return {};
+        return Pages::GetOtherMaterialsAsHTML(Materials);
     }
-    std::string GetOtherMaterialAsHTML(const Palvoro::TOtherMaterial&) override
+    std::string GetOtherMaterialAsHTML(const Palvoro::TOtherMaterial& Material) override
     {
         PALVORO_TRACE("GetOtherMaterialAsHTML");
-        return {};
+        return Pages::GetOtherMaterialAsHTML(Material);
     }
-    std::string GetTabGroupAsHTML(Palvoro::TStudy&, const Templates::TTabGroup&, const Templates::TTemplateItemsDesc&,
-                                  const Templates::TItemEditManager&) override
+    std::string GetTabGroupAsHTML(Palvoro::TStudy& Study, const Templates::TTabGroup& Group,
+                                  const Templates::TTemplateItemsDesc& ItemsDesc,
+                                  const Templates::TItemEditManager& Manager) override
     {
         PALVORO_TRACE("GetTabGroupAsHTML");
-        return {};
+        TBorrowed<Palvoro::TStudy> study(Study);
+        return Pages::GetTabGroupAsHTML(study.Get(), Group, ItemsDesc, Manager);
     }
-    std::string GetTabAsHTML(Palvoro::TStudy&, const Templates::TTabGroup&, int, const Templates::TTemplateItemsDesc&,
-                             const Templates::TItemEditManager&) override
+    std::string GetTabAsHTML(Palvoro::TStudy& Study, const Templates::TTabGroup& Group, int TabIndex,
+                             const Templates::TTemplateItemsDesc& ItemsDesc,
+                             const Templates::TItemEditManager& Manager) override
     {
         PALVORO_TRACE("GetTabAsHTML");
-        return {};
+        TBorrowed<Palvoro::TStudy> study(Study);
+        return Pages::GetTabAsHTML(study.Get(), Group, TabIndex, ItemsDesc, Manager);
     }
-    std::string GetResDescAsHTML(const std::string&, Palvoro::TResourceDescriptionPointer,
-                                 const ResDescTemplates::TTabGroup&, const ResDescTemplates::TTemplateItemsDesc&,
-                                 const ResDescTemplates::TItemEditManager&) override
+    std::string GetResDescAsHTML(const std::string& StudyFileName, Palvoro::TResourceDescriptionPointer ResDesc,
+                                 const ResDescTemplates::TTabGroup& Group,
+                                 const ResDescTemplates::TTemplateItemsDesc& ItemsDesc,
+                                 const ResDescTemplates::TItemEditManager& Manager) override
     {
         PALVORO_TRACE("GetResDescAsHTML");
-        return {};
+        return Pages::GetResDescAsHTML(StudyFileName, ResDesc, Group, ItemsDesc, Manager);
     }
-    std::string GetResDescTabAsHTML(Palvoro::TResourceDescriptionPointer, const ResDescTemplates::TTabGroup&, int,
-                                    const ResDescTemplates::TTemplateItemsDesc&,
-                                    const ResDescTemplates::TItemEditManager&) override
+    std::string GetResDescTabAsHTML(Palvoro::TResourceDescriptionPointer ResDesc,
+                                    const ResDescTemplates::TTabGroup& Group, int TabIndex,
+                                    const ResDescTemplates::TTemplateItemsDesc& ItemsDesc,
+                                    const ResDescTemplates::TItemEditManager& Manager) override
     {
         PALVORO_TRACE("GetResDescTabAsHTML");
-        return {};
+        return Pages::GetResDescTabAsHTML(ResDesc, Group, TabIndex, ItemsDesc, Manager);
     }
 };
 
@@ -78,7 +99,7 @@ public:
 
 std::unique_ptr<APageBuilders> CreatePageBuilders()
 {
-    return std::make_unique<TBlankPageBuilders>();
+    return std::make_unique<TPageBuilders>();
 }
 
 } // namespace Pages

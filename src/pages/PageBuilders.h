@@ -1,7 +1,6 @@
 #pragma once
 // The builders of the main window's HTML pages, one per kind of tree node. The window reaches
-// them through one object, so that tests can record what it asks for. The shipped builders are
-// still blank: each page is the empty text until its builder is written.
+// them through one object, so that tests can record what it asks for.
 #include <memory>
 #include <string>
 

@@ -1,7 +1,7 @@
 #pragma once
 // Whether a template tab has anything to show for a study or a resource description: the study
-// tree leaves out the tabs that have not. Until the item reads land, a tab has content when it
-// has items.
+// tree leaves out the tabs that have not. The study tree holds its study by reference; these
+// hand it on to the tests of TabContentTests.h through a borrowed safe pointer.
 #include "palvoro/container/Study.h"
 #include "palvoro/resources/ResourceDescription.h"
 #include "templates/ResDescTemplateEditItems.h"

@@ -41,7 +41,16 @@ bool HasAttribute(const TElement* Element, const std::string& Name)
 
 bool HasAnyContent(const TElement* Element)
 {
-    return Element->GetAttributeCount() > 0 || Element->GetContentCount() > 0;
+    if (Element->GetAttributeCount() > 0)
+        return true;
+    // The line breaks a stored block holds between children a reader took out are no content.
+    const XMLImpl::TElementImpl* impl = Element->GetImpl();
+    for (unsigned index = 0; index < impl->GetContentCount(); ++index) {
+        const auto* text = dynamic_cast<const TCharData*>(impl->GetContent(index));
+        if (!text || text->GetText().find_first_not_of(" \t\r\n") != std::string::npos)
+            return true;
+    }
+    return false;
 }
 
 std::unique_ptr<TElement> Clone(const TElement* Element)

@@ -17,7 +17,8 @@ std::string NameOf(const TElement* Element);
 // The value of the attribute, the empty text when there is none.
 std::string AttributeOf(const TElement* Element, const std::string& Name);
 bool HasAttribute(const TElement* Element, const std::string& Name);
-// True when the element holds at least one attribute or content item.
+// True when the element holds at least one attribute or content item other than character data
+// of nothing but white space.
 bool HasAnyContent(const TElement* Element);
 // A deep copy, owned by the caller.
 std::unique_ptr<TElement> Clone(const TElement* Element);

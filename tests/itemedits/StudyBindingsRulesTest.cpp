@@ -20,6 +20,7 @@
 #include "palvoro/texts/impl/LinksImpl.h"
 #include "study-builder/StudyWriter.h"
 #include "study-dump/BindingsDump.h"
+#include "study-dump/StudyDump.h"
 #include "tests/fileutils/TestSupport.h"
 #include "tests/itemedits/StudyBindingsSupport.h"
 
@@ -233,6 +234,27 @@ TEST_F(StudyBindingsRulesTest, EqualValuesMarkNothingButWholeValuesAlwaysReplace
     EXPECT_TRUE(Marks([&] { producers.Set(Study, list); })) << "an equal list replaces all the same";
     EXPECT_FALSE(Marks([&] { producers.Set(Study, *producers.Get(Study)); })) << "its own list given back";
     EXPECT_EQ(held->Count(), 1);
+}
+
+// A section block written by another program, with line breaks between its elements: a change
+// rewrites the section without the parts that held nothing but those line breaks.
+TEST_F(StudyBindingsRulesTest, ALineBrokenSectionIsRewrittenWithoutItsEmptyParts)
+{
+    Build("section StudyDesc text\n<StudyDesc>\n  <Scope>\n  </Scope>\n  <AccessConditions>\n"
+          "    <Notes>n</Notes>\n  </AccessConditions>\n</StudyDesc>\nend\n" +
+          EmptyStudy);
+    const auto& notes = Edit<TStudyLinkedTextEdit>("StudyDescription_AccessConditions_Notes");
+    EXPECT_EQ(notes.Get(Study).GetText(), "n");
+    EXPECT_TRUE(Marks([&] { notes.Set(Study, Palvoro::TLinkedText("m")); }));
+    Study.DeletePointer();
+    StudyDump::TDumpOptions options;
+    options.Elements = true;
+    std::ostringstream dump;
+    ASSERT_EQ(StudyDump::DumpStudy(File, options, dump), 0);
+    EXPECT_NE(dump.str().find("element section StudyDesc <StudyDesc><AccessConditions><Notes>m</Notes>"
+                              "</AccessConditions></StudyDesc>\n"),
+              std::string::npos)
+        << dump.str();
 }
 
 TEST_F(StudyBindingsRulesTest, ADamagedSectionFailsTheFirstGet)

@@ -138,7 +138,7 @@ TEST(Dispatch, EachKindReachesItsBuilderUnderItsTitle)
         {{5, 3}, "OtherMaterial Technical report", "Technical report", false, 0},
         {{6}, "", "External resources", false, 0},
         {{6, 0}, "ResDesc Demo.Palvoro " + resDescTabs, "Web report", false, 0},
-        {{6, 0, 1}, "ResDescTab 1", "Subjects", false, 0},
+        {{6, 0, 1}, "ResDescTab 2", "Content", false, 0},
         {{6, 1}, "", "Documentation", false, 0},
     };
     for (const auto& c : cases) {
@@ -162,6 +162,35 @@ TEST(Dispatch, EachKindReachesItsBuilderUnderItsTitle)
     calls.clear();
     emit view->itemClicked(view->currentItem(), 0);
     EXPECT_EQ(calls, std::vector<std::string>{"DatasetInfo 1"});
+}
+
+// The shipped builders over the open sample: each page holds a text of the sample. A variable's
+// node brings the data sheet forward; its panes belong to the grid.
+TEST(Dispatch, TheShippedBuildersShowTheSamplesPages)
+{
+    Testing::TFreshRegistry registry;
+    Testing::TBoxRecorder recorder;
+    Ombrix::TMainForm form;
+    ASSERT_TRUE(form.OpenStudy(FileUtils::TFileName(PALVORO_DEMO_STUDY)));
+    QTreeWidget* view = form.StudyView();
+    const struct {
+        std::initializer_list<int> Path;
+        std::string Text;
+    } cases[] = {
+        {{4, 5}, "Household economy"},
+        {{1, 0}, "Cross-sectional survey with a time-use follow-up"},
+        {{6, 0, 0}, "First results"},
+        {{6, 0}, "Key figures of the survey, published on the web."},
+    };
+    for (const auto& c : cases) {
+        QTreeWidgetItem* item = At(view, c.Path);
+        ASSERT_NE(item, nullptr) << c.Text;
+        view->setCurrentItem(item);
+        EXPECT_EQ(form.InfoPages()->currentWidget(), form.HTMLViewTab()) << c.Text;
+        const std::string page = form.HTMLView()->toPlainText().toStdString();
+        EXPECT_NE(page.find(c.Text), std::string::npos) << item->text(0).toStdString() << ":\n" << page;
+    }
+    EXPECT_TRUE(recorder.Boxes.empty()) << recorder.Boxes.front();
 }
 
 } // namespace

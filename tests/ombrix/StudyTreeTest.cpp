@@ -17,6 +17,7 @@
 #include "palvoro/container/VarGroupDef.h"
 #include "templates/TemplateIO.h"
 #include "tests/ombrix/OmbrixTesting.h"
+#include "tests/pages/PagesTesting.h"
 #include "tests/palvoro/StudyTesting.h"
 #include "tests/templates/TemplateText.h"
 #include "translation/LanguageLoader.h"
@@ -163,8 +164,9 @@ TEST(StudyTree, EdgeCasesOfTemplatesGroupsAndVariables)
     Testing::BuildStudyFile(folder / "edge.Palvoro", EdgeStudy);
     Palvoro::TStudy study(folder / "edge.Palvoro", true);
     Templates::TItemEditManager manager;
-    Testing::InstallStub(manager, "KNOWN", 3);
-    Testing::InstallStub(manager, "KNOWN_FILE", 19);
+    // Tabs show only with content: each known binding holds a text.
+    PagesTesting::InstallStudy<Templates::TStudyTextEdit>(manager, "KNOWN", "known text");
+    PagesTesting::InstallLevel<Templates::TDatasetAttributeEdit>(manager, "KNOWN_FILE", "known file");
     const std::unique_ptr<Templates::TTemplates> templates = TemplateIO::ReadTemplates(EdgeTemplate, manager);
     Ombrix::TStudyTreeSources sources;
     sources.Study = &study;

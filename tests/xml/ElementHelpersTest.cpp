@@ -77,6 +77,22 @@ TEST(ElementHelpers, DatesReadAsFarAsTheyAreSound)
     }
 }
 
+TEST(ElementHelpers, BlankTextIsNoContent)
+{
+    TElement element("E");
+    element.AddContent(new TCharData("\n  \t\r\n"));
+    EXPECT_FALSE(HasAnyContent(&element)) << "only the line breaks of a stored block";
+    element.AddContent(new TCharData(" w "));
+    EXPECT_TRUE(HasAnyContent(&element));
+    TElement parent("P");
+    parent.AddContent(new TCharData("\n"));
+    parent.AddElement("C");
+    EXPECT_TRUE(HasAnyContent(&parent)) << "an empty child is content";
+    TElement attributed("A");
+    attributed.AddAttribute("x", "");
+    EXPECT_TRUE(HasAnyContent(&attributed));
+}
+
 TEST(ElementHelpers, RemoveBlankTextKeepsWords)
 {
     TElement element("E");

@@ -1,5 +1,6 @@
 #include "study-dump/BindingsDump.h"
 
+#include <algorithm>
 #include <typeinfo>
 #include <vector>
 
@@ -237,29 +238,41 @@ void PrintBindingList(std::ostream& Out)
     }
 }
 
+std::vector<std::string> ItemValueLines(const Templates::TItemEdit& Edit, const Templates::TStudyPointer& Study,
+                                        std::int32_t ID)
+{
+    TValueText text;
+    ReadValue(Edit, Study, ID, text);
+    return text.Lines;
+}
+
 void PrintItem(const Templates::TItemEdit& Edit, const Templates::TStudyPointer& Study, const std::string& Where,
                std::int32_t ID, std::ostream& Out)
 {
-    TValueText text;
+    std::vector<std::string> lines;
     try {
-        ReadValue(Edit, Study, ID, text);
+        lines = ItemValueLines(Edit, Study, ID);
     } catch (const std::exception& error) {
         Out << "error " << Exceptions::DemangledName(typeid(error).name()) << ": " << error.what() << "\n";
         return;
     }
     const std::string head = "item " + Where + Edit.GetID();
-    for (std::size_t i = 0; i < text.Lines.size(); ++i)
-        Out << head << (i == 0 ? " " : "") << text.Lines[i] << "\n";
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        Out << head << (i == 0 ? " " : "") << lines[i] << "\n";
 }
 
-void PrintItems(Palvoro::TStudy& Study, std::ostream& Out)
+void PrintItems(Palvoro::TStudy& Study, std::ostream& Out, const std::vector<std::string>& Prefixes)
 {
     const auto manager = Templates::CreateItemEditManager();
-    Templates::TStudyPointer owner;
-    owner.SetPointer(&Study);
-    const Templates::TStudyPointer study = owner;
+    const TBorrowedStudy borrowed(Study);
+    const Templates::TStudyPointer study = borrowed.Owner;
     std::vector<Memory::TShared<Templates::TItemEdit>> datasetEdits, varEdits;
     for (const std::string& id : manager->GetIDs()) {
+        const bool selected = Prefixes.empty() || std::any_of(Prefixes.begin(), Prefixes.end(), [&](const std::string& P) {
+                                  return id.rfind(P, 0) == 0;
+                              });
+        if (!selected)
+            continue;
         const Memory::TShared<Templates::TItemEdit> edit = manager->Get(id);
         if (dynamic_cast<const Templates::TStudyItemEdit*>(edit.Get()))
             PrintItem(*edit, study, "", 0, Out);
@@ -281,8 +294,6 @@ void PrintItems(Palvoro::TStudy& Study, std::ostream& Out)
                 PrintItem(*edit, study, "var=" + ToString(id) + " ", id, Out);
         }
     }
-    // The study stays its caller's.
-    owner.ReleasePointer();
 }
 
 } // namespace StudyDump

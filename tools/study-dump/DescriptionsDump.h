@@ -1,6 +1,7 @@
 #pragma once
-// The --desc lines of the study dump: every field with content of the document description and
-// of each dataset's file description, under its template item identifier.
+// The --desc lines of the study dump: every bound item of the document description, of the study
+// description's citation and access conditions and of each dataset's file description, read
+// through its binding, then the other materials.
 #include <ostream>
 
 namespace Palvoro {

@@ -138,24 +138,10 @@ description gives through each of them (K as with --extres):
   rdbinding ID kind=N form=N single-line=0|1
   rditem def=K ID VALUE             in the forms of the resdesc field lines; ID[i] for list
                                     items; "rditem def=K ID -" for a field without content
-With --desc, the document description, the study description's citation and access
-conditions, then each dataset's file description, one field with content a line, ID its
-template item identifier:
-  item ID "TEXT"                    a text
-  item ID "TEXT" link title="TEXT" role="TEXT" uri="TEXT"
-                                    a linked text whose link has content
-  item ID DATE                      a date, YYYY[-MM[-DD]]
-  item ID TRUE|FALSE                a flag (an access permission's Required, when the
-                                    permission has content)
-  item ID index=K FIELD="TEXT" ...  one list item, its fields with content in record order
-  item dataset=I ID ...             the same for the file description of dataset I
-                                    IDs begin DocumentDescription_ (its citations
-                                    DocumentDescription_Citation_ and DocumentDescription_DocSource_,
-                                    e.g. DocumentDescription_DocSource_TitleStatement_Title) or
-                                    FileDescription_ (e.g. FileDescription_Version_Date); the file
-                                    name is the one the dataset line gives; StudyDescription_
-                                    (e.g. StudyDescription_AccessConditions_UseStatement_
-                                    SpecialPermissions_Required)
+With --desc, the items of --items (below) whose identifiers begin DocumentDescription_,
+StudyDescription_Citation_ or StudyDescription_AccessConditions_, empty ones too, then the other
+materials, then the items of each dataset's file description (item dataset=D FileDescription_...,
+D the dataset's identifier):
   othermaterial list=L index=K uri="TEXT" title="TEXT" desc="TEXT" notes="TEXT"
                                     each other material, after the access conditions: L is
                                     related-materials, related-studies, related-publications

@@ -172,16 +172,51 @@ TEST(DemoDescriptions, TheDumpPrintsEveryFieldUnderItsItemIdentifier)
     const std::string text = dump.str();
     for (const char* line : {
              "item DocumentDescription_Citation_TitleStatement_IDNumber \"VSDA-0412-CB\"\n",
-             "item DocumentDescription_Citation_ProductionStatement_Producers index=0 "
-             "Name=\"Vestrias samfunnsvitenskapelige dataarkiv\" Abbreviation=\"VSD\" Role=\"Dokumentasjon\"\n",
-             "item DocumentDescription_Status \"Fullstendig. Gjennomgått av produsenten i september 2024.\"\n",
+             "item DocumentDescription_Citation_ProductionStatement_Producers count=1\n"
+             "item DocumentDescription_Citation_ProductionStatement_Producers[0] "
+             "Name=\"Vestrias samfunnsvitenskapelige dataarkiv\" Abbreviation=\"VSD\" Affiliation=\"\" "
+             "Role=\"Dokumentasjon\"\n",
+             "item DocumentDescription_Status \"Fullstendig. Gjennomgått av produsenten i september 2024.\" "
+             "link-uri=\"\" link-title=\"\" link-role=\"\"\n",
              "item DocumentDescription_DocSource_ProductionStatement_ProductionDate 2024-03\n",
-             "item dataset=0 FileDescription_Version_Date 2024-09-30\n",
-             "item dataset=1 FileDescription_Version_Type \"Første utgave\"\n",
-             "item DocumentDescription_DocSource_Authors index=0 Name=\"Karsten Vold\" "
+             "item dataset=1 FileDescription_Version_Date 2024-09-30\n",
+             "item dataset=2 FileDescription_Version_Type \"Første utgave\"\n",
+             "item DocumentDescription_DocSource_Authors[0] Name=\"Karsten Vold\" "
              "Affiliation=\"Vestrias byrå for samfunnsstatistikk\"\n",
+             // A single text keeps the line break the sample gives it.
+             "item DocumentDescription_Citation_DistributorStatement_DepositorAffiliation "
+             "\"Vestrian Social Science Data Archive\\nDocumentation section\"\n",
          })
         EXPECT_NE(text.find(line), std::string::npos) << line << text;
+
+    // The item lines are those of --items for the same identifiers, empty ones too.
+    StudyDump::TDumpOptions itemsOptions;
+    itemsOptions.Items = true;
+    itemsOptions.Language = "NO";
+    std::ostringstream items;
+    ASSERT_EQ(StudyDump::DumpStudy(PALVORO_DEMO_STUDY, itemsOptions, items), 0);
+    const auto itemLines = [](const std::string& Text, bool Selected) {
+        std::string lines;
+        std::istringstream in(Text);
+        for (std::string line; std::getline(in, line);) {
+            const bool described = line.rfind("item DocumentDescription_", 0) == 0 ||
+                                   line.rfind("item StudyDescription_Citation_", 0) == 0 ||
+                                   line.rfind("item StudyDescription_AccessConditions_", 0) == 0 ||
+                                   line.find(" FileDescription_") != std::string::npos;
+            if (line.rfind("item ", 0) == 0 && (!Selected || described))
+                lines += line + "\n";
+        }
+        return lines;
+    };
+    EXPECT_EQ(itemLines(text, false), itemLines(items.str(), true));
+
+    // The line break of a one-line attribute reads as a blank.
+    options.Language.clear();
+    std::ostringstream english;
+    ASSERT_EQ(StudyDump::DumpStudy(PALVORO_DEMO_STUDY, options, english), 0);
+    EXPECT_NE(english.str().find("item DocumentDescription_Citation_TitleStatement_SubTitle "
+                                 "\"Variables, categories and question texts\"\n"),
+              std::string::npos);
 }
 
 } // namespace

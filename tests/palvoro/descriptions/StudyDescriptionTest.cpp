@@ -114,7 +114,7 @@ TEST(StudyDescriptionDump, AccessLinesCarryTheirItemIdentifiersAndEveryOtherMate
              "item StudyDescription_AccessConditions_UseStatement_SpecialPermissions_Required FALSE\n",
              "item StudyDescription_AccessConditions_UseStatement_ConfidentialityDeclaration_FormNumber \"VSD-BA-3\"\n",
              "item StudyDescription_AccessConditions_Availability_Media \"Nedlasting fra arkivets nettsted\"\n",
-             "item StudyDescription_AccessConditions_UseStatement_Contacts index=0 Name=\"Brukerservice\"",
+             "item StudyDescription_AccessConditions_UseStatement_Contacts[0] Name=\"Brukerservice\"",
              "othermaterial list=related-studies index=0 uri=\"https://vsda.example.org/study/0377\" "
              "title=\"Levekårsundersøkelsen 2020\" desc=\"Forrige runde i serien, VSDA-0377.\" notes=\"\"\n",
              "othermaterial list=study index=3 uri=\"https://vsda.example.org/study/0412/files/technical-report.pdf\" "
