@@ -66,6 +66,32 @@ TEST(JovstatDump, GroupsAndKindsPrintWhatTheVariablesAndGroupsHold)
     EXPECT_NE(help.find("groupdef id="), std::string::npos);
 }
 
+TEST(JovstatDump, VarsPrintTheWeightsOfEachVariableAndOfTheDataset)
+{
+    Testing::TScratchFolder folder;
+    const std::string name = folder / "weights.jovs";
+    {
+        Jovstat::TDataset dataset(name, 1);
+        dataset.AddVariables({Jovstat::TNewVarInfo("Y", Jovstat::TNewVarInfo::REAL),
+                              Jovstat::TNewVarInfo("Wa", Jovstat::TNewVarInfo::REAL),
+                              Jovstat::TNewVarInfo("Wb", Jovstat::TNewVarInfo::REAL)},
+                             true);
+        dataset.GetVariable("Y").SetWeightVariables({"Wa", "Wb"});
+        dataset.SetWeightVariables({"Wa"});
+        ASSERT_TRUE(dataset.Save());
+    }
+    int status = -1;
+    const std::string out = RunDump("--vars " + name, status);
+    EXPECT_EQ(status, 0) << out;
+    const std::string plain = " valuewidth=40 labelwidth=90 timedimension=false geographical=false rounding=0 "
+                              "cellmarkingdoc=\"\" cellmarkingdata=\"\" ";
+    EXPECT_TRUE(HasLine(out, "extvarinfo index=0" + plain + "weights=\"Wa Wb\" usedasweight=0")) << out;
+    EXPECT_TRUE(HasLine(out, "extvarinfo index=1" + plain + "weights=\"\" usedasweight=2")) << out;
+    EXPECT_TRUE(HasLine(out, "extvarinfo index=2" + plain + "weights=\"\" usedasweight=1")) << out;
+    EXPECT_TRUE(HasLine(out, "datasetweights vars=Wa")) << out;
+    EXPECT_NE(RunDump("--help", status).find("datasetweights vars="), std::string::npos);
+}
+
 TEST(JovstatDump, PrintsEveryPartOfTheSampleDataset)
 {
     Testing::TScratchFolder folder;

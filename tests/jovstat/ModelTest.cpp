@@ -196,6 +196,7 @@ TEST(JovstatCubeGroups, MeasureVariablesJoinTheDocumentationVariableWithEachData
     dataset.GetNumericVariable(2).SetValues({5, 6});
     ASSERT_TRUE(dataset.Save());
     }
+    {
     TDataset reopened(folder / "cube.jovs", false);
     ASSERT_EQ(reopened.GetMeasureVariableCount(), 3);
     EXPECT_EQ(reopened.GetMeasureVariable(0).GetName(), "Doc3");
@@ -209,6 +210,20 @@ TEST(JovstatCubeGroups, MeasureVariablesJoinTheDocumentationVariableWithEachData
     EXPECT_EQ(MessageOf<EVariableError>([&] { reopened.GetNumericVariable(1).SetValue(0, 1); }),
               "Cannot modify a read-only dataset.");
     reopened.GetMeasureVariable(1).SetLabel("Cube label");
+    // Cell marking lives on that read-only documentation variable and is still set there.
+    reopened.GetMeasureVariable(1).SetCellMarkingDataVar("Marks");
+    EXPECT_EQ(reopened.GetMeasureVariable(1).GetCellMarkingDocVar(), "Marks");
+    ASSERT_TRUE(reopened.Save());
+    }
+    // A read-only dataset refuses it, before either name changes.
+    TDataset readOnly(folder / "cube.jovs", true);
+    TMeasureVariable& cube = readOnly.GetMeasureVariable(1);
+    EXPECT_EQ(cube.GetCellMarkingDataVar(), "Marks");
+    EXPECT_EQ(MessageOf<EVariableError>([&] { cube.SetCellMarkingDocVar(""); }), "Cannot modify a read-only dataset.");
+    EXPECT_EQ(MessageOf<EVariableError>([&] { cube.SetCellMarkingDataVar("Other"); }),
+              "Cannot modify a read-only dataset.");
+    EXPECT_EQ(cube.GetCellMarkingDocVar(), "Marks");
+    EXPECT_EQ(cube.GetCellMarkingDataVar(), "Marks");
 }
 
 TEST(JovstatCubeGroups, BrokenGroupsAreNamed)

@@ -98,6 +98,12 @@ TEST(JovstatWeights, NamesAndCountsSurviveAReopenAndFollowARename)
     }
     {
         TDataset dataset(name, false);
+        // An empty set with the extended information still unread is checked like any other,
+        // so a weight variable refuses it; once read and holding no weights, it changes nothing.
+        for (const char* weight : {"Wt", "Wd"})
+            EXPECT_EQ(ErrorMessage<EVariableError>([&] { dataset.GetVariable(weight).SetWeightVariables({}); }),
+                      std::string("Variable '") + weight + "' can not have weights because it is a weight variable.");
+        EXPECT_NO_THROW(dataset.GetVariable("Wt").SetWeightVariables({}));
         EXPECT_EQ(UsedAs(dataset, "Wt"), 2);
         EXPECT_EQ(dataset.GetWeightVariables(), (std::set<std::string>{"Wd", "Wt"}));
         dataset.GetVariable("WT").SetName("Weight");

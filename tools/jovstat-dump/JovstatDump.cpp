@@ -1,7 +1,10 @@
 #include "jovstat-dump/JovstatDump.h"
 
 #include <charconv>
+#include <set>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "core/Exceptions.h"
 #include "core/GroupTypeNames.h"
@@ -94,6 +97,8 @@ With --vars, for each variable in order:
                              its kind's fields as the variable holds them: decimals 2147483647
                              when not set, missing kinds 0 none, 1 value, 2 interval, 3 value
                              and above, 4 value and below
+  datasetweights vars=NAME,...
+                             the dataset's own weight variables, after the variables
 
 Texts are quoted, with a backslash before a quote or backslash and line breaks as \n and \r;
 numbers are in their shortest exact form.
@@ -439,6 +444,10 @@ void Dump(Jovstat::TDataset& Handle, const TDumpOptions& Options, std::ostream& 
     if (Options.Vars)
         for (std::int32_t i = 0; i < dataset.GetVariableCount(); ++i)
             Kind(dataset, i, Out);
+    if (Options.Vars) {
+        const std::set<std::string> weights = dataset.GetWeightVariables();
+        Out << "datasetweights vars=" << Joined(std::vector<std::string>(weights.begin(), weights.end())) << "\n";
+    }
     if (Options.Groups)
         Groups(Handle, Out);
     if (Options.Elements) {

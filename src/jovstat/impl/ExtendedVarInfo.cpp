@@ -221,9 +221,9 @@ void TExtendedVarInfo::SetRounding(double Rounding)
 
 void TExtendedVarInfo::SetCellMarkingDocVar(const std::string& Name)
 {
+    // The owning variable checks the dataset: these names stay settable on a read-only variable.
     if (Name == MCellMarkingDocVar)
         return;
-    BeforeChange();
     MCellMarkingDocVar = Name;
     if (Name.empty())
         MCellMarkingDataVar.clear();
@@ -234,9 +234,9 @@ void TExtendedVarInfo::SetCellMarkingDocVar(const std::string& Name)
 
 void TExtendedVarInfo::SetCellMarkingDataVar(const std::string& Name)
 {
+    // The owning variable checks the dataset: these names stay settable on a read-only variable.
     if (Name == MCellMarkingDataVar)
         return;
-    BeforeChange();
     MCellMarkingDataVar = Name;
     if (Name.empty())
         MCellMarkingDocVar.clear();

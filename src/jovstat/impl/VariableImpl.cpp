@@ -290,8 +290,25 @@ void TVariableImpl::SetLabelColWidth(std::int32_t Width) { GetExtendedInfo().Set
 void TVariableImpl::SetTimeDimension(bool TimeDimension) { GetExtendedInfo().SetIsTimeDimension(TimeDimension); }
 void TVariableImpl::SetRounding(double Rounding) { GetExtendedInfo().SetRounding(Rounding); }
 void TVariableImpl::SetGeographical(bool Geographical) { GetExtendedInfo().SetIsGeographical(Geographical); }
-void TVariableImpl::SetCellMarkingDocVar(const std::string& Name) { GetExtendedInfo().SetCellMarkingDocVar(Name); }
-void TVariableImpl::SetCellMarkingDataVar(const std::string& Name) { GetExtendedInfo().SetCellMarkingDataVar(Name); }
+// Cell marking is set through a cube's measure on its documentation variable, which is
+// read-only for values; only a read-only dataset refuses it, since the change marks its status.
+void TVariableImpl::CheckCellMarkingModifiable() const
+{
+    if (!MIsVirtual && MOwner->IsReadOnly())
+        InvalidOp("Cannot modify a read-only dataset.");
+}
+
+void TVariableImpl::SetCellMarkingDocVar(const std::string& Name)
+{
+    CheckCellMarkingModifiable();
+    GetExtendedInfo().SetCellMarkingDocVar(Name);
+}
+
+void TVariableImpl::SetCellMarkingDataVar(const std::string& Name)
+{
+    CheckCellMarkingModifiable();
+    GetExtendedInfo().SetCellMarkingDataVar(Name);
+}
 
 std::int32_t TVariableImpl::GetMeasureLevel() const
 {

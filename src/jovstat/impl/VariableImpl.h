@@ -107,6 +107,7 @@ public:
 
 private:
     void LoadLabel();
+    void CheckCellMarkingModifiable() const;
     void CheckExtendedInfoModifiable() override;
     void ExtendedInfoChanged() override;
     void CheckDocumentationModifiable() override;

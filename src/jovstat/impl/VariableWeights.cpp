@@ -35,7 +35,9 @@ std::set<std::string> TVariableImpl::GetWeightVariables()
 void TVariableImpl::SetWeightVariables(const std::set<std::string>& Names)
 {
     PALVORO_ASSERT(!MIsVirtual);
-    if (GetExtendedInfo().GetWeights() == Names)
+    // Only held weights can show the call changes nothing: an unread block goes through the
+    // checks, so a weight variable refuses even an empty set.
+    if (MExtendedInfo && MExtendedInfo->GetWeights() == Names)
         return;
     CheckModifiable();
     if (IsWeightVariable())
