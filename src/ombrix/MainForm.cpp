@@ -42,7 +42,7 @@
 #include "ombrix/Forms.h"
 #include "ombrix/ReopenList.h"
 #include "ombrix/Settings.h"
-#include "ombrix/tree/EmbeddedTemplates.h"
+#include "templates/EmbeddedTemplates.h"
 #include "ombrix/tree/OpenChecks.h"
 #include "pages/PageBuilders.h"
 #include "palvoro/container/Dataset.h"
@@ -431,7 +431,7 @@ void TMainForm::LoadStudyTemplate()
 {
     MTemplates.reset();
     try {
-        MTemplates = Ombrix::LoadStudyTemplate(*MStudy, *MItemEditManager);
+        MTemplates = Templates::LoadStudyTemplate(*MStudy, *MItemEditManager);
     } catch (const Palvoro::EInvalidFile&) {
         throw;
     } catch (const Exceptions::EException& e) {
@@ -443,7 +443,7 @@ void TMainForm::LoadResDescTemplate()
 {
     MResDescTemplates.reset();
     try {
-        MResDescTemplates = Ombrix::LoadResDescTemplate(*MStudy, *MResDescItemEditManager);
+        MResDescTemplates = Templates::LoadResDescTemplate(*MStudy, *MResDescItemEditManager);
     } catch (const Palvoro::EInvalidFile&) {
         throw;
     } catch (const Exceptions::EException& e) {

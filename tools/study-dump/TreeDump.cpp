@@ -8,7 +8,7 @@
 #include "fileutils/FileUtils.h"
 #include "itemedits/ResDescItemEdits.h"
 #include "itemedits/StudyItemEdits.h"
-#include "ombrix/tree/EmbeddedTemplates.h"
+#include "templates/EmbeddedTemplates.h"
 #include "ombrix/tree/OpenChecks.h"
 #include "ombrix/tree/StudyTree.h"
 #include "palvoro/container/Exceptions.h"
@@ -103,14 +103,14 @@ int DumpTree(const std::string& FileName, const std::string& UILang, std::ostrea
         std::unique_ptr<Templates::TTemplates> templates;
         std::unique_ptr<ResDescTemplates::TTemplates> resDescTemplates;
         try {
-            templates = Ombrix::LoadStudyTemplate(study, studyManager);
+            templates = Templates::LoadStudyTemplate(study, studyManager);
         } catch (const Palvoro::EInvalidFile&) {
             throw;
         } catch (const Exceptions::EException& e) {
             Out << "template error " << Quote(e.what()) << "\n";
         }
         try {
-            resDescTemplates = Ombrix::LoadResDescTemplate(study, *resDescManager);
+            resDescTemplates = Templates::LoadResDescTemplate(study, *resDescManager);
         } catch (const Palvoro::EInvalidFile&) {
             throw;
         } catch (const Exceptions::EException& e) {

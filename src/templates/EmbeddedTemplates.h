@@ -1,5 +1,5 @@
 #pragma once
-// The two templates a study carries as program-specific data, read for the window and the dump.
+// The two templates a study carries as program-specific data, read for the browser and the tools.
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,7 +10,7 @@
 #include "templates/TemplateEditItems.h"
 #include "templates/Templates.h"
 
-namespace Ombrix {
+namespace Templates {
 
 inline constexpr const char* TemplateKey = "PALVORO_TAVRANE_EMBEDDED_TEMPLATE";
 inline constexpr const char* ResDescTemplateKey = "PALVORO_TAVRANE_EMBEDDED_RESDESC_TEMPLATE";
@@ -26,4 +26,4 @@ std::unique_ptr<Templates::TTemplates> LoadStudyTemplate(Palvoro::TStudy& Study,
 std::unique_ptr<ResDescTemplates::TTemplates> LoadResDescTemplate(Palvoro::TStudy& Study,
                                                                   const ResDescTemplates::TItemEditManager& Manager);
 
-} // namespace Ombrix
+} // namespace Templates

@@ -1,11 +1,11 @@
-#include "ombrix/tree/EmbeddedTemplates.h"
+#include "templates/EmbeddedTemplates.h"
 
 #include "fileutils/DataBuffer.h"
 #include "palvoro/container/Exceptions.h"
 #include "templates/ResDescTemplateIO.h"
 #include "templates/TemplateIO.h"
 
-namespace Ombrix {
+namespace Templates {
 
 std::optional<std::string> EmbeddedTemplateText(Palvoro::TStudy& Study, const std::string& ID)
 {
@@ -39,4 +39,4 @@ std::unique_ptr<ResDescTemplates::TTemplates> LoadResDescTemplate(Palvoro::TStud
     return ResDescTemplateIO::ReadTemplates(*text, Manager);
 }
 
-} // namespace Ombrix
+} // namespace Templates
