@@ -28,6 +28,17 @@ void AppendUnsigned(std::string& Text, std::uint64_t Value)
         Text.push_back(digits[--n]);
 }
 
+// The table holds printable ASCII only. A reader cuts a string at a byte it cannot translate,
+// so a control character (a line break or tab among them) goes out as a blank and any other
+// byte as '?'.
+char PortableCharacter(char c)
+{
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u < 0x20)
+        return ' ';
+    return u < 0x7F ? c : '?';
+}
+
 int DigitCount(std::uint64_t Value)
 {
     int n = 1;
@@ -167,7 +178,7 @@ void PORT_SKRIVER::PutString(std::string_view Text)
     if (MLengthPrefix)
         PutInt(static_cast<std::int32_t>(Text.size()));
     for (const char c : Text)
-        PutChar(c == '\r' || c == '\n' ? ' ' : c);
+        PutChar(PortableCharacter(c));
 }
 
 } // namespace JovstatExport

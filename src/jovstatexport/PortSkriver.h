@@ -58,8 +58,9 @@ public:
     void PutInt(std::int32_t Value) { PutNumberText(IntToBase30(Value)); }
     void PutUnsigned(std::uint32_t Value) { PutNumberText(IntToBase30(Value)); }
     void PutSysMiss();
-    // After its length when the prefix is on. Cut to 255 bytes, the longest a reader takes;
-    // a CR or LF goes out as a blank, as a line break would shift every later column.
+    // After its length when the prefix is on. Cut to 255 bytes, the longest a reader takes.
+    // A control character goes out as a blank (a line break would shift every later column),
+    // a byte beyond ASCII, which the translation table does not hold, as '?'.
     void PutString(std::string_view Text);
 
 private:

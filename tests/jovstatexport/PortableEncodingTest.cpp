@@ -107,7 +107,8 @@ TEST(PortableEncodingTest, LinesOf80AndPrefixedStrings)
             writer.PutChar('a');
         EXPECT_EQ(writer.GetColumn(), 81);
         writer.SetLengthPrefix(true);
-        writer.PutString("ab\r\ncd");
+        // A reader cuts a string at a byte its table lacks, and a line break shifts the columns.
+        writer.PutString("ab\r\n\t\xE9");
         writer.PutString(std::string(300, 'x'));
         writer.PutDouble(std::numeric_limits<double>::infinity());
         writer.PutDouble(std::nan(""));
@@ -118,7 +119,7 @@ TEST(PortableEncodingTest, LinesOf80AndPrefixedStrings)
         writer.PutString("SPSSPORT");
         EXPECT_EQ(writer.Commit(), 0);
     }
-    std::string expected = std::string(80, 'a') + "\r\n" + "6/ab  cd" + "8F/" + std::string(255, 'x') +
+    std::string expected = std::string(80, 'a') + "\r\n" + "6/ab   ?" + "8F/" + std::string(255, 'x') +
                            "*.*.-1.F/-11/8F/SPSSPORT";
     // Lines of 80 characters apart from the last.
     for (std::size_t at = 80; at + 2 < expected.size(); at += 82)
