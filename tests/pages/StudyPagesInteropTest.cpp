@@ -58,6 +58,8 @@ TEST(StudyPagesInteropTest, EveryPageParsesAndLinksOnlyWhatOpens)
             EXPECT_EQ(written.count(page), 1u) << page;
 
         const std::regex href("href=\"([^\"]*)\"");
+        // A "<" that opens no tag is text the page forgot to escape (a missing value's "<=").
+        const std::regex strayLess("<[^a-zA-Z/!]");
         int links = 0;
         for (const std::string& name : written) {
             const std::string page = Testing::ReadWholeFile(out + "/" + name);
@@ -66,6 +68,7 @@ TEST(StudyPagesInteropTest, EveryPageParsesAndLinksOnlyWhatOpens)
             const Testing::TRun lint = Testing::RunTool("xmllint --html --noout " + Quoted(wrapped));
             EXPECT_EQ(lint.ExitCode, 0) << name << "\n" << lint.Output;
             EXPECT_EQ(lint.Output, "") << name;
+            EXPECT_FALSE(std::regex_search(page, strayLess)) << name;
             for (std::sregex_iterator it(page.begin(), page.end(), href), end; it != end; ++it, ++links)
                 EXPECT_TRUE(platform::IsOpenableLink(UnescapeAttribute((*it)[1].str()))) << name << ": " << (*it)[0];
         }
@@ -230,6 +233,7 @@ TEST(StudyPagesInteropTest, AHostileStudysPagesHoldNoRawMarkupAndAllParse)
             const std::string page = Testing::ReadWholeFile(entry.path().string());
             EXPECT_EQ(page.find("<b>x"), std::string::npos) << name;
             EXPECT_EQ(page.find("\"q\""), std::string::npos) << name;
+            EXPECT_FALSE(std::regex_search(page, std::regex("<[^a-zA-Z/!]"))) << name;
             escapedSeen = escapedSeen || page.find("&lt;b>x&lt;/b> &amp; &quot;q&quot;") != std::string::npos;
             const std::string wrapped = folder / "wrapped.html";
             Testing::WriteWholeFile(wrapped, "<meta charset=\"utf-8\">\n" + page);
