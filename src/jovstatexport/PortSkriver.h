@@ -5,7 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "jovstatexport/ExportFile.h"
+#include "core/CopyProtected.h"
+#include "jovstatexport/OutputFile.h"
 
 namespace JovstatExport {
 
@@ -30,11 +31,10 @@ public:
 
     explicit PORT_SKRIVER(int Precision) : MPrecision(Precision) {}
 
-    // 0, or 34 when the file cannot be created.
+    // 0, or the code of the reason the file cannot be created.
     int Open(const std::string& FileName) { return MFile.Open(FileName); }
-    // 0, or 12 when a write, the flush or the close failed.
+    // 0, or 12 when a write, the flush or the close failed; the file is then removed.
     int Commit() { return MFile.Commit(); }
-    int Status() const { return MFile.Status(); }
 
     void SetPrecision(int Precision) { MPrecision = Precision; }
     void SetLengthPrefix(bool On) { MLengthPrefix = On; }
@@ -64,7 +64,7 @@ public:
     void PutString(std::string_view Text);
 
 private:
-    TExportFile MFile;
+    TOutputFile MFile;
     int MPrecision;
     bool MLengthPrefix = false;
     int MColumn = 1;
