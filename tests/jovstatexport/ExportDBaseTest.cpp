@@ -3,19 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "jovstatexport/ExportDBase.h"
+#include "tests/jovstat/DatasetTesting.h"
 #include "tests/jovstatexport/WriterTesting.h"
 
 namespace {
 
 using JovstatExport::EXPORT_DBASE;
-
-std::uint32_t Little(const std::string& Bytes, std::size_t At, int n)
-{
-    std::uint32_t value = 0;
-    for (int k = n - 1; k >= 0; --k)
-        value = (value << 8) | static_cast<unsigned char>(Bytes.at(At + static_cast<std::size_t>(k)));
-    return value;
-}
 
 struct TTableFixture {
     TTableFixture() : Dataset(FileUtils::TFileName(Folder / "t.jovs"), 1)
@@ -51,9 +44,9 @@ TEST(ExportDBaseTest, TwoFieldsOfAHundredRecords)
     const std::string bytes = Testing::ReadWholeFile(out);
     ASSERT_EQ(bytes.size(), 2997u);
     EXPECT_EQ(bytes.substr(0, 4), std::string("\x03\x6D\x03\x07", 4));
-    EXPECT_EQ(Little(bytes, 4, 4), 100u);
-    EXPECT_EQ(Little(bytes, 8, 2), 97u);
-    EXPECT_EQ(Little(bytes, 10, 2), 29u);
+    EXPECT_EQ(Testing::U32(bytes, 4), 100u);
+    EXPECT_EQ(Testing::U16(bytes, 8), 97u);
+    EXPECT_EQ(Testing::U16(bytes, 10), 29u);
     EXPECT_EQ(bytes.substr(32, 12), std::string("income\0\0\0\0\0N", 12));
     EXPECT_EQ(bytes[48], 8);
     EXPECT_EQ(bytes[49], 2);
@@ -93,7 +86,7 @@ TEST(ExportDBaseTest, WideFieldsAreCutTo255AndANumberThatDoesNotFitIsStars)
     const std::string bytes = Testing::ReadWholeFile(out);
     EXPECT_EQ(static_cast<unsigned char>(bytes[48]), 255);
     EXPECT_EQ(static_cast<unsigned char>(bytes[80]), 255);
-    EXPECT_EQ(Little(bytes, 10, 2), 1u + 255 + 255);
+    EXPECT_EQ(Testing::U16(bytes, 10), 1u + 255 + 255);
     ASSERT_EQ(bytes.size(), 97u + 3 * 511);
     // The numeric field is as wide as its largest value needs, up to the limit.
     EXPECT_EQ(bytes.substr(97, 511), " " + std::string(255, 'z') + std::string(254, ' ') + "1");

@@ -6,18 +6,11 @@
 
 #include "jovstatexport/DBaseFormat.h"
 #include "jovstatexport/DifFormat.h"
+#include "tests/jovstat/DatasetTesting.h"
 
 namespace {
 
 using namespace JovstatExport;
-
-std::uint32_t Little(const std::string& Bytes, std::size_t At, int n)
-{
-    std::uint32_t value = 0;
-    for (int k = n - 1; k >= 0; --k)
-        value = (value << 8) | static_cast<unsigned char>(Bytes.at(At + static_cast<std::size_t>(k)));
-    return value;
-}
 
 TEST(FileFormatsTest, DBaseHeaderAndDescriptors)
 {
@@ -28,9 +21,9 @@ TEST(FileFormatsTest, DBaseHeaderAndDescriptors)
     EXPECT_EQ(header[1], 109);
     EXPECT_EQ(header[2], 3);
     EXPECT_EQ(header[3], 7);
-    EXPECT_EQ(Little(header, 4, 4), 100u);
-    EXPECT_EQ(Little(header, 8, 2), 97u);
-    EXPECT_EQ(Little(header, 10, 2), 29u);
+    EXPECT_EQ(Testing::U32(header, 4), 100u);
+    EXPECT_EQ(Testing::U16(header, 8), 97u);
+    EXPECT_EQ(Testing::U16(header, 10), 29u);
     EXPECT_EQ(header.substr(12, 20), std::string(20, '\0'));
     EXPECT_EQ(header.substr(32, 11), std::string("INCOME\0\0\0\0\0", 11));
     EXPECT_EQ(header[43], 'N');
