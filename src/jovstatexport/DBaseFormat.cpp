@@ -47,7 +47,8 @@ std::string Header(std::int32_t Year, std::int32_t Month, std::int32_t Day, std:
 {
     std::string bytes(static_cast<std::size_t>(HeaderLength(Fields.size())), '\0');
     bytes[0] = 3;
-    bytes[1] = static_cast<char>(Year - 1900);
+    // A date the byte cannot hold (an unknown file time gives year 0) goes out as 1900.
+    bytes[1] = static_cast<char>(std::clamp(Year - 1900, 0, 255));
     bytes[2] = static_cast<char>(Month);
     bytes[3] = static_cast<char>(Day);
     PutUInt32(bytes, 4, RecordCount);

@@ -51,10 +51,11 @@ struct TSourceCase {
     double By;
 };
 
+// The portable cases: the é of case 1 goes out as '?'.
 std::vector<TSourceCase> SourceCases()
 {
     return {{1, "abcdefgh", std::string(255, 'z'), "a long value here", 155738, 1},
-            {-1, "x", "zzz", "", 152020, 2},
+            {-1, "x", "zzz", "caf? au lait", 152020, 2},
             {95.5, "NA", "zzz", "line break", NAN, 1e300}};
 }
 
@@ -70,6 +71,8 @@ protected:
     void SetUp() override
     {
         Out = Data.Folder / "c.por";
+        // A character the portable file's table lacks: the reader must still read to the end.
+        Data.Dataset.GetDynamicStringVariable("txt").SetValue(1, "caf\xC3\xA9 au lait");
         JovstatExport::EXPORT_SPSSPORT writer(Out, &Data.Dataset, 0, "", "");
         ASSERT_EQ(writer.Export(), 0);
     }
