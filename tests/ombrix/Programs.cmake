@@ -21,3 +21,8 @@ if(XVFB_RUN)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PALVORO_XVFB_RUNS=1"
     RESOURCE_LOCK xvfb LABELS pictures TIMEOUT 240)
 endif()
+
+# The grid's number texts once more under a Norwegian LC_NUMERIC (skipped where it is missing).
+add_test(NAME ombrix_grid_nb_NO COMMAND test_ombrix --gtest_filter=DataGridTest.CellTexts*)
+set_tests_properties(ombrix_grid_nb_NO PROPERTIES
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=;LC_NUMERIC=nb_NO.UTF-8")
