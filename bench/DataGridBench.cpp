@@ -246,8 +246,15 @@ void Paint(benchmark::State& State)
     std::size_t k = 0;
     std::int64_t fetches = 0, visible = 0;
     for (auto _ : State) {
-        const auto& [at, screen] = screens[k++ % screens.size()];
+        const QModelIndex at = screens[k++ % screens.size()].first;
         window.Grid().scrollTo(at, QAbstractItemView::PositionAtTop);
+        // What shows depends on where the view stood before (horizontally), so it is counted here.
+        TScreen screen{window.Grid().rowAt(0), window.Grid().rowAt(viewport->height() - 1),
+                       window.Grid().columnAt(0), window.Grid().columnAt(viewport->width() - 1)};
+        if (screen.LastRow < 0)
+            screen.LastRow = Cases - 1;
+        if (screen.LastColumn < 0)
+            screen.LastColumn = 29;
         const std::int64_t before = window.Model().FetchCount();
         viewport->render(&image);
         const std::int64_t fetched = window.Model().FetchCount() - before;
