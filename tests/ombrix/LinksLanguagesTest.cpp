@@ -229,3 +229,28 @@ TEST_F(LinksLanguagesTest, EveryCloseUpAndEveryWheelStepAppliesTheShownLanguage)
 }
 
 } // namespace
+
+namespace {
+
+// A test copy of the program's database (under the local application data) is loaded at start-up,
+// so the window is made in a fresh run of this program.
+TEST(LanguageMenuDeathTest, ATestCopyHidesTheItemAndItsSeparator)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const Translation::TLanguageDBFolders folders = Translation::DefaultLanguageDBFolders();
+    const std::string copy = folders.LocalAppData.GetFullName() + Translation::ProgramLanguageDBs()[0].TestFileName;
+    std::filesystem::create_directories(std::filesystem::path(copy).parent_path());
+    std::filesystem::copy_file(folders.Shipped.front().GetFullName() + Translation::ProgramLanguageDBs()[0].FileName,
+                               copy, std::filesystem::copy_options::overwrite_existing);
+    EXPECT_EXIT(
+        {
+            Ombrix::TMainForm form;
+            const bool shown = form.LanguageMItem()->menuAction()->isVisible() ||
+                               form.LanguageSeparatorMItem()->isVisible() || Translation::CanSelectLanguage();
+            std::_Exit(shown ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::filesystem::remove(copy);
+}
+
+} // namespace
