@@ -165,6 +165,15 @@ TMainForm::TMainForm(Components::TRegistryKey* RegistryKey) : QMainWindow(nullpt
 TMainForm::~TMainForm()
 {
     PALVORO_TRACE("TMainForm::~TMainForm");
+    // Children and the application signal while the widget base tears them down, after this
+    // window is gone: nothing of theirs may reach it any more.
+    QObject::disconnect(qApp, nullptr, this, nullptr);
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
+    MHTMLView->viewport()->removeEventFilter(this);
+    MDataView->removeEventFilter(this);
+    MStudyLangCB->OnCloseUp = nullptr;
+    MDataView->Model()->OnUnreadable = nullptr;
     if (MFormStateSaver != nullptr)
         MFormStateSaver->SaveState();
     MMessages.reset();
