@@ -135,6 +135,12 @@ TEST_P(SampleFormatsInteropTest, PsppConvertReadsThePortableFile)
     const Testing::TRun run = Testing::RunTool("pspp-convert " + Quoted(out) + " " + Quoted(sample / "s.csv"));
     ASSERT_EQ(run.ExitCode, 0) << run.Output;
     EXPECT_EQ(run.Output, "");
+    // pspp takes the dictionary without a warning.
+    Testing::WriteWholeFile(sample / "d.sps", "IMPORT FILE=" + Quoted(out) + ".\nDISPLAY DICTIONARY.\n");
+    const Testing::TRun dictionary = Testing::RunTool("pspp " + Quoted(sample / "d.sps") + " -o " + Quoted(sample / "d.csv"));
+    EXPECT_EQ(dictionary.ExitCode, 0) << dictionary.Output;
+    EXPECT_EQ(dictionary.Output.find("warning:"), std::string::npos) << dictionary.Output;
+    EXPECT_EQ(dictionary.Output.find("error:"), std::string::npos) << dictionary.Output;
     const auto rows = ReadCsv(Testing::ReadWholeFile(sample / "s.csv"));
     ASSERT_EQ(rows.size(), static_cast<std::size_t>(sample.Cases()) + 1);
     int differences = 0;
