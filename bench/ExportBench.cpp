@@ -462,7 +462,7 @@ void BM_OutsideSavToCsv(benchmark::State& State)
     const std::string sav = data.Folder + "/bench.sav";
     {
         std::ofstream syntax(data.Folder + "/make.sps");
-        syntax << "DATA LIST LIST (\"\\t\") FILE='" << data.TextFile << "' /";
+        syntax << "DATA LIST LIST (TAB) FILE='" << data.TextFile << "' /";
         for (int k = 0; k < 10; ++k)
             syntax << " N" << k << " (F12.3)";
         for (int k = 0; k < 10; ++k)
