@@ -83,5 +83,14 @@ void ShowOutOfDiskMessage();
 const TExportFormat& DelimitedTextFormat();
 bool ExportDelimitedText(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
                          const FileUtils::TFileName& TempFolder);
+const TExportFormat& SPSSPortableFormat();
+bool ExportSPSSPortable(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+                        const FileUtils::TFileName& TempFolder);
+const TExportFormat& DBaseFormat();
+bool ExportDBase(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+                 const FileUtils::TFileName& TempFolder);
+const TExportFormat& DIFFormat();
+bool ExportDIF(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+               const FileUtils::TFileName& TempFolder);
 
 } // namespace DatasetIO

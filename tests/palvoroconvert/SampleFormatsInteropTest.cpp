@@ -1,9 +1,11 @@
-// Both datasets of the sample, converted as every export converts them, written as portable
-// file, dBase table and DIF file and read back by pspp-convert, dbfread (code page 850) and a
-// DIF reader of the public description; every value must come back as the dataset holds it.
+// Both datasets of the sample exported by study-export --format as the browser exports them (one
+// entry point each): portable file, dBase table and DIF file, read back by pspp-convert, dbfread
+// (code page 850) and a DIF reader of the public description. Every value must come back as the
+// converted dataset holds it.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 
@@ -15,9 +17,6 @@
 #include "core/Unicode.h"
 #include "jovstat/Dataset.h"
 #include "jovstat/Variable.h"
-#include "jovstatexport/ExportDBase.h"
-#include "jovstatexport/ExportDif.h"
-#include "jovstatexport/ExportSpssPort.h"
 #include "palvoro/container/Study.h"
 #include "palvoroconvert/JovstatExport.h"
 #include "tests/core/RunTool.h"
@@ -124,14 +123,27 @@ private:
 
 bool Near(double Read, double Value) { return std::fabs(Read - Value) <= std::fabs(Value) * 1e-12 + 1e-9; }
 
-class SampleFormatsInteropTest : public ::testing::TestWithParam<int> {};
+class SampleFormatsInteropTest : public ::testing::TestWithParam<int> {
+protected:
+    // The file the format's entry point writes; its temporary file is gone afterwards.
+    std::string Export(const TSampleDataset& Sample, const std::string& Format)
+    {
+        const std::string temp = Sample / "temp";
+        std::filesystem::create_directory(temp);
+        const Testing::TRun run = Testing::RunTool(std::string(PALVORO_STUDY_EXPORT) + " " + Quoted(PALVORO_DEMO_STUDY) +
+                                                   " --dataset " + std::to_string(GetParam()) + " --format " + Format +
+                                                   " --temp " + Quoted(temp) + " " + Quoted(Sample / "s.out"));
+        EXPECT_EQ(run.ExitCode, 0) << run.Output;
+        EXPECT_EQ(run.Output, "");
+        EXPECT_TRUE(std::filesystem::is_empty(temp));
+        return Sample / ("s." + Format);
+    }
+};
 
 TEST_P(SampleFormatsInteropTest, PsppConvertReadsThePortableFile)
 {
     TSampleDataset sample(GetParam());
-    const std::string out = sample / "s.por";
-    JovstatExport::EXPORT_SPSSPORT writer(out, &sample.Dataset(), 0, "", "");
-    ASSERT_EQ(writer.Export(), 0);
+    const std::string out = Export(sample, "por");
     const Testing::TRun run = Testing::RunTool("pspp-convert " + Quoted(out) + " " + Quoted(sample / "s.csv"));
     ASSERT_EQ(run.ExitCode, 0) << run.Output;
     EXPECT_EQ(run.Output, "");
@@ -188,9 +200,7 @@ TEST_P(SampleFormatsInteropTest, PsppConvertReadsThePortableFile)
 TEST_P(SampleFormatsInteropTest, DbfreadReadsTheTable)
 {
     TSampleDataset sample(GetParam());
-    const std::string out = sample / "s.dbf";
-    JovstatExport::EXPORT_DBASE writer(out, &sample.Dataset(), 0x8000, "", "");
-    ASSERT_EQ(writer.Export(), 0);
+    const std::string out = Export(sample, "dbf");
     const std::string script = sample / "read.py";
     // Texts as their code page 850 bytes in hex, numbers as repr, an empty field as "-".
     Testing::WriteWholeFile(script, "import sys, dbfread\n"
@@ -243,9 +253,7 @@ TEST_P(SampleFormatsInteropTest, DbfreadReadsTheTable)
 TEST_P(SampleFormatsInteropTest, ADifReaderReadsTheFile)
 {
     TSampleDataset sample(GetParam());
-    const std::string out = sample / "s.dif";
-    JovstatExport::EXPORT_DIF writer(out, &sample.Dataset(), 0, "", "");
-    ASSERT_EQ(writer.Export(), 0);
+    const std::string out = Export(sample, "dif");
     const Testing::TDifFile file = Testing::ReadDif(Testing::ReadWholeFile(out));
     ASSERT_EQ(file.Error, "");
     EXPECT_EQ(file.Count("VECTORS"), sample.Variables());
@@ -270,6 +278,20 @@ TEST_P(SampleFormatsInteropTest, ADifReaderReadsTheFile)
             if (!same && ++differences <= 10)
                 ADD_FAILURE() << "case " << c << " variable " << i;
         }
+    }
+}
+
+TEST(SampleFormatsTest, AnOutputThatCannotBeMadeIsTheBrowsersMessage)
+{
+    Testing::TScratchFolder folder;
+    for (const std::string format : {"por", "dbf", "dif"}) {
+        const Testing::TRun run = Testing::RunTool(std::string(PALVORO_STUDY_EXPORT) + " " + Quoted(PALVORO_DEMO_STUDY) +
+                                                   " --dataset 2 --format " + format + " --temp " + Quoted(folder / "") +
+                                                   " " + Quoted(folder / "missing/s.out"));
+        EXPECT_EQ(run.ExitCode, 1) << format;
+        EXPECT_NE(run.Output.find("Export failed. The export routine returned the following error:\nCould not open file."),
+                  std::string::npos)
+            << format << ": " << run.Output;
     }
 }
 

@@ -14,6 +14,12 @@ const std::vector<TDataFormatRow>& DataFormats()
     static const std::vector<TDataFormatRow> formats = {
         {"text", &DatasetIO::DelimitedTextFormat, &DatasetIO::ExportDelimitedText, true,
          "delimited text (.txt): one line per case, tab-delimited unless --delimiter"},
+        {"por", &DatasetIO::SPSSPortableFormat, &DatasetIO::ExportSPSSPortable, false,
+         "SPSS portable file (.por): lines of 80 characters, numbers in base 30"},
+        {"dbf", &DatasetIO::DBaseFormat, &DatasetIO::ExportDBase, false,
+         "dBase III table (.dbf): texts in the OEM code page, fields of at most 255"},
+        {"dif", &DatasetIO::DIFFormat, &DatasetIO::ExportDIF, false,
+         "Data Interchange Format (.dif): one tuple per case, texts in the OEM code page"},
     };
     return formats;
 }
