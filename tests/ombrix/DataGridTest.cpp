@@ -159,6 +159,21 @@ TEST_F(DataGridTest, CellTextsOfTheSampleDoubleWithoutDecimals)
     EXPECT_TRUE(Recorder.Boxes.empty());
 }
 
+TEST_F(DataGridTest, RememberedLabelWidthsAreTheFontsOwnAndFollowAFontChange)
+{
+    QFont font = Grid().font();
+    Ombrix::TTextWidths widths;
+    const std::string texts[] = {"Yes", "Skarvøy (Ŋuorggáš)", "two\nlines", "Yes"};
+    for (const QFont& f : {font, [&] { QFont big = font; big.setPointSize(font.pointSize() * 3); return big; }()}) {
+        widths.SetFont(f);
+        const QFontMetrics metrics(f);
+        for (const std::string& text : texts)
+            EXPECT_EQ(widths.Width(text),
+                      metrics.horizontalAdvance(QString::fromStdString(text).replace(u'\n', u' '))) << text;
+        EXPECT_EQ(widths.Size(), 3u);
+    }
+}
+
 TEST_F(DataGridTest, FixedDecimalsKeepFifteenDigitsThenPad)
 {
     EXPECT_EQ(Ombrix::FixedDecimalsText(3.14159, 2), "3.14");
