@@ -30,9 +30,10 @@ void WriteNumber(std::ostream& Out, const TLabelDBs& DBs, const Translation::Key
         WriteFieldBlock(Out, DBs, Key, std::to_string(Value));
 }
 
+// "<=" is text on a page, not the start of a tag.
 std::string MissingText(const Palvoro::TMissing& Missing)
 {
-    return MissingTypeToText(Missing.Type) + ValueToString(Missing.Value);
+    return TextToHTMLUTF8(MissingTypeToText(Missing.Type) + ValueToString(Missing.Value));
 }
 
 void WriteNumericMissing(std::ostream& Out, const TLabelDBs& DBs, const Palvoro::TNumericVar& Variable)

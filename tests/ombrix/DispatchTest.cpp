@@ -134,7 +134,7 @@ TEST(Dispatch, EachKindReachesItsBuilderUnderItsTitle)
         {{3, 1, 1, 2}, "", dataView, true, 2},
         {{4, 5}, "VarGroupInfo ECONOMY", groupInfo, false, 0},
         {{4, 0, 0}, "", dataView, true, 1},
-        {{5}, "OtherMaterials 4", "Other materials", false, 0},
+        {{5}, "OtherMaterials 5", "Other materials", false, 0},
         {{5, 3}, "OtherMaterial Technical report", "Technical report", false, 0},
         {{6}, "", "External resources", false, 0},
         {{6, 0}, "ResDesc Demo.Palvoro " + resDescTabs, "Web report", false, 0},

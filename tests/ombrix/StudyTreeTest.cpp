@@ -79,9 +79,16 @@ TEST(SampleTree, TheWindowShowsTheDumpedTree)
     std::vector<std::string> dumped;
     std::istringstream lines(Dump("EN"));
     for (std::string line; std::getline(lines, line);) {
-        const auto start = line.find(" caption=\"");
-        const auto end = line.find('"', start + 10);
-        dumped.push_back(line.substr(start + 10, end - start - 10));
+        // The caption is quoted as study-dump quotes: '"' and '\\' behind a backslash, a line
+        // break as "\n" (SLEEPH's label holds quotes).
+        std::string caption;
+        for (std::size_t at = line.find(" caption=\"") + 10; at < line.size() && line[at] != '"'; ++at) {
+            if (line[at] == '\\' && at + 1 < line.size())
+                caption += line[++at] == 'n' ? '\n' : line[at];
+            else
+                caption += line[at];
+        }
+        dumped.push_back(caption);
     }
     EXPECT_EQ(shown, dumped);
     // No node is expanded; the first is selected.

@@ -147,7 +147,13 @@ void PrintDescription(int Index, const TResourceDescription& Description, bool E
     if (Elements) {
         std::ostringstream text;
         ResourceDescriptionIO::Write(Description)->Write(text, std::string(), true, false);
-        Out << prefix << "element " << text.str() << "\n";
+        // One item a line: a line break kept in a text (a CDATA section) reads as a blank, as in
+        // the section elements.
+        std::string line = text.str();
+        for (char& c : line)
+            if (c == '\n' || c == '\r')
+                c = ' ';
+        Out << prefix << "element " << line << "\n";
     }
 }
 

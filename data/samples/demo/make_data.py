@@ -56,6 +56,14 @@ COMMENTS = [
     "Bor delvis hos kjæresten, oppga egen adresse.",
     "Har nettopp flyttet, husket ikke innflyttingsdato.",
     "Svarte på nett, men ringte inn med spørsmål om vekt og høyde.",
+    # Copied from the interviewer's form, tab and all.
+    "Husstandsliste rettet:\tto personer flyttet ut i januar.",
+    '"Vet ikke" på flere spørsmål om formue; respondenten mente banken har tallene.',
+    # A long one, over 300 bytes.
+    "Respondenten var usikker på flere av spørsmålene om arbeidstid og reisetid, fordi hun har "
+    "to deltidsjobber med skiftende vakter og til dels jobber hjemmefra. Vi ble enige om å oppgi "
+    "en vanlig uke i mars. Hun ønsket også å få tilsendt resultatene av undersøkelsen, og ba om "
+    "at intervjueren ringte tilbake etter klokken åtte om kvelden hvis noe måtte avklares.",
 ]
 
 NOTES = [
@@ -75,6 +83,29 @@ NOTES = [
 LONG_NOTES = [
     "Morgenen gikk med til å få barna i barnehagen.\nEtter jobb var det foreldremøte, så middagen ble sen.",
     "Dagen var delt i to:\n- arbeid fra 7 til 15\n- dugnad i borettslaget fra 17, med grilling etterpå.",
+]
+
+# The detailed main activity (MainActivityDetail), by activity code.
+ACTIVITY_DETAILS = {
+    "W01": ["WORK.OFFICE", "WORK.HOME", "WORK.SITE"], "W02": ["STUDY.SCHOOL", "STUDY.HOME"],
+    "H01": ["HOUSE.CLEAN", "HOUSE.COOK"], "H02": ["CARE.CHILD"], "H03": ["CARE.ADULT"],
+    "L01": ["SPORT.TRAIN", "SPORT.HIKE"], "L02": ["SOCIAL.VISIT"], "L03": ["MEDIA.TV", "MEDIA.NET"],
+    "L04": ["CULTURE"], "X99": ["UNKNOWN"],
+}
+
+# Free-text diary entries (DIARYTEXT): long, with line breaks, and one with a sign outside
+# Windows-1252.
+DIARY_TEXTS = [
+    "07.00 Stod opp, frokost med barna.\n08.15 Levert i barnehagen, syklet til jobb.\n"
+    "09.00-15.30 Kontor, to møter og mye e-post.\n16.00 Hentet barna, handlet på veien hjem.\n"
+    "17.30 Middag: fiskegrateng og gulrøtter.\n19.00 Leggetid for den minste, lekser med den eldste.\n"
+    "21.00 Så på nyheter, la meg rundt elleve.",
+    "Helgedag på hytta ved sjøen.\nGikk tur langs stranden om morgenen, ca. 6 km, deretter vedhogging "
+    "og reparasjon av brygga sammen med naboen.\nEttermiddagen: fisket fra båten, fikk tre makreller.\n"
+    "Kvelden: kortspill og grøt med smør og sukker.\nNesten ingen skjermtid i dag.",
+    "Nattevakt på sykehjemmet fra 22 til 07.\nSov fra 08 til 14, deretter trening på senteret "
+    "(≈ 45 min) og middag med samboeren.\nResten av ettermiddagen: vask av klær, rydding og en "
+    "telefon til mor. Følte meg trøtt, men fornøyd. Neste vakt starter i morgen kveld klokken ti.",
 ]
 
 MAIN_ACTIVITIES = ["W01", "W02", "H01", "H02", "H03", "L01", "L02", "L03", "L04"]
@@ -325,7 +356,28 @@ def make_followups(g, info):
     total = sum(r[12] for r in rows)
     for r in rows:
         r[4] = fixed4(r.pop() * population // total)
+    add_followup_details(rows)
     return rows
+
+
+def add_followup_details(rows):
+    """The later follow-up columns, drawn from a generator of their own so that the earlier
+    columns keep their values."""
+    g = Generator(SEED + 1)
+    for r in rows:
+        sleep, mainact = r[5], r[9]
+        # Distance in km, no decimals set: -1 refused, 9998 not asked.
+        tenths = -10 if g.chance(8) else 99980 if g.chance(10) else g.below(600) if g.chance(800) else 0
+        travel = "%d" % (tenths // 10) if tenths % 10 == 0 else "%d.%d" % (tenths // 10, tenths % 10)
+        # Hours of main sleep with one implied decimal, as keyed in the diary file.
+        sleephours = "" if sleep == 9999 else "%d.%d" % (sleep * 10 // 60 // 10, sleep * 10 // 60 % 10)
+        with_whom = 9 if g.chance(20) else g.weighted([1, 2, 3], [40, 45, 15])
+        quality = 9 if g.chance(25) else g.weighted([1, 2, 3, 4, 5], [5, 15, 30, 35, 15])
+        detail = g.pick(ACTIVITY_DETAILS[mainact])
+        diarytext = g.pick(DIARY_TEXTS) if g.chance(30) else ""
+        formver = 2 if r[2] >= "2023-09-01" else 1
+        r += [travel, sleephours, with_whom, quality, detail,
+              diarytext, formver]
 
 
 PERSON_COLUMNS = ["PID", "HHID", "INTDATE", "MODE", "WEIGHT", "SEX", "AGE", "BIRTHYR", "COUNTY", "HHSIZE", "EDUC",
@@ -333,7 +385,8 @@ PERSON_COLUMNS = ["PID", "HHID", "INTDATE", "MODE", "WEIGHT", "SEX", "AGE", "BIR
                   "WAGEINC", "HHINC", "HHWLTH", "NETWLTH", "INCABR", "COMMENT", "REGION",
                   "WORKSTAT"]
 FOLLOWUP_COLUMNS = ["FID", "PID", "DIARYDAY", "WEEKDAY", "FWEIGHT", "SLEEP", "PAIDWORK", "SCREEN", "STRESS",
-                    "MAINACT", "NOTE", "RETURNED"]
+                    "MAINACT", "NOTE", "RETURNED", "TRAVELKM", "SLEEPH", "WITH", "sleep.quality",
+                    "MainActivityDetail", "DIARYTEXT", "FORMVER"]
 
 
 def write_csv(path, columns, rows):

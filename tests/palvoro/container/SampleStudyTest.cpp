@@ -326,7 +326,7 @@ TEST_F(SampleStudyTest, EveryListOfOtherMaterialsReadsInBothLanguages)
     ASSERT_EQ(related.GetRelatedStudies()->Count(), 1);
     ASSERT_EQ(related.GetRelatedPublications()->Count(), 2);
     ASSERT_EQ(related.GetReferences()->Count(), 2);
-    ASSERT_EQ(materials.Count(), 4);
+    ASSERT_EQ(materials.Count(), 5);
     const Palvoro::TOtherMaterial& questionnaire = *related.GetRelatedMaterials()->Get(0);
     const Palvoro::TOtherMaterial& report = *related.GetRelatedPublications()->Get(0);
     EXPECT_EQ(questionnaire.GetURI(), "https://vsda.example.org/study/0412/files/questionnaire-en.pdf");
@@ -336,6 +336,11 @@ TEST_F(SampleStudyTest, EveryListOfOtherMaterialsReadsInBothLanguages)
     EXPECT_EQ(related.GetReferences()->Get(1)->GetTitle(), "Vestrian Standard Classification of Occupations 2019");
     EXPECT_EQ(materials.Get(0)->GetNotes(), "Identical in the three interview modes.");
     EXPECT_EQ(materials.Get(3)->GetTitle(), "Technical report");
+    // Two blanks kept, the line break read as CR LF, markup signs as they are; the last material
+    // is untitled.
+    EXPECT_EQ(materials.Get(3)->GetNotes(),
+              "Tables of response rates < 40 % & their weights;  the chapter \"Frafall\"\r\nis in Norwegian.");
+    EXPECT_EQ(materials.Get(4)->GetTitle(), "");
     study.SetActiveLang("NO");
     EXPECT_EQ(questionnaire.GetURI(), "https://vsda.example.org/study/0412/files/sporreskjema-no.pdf");
     EXPECT_EQ(questionnaire.GetDescription(), "Spørreskjemaet slik det ble brukt på nett, med filterinstruksjoner.");
@@ -343,6 +348,9 @@ TEST_F(SampleStudyTest, EveryListOfOtherMaterialsReadsInBothLanguages)
     EXPECT_EQ(report.GetNotes(), "Hovedrapporten fra undersøkelsen.");
     EXPECT_EQ(related.GetReferences()->Get(0)->GetDescription(), "Brukt for variabelen EDUC.");
     EXPECT_EQ(materials.Get(2)->GetNotes(), "Finnes bare på norsk.");
+    EXPECT_EQ(materials.Get(3)->GetNotes(),
+              "Tabeller over svarprosenter < 40 % & vektene deres;  kapittelet \"Frafall\"\r\ner på norsk.");
+    EXPECT_EQ(materials.Get(4)->GetDescription(), "Rettelser til utgave 1.0 av kodeboken.");
     // No Norwegian URI: the default one shows through.
     EXPECT_EQ(materials.Get(1)->GetURI(), "https://vsda.example.org/study/0412/files/diary.pdf");
     EXPECT_EQ(materials.Get(1)->GetTitle(), "Dagbokskjema for tidsbruk");

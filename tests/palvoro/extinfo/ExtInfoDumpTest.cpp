@@ -31,7 +31,8 @@ TEST(ExtInfoDumpTest, PrintsTheItemsRolesAndNotesOfEachDataset)
     EXPECT_TRUE(Has(text, "language index=0 code=NO"));
     EXPECT_TRUE(Has(text, "extinfo dataset=0 weights=105 map=109 relations=2 base-keys=101 external-keys="));
     EXPECT_TRUE(Has(text, "extinfo dataset=1 weights=205 map=0 relations=1 base-keys= external-keys=202"));
-    EXPECT_TRUE(Has(text, "roles dataset=1 cell-marking= dimensions=204,209,210 measures=201,202,205,206,207,208"));
+    EXPECT_TRUE(Has(text, "roles dataset=1 cell-marking= dimensions=204,209,210,215,216,217 "
+                          "measures=201,202,205,206,207,208,213,214,219"));
     EXPECT_TRUE(Has(text, "cellnote dataset=1 index=0 valid=1 text=\"Diaries kept on a Saturday or a Sunday are few; "
                           "the minutes of sleep on those days rest on small numbers.\" dimensions=204:6|7 measures=206"));
     EXPECT_NE(text.find("roles dataset=0 cell-marking=110,126 "), std::string::npos);

@@ -1,6 +1,7 @@
 // The sample study's other materials: the built study holds exactly the descriptions of its
 // source folder, the dump walks them as the other-materials pane does, and reading them marks
 // nothing changed.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -55,8 +56,12 @@ TEST(SampleResourcesTest, TheStudyHoldsTheSourcesDescriptions)
     const std::string dump = Dump("");
     const std::vector<std::string> source = SourceDescriptions();
     ASSERT_EQ(source.size(), 3u);
-    for (std::size_t k = 0; k < source.size(); ++k)
-        EXPECT_TRUE(Has(dump, "resdesc def=" + std::to_string(k) + " element " + source[k])) << k;
+    for (std::size_t k = 0; k < source.size(); ++k) {
+        // The dump keeps one item a line: the web report's abstract has a line break.
+        std::string line = source[k];
+        std::replace(line.begin(), line.end(), '\n', ' ');
+        EXPECT_TRUE(Has(dump, "resdesc def=" + std::to_string(k) + " element " + line)) << k;
+    }
 }
 
 TEST(SampleResourcesTest, TheDumpWalksLikeThePaneInEitherLanguage)
@@ -65,7 +70,7 @@ TEST(SampleResourcesTest, TheDumpWalksLikeThePaneInEitherLanguage)
     for (const char* line : {"extres def=2 label=\"Interviewer manual\"", "extres node path=0 def=1",
                              "extres node path=1 group=0", "extres node path=1.0 def=0", "extres node path=1.1 def=2",
                              "extres node path=1.2 group=1", "extres node path=1.2.0 def=2",
-                             "resdesc def=0 id=\"VSDA-0412-Q\" kind=file", "resdesc def=1 uri lang=NO \"https://stats.example.org/slce2023/rapport\"",
+                             "resdesc def=0 id=\"VSDA-0412-Q\" kind=file", "resdesc def=1 uri lang=NO \"https://stats.example.org/slce2023/rapport?lang=no&part=summary\"",
                              "resdesc def=0 Dates/DateValid ..2027-12-31", "resdesc def=0 Dates/DateCreated 2023-02-14 09:30",
                              "resdesc def=0 Dates/Date[0] 2023", "resdesc def=0 Titles/Title \"Questionnaire\""})
         EXPECT_NE(en.find(line), std::string::npos) << line;

@@ -1,0 +1,619 @@
+#include "jovstatexport/Export.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <ctime>
+#include <sstream>
+
+#include "core/Logfile.h"
+#include "core/PerformanceTracker.h"
+#include "core/StringUtils.h"
+#include "core/TypeConversion.h"
+#include "core/Unicode.h"
+#include "jovstat/Descriptions.h"
+#include "jovstat/Link.h"
+#include "jovstat/VariableDocumentation.h"
+
+namespace JovstatExport {
+
+namespace {
+
+const double FirstDate = 16010000.0;
+const double LastDate = 99991231.0;
+
+Jovstat::TVariable* AsVariable(Jovstat::AVariable& Variable) { return dynamic_cast<Jovstat::TVariable*>(&Variable); }
+
+std::string Milliseconds(const PerformanceTracking::TPerformanceTracker& Tracker)
+{
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << static_cast<double>(Tracker.GetElapsedMilliseconds());
+    return text.str();
+}
+
+// Fills one description from its dataset variable.
+void DeriveDescription(VarDesc& Desc, Jovstat::TVariable& Variable, Jovstat::TDataset& Dataset, std::int32_t Index)
+{
+    const std::int32_t kind = Variable.GetType();
+    Desc.MValueType = VarCollection::ValueTypeFromKind(kind);
+    const std::uint32_t defaultWidth = kind == Jovstat::TVariable::DYNAMICSTRING ? 255 : 8;
+    Desc.MName = TrimWhiteSpace(Variable.GetName());
+    Desc.MLabel = Unicode::UTF8ToAnsi(Variable.GetLabel());
+    const std::int32_t record = Variable.GetRecord();
+    const std::int32_t position = Variable.GetPosition();
+    Desc.MRecord = Jovstat::IsSysMissInt(record) ? 0 : record;
+    Desc.MPosition = Jovstat::IsSysMissInt(position) ? 0 : position;
+    const std::int32_t width = Variable.GetWidth();
+    Desc.SetWidth(Jovstat::IsSysMissInt(width) || width <= 0 ? defaultWidth : static_cast<std::uint32_t>(width));
+    Desc.MValueColWidth = static_cast<std::uint8_t>(std::clamp(Variable.GetValueColWidth(), 0, 255));
+    Desc.MLabelColWidth = static_cast<std::uint8_t>(std::clamp(Variable.GetLabelColWidth(), 0, 255));
+    const std::string text = Variable.GetDocumentation().GetText();
+    if (!text.empty())
+        Desc.MTexts.push_back(Unicode::UTF8ToAnsi(text));
+    Desc.MFormatCode = Variable.GetFormatCode();
+    switch (kind) {
+    case Jovstat::TVariable::FIXEDSTRING: {
+        Jovstat::TFixedStringVariable& fixed = Dataset.GetFixedStringVariable(Index);
+        const std::int32_t length = fixed.GetLength();
+        if (!Jovstat::IsSysMissInt(length) && length > 0)
+            Desc.SetWidth(static_cast<std::uint32_t>(length));
+        Desc.MCategories = fixed.GetCategories();
+        Desc.MFormatLetter = 'A';
+        for (std::int32_t m = 0; m < 3; ++m) {
+            const Jovstat::TStringMissing missing = fixed.GetMissing(m);
+            if (missing.Type == 1)
+                Desc.AddMissingString(missing.Value);
+        }
+        break;
+    }
+    case Jovstat::TVariable::DYNAMICSTRING:
+        Desc.MFormatLetter = 'A';
+        break;
+    case Jovstat::TVariable::DATE:
+        Desc.MFormatLetter = 'D';
+        break;
+    default: {
+        Jovstat::TNumericVariable& numeric = Dataset.GetNumericVariable(Index);
+        Desc.MMin = numeric.GetMin();
+        Desc.MMax = numeric.GetMax();
+        Desc.MDecimals = numeric.GetDecimals();
+        Desc.MImplicitDecimals = numeric.GetImplicitDecimals();
+        Desc.MCategories = numeric.GetCategories();
+        Desc.MFormatLetter = 'N';
+        Desc.MMeasureLevel = numeric.GetMeasureLevel();
+        for (std::int32_t m = 0; m < 3; ++m) {
+            const Jovstat::TMissing missing = numeric.GetMissing(m);
+            JovstatExts::VarMissInfo::TNumericEntry entry;
+            entry.Kind = missing.Type;
+            entry.Value = missing.Value;
+            Desc.AddMissing(entry);
+        }
+        break;
+    }
+    }
+}
+
+bool Allowed(char C, bool First, const char* FirstExtra, const char* OtherExtra)
+{
+    const unsigned char u = static_cast<unsigned char>(C);
+    if (C == 0)
+        return false;
+    if (std::isalpha(u))
+        return true;
+    if (First)
+        return FirstExtra != nullptr && std::strchr(FirstExtra, C) != nullptr;
+    return std::isdigit(u) || (OtherExtra != nullptr && std::strchr(OtherExtra, C) != nullptr);
+}
+
+} // namespace
+
+EXPORT::EXPORT(const std::string& OutputFileName, Jovstat::TDataset* Dataset, std::int32_t, const std::string& VariableSelection,
+               const std::string& CaseSelection)
+{
+    MCaseSelection.Clear();
+    Reset();
+    MDataset = Dataset;
+    MOutputFileName.Set(OutputFileName);
+    MGrowthAllowed = true;
+    MGatherCaseStrings = false;
+    MCaseCount = MDataset->GetCaseCount();
+    if (!VariableSelection.empty())
+        ParseVariableSelection(VariableSelection);
+    if (!CaseSelection.empty()) {
+        MCaseSelection.Dataset = MDataset;
+        MCaseSelection.SetText(CaseSelection);
+        MCaseSelection.Interpret();
+    }
+    MOutputFiles.push_back(MOutputFileName);
+}
+
+EXPORT::~EXPORT() = default;
+
+void EXPORT::Reset()
+{
+    MDataset = nullptr;
+    MCaseNumber = 0;
+    MSelectedNames.clear();
+    MRecodeStrings = false;
+    MCountTextLengths = false;
+    MRunStarted = false;
+    MComputeValueRanges = true;
+}
+
+// ---- the run ----
+
+std::int32_t EXPORT::Export()
+{
+    PerformanceTracking::TPerformanceTracker timer;
+    MRunStarted = true;
+    InitExport();
+    MAutoRecodeStrings = MRecodeStrings;
+    std::int32_t result = SetUpVariables();
+    if (result == 0)
+        result = ApplyComputeEntries();
+    if (result == 0)
+        result = CountSelectedCases();
+    if (result == 0)
+        ComputeNumericWidths();
+    if (result == 0 && (MRecodeStrings || MCountTextLengths))
+        result = ScanStringValues();
+    if (result == 0)
+        result = OpenOutput();
+    if (result == 0)
+        AdjustVariableNames();
+    if (result == 0)
+        result = WriteDictionary();
+    if (result == 0)
+        result = PrepareCasePass();
+    if (result == 0)
+        result = BeginData();
+    WriteToLog("Time used before writing data values " + Milliseconds(timer) + " ms.");
+    timer.Restart();
+    if (result == 0)
+        result = RunCaseLoop();
+    if (result == 0)
+        result = EndData();
+    if (result == 0)
+        result = CloseOutput();
+    WriteToLog("Time used writing data values " + Milliseconds(timer) + " ms.");
+    return result;
+}
+
+std::int32_t EXPORT::SetUpVariables()
+{
+    if (MDataset->GetType() != 1)
+        return 30;
+    MVariables.clear();
+    MUsedNames.clear();
+    MNameOrder.clear();
+    MCurrent = 0;
+    MSelectedCache.clear();
+    MGrowthAllowed = true;
+    MCaseCount = MDataset->GetCaseCount();
+    if (Jovstat::TStudyScope* scope = MDataset->GetStudyDescription().GetStudyScope())
+        MDocuments.push_back(Unicode::UTF8ToAnsi(scope->GetAbstract().GetText()));
+    const std::int32_t n = MDataset->GetVariableCount();
+    MStoredCount = n;
+    MMinValues.assign(static_cast<std::size_t>(n) + 1, Jovstat::GetSysMiss());
+    MMaxValues.assign(static_cast<std::size_t>(n) + 1, Jovstat::GetSysMiss());
+    MVariableKinds.assign(static_cast<std::size_t>(n) + 1, 0);
+    for (std::int32_t i = 1; i <= n; ++i) {
+        Jovstat::TVariable* variable = AsVariable(MDataset->GetVariable(i - 1));
+        AddVariable(variable->GetName(), Unicode::UTF8ToAnsi(variable->GetLabel()));
+        SetCurrentVariable(i);
+        VarDesc& desc = GetCurrentVar();
+        DeriveDescription(desc, *variable, *MDataset, i - 1);
+        if (desc.MValueType == VarDesc::TypeDate)
+            desc.SetWidth(static_cast<std::uint32_t>(std::max(GetDateWidth(), 0)));
+        const std::int32_t kind = variable->GetType();
+        MVariableKinds[i] = kind;
+        if (kind == Jovstat::TVariable::NUMERIC && MComputeValueRanges) {
+            GetMinMax(&MDataset->GetNumericVariable(i - 1), MDataset->GetCaseCount(), MMinValues[i], MMaxValues[i]);
+            if (!Jovstat::IsSysMiss(MMaxValues[i])) {
+                desc.MMin = MMinValues[i];
+                desc.MMax = MMaxValues[i];
+            }
+        } else if (kind == Jovstat::TVariable::DATE) {
+            MMinValues[i] = FirstDate;
+            MMaxValues[i] = LastDate;
+            desc.MMin = FirstDate;
+            desc.MMax = LastDate;
+        }
+    }
+    return 0;
+}
+
+std::int32_t EXPORT::PrepareCasePass()
+{
+    MCaseNumber = 0;
+    const std::int32_t n = GetVariableCount();
+    MVariableHandles.assign(static_cast<std::size_t>(n) + 1, nullptr);
+    for (std::int32_t i = 1; i <= n; ++i)
+        MVariableHandles[i] = i <= MStoredCount ? AsVariable(MDataset->GetVariable(i - 1))
+                                                : AsVariable(MDataset->GetVariable(MVariables[i - 1].MName));
+    return 0;
+}
+
+std::int32_t EXPORT::ScanStringValues()
+{
+    if (MRecodeStrings)
+        for (VarDesc& desc : MVariables)
+            desc.MAutoRecodeOn = true;
+    const std::int32_t n = GetVariableCount();
+    std::vector<std::int32_t> selected;
+    bool dynamicSelected = false;
+    for (std::int32_t i = 1; i <= n; ++i)
+        if (IsNumberSelected(i)) {
+            selected.push_back(i);
+            dynamicSelected = dynamicSelected || MVariables[i - 1].MValueType == VarDesc::TypeLongString;
+        }
+    if (MCountTextLengths && !MRecodeStrings && !dynamicSelected)
+        return 0;
+    std::int32_t result = PrepareCasePass();
+    while (result == 0 && !NextCase()) {
+        const std::int32_t c = MCaseNumber - 1;
+        const bool caseSelected = IsCurrentCaseSelected();
+        for (std::int32_t i : selected) {
+            VarDesc& desc = MVariables[i - 1];
+            Jovstat::TVariable* variable = MVariableHandles[i];
+            switch (MVariableKinds[i]) {
+            case Jovstat::TVariable::FIXEDSTRING:
+                if (MRecodeStrings && desc.AddRecodeValue(static_cast<Jovstat::TFixedStringVariable*>(variable)->GetValue(c)))
+                    result = 1;
+                break;
+            case Jovstat::TVariable::DYNAMICSTRING: {
+                const std::string text = Unicode::UTF8ToAnsi(static_cast<Jovstat::TDynamicStringVariable*>(variable)->GetValue(c));
+                if (MRecodeStrings && desc.AddRecodeValue(text))
+                    result = 1;
+                if (MCountTextLengths && caseSelected)
+                    desc.MTextLength += static_cast<std::int32_t>(text.size() % 256) + 1;
+                break;
+            }
+            case Jovstat::TVariable::DATE: {
+                const std::string text = static_cast<Jovstat::TDateVariable*>(variable)->GetValue(c).ToString();
+                if (MRecodeStrings)
+                    desc.AddRecodeValue(text);
+                if (MCountTextLengths && caseSelected)
+                    desc.MTextLength += static_cast<std::int32_t>(text.size() % 256) + 1;
+                break;
+            }
+            default:
+                break;
+            }
+            if (result != 0)
+                break;
+        }
+    }
+    return result;
+}
+
+std::int32_t EXPORT::RunCaseLoop()
+{
+    const std::int32_t n = GetVariableCount();
+    struct THandles {
+        Jovstat::TNumericVariable* Numeric = nullptr;
+        Jovstat::TFixedStringVariable* Fixed = nullptr;
+        Jovstat::TDynamicStringVariable* Dynamic = nullptr;
+        Jovstat::TDateVariable* Date = nullptr;
+        bool Selected = false;
+    };
+    std::vector<THandles> handles(static_cast<std::size_t>(n) + 1);
+    for (std::int32_t i = 1; i <= n; ++i) {
+        SetCurrentVariable(i);
+        const std::string& name = MVariables[i - 1].MName;
+        THandles& h = handles[i];
+        switch (MVariableKinds[i]) {
+        case Jovstat::TVariable::FIXEDSTRING:
+            h.Fixed = i <= MStoredCount ? &MDataset->GetFixedStringVariable(i - 1) : &MDataset->GetFixedStringVariable(name);
+            break;
+        case Jovstat::TVariable::DYNAMICSTRING:
+            h.Dynamic = i <= MStoredCount ? &MDataset->GetDynamicStringVariable(i - 1) : &MDataset->GetDynamicStringVariable(name);
+            break;
+        case Jovstat::TVariable::DATE:
+            h.Date = i <= MStoredCount ? &MDataset->GetDateVariable(i - 1) : &MDataset->GetDateVariable(name);
+            break;
+        default:
+            h.Numeric = i <= MStoredCount ? &MDataset->GetNumericVariable(i - 1) : &MDataset->GetNumericVariable(name);
+            break;
+        }
+        h.Selected = IsNumberSelected(i);
+    }
+    std::int32_t result = 0;
+    while (result == 0 && !NextCase()) {
+        const std::int32_t c = MCaseNumber - 1;
+        if (!IsCurrentCaseSelected())
+            continue;
+        result = BeginCase();
+        if (result != 0)
+            break;
+        if (MGatherCaseStrings) {
+            MCaseStrings.clear();
+            result = WriteCaseStrings();
+        }
+        for (std::int32_t i = 1; i <= n && result == 0; ++i) {
+            const THandles& h = handles[i];
+            if (!h.Selected)
+                continue;
+            MCurrent = i;
+            VarDesc& desc = MVariables[i - 1];
+            switch (MVariableKinds[i]) {
+            case Jovstat::TVariable::FIXEDSTRING: {
+                const std::string text = h.Fixed->GetValue(c);
+                if (MRecodeStrings) {
+                    const double code = desc.GetRecodedValue(text);
+                    result = WriteNumeric(i, code, Jovstat::IsSysMiss(code));
+                } else {
+                    result = WriteString(i, text.c_str(), true);
+                }
+                break;
+            }
+            case Jovstat::TVariable::DYNAMICSTRING: {
+                std::string text = Unicode::UTF8ToAnsi(h.Dynamic->GetValue(c));
+                if (MRecodeStrings) {
+                    const double code = desc.GetRecodedValue(text);
+                    result = WriteNumeric(i, code, Jovstat::IsSysMiss(code));
+                } else {
+                    if (desc.MWidth >= 0 && text.size() > static_cast<std::size_t>(desc.MWidth))
+                        text.resize(static_cast<std::size_t>(desc.MWidth));
+                    result = WriteString(i, text.c_str(), false);
+                }
+                break;
+            }
+            case Jovstat::TVariable::DATE:
+                result = WriteDate(i, h.Date->GetValue(c));
+                break;
+            default: {
+                const double value = h.Numeric->GetValue(c);
+                result = WriteNumeric(i, value, Jovstat::IsSysMiss(value));
+                break;
+            }
+            }
+        }
+        if (result == 0)
+            result = EndCase();
+    }
+    return result;
+}
+
+// ---- selections ----
+
+std::int32_t EXPORT::GetNumberOfVariables()
+{
+    std::int32_t count = 0;
+    for (std::int32_t i = 1; i <= GetVariableCount(); ++i) {
+        GetVar(i);
+        if (IsVariableSelected(MVariables[i - 1].MName))
+            ++count;
+    }
+    return count;
+}
+
+std::int32_t EXPORT::GetNumberOfCases() { return MSelectedCaseCount; }
+
+bool EXPORT::IsVariableSelected(const std::string&)
+{
+    if (MSelectedNames.empty())
+        return true;
+    return MSelectedNames.count(ToSentenceCase(GetCurrentVar().MName)) != 0;
+}
+
+bool EXPORT::IsNumberSelected(std::int32_t N)
+{
+    if (MSelectedNames.empty())
+        return true;
+    if (MSelectedCache.size() != MVariables.size() + 1)
+        MSelectedCache.assign(MVariables.size() + 1, -1);
+    std::int8_t& cached = MSelectedCache[static_cast<std::size_t>(N)];
+    if (cached < 0) {
+        const std::int32_t saved = MCurrent;
+        MCurrent = N;
+        cached = IsVariableSelected(MVariables[N - 1].MName) ? 1 : 0;
+        MCurrent = saved;
+    }
+    return cached == 1;
+}
+
+void EXPORT::ParseVariableSelection(const std::string& Selection)
+{
+    if (TrimWhiteSpace(Selection).empty())
+        throw ExcInfo(1, "Empty variable selection");
+    std::vector<std::string> pieces;
+    if (SplitString(Selection, ", ", pieces, true) == 0)
+        throw ExcInfo(1, "Empty variable selection");
+    MSelectedNames.clear();
+    for (const std::string& piece : pieces) {
+        std::vector<std::string> parts;
+        SplitString(piece, "-", parts, true);
+        // An empty piece (two separators in a row) holds no name at all.
+        if (parts.empty() || (parts.size() == 1 && Trim(parts[0]).empty()))
+            throw ExcInfo(104, "Empty var.name sequence in variable selection");
+        if (parts.size() == 1) {
+            const std::string name = Trim(parts[0]);
+            if (!IsKnownVariable(name))
+                throw ExcInfo(104, "Unknown variable name in variable selection syntax");
+            MSelectedNames.insert(ToSentenceCase(name));
+        } else if (parts.size() == 2) {
+            const std::string first = Trim(parts[0]);
+            const std::string last = Trim(parts[1]);
+            if (!IsKnownVariable(first) || !IsKnownVariable(last))
+                throw ExcInfo(104, "Unknown variable name in variable selection syntax");
+            for (const std::string& name : Jovstat::GetVariableRange(*MDataset, first, last))
+                MSelectedNames.insert(ToSentenceCase(name));
+        } else {
+            throw ExcInfo(104, "Invalid syntax in variable selection");
+        }
+    }
+}
+
+bool EXPORT::IsKnownVariable(const std::string& Name) const { return MDataset->ContainsVariable(Name); }
+
+bool EXPORT::NextCase()
+{
+    const bool end = MCaseNumber >= MDataset->GetCaseCount();
+    ++MCaseNumber;
+    return end;
+}
+
+bool EXPORT::IsCurrentCaseSelected() const
+{
+    if (!MCaseSelection.IsActive())
+        return true;
+    return MCaseSelection.IsSelected(MCaseNumber - 1);
+}
+
+std::int32_t EXPORT::CountSelectedCases()
+{
+    if (!MCaseSelection.IsActive()) {
+        MSelectedCaseCount = MCaseCount;
+        return 0;
+    }
+    MSelectedCaseCount = 0;
+    const std::int32_t result = PrepareCasePass();
+    while (result == 0 && !NextCase())
+        if (IsCurrentCaseSelected())
+            ++MSelectedCaseCount;
+    return result;
+}
+
+void EXPORT::GetMinMax(Jovstat::TNumericVariable* Variable, std::int32_t CaseCount, double& Min, double& Max)
+{
+    Min = Max = Jovstat::GetSysMiss();
+    bool first = true;
+    for (std::int32_t c = 0; c < CaseCount; ++c) {
+        if (MCaseSelection.IsActive() && !MCaseSelection.IsSelected(c))
+            continue;
+        const double value = Variable->GetValue(c);
+        if (Jovstat::IsSysMiss(value))
+            continue;
+        if (first) {
+            Min = Max = value;
+            first = false;
+        } else {
+            Min = std::min(Min, value);
+            Max = std::max(Max, value);
+        }
+    }
+}
+
+void EXPORT::GetValueRange(Jovstat::TNumericVariable* Variable, std::int32_t CaseCount, double& Min, double& Max)
+{
+    Min = Max = Jovstat::GetSysMiss();
+    bool first = true;
+    for (std::int32_t c = 0; c < CaseCount; ++c) {
+        const double value = Variable->GetValue(c);
+        if (Jovstat::IsSysMiss(value))
+            continue;
+        if (first) {
+            Min = Max = value;
+            first = false;
+        } else {
+            Min = std::min(Min, value);
+            Max = std::max(Max, value);
+        }
+    }
+}
+
+// ---- name adjustment ----
+
+void EXPORT::MakeValidVariableNames(TReservedWordTest ReservedWord, std::int32_t MaxLength, const char* FirstExtra,
+                                    const char* OtherExtra, char FirstReplacement, char OtherReplacement)
+{
+    const std::int32_t n = GetVariableCount();
+    const std::size_t maxLength = static_cast<std::size_t>(std::max(MaxLength, 1));
+    std::vector<std::string> candidates(static_cast<std::size_t>(n));
+    std::vector<bool> changed(static_cast<std::size_t>(n), false);
+    std::set<std::string> used;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        SetCurrentVariable(i);
+        const std::string& name = GetCurrentVar().MName;
+        std::string candidate = name.empty() ? "v" + std::to_string(i) : name;
+        if (ReservedWord != nullptr && ReservedWord(candidate.c_str()))
+            candidate.insert(candidate.begin(), FirstReplacement);
+        if (!Allowed(candidate[0], true, FirstExtra, OtherExtra))
+            candidate[0] = FirstReplacement;
+        for (std::size_t k = 1; k < candidate.size(); ++k)
+            if (!Allowed(candidate[k], false, FirstExtra, OtherExtra))
+                candidate[k] = OtherReplacement;
+        if (candidate.size() > maxLength)
+            candidate.resize(maxLength);
+        candidates[i - 1] = candidate;
+        // Names that need no change are reserved before any changed name is made unique, so a
+        // changed name can never take an unchanged one; among themselves they are unique
+        // ignoring case only when the dataset's names are, so a second form is changed too.
+        if (candidate == name && name.size() <= maxLength && used.insert(ToUpper(candidate)).second)
+            continue;
+        changed[i - 1] = true;
+    }
+    for (std::int32_t i = 1; i <= n; ++i) {
+        SetCurrentVariable(i);
+        const std::string& name = GetCurrentVar().MName;
+        std::string candidate = candidates[i - 1];
+        if (changed[i - 1]) {
+            const std::string base = candidate;
+            std::size_t length = base.size();
+            for (std::int32_t j = 1; used.count(ToUpper(candidate)) != 0 && j < 9999999; ++j) {
+                const std::string number = std::to_string(j);
+                if (number.size() + length - 1 >= maxLength && length > 1)
+                    --length;
+                candidate = base.substr(0, length) + number;
+                if (candidate.size() > maxLength)
+                    candidate.resize(maxLength);
+            }
+            used.insert(ToUpper(candidate));
+        }
+        MAdjustedNames[name] = candidate;
+    }
+}
+
+std::string EXPORT::GetAdjustedName(const std::string& Name) const
+{
+    auto found = MAdjustedNames.find(Name);
+    return found == MAdjustedNames.end() ? Name : found->second;
+}
+
+std::array<std::int32_t, 6> EXPORT::GetDatasetFileTime() const
+{
+    std::array<std::int32_t, 6> fields{};
+    struct stat info {};
+    if (stat(MDataset->GetFileName().GetFullName().c_str(), &info) != 0)
+        return fields;
+    std::tm calendar{};
+    const std::time_t seconds = info.st_mtime;
+    if (gmtime_r(&seconds, &calendar) == nullptr)
+        return fields;
+    fields = {calendar.tm_year + 1900, calendar.tm_mon + 1, calendar.tm_mday, calendar.tm_hour, calendar.tm_min, calendar.tm_sec};
+    return fields;
+}
+
+// ---- compute entries ----
+
+void EXPORT::AddNewVariable(const Computing::CreateVar& Definition)
+{
+    MNewVariables[Definition.MName] = Definition;
+    MComputeEntries.push_back({Definition.MName, TComputeEntry::KindNewVariable});
+}
+
+void EXPORT::AddRecode(const Computing::Recode& ARecode)
+{
+    MRecodes.push_back(ARecode);
+    MComputeEntries.push_back({ARecode.MVariableName, TComputeEntry::KindRecode});
+}
+
+void EXPORT::AddCondAssignment(const Computing::CondAssignment& Assignment)
+{
+    MCondAssignments.push_back(Assignment);
+    MComputeEntries.push_back({Assignment.MDefinition.MName, TComputeEntry::KindCondAssignment});
+}
+
+std::int32_t EXPORT::ApplyComputeEntries()
+{
+    if (MComputeEntries.empty())
+        return 0;
+    // The functions that apply entries to the dataset are still to come.
+    throw ExcInfo(2, "Compute entries are not supported");
+}
+
+} // namespace JovstatExport

@@ -1,0 +1,144 @@
+#pragma once
+// The exporter base: reads an open statistics dataset and drives every format writer through
+// one fixed run of virtual steps (describe the variables, apply compute entries, count the
+// selected cases, collect string values, open the output, adjust names, write the dictionary,
+// every selected case value by value, close). A writer supplies the steps its format needs.
+//
+// Writers call Export() themselves; a writer's destructor only releases what it holds (a
+// throwing export there would end the program), and never leaves a partial output behind.
+#include <array>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "computing/CaseSelect.h"
+#include "computing/Conditions.h"
+#include "computing/Recode.h"
+#include "fileutils/FileName.h"
+#include "jovstat/Dataset.h"
+#include "jovstatexport/VarDesc.h"
+
+namespace JovstatExport {
+
+// The reserved-word test of the name adjustment; null for none.
+using TReservedWordTest = bool (*)(const char* Name);
+
+// One compute request: the name of the variable and what to do with it.
+struct TComputeEntry {
+    enum TKind : std::int32_t { KindNewVariable = 0, KindRecode = 1, KindCondAssignment = 2 };
+    std::string MName;
+    std::int32_t MKind = KindNewVariable;
+};
+
+class EXPORT : public VarCollection {
+public:
+    // The dataset is open, owned by the caller and outlives the exporter. A selection text that
+    // cannot be read throws ExcInfo (variables: 1 or 104; cases: the case selection's).
+    EXPORT(const std::string& OutputFileName, Jovstat::TDataset* Dataset, std::int32_t Flags,
+           const std::string& VariableSelection, const std::string& CaseSelection);
+    ~EXPORT() override;
+    EXPORT(const EXPORT&) = delete;
+    EXPORT& operator=(const EXPORT&) = delete;
+
+    // The run: 0, or the first non-zero result of a step (the output then is not closed by the
+    // run; the writer discards it). Exceptions pass through.
+    std::int32_t Export();
+
+    std::int32_t GetNumberOfVariables() override;
+    std::int32_t GetNumberOfCases() override;
+    // For the current variable; the argument is not read.
+    bool IsVariableSelected(const std::string& Name) override;
+
+    // Compute entries, applied in the order added, before the selections.
+    // A new variable named by the definition.
+    void AddNewVariable(const Computing::CreateVar& Definition);
+    // Attaches to the computed variable the recode names.
+    void AddRecode(const Computing::Recode& ARecode);
+    // Attaches to the computed variable the assignment's definition names.
+    void AddCondAssignment(const Computing::CondAssignment& Assignment);
+    // Lower level: an entry and the three containers it draws from.
+    void AddComputeEntry(const TComputeEntry& Entry) { MComputeEntries.push_back(Entry); }
+
+    // The output name of a dataset name; the name itself when the adjustment gave none.
+    std::string GetAdjustedName(const std::string& Name) const;
+    const std::vector<FileUtils::TFileName>& GetOutputFiles() const { return MOutputFiles; }
+    bool HasRun() const { return MRunStarted; }
+    // Year, month, day, hour, minute, second (UTC) of the dataset file's last write.
+    std::array<std::int32_t, 6> GetDatasetFileTime() const;
+
+protected:
+    // The steps; 0 for success.
+    virtual std::int32_t BeginData() { return 0; }
+    virtual std::int32_t EndData() { return 0; }
+    virtual void InitExport() {}
+    virtual std::int32_t WriteDictionary() = 0;
+    virtual std::int32_t BeginCase() { return 0; }
+    virtual std::int32_t EndCase() { return 0; }
+    virtual std::int32_t WriteCaseStrings() { return 0; }
+    virtual std::int32_t WriteNumeric(std::int32_t Variable, double Value, bool SystemMissing) = 0;
+    virtual std::int32_t WriteString(std::int32_t Variable, const char* Text, bool FixedLength) = 0;
+    virtual std::int32_t WriteDate(std::int32_t Variable, const Utils::TDate& Date) = 0;
+    virtual std::int32_t OpenOutput() = 0;
+    virtual std::int32_t CloseOutput() = 0;
+    virtual std::int32_t GetDateWidth() { return 10; }
+    virtual void AdjustVariableNames() {}
+    // The range of the selected cases' values, system-missing skipped (user-missing counted).
+    virtual void GetMinMax(Jovstat::TNumericVariable* Variable, std::int32_t CaseCount, double& Min, double& Max);
+
+    // Name adjustment: fills MAdjustedNames for every description; names that need no change
+    // are kept and reserved first; changed names are made unique ignoring letter case.
+    void MakeValidVariableNames(TReservedWordTest ReservedWord, std::int32_t MaxLength, const char* FirstExtra,
+                                const char* OtherExtra, char FirstReplacement, char OtherReplacement);
+
+    // Case passes.
+    // True at the end; either way the case counter moves on (current case MCaseNumber - 1).
+    bool NextCase();
+    bool IsCurrentCaseSelected() const;
+    std::int32_t CountSelectedCases();
+    std::int32_t PrepareCasePass();
+    // As GetMinMax over all cases, without the case selection.
+    void GetValueRange(Jovstat::TNumericVariable* Variable, std::int32_t CaseCount, double& Min, double& Max);
+
+    void ParseVariableSelection(const std::string& Selection);
+    bool IsKnownVariable(const std::string& Name) const;
+    std::int32_t ApplyComputeEntries();
+
+    CaseSelect::CaseSelection MCaseSelection;
+    std::set<std::string> MSelectedNames;
+    std::int32_t MSelectedCaseCount = 0;
+    std::int32_t MCaseNumber = 0;
+    std::map<std::string, std::string> MAdjustedNames;
+    std::vector<Jovstat::TVariable*> MVariableHandles;
+    Jovstat::TDataset* MDataset = nullptr;
+    std::vector<double> MMinValues;
+    std::vector<double> MMaxValues;
+    std::vector<std::string> MCaseStrings;
+    bool MComputeValueRanges = true;
+    bool MGatherCaseStrings = false;
+    std::vector<std::int32_t> MVariableKinds;
+    FileUtils::TFileName MOutputFileName;
+    bool MRunStarted = false;
+    std::vector<TComputeEntry> MComputeEntries;
+    std::map<std::string, Computing::CreateVar> MNewVariables;
+    std::vector<Computing::CondAssignment> MCondAssignments;
+    std::vector<Computing::Recode> MRecodes;
+    bool MRecodeStrings = false;
+    bool MCountTextLengths = false;
+    std::vector<FileUtils::TFileName> MOutputFiles;
+
+private:
+    void Reset();
+    std::int32_t SetUpVariables();
+    std::int32_t ScanStringValues();
+    std::int32_t RunCaseLoop();
+    // Whether variable number N passes the variable selection, cached per number.
+    bool IsNumberSelected(std::int32_t N);
+
+    // Stored variables come before computed ones; a stored one is found by its index.
+    std::int32_t MStoredCount = 0;
+    std::vector<std::int8_t> MSelectedCache;
+};
+
+} // namespace JovstatExport

@@ -1,0 +1,157 @@
+#include "jovstatexport/ExportSPSS.h"
+
+#include <cstring>
+
+#include "core/Date.h"
+#include "jovstatexport/SpssReservedWords.h"
+#include "jovstatexport/impl/SpssDictionary.h"
+#include "platform/SpssIO.h"
+
+namespace JovstatExport {
+
+using namespace platform::spssio;
+using namespace JovstatExportImpl;
+
+EXPORT_SPSS::EXPORT_SPSS(const std::string& OutputFileName, Jovstat::TDataset* Dataset, std::int32_t Flags,
+                         const std::string& VariableSelection, const std::string& CaseSelection)
+    : EXPORT(OutputFileName, Dataset, Flags, VariableSelection, CaseSelection)
+{
+}
+
+EXPORT_SPSS::~EXPORT_SPSS()
+{
+    if (MFileOpen)
+        DiscardWrite(MFileHandle);
+}
+
+std::int32_t EXPORT_SPSS::Checked(int SpssCode)
+{
+    MLibraryStatus = SpssCode;
+    return SpssResult(SpssCode);
+}
+
+void EXPORT_SPSS::InitExport()
+{
+    // The file needs no value ranges.
+    MComputeValueRanges = false;
+}
+
+std::int32_t EXPORT_SPSS::OpenOutput()
+{
+    MLibraryStatus = spssOpenWrite(MOutputFileName.GetFullName().c_str(), &MFileHandle);
+    if (MLibraryStatus != SpssOk)
+        return SpssOpenResult(MLibraryStatus);
+    MFileOpen = true;
+    spssHostSysmisVal(&MSystemMissing);
+    return 0;
+}
+
+void EXPORT_SPSS::AdjustVariableNames()
+{
+    MakeValidVariableNames(IsSpssReservedWord, 64, "@", "@$#", '@', '_');
+}
+
+std::string EXPORT_SPSS::FileVariableName(std::int32_t N) const
+{
+    const std::string Name = GetAdjustedName(GetCurrentVar().MName);
+    return Name.empty() ? "V" + std::to_string(N) : Name;
+}
+
+std::int32_t EXPORT_SPSS::WriteDictionary()
+{
+    if (const std::int32_t Code = Checked(spssSetIdString(MFileHandle, "Jovstat generated file")))
+        return Code;
+    if (const std::int32_t Code = Checked(spssSetCompression(MFileHandle, 1)))
+        return Code;
+    const std::int32_t Count = GetVariableCount();
+    for (std::int32_t i = 1; i <= Count; ++i) {
+        SetCurrentVariable(i);
+        if (!IsVariableSelected(GetCurrentVar().MName))
+            continue;
+        const VarDesc& Desc = GetCurrentVar();
+        TSpssVariable Variable;
+        Variable.Name = FileVariableName(i);
+        Variable.Label = Desc.MLabel;
+        Variable.ValueType = Desc.MValueType;
+        Variable.Width = Desc.MValueType == VarDesc::TypeDate ? GetDateWidth() : Desc.MWidth;
+        Variable.Decimals = Desc.MDecimals;
+        Variable.MeasureLevel = Desc.MMeasureLevel;
+        Variable.Missing = &Desc.MMissing;
+        Variable.Categories = &Desc.MCategories;
+        if (const std::int32_t Code = DefineSpssVariable(MFileHandle, Variable))
+            return Code;
+    }
+    return 0;
+}
+
+std::int32_t EXPORT_SPSS::BeginData()
+{
+    const std::int32_t Count = GetVariableCount();
+    MVarHandles.assign(static_cast<std::size_t>(Count) + 1, 0.0);
+    MStringLengths.assign(static_cast<std::size_t>(Count) + 1, 0);
+    if (const std::int32_t Code = Checked(spssCommitHeader(MFileHandle)))
+        return Code;
+    for (std::int32_t i = 1; i <= Count; ++i) {
+        SetCurrentVariable(i);
+        if (!IsVariableSelected(GetCurrentVar().MName))
+            continue;
+        const std::string Name = FileVariableName(i);
+        if (const std::int32_t Code = Checked(spssGetVarHandle(MFileHandle, Name.c_str(), &MVarHandles[i])))
+            return Code;
+        TSpssVariable Variable;
+        Variable.ValueType = GetCurrentVar().MValueType;
+        Variable.Width = GetCurrentVar().MWidth;
+        MStringLengths[i] = SpssStringLength(Variable);
+    }
+    return 0;
+}
+
+std::int32_t EXPORT_SPSS::EndData()
+{
+    MVarHandles.clear();
+    MStringLengths.clear();
+    return 0;
+}
+
+std::int32_t EXPORT_SPSS::EndCase() { return Checked(spssCommitCaseRecord(MFileHandle)); }
+
+std::int32_t EXPORT_SPSS::WriteNumeric(std::int32_t Variable, double Value, bool SystemMissing)
+{
+    return Checked(spssSetValueNumeric(MFileHandle, MVarHandles[static_cast<std::size_t>(Variable)],
+                                       SystemMissing ? MSystemMissing : Value));
+}
+
+std::int32_t EXPORT_SPSS::WriteString(std::int32_t Variable, const char* Text, bool /*FixedLength*/)
+{
+    const std::size_t N = static_cast<std::size_t>(Variable);
+    if (Text == nullptr)
+        Text = "";
+    // A text can be longer than the file's longest string only when its variable is.
+    const std::size_t Length = static_cast<std::size_t>(MStringLengths[N]);
+    if (std::strlen(Text) > Length) {
+        MCutText.assign(Text, Length);
+        Text = MCutText.c_str();
+    }
+    return Checked(spssSetValueChar(MFileHandle, MVarHandles[N], Text));
+}
+
+std::int32_t EXPORT_SPSS::WriteDate(std::int32_t Variable, const Utils::TDate& Date)
+{
+    // A date without a year stays as the new case starts: system-missing.
+    if (!Date.HasYear())
+        return 0;
+    const int Day = Date.HasDay() ? Date.GetDay() : 1;
+    const int Month = Date.HasMonth() ? Date.GetMonth() : 1;
+    double Seconds = 0;
+    if (const std::int32_t Code = Checked(spssConvertDate(Day, Month, Date.GetYear(), &Seconds)))
+        return Code;
+    return Checked(spssSetValueNumeric(MFileHandle, MVarHandles[static_cast<std::size_t>(Variable)], Seconds));
+}
+
+std::int32_t EXPORT_SPSS::CloseOutput()
+{
+    MFileOpen = false;
+    return Checked(spssCloseWrite(MFileHandle));
+}
+
+} // namespace JovstatExport

@@ -1,0 +1,53 @@
+#pragma once
+// The SPSS system-file writer (.sav): every byte of the file comes from platform::spssio, which
+// this writer drives call by call. Each call's result is checked, and the first refusal ends the
+// run with an export code (34 to 36 for an output that cannot be opened, 12 for a failed write or
+// close, 104 for a refused name, 2 otherwise); an unfinished file is dropped, so the output is
+// either the whole new file or the older one left as it was.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "jovstatexport/Export.h"
+
+namespace JovstatExport {
+
+class EXPORT_SPSS : public EXPORT {
+public:
+    EXPORT_SPSS(const std::string& OutputFileName, Jovstat::TDataset* Dataset, std::int32_t Flags,
+                const std::string& VariableSelection, const std::string& CaseSelection);
+    // Drops a file the run left unfinished.
+    ~EXPORT_SPSS() override;
+
+protected:
+    std::int32_t BeginData() override;
+    std::int32_t EndData() override;
+    void InitExport() override;
+    std::int32_t WriteDictionary() override;
+    std::int32_t EndCase() override;
+    std::int32_t WriteNumeric(std::int32_t Variable, double Value, bool SystemMissing) override;
+    std::int32_t WriteString(std::int32_t Variable, const char* Text, bool FixedLength) override;
+    std::int32_t WriteDate(std::int32_t Variable, const Utils::TDate& Date) override;
+    std::int32_t OpenOutput() override;
+    std::int32_t CloseOutput() override;
+    std::int32_t GetDateWidth() override { return 11; }
+    void AdjustVariableNames() override;
+
+private:
+    // The name the file gives variable N (current): its adjusted name, or V<N> when that is empty.
+    std::string FileVariableName(std::int32_t N) const;
+    // Records the call's result; the export code it stands for.
+    std::int32_t Checked(int SpssCode);
+
+    int MLibraryStatus = 0;
+    int MFileHandle = 0;
+    bool MFileOpen = false;
+    double MSystemMissing = 0;
+    // By variable number from 1: the file's variable handle, and the string length of a string
+    // variable (0 otherwise), to which longer texts are cut.
+    std::vector<double> MVarHandles;
+    std::vector<std::int32_t> MStringLengths;
+    std::string MCutText;
+};
+
+} // namespace JovstatExport

@@ -1,0 +1,110 @@
+#include "jovstatexport/ExportTextData.h"
+
+#include <cstring>
+
+#include "core/TypeConversion.h"
+
+namespace JovstatExport {
+
+namespace {
+
+const std::size_t MaxTextLength = 255;
+
+} // namespace
+
+EXPORT_TEXTDATA::EXPORT_TEXTDATA(const std::string& OutputFileName, Jovstat::TDataset* Dataset, const std::string& Delimiter,
+                                 std::int32_t Flags, const std::string& VariableSelection, const std::string& CaseSelection)
+    : EXPORT(OutputFileName, Dataset, Flags, VariableSelection, CaseSelection),
+      MDelimiter(Delimiter.substr(0, 2)),
+      MNameRow((Flags & NameRowFlag) != 0),
+      MLabelRow((Flags & LabelRowFlag) != 0)
+{
+}
+
+void EXPORT_TEXTDATA::InitExport() { MComputeValueRanges = false; }
+
+std::int32_t EXPORT_TEXTDATA::OpenOutput() { return MOutput.Open(MOutputFileName.GetFullName()); }
+
+std::int32_t EXPORT_TEXTDATA::CloseOutput() { return MOutput.Commit(); }
+
+void EXPORT_TEXTDATA::BeginField()
+{
+    // Delimiters stand between the fields of the selected variables only.
+    if (MLineStarted)
+        MOutput.Write(MDelimiter);
+    MLineStarted = true;
+}
+
+void EXPORT_TEXTDATA::WriteText(const std::string& Text)
+{
+    const bool quote = (!MDelimiter.empty() && Text.find(MDelimiter) != std::string::npos) ||
+                       Text.find_first_of("\"\r\n") != std::string::npos;
+    if (!quote) {
+        MOutput.Write(Text);
+        return;
+    }
+    std::string quoted;
+    quoted.reserve(Text.size() + 8);
+    quoted += '"';
+    for (char c : Text) {
+        quoted += c;
+        if (c == '"')
+            quoted += '"';
+    }
+    quoted += '"';
+    MOutput.Write(quoted);
+}
+
+std::int32_t EXPORT_TEXTDATA::WriteDictionary()
+{
+    for (bool labels : {false, true}) {
+        if (!(labels ? MLabelRow : MNameRow))
+            continue;
+        MLineStarted = false;
+        for (std::int32_t i = 1; i <= GetVariableCount(); ++i) {
+            SetCurrentVariable(i);
+            if (!IsVariableSelected(GetCurrentVar().MName))
+                continue;
+            BeginField();
+            WriteText(labels ? GetCurrentVar().MLabel : GetCurrentVar().MName);
+        }
+        MOutput.Write("\r\n", 2);
+    }
+    return 0;
+}
+
+std::int32_t EXPORT_TEXTDATA::BeginCase()
+{
+    MLineStarted = false;
+    return 0;
+}
+
+std::int32_t EXPORT_TEXTDATA::EndCase()
+{
+    MOutput.Write("\r\n", 2);
+    return 0;
+}
+
+std::int32_t EXPORT_TEXTDATA::WriteNumeric(std::int32_t, double Value, bool SystemMissing)
+{
+    BeginField();
+    if (!SystemMissing)
+        MOutput.Write(TypeConversion::DoubleToString(Value));
+    return 0;
+}
+
+std::int32_t EXPORT_TEXTDATA::WriteString(std::int32_t, const char* Text, bool)
+{
+    BeginField();
+    if (Text == nullptr)
+        return 0;
+    WriteText(std::string(Text, strnlen(Text, MaxTextLength)));
+    return 0;
+}
+
+std::int32_t EXPORT_TEXTDATA::WriteDate(std::int32_t Variable, const Utils::TDate& Date)
+{
+    return WriteString(Variable, Date.ToString().c_str(), false);
+}
+
+} // namespace JovstatExport

@@ -1,0 +1,47 @@
+#pragma once
+// Delimited text: one line per selected case (CR LF), the selected variables' values separated
+// by the delimiter, optionally headed by a line of names (flag 0x4000) and one of labels
+// (0x8000). Texts holding the delimiter, a quotation mark or a line break are quoted, inner
+// quotation marks doubled.
+#include <cstdint>
+#include <string>
+
+#include "jovstatexport/Export.h"
+#include "jovstatexport/OutputFile.h"
+
+namespace JovstatExport {
+
+class EXPORT_TEXTDATA : public EXPORT {
+public:
+    static constexpr std::int32_t NameRowFlag = 0x4000;
+    static constexpr std::int32_t LabelRowFlag = 0x8000;
+
+    // The delimiter is cut to its first two characters.
+    EXPORT_TEXTDATA(const std::string& OutputFileName, Jovstat::TDataset* Dataset, const std::string& Delimiter,
+                    std::int32_t Flags, const std::string& VariableSelection, const std::string& CaseSelection);
+    // Releases the output; an export that did not finish leaves no file.
+    ~EXPORT_TEXTDATA() override = default;
+
+protected:
+    void InitExport() override;
+    std::int32_t WriteDictionary() override;
+    std::int32_t BeginCase() override;
+    std::int32_t EndCase() override;
+    std::int32_t WriteNumeric(std::int32_t Variable, double Value, bool SystemMissing) override;
+    std::int32_t WriteString(std::int32_t Variable, const char* Text, bool FixedLength) override;
+    std::int32_t WriteDate(std::int32_t Variable, const Utils::TDate& Date) override;
+    std::int32_t OpenOutput() override;
+    std::int32_t CloseOutput() override;
+
+private:
+    void BeginField();
+    void WriteText(const std::string& Text);
+
+    std::string MDelimiter;
+    TOutputFile MOutput;
+    bool MNameRow = false;
+    bool MLabelRow = false;
+    bool MLineStarted = false;
+};
+
+} // namespace JovstatExport

@@ -1,0 +1,46 @@
+#pragma once
+// An output file written beside its target and renamed onto it only after a checked close, so
+// a failed export leaves neither a partial file nor a damaged older one. Failures are export
+// result codes: 34 cannot create, 35 no write access, 36 no such folder, 12 a failed write or
+// close (a full disk or a file-size limit).
+#include <cstdint>
+#include <string>
+
+namespace JovstatExport {
+
+class TOutputFile {
+public:
+    TOutputFile() = default;
+    TOutputFile(const TOutputFile&) = delete;
+    TOutputFile& operator=(const TOutputFile&) = delete;
+    // Discards what was not committed.
+    ~TOutputFile();
+
+    // Creates the file beside Target; 0 or 34, 35, 36.
+    std::int32_t Open(const std::string& Target);
+    void Write(const char* Data, std::size_t Size);
+    void Write(const std::string& Text) { Write(Text.data(), Text.size()); }
+    void Write(char C)
+    {
+        if (MBuffer.size() >= BufferLimit)
+            Flush();
+        MBuffer += C;
+    }
+    // Flushes, closes and renames onto the target; 0 or 12 (the file is then removed).
+    std::int32_t Commit();
+    // Removes the unfinished file.
+    void Discard();
+    bool IsOpen() const { return MFd >= 0; }
+
+private:
+    static constexpr std::size_t BufferLimit = 1 << 16;
+    void Flush();
+
+    int MFd = -1;
+    bool MFailed = false;
+    std::string MTarget;
+    std::string MTempName;
+    std::string MBuffer;
+};
+
+} // namespace JovstatExport

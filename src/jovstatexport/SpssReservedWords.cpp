@@ -1,0 +1,14 @@
+#include "jovstatexport/SpssReservedWords.h"
+
+#include <strings.h>
+
+bool IsSpssReservedWord(const char* Name)
+{
+    static const char* const Words[] = {"ALL", "AND", "BY", "EQ", "GE", "GT", "LE", "LT", "NE", "NOT", "OR", "TO", "WITH"};
+    if (Name == nullptr)
+        return false;
+    for (const char* word : Words)
+        if (strcasecmp(Name, word) == 0)
+            return true;
+    return false;
+}

@@ -1,0 +1,61 @@
+#pragma once
+// A random-access export file (fields placed at their offsets, records read back) written beside
+// its target under a temporary name and put in place only when it is complete: a failed run
+// leaves the older file of that name as it was and nothing half written. Every failure is kept:
+// once a write failed, later steps do nothing and report it. Bytes go through TFile, so
+// TDataBuffer fields can be written straight into it.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace FileUtils {
+class TFile;
+class TDataBuffer;
+} // namespace FileUtils
+
+namespace JovstatExportImpl {
+
+class TBesideFile {
+public:
+    explicit TBesideFile(std::string Target);
+    // Removes the temporary file unless it was put in place.
+    ~TBesideFile();
+    TBesideFile(const TBesideFile&) = delete;
+    TBesideFile& operator=(const TBesideFile&) = delete;
+
+    // 0, or the export code of the failure: 34 could not open, 35 no write access, 36 no folder.
+    int Create();
+    bool IsOpen() const { return MFile != nullptr; }
+    bool Failed() const { return MFailed; }
+
+    // Each returns false, and the file counts as failed, when the bytes did not reach the file.
+    bool Write(std::int64_t Position, const void* Data, std::int64_t n);
+    bool Write(std::int64_t Position, const FileUtils::TDataBuffer& Buffer);
+    bool Append(const std::string& Text);
+    // Reads bytes written before; false when they are not there.
+    bool Read(std::int64_t Position, void* Data, std::int64_t n);
+    std::int64_t GetSize() const;
+
+    // Writes what waits, syncs and closes; false (and the temporary removed) on any failure.
+    bool Finish();
+    // Renames a finished file over its target; false (and the temporary removed) on failure.
+    bool Publish();
+    // Finish, then Publish.
+    bool Commit() { return Finish() && Publish(); }
+    // Closes and removes the temporary file, if any.
+    void Remove();
+
+    const std::string& GetTarget() const { return MTarget; }
+    const std::string& GetTempName() const { return MTempName; }
+
+private:
+    bool Fail();
+
+    std::string MTarget;
+    std::string MTempName;
+    std::unique_ptr<FileUtils::TFile> MFile;
+    bool MFinished = false;
+    bool MFailed = false;
+};
+
+} // namespace JovstatExportImpl

@@ -1,0 +1,135 @@
+#pragma once
+// The writer behind both Stata data-file classes: one file of a given release, written piece by
+// piece in the host's byte order (which its header states). The header and the empty descriptor
+// area go out at creation, the observation records one by one as cases are visited, and the
+// descriptors, labels and final header at Close, so the file grows front to back and a record
+// can be read back at its fixed position.
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "jovstatexport/impl/BesideFile.h"
+
+namespace JovstatExportImpl {
+
+// What differs between the releases.
+struct TStataFormat {
+    int Release = 110;
+    int NameWidth = 33;
+    int ExpansionLengthWidth = 4;
+    std::size_t MaxLabelText = 80;
+    // Bytes a field of the type code takes in a record (0: no field).
+    int (*FieldWidth)(unsigned char Code) = nullptr;
+    // Writes the empty (system-missing) value of a numeric type code; strings are zero bytes.
+    void (*PutEmpty)(unsigned char Code, unsigned char* At) = nullptr;
+};
+
+// One observation record: the caller fills Buffer in place, field by field, in host order.
+struct TStataCaseRecord {
+    std::int32_t NumberOfVariables = 0;
+    std::int32_t RecordLength = 0;
+    std::vector<unsigned char> Types;
+    std::vector<unsigned char> Widths;
+    std::vector<std::int32_t> Offsets;
+    std::vector<unsigned char> Buffer;
+    // The field of a variable (1-based position).
+    unsigned char* Field(int Position) { return Buffer.data() + Offsets[static_cast<std::size_t>(Position - 1)]; }
+};
+
+class TStataFile {
+public:
+    // Result codes of the file operations.
+    static constexpr int NotOpen = 4;
+    static constexpr int DuplicateLabel = 12;
+    static constexpr int WriteFailed = 12;
+    static constexpr int BadPosition = 14;
+    static constexpr int BadCase = 15;
+    static constexpr int NoVariables = 16;
+    static constexpr int IncompleteVariable = 17;
+    static constexpr int DeclaredTwice = 20;
+    static constexpr int TooManyVariables = 102;
+    static constexpr int MaxVariables = 32767;
+
+    // Time: the creation time for the header; none takes the local time now.
+    TStataFile(const std::string& FileName, std::int32_t NumberOfVariables, const TStataFormat& Format,
+               const std::tm* Time);
+    ~TStataFile();
+    TStataFile(const TStataFile&) = delete;
+    TStataFile& operator=(const TStataFile&) = delete;
+
+    // 0 when the file is open for writing, else why not (34, 35, 36, 102).
+    int GetOpenResult() const { return MOpenResult; }
+    bool IsOpen() const { return MState == 1; }
+    int GetNameWidth() const { return MFormat.NameWidth; }
+    std::int32_t GetNumberOfVariables() const { return MNumberOfVariables; }
+    std::int32_t GetCurrentCase() const { return MCurrentCase; }
+
+    int SetVariable(int Position, unsigned char Type, const char* Name, const char* Format, const char* Label);
+    int AddValueLabel(int Position, const char* Name, const std::int32_t* Values, const char* const* Texts,
+                      int Count);
+    int SetNumberOfCases(std::int32_t Count);
+    int GoToCase(std::int32_t Case);
+    // None until the first successful GoToCase.
+    TStataCaseRecord* GetCaseRecord() { return MRecord.get(); }
+    // Writes the rest of the file and checks every step: 0, or 12 when anything failed (the file
+    // is then removed), or the open result when it never opened.
+    int Finish();
+    // Puts a finished file in place of its target: 0 or 12.
+    int Publish();
+    int Close()
+    {
+        const int Result = Finish();
+        return Result != 0 ? Result : Publish();
+    }
+
+    static std::string TimeStamp(const std::tm& Time);
+
+private:
+    struct TValueLabel {
+        std::string Name;
+        std::vector<std::int32_t> Values;
+        std::vector<std::string> Texts;
+    };
+
+    int MakeRecord();
+    void ClearRecord();
+    bool WriteRecord(std::int32_t Case);
+    bool FlushPending();
+    bool WriteHeader();
+    bool WriteDescriptors();
+    bool WriteValueLabel(const TValueLabel& Label, std::int64_t Position, std::int64_t& Next);
+    std::int64_t DescriptorBytes() const;
+    std::int64_t FirstObservation() const;
+    int Failure();
+
+    TStataFormat MFormat;
+    TBesideFile MFile;
+    int MState = 2;
+    int MOpenResult = 0;
+    bool MClosed = false;
+    std::int32_t MNumberOfVariables = 0;
+    std::string MTimeStamp;
+    std::vector<unsigned char> MTypes;
+    std::vector<std::string> MNames;
+    std::vector<std::string> MFormats;
+    std::vector<std::string> MLabelNames;
+    std::vector<std::string> MVariableLabels;
+    std::vector<TValueLabel> MValueLabels;
+    std::unique_ptr<TStataCaseRecord> MRecord;
+    std::vector<unsigned char> MEmptyRecord;
+    std::int32_t MCurrentCase = 0;
+    bool MDeclared = false;
+    std::int32_t MDeclaredCases = 0;
+    std::int32_t MRecordsWritten = 0;
+    // Records that follow the last one in the file, waiting to go out in one write.
+    std::vector<unsigned char> MPending;
+    std::int32_t MPendingFirst = 0;
+};
+
+// Host byte order, and the numbers of a field in it.
+bool IsHostLittleEndian();
+void ByteSwap(void* Data, int Width, int Count);
+
+} // namespace JovstatExportImpl

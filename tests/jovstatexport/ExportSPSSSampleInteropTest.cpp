@@ -1,0 +1,409 @@
+// Both datasets of the sample, in English and Norwegian, exported by study-export --format sav and
+// read back by pspp (dictionary and every cell) and readstat, against what study-dump says of the
+// study: names as the file must adjust them, labels in the code page, value labels, missing
+// values, measure levels, formats and values.
+//
+// Built once the build names the programs (PALVORO_STUDY_EXPORT, PALVORO_STUDY_DUMP) and the
+// sample (PALVORO_DEMO_STUDY) to test_jovstatexport_interop, which it does when study-export
+// writes .sav files.
+#ifdef PALVORO_STUDY_EXPORT
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/Unicode.h"
+#include "jovstatexport/SpssReservedWords.h"
+#include "tests/core/RunTool.h"
+#include "tests/fileutils/TestSupport.h"
+
+namespace {
+
+std::string Quoted(const std::string& Path) { return "'" + Path + "'"; }
+
+// ---- study-dump ----
+
+// The text after " Key=", unquoted and unescaped when quoted.
+std::string Field(const std::string& Line, const std::string& Key)
+{
+    const std::size_t At = Line.find(" " + Key + "=");
+    if (At == std::string::npos)
+        return "";
+    std::size_t i = At + Key.size() + 2;
+    if (i >= Line.size() || Line[i] != '"')
+        return Line.substr(i, Line.find(' ', i) - i);
+    std::string Text;
+    for (++i; i < Line.size() && Line[i] != '"'; ++i) {
+        if (Line[i] != '\\' || i + 1 >= Line.size()) {
+            Text += Line[i];
+            continue;
+        }
+        const char Next = Line[++i];
+        if (Next == 'n')
+            Text += '\n';
+        else if (Next == 'x' && i + 2 < Line.size()) {
+            Text += static_cast<char>(std::stoi(Line.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else
+            Text += Next;
+    }
+    return Text;
+}
+
+struct TDumpVariable {
+    std::string Name, Label, Kind;
+    int Measure = 0, Decimals = -1, Width = 0;
+    std::vector<std::pair<std::string, std::string>> Missing; // type, value or text
+    std::vector<std::pair<std::string, std::string>> Categories;
+    std::vector<std::string> Values;
+};
+
+std::vector<TDumpVariable> ReadDump(const std::string& Text, int Dataset)
+{
+    std::vector<TDumpVariable> Variables;
+    const std::string Tag = " dataset=" + std::to_string(Dataset) + " ";
+    std::istringstream In(Text);
+    for (std::string Line; std::getline(In, Line);) {
+        if (Line.find(Tag) == std::string::npos)
+            continue;
+        const std::string Word = Line.substr(0, Line.find(' '));
+        if (Word == "variable") {
+            TDumpVariable Variable;
+            Variable.Name = Field(Line, "name");
+            Variable.Label = Field(Line, "label");
+            Variable.Kind = Field(Line, "kind");
+            Variable.Width = std::stoi(Field(Line, "width"));
+            Variables.push_back(Variable);
+        } else if (Variables.empty()) {
+            continue;
+        } else if (Word == "numeric") {
+            Variables.back().Measure = std::stoi(Field(Line, "measure-level"));
+            Variables.back().Decimals = std::stoi(Field(Line, "decimals"));
+        } else if (Word == "fixed") {
+            Variables.back().Width = std::stoi(Field(Line, "length"));
+        } else if (Word == "missing" && Field(Line, "type") != "none") {
+            const std::string Text = Line.find(" text=") != std::string::npos ? Field(Line, "text") : Field(Line, "value");
+            Variables.back().Missing.emplace_back(Field(Line, "type"), Text);
+        } else if (Word == "category") {
+            Variables.back().Categories.emplace_back(Field(Line, "value"), Field(Line, "label"));
+        } else if (Word == "value") {
+            const std::size_t At = Line.find(' ', Line.find(" case=") + 1);
+            const std::string Rest = Line.substr(At + 1);
+            Variables.back().Values.push_back(Rest.starts_with("\"") ? Field(" v=" + Rest, "v") : Rest);
+        }
+    }
+    return Variables;
+}
+
+// ---- what the file must hold ----
+
+std::string InPage(const std::string& Utf8) { return Unicode::AnsiToUTF8(Unicode::UTF8ToAnsi(Utf8)); }
+
+std::string RightTrimmed(std::string Text)
+{
+    while (!Text.empty() && Text.back() == ' ')
+        Text.pop_back();
+    return Text;
+}
+
+// A string as the file holds it: in the code page, at most Width bytes there.
+std::string FileText(const std::string& Utf8, int Width)
+{
+    std::string Ansi = Unicode::UTF8ToAnsi(Utf8);
+    if (Ansi.size() > static_cast<std::size_t>(Width))
+        Ansi.resize(static_cast<std::size_t>(Width));
+    return RightTrimmed(Unicode::AnsiToUTF8(Ansi));
+}
+
+std::string SpssName(std::string Name)
+{
+    if (IsSpssReservedWord(Name.c_str()))
+        Name = "@" + Name;
+    auto Letter = [](char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); };
+    if (!Letter(Name[0]) && Name[0] != '@')
+        Name[0] = '@';
+    for (std::size_t i = 1; i < Name.size(); ++i)
+        if (!Letter(Name[i]) && !(Name[i] >= '0' && Name[i] <= '9') && std::string("@$#").find(Name[i]) == std::string::npos)
+            Name[i] = '_';
+    return Name.substr(0, 64);
+}
+
+int StringWidth(const TDumpVariable& Variable)
+{
+    if (Variable.Kind == "fixed")
+        return Variable.Width;
+    return Variable.Width > 0 && Variable.Width != 2147483647 ? Variable.Width : 255;
+}
+
+// A number of pspp's output, or of the dump, in one form.
+std::string Number(const std::string& Text)
+{
+    if (Text == "LOWEST" || Text == "HIGHEST")
+        return Text;
+    std::ostringstream Out;
+    Out.precision(15);
+    Out << std::strtod(Text.c_str(), nullptr);
+    return Out.str();
+}
+
+// pspp's missing-value column in one form: "range LO HI" and "value V" entries joined by "; ".
+std::string MissingOfPspp(const std::string& Column, bool IsString)
+{
+    std::string Result;
+    std::size_t From = 0;
+    while (From < Column.size()) {
+        std::size_t To = Column.find("; ", From);
+        if (To == std::string::npos)
+            To = Column.size();
+        const std::string Item = Column.substr(From, To - From);
+        std::string Entry;
+        if (IsString)
+            Entry = "value " + RightTrimmed(Item.substr(1, Item.size() - 2));
+        else if (const std::size_t Thru = Item.find(" THRU "); Thru != std::string::npos)
+            Entry = "range " + Number(Item.substr(0, Thru)) + " " + Number(Item.substr(Thru + 6));
+        else
+            Entry = "value " + Number(Item);
+        Result += (Result.empty() ? "" : "; ") + Entry;
+        From = To + 2;
+    }
+    return Result;
+}
+
+std::string MissingOfDump(const TDumpVariable& Variable)
+{
+    std::string Range, Values;
+    for (std::size_t i = 0; i < Variable.Missing.size(); ++i) {
+        const auto& [Type, Value] = Variable.Missing[i];
+        if (Type == "discrete")
+            Values += "; value " + (Variable.Kind == "fixed" ? RightTrimmed(FileText(Value, 8)) : Number(Value));
+        else if (Type == "interval" && i + 1 < Variable.Missing.size())
+            Range = "range " + Number(Value) + " " + Number(Variable.Missing[++i].second);
+        else if (Type == "greater-equal")
+            Range = "range " + Number(Value) + " HIGHEST";
+        else if (Type == "less-equal")
+            Range = "range LOWEST " + Number(Value);
+    }
+    const std::string All = Range + Values;
+    return All.starts_with("; ") ? All.substr(2) : All;
+}
+
+std::string DateOfDump(const std::string& Date)
+{
+    if (Date == ".")
+        return "";
+    const std::string Month = Date.size() >= 7 ? Date.substr(5, 2) : "01";
+    const std::string Day = Date.size() >= 10 ? Date.substr(8, 2) : "01";
+    return Month + "/" + Day + "/" + Date.substr(0, 4);
+}
+
+// ---- pspp's CSV ----
+
+std::vector<std::vector<std::string>> ReadCsv(const std::string& Text)
+{
+    std::vector<std::vector<std::string>> Rows(1);
+    std::string Cell;
+    bool InQuotes = false, Quoted = false;
+    for (std::size_t i = 0; i < Text.size(); ++i) {
+        const char C = Text[i];
+        if (InQuotes) {
+            if (C == '"' && i + 1 < Text.size() && Text[i + 1] == '"')
+                Cell += Text[++i];
+            else if (C == '"')
+                InQuotes = false;
+            else
+                Cell += C;
+        } else if (C == '"') {
+            InQuotes = Quoted = true;
+        } else if (C == ',') {
+            Rows.back().push_back(Cell);
+            Cell.clear();
+        } else if (C == '\n' || C == '\r') {
+            if (C == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n')
+                ++i;
+            if (!Cell.empty() || Quoted || !Rows.back().empty())
+                Rows.back().push_back(Cell);
+            Cell.clear();
+            Quoted = false;
+            Rows.emplace_back();
+        } else {
+            Cell += C;
+        }
+    }
+    if (!Cell.empty() || !Rows.back().empty())
+        Rows.back().push_back(Cell);
+    if (Rows.back().empty())
+        Rows.pop_back();
+    return Rows;
+}
+
+// The rows of pspp's table Title, up to the blank row after it, without its heading row.
+std::vector<std::vector<std::string>> Table(const std::vector<std::vector<std::string>>& Rows, const std::string& Title)
+{
+    std::vector<std::vector<std::string>> Result;
+    std::size_t i = 0;
+    while (i < Rows.size() && !(Rows[i].size() == 1 && Rows[i][0] == "Table: " + Title))
+        ++i;
+    for (i += 2; i < Rows.size() && !Rows[i].empty() && !Rows[i][0].starts_with("Table: "); ++i)
+        Result.push_back(Rows[i]);
+    return Result;
+}
+
+struct TSampleCase {
+    int Dataset;
+    const char* Name;
+    const char* Lang;
+};
+
+class ExportSPSSSample : public ::testing::TestWithParam<TSampleCase> {
+protected:
+    void SetUp() override
+    {
+        const TSampleCase& Case = GetParam();
+        MFile = MFolder / "sample.sav";
+        const Testing::TRun Export = Testing::RunTool(std::string(PALVORO_STUDY_EXPORT) + " " + Quoted(PALVORO_DEMO_STUDY) +
+                                                      " --dataset " + Case.Name + " --format sav --lang " + Case.Lang +
+                                                      " " + Quoted(MFile));
+        ASSERT_EQ(Export.ExitCode, 0) << Export.Output;
+        const Testing::TRun Dump = Testing::RunTool(std::string(PALVORO_STUDY_DUMP) + " --lang " + Case.Lang +
+                                                    " --vars --values all " + Quoted(PALVORO_DEMO_STUDY));
+        ASSERT_EQ(Dump.ExitCode, 0);
+        MVariables = ReadDump(Dump.Output, Case.Dataset);
+        ASSERT_FALSE(MVariables.empty());
+    }
+    Testing::TScratchFolder MFolder;
+    std::string MFile;
+    std::vector<TDumpVariable> MVariables;
+};
+
+TEST_P(ExportSPSSSample, PsppShowsTheStudysDictionary)
+{
+    const std::string Syntax = MFolder / "show.sps", Output = MFolder / "show.csv";
+    std::ofstream(Syntax) << "GET FILE=" << Quoted(MFile) << ".\nDISPLAY DICTIONARY.\n";
+    const Testing::TRun Run = Testing::RunTool("pspp -o " + Quoted(Output) + " " + Quoted(Syntax));
+    ASSERT_EQ(Run.ExitCode, 0) << Run.Output;
+    const std::string Text = Testing::ReadWholeFile(Output);
+    EXPECT_EQ(Text.find("arning"), std::string::npos) << Text;
+    const auto Rows = ReadCsv(Text);
+    const auto Shown = Table(Rows, "Variables");
+    ASSERT_EQ(Shown.size(), MVariables.size()) << Text;
+    const char* Levels[] = {"", "Nominal", "Ordinal", "Scale"};
+    std::vector<std::vector<std::string>> LabelRows;
+    for (std::size_t i = 0; i < MVariables.size(); ++i) {
+        const TDumpVariable& V = MVariables[i];
+        const std::vector<std::string>& Row = Shown[i];
+        ASSERT_EQ(Row.size(), 10u) << V.Name;
+        EXPECT_EQ(Row[0], SpssName(V.Name));
+        EXPECT_EQ(Row[2], InPage(V.Label)) << V.Name;
+        if (V.Kind == "numeric" && V.Measure >= 1 && V.Measure <= 3) {
+            EXPECT_EQ(Row[3], Levels[V.Measure]) << V.Name;
+        }
+        std::string Format;
+        if (V.Kind == "numeric") {
+            const int Width = std::stoi(Row[7].substr(1, Row[7].find('.') - 1));
+            const int Decimals = std::min({V.Decimals < 0 || V.Decimals == 255 ? 2 : V.Decimals, 16, Width - 1});
+            Format = "F" + std::to_string(Width) + "." + std::to_string(Decimals);
+            EXPECT_LE(Width, 40) << V.Name;
+        } else {
+            Format = V.Kind == "date" ? "EDATE11" : "A" + std::to_string(StringWidth(V));
+        }
+        EXPECT_EQ(Row[7], Format) << V.Name;
+        EXPECT_EQ(Row[8], Format) << V.Name;
+        EXPECT_EQ(MissingOfPspp(Row[9], V.Kind == "fixed"), MissingOfDump(V)) << V.Name << ": " << Row[9];
+        bool First = true;
+        for (const auto& [Value, Label] : V.Categories) {
+            const bool IsString = V.Kind == "fixed";
+            if (IsString ? Unicode::UTF8ToAnsi(Value).size() > static_cast<std::size_t>(V.Width)
+                         : Value.find_first_not_of("-0123456789.") != std::string::npos)
+                continue;
+            LabelRows.push_back({First ? (V.Label.empty() ? SpssName(V.Name) : InPage(V.Label)) : "",
+                                 IsString ? FileText(Value, V.Width) : Number(Value),
+                                 Unicode::AnsiToUTF8(Unicode::UTF8ToAnsi(Label).substr(0, 120))});
+            First = false;
+        }
+    }
+    auto Labels = Table(Rows, "Value Labels");
+    for (auto& Row : Labels)
+        if (Row.size() == 3 && Row[1].find_first_not_of("-0123456789. ") == std::string::npos)
+            Row[1] = Number(Row[1]);
+    for (auto& Row : Labels)
+        if (Row.size() == 3)
+            Row[1] = RightTrimmed(Row[1]);
+    EXPECT_EQ(Labels, LabelRows);
+}
+
+TEST_P(ExportSPSSSample, PsppConvertGivesEveryValue)
+{
+    const std::string Csv = MFolder / "sample.csv";
+    const Testing::TRun Convert = Testing::RunTool("pspp-convert " + Quoted(MFile) + " " + Quoted(Csv));
+    ASSERT_EQ(Convert.ExitCode, 0) << Convert.Output;
+    const auto Rows = ReadCsv(Testing::ReadWholeFile(Csv));
+    ASSERT_EQ(Rows.size(), MVariables[0].Values.size() + 1);
+    for (std::size_t i = 0; i < MVariables.size(); ++i) {
+        const TDumpVariable& V = MVariables[i];
+        EXPECT_EQ(Rows[0][i], SpssName(V.Name));
+        int Wrong = 0;
+        for (std::size_t c = 0; c < V.Values.size() && Wrong < 3; ++c) {
+            const std::string& Shown = Rows[c + 1][i];
+            const std::string& Value = V.Values[c];
+            std::string Expected;
+            if (V.Kind == "numeric")
+                Expected = Value == "." ? " " : Number(Value);
+            else if (V.Kind == "date")
+                Expected = Value == "." ? " " : DateOfDump(Value);
+            else
+                Expected = FileText(Value, StringWidth(V));
+            const std::string Got = V.Kind == "numeric" && Shown != " " ? Number(Shown) : Shown;
+            if (Got != Expected) {
+                ++Wrong;
+                ADD_FAILURE() << V.Name << " case " << c << ": " << Shown << " instead of " << Expected;
+            }
+        }
+    }
+}
+
+TEST_P(ExportSPSSSample, ReadstatReadsTheFile)
+{
+    const Testing::TRun Info = Testing::RunTool("readstat " + Quoted(MFile));
+    ASSERT_EQ(Info.ExitCode, 0) << Info.Output;
+    EXPECT_NE(Info.Output.find("Text encoding: WINDOWS-1252"), std::string::npos) << Info.Output;
+    EXPECT_NE(Info.Output.find("Columns: " + std::to_string(MVariables.size()) + "\n"), std::string::npos) << Info.Output;
+    EXPECT_NE(Info.Output.find("Rows: " + std::to_string(MVariables[0].Values.size()) + "\n"), std::string::npos)
+        << Info.Output;
+    const Testing::TRun Values = Testing::RunTool("(readstat " + Quoted(MFile) + " - 2>/dev/null)");
+    ASSERT_EQ(Values.ExitCode, 0);
+    const auto Rows = ReadCsv(Values.Output);
+    ASSERT_EQ(Rows.size(), MVariables[0].Values.size() + 1);
+    for (std::size_t i = 0; i < MVariables.size(); ++i) {
+        const TDumpVariable& V = MVariables[i];
+        EXPECT_EQ(Rows[0][i], SpssName(V.Name));
+        if (V.Kind == "date")
+            continue;
+        int Wrong = 0;
+        for (std::size_t c = 0; c < V.Values.size() && Wrong < 3; ++c) {
+            const std::string& Value = V.Values[c];
+            const std::string Expected = V.Kind != "numeric" ? FileText(Value, StringWidth(V))
+                                         : Value == "."     ? ""
+                                                            : Number(Value);
+            const std::string& Shown = Rows[c + 1][i];
+            const std::string Got = V.Kind == "numeric" && !Shown.empty() ? Number(Shown) : RightTrimmed(Shown);
+            if (Got != Expected) {
+                ++Wrong;
+                ADD_FAILURE() << V.Name << " case " << c << ": " << Shown << " instead of " << Expected;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sample, ExportSPSSSample,
+                         ::testing::Values(TSampleCase{0, "persons", "EN"}, TSampleCase{0, "persons", "NO"},
+                                           TSampleCase{1, "followup", "EN"}, TSampleCase{1, "followup", "NO"}),
+                         [](const auto& Info) { return std::string(Info.param.Name) + "_" + Info.param.Lang; });
+
+} // namespace
+
+#endif

@@ -1,0 +1,124 @@
+// Delimited text: the bytes written for the fixture and for the cases that broke readers.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "jovstatexport/ExportTextData.h"
+#include "tests/jovstatexport/ExportTesting.h"
+
+using JovstatExport::EXPORT_TEXTDATA;
+using Testing::TExportFixture;
+
+namespace {
+
+std::string Export(TExportFixture& Data, const std::string& Delimiter, std::int32_t Flags, const std::string& Variables,
+                   const std::string& Cases = "")
+{
+    const std::string out = Data.Folder / "out.txt";
+    EXPORT_TEXTDATA writer(out, &Data.Dataset, Delimiter, Flags, Variables, Cases);
+    EXPECT_EQ(0, writer.Export());
+    return Testing::ReadWholeFile(out);
+}
+
+} // namespace
+
+TEST(ExportTextData, WritesOneLinePerCaseWithCrLf)
+{
+    TExportFixture data;
+    // A text holding the delimiter is quoted; the system-missing value is an empty field.
+    EXPECT_EQ("3.5\tabc\thello\t2009-03-07\t1\r\n"
+              "\t\t\"tab\there\"\t\t2\r\n"
+              "99\tx\t\t\t3\r\n"
+              "40\tabc\ta longer note\t\t4\r\n",
+              Export(data, "\t", 0, ""));
+}
+
+TEST(ExportTextData, NumbersAsDoubleToStringWritesThem)
+{
+    TExportFixture data;
+    data.Dataset.GetNumericVariable("w").SetValues({1000000, 0.1, -2.25, 1e20});
+    EXPECT_EQ("1000000\r\n0.1\r\n-2.25\r\n1e+20\r\n", Export(data, ";", 0, "w"));
+}
+
+TEST(ExportTextData, DelimitersStandBetweenSelectedFieldsOnly)
+{
+    TExportFixture data;
+    // The collection's last variable w is not selected: no trailing delimiter.
+    EXPECT_EQ("3.5,abc\r\n,\r\n99,x\r\n40,abc\r\n", Export(data, ",", 0, "age code"));
+}
+
+TEST(ExportTextData, HeaderLinesOfNamesAndLabels)
+{
+    TExportFixture data;
+    data.Dataset.GetVariable("w").SetLabel("Weight, \"final\"");
+    EXPECT_EQ("age\tw\r\n3.5\t1\r\n\t2\r\n99\t3\r\n40\t4\r\n", Export(data, "\t", 0x4000, "age w"));
+    EXPECT_EQ("age,w\r\nAge in years,\"Weight, \"\"final\"\"\"\r\n3.5,1\r\n,2\r\n99,3\r\n40,4\r\n",
+              Export(data, ",", 0xC000, "age w"));
+}
+
+TEST(ExportTextData, TextsThatWouldBreakAReaderAreQuoted)
+{
+    struct TCase {
+        std::string Value;
+        std::string Field;
+    };
+    const TCase cases[] = {
+        {"plain", "plain"},
+        {"\"", "\"\"\"\""},
+        {"\"starts", "\"\"\"starts\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"two\r\nlines", "\"two\r\nlines\""},
+        {"line\nfeed", "\"line\nfeed\""},
+        {"a;b", "\"a;b\""},
+        {std::string(300, 'z'), std::string(255, 'z')},
+    };
+    for (const TCase& c : cases) {
+        TExportFixture data;
+        data.Dataset.GetDynamicStringVariable("note").SetValue(0, c.Value);
+        const std::string text = Export(data, ";", 0, "note", "w = 1");
+        EXPECT_EQ(c.Field + "\r\n", text) << c.Value;
+    }
+}
+
+TEST(ExportTextData, DelimiterIsCutToTwoCharacters)
+{
+    TExportFixture data;
+    EXPECT_EQ("3.5<>1\r\n", Export(data, "<>|", 0, "age w", "w = 1"));
+}
+
+TEST(ExportTextData, FailedCreateGivesTheCodeAndNoFile)
+{
+    TExportFixture data;
+    {
+        EXPORT_TEXTDATA writer(data.Folder / "missing/out.txt", &data.Dataset, "\t", 0, "", "");
+        EXPECT_EQ(36, writer.Export());
+    }
+    const std::string locked = data.Folder / "locked";
+    std::filesystem::create_directory(locked);
+    chmod(locked.c_str(), 0500);
+    if (access((locked + "/.").c_str(), W_OK) != 0) {
+        EXPORT_TEXTDATA writer(locked + "/out.txt", &data.Dataset, "\t", 0, "", "");
+        EXPECT_EQ(35, writer.Export());
+    }
+    chmod(locked.c_str(), 0700);
+    EXPECT_TRUE(std::filesystem::is_empty(locked));
+}
+
+TEST(ExportTextData, AnOlderFileStaysUntilTheNewOneIsComplete)
+{
+    TExportFixture data;
+    const std::string out = data.Folder / "out.txt";
+    Testing::WriteWholeFile(out, "old");
+    {
+        EXPORT_TEXTDATA writer(out, &data.Dataset, "\t", 0, "", "");
+        // Destroyed without an export: it writes nothing and leaves nothing beside the file.
+    }
+    EXPECT_EQ("old", Testing::ReadWholeFile(out));
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(data.Folder / ""))
+        ++entries;
+    EXPECT_EQ(2u, entries); // data.jovs and out.txt
+    EXPECT_EQ("3.5\t1\r\n", Export(data, "\t", 0, "age w", "w = 1"));
+}
