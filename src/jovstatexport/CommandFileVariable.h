@@ -2,7 +2,9 @@
 // One variable as the SPSS command file and the SAS program read it: its place in the data
 // file and the dictionary entries the command files declare.
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace Jovstat {
 class TCategories;
@@ -10,6 +12,8 @@ class TCategories;
 namespace JovstatExts {
 class VarMissInfo;
 }
+
+class VarCollection;
 
 namespace JovstatExport {
 
@@ -32,6 +36,11 @@ struct TCommandFileVariable {
     const Jovstat::TCategories* Categories = nullptr;
     const JovstatExts::VarMissInfo* Missing = nullptr;
 };
+
+// The variables of the collection that it selects, in collection order; OutputName gives the
+// name each is written under. The last of them is current afterwards.
+std::vector<TCommandFileVariable> SelectedCommandFileVariables(
+    VarCollection& Collection, const std::function<std::string(const std::string&)>& OutputName);
 
 // The text between apostrophes in a command file: every apostrophe written twice, and line
 // breaks written as blanks, since a line end inside a quoted text breaks the command.

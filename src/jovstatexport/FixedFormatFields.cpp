@@ -20,7 +20,7 @@ std::string FixedNumericField(double Value, std::int32_t Width, std::int32_t Dec
 {
     if (Width <= 0)
         return std::string();
-    Decimals = std::max<std::int32_t>(Decimals, 0);
+    Decimals = FieldDecimals(Decimals);
     ImplicitDecimals = ImplicitDecimals && Decimals > 0;
     // Even 0 needs "0." and the decimals (or "0" and the decimals when they are implied), so a
     // field no wider than its decimals can never hold a value; testing that first also bounds
@@ -41,6 +41,8 @@ std::string FixedNumericField(double Value, std::int32_t Width, std::int32_t Dec
         return Overflow(Width);
     return std::string(static_cast<std::size_t>(Width) - text.size(), ' ') + text;
 }
+
+std::int32_t FieldDecimals(std::int32_t Decimals) { return std::clamp<std::int32_t>(Decimals, 0, 16); }
 
 std::string FixedTextField(const std::string& Text, std::int32_t Width)
 {

@@ -1,12 +1,12 @@
 #include "jovstatexport/SpssCommandFile.h"
 
-#include <cstring>
-#include <strings.h>
-
 #include "computing/VarMissInfo.h"
 #include "core/TypeConversion.h"
 #include "core/Unicode.h"
 #include "jovstat/Categories.h"
+#include "jovstatexport/OutputFile.h"
+#include "jovstatexport/SpssReservedWords.h"
+#include "jovstatexport/VarDesc.h"
 
 namespace JovstatExport {
 
@@ -14,20 +14,11 @@ namespace {
 
 const char* const EOL = "\r\n";
 
-bool IsReservedWordStandIn(const std::string& Name)
-{
-    static const char* const words[] = {"ALL", "AND", "BY", "EQ", "GE", "GT", "LE", "LT", "NE", "NOT", "OR", "TO", "WITH"};
-    for (const char* word : words)
-        if (::strcasecmp(Name.c_str(), word) == 0)
-            return true;
-    return false;
-}
-
 // SPSS takes a reserved word for the keyword wherever it stands (DATA LIST stops at "BY"), so
 // such a name is written with "@" in front throughout the file.
 std::string SpssName(const TCommandFileVariable& Variable)
 {
-    return IsReservedWordStandIn(Variable.Name) ? "@" + Variable.Name : Variable.Name;
+    return IsSpssReservedWord(Variable.Name.c_str()) ? "@" + Variable.Name : Variable.Name;
 }
 
 bool IsNumeric(const TCommandFileVariable& Variable) { return Variable.ValueType == 1; }
@@ -199,21 +190,6 @@ void WriteMissingValues(std::string& Out, const std::vector<TCommandFileVariable
 
 } // namespace
 
-std::string QuotedCommandText(const std::string& Text)
-{
-    std::string quoted;
-    quoted.reserve(Text.size());
-    for (const char c : Text) {
-        if (c == '\'')
-            quoted += "''";
-        else if (c == '\r' || c == '\n')
-            quoted += ' ';
-        else
-            quoted += c;
-    }
-    return quoted;
-}
-
 std::string SpssCommandFileText(const std::vector<TCommandFileVariable>& Variables, const std::string& DataFileName)
 {
     std::string out = std::string("TITLE 'JOVSTAT GENERATED SPSS COMMANDFILE'.") + EOL;
@@ -232,3 +208,15 @@ std::string SpssCommandFileText(const std::vector<TCommandFileVariable>& Variabl
 }
 
 } // namespace JovstatExport
+
+std::int32_t VarCollection::WriteSPSSCommandFile(const std::string& CommandFileName, const std::string& DataFileName)
+{
+    // SPSS reads the names of the descriptions, not the adjusted ones.
+    const std::vector<JovstatExport::TCommandFileVariable> variables =
+        JovstatExport::SelectedCommandFileVariables(*this, [](const std::string& Name) { return Name; });
+    JovstatExport::TOutputFile file;
+    if (const std::int32_t result = file.Open(CommandFileName); result != 0)
+        return result;
+    file.Write(JovstatExport::SpssCommandFileText(variables, DataFileName));
+    return file.Commit();
+}
