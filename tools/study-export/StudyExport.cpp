@@ -9,7 +9,10 @@
 #include "fileutils/FileUtils.h"
 #include "metaexport/DDIDocGenerator.h"
 #include "metaexport/DublinCoreExport.h"
+#include "palvoro/container/Dataset.h"
 #include "palvoro/container/Study.h"
+#include "palvoro/descriptions/FileDescription.h"
+#include "palvoroconvert/JovstatExport.h"
 #include "palvoro/resources/ExternalResources.h"
 #include "palvoro/resources/impl/ExternalResourcesImpl.h"
 
@@ -17,6 +20,10 @@ namespace StudyExport {
 
 const char* const HelpText = R"(Usage: study-export STUDY --ddi OUT [--lang CODE] [--brief] [--no-indent] [--file-id-on-filename] [--replace]
        study-export STUDY --dc OUT [--resource K] [--lang CODE] [--replace]
+       study-export STUDY --dataset ID|NAME --convert FILE [--lang CODE] [--replace]
+       study-export STUDY --dataset ID|NAME --format NAME [--lang CODE] [--vars LIST]
+                    [--cases TEXT] [--compute NAME=EXPR [--type N]]... [--delimiter TEXT]
+                    [--names] [--labels] [--temp DIR] OUT
 Opens STUDY read-only and writes one export of it, as the browser's export actions do:
   --ddi OUT               the DDI 1.2.2 codebook (XML); data files are named with the
                           extension Jovstat
@@ -27,11 +34,39 @@ Opens STUDY read-only and writes one export of it, as the browser's export actio
   --no-indent             no indentation (line breaks stay)
   --file-id-on-filename   a data file's ID goes on fileName instead of fileDscr
   --replace               replace OUT when it exists (else an existing OUT is refused)
-Exit status 0 when the file was written; 1 with the reason on standard error.
+  --dataset ID|NAME       the dataset to export: its identifier, or its name as study-dump
+                          prints it
+  --convert FILE          only the statistics dataset the dataset exports run over: the
+                          dataset's data and metadata in the study language (--lang)
+  --format NAME           the dataset exported as the browser exports it into OUT (its
+                          extension replaced by the format's), through a temporary file in
+                          --temp DIR (default $TMPDIR, else /tmp) that is gone afterwards;
+                          without the options below exactly the browser's entry point
+  --vars LIST             only these stored variables: names separated by commas or spaces,
+                          A-B for the variables from A to B in dataset order
+  --cases TEXT            only the cases that meet the condition TEXT
+  --compute NAME=EXPR     a computed variable NAME added to the export (repeatable); --type N
+                          after it gives its kind: 0 numeric (default), 1 fixed string,
+                          2 dynamic string, 3 date
+  --delimiter TEXT        text: the field delimiter (default a tab; two characters at most)
+  --names, --labels       text: a first line of variable names, then one of labels
+  Formats of --format:
+@FORMATS@Exit status 0 when the file was written; 1 with the reason on standard error (for a dataset
+export the browser's message, "Export failed. ..."). For a dataset export, 2 when the command
+line cannot be read or the study or the dataset is refused.
 )";
+
+std::string Help()
+{
+    std::string text = HelpText;
+    const std::string mark = "@FORMATS@";
+    return text.replace(text.find(mark), mark.size(), DataFormatHelp());
+}
 
 std::string ParseOptions(const std::vector<std::string>& Arguments, TOptions& Options)
 {
+    TDatasetRequest& request = Options.Request;
+    bool afterCompute = false;
     for (std::size_t i = 0; i < Arguments.size(); ++i) {
         const std::string& arg = Arguments[i];
         const bool hasValue = i + 1 < Arguments.size();
@@ -45,10 +80,44 @@ std::string ParseOptions(const std::vector<std::string>& Arguments, TOptions& Op
             return std::string();
         };
         std::string error;
-        if (arg == "--ddi")
+        const bool typeOfCompute = arg == "--type";
+        if (typeOfCompute && !afterCompute)
+            return "--type follows a --compute.";
+        afterCompute = false;
+        if (arg == "--format" && hasValue) {
+            error = kind(TOptions::DATASET_EXPORT);
+            request.Format = Options.Output;
+            Options.Output.clear();
+        } else if (arg == "--vars" && hasValue)
+            request.Vars = Arguments[++i];
+        else if (arg == "--cases" && hasValue) {
+            request.HasCases = true;
+            request.Cases = Arguments[++i];
+        } else if (arg == "--compute" && hasValue) {
+            request.Computes.emplace_back(Arguments[++i], 0);
+            afterCompute = true;
+        } else if (typeOfCompute && hasValue) {
+            const std::string& type = Arguments[++i];
+            if (type.size() != 1 || type[0] < '0' || type[0] > '3')
+                return "--type needs 0, 1, 2 or 3.";
+            request.Computes.back().second = type[0] - '0';
+        } else if (arg == "--delimiter" && hasValue) {
+            request.HasDelimiter = true;
+            request.Delimiter = Arguments[++i];
+        } else if (arg == "--names")
+            request.Names = true;
+        else if (arg == "--labels")
+            request.Labels = true;
+        else if (arg == "--temp" && hasValue)
+            request.TempFolder = Arguments[++i];
+        else if (arg == "--ddi")
             error = kind(TOptions::DDI_CODEBOOK);
         else if (arg == "--dc")
             error = kind(TOptions::DUBLIN_CORE);
+        else if (arg == "--convert")
+            error = kind(TOptions::DATASET_CONVERT);
+        else if (arg == "--dataset" && hasValue)
+            Options.Dataset = Arguments[++i];
         else if (arg == "--lang" && hasValue)
             Options.Language = Arguments[++i];
         else if (arg == "--resource" && hasValue) {
@@ -64,17 +133,35 @@ std::string ParseOptions(const std::vector<std::string>& Arguments, TOptions& Op
             Options.Replace = true;
         else if (arg.rfind("--", 0) == 0)
             return "Unknown option " + arg + ".";
-        else if (!Options.Study.empty())
-            return "One study at a time: " + arg + " follows " + Options.Study + ".";
-        else
+        else if (Options.Study.empty())
             Options.Study = arg;
+        else if (Options.Kind == TOptions::DATASET_EXPORT && Options.Output.empty())
+            Options.Output = arg;
+        else
+            return "One study at a time: " + arg + " follows " + Options.Study + ".";
         if (!error.empty())
             return error;
     }
     if (Options.Study.empty())
         return "No study named.";
     if (Options.Kind == TOptions::NONE)
-        return "No export asked for (--ddi or --dc).";
+        return "No export asked for (--ddi, --dc or --convert).";
+    const bool datasetExport = Options.Kind == TOptions::DATASET_CONVERT || Options.Kind == TOptions::DATASET_EXPORT;
+    if (datasetExport != !Options.Dataset.empty())
+        return Options.Dataset.empty() ? "A dataset export needs --dataset." : "--dataset belongs to a dataset export.";
+    const bool requestGiven = !request.IsBare() || !request.TempFolder.empty();
+    if (Options.Kind != TOptions::DATASET_EXPORT && requestGiven)
+        return "--vars, --cases, --compute, --delimiter, --names, --labels and --temp belong to --format.";
+    if (Options.Kind == TOptions::DATASET_EXPORT) {
+        if (Options.Output.empty())
+            return "--format needs the output file after the study.";
+        if (const std::string problem = CheckDatasetRequest(request); !problem.empty())
+            return problem;
+        if (Options.Replace)
+            return "--replace does not belong to --format: the export replaces OUT when it succeeds.";
+    }
+    if (datasetExport && (Options.Resource >= 0 || Options.Brief || Options.NoIndent || Options.FileIDOnFileName))
+        return "--resource, --brief, --no-indent and --file-id-on-filename do not belong to a dataset export.";
     if (Options.Kind == TOptions::DDI_CODEBOOK && Options.Resource >= 0)
         return "--resource belongs to --dc.";
     if (Options.Kind == TOptions::DUBLIN_CORE && (Options.Brief || Options.NoIndent || Options.FileIDOnFileName))
@@ -82,7 +169,28 @@ std::string ParseOptions(const std::vector<std::string>& Arguments, TOptions& Op
     return std::string();
 }
 
+int UsageStatus(const std::vector<std::string>& Arguments)
+{
+    for (const std::string& argument : Arguments)
+        if (argument == "--dataset" || argument == "--convert" || argument == "--format")
+            return 2;
+    return 1;
+}
+
 namespace {
+
+// The identifier of the dataset Text names: an identifier the study holds, else the first
+// dataset whose file description bears that name; -1 when none.
+int FindDataset(const Palvoro::TStudy& Study, const std::string& Text)
+{
+    int id = 0;
+    if (TypeConversion::TryFromString(Text, id) && Study.ContainsDataset(id))
+        return id;
+    for (int i = 0; i < Study.DatasetCount(); ++i)
+        if (Study.GetDatasetAtIndex(i).GetFileDescription().GetFileName() == Text)
+            return Study.GetDatasetAtIndex(i).GetID();
+    return -1;
+}
 
 // The study behind the browser's open checks, or null with the reason in Error.
 std::unique_ptr<Palvoro::TStudy> OpenStudy(const std::string& FileName, std::string& Error)
@@ -99,6 +207,22 @@ std::unique_ptr<Palvoro::TStudy> OpenStudy(const std::string& FileName, std::str
         return nullptr;
     }
     return std::make_unique<TStudy>(name, true);
+}
+
+// A dataset export: 0 written, 1 failed with the message on Err.
+int ExportDataset(Palvoro::TStudy& Study, int DatasetID, const TOptions& Options, const FileUtils::TFileName& Output,
+                  std::ostream& Err)
+{
+    Memory::TShared<Progress::TProgress> progress(new Progress::TProgress);
+    switch (PalvoroConvert::ConvertDataset(Study, DatasetID, Output, progress)) {
+    case PalvoroConvert::TConversionResult::WRITTEN: return 0;
+    case PalvoroConvert::TConversionResult::NAME_TAKEN:
+        Err << "The file '" << Options.Output << "' appeared while the dataset was being written.\n";
+        return 1;
+    case PalvoroConvert::TConversionResult::OUT_OF_DISK_SPACE: break;
+    }
+    Err << "Not enough free disk space for '" << Options.Output << "'.\n";
+    return 1;
 }
 
 void Export(Palvoro::TStudy& Study, const TOptions& Options, const FileUtils::TFileName& Output)
@@ -124,15 +248,17 @@ int Run(const TOptions& Options, std::ostream& Err)
 {
     try {
         std::string error;
+        const bool datasetExport = Options.Kind == TOptions::DATASET_CONVERT || Options.Kind == TOptions::DATASET_EXPORT;
+        const int refused = datasetExport ? 2 : 1;
         const std::unique_ptr<Palvoro::TStudy> study = OpenStudy(Options.Study, error);
         if (!study) {
             Err << error << "\n";
-            return 1;
+            return refused;
         }
         if (!Options.Language.empty()) {
             if (!study->ContainsLang(Options.Language)) {
                 Err << "The study has no language '" << Options.Language << "'.\n";
-                return 1;
+                return refused;
             }
             study->SetActiveLang(Options.Language);
         }
@@ -141,6 +267,13 @@ int Run(const TOptions& Options, std::ostream& Err)
                 << study->GetExternalResources().ExtResDefCount() << ").\n";
             return 1;
         }
+        const int datasetID = datasetExport ? FindDataset(*study, Options.Dataset) : -1;
+        if (datasetExport && datasetID < 0) {
+            Err << "The study has no dataset '" << Options.Dataset << "'.\n";
+            return 2;
+        }
+        if (Options.Kind == TOptions::DATASET_EXPORT)
+            return RunDatasetExport(*study, datasetID, Options.Output, Options.Request, Err);
         const FileUtils::TFileName output(Options.Output);
         if (FileUtils::FileExists(output)) {
             if (!Options.Replace) {
@@ -152,6 +285,8 @@ int Run(const TOptions& Options, std::ostream& Err)
                 return 1;
             }
         }
+        if (datasetExport)
+            return ExportDataset(*study, datasetID, Options, output, Err);
         Export(*study, Options, output);
     } catch (const std::exception& exception) {
         Err << exception.what() << "\n";
