@@ -85,5 +85,12 @@ void ShowOutOfDiskMessage();
 const TExportFormat& DelimitedTextFormat();
 bool ExportDelimitedText(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
                          const FileUtils::TFileName& TempFolder);
+// Stata 7 (release 110) and Stata 8 (release 113, with its .missRecode report) data files.
+const TExportFormat& Stata7Format();
+const TExportFormat& Stata8Format();
+bool ExportSTATA7(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+                  const FileUtils::TFileName& TempFolder);
+bool ExportSTATA8(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+                  const FileUtils::TFileName& TempFolder);
 
 } // namespace DatasetIO

@@ -14,6 +14,10 @@ const std::vector<TDataFormatRow>& DataFormats()
     static const std::vector<TDataFormatRow> formats = {
         {"text", &DatasetIO::DelimitedTextFormat, &DatasetIO::ExportDelimitedText, true,
          "delimited text (.txt): one line per case, tab-delimited unless --delimiter"},
+        {"stata7", &DatasetIO::Stata7Format, &DatasetIO::ExportSTATA7, false,
+         "Stata 7 data file (.dta, release 110); every missing value is \".\""},
+        {"stata8", &DatasetIO::Stata8Format, &DatasetIO::ExportSTATA8, false,
+         "Stata 8 data file (.dta, release 113): user-missing values as .a, .b ..., listed in a .missRecode"},
     };
     return formats;
 }
