@@ -20,6 +20,10 @@ const std::vector<TDataFormatRow>& DataFormats()
          "dBase III table (.dbf): texts in the OEM code page, fields of at most 255"},
         {"dif", &DatasetIO::DIFFormat, &DatasetIO::ExportDIF, false,
          "Data Interchange Format (.dif): one tuple per case, texts in the OEM code page"},
+        {"stata7", &DatasetIO::Stata7Format, &DatasetIO::ExportSTATA7, false,
+         "Stata 7 data file (.dta, release 110); every missing value is \".\""},
+        {"stata8", &DatasetIO::Stata8Format, &DatasetIO::ExportSTATA8, false,
+         "Stata 8 data file (.dta, release 113): user-missing values as .a, .b ..., listed in a .missRecode"},
     };
     return formats;
 }
