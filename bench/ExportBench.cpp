@@ -33,9 +33,17 @@
 // EXPORT_SPSS over the open statistics dataset; spssio alone, from columns decoded beforehand (the
 // limit of the writer); and the two outside writers on the same content, inputs made untimed:
 // readstat from CSV with its metadata JSON, pspp-convert from an uncompressed .sav.
+// PALVORO_BENCH_CASES sets a smaller case count for quick loops; the figures are for 10^6.
+std::int32_t BenchCases()
+{
+    const char* text = std::getenv("PALVORO_BENCH_CASES");
+    const long cases = text ? std::strtol(text, nullptr, 10) : 0;
+    return cases > 0 && cases <= 1000000 ? static_cast<std::int32_t>(cases) : 1000000;
+}
+
 namespace SavBench {
 
-constexpr std::int32_t SavCases = 1000000;
+const std::int32_t SavCases = BenchCases();
 constexpr int SavNumbers = 20;
 constexpr int SavStrings = 20;
 
@@ -236,7 +244,7 @@ BENCHMARK(BM_PsppConvertSavToSav)->Unit(benchmark::kMillisecond)->Iterations(3);
 // text, untimed) into CSV.
 namespace TextBench {
 
-constexpr std::int32_t Cases = 1000000;
+const std::int32_t Cases = BenchCases();
 
 // Ten variables of each kind: numbers of four storage types, codes and words, free texts with
 // delimiters and quotes, and dates.
@@ -499,7 +507,7 @@ BENCHMARK(BM_OutsideSavToCsv)->Unit(benchmark::kMillisecond)->Iterations(2);
 // (made untimed from our own file) into a .dta.
 namespace StataBench {
 
-constexpr std::int32_t StataCases = 1000000;
+const std::int32_t StataCases = BenchCases();
 constexpr int StataNumbers = 20;
 constexpr int StataStrings = 20;
 

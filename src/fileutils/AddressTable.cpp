@@ -99,6 +99,7 @@ void TAddressTable::WriteToFile()
     const auto count = static_cast<std::int64_t>(table.size()) - 1;
     TDataBuffer buffer(static_cast<std::int32_t>(ChunkEntries * EntrySize));
     std::int64_t position = table.front().GetPosition();
+    const bool anyDeleted = !MDeletedBlocks.empty();
     buffer.Write_uint32(0, count);
     if (!buffer.WriteToFile(*MFile, position, 4))
         MErrors->WriteFailed("Failed writing the address table.", "TAddressTable::WriteToFile");
@@ -111,7 +112,7 @@ void TAddressTable::WriteToFile()
             buffer.Write_uint32(offset, block.GetID());
             buffer.Write_uint48(offset + 4, block.GetPosition());
             buffer.Write_uint32(offset + 10, block.GetSize());
-            buffer.WriteBool(offset + 14, MDeletedBlocks.count(block.GetID()) != 0);
+            buffer.WriteBool(offset + 14, anyDeleted && MDeletedBlocks.count(block.GetID()) != 0);
         }
         if (!buffer.WriteToFile(*MFile, position, EntrySize * entries))
             MErrors->WriteFailed("Failed writing the address table.", "TAddressTable::WriteToFile");
@@ -195,6 +196,11 @@ void TAddressTable::EraseDeletedBlocks()
 bool TAddressTable::HasBlock(std::int32_t ID) const
 {
     return MBlockManager->HasBlock(ID);
+}
+
+const TBlockInfo* TAddressTable::FindBlock(std::int32_t ID, std::size_t& Hint) const
+{
+    return MBlockManager->FindBlock(ID, Hint);
 }
 
 std::int32_t TAddressTable::GetBlockCount() const

@@ -46,6 +46,8 @@ public:
 
     TBlockInfo GetBlock(std::int32_t ID) const;
     bool HasBlock(std::int32_t ID) const;
+    // See TBlockManager::FindBlock.
+    const TBlockInfo* FindBlock(std::int32_t ID, std::size_t& Hint) const;
     std::int32_t GetBlockCount() const;
     // Only inside an update: erases every block the file marked deleted; the marks go when the
     // update ends.

@@ -782,6 +782,23 @@ TBlockInfo TBlockManager::GetBlockInfo(std::int32_t ID) const
     return MImpl->Get(ID);
 }
 
+const TBlockInfo* TBlockManager::FindBlock(std::int32_t ID, std::size_t& Hint) const
+{
+    const TBlockInfoTable& table = *MImpl->MBlockInfoTable;
+    if (ID < 0)
+        return nullptr;
+    for (std::size_t k = Hint; k < table.size() && k <= Hint + 1; ++k)
+        if (table[k].GetID() == ID) {
+            Hint = k;
+            return &table[k];
+        }
+    const auto i = MImpl->Find(ID);
+    if (i == table.cend())
+        return nullptr;
+    Hint = static_cast<std::size_t>(i - table.cbegin());
+    return &*i;
+}
+
 std::int64_t TBlockManager::GetBlockPosition(std::int32_t ID) const
 {
     return GetBlockInfo(ID).GetPositionInFile();

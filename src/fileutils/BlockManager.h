@@ -6,6 +6,7 @@
 //
 // Changes can be gathered in an update (BeginUpdate ... EndUpdate): the table records the new
 // layout at once, the file stays locked, and the bytes move only once, when the update ends.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -96,6 +97,10 @@ public:
     std::int32_t GetBlockCount() const;
     bool HasBlock(std::int32_t ID) const;
     TBlockInfo GetBlockInfo(std::int32_t ID) const;
+    // The record of block ID, or null when there is none; valid until the table next changes.
+    // Hint, an index the caller keeps, is tried first and then its successor, and is left at the
+    // record found: walking blocks in order of identifier costs no search.
+    const TBlockInfo* FindBlock(std::int32_t ID, std::size_t& Hint) const;
     std::int64_t GetBlockPosition(std::int32_t ID) const;
     // Only outside an update.
     const TBlockInfoTable& GetBlockInfoTable() const;

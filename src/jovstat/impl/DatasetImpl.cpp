@@ -605,6 +605,23 @@ FileUtils::TBlockInfo TDatasetImpl::GetBlock(std::int32_t ID) const
     return block;
 }
 
+const FileUtils::TBlockInfo* TDatasetImpl::FindTextBlock(std::int32_t ID, std::size_t& Hint) const
+{
+    const FileUtils::TBlockInfo* block = ID > 0 ? MAddressTable->FindBlock(ID, Hint) : nullptr;
+    if (block && block->GetPositionInFile() < HeaderPosition + MStoredHeaderSize)
+        InvalidFile("The dataset " + QuotedName() + " is corrupt. The block with ID=" + ToString(ID) +
+                    " overlaps the header.");
+    return block;
+}
+
+FileUtils::TBlockInfo TDatasetImpl::GetBlock(std::int32_t ID, std::size_t& Hint) const
+{
+    const FileUtils::TBlockInfo* block = FindTextBlock(ID, Hint);
+    if (!block)
+        InvalidFile("The dataset " + QuotedName() + " is corrupt. It has no block with ID=" + ToString(ID) + ".");
+    return *block;
+}
+
 std::int32_t TDatasetImpl::InsertDataBlock(std::int32_t Size)
 {
     return MAddressTable->InsertDataBlock(0, Size);

@@ -84,6 +84,11 @@ public:
     // Block services. GetBlock refuses an ID the file does not hold, or a block over the header,
     // as a damaged file.
     FileUtils::TBlockInfo GetBlock(std::int32_t ID) const override;
+    // The block of a text named by a column entry: null for an ID the file does not hold; a block
+    // over the header raises as in GetBlock. Hint as in FileUtils::TBlockManager::FindBlock.
+    const FileUtils::TBlockInfo* FindTextBlock(std::int32_t ID, std::size_t& Hint) const;
+    // GetBlock, trying Hint first.
+    FileUtils::TBlockInfo GetBlock(std::int32_t ID, std::size_t& Hint) const;
     std::int32_t InsertDataBlock(std::int32_t Size) override;
     std::int32_t InsertDataBlock(std::int32_t BeforeID, std::int32_t Size);
     bool InsertDataBlocks(std::int32_t BeforeID, const std::vector<std::int64_t>& Sizes, std::vector<std::int32_t>& IDs);

@@ -1142,11 +1142,16 @@ void TDynamicStringVariableImpl::SetValue(std::int32_t Index, const std::string&
     CheckModifiable();
     CheckCaseIndex(Index);
     const bool first = MChanged.empty();
-    // The stored ID is read now: the file cannot be read inside the save's block update.
-    const auto found = MChanged.find(Index);
-    if (found == MChanged.end())
-        MChanged[Index].OldID = StoredID(Index);
-    MChanged[Index].Text = Value;
+    // Cases set in ascending order, as a copy sets them, go in at the end without a search.
+    const bool last = first || std::prev(MChanged.end())->first < Index;
+    auto at = last ? MChanged.end() : MChanged.find(Index);
+    if (at == MChanged.end()) {
+        // The stored ID is read now: the file cannot be read inside the save's block update.
+        const std::int32_t oldID = StoredID(Index);
+        at = MChanged.emplace_hint(at, Index, TChange());
+        at->second.OldID = oldID;
+    }
+    at->second.Text = Value;
     if (first)
         MOwner->MarkDataChanged();
 }
@@ -1156,11 +1161,43 @@ std::string TDynamicStringVariableImpl::GetValue(std::int32_t Index) const
     CheckCaseIndex(Index);
     if (MIsVirtual)
         return MEvaluator->GetValue(MOwner->GetOwner(), Index);
-    const auto changed = MChanged.find(Index);
-    if (changed != MChanged.end())
-        return changed->second.Text;
-    const std::int32_t id = StoredID(Index);
-    return id == 0 ? std::string() : MOwner->ReadTextBlock(id);
+    if (!MChanged.empty()) {
+        const auto changed = MChanged.find(Index);
+        if (changed != MChanged.end())
+            return changed->second.Text;
+    }
+    std::int32_t offset = 0;
+    const TDataBuffer& buffer = MWindow.Hold(Index, offset);
+    const std::uint32_t id = buffer.Read_uint32(offset);
+    // As in StoredID: an entry naming no block the file holds is the empty value.
+    if (id == 0 || id > std::uint32_t(INT32_MAX))
+        return std::string();
+    const FileUtils::TBlockInfo* block = MOwner->FindTextBlock(static_cast<std::int32_t>(id), MBlockHint);
+    return block ? ReadText(block->GetPositionInFile(), block->GetSizeInFile()) : std::string();
+}
+
+std::string TDynamicStringVariableImpl::ReadText(std::int64_t Position, std::int64_t Size) const
+{
+    // Small enough that ten text columns read side by side stay in the processor's caches.
+    constexpr std::int64_t RunBytes = 65536;
+    FileUtils::TFile& file = MOwner->GetFile();
+    if (!MOwner->IsReadOnly() || Size > RunBytes / 8)
+        return file.ReadString(Position, Size);
+    const auto held = [&] {
+        return MTextsAt >= 0 && Position >= MTextsAt &&
+               Size <= MTextsAt + static_cast<std::int64_t>(MTexts.size()) - Position;
+    };
+    if (!held()) {
+        MTextsAt = -1;
+        MTexts.clear();
+        const std::int64_t count = std::min(RunBytes, file.GetSize() - Position);
+        // A block reaching past the end of the file is refused by the plain read below.
+        if (Position < 0 || count < Size)
+            return file.ReadString(Position, Size);
+        MTexts = file.ReadString(Position, count);
+        MTextsAt = Position;
+    }
+    return MTexts.substr(static_cast<std::size_t>(Position - MTextsAt), static_cast<std::size_t>(Size));
 }
 
 bool TDynamicStringVariableImpl::CreateNewBlocks()
@@ -1236,9 +1273,10 @@ void TDynamicStringVariableImpl::SaveBuffer()
             OutOfDiskSpace();
         entries.clear();
     };
+    std::size_t hint = 0;
     for (const auto& [index, change] : MChanged) {
         if (!change.Text.empty()) {
-            const std::int64_t at = MOwner->GetBlock(change.NewID).GetPositionInFile();
+            const std::int64_t at = MOwner->GetBlock(change.NewID, hint).GetPositionInFile();
             if (texts.empty() || at != textsAt + static_cast<std::int64_t>(texts.size())) {
                 flushTexts();
                 textsAt = at;

@@ -291,6 +291,9 @@ public:
 
 private:
     std::int32_t StoredID(std::int32_t Index) const;
+    // The Size bytes at Position; in a read-only dataset served from a run of the file's bytes
+    // read ahead, since the texts of consecutive cases lie one after the other.
+    std::string ReadText(std::int64_t Position, std::int64_t Size) const;
 
     struct TChange {
         std::string Text;
@@ -300,6 +303,11 @@ private:
     std::map<std::int32_t, TChange> MChanged;
     mutable TCaseWindow MWindow;
     std::unique_ptr<Jovstat::TDynamicStringEvaluator> MEvaluator;
+    // The address-table index of the last text's block, and the bytes read ahead from
+    // MTextsAt (negative when none are held).
+    mutable std::size_t MBlockHint = 0;
+    mutable std::string MTexts;
+    mutable std::int64_t MTextsAt = -1;
 };
 
 class TDateVariableImpl : public AVariableImpl {

@@ -368,17 +368,11 @@ void TStudyImpl::DecInvalid()
 
 FileUtils::TBlockInfo TStudyImpl::GetBlock(std::int32_t ID) const
 {
-    const std::string missing =
-        "The Study " + QuotedName() + " is corrupt. It has no block with ID=" + ToString(ID) + ".";
-    if (ID <= 0)
-        PalvoroImpl::InvalidFile(missing);
     // The identifier comes from the file: one the table does not hold is damage, not misuse.
-    std::optional<FileUtils::TBlockInfo> found;
-    try {
-        found = MAddressTable->GetBlock(ID);
-    } catch (const FileUtils::EBlockManagerError&) {
-        PalvoroImpl::InvalidFile(missing);
-    }
+    const FileUtils::TBlockInfo* found = ID > 0 ? MAddressTable->FindBlock(ID, MBlockHint) : nullptr;
+    if (!found)
+        PalvoroImpl::InvalidFile("The Study " + QuotedName() + " is corrupt. It has no block with ID=" +
+                                 ToString(ID) + ".");
     const FileUtils::TBlockInfo block = *found;
     // A block over the headers would be read as content and, in a writable study, overwritten
     // by the next header write.

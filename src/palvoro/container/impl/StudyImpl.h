@@ -220,6 +220,9 @@ private:
     std::unique_ptr<FileUtils::TDataBuffer> MMainHeader;
     std::unique_ptr<FileUtils::TDataBuffer> MSecondHeader;
     std::unique_ptr<TAddressTable> MAddressTable;
+    // The table index of the block GetBlock found last: texts of consecutive cases have
+    // consecutive blocks, so the next lookup usually needs no search.
+    mutable std::size_t MBlockHint = 0;
 
     bool MReadOnly = false;
     bool MModified = false;
