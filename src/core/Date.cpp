@@ -24,9 +24,15 @@ std::string IllegalDateText(std::int32_t Year, std::int32_t Month, std::int32_t 
     return "Illegal date " + Number(Year) + "-" + Number(Month) + "-" + Number(Day) + ".";
 }
 
-std::string TwoDigits(std::int32_t Value)
+// At least two digits, appended in place: dates are written once per case in exports.
+void AppendTwoDigits(std::string& Text, std::int32_t Value)
 {
-    return (Value < 10 ? "0" : "") + Number(Value);
+    if (Value >= 0 && Value < 100) {
+        Text += static_cast<char>('0' + Value / 10);
+        Text += static_cast<char>('0' + Value % 10);
+    } else {
+        Text += (Value < 10 ? "0" : "") + Number(Value);
+    }
 }
 
 } // namespace
@@ -146,9 +152,11 @@ std::string TDate::ToString() const
     if (HasMonth()) {
         if (HasYear())
             text += '-';
-        text += TwoDigits(GetMonth());
-        if (HasDay())
-            text += "-" + TwoDigits(GetDay());
+        AppendTwoDigits(text, GetMonth());
+        if (HasDay()) {
+            text += '-';
+            AppendTwoDigits(text, GetDay());
+        }
     }
     return text;
 }

@@ -1,5 +1,7 @@
 #include "core/Unicode.h"
 
+#include <algorithm>
+
 #include "platform/CodePage.h"
 
 namespace Unicode {
@@ -75,7 +77,14 @@ std::u16string AnsiToWide(const std::string& Text)
     return result;
 }
 
-std::string UTF8ToAnsi(const std::string& Text) { return WideToAnsi(UTF8ToWide(Text)); }
+std::string UTF8ToAnsi(const std::string& Text)
+{
+    // Every page maps the units below 0x80 to themselves: a plain ASCII text is its own ANSI form,
+    // and most values of a case loop are.
+    if (std::all_of(Text.begin(), Text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return Text;
+    return WideToAnsi(UTF8ToWide(Text));
+}
 
 std::string AnsiToUTF8(const std::string& Text) { return WideToUTF8(AnsiToWide(Text)); }
 

@@ -91,3 +91,49 @@ TEST(JovstatMeasureVariables, DecimalsComeFromTheDocumentationVariableWhenTheDat
     dataset.GetMeasureVariable(0).SetValue(0, 4.5);
     EXPECT_EQ(dataset.GetNumericVariable(1).GetValue(0), 4.5);
 }
+
+// Reads of a read-only dataset come from bytes read ahead: every value must still be its own,
+// whatever the order of reading, the texts' sizes, or the order the cases were set in.
+TEST(JovstatDynamicStrings, ReadOnlyReadsGiveEachCaseItsText)
+{
+    Testing::TScratchFolder folder;
+    const std::string name = folder / "many.jovs";
+    constexpr std::int32_t Cases = 3000;
+    const auto textOf = [](std::int32_t Variable, std::int32_t Case) {
+        if (Case % 11 == 0)
+            return std::string();
+        // Now and then one far longer than the read-ahead serves from its bytes.
+        const std::size_t size = Case % 997 == 1 ? 20000 : 1 + static_cast<std::size_t>(Case * 7 + Variable) % 40;
+        return std::string(size, static_cast<char>('a' + (Case + Variable) % 26)) + std::to_string(Case);
+    };
+    {
+        TDataset dataset(name, 1);
+        dataset.AddVariables({TNewVarInfo("A", TNewVarInfo::DYNAMICSTRING), TNewVarInfo("B", TNewVarInfo::DYNAMICSTRING)},
+                             true);
+        dataset.AddCases(Cases, true);
+        // A in ascending order, B descending, then a few of A changed again.
+        for (std::int32_t c = 0; c < Cases; ++c)
+            dataset.GetDynamicStringVariable(0).SetValue(c, textOf(0, c));
+        for (std::int32_t c = Cases - 1; c >= 0; --c)
+            dataset.GetDynamicStringVariable(1).SetValue(c, textOf(1, c));
+        ASSERT_TRUE(dataset.Save());
+        for (std::int32_t c = 5; c < Cases; c += 500)
+            dataset.GetDynamicStringVariable(0).SetValue(c, "changed " + std::to_string(c));
+        dataset.GetDynamicStringVariable(0).SetValue(7, "set twice");
+        dataset.GetDynamicStringVariable(0).SetValue(7, "set twice, kept");
+        ASSERT_TRUE(dataset.Save());
+    }
+    const auto expected = [&](std::int32_t Variable, std::int32_t Case) {
+        if (Variable == 0 && Case == 7)
+            return std::string("set twice, kept");
+        if (Variable == 0 && Case >= 5 && (Case - 5) % 500 == 0)
+            return "changed " + std::to_string(Case);
+        return textOf(Variable, Case);
+    };
+    TDataset dataset(name, true);
+    for (std::int32_t c = 0; c < Cases; ++c)
+        for (std::int32_t v = 0; v < 2; ++v)
+            ASSERT_EQ(dataset.GetDynamicStringVariable(v).GetValue(c), expected(v, c)) << v << " " << c;
+    for (std::int32_t c = Cases - 1; c >= 0; c -= 7)
+        ASSERT_EQ(dataset.GetDynamicStringVariable(1).GetValue(c), expected(1, c)) << c;
+}
