@@ -10,6 +10,7 @@
 #include "jovstat/Dataset.h"
 #include "jovstat/Exceptions.h"
 #include "jovstatexport/Export.h"
+#include "jovstatexport/ExportSPSS.h"
 #include "jovstatexport/ExportTextData.h"
 #include "palvoro/container/Exceptions.h"
 #include "palvoroconvert/JovstatExport.h"
@@ -94,6 +95,13 @@ std::unique_ptr<JovstatExport::EXPORT> NewTextExporter(const std::string& Output
                                                             Options.CaseSelection);
 }
 
+std::unique_ptr<JovstatExport::EXPORT> NewSpssExporter(const std::string& OutputFileName, Jovstat::TDataset* Dataset,
+                                                       const TExportOptions& Options)
+{
+    return std::make_unique<JovstatExport::EXPORT_SPSS>(OutputFileName, Dataset, Options.Flags,
+                                                        Options.VariableSelection, Options.CaseSelection);
+}
+
 } // namespace
 
 bool RunExport(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
@@ -156,6 +164,18 @@ bool ExportDelimitedText(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFile
                          const FileUtils::TFileName& TempFolder)
 {
     return RunExport(Study, DatasetID, FileName, TempFolder, DelimitedTextFormat());
+}
+
+const TExportFormat& SpssFormat()
+{
+    static const TExportFormat format{"ExportSPSS", "sav", &NewSpssExporter};
+    return format;
+}
+
+bool ExportSPSS(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+                const FileUtils::TFileName& TempFolder)
+{
+    return RunExport(Study, DatasetID, FileName, TempFolder, SpssFormat());
 }
 
 } // namespace DatasetIO

@@ -83,5 +83,8 @@ void ShowOutOfDiskMessage();
 const TExportFormat& DelimitedTextFormat();
 bool ExportDelimitedText(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
                          const FileUtils::TFileName& TempFolder);
+const TExportFormat& SpssFormat();
+bool ExportSPSS(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+                const FileUtils::TFileName& TempFolder);
 
 } // namespace DatasetIO

@@ -1,6 +1,8 @@
 #include "study-export/DatasetExport.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "computing/Computing.h"
 #include "computing/ExcInfo.h"
@@ -14,6 +16,8 @@ const std::vector<TDataFormatRow>& DataFormats()
     static const std::vector<TDataFormatRow> formats = {
         {"text", &DatasetIO::DelimitedTextFormat, &DatasetIO::ExportDelimitedText, true,
          "delimited text (.txt): one line per case, tab-delimited unless --delimiter"},
+        {"sav", &DatasetIO::SpssFormat, &DatasetIO::ExportSPSS, false,
+         "SPSS system file (.sav): names, labels, value labels, missing values, measure levels"},
     };
     return formats;
 }
@@ -30,7 +34,8 @@ std::string DataFormatHelp()
 {
     std::string text;
     for (const TDataFormatRow& row : DataFormats())
-        text += std::string("                            ") + row.Name + "  " + row.Help + "\n";
+        text += std::string("                            ") + row.Name +
+                std::string(std::max<std::size_t>(2, 6 - std::strlen(row.Name)), ' ') + row.Help + "\n";
     return text;
 }
 
