@@ -24,6 +24,7 @@
 #include "palvoro/extinfo/MissingValues.h"
 #include "palvoroconvert/DatasetIO.h"
 #include "palvoroconvert/JovstatExport.h"
+#include "jovstatexport/ExportStata.h"
 #include "platform/SpssIO.h"
 #include "study-builder/FolderBuilder.h"
 #include "xml/Element.h"
@@ -493,4 +494,91 @@ BENCHMARK(BM_OutsideSavToCsv)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace TextBench
 
+// ---- Stata 8 files: 10^6 cases of 20 numbers and 20 dynamic strings 32 wide ---------------------
+// EXPORT_STATA8 over the open statistics dataset, beside readstat turning the equivalent .sav
+// (made untimed from our own file) into a .dta.
+namespace StataBench {
+
+constexpr std::int32_t StataCases = 1000000;
+constexpr int StataNumbers = 20;
+constexpr int StataStrings = 20;
+
+std::string StataPath(const std::string& Leaf)
+{
+    const auto Folder = std::filesystem::temp_directory_path() / "palvoro-statabench";
+    std::filesystem::create_directories(Folder);
+    return (Folder / Leaf).string();
+}
+
+const std::string& StataDataset()
+{
+    static const std::string Name = [] {
+        const std::string File = StataPath("data.Jovstat");
+        std::filesystem::remove(File);
+        Jovstat::TDataset Dataset(FileUtils::TFileName(File), 1);
+        Dataset.AddCases(StataCases, false);
+        std::vector<Jovstat::TNewVarInfo> List;
+        for (int k = 0; k < StataNumbers; ++k)
+            List.emplace_back("n" + std::to_string(k), Jovstat::TNewVarInfo::REAL);
+        for (int k = 0; k < StataStrings; ++k)
+            List.emplace_back("s" + std::to_string(k), Jovstat::TNewVarInfo::DYNAMICSTRING);
+        Dataset.AddVariables(List, false);
+        std::vector<double> Values(static_cast<std::size_t>(StataCases));
+        for (int k = 0; k < StataNumbers; ++k) {
+            for (std::int32_t i = 0; i < StataCases; ++i)
+                Values[static_cast<std::size_t>(i)] = SavBench::SavNumber(i, k);
+            Dataset.GetNumericVariable(k).SetValues(Values);
+            Dataset.GetNumericVariable(k).SetDecimals(k % 2 == 0 ? 0 : 2);
+        }
+        for (int k = 0; k < StataStrings; ++k) {
+            Jovstat::TDynamicStringVariable& Variable = Dataset.GetDynamicStringVariable(StataNumbers + k);
+            Variable.SetWidth(32);
+            for (std::int32_t i = 0; i < StataCases; ++i)
+                Variable.SetValue(i, SavBench::SavText(i, k) + SavBench::SavText(i + 1, k) + SavBench::SavText(i + 2, k));
+        }
+        Dataset.Save();
+        return File;
+    }();
+    return Name;
+}
+
+bool ExportStata8(Jovstat::TDataset& Dataset, const std::string& Out)
+{
+    JovstatExport::EXPORT_STATA8 Exporter(Out, &Dataset, 8, 8, "", "");
+    return Exporter.Export() == 0;
+}
+
+void BM_ExportStata8(benchmark::State& State)
+{
+    Jovstat::TDataset Dataset(FileUtils::TFileName(StataDataset()), true);
+    for (auto _ : State)
+        if (!ExportStata8(Dataset, StataPath("export.dta")))
+            State.SkipWithError("the export failed");
+    State.SetItemsProcessed(State.iterations() * StataCases);
+}
+BENCHMARK(BM_ExportStata8)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ReadstatSavToDta(benchmark::State& State)
+{
+    const std::string Sav = StataPath("equivalent.sav");
+    {
+        Jovstat::TDataset Dataset(FileUtils::TFileName(StataDataset()), true);
+        const std::string Dta = StataPath("source.dta");
+        if (!ExportStata8(Dataset, Dta) ||
+            std::system(("readstat '" + Dta + "' '" + Sav + "' >/dev/null 2>&1").c_str()) != 0) {
+            State.SkipWithError("the input could not be written");
+            return;
+        }
+    }
+    const std::string Command = "readstat '" + Sav + "' '" + StataPath("readstat.dta") + "' >/dev/null 2>&1";
+    for (auto _ : State) {
+        std::filesystem::remove(StataPath("readstat.dta"));
+        if (std::system(Command.c_str()) != 0)
+            State.SkipWithError(("failed: " + Command).c_str());
+    }
+    State.SetItemsProcessed(State.iterations() * StataCases);
+}
+BENCHMARK(BM_ReadstatSavToDta)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace StataBench
 BENCHMARK_MAIN();
