@@ -19,12 +19,12 @@
 #include "jovstat/Dataset.h"
 #include "jovstat/Variable.h"
 #include "jovstatexport/ExportSPSS.h"
+#include "jovstatexport/ExportStata.h"
 #include "jovstatexport/ExportTextData.h"
 #include "palvoro/container/Study.h"
 #include "palvoro/extinfo/MissingValues.h"
 #include "palvoroconvert/DatasetIO.h"
 #include "palvoroconvert/JovstatExport.h"
-#include "jovstatexport/ExportStata.h"
 #include "platform/SpssIO.h"
 #include "study-builder/FolderBuilder.h"
 #include "xml/Element.h"
@@ -463,7 +463,7 @@ void BM_OutsideSavToCsv(benchmark::State& State)
     const std::string sav = data.Folder + "/bench.sav";
     {
         std::ofstream syntax(data.Folder + "/make.sps");
-        syntax << "DATA LIST LIST (\"\\t\") FILE='" << data.TextFile << "' /";
+        syntax << "DATA LIST LIST (TAB) FILE='" << data.TextFile << "' /";
         for (int k = 0; k < 10; ++k)
             syntax << " N" << k << " (F12.3)";
         for (int k = 0; k < 10; ++k)
@@ -581,4 +581,5 @@ void BM_ReadstatSavToDta(benchmark::State& State)
 BENCHMARK(BM_ReadstatSavToDta)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace StataBench
+
 BENCHMARK_MAIN();

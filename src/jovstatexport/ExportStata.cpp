@@ -312,7 +312,10 @@ std::int32_t TStataExport<Types>::WriteString(std::int32_t Variable, const char*
     unsigned char* At = MCaseRecord->Field(Position);
     const std::size_t Width = MCaseRecord->Widths[static_cast<std::size_t>(Position - 1)];
     std::memset(At, 0, Width);
-    if (Text == nullptr || GetCurrentVar().IsMissing(std::string(Text)))
+    if (Text == nullptr)
+        return 0;
+    const VarDesc& Desc = GetCurrentVar();
+    if (Desc.MMissing.StringCount() != 0 && Desc.IsMissing(std::string(Text)))
         return 0;
     std::memcpy(At, Text, ::strnlen(Text, Width));
     return 0;

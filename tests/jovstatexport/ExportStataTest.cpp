@@ -238,6 +238,12 @@ TEST_F(ExportStataTest, StringsGetTheirReleasesWidthsAndAreCutWithoutATerminator
     Wide.FixedStringLength = 150;
     MDataset->AddVariables({Short, Wide, Jovstat::TNewVarInfo("comment", Jovstat::TNewVarInfo::DYNAMICSTRING)}, true);
     MDataset->GetFixedStringVariable("short").SetValue(0, "abc");
+    // A missing text is left empty.
+    MDataset->GetFixedStringVariable("short").SetValue(1, "n/a");
+    Jovstat::TStringMissing NotAnswered;
+    NotAnswered.Type = Jovstat::TMissing::VALUE;
+    NotAnswered.Value = "n/a";
+    MDataset->GetFixedStringVariable("short").SetMissing(0, NotAnswered);
     MDataset->GetFixedStringVariable("wide").SetValue(0, std::string(150, 'w'));
     MDataset->GetDynamicStringVariable("comment").SetValue(0, std::string(300, 'c'));
     MDataset->GetDynamicStringVariable("comment").SetValue(1, "short");
@@ -251,6 +257,7 @@ TEST_F(ExportStataTest, StringsGetTheirReleasesWidthsAndAreCutWithoutATerminator
     EXPECT_EQ(std::string(128, 'w'), File.Text(0, 1));
     EXPECT_EQ(std::string(128, 'c'), File.Text(0, 2));
     EXPECT_EQ(std::string("short") + std::string(123, '\0'), File.Text(1, 2));
+    EXPECT_EQ(std::string(3, '\0'), File.Text(1, 0));
     EXPECT_EQ("%-3s", File.Formats[0]);
 
     EXPORT_STATA8 Eight(MOut, MDataset.get(), 8, 8, "", "");
