@@ -79,7 +79,9 @@ void ShowExportErrMessage(std::int32_t Code);
 // "Export failed. Not enough free disk space. Free some space and try again."
 void ShowOutOfDiskMessage();
 
-// The formats and their entry points.
+// The formats and their entry points. A new format is its factory and TExportFormat beside the
+// text's in DatasetIO.cpp, an entry point that is one RunExport call, and one row of
+// study-export's format table (tools/study-export/DatasetExport.cpp).
 const TExportFormat& DelimitedTextFormat();
 bool ExportDelimitedText(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
                          const FileUtils::TFileName& TempFolder);
