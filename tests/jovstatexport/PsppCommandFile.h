@@ -8,6 +8,7 @@
 
 #include "tests/core/RunTool.h"
 #include "tests/fileutils/TestSupport.h"
+#include "tests/jovstatexport/SampleDump.h"
 
 namespace Testing {
 
@@ -18,39 +19,6 @@ inline std::string SpssQuoted(const std::string& Path)
     for (const char c : Path)
         quoted += c == '\'' ? std::string("''") : std::string(1, c);
     return quoted + "'";
-}
-
-// Rows of CSV text: fields split at commas outside quotes, doubled quotes inside them read as one.
-inline std::vector<std::vector<std::string>> ReadCsv(const std::string& Text)
-{
-    std::vector<std::vector<std::string>> rows(1);
-    std::string field;
-    bool quoted = false;
-    for (std::size_t i = 0; i < Text.size(); ++i) {
-        const char c = Text[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < Text.size() && Text[i + 1] == '"')
-                field += Text[++i];
-            else if (c == '"')
-                quoted = false;
-            else
-                field += c;
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            rows.back().push_back(field);
-            field.clear();
-        } else if (c == '\n') {
-            rows.back().push_back(field);
-            field.clear();
-            rows.emplace_back();
-        } else if (c != '\r') {
-            field += c;
-        }
-    }
-    if (rows.back().empty())
-        rows.pop_back();
-    return rows;
 }
 
 struct TPsppResult {
@@ -85,7 +53,7 @@ inline TPsppResult RunPsppCommandFile(const TScratchFolder& Folder, const std::s
     if (convert.ExitCode != 0)
         result.Complaints.push_back("pspp-convert: " + convert.Output);
     else if (std::filesystem::exists(Folder / "run.csv"))
-        result.Cases = ReadCsv(ReadWholeFile(Folder / "run.csv"));
+        result.Cases = SampleDump::ReadCsv(ReadWholeFile(Folder / "run.csv"));
     return result;
 }
 

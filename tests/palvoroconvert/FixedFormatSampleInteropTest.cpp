@@ -116,7 +116,7 @@ std::vector<std::vector<std::string>> Table(const std::string& Dictionary, const
 {
     std::vector<std::vector<std::string>> rows;
     bool inside = false;
-    for (const auto& row : Testing::ReadCsv(Dictionary)) {
+    for (const auto& row : SampleDump::ReadCsv(Dictionary)) {
         if (!row.empty() && row[0] == "Table: " + Title) {
             inside = true;
             continue;
