@@ -10,6 +10,7 @@
 #include "jovstat/Dataset.h"
 #include "jovstat/Exceptions.h"
 #include "jovstatexport/Export.h"
+#include "jovstatexport/ExportStata.h"
 #include "jovstatexport/ExportTextData.h"
 #include "palvoro/container/Exceptions.h"
 #include "palvoroconvert/JovstatExport.h"
@@ -94,6 +95,15 @@ std::unique_ptr<JovstatExport::EXPORT> NewTextExporter(const std::string& Output
                                                             Options.CaseSelection);
 }
 
+// Both Stata exporters take version and flags 8 from the entry points.
+template <class Exporter, int Version>
+std::unique_ptr<JovstatExport::EXPORT> NewStataExporter(const std::string& OutputFileName, Jovstat::TDataset* Dataset,
+                                                        const TExportOptions& Options)
+{
+    return std::make_unique<Exporter>(OutputFileName, Dataset, Version, 8 | Options.Flags, Options.VariableSelection,
+                                      Options.CaseSelection);
+}
+
 } // namespace
 
 bool RunExport(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
@@ -156,6 +166,30 @@ bool ExportDelimitedText(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFile
                          const FileUtils::TFileName& TempFolder)
 {
     return RunExport(Study, DatasetID, FileName, TempFolder, DelimitedTextFormat());
+}
+
+const TExportFormat& Stata7Format()
+{
+    static const TExportFormat format{"ExportSTATA7", "dta", &NewStataExporter<JovstatExport::EXPORT_STATA7, 7>};
+    return format;
+}
+
+const TExportFormat& Stata8Format()
+{
+    static const TExportFormat format{"ExportSTATA8", "dta", &NewStataExporter<JovstatExport::EXPORT_STATA8, 8>};
+    return format;
+}
+
+bool ExportSTATA7(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+                  const FileUtils::TFileName& TempFolder)
+{
+    return RunExport(Study, DatasetID, FileName, TempFolder, Stata7Format());
+}
+
+bool ExportSTATA8(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+                  const FileUtils::TFileName& TempFolder)
+{
+    return RunExport(Study, DatasetID, FileName, TempFolder, Stata8Format());
 }
 
 } // namespace DatasetIO

@@ -20,6 +20,10 @@ const std::vector<TDataFormatRow>& DataFormats()
          "fixed-column text (.dat) and the SPSS command file that reads it (.sps)"},
         {"sas", &DatasetIO::SASSyntaxFormat, &DatasetIO::ExportSASSyntax, false,
          "fixed-column text (.dat) and the SAS program that reads it (.sas)"},
+        {"stata7", &DatasetIO::Stata7Format, &DatasetIO::ExportSTATA7, false,
+         "Stata 7 data file (.dta, release 110); every missing value is \".\""},
+        {"stata8", &DatasetIO::Stata8Format, &DatasetIO::ExportSTATA8, false,
+         "Stata 8 data file (.dta, release 113): user-missing values as .a, .b ..., listed in a .missRecode"},
     };
     return formats;
 }
