@@ -10,6 +10,9 @@
 #include "jovstat/Dataset.h"
 #include "jovstat/Exceptions.h"
 #include "jovstatexport/Export.h"
+#include "jovstatexport/ExportDBase.h"
+#include "jovstatexport/ExportDif.h"
+#include "jovstatexport/ExportSpssPort.h"
 #include "jovstatexport/ExportStata.h"
 #include "jovstatexport/ExportTextData.h"
 #include "palvoro/container/Exceptions.h"
@@ -95,6 +98,27 @@ std::unique_ptr<JovstatExport::EXPORT> NewTextExporter(const std::string& Output
                                                             Options.CaseSelection);
 }
 
+std::unique_ptr<JovstatExport::EXPORT> NewPortableExporter(const std::string& OutputFileName,
+                                                           Jovstat::TDataset* Dataset, const TExportOptions& Options)
+{
+    return std::make_unique<JovstatExport::EXPORT_SPSSPORT>(OutputFileName, Dataset, Options.Flags,
+                                                            Options.VariableSelection, Options.CaseSelection);
+}
+
+std::unique_ptr<JovstatExport::EXPORT> NewDBaseExporter(const std::string& OutputFileName, Jovstat::TDataset* Dataset,
+                                                        const TExportOptions& Options)
+{
+    return std::make_unique<JovstatExport::EXPORT_DBASE>(OutputFileName, Dataset, 0x8000 | Options.Flags,
+                                                         Options.VariableSelection, Options.CaseSelection);
+}
+
+std::unique_ptr<JovstatExport::EXPORT> NewDifExporter(const std::string& OutputFileName, Jovstat::TDataset* Dataset,
+                                                      const TExportOptions& Options)
+{
+    return std::make_unique<JovstatExport::EXPORT_DIF>(OutputFileName, Dataset, Options.Flags,
+                                                       Options.VariableSelection, Options.CaseSelection);
+}
+
 // Both Stata exporters take version and flags 8 from the entry points.
 template <class Exporter, int Version>
 std::unique_ptr<JovstatExport::EXPORT> NewStataExporter(const std::string& OutputFileName, Jovstat::TDataset* Dataset,
@@ -166,6 +190,41 @@ bool ExportDelimitedText(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFile
                          const FileUtils::TFileName& TempFolder)
 {
     return RunExport(Study, DatasetID, FileName, TempFolder, DelimitedTextFormat());
+}
+
+const TExportFormat& SPSSPortableFormat()
+{
+    static const TExportFormat format{"ExportSPSSPortable", "por", &NewPortableExporter};
+    return format;
+}
+
+bool ExportSPSSPortable(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+                        const FileUtils::TFileName& TempFolder)
+{
+    return RunExport(Study, DatasetID, FileName, TempFolder, SPSSPortableFormat());
+}
+
+const TExportFormat& DBaseFormat()
+{
+    static const TExportFormat format{"ExportDBase", "dbf", &NewDBaseExporter};
+    return format;
+}
+
+bool ExportDBase(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+                 const FileUtils::TFileName& TempFolder)
+{
+    return RunExport(Study, DatasetID, FileName, TempFolder, DBaseFormat());
+}
+
+const TExportFormat& DIFFormat()
+{
+    static const TExportFormat format{"ExportDIF", "dif", &NewDifExporter};
+    return format;
+}
+
+bool ExportDIF(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName, const FileUtils::TFileName& TempFolder)
+{
+    return RunExport(Study, DatasetID, FileName, TempFolder, DIFFormat());
 }
 
 const TExportFormat& Stata7Format()

@@ -85,6 +85,15 @@ void ShowOutOfDiskMessage();
 const TExportFormat& DelimitedTextFormat();
 bool ExportDelimitedText(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
                          const FileUtils::TFileName& TempFolder);
+const TExportFormat& SPSSPortableFormat();
+bool ExportSPSSPortable(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+                        const FileUtils::TFileName& TempFolder);
+const TExportFormat& DBaseFormat();
+bool ExportDBase(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+                 const FileUtils::TFileName& TempFolder);
+const TExportFormat& DIFFormat();
+bool ExportDIF(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+               const FileUtils::TFileName& TempFolder);
 // Stata 7 (release 110) and Stata 8 (release 113, with its .missRecode report) data files.
 const TExportFormat& Stata7Format();
 const TExportFormat& Stata8Format();
