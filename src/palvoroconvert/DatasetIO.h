@@ -88,5 +88,33 @@ bool ExportDelimitedText(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFile
 const TExportFormat& SpssFormat();
 bool ExportSPSS(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
                 const FileUtils::TFileName& TempFolder);
+const TExportFormat& SPSSPortableFormat();
+bool ExportSPSSPortable(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+                        const FileUtils::TFileName& TempFolder);
+const TExportFormat& DBaseFormat();
+bool ExportDBase(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+                 const FileUtils::TFileName& TempFolder);
+const TExportFormat& DIFFormat();
+bool ExportDIF(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+               const FileUtils::TFileName& TempFolder);
+// Stata 7 (release 110) and Stata 8 (release 113, with its .missRecode report) data files.
+const TExportFormat& Stata7Format();
+const TExportFormat& Stata8Format();
+bool ExportSTATA7(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+                  const FileUtils::TFileName& TempFolder);
+bool ExportSTATA8(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+                  const FileUtils::TFileName& TempFolder);
+
+// Fixed-column text (.dat) alone, with the SPSS command file (.sps) or with the SAS program
+// (.sas) that reads it; all three write the data file with the extension "dat".
+const TExportFormat& FixedFormatASCIIFormat();
+bool ExportFixedFormatASCII(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+                            const FileUtils::TFileName& TempFolder);
+const TExportFormat& SPSSSyntaxFormat();
+bool ExportSPSSSyntax(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+                      const FileUtils::TFileName& TempFolder);
+const TExportFormat& SASSyntaxFormat();
+bool ExportSASSyntax(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+                     const FileUtils::TFileName& TempFolder);
 
 } // namespace DatasetIO

@@ -6,6 +6,7 @@
 #include "core/MessageBoxes.h"
 #include "fileutils/FileUtils.h"
 #include "jovstatexport/Export.h"
+#include "jovstatexport/ExportTextData.h"
 #include "palvoroconvert/DatasetIO.h"
 #include "tests/core/RunTool.h"
 #include "tests/palvoroconvert/ConversionTesting.h"
@@ -223,6 +224,32 @@ TEST(DatasetIOTest, AFullDiskIsReportedAndLeavesNothingPartial)
     EXPECT_TRUE(FolderContent(temp / "").empty());
     EXPECT_EQ(FolderContent(out / ""), std::vector<std::string>{"data.txt"});
     EXPECT_EQ(Testing::ReadWholeFile(out / "data.txt"), "the older export");
+}
+
+} // namespace
+
+namespace {
+
+TEST(DatasetIOTest, OptionsReachTheExporterSelectionsComputeEntriesAndFlags)
+{
+    TDriverFixture f;
+    DatasetIO::TExportOptions options;
+    options.VariableSelection = "N";
+    options.CaseSelection = "N > 1";
+    options.Delimiter = ";";
+    options.Flags = JovstatExport::EXPORT_TEXTDATA::NameRowFlag;
+    DatasetIO::TCompute twice;
+    twice.Definition = Computing::ParseDefinition("Z=N*2", 0);
+    options.Computes.push_back(twice);
+    ASSERT_TRUE(DatasetIO::RunExport(f.Study.Study(), 1, FileUtils::TFileName(f.Out / "data"), f.TempBase,
+                                     DatasetIO::DelimitedTextFormat(), options));
+    // The selection names stored variables; the computed one is not among them.
+    EXPECT_EQ(Testing::ReadWholeFile(f.Out / "data.txt"), "N\r\n2.5\r\n");
+    options.VariableSelection.clear();
+    ASSERT_TRUE(DatasetIO::RunExport(f.Study.Study(), 1, FileUtils::TFileName(f.Out / "data"), f.TempBase,
+                                     DatasetIO::DelimitedTextFormat(), options));
+    EXPECT_EQ(Testing::ReadWholeFile(f.Out / "data.txt"), "N;T;Z\r\n2.5;b c;5\r\n");
+    EXPECT_TRUE(FolderContent(f.Temp / "").empty());
 }
 
 } // namespace
