@@ -463,8 +463,9 @@ TEST(NativeExport, FailuresLeaveNothingNewAndOlderFilesStay)
     const std::string locked = f.Folder / "locked";
     std::filesystem::create_directory(locked);
     std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    if (::access(locked.c_str(), W_OK) != 0)
+    if (::access(locked.c_str(), W_OK) != 0) {
         EXPECT_EQ(f.Export("locked/out"), 35);
+    }
     std::filesystem::permissions(locked, std::filesystem::perms::owner_all);
     EXPECT_EQ(Listing(f.Folder / ""), (std::vector<std::string>{"data.jovs", "locked"}));
 }
