@@ -432,7 +432,8 @@ TEST(NativeExport, NumericMissingSlots)
     m.Value = -5;
     x.SetMissing(2, m);
     ASSERT_EQ(f.Export("miss"), 0);
-    const TNativeVariable& v = f.Read("miss").Variables.at(0);
+    const TNativeSet set = f.Read("miss");
+    const TNativeVariable& v = set.Variables.at(0);
     EXPECT_EQ(v.MissingKinds[0], 1);
     EXPECT_EQ(v.MissingValue(0), 9);
     EXPECT_EQ(v.MissingKinds[1], 3);
