@@ -1,0 +1,63 @@
+#include "jovstatexport/FixedFormatFields.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <vector>
+
+namespace JovstatExport {
+
+namespace {
+
+std::string Overflow(std::int32_t Width)
+{
+    return std::string(static_cast<std::size_t>(std::max<std::int32_t>(Width, 0)), '#');
+}
+
+} // namespace
+
+std::string FixedNumericField(double Value, std::int32_t Width, std::int32_t Decimals, bool ImplicitDecimals)
+{
+    if (Width <= 0)
+        return std::string();
+    Decimals = FieldDecimals(Decimals);
+    ImplicitDecimals = ImplicitDecimals && Decimals > 0;
+    // Even 0 needs "0." and the decimals (or "0" and the decimals when they are implied), so a
+    // field no wider than its decimals can never hold a value; testing that first also bounds
+    // the work area below by the field's width.
+    if (!std::isfinite(Value) || Decimals >= Width)
+        return Overflow(Width);
+    // The largest double has 309 integer digits.
+    std::vector<char> buffer(static_cast<std::size_t>(Decimals) + 320);
+    const auto [end, error] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), Value, std::chars_format::fixed, Decimals);
+    if (error != std::errc())
+        return Overflow(Width);
+    std::string text(buffer.data(), end);
+    if (ImplicitDecimals)
+        if (const auto point = text.rfind('.'); point != std::string::npos)
+            text.erase(point, 1);
+    if (text.size() > static_cast<std::size_t>(Width))
+        return Overflow(Width);
+    return std::string(static_cast<std::size_t>(Width) - text.size(), ' ') + text;
+}
+
+std::int32_t FieldDecimals(std::int32_t Decimals) { return std::clamp<std::int32_t>(Decimals, 0, 16); }
+
+std::string FixedTextField(const std::string& Text, std::int32_t Width)
+{
+    if (Width <= 0)
+        return std::string();
+    if (Text.size() > static_cast<std::size_t>(Width))
+        return Overflow(Width);
+    return BlankLineBreaks(Text) + std::string(static_cast<std::size_t>(Width) - Text.size(), ' ');
+}
+
+std::string BlankLineBreaks(std::string Text)
+{
+    std::replace(Text.begin(), Text.end(), '\r', ' ');
+    std::replace(Text.begin(), Text.end(), '\n', ' ');
+    return Text;
+}
+
+} // namespace JovstatExport
