@@ -106,8 +106,7 @@ TEST(CaseSelectionTest, DeepNestingIsRefusedWithAMessage)
     EXPECT_EQ(Read(fixture.Dataset, open + "x = 1" + close),
               "error 15 The case selection nests parentheses deeper than 200 levels.");
     EXPECT_EQ(Read(fixture.Dataset, open + "x = 1"),
-              "error 4 The parenthesis '(' at '(((((((((((((((((((((((((((((((((((((((((...' in the case selection is "
-              "not closed.");
+              "error 4 The parenthesis '(' at '" + std::string(40, '(') + "...' in the case selection is not closed.");
     EXPECT_EQ(Read(fixture.Dataset, std::string(150, '(') + "x = 1" + std::string(150, ')')),
               std::string(149, '(') + "x = 1" + std::string(149, ')'));
 }

@@ -222,7 +222,7 @@ TEST(DatasetIOTest, BadSelectionAndComputeTextsAreClearMessages)
                              "' --dataset 1 --format text " + c.Option + " --temp '" + temp / "" + "' '" +
                              out / "data.txt" + "'");
         EXPECT_EQ(run.ExitCode, 1) << run.Output;
-        EXPECT_EQ(run.Output.rfind(std::string("Export: Export failed. ") + c.Message, 0), 0u) << run.Output;
+        EXPECT_EQ(run.Output.rfind(std::string("Error: Export\nExport failed. ") + c.Message, 0), 0u) << run.Output;
         EXPECT_TRUE(FolderContent(temp / "").empty());
         EXPECT_TRUE(FolderContent(out / "").empty());
     }
