@@ -79,6 +79,25 @@ public:
     // What the reopen-list message does on arrival: reload unless SenderProcess is this one, rebuild.
     void ReopenListMessage(std::int64_t SenderProcess);
 
+    // The File menu's exports (export/ExportActions.cpp). Each Execute first runs its update rule
+    // and does nothing while its action is disabled.
+    void UpdateExportActions();
+    void ExportDatasetActionUpdate();
+    void ExportDatasetActionExecute();
+    void ExportAllDatasetsActionUpdate();
+    void ExportAllDatasetsActionExecute();
+    void ExportDDIActionUpdate();
+    void ExportDDIActionExecute();
+    void ExportDCActionUpdate();
+    void ExportDCActionExecute();
+    void ExportAllDCActionUpdate();
+    void ExportAllDCActionExecute();
+    QAction* ExportDatasetAction() const { return MExportDatasetAction; }
+    QAction* ExportAllDatasetsAction() const { return MExportAllDatasetsAction; }
+    QAction* ExportDDIAction() const { return MExportDDIAction; }
+    QAction* ExportDCAction() const { return MExportDCAction; }
+    QAction* ExportAllDCAction() const { return MExportAllDCAction; }
+
     // For tests and the test mode: the page builders the dispatcher calls (owned by the window).
     void SetPageBuilders(std::unique_ptr<Pages::APageBuilders> Builders);
 
@@ -108,6 +127,9 @@ protected:
 
 private:
     void CreateControls();
+    void ConnectExportActions();
+    // The mapped node of the selected tree node, or null.
+    Utils::TMappedNode* SelectedMappedNode();
     QAction* NewAction(const char* Name, const char* Caption, const char* Hint, const QKeySequence& ShortCut,
                        bool Enabled);
     void LoadStudyTemplate();
@@ -166,6 +188,11 @@ private:
     QAction* MExitAction = nullptr;
     QAction* MAboutAction = nullptr;
     Components::TFormStateSaver* MFormStateSaver = nullptr;
+    QAction* MExportDatasetAction = nullptr;
+    QAction* MExportAllDatasetsAction = nullptr;
+    QAction* MExportDDIAction = nullptr;
+    QAction* MExportDCAction = nullptr;
+    QAction* MExportAllDCAction = nullptr;
 };
 
 } // namespace Ombrix
