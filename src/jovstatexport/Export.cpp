@@ -8,6 +8,7 @@
 #include <ctime>
 #include <sstream>
 
+#include "computing/DatasetExtensions.h"
 #include "core/Logfile.h"
 #include "core/PerformanceTracker.h"
 #include "core/StringUtils.h"
@@ -34,8 +35,9 @@ std::string Milliseconds(const PerformanceTracking::TPerformanceTracker& Tracker
     return text.str();
 }
 
-// Fills one description from its dataset variable.
-void DeriveDescription(VarDesc& Desc, Jovstat::TVariable& Variable, Jovstat::TDataset& Dataset, std::int32_t Index)
+// Fills one description from its dataset variable, found by index (stored) or name (computed).
+template <typename TKey>
+void DeriveDescription(VarDesc& Desc, Jovstat::TVariable& Variable, Jovstat::TDataset& Dataset, const TKey& Index)
 {
     const std::int32_t kind = Variable.GetType();
     Desc.MValueType = VarCollection::ValueTypeFromKind(kind);
@@ -94,6 +96,19 @@ void DeriveDescription(VarDesc& Desc, Jovstat::TVariable& Variable, Jovstat::TDa
         break;
     }
     }
+}
+
+// The dataset's naming rule: 1 to 32 characters, a letter first, then letters, digits and . _ # @ $.
+bool IsDatasetVariableName(const std::string& Name)
+{
+    if (Name.empty() || Name.size() > 32 || !std::isalpha(static_cast<unsigned char>(Name[0])) ||
+        static_cast<unsigned char>(Name[0]) > 0x7F)
+        return false;
+    for (char c : Name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) <= 0x7F) &&
+            (c == 0 || std::strchr("._#@$", c) == nullptr))
+            return false;
+    return true;
 }
 
 bool Allowed(char C, bool First, const char* FirstExtra, const char* OtherExtra)
@@ -612,8 +627,86 @@ std::int32_t EXPORT::ApplyComputeEntries()
 {
     if (MComputeEntries.empty())
         return 0;
-    // The functions that apply entries to the dataset are still to come.
-    throw ExcInfo(2, "Compute entries are not supported");
+    if (MDataset == nullptr)
+        throw ExcInfo(81, std::string());
+    const std::int32_t firstCount = GetVariableCount();
+    for (const TComputeEntry& entry : MComputeEntries) {
+        std::int32_t result = 0;
+        switch (entry.MKind) {
+        case TComputeEntry::KindNewVariable: {
+            auto found = MNewVariables.find(entry.MName);
+            if (found == MNewVariables.end())
+                throw ExcInfo(2, "Unmatch in new-variable list");
+            Computing::CreateVar& definition = found->second;
+            // The collection would rename a name the dataset refuses, and the case loop would
+            // then look for a variable that does not exist.
+            if (!IsDatasetVariableName(definition.MName) || definition.MName != entry.MName)
+                throw ExcInfo(104, "Invalid variable name '" + entry.MName + "' in new-variable list");
+            result = JovstatExts::CreateNewVariable(MDataset, entry.MName, definition);
+            if (result != 0)
+                break;
+            AddVariable(entry.MName, Unicode::UTF8ToAnsi(definition.MLabel));
+            VarDesc& desc = GetCurrentVar();
+            DeriveDescription(desc, *AsVariable(MDataset->GetVariable(entry.MName)), *MDataset, entry.MName);
+            MVariableKinds.push_back(definition.MValueType);
+            MMinValues.push_back(Jovstat::GetSysMiss());
+            MMaxValues.push_back(Jovstat::GetSysMiss());
+            desc.MValueType = ValueTypeFromKind(definition.MValueType);
+            if (definition.MMeasureLevel != 0)
+                desc.MMeasureLevel = definition.MMeasureLevel;
+            if (definition.MValueType == Computing::ValueFixedString && definition.MWidth == 0)
+                definition.SetFixedStringWidth(*MDataset);
+            // A definition without a width keeps the derived one: a width of 0 would cut every
+            // text away.
+            if (definition.MWidth > 0)
+                desc.SetWidth(static_cast<std::uint32_t>(definition.MWidth));
+            else if (desc.MValueType == VarDesc::TypeDate)
+                desc.SetWidth(static_cast<std::uint32_t>(std::max(GetDateWidth(), 0)));
+            break;
+        }
+        case TComputeEntry::KindRecode: {
+            if (MRecodes.empty() || MRecodes.front().MVariableName != entry.MName)
+                throw ExcInfo(2, "Unmatch in recode list");
+            const Computing::Recode& recode = MRecodes.front();
+            result = JovstatExts::ApplyRecode(MDataset, entry.MName, recode);
+            if (result == 0 && FindVariable(entry.MName) == 0) {
+                VarDesc& desc = GetCurrentVar();
+                if (recode.MMeasureLevel != 0)
+                    desc.MMeasureLevel = recode.MMeasureLevel;
+                const Jovstat::TVariable::TType kind = MDataset->GetVariableType(entry.MName);
+                if (kind == Jovstat::TVariable::NUMERIC)
+                    desc.MCategories = MDataset->GetNumericVariable(entry.MName).GetCategories();
+                else if (kind == Jovstat::TVariable::FIXEDSTRING)
+                    desc.MCategories = MDataset->GetFixedStringVariable(entry.MName).GetCategories();
+                if (!recode.MLabel.empty())
+                    desc.MLabel = Unicode::UTF8ToAnsi(recode.MLabel);
+            }
+            MRecodes.erase(MRecodes.begin());
+            break;
+        }
+        case TComputeEntry::KindCondAssignment:
+            if (MCondAssignments.empty() || MCondAssignments.front().MDefinition.MName != entry.MName)
+                throw ExcInfo(2, "Unmatch in cond.assign. list");
+            result = JovstatExts::ApplyCondAssignment(MDataset, entry.MName, MCondAssignments.front());
+            MCondAssignments.erase(MCondAssignments.begin());
+            break;
+        default:
+            break;
+        }
+        if (result != 0)
+            return result;
+    }
+    MSelectedCache.clear();
+    for (std::int32_t i = firstCount + 1; i <= GetVariableCount(); ++i) {
+        SetCurrentVariable(i);
+        VarDesc& desc = GetCurrentVar();
+        if (!MDataset->IsNumericVariable(desc.MName))
+            continue;
+        GetValueRange(&MDataset->GetNumericVariable(desc.MName), MDataset->GetCaseCount(), desc.MMin, desc.MMax);
+        MMinValues[static_cast<std::size_t>(i)] = desc.MMin;
+        MMaxValues[static_cast<std::size_t>(i)] = desc.MMax;
+    }
+    return 0;
 }
 
 } // namespace JovstatExport

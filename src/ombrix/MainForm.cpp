@@ -4,6 +4,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QMouseEvent>
+#include <QToolButton>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -25,6 +28,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "components/DropDownPanel.h"
 #include "components/FormStateSaver.h"
 #include "components/Gradient.h"
 #include "components/PageControlEx.h"
@@ -38,6 +42,9 @@
 #include "fileutils/FileUtils.h"
 #include "itemedits/ResDescItemEdits.h"
 #include "itemedits/StudyItemEdits.h"
+#include "fileutils/BlockManager.h"
+#include "fileutils/File.h"
+#include "ombrix/DataView.h"
 #include "ombrix/Dialogs.h"
 #include "ombrix/Forms.h"
 #include "ombrix/ReopenList.h"
@@ -45,6 +52,8 @@
 #include "templates/EmbeddedTemplates.h"
 #include "ombrix/tree/OpenChecks.h"
 #include "pages/PageBuilders.h"
+#include "pages/PageHelpers.h"
+#include "pages/VarPages.h"
 #include "palvoro/container/Dataset.h"
 #include "palvoro/container/Exceptions.h"
 #include "palvoro/container/Study.h"
@@ -53,6 +62,8 @@
 #include "palvoro/descriptions/OtherStudyMaterials.h"
 #include "palvoro/descriptions/StudyDescription.h"
 #include "palvoro/resources/ExternalResources.h"
+#include "platform/OpenDocument.h"
+#include "platform/OpenableLink.h"
 #include "platform/WindowMessages.h"
 #include "templates/ResDescTemplateItemsDesc.h"
 #include "templates/ResDescTemplates.h"
@@ -60,10 +71,12 @@
 #include "templates/TemplateItemsDesc.h"
 #include "templates/Templates.h"
 #include "translation/CommonKeys.h"
+#include "translation/LanguageCodes.h"
 #include "translation/LanguageLoader.h"
 #include "translation/ProgramKeys.h"
 #include "translation/forms/FormUtils.h"
 #include "varstatistics/BufferedStatistics.h"
+#include "varstatistics/StatisticsPreview.h"
 
 namespace Ombrix {
 
@@ -116,6 +129,7 @@ TMainForm::TMainForm(Components::TRegistryKey* RegistryKey) : QMainWindow(nullpt
     MRegistryKey = RegistryKey != nullptr ? RegistryKey->Key() : std::string(ProgramKey);
     CreateControls();
     ConnectExportActions();
+    BuildLanguageMenu();
     Translation::TranslateFormCommonAs(this, "COMMON_BUTTONS");
     Translation::TranslateFormCommon(this);
     Translation::TranslateForm(this);
@@ -140,6 +154,11 @@ TMainForm::TMainForm(Components::TRegistryKey* RegistryKey) : QMainWindow(nullpt
         MFormStateSaver = new Components::TFormStateSaver(this);
         MFormStateSaver->setObjectName("FormStateSaver");
         MFormStateSaver->SetKey(RegistryKey);
+        // A collapsed panel keeps the size it had when last open.
+        MFormStateSaver->OnCanSave = [this](Components::TFormStateSaver*, QObject* Component, bool& CanSave) {
+            if (Component == MDataViewSplitter && MVarInfoDDP->Hidden())
+                CanSave = false;
+        };
         MFormStateSaver->LoadState();
     }
 }
@@ -147,10 +166,20 @@ TMainForm::TMainForm(Components::TRegistryKey* RegistryKey) : QMainWindow(nullpt
 TMainForm::~TMainForm()
 {
     PALVORO_TRACE("TMainForm::~TMainForm");
+    // Children and the application signal while the widget base tears them down, after this
+    // window is gone: nothing of theirs may reach it any more.
+    QObject::disconnect(qApp, nullptr, this, nullptr);
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
+    MHTMLView->viewport()->removeEventFilter(this);
+    MDataView->removeEventFilter(this);
+    MStudyLangCB->OnCloseUp = nullptr;
+    MDataView->Model()->OnUnreadable = nullptr;
     if (MFormStateSaver != nullptr)
         MFormStateSaver->SaveState();
     MMessages.reset();
     MReopenList.reset();
+    ClearDataView();
     MNodeMap.Clear();
     MTemplates.reset();
     MResDescTemplates.reset();
@@ -188,8 +217,11 @@ void TMainForm::CreateControls()
     QAction* exportDC = NewAction("ExportDCAction", "Export Dublin Core...", "Export Dublin Core...", QKeySequence(), false);
     QAction* exportAllDC = NewAction("ExportAllDCAction", "Export all to Dublin Core...", "Export all to Dublin Core...",
                                      QKeySequence(), false);
-    QAction* copy = NewAction("CopyAction", "Copy", "Copy", QKeySequence("Ctrl+C"), false);
-    QAction* selectAll = NewAction("SelectAllAction", "Select All", "Select All", QKeySequence("Ctrl+A"), false);
+    QAction* copy = MCopyAction = NewAction("CopyAction", "Copy", "Copy", QKeySequence("Ctrl+C"), false);
+    QAction* selectAll = MSelectAllAction =
+        NewAction("SelectAllAction", "Select All", "Select All", QKeySequence("Ctrl+A"), false);
+    connect(copy, &QAction::triggered, this, [this] { CopyActionExecute(); });
+    connect(selectAll, &QAction::triggered, this, [this] { SelectAllActionExecute(); });
     MOpenAction->setIcon(ActionIcon("action-open"));
     copy->setIcon(ActionIcon("action-copy"));
     exportDataset->setIcon(ActionIcon("action-export-dataset"));
@@ -212,9 +244,13 @@ void TMainForm::CreateControls()
     MMainToolBar->addSeparator();
     MMainToolBar->addAction(exportDDI);
     MMainToolBar->addSeparator();
-    MStudyLangCB = new QComboBox(MMainToolBar);
+    MStudyLangCB = new TStudyLangComboBox(MMainToolBar);
     MStudyLangCB->setObjectName("StudyLangCB");
     MStudyLangCB->setFixedWidth(145);
+    MStudyLangCB->setEnabled(false);
+    // Every close of the list and every choice by keys or wheel applies the shown language.
+    MStudyLangCB->OnCloseUp = [this] { StudyLangCBCloseUp(); };
+    connect(MStudyLangCB, &QComboBox::activated, this, [this] { StudyLangCBCloseUp(); });
     MMainToolBar->addWidget(MStudyLangCB);
 
     QMenuBar* menu = menuBar();
@@ -230,19 +266,22 @@ void TMainForm::CreateControls()
     file->addAction(exportDDI);
     file->addAction(exportDC);
     file->addAction(exportAllDC);
-    QAction* languageSeparator = file->addSeparator();
-    languageSeparator->setObjectName("LanguageSeparatorMItem");
-    QMenu* language = file->addMenu("Language");
-    language->setObjectName("LanguageMItem");
-    // The Language menu comes with the language switch; until then it stays hidden.
-    language->menuAction()->setVisible(false);
-    languageSeparator->setVisible(false);
+    MLanguageSeparatorMItem = file->addSeparator();
+    MLanguageSeparatorMItem->setObjectName("LanguageSeparatorMItem");
+    MLanguageMItem = file->addMenu("Language");
+    MLanguageMItem->setObjectName("LanguageMItem");
     file->addSeparator()->setObjectName("N1");
     file->addAction(MExitAction);
-    QMenu* edit = menu->addMenu("&Edit");
+    QMenu* edit = MEditMItem = menu->addMenu("&Edit");
     edit->setObjectName("EditMItem");
     edit->addAction(copy);
     edit->addAction(selectAll);
+    connect(edit, &QMenu::aboutToShow, this, [this] { UpdateEditActions(); });
+    MEditPopupMenu = new QMenu(this);
+    MEditPopupMenu->setObjectName("EditPopupMenu");
+    MEditPopupMenu->addAction(copy);
+    MEditPopupMenu->addAction(selectAll);
+    connect(MEditPopupMenu, &QMenu::aboutToShow, this, [this] { UpdateEditActions(); });
     QMenu* help = menu->addMenu("&Help");
     help->setObjectName("HelpMItem");
     help->addAction(MAboutAction);
@@ -298,17 +337,20 @@ void TMainForm::CreateControls()
     MHTMLView = new QTextBrowser(MHTMLViewTab);
     MHTMLView->setObjectName("HTMLView");
     MHTMLView->setOpenLinks(false);
+    MHTMLView->viewport()->installEventFilter(this);
+    connect(MHTMLView, &QTextBrowser::anchorClicked, this, [this](const QUrl& Link) { HTMLViewHotSpotClick(Link); });
     htmlLayout->addWidget(MHTMLView);
-    MDataViewTab = new QWidget;
-    MDataViewTab->setObjectName("DataViewTab");
-    auto* dataLayout = new QVBoxLayout(MDataViewTab);
-    dataLayout->setContentsMargins(0, 0, 0, 0);
-    MDataView = new QTableView(MDataViewTab);
-    MDataView->setObjectName("DataView");
-    dataLayout->addWidget(MDataView);
+    CreateDataViewTab();
     MInfoPages->addTab(MHTMLViewTab, "HTMLViewTab");
     MInfoPages->addTab(MDataViewTab, "DataViewTab");
     MInfoPages->SetTabsVisible(false);
+    // Hidden tabs still answer Ctrl+Tab: any change but the dispatcher's is taken back.
+    connect(MInfoPages, &QTabWidget::currentChanged, this, [this] {
+        if (MActivePage != nullptr && MInfoPages->currentWidget() != MActivePage) {
+            const QSignalBlocker blocker(MInfoPages);
+            MInfoPages->setCurrentWidget(MActivePage);
+        }
+    });
     rightLayout->addWidget(MInfoPages);
     splitter->addWidget(left);
     splitter->addWidget(right);
@@ -318,6 +360,103 @@ void TMainForm::CreateControls()
 
     connect(MStudyView, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateInfoPanel(); });
     connect(MStudyView, &QTreeWidget::itemClicked, this, [this] { UpdateInfoPanel(); });
+    for (QTextBrowser* viewer : {MHTMLView, MVarStatsHTMLView, MVarDocHTMLView, MVarInfoHTMLView}) {
+        viewer->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(viewer, &QWidget::customContextMenuRequested, this, [this, viewer](const QPoint& Pos) {
+            viewer->setFocus(Qt::MouseFocusReason);
+            MEditPopupMenu->popup(viewer->viewport()->mapToGlobal(Pos));
+        });
+        connect(viewer, &QTextEdit::selectionChanged, this, [this] { UpdateEditActions(); });
+    }
+    connect(qApp, &QApplication::focusChanged, this, [this] { UpdateEditActions(); });
+}
+
+void TMainForm::CreateDataViewTab()
+{
+    MDataViewTab = new QWidget;
+    MDataViewTab->setObjectName("DataViewTab");
+    auto* dataLayout = new QVBoxLayout(MDataViewTab);
+    dataLayout->setContentsMargins(0, 0, 0, 0);
+    MDataViewSplitter = new QSplitter(Qt::Vertical, MDataViewTab);
+    MDataViewSplitter->setObjectName("DataViewSplitter");
+    MDataViewSplitter->setProperty("SizesLastPane", true);
+    MDataViewSplitter->setHandleWidth(3);
+    MDataViewSplitter->setChildrenCollapsible(false);
+    dataLayout->addWidget(MDataViewSplitter);
+
+    MDataView = new TDataGrid(MDataViewSplitter);
+    MDataView->setObjectName("DataView");
+    MDataView->Model()->OnUnreadable = [this](int VarIndex, const std::string& Error) {
+        ReportUnreadable(VarIndex, Error);
+    };
+    connect(MDataView->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& Current) {
+                // DataViewSelectCell: the row plays no part.
+                if (!MUpdatingDataView && Current.isValid())
+                    UpdateVarPanes(Current.column());
+            });
+    MViewLabelsBtn = new QToolButton(MDataView);
+    MViewLabelsBtn->setObjectName("ViewLabelsBtn");
+    MViewLabelsBtn->setToolTip("View Labels");
+    MViewLabelsBtn->setText("L");
+    MViewLabelsBtn->setCheckable(true);
+    MViewLabelsBtn->setChecked(true);
+    MViewLabelsBtn->setAutoRaise(true);
+    MViewLabelsBtn->setFocusPolicy(Qt::NoFocus);
+    MViewLabelsBtn->setFixedSize(18, 18);
+    connect(MViewLabelsBtn, &QToolButton::clicked, this, [this] { ViewLabelsBtnClick(); });
+    MDataView->installEventFilter(this);
+
+    MVarInfoDDP = new Components::TDropDownPanel(MDataViewSplitter);
+    MVarInfoDDP->setObjectName("VarInfoDDP");
+    MVarInfoDDP->SetDirection(Components::TDropDownPanel::drUp);
+    MVarInfoDDP->SetCaption("Variable Information");
+    MVarInfoDDP->ShowHintText = "Show";
+    MVarInfoDDP->HideHintText = "Hide";
+    MVarInfoDDP->SetArrowPosition(Components::TDropDownPanel::apLeft);
+    MVarInfoDDP->SetHeaderPosition(Components::TDropDownPanel::hpMoving);
+    MVarInfoDDP->SetMargin(5);
+    connect(MVarInfoDDP, &Components::TDropDownPanel::OnDropDown, this, [this] { VarInfoDDPDropDown(); });
+    connect(MVarInfoDDP, &Components::TDropDownPanel::OnHide, this, [this] { VarInfoDDPHide(); });
+    MVarInfoPages = new Components::TPageControlEx;
+    MVarInfoPages->setObjectName("VarInfoPages");
+    auto pane = [this](const char* TabName, const char* Caption, const char* ViewName) {
+        auto* tab = new QWidget;
+        tab->setObjectName(TabName);
+        auto* layout = new QVBoxLayout(tab);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* view = new QTextBrowser(tab);
+        view->setObjectName(ViewName);
+        // Pane links open nothing.
+        view->setOpenLinks(false);
+        view->setOpenExternalLinks(false);
+        layout->addWidget(view);
+        MVarInfoPages->addTab(tab, Caption);
+        return view;
+    };
+    MVarStatsHTMLView = pane("VarStatsTab", "Statistics", "VarStatsHTMLView");
+    MVarDocHTMLView = pane("VarDocTab", "Documentation", "VarDocHTMLView");
+    MVarInfoHTMLView = pane("VarInfoTab", "Information", "VarInfoHTMLView");
+    MVarInfoDDP->AddControl(MVarInfoPages);
+    MDataViewSplitter->addWidget(MDataView);
+    MDataViewSplitter->addWidget(MVarInfoDDP);
+    MDataViewSplitter->setStretchFactor(0, 1);
+    MDataViewSplitter->setStretchFactor(1, 0);
+    MDataViewSplitter->setSizes({300, 200});
+}
+
+bool TMainForm::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == MDataView && (Event->type() == QEvent::Resize || Event->type() == QEvent::Show)) {
+        // The labels button sits at the grid's top right corner.
+        const int frame = MDataView->frameWidth();
+        MViewLabelsBtn->move(MDataView->width() - frame - MViewLabelsBtn->width(), frame);
+        MViewLabelsBtn->raise();
+    } else if (Watched == MHTMLView->viewport() && Event->type() == QEvent::MouseButtonRelease) {
+        // The link's target as the page wrote it; the viewer's URL would be a parsed form.
+        MClickedAnchor = MHTMLView->anchorAt(static_cast<QMouseEvent*>(Event)->position().toPoint()).toStdString();
+    }
+    return QMainWindow::eventFilter(Watched, Event);
 }
 
 void TMainForm::SetPageBuilders(std::unique_ptr<Pages::APageBuilders> Builders) { MPageBuilders = std::move(Builders); }
@@ -409,7 +548,7 @@ bool TMainForm::OpenStudy(const FileUtils::TFileName& FileName)
         return false;
     }
     UpdateCaption();
-    MStudyLangCB->clear();
+    BuildStudyLangList();
     cursor.Restore();
     MReopenList->Add(FileName.GetFullName());
     return true;
@@ -417,6 +556,12 @@ bool TMainForm::OpenStudy(const FileUtils::TFileName& FileName)
 
 void TMainForm::ClearStudy()
 {
+    // Nothing may still read the study that goes.
+    ClearDataView();
+    ClearVarPanes();
+    MReportedVars.clear();
+    MStudyLangCB->clear();
+    MStudyLangCB->setEnabled(false);
     MStudyView->blockSignals(true);
     MStudyView->clear();
     MStudyView->blockSignals(false);
@@ -575,12 +720,13 @@ void TMainForm::UpdateInfoPanel()
     UpdateExportActions();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     MDataViewDatasetID = 0;
+    ClearDataView();
     QTreeWidgetItem* selected = MStudyView->currentItem();
     if (selected != nullptr && !selected->isSelected())
         selected = nullptr;
     const int id = selected != nullptr ? selected->data(0, Qt::UserRole).toInt() : 0;
     if (!MStudy || id == 0) {
-        MInfoPages->setCurrentWidget(MHTMLViewTab);
+        SetInfoPage(MHTMLViewTab);
         MHTMLView->clear();
         MTitleLabel->setText(QString());
         QApplication::restoreOverrideCursor();
@@ -592,8 +738,8 @@ void TMainForm::UpdateInfoPanel()
     if (kind == nkVariable) {
         MTitleLabel->setText(Q(Translation::GetLangDB().GetString(PK::DATA_VIEW)));
         MDataViewDatasetID = node.GetIntProperty(PropDatasetID);
-        // The grid fills itself for the variable once the data view is built.
-        MInfoPages->setCurrentWidget(MDataViewTab);
+        UpdateDataView(node.GetIntProperty(PropID));
+        SetInfoPage(MDataViewTab);
         QApplication::restoreOverrideCursor();
         return;
     }
@@ -601,7 +747,7 @@ void TMainForm::UpdateInfoPanel()
         MTitleLabel->setText(Q(Translation::GetLangDB().GetString(PK::DATASET_INFO)));
     else if (kind == nkVarGroup)
         MTitleLabel->setText(Q(Translation::GetLangDB().GetString(PK::VAR_GROUP_INFO)));
-    MInfoPages->setCurrentWidget(MHTMLViewTab);
+    SetInfoPage(MHTMLViewTab);
     try {
         switch (kind) {
         case nkFileDescGroup: UpdateFileDesc(); break;

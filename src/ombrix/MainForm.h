@@ -6,12 +6,15 @@
 #include <QMainWindow>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/NodeMap.h"
 #include "fileutils/FileName.h"
+#include "ombrix/StudyLangComboBox.h"
 #include "ombrix/tree/StudyTree.h"
 
 class QAction;
@@ -22,7 +25,10 @@ class QTextBrowser;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QComboBox;
+class QSplitter;
 class QToolBar;
+class QToolButton;
+class QUrl;
 
 namespace Palvoro {
 class TStudy;
@@ -48,6 +54,7 @@ namespace platform {
 class WindowMessages;
 }
 namespace Components {
+class TDropDownPanel;
 class TPageControlEx;
 class TRegistryKey;
 class TFormStateSaver;
@@ -56,6 +63,7 @@ class TFormStateSaver;
 namespace Ombrix {
 
 class TReopenList;
+class TDataGrid;
 
 class TMainForm : public QMainWindow {
     Q_OBJECT
@@ -97,6 +105,27 @@ public:
     QAction* ExportDDIAction() const { return MExportDDIAction; }
     QAction* ExportDCAction() const { return MExportDCAction; }
     QAction* ExportAllDCAction() const { return MExportAllDCAction; }
+    // The data tab: the grid for the dataset MDataViewDatasetID with VarID's column current.
+    void UpdateDataView(int VarID);
+    void FitDataColWidths();
+    // Makes Column (a variable index) the selected one and fills the three panes.
+    void UpdateVarPanes(int Column);
+    void ViewLabelsBtnClick();
+    void VarInfoDDPDropDown();
+    void VarInfoDDPHide();
+    // Copy and Select All serve the focused viewer only.
+    void CopyActionUpdate();
+    void CopyActionExecute();
+    void SelectAllActionUpdate();
+    void SelectAllActionExecute();
+    // Link: the viewer's form of the target; the page's own text of it is used where known.
+    void HTMLViewHotSpotClick(const QUrl& Link);
+    // Opens the target when it is safe to, else says it was not opened.
+    void OpenLink(const std::string& Target);
+    void BuildLanguageMenu();
+    void LanguageSelectorMenuItemClick(QAction* Item);
+    void BuildStudyLangList();
+    void StudyLangCBCloseUp();
 
     // For tests and the test mode: the page builders the dispatcher calls (owned by the window).
     void SetPageBuilders(std::unique_ptr<Pages::APageBuilders> Builders);
@@ -117,6 +146,21 @@ public:
     QAction* OpenAction() const { return MOpenAction; }
     QAction* ExitAction() const { return MExitAction; }
     QAction* AboutAction() const { return MAboutAction; }
+    QAction* CopyAction() const { return MCopyAction; }
+    QAction* SelectAllAction() const { return MSelectAllAction; }
+    TDataGrid* DataView() const { return MDataView; }
+    QToolButton* ViewLabelsBtn() const { return MViewLabelsBtn; }
+    QSplitter* DataViewSplitter() const { return MDataViewSplitter; }
+    Components::TDropDownPanel* VarInfoDDP() const { return MVarInfoDDP; }
+    QTextBrowser* VarStatsHTMLView() const { return MVarStatsHTMLView; }
+    QTextBrowser* VarDocHTMLView() const { return MVarDocHTMLView; }
+    QTextBrowser* VarInfoHTMLView() const { return MVarInfoHTMLView; }
+    QMenu* LanguageMItem() const { return MLanguageMItem; }
+    QAction* LanguageSeparatorMItem() const { return MLanguageSeparatorMItem; }
+    QComboBox* StudyLangCB() const { return MStudyLangCB; }
+    BufferedStatistics::TBufferedStatistics* Statistics() const { return MStatistics.get(); }
+    int SelectedVarColumn() const { return MSelectedVarColumn; }
+    bool ViewLabels() const { return MViewLabels; }
     // The stable process number the reopen message carries.
     static std::int64_t ProcessID();
 
@@ -124,12 +168,14 @@ protected:
     void closeEvent(QCloseEvent* Event) override;
     void dragEnterEvent(QDragEnterEvent* Event) override;
     void dropEvent(QDropEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     void CreateControls();
     void ConnectExportActions();
     // The mapped node of the selected tree node, or null.
     Utils::TMappedNode* SelectedMappedNode();
+    void CreateDataViewTab();
     QAction* NewAction(const char* Name, const char* Caption, const char* Hint, const QKeySequence& ShortCut,
                        bool Enabled);
     void LoadStudyTemplate();
@@ -137,6 +183,16 @@ private:
     void ShowTreeNodes(const std::vector<TStudyTreeNode>& Nodes, QTreeWidgetItem* Parent);
     void ClearStudy();
     void ShowPage(const std::string& Html);
+    // The only way the info pages change: the dispatcher's.
+    void SetInfoPage(QWidget* Page);
+    // The viewer that has the focus, when it is one of the four.
+    QTextBrowser* FocusedViewer() const;
+    void UpdateEditActions();
+    // VARIABLE_NOT_READABLE once per variable of the open study, shown after the current event.
+    void ReportUnreadable(int VarIndex, const std::string& Error);
+    void ShowVarPanes(int Column);
+    void ClearVarPanes();
+    void ClearDataView();
     void AboutActionExecute();
 
     // The page views.
@@ -167,7 +223,10 @@ private:
     int MDataViewDatasetID = 0;
     bool MViewLabels = true;
     bool MUpdatingDataView = false;
-    int MSelectedColumn = -1;
+    int MSelectedVarColumn = -1;
+    std::set<std::pair<int, int>> MReportedVars;
+    QWidget* MActivePage = nullptr;
+    std::string MClickedAnchor;
 
     std::unique_ptr<Pages::APageBuilders> MPageBuilders;
     std::unique_ptr<platform::WindowMessages> MMessages;
@@ -175,14 +234,27 @@ private:
     std::string MRegistryKey;
 
     QToolBar* MMainToolBar = nullptr;
-    QComboBox* MStudyLangCB = nullptr;
+    TStudyLangComboBox* MStudyLangCB = nullptr;
     QTreeWidget* MStudyView = nullptr;
     QLabel* MTitleLabel = nullptr;
     Components::TPageControlEx* MInfoPages = nullptr;
     QWidget* MHTMLViewTab = nullptr;
     QWidget* MDataViewTab = nullptr;
     QTextBrowser* MHTMLView = nullptr;
-    QTableView* MDataView = nullptr;
+    TDataGrid* MDataView = nullptr;
+    QToolButton* MViewLabelsBtn = nullptr;
+    QSplitter* MDataViewSplitter = nullptr;
+    Components::TDropDownPanel* MVarInfoDDP = nullptr;
+    Components::TPageControlEx* MVarInfoPages = nullptr;
+    QTextBrowser* MVarStatsHTMLView = nullptr;
+    QTextBrowser* MVarDocHTMLView = nullptr;
+    QTextBrowser* MVarInfoHTMLView = nullptr;
+    QMenu* MEditPopupMenu = nullptr;
+    QMenu* MEditMItem = nullptr;
+    QMenu* MLanguageMItem = nullptr;
+    QAction* MLanguageSeparatorMItem = nullptr;
+    QAction* MCopyAction = nullptr;
+    QAction* MSelectAllAction = nullptr;
     QMenu* MReopenMItem = nullptr;
     QAction* MOpenAction = nullptr;
     QAction* MExitAction = nullptr;

@@ -9,9 +9,44 @@
 
 namespace platform {
 
-bool OpenDocument(const std::string& FileName)
+namespace {
+
+TDocumentOpener& Opener()
 {
-    const QUrl url = QUrl::fromLocalFile(QString::fromUtf8(FileName.data(), static_cast<qsizetype>(FileName.size())));
+    static TDocumentOpener opener;
+    return opener;
+}
+
+// A scheme of two letters at least, so that "C:\..." stays a file name.
+bool HasScheme(const std::string& Target)
+{
+    const std::size_t colon = Target.find(':');
+    if (colon == std::string::npos || colon < 2)
+        return false;
+    for (std::size_t i = 0; i < colon; ++i) {
+        const char c = Target[i];
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!letter && (i == 0 || !((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.')))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TDocumentOpener SetDocumentOpener(TDocumentOpener Value)
+{
+    TDocumentOpener previous = std::move(Opener());
+    Opener() = std::move(Value);
+    return previous;
+}
+
+bool OpenDocument(const std::string& Target)
+{
+    if (Opener())
+        return Opener()(Target);
+    const QString text = QString::fromUtf8(Target.data(), static_cast<qsizetype>(Target.size()));
+    const QUrl url = HasScheme(Target) ? QUrl(text) : QUrl::fromLocalFile(text);
     const char* log = std::getenv("PALVORO_OPEN_URL_LOG");
     if (log && *log) {
         std::ofstream out(log, std::ios::binary | std::ios::app);

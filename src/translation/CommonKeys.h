@@ -54,6 +54,9 @@
     X(REOPEN_LIST_STUDY_NOT_FOUND, Message, "%s", "")            \
     X(INVALID_STUDY_TEMPLATE, Message, "%s", "")                 \
     X(INVALID_RESDESC_TEMPLATE, Message, "%s", "")               \
+    /* data tab and page links */                                \
+    X(VARIABLE_NOT_READABLE, Message, "%s1 %s2", "")             \
+    X(LINK_NOT_OPENED, Message, "%s", "")                        \
     /* start-up */                                               \
     X(INVALID_SCREEN_SIZE, Message, "%s %width %height", "%s")   \
     /* exports */                                                \

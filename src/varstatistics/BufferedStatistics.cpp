@@ -26,6 +26,14 @@ public:
         return MCache.find(Study->GetStudyFileName())->second.find(VarID)->second;
     }
 
+    std::int32_t CountedVariables() const
+    {
+        std::size_t count = 0;
+        for (const auto& [file, variables] : MCache)
+            count += variables.size();
+        return static_cast<std::int32_t>(count);
+    }
+
 private:
     void UpdateStatistics(Memory::TSafePointer<Palvoro::TStudy> Study, int VarID)
     {
@@ -67,6 +75,8 @@ const Statistics::TStatistics& TBufferedStatistics::GetStatistics(Memory::TSafeP
 {
     return MImpl->GetStatistics(Study, VarID);
 }
+
+std::int32_t TBufferedStatistics::CountedVariables() const { return MImpl->CountedVariables(); }
 
 void CalculateWeights(Memory::TSafePointer<Palvoro::TStudy> Study, const std::set<std::int32_t>& WeightVars,
                       Containers::TVector<double>& Weights)

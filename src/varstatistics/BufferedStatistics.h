@@ -27,6 +27,8 @@ public:
     // reference stays valid as long as the cache lives. An ID the study does not hold is the
     // study's internal error, and nothing is stored for it. The cache keeps no study handle.
     const Statistics::TStatistics& GetStatistics(Memory::TSafePointer<Palvoro::TStudy> Study, int VarID);
+    // How many variables have been counted so far (each once).
+    std::int32_t CountedVariables() const;
 
 private:
     std::unique_ptr<TBufferedStatisticsImpl> MImpl;

@@ -67,6 +67,10 @@ public:
     using EXPORT::MSelectedNames;
     using EXPORT::MCaseSelection;
     using EXPORT::MakeValidVariableNames;
+    using EXPORT::MVariableKinds;
+    using EXPORT::MNewVariables;
+    using EXPORT::MRecodes;
+    using EXPORT::MCondAssignments;
 
 protected:
     std::int32_t Step(const std::string& Text, const std::string& Name)

@@ -21,3 +21,17 @@ if(XVFB_RUN)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PALVORO_XVFB_RUNS=1"
     RESOURCE_LOCK xvfb LABELS pictures TIMEOUT 240)
 endif()
+
+# The grid's number texts once more under a Norwegian LC_NUMERIC (skipped where it is missing).
+add_test(NAME ombrix_grid_nb_NO COMMAND test_ombrix --gtest_filter=DataGridTest.CellTexts*)
+set_tests_properties(ombrix_grid_nb_NO PROPERTIES
+  ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=;LC_NUMERIC=nb_NO.UTF-8")
+
+# The data tab's picture on a real X screen, one xvfb at a time.
+if(XVFB_RUN)
+  add_test(NAME ombrix_grid_picture
+    COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:test_ombrix> --gtest_filter=DataGridPicture.*)
+  set_tests_properties(ombrix_grid_picture PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/components/lsan.supp"
+    RESOURCE_LOCK xvfb LABELS pictures TIMEOUT 120)
+endif()

@@ -9,7 +9,10 @@
 #include "fileutils/FileUtils.h"
 #include "metaexport/DDIDocGenerator.h"
 #include "metaexport/DublinCoreExport.h"
+#include "palvoro/container/Dataset.h"
 #include "palvoro/container/Study.h"
+#include "palvoro/descriptions/FileDescription.h"
+#include "palvoroconvert/JovstatExport.h"
 #include "palvoro/resources/ExternalResources.h"
 #include "palvoro/resources/impl/ExternalResourcesImpl.h"
 
@@ -17,6 +20,7 @@ namespace StudyExport {
 
 const char* const HelpText = R"(Usage: study-export STUDY --ddi OUT [--lang CODE] [--brief] [--no-indent] [--file-id-on-filename] [--replace]
        study-export STUDY --dc OUT [--resource K] [--lang CODE] [--replace]
+       study-export STUDY --dataset ID|NAME --convert FILE [--lang CODE] [--replace]
 Opens STUDY read-only and writes one export of it, as the browser's export actions do:
   --ddi OUT               the DDI 1.2.2 codebook (XML); data files are named with the
                           extension Jovstat
@@ -27,7 +31,12 @@ Opens STUDY read-only and writes one export of it, as the browser's export actio
   --no-indent             no indentation (line breaks stay)
   --file-id-on-filename   a data file's ID goes on fileName instead of fileDscr
   --replace               replace OUT when it exists (else an existing OUT is refused)
-Exit status 0 when the file was written; 1 with the reason on standard error.
+  --dataset ID|NAME       the dataset to export: its identifier, or its name as study-dump
+                          prints it
+  --convert FILE          only the statistics dataset the dataset exports run over: the
+                          dataset's data and metadata in the study language (--lang)
+Exit status 0 when the file was written; 1 with the reason on standard error. For a dataset
+export, 2 when the command line cannot be read or the study or the dataset is refused.
 )";
 
 std::string ParseOptions(const std::vector<std::string>& Arguments, TOptions& Options)
@@ -49,6 +58,10 @@ std::string ParseOptions(const std::vector<std::string>& Arguments, TOptions& Op
             error = kind(TOptions::DDI_CODEBOOK);
         else if (arg == "--dc")
             error = kind(TOptions::DUBLIN_CORE);
+        else if (arg == "--convert")
+            error = kind(TOptions::DATASET_CONVERT);
+        else if (arg == "--dataset" && hasValue)
+            Options.Dataset = Arguments[++i];
         else if (arg == "--lang" && hasValue)
             Options.Language = Arguments[++i];
         else if (arg == "--resource" && hasValue) {
@@ -74,7 +87,12 @@ std::string ParseOptions(const std::vector<std::string>& Arguments, TOptions& Op
     if (Options.Study.empty())
         return "No study named.";
     if (Options.Kind == TOptions::NONE)
-        return "No export asked for (--ddi or --dc).";
+        return "No export asked for (--ddi, --dc or --convert).";
+    if ((Options.Kind == TOptions::DATASET_CONVERT) != !Options.Dataset.empty())
+        return Options.Dataset.empty() ? "--convert needs --dataset." : "--dataset belongs to a dataset export.";
+    if (Options.Kind == TOptions::DATASET_CONVERT && (Options.Resource >= 0 || Options.Brief || Options.NoIndent ||
+                                                      Options.FileIDOnFileName))
+        return "--resource, --brief, --no-indent and --file-id-on-filename do not belong to a dataset export.";
     if (Options.Kind == TOptions::DDI_CODEBOOK && Options.Resource >= 0)
         return "--resource belongs to --dc.";
     if (Options.Kind == TOptions::DUBLIN_CORE && (Options.Brief || Options.NoIndent || Options.FileIDOnFileName))
@@ -82,7 +100,28 @@ std::string ParseOptions(const std::vector<std::string>& Arguments, TOptions& Op
     return std::string();
 }
 
+int UsageStatus(const std::vector<std::string>& Arguments)
+{
+    for (const std::string& argument : Arguments)
+        if (argument == "--dataset" || argument == "--convert")
+            return 2;
+    return 1;
+}
+
 namespace {
+
+// The identifier of the dataset Text names: an identifier the study holds, else the first
+// dataset whose file description bears that name; -1 when none.
+int FindDataset(const Palvoro::TStudy& Study, const std::string& Text)
+{
+    int id = 0;
+    if (TypeConversion::TryFromString(Text, id) && Study.ContainsDataset(id))
+        return id;
+    for (int i = 0; i < Study.DatasetCount(); ++i)
+        if (Study.GetDatasetAtIndex(i).GetFileDescription().GetFileName() == Text)
+            return Study.GetDatasetAtIndex(i).GetID();
+    return -1;
+}
 
 // The study behind the browser's open checks, or null with the reason in Error.
 std::unique_ptr<Palvoro::TStudy> OpenStudy(const std::string& FileName, std::string& Error)
@@ -99,6 +138,22 @@ std::unique_ptr<Palvoro::TStudy> OpenStudy(const std::string& FileName, std::str
         return nullptr;
     }
     return std::make_unique<TStudy>(name, true);
+}
+
+// A dataset export: 0 written, 1 failed with the message on Err.
+int ExportDataset(Palvoro::TStudy& Study, int DatasetID, const TOptions& Options, const FileUtils::TFileName& Output,
+                  std::ostream& Err)
+{
+    Memory::TShared<Progress::TProgress> progress(new Progress::TProgress);
+    switch (PalvoroConvert::ConvertDataset(Study, DatasetID, Output, progress)) {
+    case PalvoroConvert::TConversionResult::WRITTEN: return 0;
+    case PalvoroConvert::TConversionResult::NAME_TAKEN:
+        Err << "The file '" << Options.Output << "' appeared while the dataset was being written.\n";
+        return 1;
+    case PalvoroConvert::TConversionResult::OUT_OF_DISK_SPACE: break;
+    }
+    Err << "Not enough free disk space for '" << Options.Output << "'.\n";
+    return 1;
 }
 
 void Export(Palvoro::TStudy& Study, const TOptions& Options, const FileUtils::TFileName& Output)
@@ -124,15 +179,17 @@ int Run(const TOptions& Options, std::ostream& Err)
 {
     try {
         std::string error;
+        const bool datasetExport = Options.Kind == TOptions::DATASET_CONVERT;
+        const int refused = datasetExport ? 2 : 1;
         const std::unique_ptr<Palvoro::TStudy> study = OpenStudy(Options.Study, error);
         if (!study) {
             Err << error << "\n";
-            return 1;
+            return refused;
         }
         if (!Options.Language.empty()) {
             if (!study->ContainsLang(Options.Language)) {
                 Err << "The study has no language '" << Options.Language << "'.\n";
-                return 1;
+                return refused;
             }
             study->SetActiveLang(Options.Language);
         }
@@ -140,6 +197,11 @@ int Run(const TOptions& Options, std::ostream& Err)
             Err << "The study has no resource definition " << Options.Resource << " (it has "
                 << study->GetExternalResources().ExtResDefCount() << ").\n";
             return 1;
+        }
+        const int datasetID = datasetExport ? FindDataset(*study, Options.Dataset) : -1;
+        if (datasetExport && datasetID < 0) {
+            Err << "The study has no dataset '" << Options.Dataset << "'.\n";
+            return 2;
         }
         const FileUtils::TFileName output(Options.Output);
         if (FileUtils::FileExists(output)) {
@@ -152,6 +214,8 @@ int Run(const TOptions& Options, std::ostream& Err)
                 return 1;
             }
         }
+        if (datasetExport)
+            return ExportDataset(*study, datasetID, Options, output, Err);
         Export(*study, Options, output);
     } catch (const std::exception& exception) {
         Err << exception.what() << "\n";

@@ -11,7 +11,7 @@ extern const char* const HelpText;
 // What the command line asks for. Each export names its output with its own option; further
 // exports join as further kinds.
 struct TOptions {
-    enum TKind { NONE, DDI_CODEBOOK, DUBLIN_CORE };
+    enum TKind { NONE, DDI_CODEBOOK, DUBLIN_CORE, DATASET_CONVERT };
     std::string Study;
     TKind Kind = NONE;
     std::string Output;
@@ -22,12 +22,18 @@ struct TOptions {
     bool Replace = false;
     // The resource definition to export alone, as study-dump --extres numbers them; -1: all.
     int Resource = -1;
+    // The dataset of a dataset export: its identifier or its file description's name.
+    std::string Dataset;
 };
+
+// The exit status of a command line that cannot be read: 2 for a dataset export, else 1.
+int UsageStatus(const std::vector<std::string>& Arguments);
 
 // Empty when Arguments (without the program name) make a complete command, else the message.
 std::string ParseOptions(const std::vector<std::string>& Arguments, TOptions& Options);
 
-// 0 when the export was written; 1 with the message on Err otherwise.
+// 0 when the export was written; 1 with the message on Err otherwise; for a dataset export 2
+// when the study or the dataset is refused.
 int Run(const TOptions& Options, std::ostream& Err);
 
 } // namespace StudyExport

@@ -16,7 +16,7 @@ int main(int argc, char** argv)
     StudyExport::TOptions options;
     if (const std::string error = StudyExport::ParseOptions(arguments, options); !error.empty()) {
         std::cerr << error << "\n" << StudyExport::HelpText;
-        return 1;
+        return StudyExport::UsageStatus(arguments);
     }
     return StudyExport::Run(options, std::cerr);
 }

@@ -1,0 +1,284 @@
+#include "ombrix/DataView.h"
+
+#include <QKeyEvent>
+#include <QLocale>
+#include <QPainter>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "core/TypeConversion.h"
+#include "core/Unicode.h"
+#include "fileutils/BlockManager.h"
+#include "fileutils/File.h"
+#include "palvoro/container/Dataset.h"
+#include "palvoro/container/Exceptions.h"
+#include "palvoro/extinfo/MissingValues.h"
+#include "palvoro/variables/Categories.h"
+#include "palvoro/variables/Category.h"
+#include "palvoro/variables/DateVar.h"
+#include "palvoro/variables/DynamicStringVar.h"
+#include "palvoro/variables/FixedStringVar.h"
+#include "palvoro/variables/NumericVar.h"
+
+namespace Ombrix {
+
+namespace {
+
+QString FromUtf8(const std::string& Text) { return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())); }
+
+// A cell holds one line: every line break shows as a blank.
+QString OneLine(QString Text)
+{
+    for (QChar& c : Text)
+        if (c == u'\n' || c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u' ';
+    return Text;
+}
+
+// The user's decimal separator; only it is taken from the settings (no grouping, no other minus).
+const std::string& DecimalPoint()
+{
+    static const std::string point = QLocale::system().decimalPoint().toStdString();
+    return point;
+}
+
+// Whole values of an integer storage: truncated toward zero where a 64-bit integer holds them.
+std::string IntegerText(double Value)
+{
+    if (!(Value >= -9223372036854775808.0 && Value < 9223372036854775808.0))
+        return TypeConversion::DoubleToString(Value);
+    return std::to_string(static_cast<std::int64_t>(Value));
+}
+
+TCellText Left(const std::string& Utf8) { return {OneLine(FromUtf8(Utf8)), Qt::AlignLeft}; }
+TCellText Right(const std::string& Text) { return {FromUtf8(Text), Qt::AlignRight}; }
+
+} // namespace
+
+std::string FixedDecimalsText(double Value, int Decimals, const std::string& Point)
+{
+    if (!std::isfinite(Value) || std::fabs(Value) >= 1e15)
+        return TypeConversion::DoubleToString(Value);
+    Decimals = std::clamp(Decimals, 0, 20);
+    char buffer[96];
+    // The decimals that 15 significant digits carry at this magnitude.
+    auto scientific = std::to_chars(buffer, buffer + sizeof buffer, Value, std::chars_format::scientific, 14);
+    const char* e = std::find(buffer, scientific.ptr, 'e');
+    const int exponent = e != scientific.ptr ? std::atoi(e + 1) : 0;
+    const int carried = std::max(0, 14 - exponent);
+    const int written = std::min(Decimals, carried);
+    auto fixed = std::to_chars(buffer, buffer + sizeof buffer, Value, std::chars_format::fixed, written);
+    std::string text(buffer, fixed.ptr);
+    if (Decimals > written) {
+        if (written == 0)
+            text += '.';
+        text.append(static_cast<std::size_t>(Decimals - written), '0');
+    }
+    if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos)
+        text.erase(0, 1);
+    if (const std::size_t dot = text.find('.'); dot != std::string::npos)
+        text.replace(dot, 1, Point);
+    return text;
+}
+
+QString VariableHeaderText(const Palvoro::TDataset& Dataset, int VarIndex)
+{
+    return "v" + QString::number(VarIndex + 1) + " - " + FromUtf8(Dataset.GetVarAtIndex(VarIndex).GetName());
+}
+
+TCellText GetCellText(const Palvoro::TDataset& Dataset, int VarIndex, int Case, bool ViewLabels)
+{
+    switch (Dataset.GetVarAtIndex(VarIndex).GetType()) {
+    case Palvoro::TVariable::DYNAMIC_STRING:
+        return Left(Dataset.GetDynamicStringVarAtIndex(VarIndex).GetData(Case));
+    case Palvoro::TVariable::FIXED_STRING: {
+        const Palvoro::TFixedStringVar& variable = Dataset.GetFixedStringVarAtIndex(VarIndex);
+        // Stored in the ANSI page; categories hold the UTF-8 form, as the statistics match them.
+        const std::string value = Unicode::AnsiToUTF8(variable.GetData(Case));
+        if (ViewLabels) {
+            const Palvoro::TCategories& categories = variable.GetCategories();
+            if (categories.Contains(value))
+                return Left(categories.Get(value).GetLabel());
+        }
+        return Left(value);
+    }
+    case Palvoro::TVariable::DATE:
+        return Left(Dataset.GetDateVarAtIndex(VarIndex).GetData(Case).ToString());
+    default: break;
+    }
+    const Palvoro::TNumericVar& variable = Dataset.GetNumericVarAtIndex(VarIndex);
+    const double value = variable.GetData(Case);
+    if (Palvoro::IsSysMissing(value))
+        return {QStringLiteral("*"), Qt::AlignHCenter};
+    if (ViewLabels) {
+        const Palvoro::TCategories& categories = variable.GetCategories();
+        if (categories.Contains(value))
+            return Left(categories.Get(value).GetLabel());
+    }
+    if (variable.GetDataType() != Palvoro::TNumericVar::DOUBLE)
+        return Right(IntegerText(value));
+    const std::int32_t decimals = variable.GetDecimals();
+    if (Palvoro::IsMissingInt(decimals))
+        return Right(TypeConversion::DoubleToString(value));
+    return Right(FixedDecimalsText(value, decimals, DecimalPoint()));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TDataViewModel::TDataViewModel(QObject* Parent) : QAbstractTableModel(Parent) {}
+
+void TDataViewModel::SetDataset(const Palvoro::TDataset* Dataset)
+{
+    beginResetModel();
+    MDataset = Dataset;
+    MCaseCount = Dataset != nullptr ? Dataset->CaseCount() : 0;
+    MVarCount = Dataset != nullptr ? Dataset->VarCount() : 0;
+    endResetModel();
+}
+
+TCellText TDataViewModel::Cell(int Row, int Column) const
+{
+    if (MDataset == nullptr || Row < 0 || Row >= MCaseCount || Column < 0 || Column >= MVarCount)
+        return {};
+    ++MFetchCount;
+    std::string error;
+    try {
+        return GetCellText(*MDataset, Column, Row, MViewLabels);
+    } catch (const Palvoro::EInvalidFile& e) {
+        error = e.what();
+    } catch (const FileUtils::EFileError& e) {
+        error = e.what();
+    } catch (const FileUtils::EBlockManagerError& e) {
+        error = e.what();
+    }
+    if (OnUnreadable)
+        OnUnreadable(Column, error);
+    return {};
+}
+
+int TDataViewModel::rowCount(const QModelIndex& Parent) const
+{
+    if (Parent.isValid() || MDataset == nullptr)
+        return 0;
+    // A dataset without cases still shows one empty row under its header.
+    return std::max(MCaseCount, 1);
+}
+
+int TDataViewModel::columnCount(const QModelIndex& Parent) const
+{
+    return Parent.isValid() || MDataset == nullptr ? 0 : MVarCount;
+}
+
+QVariant TDataViewModel::data(const QModelIndex& Index, int Role) const
+{
+    if (Role != CellRole || !Index.isValid())
+        return {};
+    return QVariant::fromValue(Cell(Index.row(), Index.column()));
+}
+
+QVariant TDataViewModel::headerData(int Section, Qt::Orientation Orientation, int Role) const
+{
+    if (Role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    if (Role != Qt::DisplayRole || MDataset == nullptr)
+        return {};
+    if (Orientation == Qt::Vertical)
+        return MCaseCount > 0 ? QVariant(QString::number(Section + 1)) : QVariant(QString());
+    if (Section < 0 || Section >= MVarCount)
+        return {};
+    try {
+        return VariableHeaderText(*MDataset, Section);
+    } catch (const Palvoro::EInvalidFile&) {
+        return QString();
+    }
+}
+
+Qt::ItemFlags TDataViewModel::flags(const QModelIndex& Index) const
+{
+    return Index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void DrawInvertedFrame(QPainter& Painter, const QRect& Rect)
+{
+    Painter.save();
+    Painter.setCompositionMode(QPainter::CompositionMode_Difference);
+    Painter.fillRect(Rect, Qt::white);
+    Painter.restore();
+}
+
+void TDataViewDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const
+{
+    const TCellText cell = Index.data(TDataViewModel::CellRole).value<TCellText>();
+    Painter->save();
+    // The current cell looks like any other: no focus, no highlight.
+    Painter->fillRect(Option.rect, Option.palette.base());
+    Painter->setClipRect(Option.rect);
+    Painter->setFont(Option.font);
+    Painter->setPen(Option.palette.color(QPalette::Text));
+    QRect text = Option.rect;
+    if (cell.Alignment & Qt::AlignLeft)
+        text.setLeft(text.left() + 4);
+    else if (cell.Alignment & Qt::AlignRight)
+        text.setRight(text.right() - 4);
+    Painter->drawText(text, static_cast<int>(cell.Alignment | Qt::AlignVCenter) | Qt::TextSingleLine, cell.Text);
+    Painter->restore();
+    const auto* model = qobject_cast<const TDataViewModel*>(Index.model());
+    if (model != nullptr && Index.column() == model->SelectedColumn())
+        DrawInvertedFrame(*Painter, Option.rect);
+}
+
+QSize TDataViewDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const { return {50, 18}; }
+
+void TDataViewHeader::paintSection(QPainter* Painter, const QRect& Rect, int LogicalIndex) const
+{
+    Painter->save();
+    QHeaderView::paintSection(Painter, Rect, LogicalIndex);
+    Painter->restore();
+    const auto* grid = qobject_cast<const TDataViewModel*>(model());
+    if (orientation() == Qt::Horizontal && grid != nullptr && LogicalIndex == grid->SelectedColumn())
+        DrawInvertedFrame(*Painter, Rect);
+}
+
+TDataGrid::TDataGrid(QWidget* Parent) : QTableView(Parent), MModel(new TDataViewModel(this))
+{
+    setHorizontalHeader(new TDataViewHeader(Qt::Horizontal, this));
+    setModel(MModel);
+    setItemDelegate(new TDataViewDelegate(this));
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setTabKeyNavigation(false);
+    QHeaderView* rows = verticalHeader();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setMinimumSectionSize(1);
+    rows->setDefaultSectionSize(18);
+    rows->setSectionsClickable(false);
+    QHeaderView* columns = horizontalHeader();
+    columns->setSectionResizeMode(QHeaderView::Interactive);
+    columns->setDefaultSectionSize(64);
+    columns->setMinimumSectionSize(1);
+    columns->setSectionsClickable(false);
+    columns->setHighlightSections(false);
+    columns->setDefaultAlignment(Qt::AlignCenter);
+    // Widths come from the headers and labels only: a divider's double click measures nothing.
+    disconnect(columns, &QHeaderView::sectionHandleDoubleClicked, this, nullptr);
+    disconnect(rows, &QHeaderView::sectionHandleDoubleClicked, this, nullptr);
+}
+
+void TDataGrid::keyPressEvent(QKeyEvent* Event)
+{
+    // Copying belongs to the window's Copy action, which the grid does not serve.
+    if (Event->matches(QKeySequence::Copy)) {
+        Event->ignore();
+        return;
+    }
+    QTableView::keyPressEvent(Event);
+}
+
+} // namespace Ombrix

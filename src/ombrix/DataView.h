@@ -1,0 +1,114 @@
+#pragma once
+// The data grid of the main window: a table model over one dataset of the open study that reads
+// a value only when its cell is painted, the delegate that paints it, and the grid and header
+// views around them. Model column k is the variable at index k, model row r case r; the headers
+// show "v1 - NAME" and the case numbers.
+#include <QHeaderView>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace Palvoro {
+class TDataset;
+}
+
+namespace Ombrix {
+
+// The text of one cell and where it sits.
+struct TCellText {
+    QString Text;
+    Qt::Alignment Alignment = Qt::AlignLeft;
+};
+
+// The cell of case Case of the variable at VarIndex: category labels (with ViewLabels), value
+// texts by kind, one line. Model errors pass to the caller.
+TCellText GetCellText(const Palvoro::TDataset& Dataset, int VarIndex, int Case, bool ViewLabels);
+// The fixed-point text of a double with Decimals decimals: at most 15 significant digits, then
+// zeros to exactly Decimals; the point is DecimalPoint. Magnitudes from 10^15 on, and values that
+// are no numbers, in the shortest general form.
+std::string FixedDecimalsText(double Value, int Decimals, const std::string& DecimalPoint = ".");
+// "v" + (VarIndex + 1) + " - " + the name.
+QString VariableHeaderText(const Palvoro::TDataset& Dataset, int VarIndex);
+
+class TDataViewModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    // The role whose value (a TCellText) is the only read of a cell.
+    static constexpr int CellRole = Qt::UserRole + 1;
+    // Called for an unreadable cell: the variable's index and the error text.
+    using TUnreadable = std::function<void(int VarIndex, const std::string& Error)>;
+
+    explicit TDataViewModel(QObject* Parent = nullptr);
+
+    // Null empties the model; the dataset must outlive its use here.
+    void SetDataset(const Palvoro::TDataset* Dataset);
+    const Palvoro::TDataset* Dataset() const { return MDataset; }
+    void SetViewLabels(bool Value) { MViewLabels = Value; }
+    bool ViewLabels() const { return MViewLabels; }
+    void SetSelectedColumn(int Column) { MSelectedColumn = Column; }
+    int SelectedColumn() const { return MSelectedColumn; }
+    TUnreadable OnUnreadable;
+
+    // Cells read since construction.
+    std::int64_t FetchCount() const { return MFetchCount; }
+    // The cell, read now (one fetch).
+    TCellText Cell(int Row, int Column) const;
+
+    int rowCount(const QModelIndex& Parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& Parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& Index, int Role = Qt::DisplayRole) const override;
+    QVariant headerData(int Section, Qt::Orientation Orientation, int Role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& Index) const override;
+
+private:
+    const Palvoro::TDataset* MDataset = nullptr;
+    int MCaseCount = 0;
+    int MVarCount = 0;
+    bool MViewLabels = true;
+    int MSelectedColumn = -1;
+    mutable std::int64_t MFetchCount = 0;
+};
+
+// Paints a cell from one fetch: one clipped line 4 pixels in from its side, the selected column
+// inverted. Sizes are never measured from cells.
+class TDataViewDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit TDataViewDelegate(QObject* Parent = nullptr) : QStyledItemDelegate(Parent) {}
+    void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
+};
+
+// The column header: the selected column's cell inverted like its cells.
+class TDataViewHeader : public QHeaderView {
+    Q_OBJECT
+public:
+    explicit TDataViewHeader(Qt::Orientation Orientation, QWidget* Parent = nullptr) : QHeaderView(Orientation, Parent) {}
+
+protected:
+    void paintSection(QPainter* Painter, const QRect& Rect, int LogicalIndex) const override;
+};
+
+// The grid: rows of 18 pixels, widths set from outside only, no selection, no copy of its own.
+class TDataGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit TDataGrid(QWidget* Parent = nullptr);
+    TDataViewModel* Model() const { return MModel; }
+
+protected:
+    void keyPressEvent(QKeyEvent* Event) override;
+
+private:
+    TDataViewModel* MModel;
+};
+
+// Fills the rectangle white in difference mode: what lies under it shows inverted.
+void DrawInvertedFrame(QPainter& Painter, const QRect& Rect);
+
+} // namespace Ombrix
+
+Q_DECLARE_METATYPE(Ombrix::TCellText)

@@ -1,0 +1,227 @@
+// The main window's data tab: the grid over one dataset, its column widths, the three variable
+// panes and the collapsible panel that holds them.
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QSplitter>
+#include <QTextBrowser>
+#include <QToolButton>
+
+#include "components/DropDownPanel.h"
+#include "core/MessageBoxes.h"
+#include "core/StringUtils.h"
+#include "core/Tracker.h"
+#include "fileutils/BlockManager.h"
+#include "fileutils/File.h"
+#include "ombrix/DataView.h"
+#include "ombrix/MainForm.h"
+#include "pages/PageHelpers.h"
+#include "pages/VarPages.h"
+#include "palvoro/container/Dataset.h"
+#include "palvoro/container/Exceptions.h"
+#include "palvoro/container/Study.h"
+#include "palvoro/variables/Categories.h"
+#include "palvoro/variables/Category.h"
+#include "palvoro/variables/FixedStringVar.h"
+#include "palvoro/variables/NumericVar.h"
+#include "translation/CommonKeys.h"
+#include "translation/LanguageLoader.h"
+#include "varstatistics/BufferedStatistics.h"
+#include "varstatistics/StatisticsPreview.h"
+
+namespace Ombrix {
+
+namespace CK = Translation::Keys::Common;
+
+namespace {
+
+QString Q(const std::string& Text) { return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())); }
+
+// Runs Work; a damaged study or a failed read becomes its error text.
+template <typename F>
+bool Readable(F&& Work, std::string& Error)
+{
+    try {
+        Work();
+        return true;
+    } catch (const Palvoro::EInvalidFile& e) {
+        Error = e.what();
+    } catch (const FileUtils::EFileError& e) {
+        Error = e.what();
+    } catch (const FileUtils::EBlockManagerError& e) {
+        Error = e.what();
+    }
+    return false;
+}
+
+class TWaitCursor {
+public:
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+} // namespace
+
+void TMainForm::ClearDataView()
+{
+    if (MDataView != nullptr)
+        MDataView->Model()->SetDataset(nullptr);
+}
+
+void TMainForm::ClearVarPanes()
+{
+    MVarInfoHTMLView->clear();
+    MVarDocHTMLView->clear();
+    MVarStatsHTMLView->clear();
+}
+
+void TMainForm::UpdateDataView(int VarID)
+{
+    PALVORO_TRACE("TMainForm::UpdateDataView");
+    struct TUpdating {
+        bool& Flag;
+        explicit TUpdating(bool& Value) : Flag(Value) { Flag = true; }
+        ~TUpdating() { Flag = false; }
+    };
+    int column = -1;
+    std::string error;
+    const bool read = Readable(
+        [&] {
+            const TUpdating updating(MUpdatingDataView);
+            const Palvoro::TDataset& dataset = MStudy->GetDataset(MDataViewDatasetID);
+            MDataView->Model()->SetDataset(&dataset);
+            MDataView->scrollToTop();
+            column = dataset.GetVar(VarID).GetIndex();
+            const QModelIndex current = MDataView->Model()->index(0, column);
+            MDataView->setCurrentIndex(current);
+            MDataView->scrollTo(current);
+            FitDataColWidths();
+        },
+        error);
+    if (!read) {
+        ClearDataView();
+        ClearVarPanes();
+        ReportUnreadable(column, error);
+        return;
+    }
+    UpdateVarPanes(MDataView->currentIndex().column());
+}
+
+void TMainForm::FitDataColWidths()
+{
+    PALVORO_TRACE("TMainForm::FitDataColWidths");
+    const Palvoro::TDataset& dataset = MStudy->GetDataset(MDataViewDatasetID);
+    const QFontMetrics metrics(MDataView->font());
+    QHeaderView* header = MDataView->horizontalHeader();
+    const bool hasCases = dataset.CaseCount() > 0;
+    for (int i = 0; i < dataset.VarCount(); ++i) {
+        int width = std::max(metrics.horizontalAdvance(VariableHeaderText(dataset, i)) + 8, 50);
+        std::string error;
+        const bool read = Readable(
+            [&] {
+                const Palvoro::TVariable& variable = dataset.GetVarAtIndex(i);
+                const Palvoro::TCategories* categories = nullptr;
+                if (hasCases && variable.GetType() == Palvoro::TVariable::NUMERIC)
+                    categories = &dataset.GetNumericVarAtIndex(i).GetCategories();
+                else if (hasCases && variable.GetType() == Palvoro::TVariable::FIXED_STRING)
+                    categories = &dataset.GetFixedStringVarAtIndex(i).GetCategories();
+                if (categories == nullptr)
+                    return;
+                const std::int32_t count = categories->Count();
+                for (std::int32_t k = 0; k < count; ++k) {
+                    QString label = Q(categories->Get(k).GetLabel());
+                    label.replace(u'\n', u' ').replace(u'\r', u' ');
+                    width = std::max(width, metrics.horizontalAdvance(label) + 8);
+                }
+            },
+            error);
+        if (!read)
+            ReportUnreadable(i, error);
+        header->resizeSection(i, width);
+    }
+}
+
+void TMainForm::UpdateVarPanes(int Column)
+{
+    PALVORO_TRACE("TMainForm::UpdateVarPanes");
+    MSelectedVarColumn = Column;
+    MDataView->Model()->SetSelectedColumn(Column);
+    {
+        const TWaitCursor cursor;
+        ShowVarPanes(Column);
+    }
+    // The inverted column moves.
+    MDataView->viewport()->update();
+    MDataView->horizontalHeader()->viewport()->update();
+}
+
+void TMainForm::ShowVarPanes(int Column)
+{
+    std::string error;
+    const bool read = Readable(
+        [&] {
+            const Palvoro::TDataset& dataset = MStudy->GetDataset(MDataViewDatasetID);
+            if (dataset.VarCount() == 0 || Column < 0 || Column >= dataset.VarCount()) {
+                ClearVarPanes();
+                return;
+            }
+            const int id = dataset.GetVarAtIndex(Column).GetID();
+            Pages::TBorrowed<Palvoro::TStudy> study(*MStudy);
+            MVarInfoHTMLView->setHtml(Q(Pages::GetVarInfoAsHTML(study.Get(), id)));
+            // Without a template the pane would keep the last study's documentation.
+            if (MTemplates)
+                MVarDocHTMLView->setHtml(
+                    Q(Pages::GetVarDocAsHTML(study.Get(), id, *MTemplates, *MItemsDesc, *MItemEditManager)));
+            else
+                MVarDocHTMLView->clear();
+            PalvoroTavrane::TPalvoroStatPreview preview;
+            MVarStatsHTMLView->setHtml(Q(preview.GetFormattedStatistics(study.Get(), id, *MStatistics)));
+        },
+        error);
+    if (!read) {
+        ClearVarPanes();
+        ReportUnreadable(Column, error);
+    }
+}
+
+void TMainForm::ReportUnreadable(int VarIndex, const std::string& Error)
+{
+    if (!MReportedVars.insert({MDataViewDatasetID, VarIndex}).second)
+        return;
+    std::string header = "v" + std::to_string(VarIndex + 1);
+    try {
+        if (MStudy && VarIndex >= 0)
+            header = VariableHeaderText(MStudy->GetDataset(MDataViewDatasetID), VarIndex).toStdString();
+    } catch (const Palvoro::EInvalidFile&) {
+    }
+    Translation::LangDB::TLanguageDB& db = Translation::GetCommonLangDB();
+    const std::string text =
+        ::ReplaceFirst(::ReplaceFirst(db.GetMessageText(CK::VARIABLE_NOT_READABLE), "%s1", header), "%s2", Error);
+    const std::string caption = db.GetMessageTitle(CK::VARIABLE_NOT_READABLE);
+    // Never from inside a paint: the box waits for the event loop.
+    QMetaObject::invokeMethod(
+        this, [text, caption] { ShowWarningMessage(text, caption); }, Qt::QueuedConnection);
+}
+
+void TMainForm::ViewLabelsBtnClick()
+{
+    PALVORO_TRACE("TMainForm::ViewLabelsBtnClick");
+    MViewLabels = !MViewLabels;
+    MViewLabelsBtn->setChecked(MViewLabels);
+    MDataView->Model()->SetViewLabels(MViewLabels);
+    MDataView->viewport()->update();
+}
+
+void TMainForm::VarInfoDDPDropDown()
+{
+    if (MDataViewSplitter->count() > 1)
+        MDataViewSplitter->handle(1)->show();
+}
+
+void TMainForm::VarInfoDDPHide()
+{
+    if (MDataViewSplitter->count() > 1)
+        MDataViewSplitter->handle(1)->hide();
+}
+
+} // namespace Ombrix

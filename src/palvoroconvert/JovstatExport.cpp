@@ -1,0 +1,118 @@
+#include "palvoroconvert/JovstatExport.h"
+
+#include <memory>
+
+#include "core/Tracker.h"
+#include "core/Unicode.h"
+#include "fileutils/FileUtils.h"
+#include "jovstat/Dataset.h"
+#include "jovstat/Exceptions.h"
+#include "palvoro/container/Dataset.h"
+#include "palvoro/container/Study.h"
+#include "palvoro/variables/Variable.h"
+#include "palvoroconvert/impl/Copy.h"
+
+namespace PalvoroConvert {
+
+namespace {
+
+// The steps of one conversion's progress level: descriptions, one per variable record, the
+// variables added, one per variable's data, groups, cell notes and the save.
+std::uint32_t StepCount(const Palvoro::TDataset& Source)
+{
+    return 3 * std::uint32_t(Source.VarCount()) + 4;
+}
+
+// Ends the progress level this conversion opened, however the conversion leaves.
+class TLevelGuard {
+public:
+    TLevelGuard(Progress::TProgress& Progress, std::uint32_t Steps) : MProgress(Progress)
+    {
+        MLevel = MProgress.Begin(Steps);
+    }
+    ~TLevelGuard()
+    {
+        if (MProgress.GetLevel() >= MLevel)
+            MProgress.End(MLevel);
+    }
+
+private:
+    Progress::TProgress& MProgress;
+    std::uint32_t MLevel = 0;
+};
+
+// Fills and saves the new dataset. False when the dataset refused to grow or to save.
+bool Fill(Palvoro::TStudy& Study, Palvoro::TDataset& Source, Jovstat::TDataset& Target, Progress::TProgress& Progress)
+{
+    CopyDocumentDescription(Study.GetDocumentDescription(), Target.GetDocumentDescription());
+    CopyStudyDescription(Study.GetStudyDescription(), Target.GetStudyDescription());
+    CopyFileDescription(Source.GetFileDescription(), Target.GetFileDescription());
+    CopyOtherMaterials(&Study.GetOtherMaterials(), Target.GetOtherMaterials());
+    Progress.Step(1);
+    if (!CopyVariables(Source, Target, Progress))
+        return false;
+    Target.SetWeightVariables(GetVariableNames(Source.GetWeightVars(), Source));
+    // The statistics dataset keeps only a numeric map variable; a study may map by a coded text
+    // (a fixed-string region code), which would otherwise end the export as an internal error.
+    const int map = Source.GetDefaultMapVar();
+    if (map > 0 && Source.ContainsVar(map) && Source.GetVar(map).GetType() == Palvoro::TVariable::NUMERIC)
+        Target.SetDefaultMapVariable(AnsiName(Source.GetVar(map)));
+    CopyVarGroups(Study.GetVarGroups(), Target.GetVarGroups(), Source);
+    Progress.Step(1);
+    CopyItemLevelMetadata(Source.GetItemLevelMetadata(), Target.GetItemLevelMetadata(), Source);
+    Progress.Step(1);
+    if (!Target.Save())
+        return false;
+    Progress.Step(1);
+    return true;
+}
+
+} // namespace
+
+TConversionResult ConvertDataset(Palvoro::TStudy& Study, int DatasetID, const FileUtils::TFileName& FileName,
+                                 Memory::TShared<Progress::TProgress> Progress)
+{
+    Tracker::TTracker trace("PalvoroConvert::ExportJovstat", PALVORO_FILE, __LINE__, FileName.GetFullName());
+    Palvoro::TDataset& source = Study.GetDataset(DatasetID);
+    const TLevelGuard level(*Progress, StepCount(source));
+    if (FileUtils::FileExists(FileName))
+        return TConversionResult::NAME_TAKEN;
+    std::unique_ptr<Jovstat::TDataset> target;
+    // Only a file this call created is ever deleted.
+    bool created = false;
+    try {
+        try {
+            target = std::make_unique<Jovstat::TDataset>(FileName, 1);
+        } catch (const Jovstat::EDatasetError&) {
+            // The name was free a moment ago: another program took it in between.
+            if (FileUtils::FileExists(FileName))
+                return TConversionResult::NAME_TAKEN;
+            throw;
+        }
+        created = true;
+        const bool written = Fill(Study, source, *target, *Progress);
+        target.reset();
+        if (written)
+            return TConversionResult::WRITTEN;
+    } catch (const Jovstat::EOutOfDiskSpace&) {
+        // A creation that failed for lack of space may still have left the empty file.
+        created = true;
+    } catch (...) {
+        target.reset();
+        if (created)
+            FileUtils::DeleteFile(FileName);
+        throw;
+    }
+    target.reset();
+    if (created)
+        FileUtils::DeleteFile(FileName);
+    return TConversionResult::OUT_OF_DISK_SPACE;
+}
+
+bool ExportJovstat(Palvoro::TStudy& Study, int DatasetID, const FileUtils::TFileName& FileName,
+                   Memory::TShared<Progress::TProgress> Progress)
+{
+    return ConvertDataset(Study, DatasetID, FileName, Progress) == TConversionResult::WRITTEN;
+}
+
+} // namespace PalvoroConvert

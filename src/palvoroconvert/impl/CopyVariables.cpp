@@ -1,0 +1,342 @@
+// The variables of a study dataset into a new statistics dataset: the records that size their
+// columns, the data column by column, then each variable's metadata by kind.
+#include <algorithm>
+#include <vector>
+
+#include "core/Unicode.h"
+#include "jovstat/Categories.h"
+#include "jovstat/Keywords.h"
+#include "jovstat/Link.h"
+#include "jovstat/StatisticsOptions.h"
+#include "jovstat/Variable.h"
+#include "jovstat/VariableDocumentation.h"
+#include "jovstat/Version.h"
+#include "palvoro/container/Dataset.h"
+#include "palvoro/extinfo/MissingValues.h"
+#include "palvoro/lists/Keywords.h"
+#include "palvoro/texts/LinkedText.h"
+#include "palvoro/texts/Universe.h"
+#include "palvoro/texts/Version.h"
+#include "palvoro/variables/Categories.h"
+#include "palvoro/variables/Category.h"
+#include "palvoro/variables/CategoryLevelDescriptions.h"
+#include "palvoro/variables/DateVar.h"
+#include "palvoro/variables/DynamicStringVar.h"
+#include "palvoro/variables/FixedStringVar.h"
+#include "palvoro/variables/GeoMap.h"
+#include "palvoro/variables/NumericVar.h"
+#include "palvoro/variables/StatisticsOptions.h"
+#include "palvoro/variables/VariableDocumentation.h"
+#include "palvoroconvert/impl/Copy.h"
+
+namespace PalvoroConvert {
+
+namespace {
+
+// The range an integer variable may hold; 2147483647 is the statistics dataset's not-set value.
+constexpr double LowestInteger = -2147483648.0;
+constexpr double HighestInteger = 2147483646.0;
+constexpr std::int32_t NotSet = 2147483647;
+// Cases read and written per block of a numeric column.
+constexpr std::int32_t BlockSize = 1 << 16;
+
+void CopyVariableDocumentation(const Palvoro::TVariableDocumentation& Source, Jovstat::TVariableDocumentation& Target)
+{
+    Target.SetImputation(Source.GetImputation());
+    Target.SetSecurity(Source.GetSecurity());
+    Target.SetEmbargo(ConvertLinkedText(Source.GetEmbargo()));
+    Target.SetEmbargoDate(Source.GetEmbargoDate());
+    Target.SetRespUnit(Source.GetResponseUnit());
+    Target.SetAnlysUnit(Source.GetAnalysisUnit());
+    Target.SetPreQuest(Source.GetPreQuestion());
+    Target.SetLitQuest(Source.GetLiteralQuestion());
+    Target.SetPostQuest(Source.GetPostQuestion());
+    Target.SetIntrvInstr(Source.GetInterviewerInstructions());
+    Target.SetUndocCodes(Source.GetUndocumentedCodes());
+    Target.SetUniverse(ConvertUniverse(Source.GetUniverse()));
+    Target.SetTotalResp(Source.GetTotalResponses());
+    Target.SetText(Source.GetText());
+    Target.SetStdCats(ConvertLinkedText(Source.GetStdCategories()));
+    Target.SetStdCatsDate(Source.GetStdCategoriesDate());
+    Target.SetCodingInstr(Source.GetCodingInstructions());
+    CopyVersion(Source.GetVersion(), Target.GetVersion());
+    CopyKeywords(&Source.GetConcepts(), Target.GetKeywords());
+    Target.SetNotes(ConvertLinkedText(Source.GetNotes()));
+}
+
+void CopyStatisticsOptions(const Palvoro::TStatisticsOptions& Source, Jovstat::TStatisticsOptions& Target)
+{
+    Target.SetWeighted(Source.GetWeighted());
+    Target.SetFrequencies(Source.GetFrequencies());
+    Target.SetMissingAtEnd(Source.GetMissingAtEnd());
+    const int sorting = Source.GetSorting();
+    Target.SetSorting(sorting >= 1 && sorting <= 7 ? Jovstat::TStatisticsOptions::TSorting(sorting)
+                                                   : Jovstat::TStatisticsOptions::VALUE_ASCENDING);
+    Target.SetValid(Source.GetValid());
+    Target.SetMin(Source.GetMin());
+    Target.SetMax(Source.GetMax());
+    Target.SetMean(Source.GetMean());
+    Target.SetMeanWeighted(Source.GetMeanWeighted());
+    Target.SetStdDev(Source.GetStdDev());
+    Target.SetStdDevWeighted(Source.GetStdDevWeighted());
+}
+
+Jovstat::TMissing ConvertMissing(const Palvoro::TMissing& Source)
+{
+    Jovstat::TMissing missing;
+    const int kind = Source.Type;
+    missing.Type = kind >= 1 && kind <= 4 ? Jovstat::TMissing::TType(kind) : Jovstat::TMissing::NONE;
+    missing.Value = Source.Value;
+    return missing;
+}
+
+Jovstat::TStringMissing ConvertStringMissing(const Palvoro::TStringMissing& Source)
+{
+    Jovstat::TStringMissing missing;
+    missing.Type = Source.Type == 1 ? Jovstat::TMissing::VALUE : Jovstat::TMissing::NONE;
+    missing.Value = Source.Text;
+    return missing;
+}
+
+Jovstat::TGeoMap ConvertGeoMap(const Palvoro::TGeoMap& Source)
+{
+    Jovstat::TGeoMap map(Source.GetURI());
+    map.SetFormat(Source.GetFormat());
+    map.SetDescription(Source.GetDescription());
+    return map;
+}
+
+Jovstat::TCategory ConvertCategory(const Palvoro::TCategory& Source)
+{
+    Jovstat::TCategory category(Source.GetValue());
+    category.SetLabel(Source.GetLabel());
+    category.SetText(Source.GetText());
+    category.SetTransientFlag(Source.GetTransientFlag());
+    return category;
+}
+
+void CopyLevelDescriptions(const Palvoro::TCategoryLevelDescriptions& Source,
+                           Jovstat::TCategoryLevelDescriptions& Target, std::int32_t HighestLevel)
+{
+    for (std::int32_t level = 1; level <= HighestLevel; ++level) {
+        Target.SetLabel(level, Source.GetLabel(level));
+        if (Source.HasGeoMap(level))
+            Target.SetGeoMap(level, ConvertGeoMap(Source.GetGeoMap(level)));
+    }
+}
+
+// Parents only once every category exists: the target refuses a parent it does not hold.
+void CopyCategories(const Palvoro::TCategories& Source, Jovstat::TCategories& Target)
+{
+    for (std::int32_t i = 0; i < Source.Count(); ++i)
+        Target.Add(ConvertCategory(Source.Get(i)));
+    for (std::int32_t i = 0; i < Source.Count(); ++i) {
+        const Palvoro::TCategory& category = Source.Get(i);
+        if (category.GetParent().empty())
+            continue;
+        Jovstat::TCategory target(Target.Get(category.GetValue()));
+        target.SetParent(category.GetParent());
+        Target.Set(category.GetValue(), target);
+    }
+    std::int32_t highest = 0;
+    for (std::int32_t i = 0; i < Source.Count(); ++i)
+        highest = std::max(highest, Source.GetLevel(Source.Get(i).GetValue()));
+    CopyLevelDescriptions(Source.GetLevelDescriptions(), Target.GetLevelDescriptions(), highest);
+}
+
+void CopyVariable(const Palvoro::TVariable& Source, Jovstat::TVariable& Target, const Palvoro::TDataset& Dataset)
+{
+    Target.SetLabel(Source.GetLabel());
+    CopyVariableDocumentation(Source.GetDocumentation(), Target.GetDocumentation());
+    Target.SetWeightVariables(GetVariableNames(Source.GetWeighting(), Dataset));
+    Target.SetRecord(Source.GetRecSegNo());
+    Target.SetPosition(Source.GetStartPos());
+    Target.SetWidth(Source.GetWidth());
+    Target.SetFormatCode(Source.GetDisplayFormat());
+    Target.SetValueColWidth(Source.GetValueColWidth());
+    Target.SetLabelColWidth(Source.GetLabelColWidth());
+    Target.SetTimeDimension(Source.IsTemporal());
+    CopyStatisticsOptions(Source.GetStatisticsOptions(), Target.GetStatisticsOptions());
+}
+
+void CopyNumericVariable(const Palvoro::TNumericVar& Source, Jovstat::TNumericVariable& Target,
+                         const Palvoro::TDataset& Dataset)
+{
+    CopyVariable(Source, Target, Dataset);
+    const std::int32_t level = Source.GetMeasureLevel();
+    Target.SetMeasureLevel(level == 0 || level == 2 || level == 3 ? level : 1);
+    Target.SetMin(Source.GetMin());
+    Target.SetMax(Source.GetMax());
+    Target.SetDecimals(Source.GetDecimals());
+    Target.SetImplicitDecimals(Source.GetImplicitDecimals());
+    for (std::int32_t i = 0; i < 3; ++i)
+        Target.SetMissing(i, ConvertMissing(Source.GetMissing(i)));
+    CopyCategories(Source.GetCategories(), Target.GetCategories());
+    Target.SetGeographical(Source.IsGeographical());
+    if (Source.HasGeoMap())
+        Target.SetGeoMap(ConvertGeoMap(Source.GetGeoMap()));
+    Target.SetRounding(Source.GetRounding());
+}
+
+void CopyFixedStringVariable(const Palvoro::TFixedStringVar& Source, Jovstat::TFixedStringVariable& Target,
+                             const Palvoro::TDataset& Dataset)
+{
+    CopyVariable(Source, Target, Dataset);
+    for (std::int32_t i = 0; i < 3; ++i)
+        Target.SetMissing(i, ConvertStringMissing(Source.GetMissing(i)));
+    CopyCategories(Source.GetCategories(), Target.GetCategories());
+}
+
+void CopyDateVariable(const Palvoro::TDateVar& Source, Jovstat::TDateVariable& Target, const Palvoro::TDataset& Dataset)
+{
+    CopyVariable(Source, Target, Dataset);
+    Target.SetMin(Source.GetMin());
+    Target.SetMax(Source.GetMax());
+}
+
+void CopyData(const Palvoro::TDataset& Source, Jovstat::TDataset& Target, std::int32_t Index, std::int32_t Cases)
+{
+    switch (Source.GetVarAtIndex(Index).GetType()) {
+    case Palvoro::TVariable::NUMERIC: {
+        const Palvoro::TNumericVar& source = Source.GetNumericVarAtIndex(Index);
+        Jovstat::TNumericVariable& target = Target.GetNumericVariable(Index);
+        std::vector<double> block;
+        for (std::int32_t first = 0; first < Cases; first += BlockSize) {
+            block.resize(std::min(BlockSize, Cases - first));
+            source.GetData(first, std::int32_t(block.size()), block.data());
+            target.SetValues(first, block);
+        }
+        break;
+    }
+    case Palvoro::TVariable::FIXED_STRING: {
+        const Palvoro::TFixedStringVar& source = Source.GetFixedStringVarAtIndex(Index);
+        Jovstat::TFixedStringVariable& target = Target.GetFixedStringVariable(Index);
+        for (std::int32_t i = 0; i < Cases; ++i)
+            target.SetValue(i, source.GetData(i));
+        break;
+    }
+    case Palvoro::TVariable::DYNAMIC_STRING: {
+        const Palvoro::TDynamicStringVar& source = Source.GetDynamicStringVarAtIndex(Index);
+        Jovstat::TDynamicStringVariable& target = Target.GetDynamicStringVariable(Index);
+        for (std::int32_t i = 0; i < Cases; ++i)
+            target.SetValue(i, source.GetData(i));
+        break;
+    }
+    case Palvoro::TVariable::DATE: {
+        const Palvoro::TDateVar& source = Source.GetDateVarAtIndex(Index);
+        Jovstat::TDateVariable& target = Target.GetDateVariable(Index);
+        for (std::int32_t i = 0; i < Cases; ++i)
+            target.SetValue(i, source.GetData(i));
+        break;
+    }
+    }
+}
+
+void CopyMetadata(Palvoro::TDataset& Source, Jovstat::TDataset& Target, std::int32_t Index)
+{
+    switch (Source.GetVarAtIndex(Index).GetType()) {
+    case Palvoro::TVariable::NUMERIC:
+        CopyNumericVariable(Source.GetNumericVarAtIndex(Index), Target.GetNumericVariable(Index), Source);
+        break;
+    case Palvoro::TVariable::FIXED_STRING:
+        CopyFixedStringVariable(Source.GetFixedStringVarAtIndex(Index), Target.GetFixedStringVariable(Index), Source);
+        break;
+    case Palvoro::TVariable::DYNAMIC_STRING:
+        CopyVariable(Source.GetVarAtIndex(Index), Target.GetDynamicStringVariable(Index), Source);
+        break;
+    case Palvoro::TVariable::DATE:
+        CopyDateVariable(Source.GetDateVarAtIndex(Index), Target.GetDateVariable(Index), Source);
+        break;
+    }
+}
+
+} // namespace
+
+std::string AnsiName(const Palvoro::TVariable& Variable)
+{
+    return Unicode::UTF8ToAnsi(Variable.GetName());
+}
+
+std::set<std::string> GetVariableNames(const std::set<std::int32_t>& IDs, const Palvoro::TDataset& Source)
+{
+    std::set<std::string> names;
+    for (const std::int32_t id : IDs)
+        names.insert(AnsiName(Source.GetVar(id)));
+    return names;
+}
+
+Jovstat::TNewVarInfo GetNumericVarInfo(const Palvoro::TNumericVar& Variable, std::int32_t CaseCount)
+{
+    Jovstat::TNewVarInfo real("", Jovstat::TNewVarInfo::REAL);
+    bool seen = false;
+    double lowest = 0.0;
+    double highest = 0.0;
+    std::vector<double> block;
+    for (std::int32_t first = 0; first < CaseCount; first += BlockSize) {
+        block.resize(std::min(BlockSize, CaseCount - first));
+        Variable.GetData(first, std::int32_t(block.size()), block.data());
+        for (const double value : block) {
+            if (value == Palvoro::GetSysMissing())
+                continue;
+            // Tested as a double first: a value out of the 32-bit range (or not a number) is
+            // never cast.
+            if (!(value >= LowestInteger && value <= 2147483647.0) || double(std::int32_t(value)) != value)
+                return real;
+            if (!seen) {
+                lowest = highest = value;
+                seen = true;
+            } else {
+                lowest = std::min(lowest, value);
+                highest = std::max(highest, value);
+            }
+        }
+    }
+    Jovstat::TNewVarInfo info("", Jovstat::TNewVarInfo::INTEGER);
+    if (!seen) {
+        info.MinValue = info.MaxValue = 0;
+        return info;
+    }
+    if (lowest < LowestInteger || highest > HighestInteger)
+        return real;
+    info.MinValue = std::int32_t(lowest);
+    info.MaxValue = std::int32_t(highest);
+    return info;
+}
+
+bool CopyVariables(Palvoro::TDataset& Source, Jovstat::TDataset& Target, Progress::TProgress& Progress)
+{
+    const std::int32_t cases = Source.CaseCount();
+    if (cases >= 1 && !Target.AddCases(cases, false))
+        return false;
+    std::vector<Jovstat::TNewVarInfo> list;
+    for (std::int32_t i = 0; i < Source.VarCount(); ++i) {
+        const Palvoro::TVariable& variable = Source.GetVarAtIndex(i);
+        Jovstat::TNewVarInfo info("", Jovstat::TNewVarInfo::DYNAMICSTRING);
+        switch (variable.GetType()) {
+        case Palvoro::TVariable::NUMERIC: info = GetNumericVarInfo(Source.GetNumericVarAtIndex(i), cases); break;
+        case Palvoro::TVariable::FIXED_STRING:
+            info.Type = Jovstat::TNewVarInfo::FIXEDSTRING;
+            info.FixedStringLength = Source.GetFixedStringVarAtIndex(i).GetLength();
+            break;
+        case Palvoro::TVariable::DYNAMIC_STRING: break;
+        case Palvoro::TVariable::DATE: info.Type = Jovstat::TNewVarInfo::DATE; break;
+        }
+        info.Name = AnsiName(variable);
+        list.push_back(info);
+        Progress.Step(1);
+    }
+    if (!Target.AddVariables(list, false))
+        return false;
+    Progress.Step(std::uint32_t(list.size()));
+    if (cases >= 1) {
+        for (std::int32_t i = 0; i < Source.VarCount(); ++i) {
+            CopyData(Source, Target, i, cases);
+            Progress.Step(1);
+        }
+    }
+    for (std::int32_t i = 0; i < Source.VarCount(); ++i)
+        CopyMetadata(Source, Target, i);
+    return true;
+}
+
+} // namespace PalvoroConvert

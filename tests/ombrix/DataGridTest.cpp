@@ -1,0 +1,247 @@
+// The data tab of the real main window, offscreen: cell texts, column widths, what a paint reads,
+// the variable panes and the collapsible panel.
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QImage>
+#include <QSplitter>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <clocale>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+
+#include <gtest/gtest.h>
+
+#include "components/DropDownPanel.h"
+#include "components/PageControlEx.h"
+#include "components/RegistryKey.h"
+#include "ombrix/DataView.h"
+#include "ombrix/MainForm.h"
+#include "ombrix/Settings.h"
+#include "palvoro/container/Dataset.h"
+#include "palvoro/container/Study.h"
+#include "study-builder/StudyWriter.h"
+#include "tests/ombrix/DataGridTesting.h"
+#include "tests/ombrix/OmbrixTesting.h"
+#include "varstatistics/BufferedStatistics.h"
+
+namespace {
+
+using Testing::TDataTab;
+
+// One dataset, two cases, every kind of cell.
+const std::string CellSource = R"(dataset 1 cases 2
+var 1 numeric SYS
+ values . 3
+ categories
+<Categories><Category Value="3" Label="Yes"/></Categories>
+end
+var 2 numeric D2
+ values 3.14159 -1234.5
+ field 139 u8 2
+var 3 numeric DU
+ values 3.14159 2
+var 4 numeric D4
+ values 1234567890123.4567 0
+ field 139 u8 4
+var 5 numeric I64
+ type int64
+ data fe ff ff ff ff ff ff 7f 01 00 00 00 00 00 00 00
+var 6 fixed F
+ values "\xd81" "\xd82"
+ categories
+<Categories><Category Value="Ø2" Label="Ø two"/></Categories>
+end
+var 7 dynamic DYN
+ values "one\x0atwo" ""
+var 8 numeric MIS
+ values 9 8
+ missing 1 discrete 9
+ categories
+<Categories><Category Value="9" Label="Refused"/></Categories>
+end
+var 9 numeric U8
+ type uint8
+ values 7 200
+end
+)";
+
+struct TCellCase {
+    int Var;
+    int Case;
+    bool Labels;
+    const char* Text;
+    Qt::Alignment Alignment;
+};
+
+class DataGridTest : public TDataTab {};
+
+TEST_F(DataGridTest, CellTextsByKindWithAndWithoutLabels)
+{
+    const char* numeric = std::getenv("LC_NUMERIC");
+    const bool norwegian = numeric != nullptr && std::string(numeric).rfind("nb_NO", 0) == 0;
+    if (norwegian) {
+        if (std::setlocale(LC_NUMERIC, numeric) == nullptr)
+            GTEST_SKIP() << numeric << " is not installed";
+        std::setlocale(LC_NUMERIC, "C");
+    }
+    const char* pi = norwegian ? "3,14" : "3.14";
+    const char* negative = norwegian ? "-1234,50" : "-1234.50";
+    const char* big = norwegian ? "1234567890123,4600" : "1234567890123.4600";
+    Open(Build(CellSource));
+    SelectVariable("SYS");
+    const Qt::Alignment L = Qt::AlignLeft, R = Qt::AlignRight, C = Qt::AlignHCenter;
+    const TCellCase cases[] = {
+        {0, 0, true, "*", C},
+        {0, 0, false, "*", C},
+        {0, 1, true, "Yes", L},
+        {0, 1, false, "3", R},
+        {1, 0, true, pi, R},
+        {1, 1, true, negative, R},
+        {2, 0, true, "3.14159", R},
+        {2, 1, true, "2", R},
+        {3, 0, true, big, R},
+        {4, 0, true, "9.22337203685478e+18", R},
+        {4, 1, true, "1", R},
+        {5, 0, true, "Ø1", L},
+        {5, 1, true, "Ø two", L},
+        {5, 1, false, "Ø2", L},
+        {6, 0, true, "one two", L},
+        {6, 1, true, "", L},
+        {7, 0, true, "Refused", L},
+        {7, 0, false, "9", R},
+        {8, 1, true, "200", R},
+    };
+    for (const TCellCase& c : cases) {
+        Model().SetViewLabels(c.Labels);
+        const Ombrix::TCellText cell = Model().Cell(c.Case, c.Var);
+        EXPECT_EQ(cell.Text.toStdString(), c.Text) << "var " << c.Var + 1 << " case " << c.Case;
+        EXPECT_EQ(cell.Alignment, c.Alignment) << "var " << c.Var + 1 << " case " << c.Case;
+    }
+    EXPECT_TRUE(Recorder.Boxes.empty());
+}
+
+TEST_F(DataGridTest, FixedDecimalsKeepFifteenDigitsThenPad)
+{
+    EXPECT_EQ(Ombrix::FixedDecimalsText(3.14159, 2), "3.14");
+    EXPECT_EQ(Ombrix::FixedDecimalsText(2.75, 0), "3");
+    EXPECT_EQ(Ombrix::FixedDecimalsText(-0.001, 2), "0.00");
+    EXPECT_EQ(Ombrix::FixedDecimalsText(0.000123456789012345678, 20), "0.00012345678901234600");
+    EXPECT_EQ(Ombrix::FixedDecimalsText(123456789012345.0, 2), "123456789012345.00");
+    EXPECT_EQ(Ombrix::FixedDecimalsText(1e15, 2), "1e+15");
+    EXPECT_EQ(Ombrix::FixedDecimalsText(1.5, 1, ","), "1,5");
+}
+
+TEST_F(DataGridTest, SampleVariableShowsItsDatasetWithFittedWidths)
+{
+    Open(Testing::SampleStudy());
+    SelectVariable("SEX");
+    const Palvoro::TDataset& dataset = *Model().Dataset();
+    EXPECT_EQ(Model().rowCount(), dataset.CaseCount());
+    EXPECT_EQ(Model().columnCount(), dataset.VarCount());
+    const int column = Grid().currentIndex().column();
+    EXPECT_EQ(Model().headerData(column, Qt::Horizontal).toString().toStdString(), "v6 - SEX");
+    EXPECT_EQ(Form->SelectedVarColumn(), column);
+    EXPECT_EQ(Form->InfoPages()->currentWidget(), Form->DataViewTab());
+
+    const QFontMetrics metrics(Grid().font());
+    bool sawNarrow = false, sawWide = false, sawLabel = false;
+    for (int i = 0; i < dataset.VarCount(); ++i) {
+        const int header = metrics.horizontalAdvance(Model().headerData(i, Qt::Horizontal).toString());
+        const int width = Grid().horizontalHeader()->sectionSize(i);
+        if (header <= 42) {
+            sawNarrow = sawNarrow || width == 50;
+            EXPECT_GE(width, 50);
+        } else {
+            EXPECT_GE(width, header + 8);
+            sawWide = sawWide || width == header + 8;
+        }
+        sawLabel = sawLabel || width > std::max(header + 8, 50);
+    }
+    EXPECT_TRUE(sawWide);
+    EXPECT_TRUE(sawLabel) << "no label widened a column";
+    (void)sawNarrow;
+
+    // Labels off and on again: the same texts, the same widths.
+    auto snapshot = [this] {
+        std::vector<std::string> texts;
+        for (int c = 0; c < Model().columnCount(); ++c) {
+            texts.push_back(Model().Cell(0, c).Text.toStdString());
+            texts.push_back(std::to_string(Grid().horizontalHeader()->sectionSize(c)));
+        }
+        return texts;
+    };
+    const std::vector<std::string> before = snapshot();
+    Form->ViewLabelsBtn()->click();
+    EXPECT_FALSE(Form->ViewLabels());
+    EXPECT_NE(snapshot(), before);
+    Form->ViewLabelsBtn()->click();
+    EXPECT_TRUE(Form->ViewLabels());
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(DataGridTest, ADatasetWithoutCasesShowsOneEmptyRowAndHeaderWidths)
+{
+    Open(Build("dataset 1 cases 0\nvar 1 numeric Q\n categories\n<Categories><Category Value=\"1\" "
+               "Label=\"A label far wider than the header of its column\"/></Categories>\nend\nvar 2 dynamic "
+               "A_RATHER_LONG_NAME\nend\n"));
+    SelectVariable("Q");
+    EXPECT_EQ(Model().rowCount(), 1);
+    EXPECT_EQ(Model().headerData(0, Qt::Vertical).toString(), QString());
+    EXPECT_EQ(Model().Cell(0, 0).Text, QString());
+    EXPECT_EQ(Form->SelectedVarColumn(), 0);
+    const QFontMetrics metrics(Grid().font());
+    EXPECT_EQ(Grid().horizontalHeader()->sectionSize(0), 50);
+    EXPECT_EQ(Grid().horizontalHeader()->sectionSize(1),
+              std::max(50, metrics.horizontalAdvance("v2 - A_RATHER_LONG_NAME") + 8));
+}
+
+TEST_F(DataGridTest, APaintReadsExactlyTheVisibleCells)
+{
+    std::string source = "dataset 1 cases 1000000\nvar 1 numeric N\n type uint8\n values";
+    for (int i = 0; i < 1000000; ++i)
+        source += i % 7 == 0 ? " 1" : " 2";
+    source += "\n categories\n<Categories><Category Value=\"1\" Label=\"one\"/></Categories>\nend\n";
+    for (int v = 2; v <= 12; ++v)
+        source += "var " + std::to_string(v) + " numeric N" + std::to_string(v) + "\n";
+    source += "end\n";
+    Open(Build(source));
+    SelectVariable("N");
+    Form->resize(900, 700);
+    Form->show();
+    QApplication::processEvents();
+    Grid().scrollTo(Model().index(500000, 0), QAbstractItemView::PositionAtTop);
+    QApplication::processEvents();
+
+    QWidget* viewport = Grid().viewport();
+    const int firstRow = Grid().rowAt(0);
+    int lastRow = Grid().rowAt(viewport->height() - 1);
+    lastRow = lastRow < 0 ? Model().rowCount() - 1 : lastRow;
+    int lastColumn = Grid().columnAt(viewport->width() - 1);
+    lastColumn = lastColumn < 0 ? Model().columnCount() - 1 : lastColumn;
+    const std::int64_t visible =
+        static_cast<std::int64_t>(lastRow - firstRow + 1) * (lastColumn - Grid().columnAt(0) + 1);
+    EXPECT_EQ(firstRow, 500000);
+
+    const std::int64_t before = Model().FetchCount();
+    QImage image(viewport->size(), QImage::Format_ARGB32);
+    viewport->render(&image);
+    EXPECT_EQ(Model().FetchCount() - before, visible);
+    EXPECT_EQ(Model().Cell(500000, 0).Text.toStdString(), "2");
+
+    const std::int64_t painted = Model().FetchCount();
+    Form->FitDataColWidths();
+    QImage header(Grid().horizontalHeader()->size(), QImage::Format_ARGB32);
+    Grid().horizontalHeader()->render(&header);
+    QImage rows(Grid().verticalHeader()->size(), QImage::Format_ARGB32);
+    Grid().verticalHeader()->render(&rows);
+    EXPECT_EQ(Model().FetchCount(), painted);
+    EXPECT_TRUE(Recorder.Boxes.empty());
+}
+
+} // namespace

@@ -1,0 +1,144 @@
+// The conversion of a study dataset into a statistics dataset file: the numeric-type rule, a
+// dataset without cases, and what is left on disk on every way out.
+#include <sstream>
+
+#include "jovstat-dump/JovstatDump.h"
+#include "fileutils/FileUtils.h"
+#include "jovstat/Variable.h"
+#include "palvoro/container/Exceptions.h"
+#include "tests/core/RunTool.h"
+#include "tests/palvoroconvert/ConversionTesting.h"
+
+namespace {
+
+using ConversionTesting::Fields;
+using ConversionTesting::Lines;
+using ConversionTesting::TStudyFixture;
+using PalvoroConvert::TConversionResult;
+
+std::map<std::string, std::map<std::string, std::string>> VarLines(const std::string& FileName)
+{
+    std::ostringstream out;
+    JovstatDump::TDumpOptions options;
+    options.Vars = true;
+    EXPECT_EQ(JovstatDump::DumpDataset(FileName, options, out), 0) << out.str();
+    std::map<std::string, std::map<std::string, std::string>> vars;
+    for (const std::string& line : Lines(out.str()))
+        if (line.rfind("var ", 0) == 0) {
+            auto fields = Fields(line);
+            vars[fields["2"]] = fields;
+        }
+    return vars;
+}
+
+TEST(ConversionTest, WholeValuesWithinTheIntegerRangeBecomeIntegerColumns)
+{
+    // Storage classes of the statistics dataset: 1 half byte, 2 byte, 4 32-bit integer,
+    // 5 double, 6 fixed string.
+    struct TCase {
+        const char* Name;
+        const char* Values;
+        const char* Class;
+        const char* Base;
+    };
+    const TCase cases[] = {
+        {"HIGHEST", "1 2147483646 .", "4", "0"},
+        {"RESERVED", "1 2147483647 .", "5", "0"},
+        {"LOWEST", "-2147483648 5 0", "4", "0"},
+        {"FRACTION", "1 2.5 3", "5", "0"},
+        {"BEYOND", "1 3e10 3", "5", "0"},
+        {"SYSMISS", ". . .", "1", "0"},
+        {"SMALL", "10 12 .", "1", "10"},
+        {"BYTE", "-100 100 0", "2", "-100"},
+    };
+    std::string source = "dataset 1 cases 3\n";
+    int id = 1;
+    for (const TCase& c : cases)
+        source += "var " + std::to_string(id++) + " numeric " + c.Name + "\n values " + c.Values + "\n";
+    source += "var 99 fixed TEXT\n length 255\n values a \"\" c\nend\n";
+    TStudyFixture fixture(source);
+    const std::unique_ptr<Jovstat::TDataset> dataset = fixture.Convert(1);
+    auto vars = VarLines(fixture.Folder() / "converted.jovs");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(vars[c.Name]["class"], c.Class);
+        EXPECT_EQ(vars[c.Name]["base"], c.Base);
+    }
+    EXPECT_EQ(vars["TEXT"]["class"], "6");
+    EXPECT_EQ(vars["TEXT"]["length"], "255");
+    // The values come back as they were, system-missing and empty texts included.
+    EXPECT_EQ(dataset->GetNumericVariable("HIGHEST").GetValue(1), 2147483646.0);
+    EXPECT_EQ(dataset->GetNumericVariable("HIGHEST").GetValue(2), Jovstat::GetSysMiss());
+    EXPECT_EQ(dataset->GetNumericVariable("RESERVED").GetValue(1), 2147483647.0);
+    EXPECT_EQ(dataset->GetNumericVariable("LOWEST").GetValue(0), -2147483648.0);
+    EXPECT_EQ(dataset->GetNumericVariable("FRACTION").GetValue(1), 2.5);
+    EXPECT_EQ(dataset->GetNumericVariable("BEYOND").GetValue(1), 3e10);
+    EXPECT_EQ(dataset->GetNumericVariable("SMALL").GetValue(1), 12.0);
+    EXPECT_EQ(dataset->GetFixedStringVariable("TEXT").GetValue(1), "");
+    EXPECT_EQ(dataset->GetFixedStringVariable("TEXT").GetValue(2), "c");
+}
+
+TEST(ConversionTest, ADatasetWithoutCasesKeepsItsVariablesAsIntegers)
+{
+    TStudyFixture fixture("dataset 1 cases 0\nvar 1 numeric N\n label A number\nvar 2 dynamic D\n"
+                          "var 3 date W\nvar 4 fixed F\n length 3\nend\n");
+    Memory::TShared<Progress::TProgress> progress = ConversionTesting::NewProgress();
+    const FileUtils::TFileName file(fixture.Folder() / "empty.jovs");
+    ASSERT_EQ(PalvoroConvert::ConvertDataset(fixture.Study(), 1, file, progress), TConversionResult::WRITTEN);
+    EXPECT_EQ(progress->GetLevel(), 0u);
+    {
+        const Jovstat::TDataset dataset(file, true);
+        EXPECT_EQ(dataset.GetCaseCount(), 0);
+        EXPECT_EQ(dataset.GetVariableCount(), 4);
+        EXPECT_EQ(dataset.GetVariable("N").GetLabel(), "A number");
+        EXPECT_EQ(dataset.GetVariableType("W"), Jovstat::TVariable::DATE);
+        EXPECT_TRUE(dataset.GetWeightVariables().empty());
+        EXPECT_EQ(dataset.GetDefaultMapVariable(), "");
+    }
+    auto vars = VarLines(file.GetFullName());
+    EXPECT_EQ(vars["N"]["class"], "1");
+    EXPECT_EQ(vars["N"]["base"], "0");
+}
+
+TEST(ConversionTest, AnExistingFileIsNeverTouchedAndAFailedConversionLeavesNothing)
+{
+    TStudyFixture fixture("dataset 1 cases 2\nvar 1 numeric N\n values 1 2\nend\n"
+                          "dataset 2 cases 3\nvar 2 numeric BAD\n type uint8\n data 01\nend\n");
+    const std::string taken = fixture.Folder() / "taken.jovs";
+    Testing::WriteWholeFile(taken, "someone else's");
+    Memory::TShared<Progress::TProgress> progress = ConversionTesting::NewProgress();
+    EXPECT_EQ(PalvoroConvert::ConvertDataset(fixture.Study(), 1, FileUtils::TFileName(taken), progress),
+              TConversionResult::NAME_TAKEN);
+    EXPECT_EQ(Testing::ReadWholeFile(taken), "someone else's");
+    EXPECT_FALSE(PalvoroConvert::ExportJovstat(fixture.Study(), 1, FileUtils::TFileName(taken), progress));
+
+    // A damaged column of the study raises its invalid-file error; the half-written file goes.
+    const FileUtils::TFileName damaged(fixture.Folder() / "damaged.jovs");
+    EXPECT_THROW(PalvoroConvert::ConvertDataset(fixture.Study(), 2, damaged, progress), Palvoro::EInvalidFile);
+    EXPECT_FALSE(FileUtils::FileExists(damaged));
+    EXPECT_EQ(progress->GetLevel(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ConversionToolTest, ConvertWritesTheStatisticsDatasetOfTheNamedDataset)
+{
+    Testing::TScratchFolder folder;
+    const std::string tool = std::string(PALVORO_STUDY_EXPORT) + " " + PALVORO_DEMO_STUDY;
+    const std::string out = folder / "followup.jovs";
+    const Testing::TRun written = Testing::RunTool(tool + " --dataset followup --lang NO --convert '" + out + "'");
+    EXPECT_EQ(written.ExitCode, 0) << written.Output;
+    EXPECT_EQ(Jovstat::TDataset(FileUtils::TFileName(out), true).GetCaseCount(), 412);
+    // An existing file stays unless --replace; an unknown dataset or language is refused.
+    EXPECT_EQ(Testing::RunTool(tool + " --dataset 2 --convert '" + out + "'").ExitCode, 1);
+    EXPECT_EQ(Testing::RunTool(tool + " --dataset 2 --replace --convert '" + out + "'").ExitCode, 0);
+    const Testing::TRun unknown = Testing::RunTool(tool + " --dataset nothing --convert '" + folder / "x" + "'");
+    EXPECT_EQ(unknown.ExitCode, 2);
+    EXPECT_NE(unknown.Output.find("no dataset 'nothing'"), std::string::npos) << unknown.Output;
+    EXPECT_EQ(Testing::RunTool(tool + " --dataset 1 --lang XX --convert '" + folder / "x" + "'").ExitCode, 2);
+    EXPECT_EQ(Testing::RunTool(tool + " --convert '" + folder / "x" + "'").ExitCode, 2);
+}
+
+} // namespace
