@@ -10,6 +10,7 @@
 
 #include "core/MessageBoxes.h"
 #include "ombrix/Dialogs.h"
+#include "tests/fileutils/TestSupport.h"
 
 namespace Testing {
 

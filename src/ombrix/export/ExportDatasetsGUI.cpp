@@ -597,7 +597,7 @@ void TExportDatasetsForm::OKBtnClick()
     if (subFolder) {
         std::error_code error;
         // Anything of that name, a file too, is in the way.
-        if (std::filesystem::exists(std::filesystem::path(folder.GetPath()), error)) {
+        if (std::filesystem::exists(std::filesystem::path(folder.GetPath()).parent_path(), error)) {
             ShowKeyWarning(CK::FOLDER_ALREADY_EXISTS, folder.GetPath(), {});
             MSubFolderNameEdit->setFocus();
             return;
