@@ -2,16 +2,32 @@
 #include <benchmark/benchmark.h>
 
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "core/Date.h"
+#include "core/TypeConversion.h"
+#include "core/Unicode.h"
+#include "fileutils/FileName.h"
 #include "jovstat/Dataset.h"
 #include "jovstat/Variable.h"
 #include "jovstatexport/ExportSPSS.h"
+#include "jovstatexport/ExportStata.h"
+#include "jovstatexport/ExportTextData.h"
+#include "palvoro/container/Study.h"
+#include "palvoro/extinfo/MissingValues.h"
+#include "palvoroconvert/DatasetIO.h"
+#include "palvoroconvert/JovstatExport.h"
 #include "platform/SpssIO.h"
+#include "study-builder/FolderBuilder.h"
+#include "xml/Element.h"
 
 // ---- SPSS system files: 10^6 cases of 20 numbers and 20 eight-byte strings ----------------------
 // EXPORT_SPSS over the open statistics dataset; spssio alone, from columns decoded beforehand (the
@@ -212,4 +228,358 @@ void BM_PsppConvertSavToSav(benchmark::State& State)
 BENCHMARK(BM_PsppConvertSavToSav)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace SavBench
+
+// ---- Delimited text: 10^6 cases of 40 variables, ten of each kind ------------------------------
+// EXPORT_TEXTDATA over the open statistics dataset; its limit, a plain loop writing the same bytes
+// (compared once) from columns decoded beforehand; the entry point from a study of that content,
+// conversion included; and an outside reader turning an equivalent .sav (made by pspp from our
+// text, untimed) into CSV.
+namespace TextBench {
+
+constexpr std::int32_t Cases = 1000000;
+
+// Ten variables of each kind: numbers of four storage types, codes and words, free texts with
+// delimiters and quotes, and dates.
+StudyBuilder::TStudyFolder MakeFolder()
+{
+    StudyBuilder::TStudyFolder folder;
+    StudyBuilder::TFolderDataset dataset;
+    dataset.ID = 1;
+    dataset.Name = "bench";
+    dataset.Cases = Cases;
+    dataset.FileDescription = std::make_unique<XML::TElement>("FileDesc");
+    dataset.FileDescription->AddElement("FileName", "bench");
+    const char* const words[] = {"alpha", "beta, gamma", "delta \"quoted\"", "tab\there", "", "øre", "x"};
+    static const std::uint8_t numericTypes[] = {3, 4, 6, 10};
+    std::int32_t id = 1;
+    for (int k = 0; k < 10; ++k) {
+        StudyBuilder::TFolderVariable numeric;
+        numeric.ID = id++;
+        numeric.Name = "N" + std::to_string(k);
+        numeric.Kind = 0;
+        numeric.DataType = numericTypes[k % 4];
+        numeric.Decimals = numeric.DataType == 10 ? 3 : 0;
+        numeric.Label = "Number " + std::to_string(k);
+        numeric.Numbers.resize(Cases);
+        for (std::int32_t c = 0; c < Cases; ++c) {
+            const std::uint32_t r = std::uint32_t(c) * 2654435761u + std::uint32_t(k);
+            numeric.Numbers[c] = c % 97 == 0    ? Palvoro::GetSysMissing()
+                                 : k % 4 == 0   ? double(r % 200)
+                                 : k % 4 == 1   ? double(r % 60000)
+                                 : k % 4 == 2   ? double(r % 4000000)
+                                                : double(r % 1000000) / 1000.0;
+        }
+        dataset.Variables.push_back(std::move(numeric));
+    }
+    for (int k = 0; k < 10; ++k) {
+        StudyBuilder::TFolderVariable fixed;
+        fixed.ID = id++;
+        fixed.Name = "F" + std::to_string(k);
+        fixed.Kind = 1;
+        fixed.Length = 6;
+        fixed.Label = "Code " + std::to_string(k);
+        fixed.Texts.resize(Cases);
+        for (std::int32_t c = 0; c < Cases; ++c)
+            fixed.Texts[c] = std::to_string((c * 7 + k) % 100000);
+        dataset.Variables.push_back(std::move(fixed));
+    }
+    for (int k = 0; k < 10; ++k) {
+        StudyBuilder::TFolderVariable dynamic;
+        dynamic.ID = id++;
+        dynamic.Name = "T" + std::to_string(k);
+        dynamic.Kind = 2;
+        dynamic.Label = "Text " + std::to_string(k);
+        dynamic.Texts.resize(Cases);
+        for (std::int32_t c = 0; c < Cases; ++c)
+            dynamic.Texts[c] = words[(c + k) % 7];
+        dataset.Variables.push_back(std::move(dynamic));
+    }
+    for (int k = 0; k < 10; ++k) {
+        StudyBuilder::TFolderVariable date;
+        date.ID = id++;
+        date.Name = "D" + std::to_string(k);
+        date.Kind = 3;
+        date.Label = "Date " + std::to_string(k);
+        date.Dates.resize(Cases);
+        for (std::int32_t c = 0; c < Cases; ++c)
+            if (c % 50 != 0)
+                date.Dates[c].Set(1950 + (c + k) % 70, 1 + c % 12, 1 + c % 28);
+        dataset.Variables.push_back(std::move(date));
+    }
+    folder.Datasets.push_back(std::move(dataset));
+    return folder;
+}
+
+// The study, its statistics dataset and the decoded columns, made once for every benchmark.
+struct TBenchData {
+    std::string Folder = (std::filesystem::temp_directory_path() / ("export-bench-" + std::to_string(::getpid()))).string();
+    std::string StudyFile = Folder + "/bench.Palvoro";
+    std::string JovstatFile = Folder + "/bench.jovs";
+    std::string TextFile = Folder + "/exporter.txt";
+    std::unique_ptr<Palvoro::TStudy> Study;
+    std::unique_ptr<Jovstat::TDataset> Dataset;
+
+    TBenchData()
+    {
+        std::filesystem::create_directories(Folder);
+        {
+            StudyBuilder::TStudyFolder folder = MakeFolder();
+            StudyBuilder::BuildStudyFromFolder(folder, StudyFile);
+        }
+        Study = std::make_unique<Palvoro::TStudy>(FileUtils::TFileName(StudyFile), true);
+        const Memory::TShared<Progress::TProgress> progress(new Progress::TProgress);
+        if (!PalvoroConvert::ExportJovstat(*Study, 1, FileUtils::TFileName(JovstatFile), progress))
+            std::abort();
+        Dataset = std::make_unique<Jovstat::TDataset>(FileUtils::TFileName(JovstatFile), true);
+    }
+    ~TBenchData()
+    {
+        Dataset.reset();
+        Study.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(Folder, ignored);
+    }
+};
+
+TBenchData& Data()
+{
+    static TBenchData data;
+    return data;
+}
+
+std::string ReadAll(const std::string& Name)
+{
+    std::ifstream in(Name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void SetBytes(benchmark::State& State, const std::string& File)
+{
+    State.SetBytesProcessed(std::int64_t(State.iterations()) * std::int64_t(std::filesystem::file_size(File)));
+    State.counters["cases/s"] = benchmark::Counter(double(Cases) * double(State.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_TextExporter(benchmark::State& State)
+{
+    TBenchData& data = Data();
+    for (auto _ : State) {
+        JovstatExport::EXPORT_TEXTDATA exporter(data.TextFile, data.Dataset.get(), "\t", 0, "", "");
+        if (exporter.Export() != 0)
+            State.SkipWithError("the export failed");
+    }
+    SetBytes(State, data.TextFile);
+}
+BENCHMARK(BM_TextExporter)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The texts of a column as the writer puts them: ANSI, quoted where a reader needs it.
+std::string Field(const std::string& Text)
+{
+    if (Text.find_first_of("\t\"\r\n") == std::string::npos)
+        return Text;
+    std::string quoted = "\"";
+    for (const char c : Text) {
+        quoted += c;
+        if (c == '"')
+            quoted += '"';
+    }
+    return quoted + "\"";
+}
+
+void BM_PlainLoopLimit(benchmark::State& State)
+{
+    TBenchData& data = Data();
+    Jovstat::TDataset& dataset = *data.Dataset;
+    const std::int32_t vars = dataset.GetVariableCount();
+    // Decoded beforehand: numbers as doubles, texts and dates as their final fields.
+    std::vector<std::vector<double>> numbers(static_cast<std::size_t>(vars));
+    std::vector<std::vector<std::string>> texts(static_cast<std::size_t>(vars));
+    for (std::int32_t v = 0; v < vars; ++v) {
+        switch (dataset.GetVariableType(v)) {
+        case Jovstat::TVariable::NUMERIC: dataset.GetNumericVariable(v).GetValues(numbers[v]); break;
+        case Jovstat::TVariable::FIXEDSTRING:
+            for (std::int32_t c = 0; c < Cases; ++c)
+                texts[v].push_back(Field(dataset.GetFixedStringVariable(v).GetValue(c)));
+            break;
+        case Jovstat::TVariable::DYNAMICSTRING:
+            for (std::int32_t c = 0; c < Cases; ++c)
+                texts[v].push_back(Field(Unicode::UTF8ToAnsi(dataset.GetDynamicStringVariable(v).GetValue(c))));
+            break;
+        case Jovstat::TVariable::DATE:
+            for (std::int32_t c = 0; c < Cases; ++c)
+                texts[v].push_back(dataset.GetDateVariable(v).GetValue(c).ToString());
+            break;
+        }
+    }
+    const std::string file = data.Folder + "/plain.txt";
+    for (auto _ : State) {
+        std::FILE* out = std::fopen(file.c_str(), "wb");
+        std::string line;
+        for (std::int32_t c = 0; c < Cases; ++c) {
+            line.clear();
+            for (std::int32_t v = 0; v < vars; ++v) {
+                if (v > 0)
+                    line += '\t';
+                if (!numbers[v].empty()) {
+                    if (!Jovstat::IsSysMiss(numbers[v][c]))
+                        line += TypeConversion::DoubleToString(numbers[v][c]);
+                } else {
+                    line += texts[v][c];
+                }
+            }
+            line += "\r\n";
+            std::fwrite(line.data(), 1, line.size(), out);
+        }
+        std::fclose(out);
+    }
+    if (!std::filesystem::exists(data.TextFile)) {
+        JovstatExport::EXPORT_TEXTDATA exporter(data.TextFile, data.Dataset.get(), "\t", 0, "", "");
+        exporter.Export();
+    }
+    if (ReadAll(file) != ReadAll(data.TextFile))
+        State.SkipWithError("the plain loop's bytes differ from the writer's");
+    SetBytes(State, file);
+}
+BENCHMARK(BM_PlainLoopLimit)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_EntryPoint(benchmark::State& State)
+{
+    TBenchData& data = Data();
+    const FileUtils::TFileName temp(data.Folder + "/temp");
+    for (auto _ : State)
+        if (!DatasetIO::ExportDelimitedText(*data.Study, 1, FileUtils::TFileName(data.Folder + "/entry.txt"), temp))
+            State.SkipWithError("the export failed");
+    SetBytes(State, data.Folder + "/entry.txt");
+}
+BENCHMARK(BM_EntryPoint)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// pspp reads our text into an equivalent .sav (untimed); the outside reader's .sav to CSV.
+void BM_OutsideSavToCsv(benchmark::State& State)
+{
+    TBenchData& data = Data();
+    if (!std::filesystem::exists(data.TextFile)) {
+        JovstatExport::EXPORT_TEXTDATA exporter(data.TextFile, data.Dataset.get(), "\t", 0, "", "");
+        exporter.Export();
+    }
+    const std::string sav = data.Folder + "/bench.sav";
+    {
+        std::ofstream syntax(data.Folder + "/make.sps");
+        syntax << "DATA LIST LIST (TAB) FILE='" << data.TextFile << "' /";
+        for (int k = 0; k < 10; ++k)
+            syntax << " N" << k << " (F12.3)";
+        for (int k = 0; k < 10; ++k)
+            syntax << " F" << k << " (A6)";
+        for (int k = 0; k < 10; ++k)
+            syntax << " T" << k << " (A20)";
+        for (int k = 0; k < 10; ++k)
+            syntax << " D" << k << " (A10)";
+        syntax << ".\nSAVE OUTFILE='" << sav << "'.\n";
+    }
+    if (std::system(("pspp '" + data.Folder + "/make.sps' >/dev/null 2>&1").c_str()) != 0 || !std::filesystem::exists(sav)) {
+        State.SkipWithError("pspp could not make the .sav");
+        return;
+    }
+    const bool readstat = std::system("command -v readstat >/dev/null 2>&1") == 0;
+    const std::string csv = data.Folder + "/outside.csv";
+    const std::string command = readstat ? "readstat '" + sav + "' '" + csv + "' >/dev/null 2>&1"
+                                         : "pspp-convert '" + sav + "' '" + csv + "' >/dev/null 2>&1";
+    for (auto _ : State) {
+        std::filesystem::remove(csv);
+        if (std::system(command.c_str()) != 0)
+            State.SkipWithError("the outside reader failed");
+    }
+    State.SetLabel(readstat ? "readstat" : "pspp-convert");
+    SetBytes(State, csv);
+}
+BENCHMARK(BM_OutsideSavToCsv)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+} // namespace TextBench
+
+// ---- Stata 8 files: 10^6 cases of 20 numbers and 20 dynamic strings 32 wide ---------------------
+// EXPORT_STATA8 over the open statistics dataset, beside readstat turning the equivalent .sav
+// (made untimed from our own file) into a .dta.
+namespace StataBench {
+
+constexpr std::int32_t StataCases = 1000000;
+constexpr int StataNumbers = 20;
+constexpr int StataStrings = 20;
+
+std::string StataPath(const std::string& Leaf)
+{
+    const auto Folder = std::filesystem::temp_directory_path() / "palvoro-statabench";
+    std::filesystem::create_directories(Folder);
+    return (Folder / Leaf).string();
+}
+
+const std::string& StataDataset()
+{
+    static const std::string Name = [] {
+        const std::string File = StataPath("data.Jovstat");
+        std::filesystem::remove(File);
+        Jovstat::TDataset Dataset(FileUtils::TFileName(File), 1);
+        Dataset.AddCases(StataCases, false);
+        std::vector<Jovstat::TNewVarInfo> List;
+        for (int k = 0; k < StataNumbers; ++k)
+            List.emplace_back("n" + std::to_string(k), Jovstat::TNewVarInfo::REAL);
+        for (int k = 0; k < StataStrings; ++k)
+            List.emplace_back("s" + std::to_string(k), Jovstat::TNewVarInfo::DYNAMICSTRING);
+        Dataset.AddVariables(List, false);
+        std::vector<double> Values(static_cast<std::size_t>(StataCases));
+        for (int k = 0; k < StataNumbers; ++k) {
+            for (std::int32_t i = 0; i < StataCases; ++i)
+                Values[static_cast<std::size_t>(i)] = SavBench::SavNumber(i, k);
+            Dataset.GetNumericVariable(k).SetValues(Values);
+            Dataset.GetNumericVariable(k).SetDecimals(k % 2 == 0 ? 0 : 2);
+        }
+        for (int k = 0; k < StataStrings; ++k) {
+            Jovstat::TDynamicStringVariable& Variable = Dataset.GetDynamicStringVariable(StataNumbers + k);
+            Variable.SetWidth(32);
+            for (std::int32_t i = 0; i < StataCases; ++i)
+                Variable.SetValue(i, SavBench::SavText(i, k) + SavBench::SavText(i + 1, k) + SavBench::SavText(i + 2, k));
+        }
+        Dataset.Save();
+        return File;
+    }();
+    return Name;
+}
+
+bool ExportStata8(Jovstat::TDataset& Dataset, const std::string& Out)
+{
+    JovstatExport::EXPORT_STATA8 Exporter(Out, &Dataset, 8, 8, "", "");
+    return Exporter.Export() == 0;
+}
+
+void BM_ExportStata8(benchmark::State& State)
+{
+    Jovstat::TDataset Dataset(FileUtils::TFileName(StataDataset()), true);
+    for (auto _ : State)
+        if (!ExportStata8(Dataset, StataPath("export.dta")))
+            State.SkipWithError("the export failed");
+    State.SetItemsProcessed(State.iterations() * StataCases);
+}
+BENCHMARK(BM_ExportStata8)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ReadstatSavToDta(benchmark::State& State)
+{
+    const std::string Sav = StataPath("equivalent.sav");
+    {
+        Jovstat::TDataset Dataset(FileUtils::TFileName(StataDataset()), true);
+        const std::string Dta = StataPath("source.dta");
+        if (!ExportStata8(Dataset, Dta) ||
+            std::system(("readstat '" + Dta + "' '" + Sav + "' >/dev/null 2>&1").c_str()) != 0) {
+            State.SkipWithError("the input could not be written");
+            return;
+        }
+    }
+    const std::string Command = "readstat '" + Sav + "' '" + StataPath("readstat.dta") + "' >/dev/null 2>&1";
+    for (auto _ : State) {
+        std::filesystem::remove(StataPath("readstat.dta"));
+        if (std::system(Command.c_str()) != 0)
+            State.SkipWithError(("failed: " + Command).c_str());
+    }
+    State.SetItemsProcessed(State.iterations() * StataCases);
+}
+BENCHMARK(BM_ReadstatSavToDta)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace StataBench
+
 BENCHMARK_MAIN();

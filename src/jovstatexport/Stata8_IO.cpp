@@ -67,47 +67,8 @@ void StataDataset::PutEmpty(unsigned char Type, unsigned char* At)
 }
 
 StataDataset::StataDataset(const std::string& FileName, std::int32_t NumberOfVariables, const std::tm* Time)
-    : MFile(FileName, NumberOfVariables, Format113(), Time)
+    : TStataDatasetOps(FileName, NumberOfVariables, Format113(), Time)
 {
-}
-
-StataDataset::~StataDataset() = default;
-
-int StataDataset::SetVariable(int Position, unsigned char Type, const char* Name, const char* Format,
-                              const char* Label)
-{
-    return MFile.SetVariable(Position, Type, Name, Format, Label);
-}
-
-int StataDataset::AddValueLabel(int Position, const char* Name, const std::int32_t* Values, const char* const* Texts,
-                                int Count)
-{
-    return MFile.AddValueLabel(Position, Name, Values, Texts, Count);
-}
-
-int StataDataset::SetNumberOfCases(std::int32_t Count)
-{
-    return MFile.SetNumberOfCases(Count);
-}
-
-int StataDataset::GoToCase(std::int32_t Case)
-{
-    return MFile.GoToCase(Case);
-}
-
-int StataDataset::Close()
-{
-    return MFile.Close();
-}
-
-int StataDataset::Finish()
-{
-    return MFile.Finish();
-}
-
-int StataDataset::Publish()
-{
-    return MFile.Publish();
 }
 
 } // namespace Stata8

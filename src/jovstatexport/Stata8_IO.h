@@ -24,34 +24,13 @@ constexpr std::int32_t MissingByte = 101;
 constexpr std::int32_t MissingInt = 32741;
 constexpr std::int32_t MissingLong = 2147483621;
 
-class StataDataset {
+// As Stata7::StataDataset, without a version: the release is 113.
+class StataDataset : public JovstatExportImpl::TStataDatasetOps {
 public:
-    using StataCaserecType = StataCaserec;
-
     StataDataset(const std::string& FileName, std::int32_t NumberOfVariables, const std::tm* Time = nullptr);
-    ~StataDataset();
-    StataDataset(const StataDataset&) = delete;
-    StataDataset& operator=(const StataDataset&) = delete;
-
-    // As Stata7::StataDataset.
-    int GetOpenResult() const { return MFile.GetOpenResult(); }
-    int GetNameWidth() const { return MFile.GetNameWidth(); }
-    std::int32_t GetCurrentCase() const { return MFile.GetCurrentCase(); }
-    int SetVariable(int Position, unsigned char Type, const char* Name, const char* Format, const char* Label);
-    int AddValueLabel(int Position, const char* Name, const std::int32_t* Values, const char* const* Texts,
-                      int Count);
-    int SetNumberOfCases(std::int32_t Count);
-    int GoToCase(std::int32_t Case);
-    StataCaserec* GetCaseRecord() { return MFile.GetCaseRecord(); }
-    int Close();
-    int Finish();
-    int Publish();
 
     static int FieldWidth(unsigned char Type);
     static void PutEmpty(unsigned char Type, unsigned char* At);
-
-private:
-    JovstatExportImpl::TStataFile MFile;
 };
 
 } // namespace Stata8

@@ -188,7 +188,7 @@ TEST(SampleExportTest, TheToolRefusesWhatItCannotDo)
         {Quoted(folder / "none.Palvoro") + " --ddi " + Quoted(folder / "a.xml"), "does not exist"},
         {demo + " --ddi", "needs the output file"},
         {demo + " --ddi a --dc b", "Only one export"},
-        {demo + " --format x --ddi a", "Unknown option --format"},
+        {demo + " --bogus x --ddi a", "Unknown option --bogus"},
         {demo + " --ddi " + Quoted(folder / "missing/a.xml"), "could not be written"},
     };
     for (const auto& c : cases) {

@@ -21,6 +21,9 @@ namespace StudyExport {
 const char* const HelpText = R"(Usage: study-export STUDY --ddi OUT [--lang CODE] [--brief] [--no-indent] [--file-id-on-filename] [--replace]
        study-export STUDY --dc OUT [--resource K] [--lang CODE] [--replace]
        study-export STUDY --dataset ID|NAME --convert FILE [--lang CODE] [--replace]
+       study-export STUDY --dataset ID|NAME --format NAME [--lang CODE] [--vars LIST]
+                    [--cases TEXT] [--compute NAME=EXPR [--type N]]... [--delimiter TEXT]
+                    [--names] [--labels] [--temp DIR] OUT
 Opens STUDY read-only and writes one export of it, as the browser's export actions do:
   --ddi OUT               the DDI 1.2.2 codebook (XML); data files are named with the
                           extension Jovstat
@@ -35,12 +38,35 @@ Opens STUDY read-only and writes one export of it, as the browser's export actio
                           prints it
   --convert FILE          only the statistics dataset the dataset exports run over: the
                           dataset's data and metadata in the study language (--lang)
-Exit status 0 when the file was written; 1 with the reason on standard error. For a dataset
-export, 2 when the command line cannot be read or the study or the dataset is refused.
+  --format NAME           the dataset exported as the browser exports it into OUT (its
+                          extension replaced by the format's), through a temporary file in
+                          --temp DIR (default $TMPDIR, else /tmp) that is gone afterwards;
+                          without the options below exactly the browser's entry point
+  --vars LIST             only these stored variables: names separated by commas or spaces,
+                          A-B for the variables from A to B in dataset order
+  --cases TEXT            only the cases that meet the condition TEXT
+  --compute NAME=EXPR     a computed variable NAME added to the export (repeatable); --type N
+                          after it gives its kind: 0 numeric (default), 1 fixed string,
+                          2 dynamic string, 3 date
+  --delimiter TEXT        text: the field delimiter (default a tab; two characters at most)
+  --names, --labels       text: a first line of variable names, then one of labels
+  Formats of --format:
+@FORMATS@Exit status 0 when the file was written; 1 with the reason on standard error (for a dataset
+export the browser's message, "Export failed. ..."). For a dataset export, 2 when the command
+line cannot be read or the study or the dataset is refused.
 )";
+
+std::string Help()
+{
+    std::string text = HelpText;
+    const std::string mark = "@FORMATS@";
+    return text.replace(text.find(mark), mark.size(), DataFormatHelp());
+}
 
 std::string ParseOptions(const std::vector<std::string>& Arguments, TOptions& Options)
 {
+    TDatasetRequest& request = Options.Request;
+    bool afterCompute = false;
     for (std::size_t i = 0; i < Arguments.size(); ++i) {
         const std::string& arg = Arguments[i];
         const bool hasValue = i + 1 < Arguments.size();
@@ -54,7 +80,37 @@ std::string ParseOptions(const std::vector<std::string>& Arguments, TOptions& Op
             return std::string();
         };
         std::string error;
-        if (arg == "--ddi")
+        const bool typeOfCompute = arg == "--type";
+        if (typeOfCompute && !afterCompute)
+            return "--type follows a --compute.";
+        afterCompute = false;
+        if (arg == "--format" && hasValue) {
+            error = kind(TOptions::DATASET_EXPORT);
+            request.Format = Options.Output;
+            Options.Output.clear();
+        } else if (arg == "--vars" && hasValue)
+            request.Vars = Arguments[++i];
+        else if (arg == "--cases" && hasValue) {
+            request.HasCases = true;
+            request.Cases = Arguments[++i];
+        } else if (arg == "--compute" && hasValue) {
+            request.Computes.emplace_back(Arguments[++i], 0);
+            afterCompute = true;
+        } else if (typeOfCompute && hasValue) {
+            const std::string& type = Arguments[++i];
+            if (type.size() != 1 || type[0] < '0' || type[0] > '3')
+                return "--type needs 0, 1, 2 or 3.";
+            request.Computes.back().second = type[0] - '0';
+        } else if (arg == "--delimiter" && hasValue) {
+            request.HasDelimiter = true;
+            request.Delimiter = Arguments[++i];
+        } else if (arg == "--names")
+            request.Names = true;
+        else if (arg == "--labels")
+            request.Labels = true;
+        else if (arg == "--temp" && hasValue)
+            request.TempFolder = Arguments[++i];
+        else if (arg == "--ddi")
             error = kind(TOptions::DDI_CODEBOOK);
         else if (arg == "--dc")
             error = kind(TOptions::DUBLIN_CORE);
@@ -77,10 +133,12 @@ std::string ParseOptions(const std::vector<std::string>& Arguments, TOptions& Op
             Options.Replace = true;
         else if (arg.rfind("--", 0) == 0)
             return "Unknown option " + arg + ".";
-        else if (!Options.Study.empty())
-            return "One study at a time: " + arg + " follows " + Options.Study + ".";
-        else
+        else if (Options.Study.empty())
             Options.Study = arg;
+        else if (Options.Kind == TOptions::DATASET_EXPORT && Options.Output.empty())
+            Options.Output = arg;
+        else
+            return "One study at a time: " + arg + " follows " + Options.Study + ".";
         if (!error.empty())
             return error;
     }
@@ -88,10 +146,21 @@ std::string ParseOptions(const std::vector<std::string>& Arguments, TOptions& Op
         return "No study named.";
     if (Options.Kind == TOptions::NONE)
         return "No export asked for (--ddi, --dc or --convert).";
-    if ((Options.Kind == TOptions::DATASET_CONVERT) != !Options.Dataset.empty())
-        return Options.Dataset.empty() ? "--convert needs --dataset." : "--dataset belongs to a dataset export.";
-    if (Options.Kind == TOptions::DATASET_CONVERT && (Options.Resource >= 0 || Options.Brief || Options.NoIndent ||
-                                                      Options.FileIDOnFileName))
+    const bool datasetExport = Options.Kind == TOptions::DATASET_CONVERT || Options.Kind == TOptions::DATASET_EXPORT;
+    if (datasetExport != !Options.Dataset.empty())
+        return Options.Dataset.empty() ? "A dataset export needs --dataset." : "--dataset belongs to a dataset export.";
+    const bool requestGiven = !request.IsBare() || !request.TempFolder.empty();
+    if (Options.Kind != TOptions::DATASET_EXPORT && requestGiven)
+        return "--vars, --cases, --compute, --delimiter, --names, --labels and --temp belong to --format.";
+    if (Options.Kind == TOptions::DATASET_EXPORT) {
+        if (Options.Output.empty())
+            return "--format needs the output file after the study.";
+        if (const std::string problem = CheckDatasetRequest(request); !problem.empty())
+            return problem;
+        if (Options.Replace)
+            return "--replace does not belong to --format: the export replaces OUT when it succeeds.";
+    }
+    if (datasetExport && (Options.Resource >= 0 || Options.Brief || Options.NoIndent || Options.FileIDOnFileName))
         return "--resource, --brief, --no-indent and --file-id-on-filename do not belong to a dataset export.";
     if (Options.Kind == TOptions::DDI_CODEBOOK && Options.Resource >= 0)
         return "--resource belongs to --dc.";
@@ -103,7 +172,7 @@ std::string ParseOptions(const std::vector<std::string>& Arguments, TOptions& Op
 int UsageStatus(const std::vector<std::string>& Arguments)
 {
     for (const std::string& argument : Arguments)
-        if (argument == "--dataset" || argument == "--convert")
+        if (argument == "--dataset" || argument == "--convert" || argument == "--format")
             return 2;
     return 1;
 }
@@ -179,7 +248,7 @@ int Run(const TOptions& Options, std::ostream& Err)
 {
     try {
         std::string error;
-        const bool datasetExport = Options.Kind == TOptions::DATASET_CONVERT;
+        const bool datasetExport = Options.Kind == TOptions::DATASET_CONVERT || Options.Kind == TOptions::DATASET_EXPORT;
         const int refused = datasetExport ? 2 : 1;
         const std::unique_ptr<Palvoro::TStudy> study = OpenStudy(Options.Study, error);
         if (!study) {
@@ -203,6 +272,8 @@ int Run(const TOptions& Options, std::ostream& Err)
             Err << "The study has no dataset '" << Options.Dataset << "'.\n";
             return 2;
         }
+        if (Options.Kind == TOptions::DATASET_EXPORT)
+            return RunDatasetExport(*study, datasetID, Options.Output, Options.Request, Err);
         const FileUtils::TFileName output(Options.Output);
         if (FileUtils::FileExists(output)) {
             if (!Options.Replace) {

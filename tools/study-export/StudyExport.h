@@ -4,14 +4,18 @@
 #include <string>
 #include <vector>
 
+#include "study-export/DatasetExport.h"
+
 namespace StudyExport {
 
 extern const char* const HelpText;
+// The whole --help text: HelpText with the formats of the dataset exports.
+std::string Help();
 
 // What the command line asks for. Each export names its output with its own option; further
 // exports join as further kinds.
 struct TOptions {
-    enum TKind { NONE, DDI_CODEBOOK, DUBLIN_CORE, DATASET_CONVERT };
+    enum TKind { NONE, DDI_CODEBOOK, DUBLIN_CORE, DATASET_CONVERT, DATASET_EXPORT };
     std::string Study;
     TKind Kind = NONE;
     std::string Output;
@@ -24,6 +28,8 @@ struct TOptions {
     int Resource = -1;
     // The dataset of a dataset export: its identifier or its file description's name.
     std::string Dataset;
+    // A dataset export through a format (--format), written to the second file named.
+    TDatasetRequest Request;
 };
 
 // The exit status of a command line that cannot be read: 2 for a dataset export, else 1.

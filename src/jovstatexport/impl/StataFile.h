@@ -128,6 +128,54 @@ private:
     std::int32_t MPendingFirst = 0;
 };
 
+// The operations both release classes offer, over their file.
+class TStataDatasetOps {
+public:
+    using StataCaserecType = TStataCaseRecord;
+
+    TStataDatasetOps(const std::string& FileName, std::int32_t NumberOfVariables, const TStataFormat& Format,
+                     const std::tm* Time)
+        : MFile(FileName, NumberOfVariables, Format, Time)
+    {
+    }
+    TStataDatasetOps(const TStataDatasetOps&) = delete;
+    TStataDatasetOps& operator=(const TStataDatasetOps&) = delete;
+
+    // 0 when open for writing, else 34, 35, 36 (could not open, no access, no folder), 102 (more
+    // variables than a file holds) or 12 (the header could not be written).
+    int GetOpenResult() const { return MFile.GetOpenResult(); }
+    // Width of a name field, terminator included.
+    int GetNameWidth() const { return MFile.GetNameWidth(); }
+    std::int32_t GetCurrentCase() const { return MFile.GetCurrentCase(); }
+
+    // 14 position outside 1..n, 4 not open; 0.
+    int SetVariable(int Position, unsigned char Type, const char* Name, const char* Format, const char* Label)
+    {
+        return MFile.SetVariable(Position, Type, Name, Format, Label);
+    }
+    // 4 not open, 14 position outside 1..n, 12 a label of that name (ignoring case) exists; 0.
+    // Without a name the label is called V and the position.
+    int AddValueLabel(int Position, const char* Name, const std::int32_t* Values, const char* const* Texts, int Count)
+    {
+        return MFile.AddValueLabel(Position, Name, Values, Texts, Count);
+    }
+    // 4 not open, 20 declared before; 0.
+    int SetNumberOfCases(std::int32_t Count) { return MFile.SetNumberOfCases(Count); }
+    // 15 case 0 or beyond the declared number, 16 no variables (or not open), 17 a variable
+    // without type or name, 12 a write failed; 0.
+    int GoToCase(std::int32_t Case) { return MFile.GoToCase(Case); }
+    TStataCaseRecord* GetCaseRecord() { return MFile.GetCaseRecord(); }
+    // Writes the rest and puts the file in place: 0, 12 when a step failed (nothing is left),
+    // or the open result. Finish and Publish are its two steps, so that files written beside
+    // this one are put in place together.
+    int Close() { return MFile.Close(); }
+    int Finish() { return MFile.Finish(); }
+    int Publish() { return MFile.Publish(); }
+
+private:
+    TStataFile MFile;
+};
+
 // Host byte order, and the numbers of a field in it.
 bool IsHostLittleEndian();
 void ByteSwap(void* Data, int Width, int Count);

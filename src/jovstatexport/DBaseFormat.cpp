@@ -1,0 +1,96 @@
+#include "jovstatexport/DBaseFormat.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "core/StringUtils.h"
+
+namespace JovstatExport::DBase {
+
+namespace {
+
+void PutUInt16(std::string& Bytes, std::size_t At, std::uint32_t Value)
+{
+    Bytes[At] = static_cast<char>(Value & 0xFF);
+    Bytes[At + 1] = static_cast<char>((Value >> 8) & 0xFF);
+}
+
+void PutUInt32(std::string& Bytes, std::size_t At, std::uint32_t Value)
+{
+    PutUInt16(Bytes, At, Value & 0xFFFF);
+    PutUInt16(Bytes, At + 2, Value >> 16);
+}
+
+} // namespace
+
+std::int64_t HeaderLength(std::size_t FieldCount)
+{
+    return static_cast<std::int64_t>(FieldCount) * 32 + 33;
+}
+
+std::int64_t RecordLength(const std::vector<TField>& Fields)
+{
+    std::int64_t length = 1;
+    for (const TField& field : Fields)
+        length += field.Length;
+    return length;
+}
+
+bool FitsHeader(const std::vector<TField>& Fields)
+{
+    return HeaderLength(Fields.size()) <= MaxHeaderLength && RecordLength(Fields) <= MaxRecordLength;
+}
+
+std::string Header(std::int32_t Year, std::int32_t Month, std::int32_t Day, std::uint32_t RecordCount,
+                   const std::vector<TField>& Fields)
+{
+    std::string bytes(static_cast<std::size_t>(HeaderLength(Fields.size())), '\0');
+    bytes[0] = 3;
+    // A date the byte cannot hold (an unknown file time gives year 0) goes out as 1900.
+    bytes[1] = static_cast<char>(std::clamp(Year - 1900, 0, 255));
+    bytes[2] = static_cast<char>(Month);
+    bytes[3] = static_cast<char>(Day);
+    PutUInt32(bytes, 4, RecordCount);
+    PutUInt16(bytes, 8, static_cast<std::uint32_t>(HeaderLength(Fields.size())));
+    PutUInt16(bytes, 10, static_cast<std::uint32_t>(RecordLength(Fields)));
+    std::size_t at = 32;
+    for (const TField& field : Fields) {
+        const std::size_t nameLength = std::min<std::size_t>(field.Name.size(), MaxNameLength);
+        std::copy_n(field.Name.begin(), nameLength, bytes.begin() + static_cast<std::ptrdiff_t>(at));
+        bytes[at + 11] = field.Type;
+        bytes[at + 16] = static_cast<char>(field.Length);
+        bytes[at + 17] = static_cast<char>(field.Decimals);
+        at += 32;
+    }
+    bytes[at] = 0x0D;
+    return bytes;
+}
+
+std::string NumericField(double Value, bool SystemMissing, int Length, int Decimals)
+{
+    if (SystemMissing)
+        return std::string(static_cast<std::size_t>(Length), ' ');
+    if (!std::isfinite(Value))
+        return std::string(static_cast<std::size_t>(Length), '*');
+    // More decimals than the field holds never fit; the cap keeps the text small.
+    const int decimals = std::clamp(Decimals, 0, MaxFieldLength);
+    char text[2 * MaxFieldLength];
+    const int n = std::snprintf(text, sizeof text, "%*.*f", Length, decimals, Value);
+    if (n < 0 || n > Length)
+        return std::string(static_cast<std::size_t>(Length), '*');
+    return std::string(text, static_cast<std::size_t>(n));
+}
+
+std::string CharacterField(const std::string& AnsiText, int Length)
+{
+    std::string field(static_cast<std::size_t>(Length), ' ');
+    const std::size_t n = std::min(AnsiText.size(), field.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const char c = AnsiText[i];
+        field[i] = c == '\r' || c == '\n' ? ' ' : c;
+    }
+    return AnsiToOem(field);
+}
+
+} // namespace JovstatExport::DBase

@@ -1,0 +1,337 @@
+#include "jovstatexport/ExportSpssPort.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+
+#include "core/Date.h"
+#include "core/Unicode.h"
+#include "jovstatexport/SpssReservedWords.h"
+
+namespace JovstatExport {
+
+namespace {
+
+// "Could not open file", whatever kept the file from being made.
+constexpr std::int32_t CouldNotOpenFile = 34;
+
+} // namespace
+
+namespace {
+
+bool IsString(const VarDesc& Variable)
+{
+    return Variable.MValueType == VarDesc::TypeString || Variable.MValueType == VarDesc::TypeLongString;
+}
+
+// A reader takes strings of up to 255 bytes, and every string value at the variable's width:
+// a shorter one is read over what the previous value left.
+std::size_t PortStringWidth(const VarDesc& Variable)
+{
+    return static_cast<std::size_t>(std::clamp<std::int32_t>(Variable.MWidth, 1, PORT_SKRIVER::MaxString));
+}
+
+bool IsAscii(std::string_view Text)
+{
+    for (const char c : Text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+std::string Padded(std::string_view Text, std::size_t Width)
+{
+    std::string padded(Text.substr(0, Width));
+    padded.resize(Width, ' ');
+    return padded;
+}
+
+// String missing values are at most 8 bytes, as the format's readers hold them.
+constexpr std::size_t MaxMissingString = 8;
+
+struct TFormat {
+    std::int32_t Type;
+    std::uint32_t Width;
+    std::uint32_t Decimals;
+};
+
+TFormat FormatOf(const VarDesc& Variable)
+{
+    switch (Variable.MValueType) {
+    case VarDesc::TypeNumeric: {
+        // F formats are 1 to 40 wide, with at most 16 decimals and room for the point.
+        const std::int32_t width = std::clamp<std::int32_t>(Variable.MWidth, 1, 40);
+        const std::int32_t decimals = std::clamp<std::int32_t>(Variable.MDecimals, 0, std::min(16, width - 1));
+        return {EXPORT_SPSSPORT::FormatNumeric, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(decimals)};
+    }
+    case VarDesc::TypeString:
+    case VarDesc::TypeLongString:
+        return {EXPORT_SPSSPORT::FormatString, static_cast<std::uint32_t>(PortStringWidth(Variable)), 0};
+    case VarDesc::TypeDate:
+        return {EXPORT_SPSSPORT::FormatDate, 11, 0};
+    default:
+        return {EXPORT_SPSSPORT::FormatNumeric, 8, 2};
+    }
+}
+
+} // namespace
+
+EXPORT_SPSSPORT::EXPORT_SPSSPORT(const std::string& OutputFileName, Jovstat::TDataset* Dataset, std::int32_t Flags,
+                                 const std::string& VariableSelection, const std::string& CaseSelection)
+    : EXPORT(OutputFileName, Dataset, Flags, VariableSelection, CaseSelection)
+{
+}
+
+void EXPORT_SPSSPORT::InitExport() { MComputeValueRanges = false; }
+
+std::int32_t EXPORT_SPSSPORT::OpenOutput()
+{
+    MDecimalDigits = 15;
+    MPrecision = DigitsForPrecision(MDecimalDigits, 30);
+    MWriter.SetPrecision(MPrecision);
+    return MWriter.Open(MOutputFileName.GetFullName()) == 0 ? 0 : CouldNotOpenFile;
+}
+
+void EXPORT_SPSSPORT::AdjustVariableNames()
+{
+    MakeValidVariableNames(IsSpssReservedWord, 8, "@", "@$#", '@', '_');
+}
+
+void EXPORT_SPSSPORT::WriteHeader()
+{
+    static const unsigned char ebcdic[] = {0xC1, 0xE2, 0xC3, 0xC9, 0xC9, 0x40, 0xE2, 0xD7, 0xE2, 0xE2,
+                                           0x40, 0xD7, 0xD6, 0xD9, 0xE3, 0x40, 0xC6, 0xC9, 0xD3, 0xC5};
+    for (const unsigned char c : ebcdic)
+        MWriter.PutChar(static_cast<char>(c));
+    for (int i = 0; i < 20; ++i)
+        MWriter.PutChar(static_cast<char>(0x40));
+    MWriter.PutString("ASCII SPSS PORT FILE                    ");
+    MWriter.PutString("00000-0000-0000-0000--------------------");
+    MWriter.PutString("!3#))0303300/240&),%00000000000000000000");
+    MWriter.PutString("0200002'220'&)3000#000000000000000000000");
+    for (const char c : PortTranslationTable())
+        MWriter.PutChar(c);
+    MWriter.PutString("SPSSPORT");
+    MWriter.PutChar('A');
+}
+
+std::int32_t EXPORT_SPSSPORT::WriteDictionary()
+{
+    MWriter.SetLengthPrefix(false);
+    WriteHeader();
+    MWriter.SetLengthPrefix(true);
+
+    const std::array<std::int32_t, 6> time = GetDatasetFileTime();
+    char text[32];
+    std::snprintf(text, sizeof text, "%04u%02u%02u", static_cast<unsigned>(time[0]) % 10000u,
+                  static_cast<unsigned>(time[1]) % 100u, static_cast<unsigned>(time[2]) % 100u);
+    MWriter.PutString(text);
+    std::snprintf(text, sizeof text, "%02u%02u%02u", static_cast<unsigned>(time[3]) % 100u,
+                  static_cast<unsigned>(time[4]) % 100u, static_cast<unsigned>(time[5]) % 100u);
+    MWriter.PutString(text);
+    MWriter.PutChar('1');
+    MWriter.PutString("Jovstat+");
+    MWriter.PutChar('3');
+    MWriter.PutString("Jovstat generated portfile");
+    MWriter.PutChar('4');
+    MWriter.PutInt(static_cast<std::int16_t>(GetNumberOfVariables()));
+    MWriter.PutChar('5');
+    MWriter.PutInt(MPrecision);
+
+    MStringWidths.assign(static_cast<std::size_t>(GetVariableCount()) + 1, 0);
+    for (std::int32_t i = 1; i <= GetVariableCount(); ++i) {
+        SetCurrentVariable(i);
+        if (IsVariableSelected(GetCurrentVar().MName))
+            WriteVariable(i);
+    }
+    for (std::int32_t i = 1; i <= GetVariableCount(); ++i) {
+        SetCurrentVariable(i);
+        if (IsVariableSelected(GetCurrentVar().MName))
+            WriteValueLabels(GetCurrentVar());
+    }
+    return 0;
+}
+
+void EXPORT_SPSSPORT::WriteVariable(std::int32_t Number)
+{
+    const VarDesc& variable = GetCurrentVar();
+    const bool isString = IsString(variable);
+    if (isString)
+        MStringWidths[static_cast<std::size_t>(Number)] = PortStringWidth(variable);
+    MWriter.PutChar('7');
+    MWriter.PutInt(isString ? static_cast<std::int32_t>(PortStringWidth(variable)) : 0);
+    MWriter.PutString(GetAdjustedName(variable.MName));
+    const TFormat format = FormatOf(variable);
+    for (int twice = 0; twice < 2; ++twice) {
+        MWriter.PutInt(format.Type);
+        MWriter.PutUnsigned(format.Width);
+        MWriter.PutUnsigned(format.Decimals);
+    }
+    WriteMissingValues(variable);
+    if (!variable.MLabel.empty()) {
+        MWriter.PutChar('C');
+        MWriter.PutString(variable.MLabel);
+    }
+}
+
+void EXPORT_SPSSPORT::WriteMissingValues(const VarDesc& Variable)
+{
+    const JovstatExts::VarMissInfo& missing = Variable.MMissing;
+    if (IsString(Variable)) {
+        const std::size_t width = std::min(PortStringWidth(Variable), MaxMissingString);
+        int written = 0;
+        for (std::size_t k = 0; k < missing.StringCount() && written < 3; ++k) {
+            std::string value = Unicode::UTF8ToAnsi(missing.GetStringMissing(static_cast<unsigned>(k)).Value);
+            // Blanks at the end are padding; a longer value cannot be held.
+            value.erase(value.find_last_not_of(' ') + 1);
+            if (value.size() > width)
+                continue;
+            MWriter.PutChar('8');
+            MWriter.PutString(Padded(value, width));
+            ++written;
+        }
+        return;
+    }
+    if (Variable.MValueType != VarDesc::TypeNumeric)
+        return;
+    // A file holds one range, written before the discrete values (a reader refuses a range after
+    // a discrete value), and three values at most, of which a range takes two.
+    char rangeCode = 0;
+    double low = 0;
+    double high = 0;
+    std::vector<double> discrete;
+    auto usable = [&](double Value) { return std::isfinite(Value) && !missing.IsSysMis(Value); };
+    for (std::size_t k = 0; k < missing.NumericCount(); ++k) {
+        const JovstatExts::VarMissInfo::TNumericEntry& entry = missing.GetNumericMissing(static_cast<unsigned>(k));
+        if (!usable(entry.Value)) {
+            if (entry.Kind == JovstatExts::VarMissInfo::KindRangeStart)
+                ++k;
+            continue;
+        }
+        switch (entry.Kind) {
+        case JovstatExts::VarMissInfo::KindValue:
+            discrete.push_back(entry.Value);
+            break;
+        case JovstatExts::VarMissInfo::KindLowThruValue:
+        case JovstatExts::VarMissInfo::KindValueThruHigh:
+            if (rangeCode == 0) {
+                rangeCode = entry.Kind == JovstatExts::VarMissInfo::KindLowThruValue ? '9' : 'A';
+                low = entry.Value;
+            }
+            break;
+        case JovstatExts::VarMissInfo::KindRangeStart:
+            if (k + 1 < missing.NumericCount()) {
+                const JovstatExts::VarMissInfo::TNumericEntry& end =
+                    missing.GetNumericMissing(static_cast<unsigned>(k + 1));
+                if (end.Kind == JovstatExts::VarMissInfo::KindRangeStart && usable(end.Value) && rangeCode == 0) {
+                    rangeCode = 'B';
+                    low = entry.Value;
+                    high = end.Value;
+                }
+            }
+            ++k;
+            break;
+        default:
+            break;
+        }
+    }
+    if (rangeCode != 0) {
+        MWriter.PutChar(rangeCode);
+        MWriter.PutDouble(low);
+        if (rangeCode == 'B')
+            MWriter.PutDouble(high);
+    }
+    const std::size_t room = rangeCode != 0 ? 1 : 3;
+    for (std::size_t k = 0; k < discrete.size() && k < room; ++k) {
+        MWriter.PutChar('8');
+        MWriter.PutDouble(discrete[k]);
+    }
+}
+
+void EXPORT_SPSSPORT::WriteValueLabels(const VarDesc& Variable)
+{
+    const bool numeric = Variable.MValueType == VarDesc::TypeNumeric;
+    if (!numeric && !(Variable.MValueType == VarDesc::TypeString && Variable.MWidth <= 8))
+        return;
+    const Jovstat::TCategories& categories = Variable.MCategories;
+    std::vector<std::int32_t> written;
+    for (std::int32_t k = 0; k < categories.Count(); ++k) {
+        const Jovstat::TCategory& category = categories.Get(k);
+        // A category of a numeric variable whose value is no number has no place in the file.
+        if (numeric && (!category.HasNumericValue() || !std::isfinite(category.GetNumericValue())))
+            continue;
+        written.push_back(k);
+    }
+    if (written.empty())
+        return;
+    MWriter.PutChar('D');
+    MWriter.PutUnsigned(1);
+    MWriter.PutString(GetAdjustedName(Variable.MName));
+    MWriter.PutInt(static_cast<std::int32_t>(written.size()));
+    for (const std::int32_t k : written) {
+        const Jovstat::TCategory& category = categories.Get(k);
+        if (numeric)
+            MWriter.PutDouble(category.GetNumericValue());
+        else
+            MWriter.PutString(Padded(Unicode::UTF8ToAnsi(category.GetValue()), PortStringWidth(Variable)));
+        MWriter.PutString(Unicode::UTF8ToAnsi(category.GetLabel()));
+    }
+}
+
+std::int32_t EXPORT_SPSSPORT::BeginData()
+{
+    MWriter.PutChar('F');
+    return 0;
+}
+
+std::int32_t EXPORT_SPSSPORT::WriteNumeric(std::int32_t, double Value, bool SystemMissing)
+{
+    if (SystemMissing)
+        MWriter.PutSysMiss();
+    else
+        MWriter.PutDouble(Value);
+    return 0;
+}
+
+std::int32_t EXPORT_SPSSPORT::WriteString(std::int32_t Variable, const char* Text, bool FixedLength)
+{
+    const std::size_t width = static_cast<std::size_t>(Variable) < MStringWidths.size()
+                                  ? MStringWidths[static_cast<std::size_t>(Variable)]
+                                  : 0;
+    std::string converted;
+    std::string_view text = Text != nullptr ? std::string_view(Text) : std::string_view();
+    // Fixed strings come as the dataset stores them, in UTF-8.
+    if (FixedLength && !IsAscii(text)) {
+        converted = Unicode::UTF8ToAnsi(std::string(text));
+        text = converted;
+    }
+    if (width == 0) {
+        MWriter.PutString(text);
+    } else if (text.size() >= width) {
+        MWriter.PutString(text.substr(0, width));
+    } else {
+        MWriter.PutString(Padded(text, width));
+    }
+    return 0;
+}
+
+std::int32_t EXPORT_SPSSPORT::WriteDate(std::int32_t Variable, const Utils::TDate& Date)
+{
+    if (Date.HasYear())
+        return WriteNumeric(Variable, TypeConversion::DateToSeconds(Date), false);
+    return WriteNumeric(Variable, 0, true);
+}
+
+std::int32_t EXPORT_SPSSPORT::EndData()
+{
+    if (MWriter.GetColumn() > PORT_SKRIVER::LineLength)
+        MWriter.PutChar('Z');
+    while (MWriter.GetColumn() <= PORT_SKRIVER::LineLength)
+        MWriter.PutChar('Z');
+    return 0;
+}
+
+std::int32_t EXPORT_SPSSPORT::CloseOutput() { return MWriter.Commit(); }
+
+} // namespace JovstatExport

@@ -1,0 +1,52 @@
+#pragma once
+// SPSS portable file: 80-character lines, every number in base 30. Header, translation table
+// and dictionary (variables with formats, missing values and labels; value labels), then the
+// values case by case, the last line filled with "Z".
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "jovstatexport/Export.h"
+#include "jovstatexport/PortSkriver.h"
+
+namespace JovstatExport {
+
+class EXPORT_SPSSPORT : public EXPORT {
+public:
+    // The format types of the dictionary: F, A and DATE11.
+    static constexpr std::int32_t FormatNumeric = 5;
+    static constexpr std::int32_t FormatString = 1;
+    static constexpr std::int32_t FormatDate = 20;
+
+    EXPORT_SPSSPORT(const std::string& OutputFileName, Jovstat::TDataset* Dataset, std::int32_t Flags,
+                    const std::string& VariableSelection, const std::string& CaseSelection);
+    // Releases the output; an export that did not finish leaves no file.
+    ~EXPORT_SPSSPORT() override = default;
+
+protected:
+    void InitExport() override;
+    std::int32_t OpenOutput() override;
+    void AdjustVariableNames() override;
+    std::int32_t WriteDictionary() override;
+    std::int32_t BeginData() override;
+    std::int32_t WriteNumeric(std::int32_t Variable, double Value, bool SystemMissing) override;
+    std::int32_t WriteString(std::int32_t Variable, const char* Text, bool FixedLength) override;
+    std::int32_t WriteDate(std::int32_t Variable, const Utils::TDate& Date) override;
+    std::int32_t EndData() override;
+    std::int32_t CloseOutput() override;
+    std::int32_t GetDateWidth() override { return 11; }
+
+private:
+    void WriteHeader();
+    void WriteVariable(std::int32_t Number);
+    void WriteMissingValues(const VarDesc& Variable);
+    void WriteValueLabels(const VarDesc& Variable);
+
+    std::int32_t MDecimalDigits = 15;
+    std::int32_t MPrecision = 0;
+    PORT_SKRIVER MWriter{11};
+    // The width of each string variable in the file, by variable number; 0 for the others.
+    std::vector<std::size_t> MStringWidths;
+};
+
+} // namespace JovstatExport

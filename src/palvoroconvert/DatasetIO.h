@@ -1,0 +1,87 @@
+#pragma once
+// The dataset exports: one driver converts a study dataset into a temporary statistics dataset
+// file, runs a format's exporter over it, reports a failure to the user and removes the
+// temporary file on every way out. Each format is an extension and an exporter factory; its
+// entry point is one call of the driver with no selections and no compute entries.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "computing/Conditions.h"
+#include "computing/Recode.h"
+#include "fileutils/FileName.h"
+
+namespace Jovstat {
+class TDataset;
+}
+
+namespace JovstatExport {
+class EXPORT;
+}
+
+namespace Palvoro {
+class TStudy;
+}
+
+namespace DatasetIO {
+
+// One compute request of an export, applied in the order given.
+struct TCompute {
+    enum TKind { NEW_VARIABLE, RECODE, COND_ASSIGNMENT };
+    TKind Kind = NEW_VARIABLE;
+    Computing::CreateVar Definition;
+    Computing::Recode Recode;
+    Computing::CondAssignment Assignment;
+};
+
+// What an export asks beyond the dataset. The entry points pass the defaults: every variable,
+// every case, nothing computed, the format's own flags and delimiter.
+struct TExportOptions {
+    std::string VariableSelection;
+    std::string CaseSelection;
+    std::vector<TCompute> Computes;
+    // Added to the format's own flags.
+    std::int32_t Flags = 0;
+    // Delimited text only; empty for the format's tab.
+    std::string Delimiter;
+};
+
+// The exporter of a format over the open dataset, writing OutputFileName.
+using TExporterFactory = std::unique_ptr<JovstatExport::EXPORT> (*)(const std::string& OutputFileName,
+                                                                    Jovstat::TDataset* Dataset,
+                                                                    const TExportOptions& Options);
+
+struct TExportFormat {
+    // The entry point's name, which its trace scope bears.
+    const char* EntryName;
+    // Forced onto the output file's name.
+    const char* Extension;
+    TExporterFactory Factory;
+};
+
+// Exports dataset DatasetID of Study into FileName (its extension replaced by the format's)
+// through a temporary file in TempFolder's folder. True when the exporter finished with 0;
+// false after the failure was shown in an error box captioned "Export". Logic errors (any
+// exception other than a damaged study, a file error, a full disk or a selection or compute
+// text) still propagate, after the clean-up.
+bool RunExport(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+               const FileUtils::TFileName& TempFolder, const TExportFormat& Format,
+               const TExportOptions& Options = TExportOptions());
+
+// Temp#1.Jovstat in Base's folder, or the first Temp#n.Jovstat that does not exist. Nothing is
+// created here: the conversion creates the file exclusively and the driver moves on to the next
+// number when another program took it first.
+FileUtils::TFileName GetJovstatTempFileName(const FileUtils::TFileName& Base);
+
+// "Export failed. The export routine returned the following error:\n" + the code's text + ".".
+void ShowExportErrMessage(std::int32_t Code);
+// "Export failed. Not enough free disk space. Free some space and try again."
+void ShowOutOfDiskMessage();
+
+// The formats and their entry points.
+const TExportFormat& DelimitedTextFormat();
+bool ExportDelimitedText(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+                         const FileUtils::TFileName& TempFolder);
+
+} // namespace DatasetIO

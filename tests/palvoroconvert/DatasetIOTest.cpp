@@ -1,0 +1,205 @@
+// The export driver and its entry point: the output's extension, the temporary file's number and
+// its removal on every way out, the messages of failed exports, and a full disk.
+#include <filesystem>
+#include <stdexcept>
+
+#include "core/MessageBoxes.h"
+#include "fileutils/FileUtils.h"
+#include "jovstatexport/Export.h"
+#include "palvoroconvert/DatasetIO.h"
+#include "tests/core/RunTool.h"
+#include "tests/palvoroconvert/ConversionTesting.h"
+
+namespace {
+
+using ConversionTesting::TStudyFixture;
+
+const char* const SmallStudy = "dataset 1 cases 3\nvar 1 numeric N\n values 1 2.5 .\nvar 2 dynamic T\n"
+                               " values a \"b c\" \"\"\nend\n"
+                               "dataset 2 cases 3\nvar 3 numeric BAD\n type uint8\n data 01\nend\n";
+
+// Every box shown while it lives, as "caption: text".
+class TBoxes {
+public:
+    TBoxes()
+    {
+        MPrevious = MessageBoxes::SetMessageBoxHandler([this](const std::string& Text, const std::string& Caption,
+                                                              std::uint32_t) {
+            Shown.push_back(Caption + ": " + Text);
+            return MessageBoxes::IdOk;
+        });
+    }
+    ~TBoxes() { MessageBoxes::SetMessageBoxHandler(MPrevious); }
+    std::vector<std::string> Shown;
+
+private:
+    MessageBoxes::TMessageBoxHandler MPrevious;
+};
+
+std::vector<std::string> FolderContent(const std::string& Folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A writer that records the dataset it was given and ends its run with a chosen result, or
+// with a fault of the program.
+class TStubWriter : public JovstatExport::EXPORT {
+public:
+    TStubWriter(const std::string& Output, Jovstat::TDataset* Dataset) : EXPORT(Output, Dataset, 0, "", "")
+    {
+        DatasetFile = Dataset->GetFileName().GetNameAndExtension();
+    }
+    static inline std::int32_t Result = 0;
+    static inline bool Throw = false;
+    static inline std::string DatasetFile;
+
+protected:
+    std::int32_t WriteDictionary() override
+    {
+        if (Throw)
+            throw std::logic_error("a fault of the program");
+        return 0;
+    }
+    std::int32_t WriteNumeric(std::int32_t, double, bool) override { return 0; }
+    std::int32_t WriteString(std::int32_t, const char*, bool) override { return 0; }
+    std::int32_t WriteDate(std::int32_t, const Utils::TDate&) override { return 0; }
+    std::int32_t OpenOutput() override { return Result; }
+    std::int32_t CloseOutput() override { return 0; }
+};
+
+std::unique_ptr<JovstatExport::EXPORT> NewStub(const std::string& Output, Jovstat::TDataset* Dataset,
+                                               const DatasetIO::TExportOptions&)
+{
+    return std::make_unique<TStubWriter>(Output, Dataset);
+}
+
+const DatasetIO::TExportFormat StubFormat{"ExportStub", "stub", &NewStub};
+
+struct TDriverFixture {
+    TStudyFixture Study{SmallStudy};
+    Testing::TScratchFolder Temp;
+    Testing::TScratchFolder Out;
+    FileUtils::TFileName TempBase{Temp / "x"};
+    TBoxes Boxes;
+};
+
+TEST(DatasetIOTest, TheOutputTakesTheFormatsExtensionAndTheTemporaryFileGoes)
+{
+    TDriverFixture f;
+    ASSERT_TRUE(DatasetIO::ExportDelimitedText(f.Study.Study(), 1, FileUtils::TFileName(f.Out / "data.sav"), f.TempBase));
+    EXPECT_EQ(FolderContent(f.Out / ""), std::vector<std::string>{"data.txt"});
+    EXPECT_EQ(Testing::ReadWholeFile(f.Out / "data.txt"), "1\ta\r\n2.5\tb c\r\n\t\r\n");
+    EXPECT_TRUE(FolderContent(f.Temp / "").empty());
+    EXPECT_TRUE(f.Boxes.Shown.empty());
+}
+
+TEST(DatasetIOTest, TheTemporaryFileTakesTheFirstFreeNumberAndLeavesTheOthers)
+{
+    TDriverFixture f;
+    Testing::WriteWholeFile(f.Temp / "Temp#1.Jovstat", "one");
+    Testing::WriteWholeFile(f.Temp / "Temp#2.Jovstat", "two");
+    EXPECT_EQ(DatasetIO::GetJovstatTempFileName(f.TempBase).GetNameAndExtension(), "Temp#3.Jovstat");
+    TStubWriter::Result = 0;
+    TStubWriter::Throw = false;
+    ASSERT_TRUE(DatasetIO::RunExport(f.Study.Study(), 1, FileUtils::TFileName(f.Out / "data"), f.TempBase, StubFormat));
+    EXPECT_EQ(TStubWriter::DatasetFile, "Temp#3.Jovstat");
+    EXPECT_EQ(FolderContent(f.Temp / ""), (std::vector<std::string>{"Temp#1.Jovstat", "Temp#2.Jovstat"}));
+    EXPECT_EQ(Testing::ReadWholeFile(f.Temp / "Temp#1.Jovstat"), "one");
+}
+
+TEST(DatasetIOTest, FailuresAreMessagesAndLeaveNoTemporaryFile)
+{
+    struct TCase {
+        const char* Name;
+        int Dataset;
+        bool Stub;
+        std::int32_t Result;
+        const char* CaseSelection;
+        const char* Message;
+    };
+    const TCase cases[] = {
+        {"writer result", 1, true, 33, "",
+         "Export: Export failed. The export routine returned the following error:\nFile in use."},
+        {"unknown code", 1, true, 77, "",
+         "Export: Export failed. The export routine returned the following error:\nUndefined Error number: 77."},
+        {"case selection", 1, false, 0, "N >> 1", "Export: Export failed. Unable to interpret case selection: "},
+        {"unknown variable", 1, false, 0, "NOSUCH = 1", "Export: Export failed. "},
+        {"damaged column", 2, false, 0, "", "Export: Export failed. "},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TDriverFixture f;
+        TStubWriter::Result = c.Result;
+        TStubWriter::Throw = false;
+        DatasetIO::TExportOptions options;
+        options.CaseSelection = c.CaseSelection;
+        EXPECT_FALSE(DatasetIO::RunExport(f.Study.Study(), c.Dataset, FileUtils::TFileName(f.Out / "data"), f.TempBase,
+                                          c.Stub ? StubFormat : DatasetIO::DelimitedTextFormat(), options));
+        ASSERT_EQ(f.Boxes.Shown.size(), 1u);
+        EXPECT_EQ(f.Boxes.Shown[0].rfind(c.Message, 0), 0u) << f.Boxes.Shown[0];
+        EXPECT_TRUE(FolderContent(f.Temp / "").empty());
+        if (!c.Stub)
+            EXPECT_TRUE(FolderContent(f.Out / "").empty());
+    }
+}
+
+TEST(DatasetIOTest, AFaultOfTheProgramStillReachesTheErrorReportAfterTheCleanUp)
+{
+    TDriverFixture f;
+    TStubWriter::Result = 0;
+    TStubWriter::Throw = true;
+    EXPECT_THROW(DatasetIO::RunExport(f.Study.Study(), 1, FileUtils::TFileName(f.Out / "data"), f.TempBase, StubFormat),
+                 std::logic_error);
+    TStubWriter::Throw = false;
+    EXPECT_TRUE(f.Boxes.Shown.empty());
+    EXPECT_TRUE(FolderContent(f.Temp / "").empty());
+}
+
+// The tool under a file-size limit: the child's writes fail instead of the test's.
+TEST(DatasetIOTest, AFullDiskIsReportedAndLeavesNothingPartial)
+{
+    // Single-digit codes pack into half bytes in the statistics dataset but take two bytes
+    // each as text, so the text output is the larger file by far.
+    std::string source = "dataset 1 cases 20000\n";
+    for (int v = 1; v <= 8; ++v) {
+        source += "var " + std::to_string(v) + " numeric V" + std::to_string(v) + "\n values";
+        for (int i = 0; i < 20000; ++i)
+            source += " " + std::to_string((i * v) % 9 + 1);
+        source += "\n";
+    }
+    source += "end\n";
+    TStudyFixture study(source);
+    Testing::TScratchFolder temp;
+    Testing::TScratchFolder out;
+    const std::string tool = std::string(PALVORO_STUDY_EXPORT) + " '" + study.Folder() / "study.Palvoro" +
+                             "' --dataset 1 --format text --temp '" + temp / "" + "' '" + out / "data.txt" + "'";
+    const Testing::TRun written = Testing::RunTool(tool);
+    ASSERT_EQ(written.ExitCode, 0) << written.Output;
+    const auto textSize = std::filesystem::file_size(out / "data.txt");
+    std::filesystem::remove(out / "data.txt");
+    ASSERT_GT(textSize, 300000u);
+
+    const Testing::TRun conversion = Testing::RunTool("prlimit --fsize=20000 " + tool);
+    EXPECT_EQ(conversion.ExitCode, 1);
+    EXPECT_NE(conversion.Output.find("Export failed. Not enough free disk space. Free some space and try again."),
+              std::string::npos)
+        << conversion.Output;
+    EXPECT_TRUE(FolderContent(temp / "").empty());
+    EXPECT_TRUE(FolderContent(out / "").empty());
+
+    Testing::WriteWholeFile(out / "data.txt", "the older export");
+    const Testing::TRun output = Testing::RunTool("prlimit --fsize=250000 " + tool);
+    EXPECT_EQ(output.ExitCode, 1);
+    EXPECT_NE(output.Output.find("The export routine returned the following error:\nNot enough diskspace."),
+              std::string::npos)
+        << output.Output;
+    EXPECT_TRUE(FolderContent(temp / "").empty());
+    EXPECT_EQ(FolderContent(out / ""), std::vector<std::string>{"data.txt"});
+    EXPECT_EQ(Testing::ReadWholeFile(out / "data.txt"), "the older export");
+}
+
+} // namespace

@@ -1,0 +1,81 @@
+#include "study-export/DatasetExport.h"
+
+#include <cstdlib>
+
+#include "computing/Computing.h"
+#include "computing/ExcInfo.h"
+#include "fileutils/FileName.h"
+#include "jovstatexport/ExportTextData.h"
+
+namespace StudyExport {
+
+const std::vector<TDataFormatRow>& DataFormats()
+{
+    static const std::vector<TDataFormatRow> formats = {
+        {"text", &DatasetIO::DelimitedTextFormat, &DatasetIO::ExportDelimitedText, true,
+         "delimited text (.txt): one line per case, tab-delimited unless --delimiter"},
+    };
+    return formats;
+}
+
+const TDataFormatRow* FindDataFormat(const std::string& Name)
+{
+    for (const TDataFormatRow& row : DataFormats())
+        if (Name == row.Name)
+            return &row;
+    return nullptr;
+}
+
+std::string DataFormatHelp()
+{
+    std::string text;
+    for (const TDataFormatRow& row : DataFormats())
+        text += std::string("                            ") + row.Name + "  " + row.Help + "\n";
+    return text;
+}
+
+std::string CheckDatasetRequest(const TDatasetRequest& Request)
+{
+    const TDataFormatRow* row = FindDataFormat(Request.Format);
+    if (!row)
+        return "Unknown format '" + Request.Format + "'.";
+    if (!row->TextOptions && (Request.HasDelimiter || Request.Names || Request.Labels))
+        return "--delimiter, --names and --labels belong to --format text.";
+    if (Request.HasDelimiter && Request.Delimiter.empty())
+        return "--delimiter needs a text.";
+    return std::string();
+}
+
+int RunDatasetExport(Palvoro::TStudy& Study, int DatasetID, const std::string& Output, const TDatasetRequest& Request,
+                     std::ostream& Err)
+{
+    const TDataFormatRow& row = *FindDataFormat(Request.Format);
+    FileUtils::TFileName temp;
+    const char* tmpdir = std::getenv("TMPDIR");
+    temp.SetPath(!Request.TempFolder.empty() ? Request.TempFolder : tmpdir && *tmpdir ? tmpdir : "/tmp");
+    temp.SetName("export");
+    const FileUtils::TFileName output(Output);
+    if (Request.IsBare())
+        return row.EntryPoint(Study, DatasetID, output, temp) ? 0 : 1;
+    DatasetIO::TExportOptions options;
+    options.VariableSelection = Request.Vars;
+    options.CaseSelection = Request.Cases;
+    options.Delimiter = Request.Delimiter;
+    if (Request.Names)
+        options.Flags |= JovstatExport::EXPORT_TEXTDATA::NameRowFlag;
+    if (Request.Labels)
+        options.Flags |= JovstatExport::EXPORT_TEXTDATA::LabelRowFlag;
+    for (const auto& [text, type] : Request.Computes) {
+        DatasetIO::TCompute compute;
+        try {
+            compute.Definition = Computing::ParseDefinition(text, type);
+        } catch (const ExcInfo& error) {
+            Err << "--compute " << text << ": " << error.GetMessage() << "\n";
+            return 2;
+        }
+        options.Computes.push_back(compute);
+    }
+    return DatasetIO::RunExport(Study, DatasetID, output, temp, row.Format(), options) ? 0 : 1;
+}
+
+} // namespace StudyExport

@@ -1,0 +1,58 @@
+#pragma once
+// study-export's dataset exports: the format table and the run over the export driver.
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "palvoroconvert/DatasetIO.h"
+
+namespace Palvoro {
+class TStudy;
+}
+
+namespace StudyExport {
+
+// What the command line asks of a dataset export beyond the study and the output.
+struct TDatasetRequest {
+    std::string Format;
+    std::string Vars;
+    bool HasCases = false;
+    std::string Cases;
+    // NAME=EXPR texts with their value types, in order.
+    std::vector<std::pair<std::string, int>> Computes;
+    bool HasDelimiter = false;
+    std::string Delimiter;
+    bool Names = false;
+    bool Labels = false;
+    std::string TempFolder;
+
+    // Nothing beyond the format: the entry point runs as the browser calls it.
+    bool IsBare() const
+    {
+        return Vars.empty() && !HasCases && Computes.empty() && !HasDelimiter && !Names && !Labels;
+    }
+};
+
+// One export format: its --format name, the driver's format and the entry point the browser
+// calls, and whether the text-only options apply. A new format is one more row.
+struct TDataFormatRow {
+    const char* Name;
+    const DatasetIO::TExportFormat& (*Format)();
+    bool (*EntryPoint)(Palvoro::TStudy&, int, FileUtils::TFileName, const FileUtils::TFileName&);
+    bool TextOptions;
+    const char* Help;
+};
+
+const std::vector<TDataFormatRow>& DataFormats();
+const TDataFormatRow* FindDataFormat(const std::string& Name);
+// The lines of --help that list the formats.
+std::string DataFormatHelp();
+
+// Empty when the request fits its format, else the message.
+std::string CheckDatasetRequest(const TDatasetRequest& Request);
+
+// 0 written, 1 failed (the message went to standard error), 2 a compute text that does not read.
+int RunDatasetExport(Palvoro::TStudy& Study, int DatasetID, const std::string& Output, const TDatasetRequest& Request,
+                     std::ostream& Err);
+
+} // namespace StudyExport
