@@ -335,3 +335,24 @@ TEST_F(ExportActionsTest, ATypeWithoutItsEntryPointSaysSo)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ExportActionsTest, DelimitedTextIsWrittenWithoutAMessageAndTheTemporaryFileGoes)
+{
+    Select(ItemAt("followup"));
+    Recorder.Saves.push_back({Folder / "result.dta", 12});
+    MForm->ExportDatasetActionExecute();
+    ASSERT_EQ(Recorder.Log.size(), 1u) << Recorder.Log.back();
+    ASSERT_TRUE(std::filesystem::exists(Folder / "result.txt"));
+    EXPECT_FALSE(std::filesystem::exists(Folder / "result.dta"));
+    std::ifstream in(Folder / "result.txt");
+    // One line per case of followup, at least.
+    int lines = 0;
+    for (std::string line; std::getline(in, line);)
+        ++lines;
+    EXPECT_GE(lines, 412);
+    EXPECT_EQ(Remembered("Last FileType Export"), "txt");
+}
+
+} // namespace

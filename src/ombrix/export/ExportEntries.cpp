@@ -3,6 +3,7 @@
 #include "ombrix/export/ExportFileTypes.h"
 
 #include "core/Assert.h"
+#include "palvoroconvert/DatasetIO.h"
 
 namespace Ombrix {
 
@@ -20,7 +21,7 @@ TExportEntry GetExportEntry(int Position)
         nullptr, // 9 dbf: ExportDBase
         nullptr, // 10 dif: ExportDIF
         nullptr, // 11 dat: ExportFixedFormatASCII
-        nullptr, // 12 txt: ExportDelimitedText
+        &DatasetIO::ExportDelimitedText, // 12 txt
     };
     PALVORO_ASSERT(Position>=1 && Position<=ExportFileTypeCount);
     return Entries[Position - 1];

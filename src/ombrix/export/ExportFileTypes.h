@@ -48,7 +48,7 @@ std::vector<FileUtils::TFileName> GetExportTargetFiles(int Position, const FileU
 // The driver's entry point of one position: (study, dataset ID, output name, temporary folder)
 // -> true when the file was written; it shows its own failures.
 using TExportEntry = bool (*)(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
-                              FileUtils::TFileName& TempFolder);
+                              const FileUtils::TFileName& TempFolder);
 // Null for a type this build cannot write.
 TExportEntry GetExportEntry(int Position);
 // Calls the position's entry point; a type without one shows EXPORT_NOT_AVAILABLE and fails.
