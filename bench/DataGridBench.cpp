@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <regex>
 #include <string>
@@ -114,27 +115,37 @@ std::string BigStudy()
     return file;
 }
 
-std::string WideStudy()
+// 2000 variables of 100 categories: the same labels in every variable, or (Distinct) labels of
+// their own.
+std::string WideStudy(bool Distinct = false)
 {
-    static const std::string file = [] {
+    auto build = [](bool Distinct) {
         std::string text = "dataset 1 cases 10\n";
         for (int v = 1; v <= 2000; ++v) {
             text += "var " + std::to_string(v) + " numeric W" + std::to_string(v) + "\n type uint8\n values";
             for (int i = 0; i < 10; ++i)
                 text += " " + std::to_string(i);
-            text += "\n categories\n" + Categories(100, false) + "\nend\n";
+            std::string categories = Categories(100, false);
+            if (Distinct)
+                categories = std::regex_replace(categories, std::regex("Label of category"), "Label of W" + std::to_string(v) + " category");
+            text += "\n categories\n" + categories + "\nend\n";
         }
         text += "end\n";
-        const std::string name = Folder() + "/wide.Palvoro";
+        const std::string name = Folder() + (Distinct ? "/wide-distinct.Palvoro" : "/wide.Palvoro");
         StudyBuilder::BuildStudy(text, name);
         return name;
-    }();
-    return file;
+    };
+    static const std::string same = build(false);
+    if (!Distinct)
+        return same;
+    static const std::string distinct = build(true);
+    return distinct;
 }
 
-// The main window on a study with the data tab showing its first variable, 1280x800.
+// The main window on a study with the data tab showing its first variable (unless not Select),
+// 1280x800.
 struct TWindow {
-    explicit TWindow(const std::string& File)
+    explicit TWindow(const std::string& File, bool Select = true)
     {
         Form.resize(1280, 800);
         Form.OpenStudy(FileUtils::TFileName(File));
@@ -148,7 +159,8 @@ struct TWindow {
         };
         for (int i = 0; i < Form.StudyView()->topLevelItemCount() && Variable == nullptr; ++i)
             Variable = find(Form.StudyView()->topLevelItem(i));
-        Form.StudyView()->setCurrentItem(Variable);
+        if (Select)
+            Form.StudyView()->setCurrentItem(Variable);
         Form.show();
         QApplication::processEvents();
     }
@@ -280,10 +292,27 @@ void UpdateDataView(benchmark::State& State)
     State.counters["columns"] = window->Model().columnCount();
 }
 
+// The first showing of a freshly opened study: its categories read and every label measured.
+void FirstUpdateDataView(benchmark::State& State)
+{
+    const std::string file = WideStudy(State.range(0) != 0);
+    for (auto _ : State) {
+        State.PauseTiming();
+        auto window = std::make_unique<TWindow>(file, false);
+        State.ResumeTiming();
+        window->Form.StudyView()->setCurrentItem(window->Variable);
+        State.PauseTiming();
+        window.reset();
+        State.ResumeTiming();
+    }
+    State.SetLabel(State.range(0) != 0 ? "labels of their own" : "labels shared");
+}
+
 BENCHMARK(DirectReads)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ModelTexts)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Paint)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(UpdateDataView)->Unit(benchmark::kMillisecond);
+BENCHMARK(FirstUpdateDataView)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -17,6 +17,8 @@ constexpr std::int32_t CouldNotOpenFile = 34;
 namespace {
 
 constexpr std::int32_t TableLimitExceeded = 102;
+// The most decimals the width pass writes.
+constexpr std::int32_t MaxDecimals = 16;
 
 } // namespace
 
@@ -38,9 +40,15 @@ std::vector<DBase::TField> EXPORT_DBASE::CollectFields()
         DBase::TField field;
         const bool numeric = variable.MValueType == VarDesc::TypeNumeric;
         field.Type = numeric ? 'N' : 'C';
+        // An unknown count of decimals is as many as the width pass allowed for.
+        const std::int32_t decimals = numeric ? std::clamp<std::int32_t>(variable.MDecimals, 0, MaxDecimals) : 0;
+        std::int64_t width = variable.MWidth;
+        // The width of a variable with implied decimals counts no point; the table writes one.
+        if (numeric && variable.MImplicitDecimals && decimals > 0)
+            ++width;
         // The length is one byte; a wider variable's texts are cut to fit.
-        field.Length = std::clamp<std::int32_t>(variable.MWidth, 1, DBase::MaxFieldLength);
-        field.Decimals = numeric ? std::clamp<std::int32_t>(variable.MDecimals, 0, field.Length) : 0;
+        field.Length = static_cast<int>(std::clamp<std::int64_t>(width, 1, DBase::MaxFieldLength));
+        field.Decimals = std::min(decimals, field.Length);
         MFieldIndex[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(fields.size());
         fields.push_back(field);
     }

@@ -101,6 +101,9 @@ public:
 
     // Widens the fields of numeric variables to their range and missing values.
     void ComputeNumericWidths();
+    // The SPSS command file that reads the fixed-column data file of the selected variables
+    // (SpssCommandFile.cpp); 0, or the output file's failure code.
+    std::int32_t WriteSPSSCommandFile(const std::string& CommandFileName, const std::string& DataFileName);
 
     // The current description; std::out_of_range when there is none.
     VarDesc& GetCurrentVar() { return MVariables.at(static_cast<std::size_t>(MCurrent - 1)); }

@@ -128,6 +128,31 @@ TCellText GetCellText(const Palvoro::TDataset& Dataset, int VarIndex, int Case, 
 
 // ---------------------------------------------------------------------------------------------
 
+void TTextWidths::SetFont(const QFont& Font)
+{
+    if (MMetrics && Font == MFont)
+        return;
+    MFont = Font;
+    MMetrics.emplace(Font);
+    MWidths.clear();
+}
+
+int TTextWidths::Width(const std::string& Utf8)
+{
+    if (!MMetrics)
+        SetFont(QFont());
+    const auto found = MWidths.find(Utf8);
+    if (found != MWidths.end())
+        return found->second;
+    QString text = FromUtf8(Utf8);
+    text.replace(u'\n', u' ').replace(u'\r', u' ');
+    const int width = MMetrics->horizontalAdvance(text);
+    MWidths.emplace(Utf8, width);
+    return width;
+}
+
+// ---------------------------------------------------------------------------------------------
+
 TDataViewModel::TDataViewModel(QObject* Parent) : QAbstractTableModel(Parent) {}
 
 void TDataViewModel::SetDataset(const Palvoro::TDataset* Dataset)

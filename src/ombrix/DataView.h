@@ -3,13 +3,17 @@
 // a value only when its cell is painted, the delegate that paints it, and the grid and header
 // views around them. Model column k is the variable at index k, model row r case r; the headers
 // show "v1 - NAME" and the case numbers.
+#include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <unordered_map>
 
 namespace Palvoro {
 class TDataset;
@@ -32,6 +36,23 @@ TCellText GetCellText(const Palvoro::TDataset& Dataset, int VarIndex, int Case, 
 std::string FixedDecimalsText(double Value, int Decimals, const std::string& DecimalPoint = ".");
 // "v" + (VarIndex + 1) + " - " + the name.
 QString VariableHeaderText(const Palvoro::TDataset& Dataset, int VarIndex);
+
+// The widths of one-line texts in one font, each distinct text measured once: studies repeat the
+// same labels over many variables, and shaping a text is the dear part of fitting the columns.
+class TTextWidths {
+public:
+    // Forgets every width when Font differs from the one measured in so far.
+    void SetFont(const QFont& Font);
+    // The advance of the UTF-8 text, line breaks shown as blanks.
+    int Width(const std::string& Utf8);
+    void Clear() { MWidths.clear(); }
+    std::size_t Size() const { return MWidths.size(); }
+
+private:
+    QFont MFont;
+    std::optional<QFontMetrics> MMetrics;
+    std::unordered_map<std::string, int> MWidths;
+};
 
 class TDataViewModel : public QAbstractTableModel {
     Q_OBJECT

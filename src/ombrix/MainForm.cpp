@@ -560,6 +560,7 @@ void TMainForm::ClearStudy()
     ClearDataView();
     ClearVarPanes();
     MReportedVars.clear();
+    MLabelWidths.Clear();
     MStudyLangCB->clear();
     MStudyLangCB->setEnabled(false);
     MStudyView->blockSignals(true);

@@ -14,6 +14,7 @@
 
 #include "core/NodeMap.h"
 #include "fileutils/FileName.h"
+#include "ombrix/DataView.h"
 #include "ombrix/StudyLangComboBox.h"
 #include "ombrix/tree/StudyTree.h"
 
@@ -225,6 +226,8 @@ private:
     bool MUpdatingDataView = false;
     int MSelectedVarColumn = -1;
     std::set<std::pair<int, int>> MReportedVars;
+    // The category labels' widths in the grid's font, kept while the study is open.
+    TTextWidths MLabelWidths;
     QWidget* MActivePage = nullptr;
     std::string MClickedAnchor;
 

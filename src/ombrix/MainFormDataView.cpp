@@ -112,6 +112,7 @@ void TMainForm::FitDataColWidths()
     PALVORO_TRACE("TMainForm::FitDataColWidths");
     const Palvoro::TDataset& dataset = MStudy->GetDataset(MDataViewDatasetID);
     const QFontMetrics metrics(MDataView->font());
+    MLabelWidths.SetFont(MDataView->font());
     QHeaderView* header = MDataView->horizontalHeader();
     const bool hasCases = dataset.CaseCount() > 0;
     for (int i = 0; i < dataset.VarCount(); ++i) {
@@ -128,11 +129,8 @@ void TMainForm::FitDataColWidths()
                 if (categories == nullptr)
                     return;
                 const std::int32_t count = categories->Count();
-                for (std::int32_t k = 0; k < count; ++k) {
-                    QString label = Q(categories->Get(k).GetLabel());
-                    label.replace(u'\n', u' ').replace(u'\r', u' ');
-                    width = std::max(width, metrics.horizontalAdvance(label) + 8);
-                }
+                for (std::int32_t k = 0; k < count; ++k)
+                    width = std::max(width, MLabelWidths.Width(categories->Get(k).GetLabel()) + 8);
             },
             error);
         if (!read)

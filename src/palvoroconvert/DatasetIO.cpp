@@ -10,6 +10,11 @@
 #include "jovstat/Dataset.h"
 #include "jovstat/Exceptions.h"
 #include "jovstatexport/Export.h"
+#include "jovstatexport/ExportDBase.h"
+#include "jovstatexport/ExportDif.h"
+#include "jovstatexport/ExportSPSS.h"
+#include "jovstatexport/ExportSpssPort.h"
+#include "jovstatexport/ExportStata.h"
 #include "jovstatexport/ExportTextData.h"
 #include "palvoro/container/Exceptions.h"
 #include "palvoroconvert/JovstatExport.h"
@@ -94,6 +99,43 @@ std::unique_ptr<JovstatExport::EXPORT> NewTextExporter(const std::string& Output
                                                             Options.CaseSelection);
 }
 
+std::unique_ptr<JovstatExport::EXPORT> NewSpssExporter(const std::string& OutputFileName, Jovstat::TDataset* Dataset,
+                                                       const TExportOptions& Options)
+{
+    return std::make_unique<JovstatExport::EXPORT_SPSS>(OutputFileName, Dataset, Options.Flags,
+                                                        Options.VariableSelection, Options.CaseSelection);
+}
+
+std::unique_ptr<JovstatExport::EXPORT> NewPortableExporter(const std::string& OutputFileName,
+                                                           Jovstat::TDataset* Dataset, const TExportOptions& Options)
+{
+    return std::make_unique<JovstatExport::EXPORT_SPSSPORT>(OutputFileName, Dataset, Options.Flags,
+                                                            Options.VariableSelection, Options.CaseSelection);
+}
+
+std::unique_ptr<JovstatExport::EXPORT> NewDBaseExporter(const std::string& OutputFileName, Jovstat::TDataset* Dataset,
+                                                        const TExportOptions& Options)
+{
+    return std::make_unique<JovstatExport::EXPORT_DBASE>(OutputFileName, Dataset, 0x8000 | Options.Flags,
+                                                         Options.VariableSelection, Options.CaseSelection);
+}
+
+std::unique_ptr<JovstatExport::EXPORT> NewDifExporter(const std::string& OutputFileName, Jovstat::TDataset* Dataset,
+                                                      const TExportOptions& Options)
+{
+    return std::make_unique<JovstatExport::EXPORT_DIF>(OutputFileName, Dataset, Options.Flags,
+                                                       Options.VariableSelection, Options.CaseSelection);
+}
+
+// Both Stata exporters take version and flags 8 from the entry points.
+template <class Exporter, int Version>
+std::unique_ptr<JovstatExport::EXPORT> NewStataExporter(const std::string& OutputFileName, Jovstat::TDataset* Dataset,
+                                                        const TExportOptions& Options)
+{
+    return std::make_unique<Exporter>(OutputFileName, Dataset, Version, 8 | Options.Flags, Options.VariableSelection,
+                                      Options.CaseSelection);
+}
+
 } // namespace
 
 bool RunExport(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
@@ -156,6 +198,77 @@ bool ExportDelimitedText(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFile
                          const FileUtils::TFileName& TempFolder)
 {
     return RunExport(Study, DatasetID, FileName, TempFolder, DelimitedTextFormat());
+}
+
+const TExportFormat& SpssFormat()
+{
+    static const TExportFormat format{"ExportSPSS", "sav", &NewSpssExporter};
+    return format;
+}
+
+bool ExportSPSS(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+                const FileUtils::TFileName& TempFolder)
+{
+    return RunExport(Study, DatasetID, FileName, TempFolder, SpssFormat());
+}
+
+const TExportFormat& SPSSPortableFormat()
+{
+    static const TExportFormat format{"ExportSPSSPortable", "por", &NewPortableExporter};
+    return format;
+}
+
+bool ExportSPSSPortable(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+                        const FileUtils::TFileName& TempFolder)
+{
+    return RunExport(Study, DatasetID, FileName, TempFolder, SPSSPortableFormat());
+}
+
+const TExportFormat& DBaseFormat()
+{
+    static const TExportFormat format{"ExportDBase", "dbf", &NewDBaseExporter};
+    return format;
+}
+
+bool ExportDBase(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+                 const FileUtils::TFileName& TempFolder)
+{
+    return RunExport(Study, DatasetID, FileName, TempFolder, DBaseFormat());
+}
+
+const TExportFormat& DIFFormat()
+{
+    static const TExportFormat format{"ExportDIF", "dif", &NewDifExporter};
+    return format;
+}
+
+bool ExportDIF(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName, const FileUtils::TFileName& TempFolder)
+{
+    return RunExport(Study, DatasetID, FileName, TempFolder, DIFFormat());
+}
+
+const TExportFormat& Stata7Format()
+{
+    static const TExportFormat format{"ExportSTATA7", "dta", &NewStataExporter<JovstatExport::EXPORT_STATA7, 7>};
+    return format;
+}
+
+const TExportFormat& Stata8Format()
+{
+    static const TExportFormat format{"ExportSTATA8", "dta", &NewStataExporter<JovstatExport::EXPORT_STATA8, 8>};
+    return format;
+}
+
+bool ExportSTATA7(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+                  const FileUtils::TFileName& TempFolder)
+{
+    return RunExport(Study, DatasetID, FileName, TempFolder, Stata7Format());
+}
+
+bool ExportSTATA8(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+                  const FileUtils::TFileName& TempFolder)
+{
+    return RunExport(Study, DatasetID, FileName, TempFolder, Stata8Format());
 }
 
 } // namespace DatasetIO

@@ -79,9 +79,42 @@ void ShowExportErrMessage(std::int32_t Code);
 // "Export failed. Not enough free disk space. Free some space and try again."
 void ShowOutOfDiskMessage();
 
-// The formats and their entry points.
+// The formats and their entry points. A new format is its factory and TExportFormat beside the
+// text's in DatasetIO.cpp, an entry point that is one RunExport call, and one row of
+// study-export's format table (tools/study-export/DatasetExport.cpp).
 const TExportFormat& DelimitedTextFormat();
 bool ExportDelimitedText(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
                          const FileUtils::TFileName& TempFolder);
+const TExportFormat& SpssFormat();
+bool ExportSPSS(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+                const FileUtils::TFileName& TempFolder);
+const TExportFormat& SPSSPortableFormat();
+bool ExportSPSSPortable(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+                        const FileUtils::TFileName& TempFolder);
+const TExportFormat& DBaseFormat();
+bool ExportDBase(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+                 const FileUtils::TFileName& TempFolder);
+const TExportFormat& DIFFormat();
+bool ExportDIF(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+               const FileUtils::TFileName& TempFolder);
+// Stata 7 (release 110) and Stata 8 (release 113, with its .missRecode report) data files.
+const TExportFormat& Stata7Format();
+const TExportFormat& Stata8Format();
+bool ExportSTATA7(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+                  const FileUtils::TFileName& TempFolder);
+bool ExportSTATA8(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+                  const FileUtils::TFileName& TempFolder);
+
+// Fixed-column text (.dat) alone, with the SPSS command file (.sps) or with the SAS program
+// (.sas) that reads it; all three write the data file with the extension "dat".
+const TExportFormat& FixedFormatASCIIFormat();
+bool ExportFixedFormatASCII(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+                            const FileUtils::TFileName& TempFolder);
+const TExportFormat& SPSSSyntaxFormat();
+bool ExportSPSSSyntax(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+                      const FileUtils::TFileName& TempFolder);
+const TExportFormat& SASSyntaxFormat();
+bool ExportSASSyntax(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+                     const FileUtils::TFileName& TempFolder);
 
 } // namespace DatasetIO

@@ -93,6 +93,23 @@ void WriteFrequencyRow(std::ostream& Out, const TLabels& Label, const TCategoryF
     Out << "</tr>\n";
 }
 
+// Counted rows keep the labels of the language they were counted in; the page shows the current one.
+void RelabelCountedRows(const Palvoro::TStudy& Study, int VarID, std::vector<TCategoryFrequency>& Rows)
+{
+    const int kind = Study.GetVar(VarID).GetType();
+    if (kind == Palvoro::TVariable::NUMERIC) {
+        const Palvoro::TCategories& categories = Study.GetNumericVar(VarID).GetCategories();
+        for (TCategoryFrequency& row : Rows)
+            if (!row.IsStringValue && categories.Contains(row.NumericValue))
+                row.Label = categories.Get(row.NumericValue).GetLabel();
+    } else if (kind == Palvoro::TVariable::FIXED_STRING) {
+        const Palvoro::TCategories& categories = Study.GetFixedStringVar(VarID).GetCategories();
+        for (TCategoryFrequency& row : Rows)
+            if (row.IsStringValue && categories.Contains(row.StringValue))
+                row.Label = categories.Get(row.StringValue).GetLabel();
+    }
+}
+
 } // namespace
 
 TStatisticsPreview::~TStatisticsPreview() = default;
@@ -173,6 +190,8 @@ std::string TPalvoroStatPreview::GetFormattedStatistics(Memory::TSafePointer<Pal
             categoryList = GetFixedStringCategoryRows(fixed, fixed.GetCategories());
         }
     }
+    if (frequencyMode)
+        RelabelCountedRows(*Study, VarID, statistics.CategoryStatistics.Frequencies);
     const bool missingColumn = !frequencyMode && HasMissingRow(categoryList);
     std::vector<TCategoryFrequency>& rows = frequencyMode ? statistics.CategoryStatistics.Frequencies : categoryList;
     Statistics::SortFrequencies(rows, options.GetSorting(), options.GetMissingAtEnd());

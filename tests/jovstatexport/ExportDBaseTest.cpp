@@ -93,6 +93,32 @@ TEST(ExportDBaseTest, WideFieldsAreCutTo255AndANumberThatDoesNotFitIsStars)
     EXPECT_EQ(bytes.substr(97 + 2 * 511, 511), " zzz" + std::string(252, ' ') + std::string(255, '*'));
 }
 
+TEST(ExportDBaseTest, ImpliedAndUnknownDecimalsStillFit)
+{
+    Testing::TScratchFolder folder;
+    Jovstat::TDataset dataset(FileUtils::TFileName(folder / "d.jovs"), 1);
+    using Jovstat::TNewVarInfo;
+    dataset.AddCases(1, true);
+    dataset.AddVariables({TNewVarInfo("sleeph", TNewVarInfo::REAL), TNewVarInfo("km", TNewVarInfo::REAL)}, true);
+    // Three columns of a fixed-format file hold 9.2 as "092": the table needs one more for the point.
+    Jovstat::TNumericVariable& sleep = dataset.GetNumericVariable("sleeph");
+    sleep.SetDecimals(1);
+    sleep.SetImplicitDecimals(true);
+    sleep.SetWidth(3);
+    sleep.SetValues({9.2});
+    Jovstat::TNumericVariable& km = dataset.GetNumericVariable("km");
+    km.SetDecimals(Jovstat::GetSysMissInt());
+    km.SetValues({55.5});
+    EXPORT_DBASE writer(folder / "d.dbf", &dataset, 0x8000, "", "");
+    ASSERT_EQ(writer.Export(), 0);
+    const std::string bytes = Testing::ReadWholeFile(folder / "d.dbf");
+    EXPECT_EQ(bytes[48], 4);
+    EXPECT_EQ(bytes[49], 1);
+    EXPECT_EQ(bytes[80], 19);
+    EXPECT_EQ(bytes[81], 16);
+    EXPECT_EQ(bytes.substr(97), "  9.255.5000000000000000");
+}
+
 TEST(ExportDBaseTest, TooManyFieldsAreRefusedBeforeAnyFile)
 {
     Testing::TScratchFolder folder;

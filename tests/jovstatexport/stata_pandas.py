@@ -36,7 +36,8 @@ def show(value):
         if value != value:
             return "."
         return repr(int(value)) if value == int(value) else repr(value)
-    return str(value)
+    # One case a line: line ends inside a text are written as \n.
+    return str(value).replace("\\", "\\\\").replace("\n", "\\n").replace("\r", "\\r")
 
 
 for index, row in frame.iterrows():

@@ -25,6 +25,8 @@
 #include "ombrix/Settings.h"
 #include "palvoro/container/Dataset.h"
 #include "palvoro/container/Study.h"
+#include "palvoro/extinfo/MissingValues.h"
+#include "palvoro/variables/NumericVar.h"
 #include "study-builder/StudyWriter.h"
 #include "tests/ombrix/DataGridTesting.h"
 #include "tests/ombrix/OmbrixTesting.h"
@@ -124,6 +126,52 @@ TEST_F(DataGridTest, CellTextsByKindWithAndWithoutLabels)
         EXPECT_EQ(cell.Alignment, c.Alignment) << "var " << c.Var + 1 << " case " << c.Case;
     }
     EXPECT_TRUE(Recorder.Boxes.empty());
+}
+
+// The follow-up dataset's TRAVELKM: a DOUBLE without decimals shows the classic text (at most 15
+// significant digits, a point whatever the locale), its missing values their labels.
+TEST_F(DataGridTest, CellTextsOfTheSampleDoubleWithoutDecimals)
+{
+    Open(Testing::SampleStudy());
+    SelectVariable("TRAVELKM");
+    const int column = Form->SelectedVarColumn();
+    const Palvoro::TDataset& dataset = *Model().Dataset();
+    ASSERT_EQ(dataset.GetVarAtIndex(column).GetName(), "TRAVELKM");
+    ASSERT_EQ(dataset.GetNumericVarAtIndex(column).GetDataType(), Palvoro::TNumericVar::DOUBLE);
+    ASSERT_TRUE(Palvoro::IsMissingInt(dataset.GetNumericVarAtIndex(column).GetDecimals()));
+    const Qt::Alignment L = Qt::AlignLeft, R = Qt::AlignRight;
+    const TCellCase cases[] = {
+        {column, 0, true, "55.5", R},
+        {column, 20, true, "55", R},
+        {column, 2, true, "9.2", R},
+        {column, 6, true, "0", R},
+        {column, 74, true, "Refused", L},
+        {column, 74, false, "-1", R},
+        {column, 14, true, "Not asked", L},
+        {column, 14, false, "9998", R},
+    };
+    for (const TCellCase& c : cases) {
+        Model().SetViewLabels(c.Labels);
+        const Ombrix::TCellText cell = Model().Cell(c.Case, c.Var);
+        EXPECT_EQ(cell.Text.toStdString(), c.Text) << "case " << c.Case;
+        EXPECT_EQ(cell.Alignment, c.Alignment) << "case " << c.Case;
+    }
+    EXPECT_TRUE(Recorder.Boxes.empty());
+}
+
+TEST_F(DataGridTest, RememberedLabelWidthsAreTheFontsOwnAndFollowAFontChange)
+{
+    QFont font = Grid().font();
+    Ombrix::TTextWidths widths;
+    const std::string texts[] = {"Yes", "Skarvøy (Ŋuorggáš)", "two\nlines", "Yes"};
+    for (const QFont& f : {font, [&] { QFont big = font; big.setPointSize(font.pointSize() * 3); return big; }()}) {
+        widths.SetFont(f);
+        const QFontMetrics metrics(f);
+        for (const std::string& text : texts)
+            EXPECT_EQ(widths.Width(text),
+                      metrics.horizontalAdvance(QString::fromStdString(text).replace(u'\n', u' '))) << text;
+        EXPECT_EQ(widths.Size(), 3u);
+    }
 }
 
 TEST_F(DataGridTest, FixedDecimalsKeepFifteenDigitsThenPad)

@@ -150,6 +150,18 @@ TEST_F(VarPanesTest, CopyAndSelectAllServeTheFocusedViewerOnly)
     EXPECT_NE(copied.find("Male"), std::string::npos) << copied;
     EXPECT_EQ(copied, Form->VarStatsHTMLView()->textCursor().selection().toPlainText().toStdString());
 
+    // Outside Windows-1252: the copy is the pane's own UTF-8 text, in the study language NO.
+    SelectVariable("COUNTY");
+    Form->StudyLangCB()->setCurrentIndex(1);
+    Form->StudyLangCBCloseUp();
+    ASSERT_EQ(Form->Study()->GetLanguage(), "NO");
+    Focus(Form->VarStatsHTMLView());
+    Form->SelectAllAction()->trigger();
+    QApplication::clipboard()->clear();
+    Form->CopyAction()->trigger();
+    const std::string county = QApplication::clipboard()->text().toStdString();
+    EXPECT_NE(county.find("Skarvøy (Ŋuorggáš)"), std::string::npos) << county;
+
     // The grid copies nothing of its own.
     QApplication::clipboard()->setText("kept");
     Focus(&Grid());

@@ -6,6 +6,7 @@
 #include "core/MessageBoxes.h"
 #include "fileutils/FileUtils.h"
 #include "jovstatexport/Export.h"
+#include "jovstatexport/ExportTextData.h"
 #include "palvoroconvert/DatasetIO.h"
 #include "tests/core/RunTool.h"
 #include "tests/palvoroconvert/ConversionTesting.h"
@@ -95,6 +96,29 @@ TEST(DatasetIOTest, TheOutputTakesTheFormatsExtensionAndTheTemporaryFileGoes)
     EXPECT_EQ(Testing::ReadWholeFile(f.Out / "data.txt"), "1\ta\r\n2.5\tb c\r\n\t\r\n");
     EXPECT_TRUE(FolderContent(f.Temp / "").empty());
     EXPECT_TRUE(f.Boxes.Shown.empty());
+}
+
+TEST(DatasetIOTest, ExportSPSSWritesASystemFileUnderTheSavExtension)
+{
+    TDriverFixture f;
+    ASSERT_TRUE(DatasetIO::ExportSPSS(f.Study.Study(), 1, FileUtils::TFileName(f.Out / "data.txt"), f.TempBase));
+    EXPECT_EQ(FolderContent(f.Out / ""), std::vector<std::string>{"data.sav"});
+    EXPECT_EQ(Testing::ReadWholeFile(f.Out / "data.sav").substr(0, 4), "$FL2");
+    EXPECT_TRUE(FolderContent(f.Temp / "").empty());
+    EXPECT_TRUE(f.Boxes.Shown.empty());
+}
+
+// The writer's own codes for an output that cannot be opened reach the user as the driver's message.
+TEST(DatasetIOTest, ExportSPSSIntoAMissingFolderIsReportedAsSuch)
+{
+    TDriverFixture f;
+    EXPECT_FALSE(DatasetIO::ExportSPSS(f.Study.Study(), 1, FileUtils::TFileName(f.Out / "no-such-folder/data.sav"),
+                                       f.TempBase));
+    EXPECT_EQ(f.Boxes.Shown,
+              std::vector<std::string>{
+                  "Export: Export failed. The export routine returned the following error:\nDirectory not found."});
+    EXPECT_TRUE(FolderContent(f.Temp / "").empty());
+    EXPECT_TRUE(FolderContent(f.Out / "").empty());
 }
 
 TEST(DatasetIOTest, TheTemporaryFileTakesTheFirstFreeNumberAndLeavesTheOthers)
@@ -200,6 +224,32 @@ TEST(DatasetIOTest, AFullDiskIsReportedAndLeavesNothingPartial)
     EXPECT_TRUE(FolderContent(temp / "").empty());
     EXPECT_EQ(FolderContent(out / ""), std::vector<std::string>{"data.txt"});
     EXPECT_EQ(Testing::ReadWholeFile(out / "data.txt"), "the older export");
+}
+
+} // namespace
+
+namespace {
+
+TEST(DatasetIOTest, OptionsReachTheExporterSelectionsComputeEntriesAndFlags)
+{
+    TDriverFixture f;
+    DatasetIO::TExportOptions options;
+    options.VariableSelection = "N";
+    options.CaseSelection = "N > 1";
+    options.Delimiter = ";";
+    options.Flags = JovstatExport::EXPORT_TEXTDATA::NameRowFlag;
+    DatasetIO::TCompute twice;
+    twice.Definition = Computing::ParseDefinition("Z=N*2", 0);
+    options.Computes.push_back(twice);
+    ASSERT_TRUE(DatasetIO::RunExport(f.Study.Study(), 1, FileUtils::TFileName(f.Out / "data"), f.TempBase,
+                                     DatasetIO::DelimitedTextFormat(), options));
+    // The selection names stored variables; the computed one is not among them.
+    EXPECT_EQ(Testing::ReadWholeFile(f.Out / "data.txt"), "N\r\n2.5\r\n");
+    options.VariableSelection.clear();
+    ASSERT_TRUE(DatasetIO::RunExport(f.Study.Study(), 1, FileUtils::TFileName(f.Out / "data"), f.TempBase,
+                                     DatasetIO::DelimitedTextFormat(), options));
+    EXPECT_EQ(Testing::ReadWholeFile(f.Out / "data.txt"), "N;T;Z\r\n2.5;b c;5\r\n");
+    EXPECT_TRUE(FolderContent(f.Temp / "").empty());
 }
 
 } // namespace

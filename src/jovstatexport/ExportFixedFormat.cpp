@@ -1,0 +1,139 @@
+#include "jovstatexport/ExportFixedFormat.h"
+
+#include <cstring>
+
+#include "jovstatexport/CommandFileVariable.h"
+#include "jovstatexport/FixedFormatFields.h"
+#include "jovstatexport/SasCommandFile.h"
+
+namespace JovstatExport {
+
+EXPORT_FIXEDFORMAT::EXPORT_FIXEDFORMAT(const std::string& OutputFileName, Jovstat::TDataset* Dataset, bool WriteSpss,
+                                       const std::string& SpsFileName, bool WriteSas, const std::string& SasFileName,
+                                       const std::string& SasLibraryFolder, std::int32_t Flags,
+                                       const std::string& VariableSelection, const std::string& CaseSelection)
+    : EXPORT(OutputFileName, Dataset, Flags, VariableSelection, CaseSelection),
+      MSpsFileName(SpsFileName),
+      MSasFileName(SasFileName),
+      MSasLibraryFolder(SasLibraryFolder),
+      MWriteSpss(WriteSpss),
+      MWriteSas(WriteSas)
+{
+}
+
+// The descriptions keep the bounds the dataset declares.
+void EXPORT_FIXEDFORMAT::InitExport() { MComputeValueRanges = false; }
+
+std::int32_t EXPORT_FIXEDFORMAT::OpenOutput()
+{
+    if (const std::int32_t result = MDataStream.Open(MOutputFileName.GetFullName()); result != 0)
+        return result;
+    std::int32_t next = 1;
+    for (std::int32_t i = 1; i <= GetVariableCount(); ++i) {
+        SetCurrentVariable(i);
+        VarDesc& variable = GetCurrentVar();
+        if (!IsVariableSelected(variable.MName))
+            continue;
+        if (variable.MValueType == VarDesc::TypeNumeric)
+            FitMissingValues(variable);
+        variable.MPosition = next;
+        variable.MRecord = 1;
+        next += variable.MWidth;
+    }
+    MRecordLength = next - 1;
+    return 0;
+}
+
+// The width pass measures missing values without their decimals, but the data file writes them
+// with the decimals like any other value: 9999 with two decimals needs seven columns, and
+// without them would come out as '#', no longer telling the reader that it is missing.
+void EXPORT_FIXEDFORMAT::FitMissingValues(VarDesc& Variable)
+{
+    for (std::size_t m = 0; m < Variable.MMissing.NumericCount(); ++m) {
+        const double value = Variable.MMissing.GetNumericMissing(static_cast<unsigned>(m)).Value;
+        if (Variable.MMissing.IsSysMis(value))
+            continue;
+        const std::int32_t length = FixedNumericLength(value, Variable.MDecimals, Variable.MImplicitDecimals);
+        if (length > Variable.MWidth)
+            Variable.SetWidth(static_cast<std::uint32_t>(length));
+    }
+}
+
+void EXPORT_FIXEDFORMAT::AdjustVariableNames() { MakeValidVariableNames(nullptr, 31, "_", "_", '_', '_'); }
+
+std::int32_t EXPORT_FIXEDFORMAT::WriteDictionary()
+{
+    if (MWriteSpss) {
+        const std::string name =
+            MSpsFileName.empty() ? MOutputFileName.GetFullNameWithExtension("sps") : MSpsFileName;
+        if (const std::int32_t result = WriteSPSSCommandFile(name, MOutputFileName.GetFullName()); result != 0)
+            return result;
+        MOutputFiles.emplace_back(name);
+    }
+    if (MWriteSas) {
+        const std::string name =
+            MSasFileName.empty() ? MOutputFileName.GetFullNameWithExtension("sas") : MSasFileName;
+        if (const std::int32_t result = WriteSASProgram(name); result != 0)
+            return result;
+    }
+    return 0;
+}
+
+std::int32_t EXPORT_FIXEDFORMAT::WriteSASProgram(const std::string& SasFileName)
+{
+    const std::string folder = MSasLibraryFolder.empty() ? MOutputFileName.GetPath() : MSasLibraryFolder;
+    const TSasProgramFiles files = SasProgramFiles(SasFileName, folder, MOutputFileName.GetFullName(), MRecordLength);
+    const std::vector<TCommandFileVariable> variables =
+        SelectedCommandFileVariables(*this, [this](const std::string& Name) { return GetAdjustedName(Name); });
+    TOutputFile file;
+    if (const std::int32_t result = file.Open(SasFileName); result != 0)
+        return result;
+    file.Write(SasProgramText(variables, files));
+    if (const std::int32_t result = file.Commit(); result != 0)
+        return result;
+    MOutputFiles.emplace_back(SasFileName);
+    return 0;
+}
+
+std::int32_t EXPORT_FIXEDFORMAT::WriteNumeric(std::int32_t Variable, double Value, bool SystemMissing)
+{
+    SetCurrentVariable(Variable);
+    const VarDesc& variable = GetCurrentVar();
+    if (SystemMissing)
+        MDataStream.Write(std::string(static_cast<std::size_t>(std::max(variable.MWidth, 0)), ' '));
+    else
+        MDataStream.Write(
+            FixedNumericField(Value, variable.MWidth, variable.MDecimals, variable.MImplicitDecimals));
+    return 0;
+}
+
+std::int32_t EXPORT_FIXEDFORMAT::WriteString(std::int32_t Variable, const char* Text, bool)
+{
+    SetCurrentVariable(Variable);
+    MDataStream.Write(FixedTextField(Text == nullptr ? std::string() : std::string(Text), GetCurrentVar().MWidth));
+    return 0;
+}
+
+std::int32_t EXPORT_FIXEDFORMAT::WriteDate(std::int32_t Variable, const Utils::TDate& Date)
+{
+    return WriteString(Variable, Date.ToString().c_str(), false);
+}
+
+std::int32_t EXPORT_FIXEDFORMAT::EndCase()
+{
+    MDataStream.Write("\r\n", 2);
+    return 0;
+}
+
+std::int32_t EXPORT_FIXEDFORMAT::CloseOutput() { return MDataStream.Commit(); }
+
+EXPORT_SASSYNTAX::EXPORT_SASSYNTAX(const std::string& OutputFileName, Jovstat::TDataset* Dataset,
+                                   const std::string& SasFileName, const std::string& SasLibraryFolder,
+                                   std::int32_t Flags, const std::string& VariableSelection,
+                                   const std::string& CaseSelection)
+    : EXPORT_FIXEDFORMAT(OutputFileName, Dataset, false, std::string(), true, SasFileName, SasLibraryFolder, Flags,
+                         VariableSelection, CaseSelection)
+{
+}
+
+} // namespace JovstatExport

@@ -1,0 +1,61 @@
+#pragma once
+// Fixed-column text: one line per selected case (CR LF), every selected variable's value in its
+// own run of columns with nothing between them; beside it, on request, the SPSS command file
+// and the SAS program that read it.
+#include <cstdint>
+#include <string>
+
+#include "jovstatexport/Export.h"
+#include "jovstatexport/OutputFile.h"
+
+namespace JovstatExport {
+
+class EXPORT_FIXEDFORMAT : public EXPORT {
+public:
+    // An empty SPSS or SAS file name is the output's name with the extension "sps" or "sas"; an
+    // empty library folder is the output's folder.
+    EXPORT_FIXEDFORMAT(const std::string& OutputFileName, Jovstat::TDataset* Dataset, bool WriteSpss,
+                       const std::string& SpsFileName, bool WriteSas, const std::string& SasFileName,
+                       const std::string& SasLibraryFolder, std::int32_t Flags, const std::string& VariableSelection,
+                       const std::string& CaseSelection);
+    // Releases the outputs; an export that did not finish leaves no data file.
+    ~EXPORT_FIXEDFORMAT() override = default;
+
+    std::int32_t GetRecordLength() const { return MRecordLength; }
+
+protected:
+    void InitExport() override;
+    std::int32_t WriteDictionary() override;
+    std::int32_t EndCase() override;
+    std::int32_t WriteNumeric(std::int32_t Variable, double Value, bool SystemMissing) override;
+    std::int32_t WriteString(std::int32_t Variable, const char* Text, bool FixedLength) override;
+    std::int32_t WriteDate(std::int32_t Variable, const Utils::TDate& Date) override;
+    std::int32_t OpenOutput() override;
+    std::int32_t CloseOutput() override;
+    std::int32_t GetDateWidth() override { return 10; }
+    void AdjustVariableNames() override;
+
+    // 0, or the output file's failure code.
+    std::int32_t WriteSASProgram(const std::string& SasFileName);
+
+private:
+    static void FitMissingValues(VarDesc& Variable);
+
+    std::string MSpsFileName;
+    std::string MSasFileName;
+    std::string MSasLibraryFolder;
+    TOutputFile MDataStream;
+    std::int32_t MRecordLength = 0;
+    bool MWriteSpss = false;
+    bool MWriteSas = false;
+};
+
+// The fixed-column text with the SAS program and no SPSS command file.
+class EXPORT_SASSYNTAX : public EXPORT_FIXEDFORMAT {
+public:
+    EXPORT_SASSYNTAX(const std::string& OutputFileName, Jovstat::TDataset* Dataset, const std::string& SasFileName,
+                     const std::string& SasLibraryFolder, std::int32_t Flags, const std::string& VariableSelection,
+                     const std::string& CaseSelection);
+};
+
+} // namespace JovstatExport

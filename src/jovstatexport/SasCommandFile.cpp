@@ -1,0 +1,199 @@
+#include "jovstatexport/SasCommandFile.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <strings.h>
+
+#include "computing/VarMissInfo.h"
+#include "core/TypeConversion.h"
+#include "core/Unicode.h"
+#include "fileutils/FileName.h"
+#include "jovstat/Categories.h"
+
+namespace JovstatExport {
+
+namespace {
+
+const char* const EOL = "\r\n";
+
+using Info = JovstatExts::VarMissInfo;
+
+bool IsNumeric(const TCommandFileVariable& Variable) { return Variable.ValueType == 1; }
+
+std::string FormatName(const TCommandFileVariable& Variable) { return "V" + std::to_string(Variable.Number) + "_F"; }
+
+std::string Number(double Value) { return TypeConversion::DoubleToString(Value); }
+
+std::string Label(const Jovstat::TCategory& Category)
+{
+    return "'" + QuotedCommandText(Unicode::UTF8ToAnsi(Category.GetLabel())) + "'";
+}
+
+const sasMissRecode* FindRecode(const std::vector<sasMissRecode>& Recodes, double Value)
+{
+    for (const sasMissRecode& recode : Recodes)
+        if (recode.Value == Value)
+            return &recode;
+    return nullptr;
+}
+
+// The catalogue lines of a variable; empty when no category can be written (a numeric
+// variable's categories whose values are no numbers are left out).
+std::string CatalogueLines(const TCommandFileVariable& Variable, const std::vector<sasMissRecode>& Recodes)
+{
+    std::string lines;
+    const Jovstat::TCategories& categories = *Variable.Categories;
+    for (std::int32_t c = 0; c < categories.Count(); ++c) {
+        const Jovstat::TCategory& category = categories.Get(c);
+        if (!IsNumeric(Variable)) {
+            lines += "    '" + QuotedCommandText(Unicode::UTF8ToAnsi(category.GetValue())) + "'=" + Label(category) + EOL;
+            continue;
+        }
+        if (!category.HasNumericValue())
+            continue;
+        const double value = category.GetNumericValue();
+        if (!Variable.Missing->IsMissing(value))
+            lines += "    " + Number(value) + "=" + Label(category) + EOL;
+        else if (const sasMissRecode* recode = FindRecode(Recodes, value))
+            lines += std::string("    .") + recode->Letter + "=" + Label(category) + EOL;
+    }
+    return lines;
+}
+
+std::string InputEntry(const TCommandFileVariable& Variable, std::int32_t& Pointer)
+{
+    std::string entry = "  ";
+    if (Variable.ValueType == 4) {
+        // Formatted input starts where the previous entry ended; a filler's columns in between
+        // would be read as the date.
+        if (Variable.Position != Pointer)
+            entry += "@" + std::to_string(Variable.Position) + " ";
+        entry += Variable.Name + "  YYMMDD" + std::to_string(Variable.Width) + ".";
+    } else {
+        entry += Variable.Name + " " + (IsNumeric(Variable) ? "" : "$ ") + std::to_string(Variable.Position) + "-" +
+                 std::to_string(Variable.Position + Variable.Width - 1);
+        if (IsNumeric(Variable) && Variable.ImplicitDecimals && Variable.Decimals > 0)
+            entry += " ." + std::to_string(Variable.Decimals);
+    }
+    Pointer = Variable.Position + Variable.Width;
+    return entry;
+}
+
+} // namespace
+
+std::vector<sasMissRecode> SasMissRecodes(const TCommandFileVariable& Variable)
+{
+    std::vector<sasMissRecode> recodes;
+    const Jovstat::TCategories& categories = *Variable.Categories;
+    const Info& missing = *Variable.Missing;
+    if (!IsNumeric(Variable) || (categories.Count() == 0 && missing.Count() == 0))
+        return recodes;
+    const std::size_t count = missing.NumericCount();
+    auto entry = [&missing](std::size_t i) { return missing.GetNumericMissing(static_cast<unsigned>(i)); };
+    char letter = 'A';
+    for (std::size_t i = 0; i < count; ++i)
+        if (entry(i).Kind == Info::KindValue)
+            recodes.push_back({entry(i).Value, letter++});
+    if (categories.Count() == 0)
+        return recodes;
+    letter = 'D';
+    auto recodeCategories = [&](auto Inside) {
+        for (std::int32_t c = 0; c < categories.Count() && letter <= 'Z'; ++c) {
+            const Jovstat::TCategory& category = categories.Get(c);
+            if (category.HasNumericValue() && Inside(category.GetNumericValue()))
+                recodes.push_back({category.GetNumericValue(), letter++});
+        }
+    };
+    for (std::size_t i = 0; i < count; ++i)
+        if (entry(i).Kind == Info::KindLowThruValue)
+            recodeCategories([high = entry(i).Value](double v) { return v <= high; });
+    for (std::size_t i = 0; i + 1 < count; ++i)
+        if (entry(i).Kind == Info::KindRangeStart && entry(i + 1).Kind == Info::KindRangeStart) {
+            recodeCategories([low = entry(i).Value, high = entry(i + 1).Value](double v) { return v >= low && v <= high; });
+            ++i;
+        }
+    for (std::size_t i = 0; i < count; ++i)
+        if (entry(i).Kind == Info::KindValueThruHigh)
+            recodeCategories([low = entry(i).Value](double v) { return v >= low; });
+    return recodes;
+}
+
+bool IsSasFillerName(const std::string& Name)
+{
+    if (Name.size() < 6 || ::strncasecmp(Name.c_str(), "FILLER", 6) != 0)
+        return false;
+    const std::string rest = Name.substr(6);
+    return rest.empty() || rest == "0" || std::strtoll(rest.c_str(), nullptr, 10) > 0;
+}
+
+TSasProgramFiles SasProgramFiles(const std::string& SasFileName, const std::string& LibraryFolder,
+                                 const std::string& DataFileName, std::int32_t RecordLength)
+{
+    TSasProgramFiles files;
+    files.LibraryFolder = LibraryFolder;
+    if (files.LibraryFolder.empty() || files.LibraryFolder.back() != '/')
+        files.LibraryFolder += '/';
+    const std::string name = FileUtils::TFileName(SasFileName).GetName();
+    files.MemberName = (!name.empty() && std::isdigit(static_cast<unsigned char>(name[0])) ? "Sas" : "") + name;
+    files.DataFilePath = files.LibraryFolder + name + "." + FileUtils::TFileName(DataFileName).GetExtension();
+    files.RecordLength = RecordLength;
+    return files;
+}
+
+std::string SasProgramText(const std::vector<TCommandFileVariable>& Variables, const TSasProgramFiles& Files)
+{
+    std::vector<const TCommandFileVariable*> program;
+    for (const TCommandFileVariable& variable : Variables)
+        if (!IsSasFillerName(variable.DescriptionName))
+            program.push_back(&variable);
+    std::vector<std::vector<sasMissRecode>> recodes;
+    for (const TCommandFileVariable* variable : program)
+        recodes.push_back(SasMissRecodes(*variable));
+
+    const std::string folder = QuotedCommandText(Files.LibraryFolder);
+    std::string out = "LIBNAME LIBRARY '" + folder + "';" + EOL + "LIBNAME OUT '" + folder + "';" + EOL;
+
+    out += std::string("PROC FORMAT LIBRARY=LIBRARY ;") + EOL;
+    std::vector<bool> formatted(program.size(), false);
+    for (std::size_t v = 0; v < program.size(); ++v) {
+        const std::string lines = CatalogueLines(*program[v], recodes[v]);
+        if (lines.empty())
+            continue;
+        formatted[v] = true;
+        out += "  Value  " + std::string(IsNumeric(*program[v]) ? "" : "$") + FormatName(*program[v]) + EOL + lines +
+               "  ;" + EOL;
+    }
+    out += std::string("RUN;") + EOL;
+
+    out += "DATA  OUT." + Files.MemberName + ";" + EOL;
+    out += " INFILE '" + QuotedCommandText(Files.DataFilePath) + "' LRECL = " + std::to_string(Files.RecordLength) +
+           ";" + EOL;
+    out += std::string(" INPUT") + EOL;
+    std::int32_t pointer = 1;
+    for (std::size_t v = 0; v < program.size(); ++v) {
+        out += InputEntry(*program[v], pointer);
+        if ((v + 1) % 10 == 0)
+            out += EOL;
+    }
+    out += std::string(" ;") + EOL + EOL;
+
+    for (std::size_t v = 0; v < program.size(); ++v)
+        if (formatted[v])
+            out += "  FORMAT  " + program[v]->Name + " " + FormatName(*program[v]) + ". ;" + EOL;
+
+    out += std::string("  LABEL") + EOL;
+    for (const TCommandFileVariable* variable : program)
+        out += "    " + variable->Name + "='" + QuotedCommandText(variable->Label) + "'" + EOL;
+    out += std::string("  ;") + EOL;
+
+    for (std::size_t v = 0; v < program.size(); ++v)
+        for (const sasMissRecode& recode : recodes[v])
+            out += "  IF  " + program[v]->Name + " = " + Number(recode.Value) + "  THEN  " + program[v]->Name + " = ." +
+                   recode.Letter + " ;" + EOL;
+
+    out += std::string("  ;") + EOL + "RUN;" + EOL;
+    return out;
+}
+
+} // namespace JovstatExport

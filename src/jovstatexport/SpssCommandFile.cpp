@@ -1,0 +1,222 @@
+#include "jovstatexport/SpssCommandFile.h"
+
+#include "computing/VarMissInfo.h"
+#include "core/TypeConversion.h"
+#include "core/Unicode.h"
+#include "jovstat/Categories.h"
+#include "jovstatexport/OutputFile.h"
+#include "jovstatexport/SpssReservedWords.h"
+#include "jovstatexport/VarDesc.h"
+
+namespace JovstatExport {
+
+namespace {
+
+const char* const EOL = "\r\n";
+
+// SPSS takes a reserved word for the keyword wherever it stands (DATA LIST stops at "BY"), so
+// such a name is written with "@" in front throughout the file.
+std::string SpssName(const TCommandFileVariable& Variable)
+{
+    return IsSpssReservedWord(Variable.Name.c_str()) ? "@" + Variable.Name : Variable.Name;
+}
+
+bool IsNumeric(const TCommandFileVariable& Variable) { return Variable.ValueType == 1; }
+
+bool HasImpliedDecimals(const TCommandFileVariable& Variable)
+{
+    return IsNumeric(Variable) && Variable.ImplicitDecimals && Variable.Decimals > 0;
+}
+
+void WriteDataList(std::string& Out, const std::vector<TCommandFileVariable>& Variables, const std::string& DataFileName)
+{
+    Out += "DATA LIST FILE='" + QuotedCommandText(DataFileName) + "' FIXED /" + EOL;
+    std::size_t entries = 0;
+    for (const TCommandFileVariable& variable : Variables) {
+        Out += "  " + SpssName(variable) + " " + std::to_string(variable.Position);
+        if (variable.Width > 1)
+            Out += "-" + std::to_string(variable.Position + variable.Width - 1);
+        if (!IsNumeric(variable))
+            Out += " (A)";
+        else if (HasImpliedDecimals(variable))
+            Out += " (" + std::to_string(variable.Decimals) + ")";
+        if (++entries % 10 == 0)
+            Out += EOL;
+    }
+    Out += std::string(".") + EOL;
+}
+
+void WriteFormats(std::string& Out, const std::vector<TCommandFileVariable>& Variables)
+{
+    std::string entries;
+    for (const TCommandFileVariable& variable : Variables)
+        if (IsNumeric(variable) && variable.Decimals != 0)
+            entries += (entries.empty() ? "   " : " / ") + SpssName(variable) + "  (F" + std::to_string(variable.Width) +
+                       "." + std::to_string(variable.Decimals) + ")" + EOL;
+    if (!entries.empty())
+        Out += std::string("FORMATS") + EOL + entries + "." + EOL;
+}
+
+void WriteVarLabels(std::string& Out, const std::vector<TCommandFileVariable>& Variables)
+{
+    Out += std::string("VAR LABELS") + EOL;
+    bool first = true;
+    for (const TCommandFileVariable& variable : Variables)
+        if (!variable.Label.empty()) {
+            Out += (first ? "   " : " / ") + SpssName(variable) + " '" + QuotedCommandText(variable.Label) + "'" + EOL;
+            first = false;
+        }
+    Out += std::string(".") + EOL;
+}
+
+std::string LevelWord(std::int32_t Level)
+{
+    switch (Level) {
+    case 1: return "NOMINAL";
+    case 2: return "ORDINAL";
+    case 3: return "SCALE";
+    default: return std::string();
+    }
+}
+
+void WriteVarLevel(std::string& Out, const std::vector<TCommandFileVariable>& Variables)
+{
+    std::int32_t previous = 0;
+    std::size_t lineLength = 0;
+    for (const TCommandFileVariable& variable : Variables) {
+        if (variable.MeasureLevel == 0)
+            continue;
+        const std::string name = SpssName(variable);
+        if (previous == 0) {
+            Out += std::string("VAR LEVEL ") + EOL + "   ";
+            lineLength = 3;
+        } else if (variable.MeasureLevel != previous) {
+            Out += "(" + LevelWord(previous) + ")" + EOL + " / ";
+            lineLength = 3;
+        } else if (name.size() + lineLength > 70) {
+            Out += std::string(EOL) + "   ";
+            lineLength = 3;
+        }
+        Out += name + " ";
+        lineLength += name.size() + 1;
+        previous = variable.MeasureLevel;
+    }
+    if (previous != 0)
+        Out += "(" + LevelWord(previous) + ")." + EOL;
+}
+
+void WriteValueLabels(std::string& Out, const std::vector<TCommandFileVariable>& Variables)
+{
+    Out += std::string("VALUE LABELS") + EOL;
+    bool first = true;
+    for (const TCommandFileVariable& variable : Variables) {
+        std::string lines;
+        const Jovstat::TCategories& categories = *variable.Categories;
+        for (std::int32_t c = 0; c < categories.Count(); ++c) {
+            const Jovstat::TCategory& category = categories.Get(c);
+            const std::string label = "'" + QuotedCommandText(Unicode::UTF8ToAnsi(category.GetLabel())) + "'";
+            if (!IsNumeric(variable))
+                lines += "     '" + QuotedCommandText(Unicode::UTF8ToAnsi(category.GetValue())) + "'  " + label + EOL;
+            // A category whose value is no number cannot label a numeric variable.
+            else if (category.HasNumericValue())
+                lines += "     " + TypeConversion::DoubleToString(category.GetNumericValue()) + "  " + label + EOL;
+        }
+        if (lines.empty())
+            continue;
+        Out += (first ? "   " : " / ") + SpssName(variable) + EOL + lines;
+        first = false;
+    }
+    Out += std::string(".") + EOL;
+}
+
+std::string NumericMissingList(const JovstatExts::VarMissInfo& Missing)
+{
+    using Info = JovstatExts::VarMissInfo;
+    std::string list;
+    bool range = false;
+    auto add = [&list](const std::string& Definition) { list += (list.empty() ? "" : ", ") + Definition; };
+    // SPSS holds one range besides one value, so a second range is left out.
+    auto addRange = [&](const std::string& Definition) {
+        if (!range)
+            add(Definition);
+        range = true;
+    };
+    const std::size_t count = Missing.NumericCount();
+    for (std::size_t i = 0; i < count; ++i) {
+        const Info::TNumericEntry& entry = Missing.GetNumericMissing(static_cast<unsigned>(i));
+        const std::string value = TypeConversion::DoubleToString(entry.Value);
+        switch (entry.Kind) {
+        case Info::KindValue: add(value); break;
+        case Info::KindRangeStart:
+            if (i + 1 < count)
+                addRange(value + " THRU " +
+                         TypeConversion::DoubleToString(Missing.GetNumericMissing(static_cast<unsigned>(++i)).Value));
+            break;
+        case Info::KindValueThruHigh: addRange(value + " THRU HI"); break;
+        case Info::KindLowThruValue: addRange("LO THRU " + value); break;
+        default: break;
+        }
+    }
+    return list;
+}
+
+std::string StringMissingList(const JovstatExts::VarMissInfo& Missing)
+{
+    std::string list;
+    for (std::size_t i = 0; i < Missing.StringCount(); ++i)
+        list += (list.empty() ? "'" : ", '") +
+                QuotedCommandText(Missing.GetStringMissing(static_cast<unsigned>(i)).Value) + "'";
+    return list;
+}
+
+void WriteMissingValues(std::string& Out, const std::vector<TCommandFileVariable>& Variables)
+{
+    Out += std::string("MISSING VALUES") + EOL;
+    std::vector<std::string> entries;
+    for (const TCommandFileVariable& variable : Variables) {
+        if (variable.Missing->Count() == 0)
+            continue;
+        const std::string list =
+            IsNumeric(variable) ? NumericMissingList(*variable.Missing) : StringMissingList(*variable.Missing);
+        if (!list.empty())
+            entries.push_back("  " + SpssName(variable) + "  (" + list + ")");
+    }
+    // The slash separates two entries; one after the last entry would leave SPSS expecting
+    // another variable.
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        Out += entries[i] + (i + 1 < entries.size() ? " /" : "") + EOL;
+    Out += std::string(".") + EOL;
+}
+
+} // namespace
+
+std::string SpssCommandFileText(const std::vector<TCommandFileVariable>& Variables, const std::string& DataFileName)
+{
+    std::string out = std::string("TITLE 'JOVSTAT GENERATED SPSS COMMANDFILE'.") + EOL;
+    WriteDataList(out, Variables, DataFileName);
+    WriteFormats(out, Variables);
+    WriteVarLabels(out, Variables);
+    bool levels = false;
+    for (const TCommandFileVariable& variable : Variables)
+        levels = levels || variable.MeasureLevel != 0;
+    if (levels)
+        WriteVarLevel(out, Variables);
+    WriteValueLabels(out, Variables);
+    WriteMissingValues(out, Variables);
+    out += std::string("Execute.") + EOL;
+    return out;
+}
+
+} // namespace JovstatExport
+
+std::int32_t VarCollection::WriteSPSSCommandFile(const std::string& CommandFileName, const std::string& DataFileName)
+{
+    // SPSS reads the names of the descriptions, not the adjusted ones.
+    const std::vector<JovstatExport::TCommandFileVariable> variables =
+        JovstatExport::SelectedCommandFileVariables(*this, [](const std::string& Name) { return Name; });
+    JovstatExport::TOutputFile file;
+    if (const std::int32_t result = file.Open(CommandFileName); result != 0)
+        return result;
+    file.Write(JovstatExport::SpssCommandFileText(variables, DataFileName));
+    return file.Commit();
+}

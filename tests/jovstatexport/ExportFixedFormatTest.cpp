@@ -1,0 +1,145 @@
+// The fixed-format exporter over a statistics dataset: the data lines, the columns the command
+// files name, and the failures it reports.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+#include <string>
+
+#include "jovstatexport/ExportFixedFormat.h"
+#include "tests/fileutils/FileSizeLimit.h"
+#include "tests/jovstatexport/FixedFormatTesting.h"
+
+using JovstatExport::EXPORT_FIXEDFORMAT;
+using JovstatExport::EXPORT_SASSYNTAX;
+
+namespace {
+
+const char* const SelectedLines = "  1ab  2009-03-07  314\r\n"
+                                  "###abcd2009-03     000\r\n"
+                                  "                      \r\n"
+                                  "  9x'y 2009       -150\r\n"
+                                  " -5a b 2020-12-31#####\r\n";
+
+} // namespace
+
+TEST(ExportFixedFormat, EveryValueTakesItsColumnsAndUnselectedVariablesTakeNone)
+{
+    Testing::TFixedFormatFixture fixture;
+    const std::string out = fixture.Folder / "out.dat";
+    EXPORT_FIXEDFORMAT exporter(out, &fixture.Dataset, true, "", true, "", "", 0, "a s d n", "");
+    ASSERT_EQ(exporter.Export(), 0);
+    EXPECT_EQ(exporter.GetRecordLength(), 22);
+    EXPECT_EQ(Testing::ReadWholeFile(out), SelectedLines);
+
+    const std::string sps = Testing::ReadWholeFile(fixture.Folder / "out.sps");
+    EXPECT_NE(sps.find("DATA LIST FILE='" + out + "' FIXED /\r\n  a 1-3  s 4-7 (A)  d 8-17 (A)  n 18-22 (2).\r\n"),
+              std::string::npos)
+        << sps;
+    EXPECT_NE(sps.find("MISSING VALUES\r\n  a  (9)\r\n.\r\n"), std::string::npos) << sps;
+    const std::string sas = Testing::ReadWholeFile(fixture.Folder / "out.sas");
+    EXPECT_NE(sas.find(" INFILE '" + (fixture.Folder / "out.dat") + "' LRECL = 22;\r\n"), std::string::npos) << sas;
+    EXPECT_NE(sas.find("  a 1-3  s $ 4-7  d  YYMMDD10.  n 18-22 .2 ;\r\n"), std::string::npos) << sas;
+
+    ASSERT_EQ(exporter.GetOutputFiles().size(), 3u);
+    EXPECT_EQ(exporter.GetOutputFiles()[1].GetFullName(), fixture.Folder / "out.sps");
+}
+
+TEST(ExportFixedFormat, TheFormatsWriteOnlyTheirOwnCommandFiles)
+{
+    Testing::TFixedFormatFixture fixture;
+    {
+        EXPORT_FIXEDFORMAT plain(fixture.Folder / "plain.dat", &fixture.Dataset, false, "", false, "", "", 0, "", "");
+        ASSERT_EQ(plain.Export(), 0);
+        EXPORT_SASSYNTAX sas(fixture.Folder / "sas.dat", &fixture.Dataset, "", fixture.Folder / "lib", 0, "", "");
+        ASSERT_EQ(sas.Export(), 0);
+        EXPECT_EQ(sas.GetOutputFiles().size(), 2u);
+    }
+    namespace fs = std::filesystem;
+    EXPECT_TRUE(fs::exists(fixture.Folder / "plain.dat"));
+    EXPECT_FALSE(fs::exists(fixture.Folder / "plain.sps"));
+    EXPECT_FALSE(fs::exists(fixture.Folder / "plain.sas"));
+    EXPECT_FALSE(fs::exists(fixture.Folder / "sas.sps"));
+    // Every variable, "skip" included: 22 + its default width 8.
+    const std::string line = Testing::ReadWholeFile(fixture.Folder / "plain.dat").substr(0, 32);
+    EXPECT_EQ(line, "  1ab  2009-03-07  314       1\r\n");
+    const std::string sas = Testing::ReadWholeFile(fixture.Folder / "sas.sas");
+    EXPECT_EQ(sas.find("LIBNAME LIBRARY '" + (fixture.Folder / "lib/") + "';\r\n"), 0u) << sas;
+    EXPECT_NE(sas.find(" INFILE '" + (fixture.Folder / "lib/sas.dat") + "' LRECL = 30;"), std::string::npos) << sas;
+}
+
+TEST(ExportFixedFormat, AFileThatCannotBeCreatedFailsTheExportAndLeavesNoDataFile)
+{
+    Testing::TFixedFormatFixture fixture;
+    Testing::WriteWholeFile(fixture.Folder / "file", "x");
+    struct Case {
+        std::string Data, Sps;
+        std::int32_t Code;
+    };
+    const Case cases[] = {
+        {fixture.Folder / "file/out.dat", "", 36},
+        {fixture.Folder / (std::string(300, 'n') + ".dat"), "", 34},
+        // The command file fails; the data file it belongs to is not left behind.
+        {fixture.Folder / "good.dat", fixture.Folder / "file/out.sps", 36},
+    };
+    for (const Case& c : cases) {
+        EXPORT_FIXEDFORMAT exporter(c.Data, &fixture.Dataset, true, c.Sps, true, "", "", 0, "", "");
+        EXPECT_EQ(exporter.Export(), c.Code) << c.Data << " " << c.Sps;
+    }
+    EXPECT_FALSE(std::filesystem::exists(fixture.Folder / "good.dat"));
+}
+
+TEST(ExportFixedFormat, AReadOnlyFolderFailsTheExportWithNoWriteAccess)
+{
+    Testing::TFixedFormatFixture fixture;
+    // Root writes into folders without write permission, but not into sysfs.
+    std::string folder = "/sys";
+    if (::geteuid() != 0) {
+        folder = fixture.Folder / "ro";
+        std::filesystem::create_directory(folder);
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    } else if (!std::filesystem::is_directory(folder)) {
+        GTEST_SKIP() << "no folder that root cannot write into";
+    }
+    for (const bool sas : {false, true}) {
+        EXPORT_FIXEDFORMAT data(folder + "/out.dat", &fixture.Dataset, false, "", false, "", "", 0, "", "");
+        EXPECT_EQ(data.Export(), 35);
+        // The data file can be made, its command file cannot.
+        EXPORT_FIXEDFORMAT program(fixture.Folder / "out.dat", &fixture.Dataset, !sas, folder + "/out.sps", sas,
+                                   folder + "/out.sas", "", 0, "", "");
+        EXPECT_EQ(program.Export(), 35) << sas;
+    }
+}
+
+TEST(ExportFixedFormat, AFullDiskFailsTheExportWithTwelve)
+{
+    // 60 bytes stop the command file; 700 take it but not the data lines of 2000 cases.
+    Testing::TFixedFormatFixture fixture;
+    fixture.Dataset.AddCases(2000, true);
+    for (const std::int64_t limit : {60, 700})
+        Testing::RunWithFileSizeLimit(limit, [limit, &fixture]() -> std::string {
+            EXPORT_FIXEDFORMAT exporter(fixture.Folder / "out.dat", &fixture.Dataset, true, "", false, "", "", 0, "", "");
+            const std::int32_t result = exporter.Export();
+            if (result != 12)
+                return "limit " + std::to_string(limit) + ": result " + std::to_string(result);
+            if (std::filesystem::exists(fixture.Folder / "out.dat"))
+                return "a data file was left";
+            return std::string();
+        });
+}
+
+TEST(ExportFixedFormat, AUserMissingValueWithItsDecimalsWidensItsField)
+{
+    // The width pass measures 9999 as four characters; with the two implied decimals the data
+    // file writes six.
+    Testing::TFixedFormatFixture fixture;
+    Jovstat::TNumericVariable& n = fixture.Dataset.GetNumericVariable("n");
+    n.SetMissing(0, {Jovstat::TMissing::VALUE, 9999});
+    n.SetValue(2, 9999);
+    EXPORT_FIXEDFORMAT exporter(fixture.Folder / "out.dat", &fixture.Dataset, true, "", false, "", "", 0, "a s d n", "");
+    ASSERT_EQ(exporter.Export(), 0);
+    EXPECT_EQ(exporter.GetRecordLength(), 23);
+    const std::string data = Testing::ReadWholeFile(fixture.Folder / "out.dat");
+    EXPECT_EQ(data.substr(2 * 25, 25), std::string(17, ' ') + "999900\r\n");
+    EXPECT_NE(Testing::ReadWholeFile(fixture.Folder / "out.sps").find("  n 18-23 (2)."), std::string::npos);
+}

@@ -1,0 +1,65 @@
+// The fields of a fixed-column data line: exact widths, alignment, rounding, and '#' for a
+// value that does not fit.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "jovstatexport/FixedFormatFields.h"
+
+using namespace JovstatExport;
+
+TEST(FixedFormatFields, NumbersAreRightAlignedWithTheirDecimalsOrHashesWhenTheyDoNotFit)
+{
+    struct Case {
+        double Value;
+        std::int32_t Width;
+        std::int32_t Decimals;
+        bool Implied;
+        const char* Field;
+    };
+    const Case cases[] = {
+        {3.14159, 5, 2, false, " 3.14"},
+        {3.14159, 5, 2, true, "  314"},
+        {1234, 3, 0, false, "###"},
+        {1234, 4, 0, false, "1234"},
+        {9, 8, 0, false, "       9"},
+        {-5.25, 5, 2, false, "-5.25"},
+        {-5.25, 4, 2, true, "-525"},
+        // Implied decimals with no decimals: written as if not set, not one character too wide.
+        {12, 3, 0, true, " 12"},
+        // Rounded as "%f" rounds: the exact binary value, halves to even.
+        {2.5, 3, 0, false, "  2"},
+        {0.125, 5, 2, false, " 0.12"},
+        {0.5, 2, 2, false, "##"},
+        {0.5, 3, 2, true, "050"},
+        {std::numeric_limits<double>::infinity(), 4, 0, false, "####"},
+        {std::nan(""), 2, 1, false, "##"},
+        {1e300, 10, 0, false, "##########"},
+        {7, 0, 0, false, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FixedNumericField(c.Value, c.Width, c.Decimals, c.Implied), c.Field)
+            << c.Value << " width " << c.Width << " decimals " << c.Decimals << " implied " << c.Implied;
+}
+
+TEST(FixedFormatFields, AFieldOfAnyWidthHoldsItsWholeNumber)
+{
+    const std::string field = FixedNumericField(-1e300, 400, 2, false);
+    ASSERT_EQ(field.size(), 400u);
+    EXPECT_EQ(field.find_first_not_of(' '), 400u - 305u);
+    EXPECT_EQ(field.substr(400 - 305, 2), "-1");
+    EXPECT_EQ(field.substr(400 - 3), ".00");
+}
+
+TEST(FixedFormatFields, TextsAreLeftAlignedWithLineBreaksAsBlanksOrHashesWhenTheyDoNotFit)
+{
+    EXPECT_EQ(FixedTextField("abcd", 10), "abcd      ");
+    EXPECT_EQ(FixedTextField("abcdefghijkl", 10), "##########");
+    EXPECT_EQ(FixedTextField("", 3), "   ");
+    EXPECT_EQ(FixedTextField("a\r\nb", 5), "a  b ");
+    EXPECT_EQ(FixedTextField("2009-03", 10), "2009-03   ");
+    const std::string wide(300, 'x');
+    EXPECT_EQ(FixedTextField(wide, 300), wide);
+}

@@ -1,0 +1,300 @@
+// Both datasets of the sample exported by study-export --format as the browser exports them (one
+// entry point each): portable file, dBase table and DIF file, read back by pspp-convert, dbfread
+// (code page 850) and a DIF reader of the public description. Every value must come back as the
+// converted dataset holds it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+
+#include "core/Date.h"
+#include "core/Memory.h"
+#include "core/Progress.h"
+#include "core/StringUtils.h"
+#include "core/TypeConversion.h"
+#include "core/Unicode.h"
+#include "jovstat/Dataset.h"
+#include "jovstat/Variable.h"
+#include "palvoro/container/Study.h"
+#include "palvoroconvert/JovstatExport.h"
+#include "tests/core/RunTool.h"
+#include "tests/fileutils/TestSupport.h"
+#include "tests/jovstatexport/DifReader.h"
+
+namespace {
+
+std::string Quoted(const std::string& Path) { return "'" + Path + "'"; }
+
+std::vector<std::string> Split(const std::string& Line, char Separator)
+{
+    std::vector<std::string> fields(1);
+    for (const char c : Line) {
+        if (c == Separator)
+            fields.emplace_back();
+        else
+            fields.back().push_back(c);
+    }
+    return fields;
+}
+
+std::vector<std::vector<std::string>> ReadCsv(const std::string& Text)
+{
+    std::vector<std::vector<std::string>> rows(1, std::vector<std::string>(1));
+    bool quoted = false;
+    for (std::size_t i = 0; i < Text.size(); ++i) {
+        const char c = Text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < Text.size() && Text[i + 1] == '"')
+                rows.back().back().push_back(Text[++i]);
+            else if (c == '"')
+                quoted = false;
+            else
+                rows.back().back().push_back(c);
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            rows.back().emplace_back();
+        } else if (c == '\n') {
+            rows.emplace_back(1);
+        } else if (c != '\r') {
+            rows.back().back().push_back(c);
+        }
+    }
+    if (rows.back().size() == 1 && rows.back()[0].empty())
+        rows.pop_back();
+    return rows;
+}
+
+std::string RightTrimmed(std::string Text)
+{
+    Text.erase(Text.find_last_not_of(' ') + 1);
+    return Text;
+}
+
+std::string LineBreaksAsBlanks(std::string Text)
+{
+    for (char& c : Text)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    return Text;
+}
+
+// One dataset of the sample, converted, with each variable's kind and field width.
+class TSampleDataset {
+public:
+    explicit TSampleDataset(int ID)
+    {
+        Palvoro::TStudy study(FileUtils::TFileName(PALVORO_DEMO_STUDY), true);
+        const FileUtils::TFileName file(MFolder / "converted.jovs");
+        const Memory::TShared<Progress::TProgress> progress(new Progress::TProgress);
+        EXPECT_EQ(PalvoroConvert::ConvertDataset(study, ID, file, progress), PalvoroConvert::TConversionResult::WRITTEN);
+        MDataset = std::make_unique<Jovstat::TDataset>(file, true);
+    }
+    Jovstat::TDataset& Dataset() { return *MDataset; }
+    std::string operator/(const std::string& Name) const { return MFolder / Name; }
+
+    std::int32_t Variables() const { return MDataset->GetVariableCount(); }
+    std::int32_t Cases() const { return MDataset->GetCaseCount(); }
+    Jovstat::TVariable::TType Kind(std::int32_t i) const { return MDataset->GetVariableType(i); }
+    // The field width of a text: the fixed length, else the fixed-format width, else 255.
+    std::size_t Width(std::int32_t i)
+    {
+        if (Kind(i) == Jovstat::TVariable::FIXEDSTRING)
+            return static_cast<std::size_t>(MDataset->GetFixedStringVariable(i).GetLength());
+        const std::int32_t width = MDataset->GetDynamicStringVariable(i).GetWidth();
+        return width <= 0 || width == 0x7FFFFFFF ? 255 : static_cast<std::size_t>(width);
+    }
+    double Number(std::int32_t i, std::int32_t c) { return MDataset->GetNumericVariable(i).GetValue(c); }
+    Utils::TDate Date(std::int32_t i, std::int32_t c) { return MDataset->GetDateVariable(i).GetValue(c); }
+    // The text in the ANSI code page, as the writers take it, cut to Width.
+    std::string Text(std::int32_t i, std::int32_t c)
+    {
+        const std::string utf8 = Kind(i) == Jovstat::TVariable::FIXEDSTRING ? MDataset->GetFixedStringVariable(i).GetValue(c)
+                                                                          : MDataset->GetDynamicStringVariable(i).GetValue(c);
+        return Unicode::UTF8ToAnsi(utf8).substr(0, Width(i));
+    }
+
+private:
+    Testing::TScratchFolder MFolder;
+    std::unique_ptr<Jovstat::TDataset> MDataset;
+};
+
+bool Near(double Read, double Value) { return std::fabs(Read - Value) <= std::fabs(Value) * 1e-12 + 1e-9; }
+
+class SampleFormatsInteropTest : public ::testing::TestWithParam<int> {
+protected:
+    // The file the format's entry point writes; its temporary file is gone afterwards.
+    std::string Export(const TSampleDataset& Sample, const std::string& Format)
+    {
+        const std::string temp = Sample / "temp";
+        std::filesystem::create_directory(temp);
+        const Testing::TRun run = Testing::RunTool(std::string(PALVORO_STUDY_EXPORT) + " " + Quoted(PALVORO_DEMO_STUDY) +
+                                                   " --dataset " + std::to_string(GetParam()) + " --format " + Format +
+                                                   " --temp " + Quoted(temp) + " " + Quoted(Sample / "s.out"));
+        EXPECT_EQ(run.ExitCode, 0) << run.Output;
+        EXPECT_EQ(run.Output, "");
+        EXPECT_TRUE(std::filesystem::is_empty(temp));
+        return Sample / ("s." + Format);
+    }
+};
+
+TEST_P(SampleFormatsInteropTest, PsppConvertReadsThePortableFile)
+{
+    TSampleDataset sample(GetParam());
+    const std::string out = Export(sample, "por");
+    const Testing::TRun run = Testing::RunTool("pspp-convert " + Quoted(out) + " " + Quoted(sample / "s.csv"));
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    EXPECT_EQ(run.Output, "");
+    // pspp takes the dictionary without a warning.
+    Testing::WriteWholeFile(sample / "d.sps", "IMPORT FILE=" + Quoted(out) + ".\nDISPLAY DICTIONARY.\n");
+    const Testing::TRun dictionary = Testing::RunTool("pspp " + Quoted(sample / "d.sps") + " -o " + Quoted(sample / "d.csv"));
+    EXPECT_EQ(dictionary.ExitCode, 0) << dictionary.Output;
+    EXPECT_EQ(dictionary.Output.find("warning:"), std::string::npos) << dictionary.Output;
+    EXPECT_EQ(dictionary.Output.find("error:"), std::string::npos) << dictionary.Output;
+    const auto rows = ReadCsv(Testing::ReadWholeFile(sample / "s.csv"));
+    ASSERT_EQ(rows.size(), static_cast<std::size_t>(sample.Cases()) + 1);
+    int differences = 0;
+    for (std::int32_t c = 0; c < sample.Cases() && differences < 10; ++c) {
+        const auto& row = rows[static_cast<std::size_t>(c) + 1];
+        ASSERT_EQ(row.size(), static_cast<std::size_t>(sample.Variables()));
+        for (std::int32_t i = 0; i < sample.Variables(); ++i) {
+            const std::string& read = row[static_cast<std::size_t>(i)];
+            std::string expected;
+            bool same = true;
+            switch (sample.Kind(i)) {
+            case Jovstat::TVariable::NUMERIC: {
+                const double value = sample.Number(i, c);
+                double number = 0;
+                same = Jovstat::IsSysMiss(value) ? read == " "
+                                                 : TypeConversion::TryStringToDouble(read, number) && Near(number, value);
+                expected = TypeConversion::DoubleToString(value);
+                break;
+            }
+            case Jovstat::TVariable::DATE: {
+                const Utils::TDate date = sample.Date(i, c);
+                char text[16] = " ";
+                if (date.HasYear())
+                    std::snprintf(text, sizeof text, "%02d/%02d/%04d", date.HasMonth() ? date.GetMonth() : 1,
+                                  date.HasDay() ? date.GetDay() : 1, date.GetYear());
+                expected = text;
+                same = read == expected;
+                break;
+            }
+            default: {
+                // The portable file's table holds printable ASCII only.
+                expected = sample.Text(i, c).substr(0, 255);
+                for (char& ch : expected)
+                    ch = static_cast<unsigned char>(ch) < 0x20 ? ' ' : static_cast<unsigned char>(ch) >= 0x7F ? '?' : ch;
+                expected = RightTrimmed(expected);
+                same = read == expected;
+            }
+            }
+            if (!same && ++differences <= 10)
+                ADD_FAILURE() << "case " << c << " variable " << i << ": read '" << read << "', expected '" << expected << "'";
+        }
+    }
+}
+
+TEST_P(SampleFormatsInteropTest, DbfreadReadsTheTable)
+{
+    TSampleDataset sample(GetParam());
+    const std::string out = Export(sample, "dbf");
+    const std::string script = sample / "read.py";
+    // Texts as their code page 850 bytes in hex, numbers as repr, an empty field as "-".
+    Testing::WriteWholeFile(script, "import sys, dbfread\n"
+                                    "t = dbfread.DBF(sys.argv[1], encoding='cp850')\n"
+                                    "def show(v):\n"
+                                    "    if v is None: return '-'\n"
+                                    "    if isinstance(v, str): return 'S' + v.encode('cp850').hex()\n"
+                                    "    return 'F' + repr(float(v))\n"
+                                    "for r in t: print('\\t'.join(show(v) for v in r.values()))\n");
+    const Testing::TRun run = Testing::RunTool("/usr/bin/python3 " + Quoted(script) + " " + Quoted(out));
+    ASSERT_EQ(run.ExitCode, 0) << run.Output.substr(0, 2000);
+    std::istringstream lines(run.Output);
+    std::string line;
+    std::int32_t c = 0;
+    int differences = 0;
+    for (; std::getline(lines, line) && differences < 10; ++c) {
+        const auto fields = Split(line, '\t');
+        ASSERT_EQ(fields.size(), static_cast<std::size_t>(sample.Variables())) << line;
+        for (std::int32_t i = 0; i < sample.Variables(); ++i) {
+            const std::string& read = fields[static_cast<std::size_t>(i)];
+            std::string expected;
+            bool same = true;
+            if (sample.Kind(i) == Jovstat::TVariable::NUMERIC) {
+                const double value = sample.Number(i, c);
+                double number = 0;
+                const std::int32_t decimals = sample.Dataset().GetNumericVariable(i).GetDecimals();
+                const double step = 0.5 * std::pow(10.0, -std::clamp(decimals, 0, 16));
+                same = Jovstat::IsSysMiss(value) ? read == "-"
+                                                 : read[0] == 'F' && TypeConversion::TryStringToDouble(read.substr(1), number) &&
+                                                       std::fabs(number - value) <= step + std::fabs(value) * 1e-12;
+                expected = TypeConversion::DoubleToString(value);
+            } else {
+                std::string text = sample.Kind(i) == Jovstat::TVariable::DATE ? sample.Date(i, c).ToString()
+                                                                              : LineBreaksAsBlanks(sample.Text(i, c)).substr(0, 255);
+                text = AnsiToOem(RightTrimmed(text));
+                std::ostringstream hex;
+                for (const unsigned char ch : text)
+                    hex << "0123456789abcdef"[ch >> 4] << "0123456789abcdef"[ch & 15];
+                expected = "S" + hex.str();
+                same = read == expected;
+            }
+            if (!same && ++differences <= 10)
+                ADD_FAILURE() << "case " << c << " variable " << i << ": read " << read << ", expected " << expected;
+        }
+    }
+    if (differences == 0)
+        EXPECT_EQ(c, sample.Cases());
+}
+
+TEST_P(SampleFormatsInteropTest, ADifReaderReadsTheFile)
+{
+    TSampleDataset sample(GetParam());
+    const std::string out = Export(sample, "dif");
+    const Testing::TDifFile file = Testing::ReadDif(Testing::ReadWholeFile(out));
+    ASSERT_EQ(file.Error, "");
+    EXPECT_EQ(file.Count("VECTORS"), sample.Variables());
+    ASSERT_EQ(file.Count("TUPLES"), sample.Cases());
+    ASSERT_EQ(file.Tuples.size(), static_cast<std::size_t>(sample.Cases()));
+    int differences = 0;
+    for (std::int32_t c = 0; c < sample.Cases() && differences < 10; ++c) {
+        const auto& tuple = file.Tuples[static_cast<std::size_t>(c)];
+        ASSERT_EQ(tuple.size(), static_cast<std::size_t>(sample.Variables()));
+        for (std::int32_t i = 0; i < sample.Variables(); ++i) {
+            const Testing::TDifFile::TCell& cell = tuple[static_cast<std::size_t>(i)];
+            bool same = true;
+            if (sample.Kind(i) == Jovstat::TVariable::NUMERIC) {
+                const double value = sample.Number(i, c);
+                same = Jovstat::IsSysMiss(value) ? std::holds_alternative<std::monostate>(cell)
+                                                 : std::holds_alternative<double>(cell) && Near(std::get<double>(cell), value);
+            } else {
+                const std::string text = sample.Kind(i) == Jovstat::TVariable::DATE ? sample.Date(i, c).ToString()
+                                                                                    : AnsiToOem(LineBreaksAsBlanks(sample.Text(i, c)));
+                same = std::holds_alternative<std::string>(cell) && std::get<std::string>(cell) == text;
+            }
+            if (!same && ++differences <= 10)
+                ADD_FAILURE() << "case " << c << " variable " << i;
+        }
+    }
+}
+
+TEST(SampleFormatsTest, AnOutputThatCannotBeMadeIsTheBrowsersMessage)
+{
+    Testing::TScratchFolder folder;
+    for (const std::string format : {"por", "dbf", "dif"}) {
+        const Testing::TRun run = Testing::RunTool(std::string(PALVORO_STUDY_EXPORT) + " " + Quoted(PALVORO_DEMO_STUDY) +
+                                                   " --dataset 2 --format " + format + " --temp " + Quoted(folder / "") +
+                                                   " " + Quoted(folder / "missing/s.out"));
+        EXPECT_EQ(run.ExitCode, 1) << format;
+        EXPECT_NE(run.Output.find("Export failed. The export routine returned the following error:\nCould not open file."),
+                  std::string::npos)
+            << format << ": " << run.Output;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDatasets, SampleFormatsInteropTest, ::testing::Values(1, 2));
+
+} // namespace
