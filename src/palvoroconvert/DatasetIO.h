@@ -85,6 +85,9 @@ void ShowOutOfDiskMessage();
 const TExportFormat& DelimitedTextFormat();
 bool ExportDelimitedText(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
                          const FileUtils::TFileName& TempFolder);
+const TExportFormat& SpssFormat();
+bool ExportSPSS(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+                const FileUtils::TFileName& TempFolder);
 const TExportFormat& SPSSPortableFormat();
 bool ExportSPSSPortable(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
                         const FileUtils::TFileName& TempFolder);
@@ -101,5 +104,17 @@ bool ExportSTATA7(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName Fi
                   const FileUtils::TFileName& TempFolder);
 bool ExportSTATA8(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
                   const FileUtils::TFileName& TempFolder);
+
+// Fixed-column text (.dat) alone, with the SPSS command file (.sps) or with the SAS program
+// (.sas) that reads it; all three write the data file with the extension "dat".
+const TExportFormat& FixedFormatASCIIFormat();
+bool ExportFixedFormatASCII(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+                            const FileUtils::TFileName& TempFolder);
+const TExportFormat& SPSSSyntaxFormat();
+bool ExportSPSSSyntax(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+                      const FileUtils::TFileName& TempFolder);
+const TExportFormat& SASSyntaxFormat();
+bool ExportSASSyntax(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+                     const FileUtils::TFileName& TempFolder);
 
 } // namespace DatasetIO
