@@ -34,12 +34,29 @@ std::int32_t EXPORT_FIXEDFORMAT::OpenOutput()
         VarDesc& variable = GetCurrentVar();
         if (!IsVariableSelected(variable.MName))
             continue;
+        if (variable.MValueType == VarDesc::TypeNumeric)
+            FitMissingValues(variable);
         variable.MPosition = next;
         variable.MRecord = 1;
         next += variable.MWidth;
     }
     MRecordLength = next - 1;
     return 0;
+}
+
+// The width pass measures missing values without their decimals, but the data file writes them
+// with the decimals like any other value: 9999 with two decimals needs seven columns, and
+// without them would come out as '#', no longer telling the reader that it is missing.
+void EXPORT_FIXEDFORMAT::FitMissingValues(VarDesc& Variable)
+{
+    for (std::size_t m = 0; m < Variable.MMissing.NumericCount(); ++m) {
+        const double value = Variable.MMissing.GetNumericMissing(static_cast<unsigned>(m)).Value;
+        if (Variable.MMissing.IsSysMis(value))
+            continue;
+        const std::int32_t length = FixedNumericLength(value, Variable.MDecimals, Variable.MImplicitDecimals);
+        if (length > Variable.MWidth)
+            Variable.SetWidth(static_cast<std::uint32_t>(length));
+    }
 }
 
 void EXPORT_FIXEDFORMAT::AdjustVariableNames() { MakeValidVariableNames(nullptr, 31, "_", "_", '_', '_'); }

@@ -39,6 +39,8 @@ protected:
     std::int32_t WriteSASProgram(const std::string& SasFileName);
 
 private:
+    static void FitMissingValues(VarDesc& Variable);
+
     std::string MSpsFileName;
     std::string MSasFileName;
     std::string MSasLibraryFolder;

@@ -16,6 +16,29 @@ std::string Overflow(std::int32_t Width)
 
 } // namespace
 
+namespace {
+
+// The number's text with its decimals, the point left out when they are implied; false when
+// it has none (not finite).
+bool NumberText(double Value, std::int32_t Decimals, bool ImplicitDecimals, std::string& Text)
+{
+    if (!std::isfinite(Value))
+        return false;
+    // The largest double has 309 integer digits.
+    std::vector<char> buffer(static_cast<std::size_t>(Decimals) + 320);
+    const auto [end, error] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), Value, std::chars_format::fixed, Decimals);
+    if (error != std::errc())
+        return false;
+    Text.assign(buffer.data(), end);
+    if (ImplicitDecimals)
+        if (const auto point = Text.rfind('.'); point != std::string::npos)
+            Text.erase(point, 1);
+    return true;
+}
+
+} // namespace
+
 std::string FixedNumericField(double Value, std::int32_t Width, std::int32_t Decimals, bool ImplicitDecimals)
 {
     if (Width <= 0)
@@ -23,23 +46,21 @@ std::string FixedNumericField(double Value, std::int32_t Width, std::int32_t Dec
     Decimals = FieldDecimals(Decimals);
     ImplicitDecimals = ImplicitDecimals && Decimals > 0;
     // Even 0 needs "0." and the decimals (or "0" and the decimals when they are implied), so a
-    // field no wider than its decimals can never hold a value; testing that first also bounds
-    // the work area below by the field's width.
-    if (!std::isfinite(Value) || Decimals >= Width)
-        return Overflow(Width);
-    // The largest double has 309 integer digits.
-    std::vector<char> buffer(static_cast<std::size_t>(Decimals) + 320);
-    const auto [end, error] =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), Value, std::chars_format::fixed, Decimals);
-    if (error != std::errc())
-        return Overflow(Width);
-    std::string text(buffer.data(), end);
-    if (ImplicitDecimals)
-        if (const auto point = text.rfind('.'); point != std::string::npos)
-            text.erase(point, 1);
-    if (text.size() > static_cast<std::size_t>(Width))
+    // field no wider than its decimals never holds a value.
+    std::string text;
+    if (Decimals >= Width || !NumberText(Value, Decimals, ImplicitDecimals, text) ||
+        text.size() > static_cast<std::size_t>(Width))
         return Overflow(Width);
     return std::string(static_cast<std::size_t>(Width) - text.size(), ' ') + text;
+}
+
+std::int32_t FixedNumericLength(double Value, std::int32_t Decimals, bool ImplicitDecimals)
+{
+    Decimals = FieldDecimals(Decimals);
+    std::string text;
+    if (!NumberText(Value, Decimals, ImplicitDecimals && Decimals > 0, text))
+        return 0;
+    return static_cast<std::int32_t>(text.size());
 }
 
 std::int32_t FieldDecimals(std::int32_t Decimals) { return std::clamp<std::int32_t>(Decimals, 0, 16); }

@@ -12,6 +12,9 @@ namespace JovstatExport {
 // point to leave out and the value is written as without implied decimals.
 std::string FixedNumericField(double Value, std::int32_t Width, std::int32_t Decimals, bool ImplicitDecimals);
 
+// The width FixedNumericField needs to hold Value whole; 0 for a value no width holds.
+std::int32_t FixedNumericLength(double Value, std::int32_t Decimals, bool ImplicitDecimals);
+
 // The decimals a field is written with: not set (2147483647) and anything above 16 are held to
 // 16, as the width pass holds them; below 0 is 0.
 std::int32_t FieldDecimals(std::int32_t Decimals);

@@ -102,4 +102,16 @@ bool ExportSTATA7(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName Fi
 bool ExportSTATA8(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
                   const FileUtils::TFileName& TempFolder);
 
+// Fixed-column text (.dat) alone, with the SPSS command file (.sps) or with the SAS program
+// (.sas) that reads it; all three write the data file with the extension "dat".
+const TExportFormat& FixedFormatASCIIFormat();
+bool ExportFixedFormatASCII(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+                            const FileUtils::TFileName& TempFolder);
+const TExportFormat& SPSSSyntaxFormat();
+bool ExportSPSSSyntax(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+                      const FileUtils::TFileName& TempFolder);
+const TExportFormat& SASSyntaxFormat();
+bool ExportSASSyntax(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+                     const FileUtils::TFileName& TempFolder);
+
 } // namespace DatasetIO

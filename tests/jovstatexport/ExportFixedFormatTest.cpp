@@ -127,3 +127,19 @@ TEST(ExportFixedFormat, AFullDiskFailsTheExportWithTwelve)
             return std::string();
         });
 }
+
+TEST(ExportFixedFormat, AUserMissingValueWithItsDecimalsWidensItsField)
+{
+    // The width pass measures 9999 as four characters; with the two implied decimals the data
+    // file writes six.
+    Testing::TFixedFormatFixture fixture;
+    Jovstat::TNumericVariable& n = fixture.Dataset.GetNumericVariable("n");
+    n.SetMissing(0, {Jovstat::TMissing::VALUE, 9999});
+    n.SetValue(2, 9999);
+    EXPORT_FIXEDFORMAT exporter(fixture.Folder / "out.dat", &fixture.Dataset, true, "", false, "", "", 0, "a s d n", "");
+    ASSERT_EQ(exporter.Export(), 0);
+    EXPECT_EQ(exporter.GetRecordLength(), 23);
+    const std::string data = Testing::ReadWholeFile(fixture.Folder / "out.dat");
+    EXPECT_EQ(data.substr(2 * 25, 25), std::string(17, ' ') + "999900\r\n");
+    EXPECT_NE(Testing::ReadWholeFile(fixture.Folder / "out.sps").find("  n 18-23 (2)."), std::string::npos);
+}

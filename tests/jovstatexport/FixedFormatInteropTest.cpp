@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
-#include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -13,8 +11,7 @@
 #include "jovstat/Categories.h"
 #include "jovstat/Dataset.h"
 #include "jovstatexport/ExportFixedFormat.h"
-#include "tests/core/RunTool.h"
-#include "tests/fileutils/TestSupport.h"
+#include "tests/jovstatexport/PsppCommandFile.h"
 
 namespace {
 
@@ -109,46 +106,6 @@ struct TInteropFixture {
     Jovstat::TDataset Dataset;
 };
 
-std::vector<std::vector<std::string>> ReadCsv(const std::string& Text)
-{
-    std::vector<std::vector<std::string>> rows(1);
-    std::string field;
-    bool quoted = false;
-    for (std::size_t i = 0; i < Text.size(); ++i) {
-        const char c = Text[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < Text.size() && Text[i + 1] == '"')
-                field += Text[++i];
-            else if (c == '"')
-                quoted = false;
-            else
-                field += c;
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            rows.back().push_back(field);
-            field.clear();
-        } else if (c == '\n') {
-            rows.back().push_back(field);
-            field.clear();
-            rows.emplace_back();
-        } else if (c != '\r') {
-            field += c;
-        }
-    }
-    if (rows.back().empty())
-        rows.pop_back();
-    return rows;
-}
-
-std::string Quoted(const std::string& Path)
-{
-    std::string quoted = "'";
-    for (const char c : Path)
-        quoted += c == '\'' ? std::string("''") : std::string(1, c);
-    return quoted + "'";
-}
-
 } // namespace
 
 TEST(FixedFormatInterop, PsppRunsTheCommandFileAndReadsTheSourceValuesAndDictionary)
@@ -160,30 +117,16 @@ TEST(FixedFormatInterop, PsppRunsTheCommandFileAndReadsTheSourceValuesAndDiction
                                                "");
     ASSERT_EQ(exporter.Export(), 0);
     const std::string sps = Testing::ReadWholeFile(folder + "/data.sps");
-
-    // The command file's texts are in the ANSI code page, and so are the data file's.
-    const std::string wrapper = fixture.Folder / "run.sps";
-    Testing::WriteWholeFile(wrapper, "SET LOCALE='windows-1252'.\nINCLUDE FILE=" + Quoted(folder + "/data.sps") +
-                                         ".\nSAVE OUTFILE=" + Quoted(fixture.Folder / "out.sav") +
-                                         ".\nDISPLAY DICTIONARY.\n");
-    const Testing::TRun run =
-        Testing::RunTool("pspp -o '" + (fixture.Folder / "dict.csv") + "' '" + wrapper + "'");
-    EXPECT_EQ(run.ExitCode, 0) << run.Output << sps;
-    std::istringstream output(run.Output);
-    for (std::string line; std::getline(output, line);)
-        EXPECT_TRUE(line.find("warning:") == std::string::npos && line.find("error:") == std::string::npos)
-            << line << "\n" << sps;
-
-    const Testing::TRun convert = Testing::RunTool("pspp-convert '" + (fixture.Folder / "out.sav") + "' '" +
-                                                   (fixture.Folder / "out.csv") + "'");
-    ASSERT_EQ(convert.ExitCode, 0) << convert.Output;
-    const auto rows = ReadCsv(Testing::ReadWholeFile(fixture.Folder / "out.csv"));
-    ASSERT_EQ(rows.size(), Rows.size() + 1);
+    const Testing::TPsppResult pspp = Testing::RunPsppCommandFile(fixture.Folder, folder + "/data.sps");
+    EXPECT_EQ(pspp.ExitCode, 0) << pspp.Output << sps;
+    EXPECT_TRUE(pspp.Complaints.empty()) << pspp.Output << sps;
+    const auto& rows = pspp.Cases;
+    ASSERT_EQ(rows.size(), Rows.size() + 1) << pspp.Output;
     EXPECT_EQ(rows[0], (std::vector<std::string>{"@BY", "inc", "whole", "code", "note", "when"}));
     for (std::size_t c = 0; c < Rows.size(); ++c)
         EXPECT_EQ(rows[c + 1], Rows[c]) << "case " << c;
 
-    const std::string dictionary = Testing::ReadWholeFile(fixture.Folder / "dict.csv");
+    const std::string& dictionary = pspp.Dictionary;
     for (const char* entry : {"@BY,1,\"Group \"\"A\"\" ~ B's\",Nominal,Input,8,Right,F2.0,F2.0,LOWEST THRU -1; 99",
                               "inc,2,Income,Scale,Input,8,Right,F6.2,F6.2,",
                               "whole,3,,Ordinal,Input,8,Right,F3.0,F3.0,",

@@ -14,6 +14,12 @@ const std::vector<TDataFormatRow>& DataFormats()
     static const std::vector<TDataFormatRow> formats = {
         {"text", &DatasetIO::DelimitedTextFormat, &DatasetIO::ExportDelimitedText, true,
          "delimited text (.txt): one line per case, tab-delimited unless --delimiter"},
+        {"fixed", &DatasetIO::FixedFormatASCIIFormat, &DatasetIO::ExportFixedFormatASCII, false,
+         "fixed-column text (.dat): one line per case, every value in its own columns"},
+        {"sps", &DatasetIO::SPSSSyntaxFormat, &DatasetIO::ExportSPSSSyntax, false,
+         "fixed-column text (.dat) and the SPSS command file that reads it (.sps)"},
+        {"sas", &DatasetIO::SASSyntaxFormat, &DatasetIO::ExportSASSyntax, false,
+         "fixed-column text (.dat) and the SAS program that reads it (.sas)"},
         {"por", &DatasetIO::SPSSPortableFormat, &DatasetIO::ExportSPSSPortable, false,
          "SPSS portable file (.por): lines of 80 characters, numbers in base 30"},
         {"dbf", &DatasetIO::DBaseFormat, &DatasetIO::ExportDBase, false,

@@ -1,0 +1,60 @@
+#pragma once
+// Test helper: pspp runs an SPSS command file that reads a fixed-column data file, saves the
+// data set and shows its dictionary; the values come back through pspp-convert as CSV.
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/core/RunTool.h"
+#include "tests/fileutils/TestSupport.h"
+#include "tests/jovstatexport/SampleDump.h"
+
+namespace Testing {
+
+// A path in apostrophes for SPSS syntax, inner apostrophes doubled.
+inline std::string SpssQuoted(const std::string& Path)
+{
+    std::string quoted = "'";
+    for (const char c : Path)
+        quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    return quoted + "'";
+}
+
+struct TPsppResult {
+    // pspp's own output; every line that holds "warning:" or "error:".
+    std::string Output;
+    std::vector<std::string> Complaints;
+    int ExitCode = -1;
+    // DISPLAY DICTIONARY as CSV; the saved cases through pspp-convert, names first.
+    std::string Dictionary;
+    std::vector<std::vector<std::string>> Cases;
+};
+
+// Runs CommandFile in Folder; texts of the command file and the data file are in the ANSI code
+// page.
+inline TPsppResult RunPsppCommandFile(const TScratchFolder& Folder, const std::string& CommandFile)
+{
+    const std::string wrapper = Folder / "run.sps";
+    const std::string saved = Folder / "run.sav";
+    WriteWholeFile(wrapper, "SET LOCALE='windows-1252'.\nINCLUDE FILE=" + SpssQuoted(CommandFile) +
+                                ".\nSAVE OUTFILE=" + SpssQuoted(saved) + ".\nDISPLAY DICTIONARY.\n");
+    TPsppResult result;
+    const TRun run = RunTool("pspp -o '" + (Folder / "dict.csv") + "' '" + wrapper + "'");
+    result.Output = run.Output;
+    result.ExitCode = run.ExitCode;
+    std::istringstream output(run.Output);
+    for (std::string line; std::getline(output, line);)
+        if (line.find("warning:") != std::string::npos || line.find("error:") != std::string::npos)
+            result.Complaints.push_back(line);
+    if (std::filesystem::exists(Folder / "dict.csv"))
+        result.Dictionary = ReadWholeFile(Folder / "dict.csv");
+    const TRun convert = RunTool("pspp-convert '" + saved + "' '" + (Folder / "run.csv") + "'");
+    if (convert.ExitCode != 0)
+        result.Complaints.push_back("pspp-convert: " + convert.Output);
+    else if (std::filesystem::exists(Folder / "run.csv"))
+        result.Cases = SampleDump::ReadCsv(ReadWholeFile(Folder / "run.csv"));
+    return result;
+}
+
+} // namespace Testing

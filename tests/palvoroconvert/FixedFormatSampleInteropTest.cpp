@@ -1,0 +1,250 @@
+// Both datasets of the sample, in English and Norwegian, exported by study-export --format sps
+// (fixed-column text and its SPSS command file): pspp runs the command file without a complaint,
+// and the data set it saves holds the values study-dump prints, with the study's labels,
+// measure levels, value labels and missing values.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/Unicode.h"
+#include "jovstatexport/SpssReservedWords.h"
+#include "core/TypeConversion.h"
+#include "study-dump/StudyDump.h"
+#include "tests/core/RunTool.h"
+#include "tests/jovstatexport/PsppCommandFile.h"
+#include "tests/palvoroconvert/ConversionTesting.h"
+
+namespace {
+
+using ConversionTesting::Fields;
+
+struct TSample {
+    int DatasetID;
+    int DatasetIndex;
+    const char* Language;
+};
+
+struct TDumpVariable {
+    std::string Name, Label, Kind;
+    int MeasureLevel = 0;
+    int Decimals = 0;
+    bool HasMissing = false;
+    int NumericCategories = 0;
+    int Categories = 0;
+    std::vector<std::string> Values;
+};
+
+// The variables of one dataset as study-dump prints them, values included.
+std::vector<TDumpVariable> DumpedVariables(const TSample& Sample)
+{
+    StudyDump::TDumpOptions options;
+    options.Variables = true;
+    options.Values = true;
+    if (std::string(Sample.Language) != "EN")
+        options.Language = Sample.Language;
+    std::ostringstream dump;
+    EXPECT_EQ(StudyDump::DumpStudy(PALVORO_DEMO_STUDY, options, dump), 0);
+    std::vector<TDumpVariable> variables;
+    const std::string dataset = std::to_string(Sample.DatasetIndex);
+    for (const std::string& line : ConversionTesting::Lines(dump.str())) {
+        auto fields = Fields(line);
+        if (fields["dataset"] != dataset)
+            continue;
+        const std::string what = fields["0"];
+        if (what == "variable") {
+            TDumpVariable variable;
+            variable.Name = fields["name"];
+            variable.Label = fields["label"];
+            variable.Kind = fields["kind"];
+            variables.push_back(variable);
+            continue;
+        }
+        if (variables.empty())
+            continue;
+        TDumpVariable& variable = variables.back();
+        if (what == "numeric") {
+            variable.MeasureLevel = std::stoi(fields["measure-level"]);
+            variable.Decimals = std::stoi(fields["decimals"]);
+        } else if (what == "missing" && fields["type"] != "none") {
+            variable.HasMissing = true;
+        } else if (what == "category") {
+            ++variable.Categories;
+            double number;
+            if (TypeConversion::TryStringToDouble(fields["value"], number) && std::isfinite(number))
+                ++variable.NumericCategories;
+        } else if (what == "value") {
+            variable.Values.push_back(fields.count("1") ? fields["1"] : std::string());
+        }
+    }
+    return variables;
+}
+
+// A text as pspp shows it after the round trip through the ANSI code page, line breaks blank.
+std::string ThroughAnsi(const std::string& Text, std::size_t Width = std::string::npos)
+{
+    std::string ansi = Unicode::UTF8ToAnsi(Text).substr(0, Width);
+    for (char& c : ansi)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    while (!ansi.empty() && ansi.back() == ' ')
+        ansi.pop_back();
+    return Unicode::AnsiToUTF8(ansi);
+}
+
+// pspp-convert prints a number in its print format; the data file holds it rounded to the
+// variable's decimals.
+bool SameNumber(const std::string& Dumped, const std::string& Read, int Decimals)
+{
+    if (Dumped == ".")
+        return Read == " " || Read.empty();
+    double expected, read;
+    if (!TypeConversion::TryStringToDouble(Dumped, expected) || !TypeConversion::TryStringToDouble(Read, read))
+        return false;
+    const int decimals = Decimals < 0 || Decimals > 16 ? 16 : Decimals;
+    return std::fabs(expected - read) <= 0.5 * std::pow(10.0, -decimals) + 1e-9 * std::fabs(expected);
+}
+
+// The rows of one table of the dictionary, its header row first.
+std::vector<std::vector<std::string>> Table(const std::string& Dictionary, const std::string& Title)
+{
+    std::vector<std::vector<std::string>> rows;
+    bool inside = false;
+    for (const auto& row : SampleDump::ReadCsv(Dictionary)) {
+        if (!row.empty() && row[0] == "Table: " + Title) {
+            inside = true;
+            continue;
+        }
+        if (inside && (row.empty() || (row.size() == 1 && row[0].empty())))
+            break;
+        if (inside)
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+class FixedFormatSampleInterop : public ::testing::TestWithParam<TSample> {};
+
+} // namespace
+
+TEST_P(FixedFormatSampleInterop, PsppReadsTheValuesAndTheDictionary)
+{
+    const TSample& sample = GetParam();
+    Testing::TScratchFolder folder;
+    const Testing::TRun run = Testing::RunTool(std::string(PALVORO_STUDY_EXPORT) + " '" + PALVORO_DEMO_STUDY +
+                                               "' --dataset " + std::to_string(sample.DatasetID) + " --lang " +
+                                               sample.Language + " --format sps --temp '" + (folder / "") +
+                                               "' '" + (folder / "data.txt") + "'");
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    // The widths the data file gives each variable, as its DATA LIST declares them.
+    std::vector<std::int32_t> widths;
+    const std::string sps = Testing::ReadWholeFile(folder / "data.sps");
+    const std::string dataList = sps.substr(0, sps.find("VAR LABELS"));
+    const std::regex entry("  (\\S+) ([0-9]+)(-([0-9]+))?");
+    for (auto at = std::sregex_iterator(dataList.begin(), dataList.end(), entry); at != std::sregex_iterator(); ++at)
+        widths.push_back((*at)[4].matched ? std::stoi((*at)[4]) - std::stoi((*at)[2]) + 1 : 1);
+    const Testing::TPsppResult pspp = Testing::RunPsppCommandFile(folder, folder / "data.sps");
+    ASSERT_TRUE(std::filesystem::exists(folder / "data.dat"));
+    EXPECT_EQ(pspp.ExitCode, 0) << pspp.Output;
+    EXPECT_TRUE(pspp.Complaints.empty()) << pspp.Output;
+
+    const std::vector<TDumpVariable> variables = DumpedVariables(sample);
+    ASSERT_EQ(widths.size(), variables.size());
+    ASSERT_FALSE(pspp.Cases.empty());
+    ASSERT_EQ(pspp.Cases[0].size(), variables.size());
+    ASSERT_EQ(pspp.Cases.size(), variables[0].Values.size() + 1);
+    for (std::size_t v = 0; v < variables.size(); ++v) {
+        const TDumpVariable& variable = variables[v];
+        const std::string name = IsSpssReservedWord(variable.Name.c_str()) ? "@" + variable.Name : variable.Name;
+        EXPECT_EQ(pspp.Cases[0][v], name);
+        int wrong = 0;
+        for (std::size_t c = 0; c < variable.Values.size() && wrong < 3; ++c) {
+            const std::string& read = pspp.Cases[c + 1][v];
+            const std::string& dumped = variable.Values[c];
+            const bool same = variable.Kind == "numeric" ? SameNumber(dumped, read, variable.Decimals)
+                              : variable.Kind == "date" ? read == (dumped == "." ? "" : dumped)
+                                                        : read == ThroughAnsi(dumped, widths[v]);
+            if (!same)
+                ADD_FAILURE() << name << " case " << c << ": study-dump " << dumped << ", pspp " << read
+                              << (++wrong == 3 ? " (and so on)" : "");
+        }
+    }
+
+    // Name, position, label, measurement level, ..., missing values.
+    const auto dictionary = Table(pspp.Dictionary, "Variables");
+    ASSERT_EQ(dictionary.size(), variables.size() + 1) << pspp.Dictionary;
+    ASSERT_EQ(dictionary[0][2], "Label");
+    const char* const levels[] = {"", "Nominal", "Ordinal", "Scale"};
+    std::map<std::string, const TDumpVariable*> byLabel;
+    for (std::size_t v = 0; v < variables.size(); ++v) {
+        const TDumpVariable& variable = variables[v];
+        const auto& row = dictionary[v + 1];
+        EXPECT_EQ(row[2], ThroughAnsi(variable.Label)) << variable.Name;
+        if (variable.MeasureLevel > 0 && variable.MeasureLevel <= 3) {
+            EXPECT_EQ(row[3], levels[variable.MeasureLevel]) << variable.Name;
+        }
+        EXPECT_EQ(!row.back().empty(), variable.HasMissing) << variable.Name << ": " << row.back();
+        byLabel[variable.Label.empty() ? row[0] : ThroughAnsi(variable.Label)] = &variable;
+    }
+    // The value labels, under the label of their variable (or its name); a numeric variable's
+    // categories that are no numbers are left out.
+    std::map<const TDumpVariable*, int> valueLabels;
+    const TDumpVariable* current = nullptr;
+    for (const auto& row : Table(pspp.Dictionary, "Value Labels")) {
+        if (row.size() < 3 || row[0] == "Variable Value")
+            continue;
+        if (!row[0].empty())
+            current = byLabel.count(row[0]) ? byLabel[row[0]] : nullptr;
+        ++valueLabels[current];
+    }
+    for (const TDumpVariable& variable : variables) {
+        const int expected = variable.Kind == "numeric" ? variable.NumericCategories : variable.Categories;
+        EXPECT_EQ(valueLabels[&variable], expected) << variable.Name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sample, FixedFormatSampleInterop,
+                         ::testing::Values(TSample{1, 0, "EN"}, TSample{2, 1, "EN"}, TSample{1, 0, "NO"},
+                                           TSample{2, 1, "NO"}),
+                         [](const auto& Info) {
+                             return std::string(Info.param.DatasetIndex == 0 ? "Persons" : "Followup") +
+                                    Info.param.Language;
+                         });
+
+TEST(FixedFormatSampleExport, EachFormatWritesItsDataFileAndOnlyItsOwnCommandFile)
+{
+    Testing::TScratchFolder folder;
+    auto run = [&folder](const std::string& Format, const std::string& Output) {
+        return Testing::RunTool(std::string(PALVORO_STUDY_EXPORT) + " '" + PALVORO_DEMO_STUDY +
+                                "' --dataset 2 --format " + Format + " --temp '" + (folder / "") + "' '" + Output + "'");
+    };
+    namespace fs = std::filesystem;
+    for (const char* format : {"fixed", "sas"}) {
+        const std::string base = folder / format;
+        const Testing::TRun result = run(format, base + ".txt");
+        ASSERT_EQ(result.ExitCode, 0) << format << ": " << result.Output;
+        EXPECT_TRUE(fs::exists(base + ".dat")) << format;
+        EXPECT_FALSE(fs::exists(base + ".sps")) << format;
+        EXPECT_EQ(fs::exists(base + ".sas"), std::string(format) == "sas");
+    }
+    const std::string sas = Testing::ReadWholeFile(folder / "sas.sas");
+    EXPECT_EQ(sas.find("LIBNAME LIBRARY '" + (folder / "") + "';\r\n"), 0u) << sas;
+    EXPECT_NE(sas.find(" INFILE '" + (folder / "sas.dat") + "' LRECL = "), std::string::npos) << sas;
+    // The reserved word needs no "@" in SAS; the name with a point is adjusted.
+    EXPECT_NE(sas.find("    WITH='With whom most of the day was spent'\r\n"), std::string::npos) << sas;
+    EXPECT_NE(sas.find("    sleep_quality='"), std::string::npos) << sas;
+
+    const Testing::TRun missing = run("sps", folder / "none/out.dat");
+    EXPECT_EQ(missing.ExitCode, 1);
+    EXPECT_NE(missing.Output.find("Export failed. The export routine returned the following error:\nDirectory not found."),
+              std::string::npos)
+        << missing.Output;
+    for (const auto& entry : fs::directory_iterator(folder / ""))
+        EXPECT_NE(entry.path().extension(), ".Jovstat") << entry.path();
+}
