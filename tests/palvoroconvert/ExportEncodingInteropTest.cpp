@@ -53,11 +53,15 @@ struct TFormat {
 
 const TFormat Formats[] = {
     {"text", "txt", false, TextBytes, {"café", "ukjent å", "tea"}, {"caf?", "\xef\xbf\xbd"}},
+    {"fixed", "dat", false, TextBytes, {"café", "ukjent å", "tea"}, {"caf?", "\xef\xbf\xbd"}},
+    // The command files name the value labels and the missing text in the data's code page.
+    {"sps", "sps", false, TextBytes, {"'café'", "'Kafé'", "'ukjent å'"}, {"caf?", "\xef\xbf\xbd"}},
+    {"sas", "sas", false, TextBytes, {"'café'", "'Kafé'"}, {"caf?", "\xef\xbf\xbd"}},
     {"dbf", "dbf", false, Dbfread, {"'café'", "'ukjent å'", "'tea'"}, {"?"}},
     // The categories go into the head's comments as value and label.
     {"dif", "dif", false, OemBytes, {"\"café\"", "\"ukjent å\"", "café Kafé"}, {"caf?"}},
-    // A string has no missing value in Stata: the missing text leaves as an empty string.
-    {"stata7", "dta", false, PandasStata, {"['café', '', 'tea']"}, {"?"}},
+    // A string has no missing value in Stata: the missing text leaves as an empty string. (pandas
+    // reads no release-110 file, so the Stata 7 writer, which shares this path, is not read here.)
     {"stata8", "dta", false, PandasStata, {"['café', '', 'tea']"}, {"?"}},
     {"por", "por", true, PsppPortable, {"caf?", "Kaf?", "\"ukjent ?\""}, {"é", "\xef\xbf\xbd"}},
 };
