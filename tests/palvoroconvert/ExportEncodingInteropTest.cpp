@@ -53,6 +53,7 @@ struct TFormat {
 
 const TFormat Formats[] = {
     {"text", "txt", false, TextBytes, {"café", "ukjent å", "tea"}, {"caf?", "\xef\xbf\xbd"}},
+    {"sav", "sav", true, PsppSystem, {"café", "Kafé", "ukjent å", "tea"}, {"caf?", "\xef\xbf\xbd"}},
     {"fixed", "dat", false, TextBytes, {"café", "ukjent å", "tea"}, {"caf?", "\xef\xbf\xbd"}},
     // The command files name the value labels and the missing text in the data's code page.
     {"sps", "sps", false, TextBytes, {"'café'", "'Kafé'", "'ukjent å'"}, {"caf?", "\xef\xbf\xbd"}},
