@@ -16,8 +16,8 @@ TExportEntry GetExportEntry(int Position)
         &DatasetIO::ExportSASSyntax,        // 4 sas
         &DatasetIO::ExportSTATA8,           // 5 dta8
         &DatasetIO::ExportSTATA7,           // 6 dta7
-        nullptr,                           // 7 sta: ExportStatistica
-        nullptr,                           // 8 jsf96: ExportJsf96
+        &DatasetIO::ExportStatistica,       // 7 sta
+        &DatasetIO::ExportJsf96,            // 8 jsf96
         &DatasetIO::ExportDBase,            // 9 dbf
         &DatasetIO::ExportDIF,              // 10 dif
         &DatasetIO::ExportFixedFormatASCII, // 11 dat
