@@ -98,6 +98,14 @@ void DeriveDescription(VarDesc& Desc, Jovstat::TVariable& Variable, Jovstat::TDa
     }
 }
 
+// A stored text keeps at most 255 bytes after its length byte. The total stops at the counter's
+// limit rather than wrap.
+void AddTextLength(VarDesc& Desc, const std::string& Text)
+{
+    const std::int64_t total = static_cast<std::int64_t>(Desc.MTextLength) + static_cast<std::int64_t>(std::min<std::size_t>(Text.size(), 255)) + 1;
+    Desc.MTextLength = static_cast<std::int32_t>(std::min<std::int64_t>(total, 0x7FFFFFFF));
+}
+
 // The dataset's naming rule: 1 to 32 characters, a letter first, then letters, digits and . _ # @ $.
 bool IsDatasetVariableName(const std::string& Name)
 {
@@ -276,15 +284,21 @@ std::int32_t EXPORT::ScanStringValues()
             Jovstat::TVariable* variable = MVariableHandles[i];
             switch (MVariableKinds[i]) {
             case Jovstat::TVariable::FIXEDSTRING:
-                if (MRecodeStrings && desc.AddRecodeValue(static_cast<Jovstat::TFixedStringVariable*>(variable)->GetValue(c)))
+            {
+                const std::string text = static_cast<Jovstat::TFixedStringVariable*>(variable)->GetValue(c);
+                if (MRecodeStrings && desc.AddRecodeValue(text))
                     result = 1;
+                // A fixed string wider than 100 is stored as a long text too.
+                if (MCountTextLengths && caseSelected && desc.MValueType == VarDesc::TypeLongString)
+                    AddTextLength(desc, text);
                 break;
+            }
             case Jovstat::TVariable::DYNAMICSTRING: {
                 const std::string text = Unicode::UTF8ToAnsi(static_cast<Jovstat::TDynamicStringVariable*>(variable)->GetValue(c));
                 if (MRecodeStrings && desc.AddRecodeValue(text))
                     result = 1;
                 if (MCountTextLengths && caseSelected)
-                    desc.MTextLength += static_cast<std::int32_t>(text.size() % 256) + 1;
+                    AddTextLength(desc, text);
                 break;
             }
             case Jovstat::TVariable::DATE: {
@@ -292,7 +306,7 @@ std::int32_t EXPORT::ScanStringValues()
                 if (MRecodeStrings)
                     desc.AddRecodeValue(text);
                 if (MCountTextLengths && caseSelected)
-                    desc.MTextLength += static_cast<std::int32_t>(text.size() % 256) + 1;
+                    AddTextLength(desc, text);
                 break;
             }
             default:

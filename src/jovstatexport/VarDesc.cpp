@@ -106,12 +106,13 @@ void VarDesc::SetCodeWidth()
 {
     if (!MAutoRecodeOn || MRecode.Size() == 0)
         return;
+    // The width of the texts, before the codes' width replaces it.
+    if (MWidthBeforeRecode == 0 && MWidth != 0)
+        MWidthBeforeRecode = MWidth;
     SetWidth(static_cast<std::uint32_t>(std::to_string(MRecode.Size()).size()));
     if (MCodedMissing.StringCount() != 0)
         return;
     for (std::size_t i = 0; i < MCodedMissing.NumericCount(); ++i) {
-        if (MWidthBeforeRecode == 0 && MWidth != 0)
-            MWidthBeforeRecode = MWidth;
         GrowTo(*this, FormatFixed(MCodedMissing.GetNumericMissing(static_cast<unsigned>(i)).Value, 0));
     }
 }

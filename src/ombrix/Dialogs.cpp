@@ -12,6 +12,18 @@ TOpenDialogHandler& Handler()
     return handler;
 }
 
+TSaveDialogHandler& SaveHandler()
+{
+    static TSaveDialogHandler handler;
+    return handler;
+}
+
+TFolderDialogHandler& FolderHandler()
+{
+    static TFolderDialogHandler handler;
+    return handler;
+}
+
 QString Q(const std::string& Text) { return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())); }
 
 } // namespace
@@ -28,6 +40,56 @@ std::optional<std::string> ShowOpenDialog(QWidget* Parent, const TOpenDialogRequ
     if (Handler())
         return Handler()(Parent, Request);
     const QString chosen = QFileDialog::getOpenFileName(Parent, Q(Request.Title), Q(Request.InitialDir), Q(Request.Filter));
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return chosen.toStdString();
+}
+
+TSaveDialogHandler SetSaveDialogHandler(TSaveDialogHandler New)
+{
+    TSaveDialogHandler old = std::move(SaveHandler());
+    SaveHandler() = std::move(New);
+    return old;
+}
+
+std::optional<TSaveDialogResult> ShowSaveDialog(QWidget* Parent, const TSaveDialogRequest& Request)
+{
+    if (SaveHandler())
+        return SaveHandler()(Parent, Request);
+    QFileDialog dialog(Parent, Q(Request.Title), Q(Request.InitialDir));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    QStringList filters;
+    for (const std::string& filter : Request.Filters)
+        filters << Q(filter);
+    dialog.setNameFilters(filters);
+    if (Request.FilterIndex >= 1 && Request.FilterIndex <= filters.size())
+        dialog.selectNameFilter(filters[Request.FilterIndex - 1]);
+    if (!Request.FileName.empty())
+        dialog.selectFile(Q(Request.FileName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    TSaveDialogResult result;
+    result.FileName = dialog.selectedFiles().front().toStdString();
+    result.FilterIndex = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
+    return result;
+}
+
+TFolderDialogHandler SetFolderDialogHandler(TFolderDialogHandler New)
+{
+    TFolderDialogHandler old = std::move(FolderHandler());
+    FolderHandler() = std::move(New);
+    return old;
+}
+
+std::optional<std::string> ShowFolderDialog(QWidget* Parent, const std::string& Caption, const std::string& Start)
+{
+    if (FolderHandler())
+        return FolderHandler()(Parent, Caption, Start);
+    const QString chosen = QFileDialog::getExistingDirectory(Parent, Q(Caption), Q(Start),
+                                                             QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
     if (chosen.isEmpty())
         return std::nullopt;
     return chosen.toStdString();

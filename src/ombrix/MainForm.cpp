@@ -128,6 +128,7 @@ TMainForm::TMainForm(Components::TRegistryKey* RegistryKey) : QMainWindow(nullpt
     PALVORO_TRACE("TMainForm::TMainForm");
     MRegistryKey = RegistryKey != nullptr ? RegistryKey->Key() : std::string(ProgramKey);
     CreateControls();
+    ConnectExportActions();
     BuildLanguageMenu();
     Translation::TranslateFormCommonAs(this, "COMMON_BUTTONS");
     Translation::TranslateFormCommon(this);
@@ -717,6 +718,7 @@ void TMainForm::ShowPage(const std::string& Html) { MHTMLView->setHtml(Q(Html));
 void TMainForm::UpdateInfoPanel()
 {
     PALVORO_TRACE("TMainForm::UpdateInfoPanel");
+    UpdateExportActions();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     MDataViewDatasetID = 0;
     ClearDataView();

@@ -88,6 +88,24 @@ public:
     // What the reopen-list message does on arrival: reload unless SenderProcess is this one, rebuild.
     void ReopenListMessage(std::int64_t SenderProcess);
 
+    // The File menu's exports (export/ExportActions.cpp). Each Execute first runs its update rule
+    // and does nothing while its action is disabled.
+    void UpdateExportActions();
+    void ExportDatasetActionUpdate();
+    void ExportDatasetActionExecute();
+    void ExportAllDatasetsActionUpdate();
+    void ExportAllDatasetsActionExecute();
+    void ExportDDIActionUpdate();
+    void ExportDDIActionExecute();
+    void ExportDCActionUpdate();
+    void ExportDCActionExecute();
+    void ExportAllDCActionUpdate();
+    void ExportAllDCActionExecute();
+    QAction* ExportDatasetAction() const { return MExportDatasetAction; }
+    QAction* ExportAllDatasetsAction() const { return MExportAllDatasetsAction; }
+    QAction* ExportDDIAction() const { return MExportDDIAction; }
+    QAction* ExportDCAction() const { return MExportDCAction; }
+    QAction* ExportAllDCAction() const { return MExportAllDCAction; }
     // The data tab: the grid for the dataset MDataViewDatasetID with VarID's column current.
     void UpdateDataView(int VarID);
     void FitDataColWidths();
@@ -155,6 +173,9 @@ protected:
 
 private:
     void CreateControls();
+    void ConnectExportActions();
+    // The mapped node of the selected tree node, or null.
+    Utils::TMappedNode* SelectedMappedNode();
     void CreateDataViewTab();
     QAction* NewAction(const char* Name, const char* Caption, const char* Hint, const QKeySequence& ShortCut,
                        bool Enabled);
@@ -242,6 +263,11 @@ private:
     QAction* MExitAction = nullptr;
     QAction* MAboutAction = nullptr;
     Components::TFormStateSaver* MFormStateSaver = nullptr;
+    QAction* MExportDatasetAction = nullptr;
+    QAction* MExportAllDatasetsAction = nullptr;
+    QAction* MExportDDIAction = nullptr;
+    QAction* MExportDCAction = nullptr;
+    QAction* MExportAllDCAction = nullptr;
 };
 
 } // namespace Ombrix

@@ -12,6 +12,7 @@
 #include "jovstatexport/Export.h"
 #include "jovstatexport/ExportDBase.h"
 #include "jovstatexport/ExportDif.h"
+#include "jovstatexport/ExportSPSS.h"
 #include "jovstatexport/ExportSpssPort.h"
 #include "jovstatexport/ExportStata.h"
 #include "jovstatexport/ExportTextData.h"
@@ -96,6 +97,13 @@ std::unique_ptr<JovstatExport::EXPORT> NewTextExporter(const std::string& Output
                                                             Options.Delimiter.empty() ? "\t" : Options.Delimiter,
                                                             Options.Flags, Options.VariableSelection,
                                                             Options.CaseSelection);
+}
+
+std::unique_ptr<JovstatExport::EXPORT> NewSpssExporter(const std::string& OutputFileName, Jovstat::TDataset* Dataset,
+                                                       const TExportOptions& Options)
+{
+    return std::make_unique<JovstatExport::EXPORT_SPSS>(OutputFileName, Dataset, Options.Flags,
+                                                        Options.VariableSelection, Options.CaseSelection);
 }
 
 std::unique_ptr<JovstatExport::EXPORT> NewPortableExporter(const std::string& OutputFileName,
@@ -190,6 +198,18 @@ bool ExportDelimitedText(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFile
                          const FileUtils::TFileName& TempFolder)
 {
     return RunExport(Study, DatasetID, FileName, TempFolder, DelimitedTextFormat());
+}
+
+const TExportFormat& SpssFormat()
+{
+    static const TExportFormat format{"ExportSPSS", "sav", &NewSpssExporter};
+    return format;
+}
+
+bool ExportSPSS(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+                const FileUtils::TFileName& TempFolder)
+{
+    return RunExport(Study, DatasetID, FileName, TempFolder, SpssFormat());
 }
 
 const TExportFormat& SPSSPortableFormat()

@@ -85,6 +85,9 @@ void ShowOutOfDiskMessage();
 const TExportFormat& DelimitedTextFormat();
 bool ExportDelimitedText(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
                          const FileUtils::TFileName& TempFolder);
+const TExportFormat& SpssFormat();
+bool ExportSPSS(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+                const FileUtils::TFileName& TempFolder);
 const TExportFormat& SPSSPortableFormat();
 bool ExportSPSSPortable(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
                         const FileUtils::TFileName& TempFolder);

@@ -83,7 +83,12 @@
     X(INVALID_DATE_VAR_WIDTH_SIMPLE, Message, "%s1", "")         \
     X(UNDEFINED_VAR_START_COL_SIMPLE, Message, "%s1", "")        \
     X(DUPLICATING_START_COLUMNS_SIMPLE, Message, "%s1 %s2 %s3", "") \
-    X(OVERLAPPING_VARIABLES_SIMPLE, Message, "%s1 %s2", "")
+    X(OVERLAPPING_VARIABLES_SIMPLE, Message, "%s1 %s2", "")         \
+    X(EXPORT_NOT_AVAILABLE, Message, "%s", "")                   \
+    X(DUPLICATE_EXPORT_FILE, Message, "%s %s1 %s2", "")          \
+    X(INVALID_DATASET_FILE_NAME, Message, "%s", "")              \
+    X(FOLDER_CREATE_FAILED, Message, "%s", "")                   \
+    X(FILE_WRITE_FAILED_MESSAGE, Plain, "%s", "")
 
 namespace Translation::Keys::Common {
 PALVORO_COMMON_KEYS(PALVORO_KEY_CONSTANT)

@@ -106,9 +106,40 @@ std::vector<std::vector<std::string>> Table(const std::vector<std::vector<std::s
     std::size_t i = 0;
     while (i < Rows.size() && !(Rows[i].size() == 1 && Rows[i][0] == "Table: " + Title))
         ++i;
-    for (i += 2; i < Rows.size() && !Rows[i].empty() && !Rows[i][0].starts_with("Table: "); ++i)
+    for (i += 2; i < Rows.size() && !Rows[i].empty() && !Rows[i][0].starts_with("Table: ") &&
+                 !Rows[i][0].starts_with("Footnote");
+         ++i)
         Result.push_back(Rows[i]);
     return Result;
+}
+
+// Value-label rows grouped under the variable's heading, each group sorted: pspp lists a
+// variable's labels in value order, the study in its own.
+std::vector<std::pair<std::string, std::vector<std::vector<std::string>>>>
+ByVariable(const std::vector<std::vector<std::string>>& Rows)
+{
+    std::vector<std::pair<std::string, std::vector<std::vector<std::string>>>> Groups;
+    for (const auto& Row : Rows) {
+        if (Row.empty())
+            continue;
+        if (!Row[0].empty() || Groups.empty())
+            Groups.emplace_back(Row[0], std::vector<std::vector<std::string>>());
+        std::vector<std::string> Entry(Row.begin() + 1, Row.end());
+        if (!Entry.empty()) {
+            std::string& Value = Entry[0];
+            // pspp marks a missing value with a footnote.
+            if (Value.size() > 3 && Value.ends_with("]") && Value[Value.size() - 3] == '[')
+                Value.resize(Value.size() - 3);
+            Value = RightTrimmed(Value);
+            // Numbers in one form; string codes such as "0000" too, on both sides alike.
+            if (!Value.empty() && Value.find_first_not_of("-0123456789.") == std::string::npos)
+                Value = Number(Value);
+        }
+        Groups.back().second.push_back(Entry);
+    }
+    for (auto& Group : Groups)
+        std::sort(Group.second.begin(), Group.second.end());
+    return Groups;
 }
 
 struct TSampleCase {
@@ -160,7 +191,7 @@ TEST_P(ExportSPSSSample, PsppShowsTheStudysDictionary)
         std::string Format;
         if (V.Kind == "numeric") {
             const int Width = std::stoi(Row[7].substr(1, Row[7].find('.') - 1));
-            const int Decimals = std::min({V.Decimals < 0 || V.Decimals == 255 ? 2 : V.Decimals, 16, Width - 1});
+            const int Decimals = std::min({V.Decimals < 0 || V.Decimals == 255 || V.Decimals == 2147483647 ? 2 : V.Decimals, 16, Width - 1});
             Format = "F" + std::to_string(Width) + "." + std::to_string(Decimals);
             EXPECT_LE(Width, 40) << V.Name;
         } else {
@@ -181,14 +212,7 @@ TEST_P(ExportSPSSSample, PsppShowsTheStudysDictionary)
             First = false;
         }
     }
-    auto Labels = Table(Rows, "Value Labels");
-    for (auto& Row : Labels)
-        if (Row.size() == 3 && Row[1].find_first_not_of("-0123456789. ") == std::string::npos)
-            Row[1] = Number(Row[1]);
-    for (auto& Row : Labels)
-        if (Row.size() == 3)
-            Row[1] = RightTrimmed(Row[1]);
-    EXPECT_EQ(Labels, LabelRows);
+    EXPECT_EQ(ByVariable(Table(Rows, "Value Labels")), ByVariable(LabelRows));
 }
 
 TEST_P(ExportSPSSSample, PsppConvertGivesEveryValue)
@@ -252,6 +276,81 @@ TEST_P(ExportSPSSSample, ReadstatReadsTheFile)
             }
         }
     }
+}
+
+// readstat's metadata extractor (Debian 12's stops at a string missing value, so the export leaves
+// those variables out, and it reads no value labels of strings wider than 8) sees names, labels,
+// value labels and numeric missing values.
+TEST_P(ExportSPSSSample, ReadstatExtractsTheMetadata)
+{
+    std::string Vars;
+    std::vector<const TDumpVariable*> Kept;
+    for (const TDumpVariable& V : MVariables)
+        if (V.Kind == "numeric" || V.Missing.empty()) {
+            Vars += (Vars.empty() ? "" : ",") + V.Name;
+            Kept.push_back(&V);
+        }
+    ASSERT_LT(Kept.size(), MVariables.size());
+    const std::string File = MFolder / "meta.sav", Json = MFolder / "meta.json", Script = MFolder / "meta.py";
+    const Testing::TRun Export = Testing::RunTool(std::string(PALVORO_STUDY_EXPORT) + " " + Quoted(PALVORO_DEMO_STUDY) +
+                                                  " --dataset " + GetParam().Name + " --format sav --lang " +
+                                                  GetParam().Lang + " --vars " + Quoted(Vars) + " " + Quoted(File));
+    ASSERT_EQ(Export.ExitCode, 0) << Export.Output;
+    const Testing::TRun Extract = Testing::RunTool("extract_metadata " + Quoted(File) + " " + Quoted(Json));
+    ASSERT_EQ(Extract.ExitCode, 0) << Extract.Output;
+    // One line per name, label, value label and missing-value entry, fields apart by \x1f.
+    std::ofstream(Script) << R"(import json, re, sys
+def number(v):
+    return 'HIGHEST' if v >= 1e308 else 'LOWEST' if v <= -1e308 else '%.15g' % v
+# The extractor writes HIGHEST and LOWEST as inf and -inf, which JSON lacks.
+text = re.sub(r'(?<=: )(-?)inf\b', r'\1Infinity', open(sys.argv[1], encoding='utf-8').read())
+for x in json.loads(text)['variables']:
+    name = x['name']
+    print('var\x1f%s\x1f%s' % (name, x.get('label', '')))
+    for c in x.get('categories', []):
+        code = c['code']
+        print('cat\x1f%s\x1f%s\x1f%s' % (name, code.rstrip(' ') if isinstance(code, str) else number(code), c['label']))
+    m = x.get('missing')
+    if m and m['type'] == 'RANGE':
+        print('miss\x1f%s\x1frange %s %s' % (name, number(m['low']), number(m['high'])))
+        if 'discrete-value' in m:
+            print('miss\x1f%s\x1fvalue %s' % (name, number(m['discrete-value'])))
+    elif m and m['type'] == 'DISCRETE':
+        for v in m['values']:
+            print('miss\x1f%s\x1fvalue %s' % (name, number(v)))
+)";
+    const Testing::TRun Read = Testing::RunTool("/usr/bin/python3 " + Quoted(Script) + " " + Quoted(Json));
+    ASSERT_EQ(Read.ExitCode, 0) << Read.Output;
+    std::string Expected;
+    for (const TDumpVariable* V : Kept) {
+        const std::string Name = SpssName(V->Name);
+        Expected += "var\x1f" + Name + "\x1f" + InPage(V->Label) + "\n";
+        const bool IsString = V->Kind == "fixed";
+        if (!IsString || V->Width <= 8)
+            for (const auto& [Value, Label] : V->Categories) {
+                if (IsString ? Unicode::UTF8ToAnsi(Value).size() > static_cast<std::size_t>(V->Width)
+                             : Value.find_first_not_of("-0123456789.") != std::string::npos)
+                    continue;
+                Expected += "cat\x1f" + Name + "\x1f" + (IsString ? FileText(Value, V->Width) : Number(Value)) + "\x1f" +
+                            Unicode::AnsiToUTF8(Unicode::UTF8ToAnsi(Label).substr(0, 120)) + "\n";
+            }
+        std::string Missing = MissingOfDump(*V);
+        while (!Missing.empty()) {
+            const std::size_t End = Missing.find("; ");
+            Expected += "miss\x1f" + Name + "\x1f" + Missing.substr(0, End) + "\n";
+            Missing = End == std::string::npos ? "" : Missing.substr(End + 2);
+        }
+    }
+    // The extractor lists a variable's value labels in an order of its own.
+    auto Lines = [](const std::string& Text) {
+        std::vector<std::string> Result;
+        std::istringstream In(Text);
+        for (std::string Line; std::getline(In, Line);)
+            Result.push_back(Line);
+        std::sort(Result.begin(), Result.end());
+        return Result;
+    };
+    EXPECT_EQ(Lines(Read.Output), Lines(Expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sample, ExportSPSSSample,

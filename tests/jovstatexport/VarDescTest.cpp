@@ -165,7 +165,8 @@ TEST(AutoRecode, CodedMissingAndCodeWidth)
     EXPECT_EQ(1, desc.MCodedMissing.GetNumericMissing(0).Value); // "NA" sorts before "v..."
     desc.SetCodeWidth();
     EXPECT_EQ(2, desc.MWidth);
-    EXPECT_EQ(2, desc.MWidthBeforeRecode);
+    // The texts' width, recorded before the codes' width replaced it.
+    EXPECT_EQ(6, desc.MWidthBeforeRecode);
 }
 
 TEST(AutoRecode, TheMillionAndFirstValueFails)

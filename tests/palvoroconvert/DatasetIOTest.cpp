@@ -98,6 +98,29 @@ TEST(DatasetIOTest, TheOutputTakesTheFormatsExtensionAndTheTemporaryFileGoes)
     EXPECT_TRUE(f.Boxes.Shown.empty());
 }
 
+TEST(DatasetIOTest, ExportSPSSWritesASystemFileUnderTheSavExtension)
+{
+    TDriverFixture f;
+    ASSERT_TRUE(DatasetIO::ExportSPSS(f.Study.Study(), 1, FileUtils::TFileName(f.Out / "data.txt"), f.TempBase));
+    EXPECT_EQ(FolderContent(f.Out / ""), std::vector<std::string>{"data.sav"});
+    EXPECT_EQ(Testing::ReadWholeFile(f.Out / "data.sav").substr(0, 4), "$FL2");
+    EXPECT_TRUE(FolderContent(f.Temp / "").empty());
+    EXPECT_TRUE(f.Boxes.Shown.empty());
+}
+
+// The writer's own codes for an output that cannot be opened reach the user as the driver's message.
+TEST(DatasetIOTest, ExportSPSSIntoAMissingFolderIsReportedAsSuch)
+{
+    TDriverFixture f;
+    EXPECT_FALSE(DatasetIO::ExportSPSS(f.Study.Study(), 1, FileUtils::TFileName(f.Out / "no-such-folder/data.sav"),
+                                       f.TempBase));
+    EXPECT_EQ(f.Boxes.Shown,
+              std::vector<std::string>{
+                  "Export: Export failed. The export routine returned the following error:\nDirectory not found."});
+    EXPECT_TRUE(FolderContent(f.Temp / "").empty());
+    EXPECT_TRUE(FolderContent(f.Out / "").empty());
+}
+
 TEST(DatasetIOTest, TheTemporaryFileTakesTheFirstFreeNumberAndLeavesTheOthers)
 {
     TDriverFixture f;

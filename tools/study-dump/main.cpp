@@ -5,6 +5,7 @@
 
 #include "core/TypeConversion.h"
 #include "study-dump/BindingsDump.h"
+#include "study-dump/LocationsDump.h"
 #include "study-dump/StatsDump.h"
 #include "study-dump/StudyDump.h"
 #include "study-dump/TreeDump.h"
@@ -15,7 +16,8 @@ void Help(std::ostream& Out)
 {
     Out << StudyDump::HelpText << "\n"
         << StudyDump::BindingsHelpText << "\n"
-        << StudyDump::StatsHelpText << StudyDump::TreeHelpText;
+        << StudyDump::StatsHelpText << StudyDump::TreeHelpText
+        << StudyDump::LocationsHelpText;
 }
 
 } // namespace
@@ -34,6 +36,7 @@ int main(int argc, char** argv)
     bool stats = false;
     bool html = false;
     bool tree = false;
+    bool locations = false;
     std::string uiLang;
     std::int32_t htmlID = 0;
     std::string file;
@@ -50,6 +53,10 @@ int main(int argc, char** argv)
         }
         if (arg == "--tree") {
             tree = true;
+            continue;
+        }
+        if (arg == "--locations") {
+            locations = true;
             continue;
         }
         if (arg == "--ui-lang" && i + 1 < argc) {
@@ -75,6 +82,8 @@ int main(int argc, char** argv)
         Help(std::cerr);
         return 2;
     }
+    if (locations)
+        return StudyDump::DumpLocations(file, std::cout);
     if (tree)
         return StudyDump::DumpTree(file, uiLang, std::cout);
     if (html)

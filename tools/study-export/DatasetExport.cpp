@@ -1,6 +1,8 @@
 #include "study-export/DatasetExport.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "computing/Computing.h"
 #include "computing/ExcInfo.h"
@@ -14,6 +16,8 @@ const std::vector<TDataFormatRow>& DataFormats()
     static const std::vector<TDataFormatRow> formats = {
         {"text", &DatasetIO::DelimitedTextFormat, &DatasetIO::ExportDelimitedText, true,
          "delimited text (.txt): one line per case, tab-delimited unless --delimiter"},
+        {"sav", &DatasetIO::SpssFormat, &DatasetIO::ExportSPSS, false,
+         "SPSS system file (.sav): names, labels, value labels, missing values, measure levels"},
         {"fixed", &DatasetIO::FixedFormatASCIIFormat, &DatasetIO::ExportFixedFormatASCII, false,
          "fixed-column text (.dat): one line per case, every value in its own columns"},
         {"sps", &DatasetIO::SPSSSyntaxFormat, &DatasetIO::ExportSPSSSyntax, false,
@@ -46,7 +50,8 @@ std::string DataFormatHelp()
 {
     std::string text;
     for (const TDataFormatRow& row : DataFormats())
-        text += std::string("                            ") + row.Name + "  " + row.Help + "\n";
+        text += std::string("                            ") + row.Name +
+                std::string(std::strlen(row.Name) < 6 ? 8 - std::strlen(row.Name) : 2, ' ') + row.Help + "\n";
     return text;
 }
 

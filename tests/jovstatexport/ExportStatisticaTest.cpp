@@ -1,0 +1,263 @@
+// The Statistica writer over a stand-in library that logs every call (FakeStadev.cc), named by
+// the setting in a registry of a scratch XDG_CONFIG_HOME.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/Tracker.h"
+#include "jovstat/Dataset.h"
+#include "jovstatexport/JovstatExportStatistica.h"
+#include "platform/Registry.h"
+#include "platform/StaDev.h"
+#include "tests/fileutils/TestSupport.h"
+#include "tests/jovstatexport/NativeReading.h"
+
+using JovstatExport::EXPORT_STATISTICA;
+using Jovstat::TNewVarInfo;
+using Testing::TScratchFolder;
+
+namespace {
+
+std::vector<std::string> Listing(const std::string& Folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class ExportStatistica : public ::testing::Test {
+protected:
+    ExportStatistica() : Dataset(FileUtils::TFileName(Folder / "data.jovs"), 1)
+    {
+        std::filesystem::create_directory(Folder / "config");
+        std::filesystem::create_directory(Folder / "out");
+        setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1);
+        setenv("FAKE_STADEV_LOG", (Folder / "calls.log").c_str(), 1);
+        unsetenv("FAKE_STADEV_FAIL");
+        platform::stadev::Unbind();
+        SetLibrary(FAKE_STADEV_PATH);
+    }
+    ~ExportStatistica() override
+    {
+        platform::stadev::Unbind();
+        unsetenv("XDG_CONFIG_HOME");
+        unsetenv("FAKE_STADEV_LOG");
+        unsetenv("FAKE_STADEV_FAIL");
+    }
+
+    void SetLibrary(const std::string& Path)
+    {
+        platform::Registry registry;
+        ASSERT_TRUE(registry.OpenKey(platform::stadev::SettingsKey, true));
+        if (Path.empty())
+            registry.DeleteValue(platform::stadev::LibrarySetting);
+        else
+            registry.WriteString(platform::stadev::LibrarySetting, Path);
+        platform::stadev::Unbind();
+    }
+
+    std::int32_t Export(const std::string& Name = "data.sta")
+    {
+        // A fresh load counts the stand-in's calls from 1.
+        platform::stadev::Unbind();
+        std::error_code ignored;
+        std::filesystem::remove(Folder / "calls.log", ignored);
+        EXPORT_STATISTICA exporter(Folder / ("out/" + Name), &Dataset, 8, "", "");
+        return exporter.Export();
+    }
+
+    // The log with the library's file name (a temporary beside the target) as <file>.
+    std::vector<std::string> Log()
+    {
+        std::vector<std::string> lines;
+        std::ifstream in(Folder / "calls.log");
+        for (std::string line; std::getline(in, line);) {
+            const std::size_t quote = line.find(" '");
+            if (line.rfind("11 ", 0) == 0 && quote != std::string::npos) {
+                const std::string name = line.substr(quote + 2, line.size() - quote - 3);
+                EXPECT_EQ(name.rfind(Folder / "out/.data.sta.", 0), 0u) << name;
+                line = line.substr(0, quote) + " <file>";
+            }
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    // Three cases: a number with a declared missing value and labels, a text, a date.
+    void SmallDataset()
+    {
+        Dataset.AddCases(3, true);
+        TNewVarInfo fixed("t", TNewVarInfo::FIXEDSTRING);
+        fixed.FixedStringLength = 4;
+        Dataset.AddVariables({TNewVarInfo("n", TNewVarInfo::REAL), fixed, TNewVarInfo("day", TNewVarInfo::DATE)}, true);
+        auto& n = Dataset.GetNumericVariable("n");
+        n.SetValues({1.5, 9, DBL_MAX});
+        n.SetDecimals(1);
+        n.SetLabel("Number");
+        Jovstat::TMissing missing;
+        missing.Type = Jovstat::TMissing::VALUE;
+        missing.Value = 9;
+        n.SetMissing(0, missing);
+        Jovstat::TCategories categories;
+        categories.Add(Jovstat::TCategory(1, "one"));
+        categories.Add(Jovstat::TCategory(9, "refused"));
+        categories.Add(Jovstat::TCategory(3, std::string(60, 'x')));
+        n.SetCategories(categories);
+        const char* texts[] = {"b", "a", "b"};
+        for (int c = 0; c < 3; ++c)
+            Dataset.GetFixedStringVariable("t").SetValue(c, texts[c]);
+        Utils::TDate day;
+        day.Set(2009, 3, 7);
+        Dataset.GetDateVariable("day").SetValue(0, day);
+    }
+
+    TScratchFolder Folder;
+    Jovstat::TDataset Dataset;
+};
+
+} // namespace
+
+TEST_F(ExportStatistica, GoldenCallsAndReport)
+{
+    SmallDataset();
+    ASSERT_EQ(Export(), 0);
+    const std::vector<std::string> expected = {
+        "11 3 3 <file>",
+        "21 7 1 'n'",
+        "23 7 1 'Number'",
+        "25 7 1 8 1 0 0",
+        "27 7 1 10",
+        "41 7 1 1 'L1' 'one'",
+        "41 7 1 3 'L3' '" + std::string(40, 'x') + "'",
+        "21 7 2 't'",
+        "23 7 2 ''",
+        "25 7 2 1 0 0 0",
+        "27 7 2 4",
+        "41 7 2 1 'L1' 'a'",
+        "41 7 2 2 'L2' 'b'",
+        "21 7 3 'day'",
+        "23 7 3 ''",
+        "25 7 3 10 0 1 7",
+        "27 7 3 99999999",
+        "34 7 1 1 1.5",
+        "34 7 2 1 2",
+        "34 7 3 1 2454898",
+        "34 7 1 2 10",
+        "34 7 2 2 1",
+        "34 7 3 2 99999999",
+        "34 7 1 3 10",
+        "34 7 2 3 2",
+        "34 7 3 3 99999999",
+        "12 7",
+    };
+    EXPECT_EQ(Log(), expected);
+    EXPECT_EQ(Listing(Folder / "out"), (std::vector<std::string>{"data.missRecode", "data.sta"}));
+    EXPECT_EQ(Testing::ReadBytes(Folder / "out/data.missRecode"),
+              "Recoding of missing values exported to Statistica\r\n\r\n"
+              "n  Number\r\n"
+              "Original value(s):     9\r\n"
+              "Unified missing value: 10\r\n"
+              "Categories affected by missing value recodings:\r\n"
+              "9  refused\r\n"
+              "\r\n"
+              "\r\nUnified missing value also includes System Missing values, if any.\r\n\r\n");
+}
+
+TEST_F(ExportStatistica, LabelCallsStopAt2200AndPassNullFromThe721st)
+{
+    Dataset.AddCases(1, true);
+    Dataset.AddVariables({TNewVarInfo("many", TNewVarInfo::REAL)}, true);
+    auto& many = Dataset.GetNumericVariable("many");
+    many.SetValues({1});
+    many.SetDecimals(0);
+    Jovstat::TMissing missing;
+    missing.Type = Jovstat::TMissing::VALUE;
+    missing.Value = 4;
+    many.SetMissing(0, missing);
+    Jovstat::TCategories categories;
+    for (int v = 1; v <= 2500; ++v)
+        categories.Add(Jovstat::TCategory(v, "c" + std::to_string(v)));
+    many.SetCategories(categories);
+    ASSERT_EQ(Export(), 0);
+    std::vector<std::string> labels;
+    for (const std::string& line : Log())
+        if (line.rfind("41 ", 0) == 0)
+            labels.push_back(line);
+    ASSERT_EQ(labels.size(), 2199u) << "2200 categories looked at, the missing value 4 skipped";
+    EXPECT_EQ(labels[2], "41 7 1 3 'L3' 'c3'");
+    EXPECT_EQ(labels[3], "41 7 1 5 'L5' 'c5'");
+    EXPECT_EQ(labels[718], "41 7 1 720 'L720' 'c720'");
+    EXPECT_EQ(labels[719], "41 7 1 721 'L721' (null)");
+    EXPECT_EQ(labels.back(), "41 7 1 2200 'L2200' (null)");
+}
+
+TEST_F(ExportStatistica, NoCasesWriteOneCaseOfUnifiedMissingValues)
+{
+    Dataset.AddVariables({TNewVarInfo("a", TNewVarInfo::REAL), TNewVarInfo("d", TNewVarInfo::DATE)}, true);
+    ASSERT_EQ(Export(), 0);
+    const std::vector<std::string> log = Log();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[0], "11 2 1 <file>");
+    EXPECT_EQ(log[1], "34 7 1 1 1e+30");
+    EXPECT_EQ(log[2], "34 7 2 1 99999999");
+    EXPECT_EQ(log.back(), "12 7");
+}
+
+TEST_F(ExportStatistica, FailedCallsCloseTheFileAndLeaveNothing)
+{
+    SmallDataset();
+    {
+        std::ofstream older(Folder / "out/data.sta");
+        older << "older";
+    }
+    for (const char* fail : {"11", "21", "23:2", "25:3", "27", "34:4", "12"}) {
+        setenv("FAKE_STADEV_FAIL", fail, 1);
+        EXPECT_EQ(Export(), 1) << fail;
+        const std::vector<std::string> log = Log();
+        if (std::string(fail) != "11")
+            EXPECT_EQ(log.back(), "12 7") << fail;
+        else
+            EXPECT_EQ(log.size(), 1u);
+        EXPECT_EQ(Listing(Folder / "out"), std::vector<std::string>{"data.sta"}) << fail;
+        EXPECT_EQ(Testing::ReadBytes(Folder / "out/data.sta"), "older") << fail;
+    }
+}
+
+TEST_F(ExportStatistica, WithoutALibraryNothingIsWrittenAndTheTraceSaysWhy)
+{
+    SmallDataset();
+    struct TCase {
+        std::string Setting;
+        std::string Trace;
+    };
+    const TCase cases[] = {
+        {"", "no setting StatisticaLibrary"},
+        {Folder / "nowhere.so", "nowhere.so"},
+        {FAKE_STADEV_INCOMPLETE_PATH, "stadev_41"},
+    };
+    for (const TCase& c : cases) {
+        SetLibrary(c.Setting);
+        Tracker::ClearTrace();
+        EXPECT_EQ(Export(), 1) << c.Setting;
+        EXPECT_NE(Tracker::GetTraceText().find(c.Trace), std::string::npos) << Tracker::GetTraceText();
+        EXPECT_TRUE(Listing(Folder / "out").empty()) << c.Setting;
+    }
+}
+
+TEST_F(ExportStatistica, AFolderThatTakesNoFileFailsBeforeTheLibrary)
+{
+    SmallDataset();
+    EXPECT_EQ(Export("missing/data.sta"), 36);
+    std::filesystem::permissions(Folder / "out", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    if (::access((Folder / "out").c_str(), W_OK) != 0) {
+        EXPECT_EQ(Export(), 35);
+    }
+    std::filesystem::permissions(Folder / "out", std::filesystem::perms::owner_all);
+    EXPECT_TRUE(Log().empty());
+}

@@ -1,0 +1,358 @@
+// The main window's File menu exports offscreen over the sample: when each action is enabled,
+// the Export Dataset dialog round (proposal, forced extension, overwrite question, remembered
+// type and folder, column check), and the DDI and Dublin Core exports against study-export.
+#include <QAction>
+#include <QApplication>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "core/StringUtils.h"
+#include "fileutils/FileUtils.h"
+#include "ombrix/MainForm.h"
+#include "ombrix/Settings.h"
+#include "ombrix/export/ExportFileTypes.h"
+#include "palvoro/container/Study.h"
+#include "platform/Registry.h"
+#include "study-export/StudyExport.h"
+#include "tests/ombrix/ExportTesting.h"
+#include "tests/ombrix/OmbrixTesting.h"
+#include "translation/LanguageLoader.h"
+
+namespace {
+
+const std::string Sample = PALVORO_DEMO_STUDY;
+
+std::string ReadText(const std::string& Name)
+{
+    std::ifstream in(Name, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string Remembered(const std::string& Value)
+{
+    platform::Registry registry;
+    registry.OpenKey("\\Software\\Palvoro\\Ombrix\\Last Dir", true);
+    return registry.ReadString(Value).value_or("<none>");
+}
+
+std::string OverwriteQuestion(const std::string& Names)
+{
+    Translation::LangDB::TLanguageDB& db = Translation::GetCommonLangDB();
+    return "?" + db.GetMessageTitle("OVERWRITE_DATASET") + "|" +
+           ReplaceFirst(db.GetMessageText("OVERWRITE_DATASET"), "%s", Names) + " [No]";
+}
+
+// A scratch folder's name as the handlers remember it, without the trailing "/".
+std::string Dir(const Testing::TScratchFolder& Folder)
+{
+    std::string name = Folder / "";
+    name.pop_back();
+    return name;
+}
+
+std::string NotAvailable(int Position)
+{
+    return Testing::CommonMessage("EXPORT_NOT_AVAILABLE", Ombrix::GetExportFileType(Position).Description);
+}
+
+class ExportActionsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Ombrix::SetArguments({});
+        setenv("TMPDIR", (Temp / "").c_str(), 1);
+        ASSERT_TRUE(MForm->OpenStudy(FileUtils::TFileName(Sample)));
+        Recorder.Log.clear();
+    }
+    void TearDown() override
+    {
+        Testing::ExpectIdle();
+        EXPECT_TRUE(std::filesystem::is_empty(Temp / "")) << "the temporary folder is not empty";
+        unsetenv("TMPDIR");
+    }
+    // The tree items in screen order.
+    std::vector<QTreeWidgetItem*> Items() const
+    {
+        std::vector<QTreeWidgetItem*> items;
+        std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* Item) {
+            items.push_back(Item);
+            for (int i = 0; i < Item->childCount(); ++i)
+                walk(Item->child(i));
+        };
+        for (int i = 0; i < MForm->StudyView()->topLevelItemCount(); ++i)
+            walk(MForm->StudyView()->topLevelItem(i));
+        return items;
+    }
+    void Select(QTreeWidgetItem* Item)
+    {
+        MForm->StudyView()->setCurrentItem(Item);
+        Item->setSelected(true);
+    }
+    // The first node of that caption, or the last when Last.
+    QTreeWidgetItem* ItemAt(const std::string& Caption, bool Last = false)
+    {
+        std::vector<QTreeWidgetItem*> items = Items();
+        if (Last)
+            std::reverse(items.begin(), items.end());
+        for (QTreeWidgetItem* item : items)
+            if (item->text(0).toStdString() == Caption)
+                return item;
+        ADD_FAILURE() << "no node " << Caption;
+        return nullptr;
+    }
+
+    Testing::TFreshRegistry Registry;
+    Testing::TScratchFolder Folder;
+    Testing::TScratchFolder Temp;
+    Testing::TExportRecorder Recorder;
+    std::unique_ptr<Ombrix::TMainForm> MForm = std::make_unique<Ombrix::TMainForm>();
+};
+
+TEST_F(ExportActionsTest, EnablingFollowsTheStudyAndTheSelectedNodeKind)
+{
+    std::ifstream golden(std::string(PALVORO_SOURCE_DIR) + "/tests/ombrix/golden/tree-EN.txt");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(golden, line);)
+        lines.push_back(line);
+    const std::vector<QTreeWidgetItem*> items = Items();
+    ASSERT_EQ(items.size(), lines.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        Select(items[i]);
+        MForm->UpdateExportActions();
+        SCOPED_TRACE(lines[i]);
+        // Two datasets: only nodes that carry a dataset export one.
+        EXPECT_EQ(MForm->ExportDatasetAction()->isEnabled(), lines[i].find(" DATASET_ID=") != std::string::npos);
+        EXPECT_EQ(MForm->ExportDCAction()->isEnabled(), lines[i].find(" EXTRES_DEF=") != std::string::npos);
+        EXPECT_TRUE(MForm->ExportDDIAction()->isEnabled());
+        EXPECT_TRUE(MForm->ExportAllDCAction()->isEnabled());
+        EXPECT_TRUE(MForm->ExportAllDatasetsAction()->isEnabled());
+    }
+    MForm->StudyView()->clearSelection();
+    MForm->UpdateExportActions();
+    EXPECT_FALSE(MForm->ExportDatasetAction()->isEnabled());
+    EXPECT_FALSE(MForm->ExportDCAction()->isEnabled());
+
+    // Without a study nothing is enabled, and an execute does nothing.
+    Ombrix::TMainForm empty;
+    empty.UpdateExportActions();
+    for (QAction* action : {empty.ExportDatasetAction(), empty.ExportDDIAction(), empty.ExportDCAction(),
+                            empty.ExportAllDCAction(), empty.ExportAllDatasetsAction()})
+        EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+    empty.ExportDatasetActionExecute();
+    empty.ExportDDIActionExecute();
+    empty.ExportAllDatasetsActionExecute();
+    EXPECT_TRUE(Recorder.Log.empty());
+}
+
+TEST_F(ExportActionsTest, AGroupedVariableExportsItsOwnDatasetAndCancelLeavesTheRegistry)
+{
+    // The first variable of the group "Survey design" is persons' PID.
+    Select(ItemAt("PID - Person key (pseudonymised)"));
+    MForm->ExportDatasetActionExecute();
+    ASSERT_EQ(Recorder.Log.size(), 1u);
+    EXPECT_EQ(Recorder.Log[0], "save Export Dataset|1|persons|" + Ombrix::LoadInitialDir("Export"));
+    EXPECT_EQ(Remembered("Last FileType Export"), "<none>");
+}
+
+TEST_F(ExportActionsTest, ColumnCheckRefusesPersonsYetTheTypeAndFolderAreRemembered)
+{
+    Select(ItemAt("persons"));
+    for (int position : {3, 4, 11}) {
+        SCOPED_TRACE(position);
+        Recorder.Log.clear();
+        Recorder.Saves.push_back({Folder / "persons", position});
+        MForm->ExportDatasetActionExecute();
+        ASSERT_EQ(Recorder.Log.size(), 2u);
+        Translation::LangDB::TLanguageDB& db = Translation::GetCommonLangDB();
+        EXPECT_EQ(Recorder.Log[1], "!" + db.GetMessageTitle("UNDEFINED_VAR_WIDTH_SIMPLE") + "|" +
+                                       ReplaceFirst(db.GetMessageText("UNDEFINED_VAR_WIDTH_SIMPLE"), "%s1", "1"));
+        EXPECT_EQ(Remembered("Last FileType Export"), Ombrix::GetExportFileType(position).TypeKey);
+        EXPECT_EQ(Remembered("Export"), Dir(Folder));
+        EXPECT_TRUE(std::filesystem::is_empty(Folder / ""));
+    }
+    // The next run proposes the remembered type and folder.
+    Recorder.Log.clear();
+    MForm->ExportDatasetActionExecute();
+    EXPECT_EQ(Recorder.Log.at(0), "save Export Dataset|11|persons|" + Dir(Folder));
+}
+
+TEST_F(ExportActionsTest, TheForcedExtensionIsAskedAboutWithNoAsDefault)
+{
+    Select(ItemAt("followup"));
+    std::ofstream(Folder / "result.dta") << "old";
+    // result.txt at STATA 7 is result.dta: asked; No brings the dialog back with the choice.
+    Recorder.Saves.push_back({Folder / "result.txt", 6});
+    Recorder.Replies.push_back(false);
+    MForm->ExportDatasetActionExecute();
+    ASSERT_EQ(Recorder.Log.size(), 3u);
+    EXPECT_EQ(Recorder.Log[1], OverwriteQuestion(Folder / "result.dta"));
+    EXPECT_EQ(Recorder.Log[2], "save Export Dataset|6|" + Folder / "result.txt" + "|" + Dir(Folder));
+    EXPECT_EQ(Remembered("Last FileType Export"), "<none>");
+    EXPECT_EQ(ReadText(Folder / "result.dta"), "old");
+
+    // The fixed-format data file alone is asked about too, one line per existing file.
+    Recorder.Log.clear();
+    std::ofstream(Folder / "followup.dat") << "raw";
+    Recorder.Saves.push_back({Folder / "followup", 3});
+    MForm->ExportDatasetActionExecute();
+    EXPECT_EQ(Recorder.Log.at(1), OverwriteQuestion(Folder / "followup.dat"));
+    std::ofstream(Folder / "followup.sps") << "old";
+    Recorder.Log.clear();
+    Recorder.Saves.push_back({Folder / "followup", 3});
+    MForm->ExportDatasetActionExecute();
+    EXPECT_EQ(Recorder.Log.at(1), OverwriteQuestion(Folder / "followup.sps" + "\n" + Folder / "followup.dat"));
+    EXPECT_EQ(ReadText(Folder / "followup.dat"), "raw");
+}
+
+TEST_F(ExportActionsTest, DDIForcesXmlAsksAndEqualsTheToolsCodebook)
+{
+    const std::string initial = Ombrix::LoadInitialDir("Export DDI");
+    Recorder.Saves.push_back({Folder / "report.txt", 1});
+    MForm->ExportDDIActionExecute();
+    ASSERT_EQ(Recorder.Log.size(), 1u) << Recorder.Log.back();
+    EXPECT_EQ(Recorder.Log[0], "save Export DDI Document|1|Demo|" + initial);
+    EXPECT_FALSE(std::filesystem::exists(Folder / "report.txt"));
+    ASSERT_TRUE(std::filesystem::exists(Folder / "report.xml"));
+    EXPECT_EQ(Remembered("Export DDI"), Dir(Folder));
+
+    StudyExport::TOptions options;
+    options.Study = Sample;
+    options.Kind = StudyExport::TOptions::DDI_CODEBOOK;
+    options.Output = Folder / "tool.xml";
+    std::ostringstream err;
+    ASSERT_EQ(StudyExport::Run(options, err), 0) << err.str();
+    // Ours lacks only the group definitions no group uses, which the export drops first.
+    std::istringstream ours(ReadText(Folder / "report.xml"));
+    std::istringstream tools(ReadText(Folder / "tool.xml"));
+    std::vector<std::string> missing;
+    std::string mine;
+    std::getline(ours, mine);
+    for (std::string line; std::getline(tools, line);) {
+        if (line == mine) {
+            if (!std::getline(ours, mine))
+                mine = "<end>";
+        } else {
+            missing.push_back(line);
+        }
+    }
+    EXPECT_EQ(mine, "<end>");
+    for (const std::string& line : missing)
+        EXPECT_NE(line.find("varGrp"), std::string::npos) << line;
+
+    // Again into the same name: asked, No brings the dialog back; then cancelled, nothing changes.
+    Recorder.Log.clear();
+    Recorder.Saves.push_back({Folder / "report", 1});
+    MForm->ExportDDIActionExecute();
+    ASSERT_EQ(Recorder.Log.size(), 3u);
+    EXPECT_EQ(Recorder.Log[1], OverwriteQuestion(Folder / "report.xml"));
+    EXPECT_EQ(Recorder.Log[2], "save Export DDI Document|1|" + Folder / "report" + "|" + Dir(Folder));
+
+    // The remembered folder, once removed, gives way to the program's.
+    std::filesystem::remove_all(Folder / "");
+    Recorder.Log.clear();
+    MForm->ExportDDIActionExecute();
+    EXPECT_EQ(Recorder.Log.at(0), "save Export DDI Document|1|Demo|" + FileUtils::GetProgramFolder().GetFullName());
+    std::filesystem::create_directories(Folder / "");
+}
+
+TEST_F(ExportActionsTest, DDIFailuresAreMessagesNotInternalErrors)
+{
+    Translation::LangDB::TLanguageDB& db = Translation::GetCommonLangDB();
+    // A folder in the target's place cannot be replaced: the message, then the dialog again.
+    std::filesystem::create_directories(Folder / "report.xml/inside");
+    Recorder.Saves.push_back({Folder / "report", 1});
+    Recorder.Replies.push_back(true);
+    MForm->ExportDDIActionExecute();
+    ASSERT_EQ(Recorder.Log.size(), 4u);
+    EXPECT_EQ(Recorder.Log[2], "!" + db.GetString("OPERATION_FAILED") + "|" +
+                                   ReplaceFirst(db.GetString("FILE_OVERWRITE_FAILED_MESSAGE"), "%s",
+                                                Folder / "report.xml"));
+    EXPECT_EQ(Recorder.Log[3].rfind("save Export DDI Document|", 0), 0u);
+    EXPECT_TRUE(std::filesystem::is_directory(Folder / "report.xml/inside"));
+
+    // A folder that does not exist: the write failure, once, and nothing is left.
+    Recorder.Log.clear();
+    Recorder.Saves.push_back({Folder / "missing/report", 1});
+    MForm->ExportDDIActionExecute();
+    ASSERT_EQ(Recorder.Log.size(), 2u);
+    const std::string expected = "!" + db.GetString("OPERATION_FAILED") + "|" +
+                                 ReplaceFirst(db.GetString("FILE_WRITE_FAILED_MESSAGE"), "%s",
+                                              Folder / "missing/report.xml");
+    EXPECT_EQ(Recorder.Log[1].substr(0, expected.size()), expected);
+    EXPECT_FALSE(std::filesystem::exists(Folder / "missing"));
+}
+
+TEST_F(ExportActionsTest, DublinCoreOfOneResourceAndOfAllEqualTheTools)
+{
+    // The first resource definition, as study-export numbers them.
+    Select(ItemAt("Questionnaire", true));
+    const std::string initial = Ombrix::LoadInitialDir("Export DC");
+    Recorder.Saves.push_back({Folder / "one", 1});
+    MForm->ExportDCActionExecute();
+    EXPECT_EQ(Recorder.Log.at(0), "save Export Dublin Core|1|Questionnaire|" + initial);
+    Recorder.Saves.push_back({Folder / "all.xml", 1});
+    MForm->ExportAllDCActionExecute();
+    EXPECT_EQ(Recorder.Log.at(1), "save Export Dublin Core|1||" + Dir(Folder));
+    ASSERT_EQ(Recorder.Log.size(), 2u) << Recorder.Log.back();
+
+    StudyExport::TOptions options;
+    options.Study = Sample;
+    options.Kind = StudyExport::TOptions::DUBLIN_CORE;
+    options.Output = Folder / "tool-all.rdf";
+    std::ostringstream err;
+    ASSERT_EQ(StudyExport::Run(options, err), 0) << err.str();
+    EXPECT_EQ(ReadText(Folder / "all.rdf"), ReadText(Folder / "tool-all.rdf"));
+    options.Resource = 0;
+    options.Output = Folder / "tool-one.rdf";
+    ASSERT_EQ(StudyExport::Run(options, err), 0) << err.str();
+    EXPECT_EQ(ReadText(Folder / "one.rdf"), ReadText(Folder / "tool-one.rdf"));
+}
+
+TEST_F(ExportActionsTest, ATypeWithoutItsEntryPointSaysSo)
+{
+    Select(ItemAt("followup"));
+    for (int position = 1; position <= Ombrix::ExportFileTypeCount; ++position) {
+        if (Ombrix::GetExportEntry(position) != nullptr)
+            continue;
+        SCOPED_TRACE(position);
+        Recorder.Log.clear();
+        Recorder.Saves.push_back({Folder / "followup", position});
+        MForm->ExportDatasetActionExecute();
+        ASSERT_EQ(Recorder.Log.size(), 2u);
+        // followup's locations are consistent only once the sample says so.
+        if (!Ombrix::GetExportFileType(position).FixedColumns)
+            EXPECT_EQ(Recorder.Log[1], NotAvailable(position));
+        EXPECT_EQ(Remembered("Last FileType Export"), Ombrix::GetExportFileType(position).TypeKey);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ExportActionsTest, DelimitedTextIsWrittenWithoutAMessageAndTheTemporaryFileGoes)
+{
+    Select(ItemAt("followup"));
+    Recorder.Saves.push_back({Folder / "result.dta", 12});
+    MForm->ExportDatasetActionExecute();
+    ASSERT_EQ(Recorder.Log.size(), 1u) << Recorder.Log.back();
+    ASSERT_TRUE(std::filesystem::exists(Folder / "result.txt"));
+    EXPECT_FALSE(std::filesystem::exists(Folder / "result.dta"));
+    std::ifstream in(Folder / "result.txt");
+    // One line per case of followup, at least.
+    int lines = 0;
+    for (std::string line; std::getline(in, line);)
+        ++lines;
+    EXPECT_GE(lines, 412);
+    EXPECT_EQ(Remembered("Last FileType Export"), "txt");
+}
+
+} // namespace

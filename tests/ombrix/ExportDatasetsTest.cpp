@@ -1,0 +1,290 @@
+// The Export Datasets dialog offscreen: its first use, the OK rule, colours and timer, the
+// sub-folder proposal, its settings, the greyed fixed-column formats; and the checks an OK press
+// makes before anything is written.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "core/StringUtils.h"
+#include "ombrix/export/ExportDatasetsGUI.h"
+#include "ombrix/export/ExportFileTypes.h"
+#include "palvoro/container/Study.h"
+#include "platform/Registry.h"
+#include "tests/ombrix/ExportTesting.h"
+#include "tests/ombrix/OmbrixTesting.h"
+#include "tests/palvoro/StudyTesting.h"
+#include "translation/LanguageLoader.h"
+
+namespace {
+
+using Ombrix::TExportDatasetsForm;
+using Testing::LocationVar;
+
+const std::string Sample = PALVORO_DEMO_STUDY;
+
+bool IsRed(QLineEdit* Edit) { return Edit->palette().color(QPalette::Text) == QColor(Qt::red); }
+
+void Check(QListWidget* List, int Line, bool Checked)
+{
+    List->item(Line)->setCheckState(Checked ? Qt::Checked : Qt::Unchecked);
+}
+
+std::string Setting(const std::string& Name)
+{
+    platform::Registry registry;
+    registry.OpenKey("\\Software\\Palvoro\\Common\\Export Datasets", true);
+    return registry.ReadString(Name).value_or("<none>");
+}
+
+class ExportDatasetsTest : public ::testing::Test {
+protected:
+    void SetUp() override { setenv("TMPDIR", (Temp / "").c_str(), 1); }
+    void TearDown() override
+    {
+        Testing::ExpectIdle();
+        EXPECT_TRUE(std::filesystem::is_empty(Temp / ""));
+        unsetenv("TMPDIR");
+    }
+    std::unique_ptr<Palvoro::TStudy> Open(const std::string& Name)
+    {
+        return std::make_unique<Palvoro::TStudy>(FileUtils::TFileName(Name), true);
+    }
+    // A study of consistent datasets with the given stored file names.
+    std::string Fixture(const std::vector<std::string>& Names)
+    {
+        std::string source;
+        int id = 0;
+        for (const std::string& name : Names) {
+            ++id;
+            source += "dataset " + std::to_string(id) + " cases 0\n";
+            if (!name.empty())
+                source += "  file-name " + name + "\n";
+            source += LocationVar(id, "numeric", "v" + std::to_string(id), 1, 2) + "end\n";
+        }
+        const std::string file = Folder / ("fixture" + std::to_string(++MFixtures) + ".Palvoro");
+        Testing::BuildStudyFile(file, source);
+        return file;
+    }
+
+    Testing::TFreshRegistry Registry;
+    Testing::TScratchFolder Folder;
+    Testing::TScratchFolder Out;
+    Testing::TScratchFolder Temp;
+    Testing::TExportRecorder Recorder;
+    int MFixtures = 0;
+};
+
+TEST_F(ExportDatasetsTest, FirstUseOnTheSample)
+{
+    auto study = Open(Sample);
+    TExportDatasetsForm form(*study, true);
+    EXPECT_TRUE(form.ExportFolderEdit()->text().isEmpty());
+    EXPECT_EQ(form.ExportFormatCB()->currentIndex(), 0);
+    EXPECT_EQ(form.ExportFormatCB()->count(), 12);
+    ASSERT_EQ(form.DatasetLB()->count(), 2);
+    EXPECT_EQ(form.DatasetLB()->item(0)->text().toStdString(), "persons");
+    EXPECT_EQ(form.DatasetLB()->item(1)->checkState(), Qt::Checked);
+    EXPECT_FALSE(form.NewSubFolderCB()->isChecked());
+    EXPECT_FALSE(form.SubFolderNameEdit()->isEnabled());
+    EXPECT_FALSE(form.OKBtn()->isEnabled());
+    EXPECT_FALSE(form.OKBtn()->isDefault());
+    EXPECT_FALSE(form.OKBtn()->autoDefault());
+    EXPECT_TRUE(IsRed(form.ExportFolderEdit()));
+    // persons has no widths: the fixed-column formats are grey, yet selectable.
+    EXPECT_TRUE(form.LocationsInvalid());
+    for (int index = 0; index < 12; ++index) {
+        const bool grey = form.ExportFormatCB()->itemData(index, Qt::ForegroundRole).isValid();
+        EXPECT_EQ(grey, index == 2 || index == 3 || index == 10) << index;
+    }
+    EXPECT_EQ(form.ExportFormatCB()->itemText(2).toStdString(),
+              Translation::GetCommonLangDB().GetString("SPSS_SYNTAX") + " (*.sps)");
+}
+
+TEST_F(ExportDatasetsTest, TheOKRuleAndTheColours)
+{
+    auto study = Open(Sample);
+    TExportDatasetsForm form(*study, true);
+    struct TCase {
+        std::string Folder;
+        bool SubFolder;
+        std::string SubName;
+        bool AnyChecked;
+        bool OK;
+    };
+    const std::string good = Out / "";
+    const TCase cases[] = {
+        {good, false, "", true, true},          {good, false, "", false, false},
+        {Out / "missing", false, "", true, false}, {"", false, "", true, false},
+        {good, true, "new", true, true},        {good, true, "  ", true, false},
+        {good, true, "a:b", true, false},       {good, true, "a/b", true, false},
+        {good, true, "a\\b", true, false},      {good, true, "..", true, true},
+        {good, true, "a*b?", true, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Folder + " | " + c.SubName);
+        form.NewSubFolderCB()->setChecked(c.SubFolder);
+        form.NewSubFolderCBClick();
+        form.ExportFolderEdit()->setText("?");
+        form.ExportFolderEdit()->setText(QString::fromStdString(c.Folder));
+        if (c.SubFolder)
+            form.SubFolderNameEdit()->setText(QString::fromStdString(c.SubName));
+        if (c.AnyChecked)
+            form.SelectAllBtnClick();
+        else
+            form.DeselectAllBtnClick();
+        EXPECT_EQ(form.OKBtn()->isEnabled(), c.OK);
+        // Typing resets the colour; the next tick makes an unusable text red again.
+        EXPECT_FALSE(IsRed(form.ExportFolderEdit()));
+        form.FolderEditTimerTimer();
+        EXPECT_EQ(IsRed(form.ExportFolderEdit()), c.Folder != good);
+        if (c.SubFolder)
+            EXPECT_EQ(IsRed(form.SubFolderNameEdit()), !Ombrix::IsValidSubFolderName(c.SubName));
+    }
+    // One check enables OK again.
+    form.ExportFolderEdit()->setText(QString::fromStdString(good));
+    form.NewSubFolderCB()->setChecked(false);
+    form.NewSubFolderCBClick();
+    form.DeselectAllBtnClick();
+    EXPECT_FALSE(form.OKBtn()->isEnabled());
+    Check(form.DatasetLB(), 1, true);
+    EXPECT_TRUE(form.OKBtn()->isEnabled());
+}
+
+TEST_F(ExportDatasetsTest, SubFolderProposalMemoryAndSettings)
+{
+    auto study = Open(Sample);
+    {
+        TExportDatasetsForm form(*study, true);
+        form.NewSubFolderCB()->setChecked(true);
+        form.NewSubFolderCBClick();
+        EXPECT_EQ(form.SubFolderNameEdit()->text().toStdString(), "Demo");
+        form.SubFolderNameEdit()->setText("mine");
+        form.NewSubFolderCB()->setChecked(false);
+        form.NewSubFolderCBClick();
+        EXPECT_TRUE(form.SubFolderNameEdit()->text().isEmpty());
+        form.NewSubFolderCB()->setChecked(true);
+        form.NewSubFolderCBClick();
+        EXPECT_EQ(form.SubFolderNameEdit()->text().toStdString(), "mine");
+        form.SubFolderNameEdit()->clear();
+        form.NewSubFolderCB()->setChecked(false);
+        form.NewSubFolderCBClick();
+        form.NewSubFolderCB()->setChecked(true);
+        form.NewSubFolderCBClick();
+        EXPECT_EQ(form.SubFolderNameEdit()->text().toStdString(), "Demo");
+        form.ExportFolderEdit()->setText("not a folder");
+        form.ExportFormatCB()->setCurrentIndex(5);
+        form.reject();
+    }
+    // Cancel kept the folder text as typed and the format; the box is no setting.
+    EXPECT_EQ(Setting("Export Folder"), "not a folder");
+    EXPECT_EQ(Setting("Export Format"), "dta7");
+    EXPECT_EQ(Registry.IniText().find("NewSubFolderCB"), std::string::npos) << Registry.IniText();
+    TExportDatasetsForm again(*study, true);
+    EXPECT_EQ(again.ExportFolderEdit()->text().toStdString(), "not a folder");
+    EXPECT_EQ(again.ExportFormatCB()->currentIndex(), 5);
+    EXPECT_FALSE(again.NewSubFolderCB()->isChecked());
+}
+
+std::string Box(const char* Key, const std::string& File, const std::vector<std::string>& Numbers = {})
+{
+    Translation::LangDB::TLanguageDB& db = Translation::GetCommonLangDB();
+    std::string text = ReplaceFirst(db.GetMessageText(Key), "%s", File);
+    for (std::size_t i = 0; i < Numbers.size(); ++i)
+        text = ReplaceFirst(text, "%s" + std::to_string(i + 1), Numbers[i]);
+    return "!" + db.GetMessageTitle(Key) + "|" + text;
+}
+
+TEST_F(ExportDatasetsTest, OKRefusesBeforeAnythingIsMade)
+{
+    auto sample = Open(Sample);
+    {
+        // The fixed-column formats on the sample: refused with the format's name.
+        TExportDatasetsForm form(*sample, true);
+        form.ExportFolderEdit()->setText(QString::fromStdString(Out / ""));
+        form.ExportFormatCB()->setCurrentIndex(2);
+        form.OKBtnClick();
+        Translation::LangDB::TLanguageDB& db = Translation::GetCommonLangDB();
+        ASSERT_EQ(Recorder.Log.size(), 1u);
+        EXPECT_EQ(Recorder.Log[0], "!" + db.GetMessageTitle("UNSUPPORT_EXPORT_FORMAT") + "|" +
+                                       ReplaceFirst(db.GetMessageText("UNSUPPORT_STUDY_EXPORT_FORMAT"), "%s",
+                                                    db.GetString("SPSS_SYNTAX")));
+        // A sub-folder in the way, a file in its place, or "..": refused.
+        form.ExportFormatCB()->setCurrentIndex(0);
+        std::filesystem::create_directories(Out / "taken");
+        std::ofstream(Out / "file") << "x";
+        for (const std::string name : {"taken", "file", ".."}) {
+            Recorder.Log.clear();
+            form.NewSubFolderCB()->setChecked(true);
+            form.NewSubFolderCBClick();
+            form.SubFolderNameEdit()->setText(QString::fromStdString(name));
+            form.OKBtnClick();
+            ASSERT_EQ(Recorder.Log.size(), 1u) << name;
+            EXPECT_EQ(Recorder.Log[0], Box("FOLDER_ALREADY_EXISTS", Out / (name + "/"))) << name;
+            EXPECT_NE(form.result(), QDialog::Accepted);
+        }
+    }
+    struct TCase {
+        const char* Name;
+        std::vector<std::string> Stored;
+        std::string Expected;
+    };
+    const std::vector<TCase> cases = {
+        {"two of one name", {"same", "same"}, Box("DUPLICATE_EXPORT_FILE", Out / "new/same.sav", {"1", "2"})},
+        {"a name with a slash", {"fine", "a/b"}, Box("INVALID_DATASET_FILE_NAME", "a/b")},
+        {"no name", {"fine", ""}, Box("INVALID_DATASET_FILE_NAME", "")},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Recorder.Log.clear();
+        auto study = Open(Fixture(c.Stored));
+        TExportDatasetsForm form(*study, true);
+        form.ExportFolderEdit()->setText(QString::fromStdString(Out / ""));
+        form.NewSubFolderCB()->setChecked(true);
+        form.NewSubFolderCBClick();
+        form.SubFolderNameEdit()->setText("new");
+        form.OKBtnClick();
+        ASSERT_EQ(Recorder.Log.size(), 1u);
+        EXPECT_EQ(Recorder.Log[0], c.Expected);
+        EXPECT_FALSE(std::filesystem::exists(Out / "new"));
+        EXPECT_NE(form.result(), QDialog::Accepted);
+    }
+}
+
+TEST_F(ExportDatasetsTest, ExistingTargetsAreAskedAboutOnceAndNoStops)
+{
+    auto study = Open(Fixture({"first", "second", "third"}));
+    std::ofstream(Out / "second.dat") << "raw";
+    std::ofstream(Out / "third.sps") << "old";
+    TExportDatasetsForm form(*study, true);
+    form.ExportFolderEdit()->setText(QString::fromStdString(Out / ""));
+    form.ExportFormatCB()->setCurrentIndex(2);
+    form.OKBtnClick();
+    const std::string question = "?Export Datasets|" +
+                                 Translation::GetCommonLangDB().GetString("OVERWRITE_DATASETS_QUESTION") + " [No]";
+    // The first dataset meets its entry point (or its absence) before the second is asked about.
+    ASSERT_GE(Recorder.Log.size(), 1u);
+    if (Ombrix::GetExportEntry(3) == nullptr) {
+        ASSERT_EQ(Recorder.Log.size(), 1u);
+        EXPECT_EQ(Recorder.Log[0], Testing::CommonMessage("EXPORT_NOT_AVAILABLE", "SPSS Syntax (*.sps)"));
+        // Unchecking the first: the data file of the second alone is asked about; No keeps it.
+        Recorder.Log.clear();
+        Check(form.DatasetLB(), 0, false);
+        form.OKBtnClick();
+        ASSERT_EQ(Recorder.Log.size(), 1u);
+        EXPECT_EQ(Recorder.Log[0], question);
+    }
+    std::ifstream in(Out / "second.dat");
+    std::string kept;
+    in >> kept;
+    EXPECT_EQ(kept, "raw");
+    EXPECT_NE(form.result(), QDialog::Accepted);
+}
+
+} // namespace
