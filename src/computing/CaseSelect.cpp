@@ -107,7 +107,33 @@ std::vector<std::string> SplitQuotedAtCommas(const std::string& Text)
     return pieces;
 }
 
-ExcInfo Unreadable(const std::string& Piece) { return ExcInfo(ErrVoid, "Unable to interpret case selection: " + Piece); }
+// Deeper parentheses would only exhaust the stack of the recursive reader and evaluator.
+constexpr std::int32_t MaxNesting = 200;
+
+// A piece of the user's text as messages quote it: at most 40 characters.
+std::string Quoted(const std::string& Text)
+{
+    return "'" + (Text.size() > 40 ? Text.substr(0, 40) + "..." : Text) + "'";
+}
+
+// A value that is no number, number range or text; an empty piece is a missing value.
+ExcInfo Unreadable(const std::string& Piece, const std::string& Term)
+{
+    if (Piece.empty())
+        return ExcInfo(ErrVoid, "Unable to interpret case selection: a value is missing in the term " + Quoted(Term) +
+                                    ".");
+    return ExcInfo(ErrVoid, "Unable to interpret case selection: " + Quoted(Piece) +
+                                " is not a number or a number range (such as 1-5) in the term " + Quoted(Term) + ".");
+}
+
+bool HasOpenQuote(const std::string& Text)
+{
+    char quote = 0;
+    for (const char c : Text)
+        if (IsQuoteChar(c) && (!quote || c == quote))
+            quote = quote ? 0 : c;
+    return quote != 0;
+}
 
 double ToNumber(const std::string& Text) { return TypeConversion::FromString<double>(Text); }
 
@@ -324,12 +350,17 @@ bool Expression::Interpret(const std::string& Text)
 {
     if (!MDataset)
         throw ExcInfo(ErrUnknownOperator, PALVORO_CASESELECT_LOCATED(NotOpened));
-    InterpretScan(RemoveParentheses(Text));
+    if (TrimWhiteSpace(Text).empty())
+        throw ExcInfo(ErrMissingExpression, "The case selection is empty.");
+    InterpretScan(RemoveParentheses(Text), 0);
     return true;
 }
 
-void Expression::InterpretScan(const std::string& Scan)
+void Expression::InterpretScan(const std::string& Scan, std::int32_t Depth)
 {
+    if (Depth > MaxNesting)
+        throw ExcInfo(ErrUnmatchedParenthesis, "The case selection nests parentheses deeper than " +
+                                                   std::to_string(MaxNesting) + " levels.");
     bool pending = false;
     std::size_t start = 0;
     std::int32_t connector = 1;
@@ -357,18 +388,22 @@ void Expression::InterpretScan(const std::string& Scan)
         if (c == '(') {
             std::string group;
             const std::int32_t length = FindGroupEnd(Scan.substr(i), group);
+            // The code of a group that never closes stays that of a missing condition.
+            if (length == 0)
+                throw ExcInfo(ErrMissingExpression,
+                              "The parenthesis '(' at " + Quoted(Scan.substr(i)) + " in the case selection is not closed.");
             Expression sub;
             sub.MDataset = MDataset;
             // The group search matched the first and last characters, also where quotes keep
             // RemoveParentheses from seeing it.
-            sub.InterpretScan(group.size() >= 2 ? group.substr(1, group.size() - 2) : std::string());
-            MTerms.emplace_back(connector, sub);
-            // A group that never closes is empty and has failed above.
+            sub.InterpretScan(group.substr(1, group.size() - 2), Depth + 1);
+            MTerms.emplace_back(connector, std::move(sub));
             i += static_cast<std::size_t>(length);
             continue;
         }
         if (c == ')')
-            throw ExcInfo(ErrUnmatchedParenthesis, "");
+            throw ExcInfo(ErrUnmatchedParenthesis, "The parenthesis ')' at " + Quoted(Scan.substr(i)) +
+                                                       " in the case selection has no '(' before it.");
         if (IsWordStart(Scan, i) && MatchKeyword(Scan, "AND", i)) {
             endPending(i);
             connector = 2;
@@ -389,7 +424,10 @@ void Expression::InterpretScan(const std::string& Scan)
     }
     endPending(Scan.size());
     if (MTerms.empty())
-        throw ExcInfo(ErrMissingExpression, "");
+        throw ExcInfo(ErrMissingExpression,
+                      TrimWhiteSpace(Scan).empty()
+                          ? std::string("Empty parentheses '()' in the case selection.")
+                          : "The case selection holds no condition such as AGE >= 18 in " + Quoted(Scan) + ".");
 }
 
 bool Expression::Evaluate(std::int32_t CaseIndex) const
@@ -441,28 +479,39 @@ VarRelation ParseRelation(Jovstat::TDataset* Dataset, const std::string& Text)
             break;
         }
     }
+    const std::string term = TrimWhiteSpace(Text);
     if (at == std::string::npos)
-        throw ExcInfo(ErrMissingOperator, Text);
+        throw ExcInfo(ErrMissingOperator, "The term " + Quoted(term) +
+                                              " of the case selection has no operator (=, <>, <, <=, > or >=).");
     const std::string name = TrimWhiteSpace(Text.substr(0, at));
     const std::size_t blank = name.find(' ');
     if (blank != std::string::npos)
-        throw ExcInfo(ErrUnexpectedCharacter, name.substr(blank));
+        throw ExcInfo(ErrUnexpectedCharacter, "Unexpected " + Quoted(TrimWhiteSpace(name.substr(blank))) +
+                                                  " after the variable name " + Quoted(name.substr(0, blank)) +
+                                                  " in the case selection's term " + Quoted(term) + ".");
+    if (name.empty())
+        throw ExcInfo(ErrNoVariable, "No variable name before the operator in the case selection's term " +
+                                         Quoted(term) + ".");
     if (!Dataset->ContainsVariable(name))
-        throw ExcInfo(ErrNoVariable, name);
+        throw ExcInfo(ErrNoVariable, "The case selection names the variable " + Quoted(name) +
+                                         ", which the dataset does not hold.");
     const bool numeric = Dataset->IsNumericVariable(name);
     const std::string values = TrimWhiteSpace(Text.substr(at + length));
     const std::vector<std::string> pieces = numeric ? SplitAtCommas(values) : SplitQuotedAtCommas(values);
     if (pieces.size() == 1 && Dataset->ContainsVariable(values))
         return VarRelation(Dataset, name, values, code);
     if (pieces.empty())
-        throw ExcInfo(ErrNoValues, "");
+        throw ExcInfo(ErrNoValues, HasOpenQuote(values)
+                                       ? "A quote is not closed in the case selection's term " + Quoted(term) + "."
+                                       : "No value after the operator in the case selection's term " + Quoted(term) +
+                                             ".");
     std::vector<simpleRel> tests;
     for (std::size_t k = 0; k < pieces.size(); ++k) {
         const std::string piece = TrimWhiteSpace(pieces[k]);
         if (piece.empty()) {
             if (k + 1 == pieces.size() && pieces.size() >= 2)
                 continue;
-            throw Unreadable(piece);
+            throw Unreadable(piece, term);
         }
         if (!numeric) {
             tests.emplace_back(RemoveQuotes(piece), code, std::string());
@@ -472,13 +521,13 @@ VarRelation ParseRelation(Jovstat::TDataset* Dataset, const std::string& Text)
         const std::size_t dash = piece.find('-', 1);
         if (dash == std::string::npos) {
             if (!IsNumber(piece))
-                throw Unreadable(piece);
+                throw Unreadable(piece, term);
             tests.emplace_back(ToNumber(piece), code);
         } else {
             const std::string low = piece.substr(0, dash);
             const std::string high = piece.substr(dash + 1);
             if (!IsNumber(low) || !IsNumber(high))
-                throw Unreadable(piece);
+                throw Unreadable(piece, term);
             tests.emplace_back(ToNumber(low), code, ToNumber(high));
         }
     }
@@ -501,7 +550,8 @@ std::int32_t FindGroupEnd(const std::string& Text, std::string& Group)
             ++depth;
         } else if (!quote && c == ')') {
             if (--depth < 0)
-                throw ExcInfo(ErrUnmatchedParenthesis, "");
+                throw ExcInfo(ErrUnmatchedParenthesis, "The parenthesis ')' at " + Quoted(Text.substr(i)) +
+                                                           " in the case selection has no '(' before it.");
         }
         if (depth == 0 && !quote) {
             Group = Text.substr(0, i + 1);

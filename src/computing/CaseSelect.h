@@ -2,7 +2,7 @@
 // Case selection: a condition text such as "AGE >= 18 And (SEX = 1 Or REGION = 'North', 'South')"
 // interpreted against one statistics dataset into a tree of terms, and evaluated for each case.
 // Terms are combined strictly from left to right, without precedence. Parse errors are ExcInfo
-// with the codes of TErrorCode.
+// with the codes of TErrorCode and a message naming the term or text at fault.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -146,8 +146,8 @@ public:
     const std::vector<Relation>& GetTerms() const { return MTerms; }
 
 private:
-    // Steps after the enclosing parentheses are gone.
-    void InterpretScan(const std::string& Scan);
+    // Steps after the enclosing parentheses are gone; Depth counts the groups around Scan.
+    void InterpretScan(const std::string& Scan, std::int32_t Depth);
 
     Jovstat::TDataset* MDataset = nullptr;
     std::vector<Relation> MTerms;

@@ -231,6 +231,23 @@ double EvaluateFunction(const Jovstat::TDataset& Dataset, std::int32_t CaseIndex
 
 // ---- Texts and dates ----
 
+ExcInfo TextOperatorError(std::int32_t Code, const char* Operators, const std::string& Located)
+{
+    return ExcInfo(Code, std::string("Text values cannot be combined with ") + Operators +
+                            "; a text definition joins texts with '+'. " + Located);
+}
+
+ExcInfo DateOperatorError(std::int32_t Code, const char* Operators, const std::string& Located)
+{
+    return ExcInfo(Code, std::string("Date values cannot be combined with ") + Operators +
+                            "; a date definition takes one date. " + Located);
+}
+
+ExcInfo FunctionInTextError(const std::string& Located)
+{
+    return ExcInfo(2, "A function gives a number, not a text or a date. " + Located);
+}
+
 const ExpressionElement& ExpressionPart::GetElement(std::size_t Index) const
 {
     if (Index >= MElements.size())
@@ -241,12 +258,12 @@ const ExpressionElement& ExpressionPart::GetElement(std::size_t Index) const
 std::string ExpressionPart::GetStringValue(const Jovstat::TDataset& Dataset, std::int32_t CaseIndex) const
 {
     if (MElements.size() != 1)
-        throw ExcInfo(2, "Number of elements in string assignment!=1");
+        throw TextOperatorError(2, "'*' or '/'", PALVORO_COMPUTE_LOCATED());
     const ExpressionElement& element = MElements[0];
     if (element.MOperator == OperatorIs)
         return element.GetStringValue(Dataset, CaseIndex);
     if (element.MOperator == OperatorMultiply || element.MOperator == OperatorDivide)
-        throw ExcInfo(126, PALVORO_COMPUTE_LOCATED());
+        throw TextOperatorError(126, "'*' or '/'", PALVORO_COMPUTE_LOCATED());
     return std::string();
 }
 
@@ -255,7 +272,7 @@ std::string ExpressionElement::GetStringValue(const Jovstat::TDataset& Dataset, 
     switch (MKind) {
     case KindConstant: return MText;
     case KindVariable: return Dataset.GetFixedStringVariable(MVariableName).GetValue(CaseIndex);
-    case KindFunction: throw ExcInfo(2, PALVORO_COMPUTE_LOCATED());
+    case KindFunction: throw FunctionInTextError(PALVORO_COMPUTE_LOCATED());
     case KindSubExpression: {
         std::string result;
         for (std::size_t i = 0; i < MSubExpression.size(); ++i) {
@@ -267,7 +284,7 @@ std::string ExpressionElement::GetStringValue(const Jovstat::TDataset& Dataset, 
                 result = part.GetStringValue(Dataset, CaseIndex);
                 break;
             case OperatorPlus: result += part.GetStringValue(Dataset, CaseIndex); break;
-            case OperatorMinus: throw ExcInfo(126, PALVORO_COMPUTE_LOCATED());
+            case OperatorMinus: throw TextOperatorError(126, "'-'", PALVORO_COMPUTE_LOCATED());
             default: break;
             }
         }
@@ -280,12 +297,12 @@ std::string ExpressionElement::GetStringValue(const Jovstat::TDataset& Dataset, 
 Utils::TDate ExpressionPart::GetDateValue(const Jovstat::TDataset& Dataset, std::int32_t CaseIndex) const
 {
     if (MElements.size() != 1)
-        throw ExcInfo(2, "Number of elements in string assignment!=1");
+        throw DateOperatorError(2, "'*' or '/'", PALVORO_COMPUTE_LOCATED());
     const ExpressionElement& element = MElements[0];
     if (element.MOperator == OperatorIs)
         return element.GetDateValue(Dataset, CaseIndex);
     if (element.MOperator == OperatorMultiply || element.MOperator == OperatorDivide)
-        throw ExcInfo(126, PALVORO_COMPUTE_LOCATED());
+        throw DateOperatorError(126, "'*' or '/'", PALVORO_COMPUTE_LOCATED());
     return Utils::TDate();
 }
 
@@ -294,7 +311,7 @@ Utils::TDate ExpressionElement::GetDateValue(const Jovstat::TDataset& Dataset, s
     switch (MKind) {
     case KindConstant: return MDate;
     case KindVariable: return Dataset.GetDateVariable(MVariableName).GetValue(CaseIndex);
-    case KindFunction: throw ExcInfo(2, PALVORO_COMPUTE_LOCATED());
+    case KindFunction: throw FunctionInTextError(PALVORO_COMPUTE_LOCATED());
     case KindSubExpression: {
         Utils::TDate result;
         for (std::size_t i = 0; i < MSubExpression.size(); ++i) {
@@ -306,7 +323,7 @@ Utils::TDate ExpressionElement::GetDateValue(const Jovstat::TDataset& Dataset, s
                 result = part.GetDateValue(Dataset, CaseIndex);
                 break;
             case OperatorPlus:
-            case OperatorMinus: throw ExcInfo(126, PALVORO_COMPUTE_LOCATED());
+            case OperatorMinus: throw DateOperatorError(126, "'+' or '-'", PALVORO_COMPUTE_LOCATED());
             default: break;
             }
         }

@@ -128,6 +128,12 @@ std::int32_t GetNumberOfParameters(std::int32_t Number);
 // zero, Exp overflow), since callers test results only for system-missing.
 double EvaluateMathFunction(std::int32_t Number, double X, double Y);
 
+// The refusals of a text or date definition at evaluation: what the user's definition asks that
+// the value type cannot do, followed by the located form Located.
+ExcInfo TextOperatorError(std::int32_t Code, const char* Operators, const std::string& Located);
+ExcInfo DateOperatorError(std::int32_t Code, const char* Operators, const std::string& Located);
+ExcInfo FunctionInTextError(const std::string& Located);
+
 double EvaluateParts(const TParts& Parts, const Jovstat::TDataset& Dataset, std::int32_t CaseIndex);
 double EvaluateFunction(const Jovstat::TDataset& Dataset, std::int32_t CaseIndex, std::int32_t Number,
                         const std::vector<FunctionParameter>& Arguments);

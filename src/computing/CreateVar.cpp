@@ -102,7 +102,7 @@ std::string CreateVar::EvaluateFixedString(const Jovstat::TDataset& Dataset, std
             result = part.GetStringValue(Dataset, CaseIndex);
             break;
         case OperatorPlus: result += part.GetStringValue(Dataset, CaseIndex); break;
-        case OperatorMinus: throw ExcInfo(126, PALVORO_COMPUTE_LOCATED());
+        case OperatorMinus: throw TextOperatorError(126, "'-'", PALVORO_COMPUTE_LOCATED());
         default: break;
         }
     }
@@ -123,7 +123,7 @@ TUnicode CreateVar::EvaluateDynamicString(const Jovstat::TDataset& Dataset, std:
             result = TUnicode(part.GetStringValue(Dataset, CaseIndex));
             break;
         case OperatorPlus: result = TUnicode(result.GetNarrow() + part.GetStringValue(Dataset, CaseIndex)); break;
-        case OperatorMinus: throw ExcInfo(126, PALVORO_COMPUTE_LOCATED());
+        case OperatorMinus: throw TextOperatorError(126, "'-'", PALVORO_COMPUTE_LOCATED());
         default: break;
         }
     }
@@ -142,7 +142,7 @@ Utils::TDate CreateVar::EvaluateDate(const Jovstat::TDataset& Dataset, std::int3
             result = part.GetDateValue(Dataset, CaseIndex);
             break;
         case OperatorPlus:
-        case OperatorMinus: throw ExcInfo(2, PALVORO_COMPUTE_LOCATED());
+        case OperatorMinus: throw DateOperatorError(2, "'+' or '-'", PALVORO_COMPUTE_LOCATED());
         default: break;
         }
     }

@@ -48,52 +48,67 @@ TEST(CaseSelectionTest, ConditionsReadAsTheirTextOrTheirError)
         const char* Read;
     } cases[] = {
         {"AGE >= 18 And (SEX = 1 Or REGION = 'North', 'South')", "AGE >= 18And (SEX = 1Or  REGION = 'North', 'South')"},
-        {"", "error 4 "},
-        {"   ", "error 4 "},
-        {"'x = 1'", "error 4 "},
+        {"", "error 4 The case selection is empty."},
+        {"   ", "error 4 The case selection is empty."},
+        {"'x = 1'", "error 4 The case selection holds no condition such as AGE >= 18 in ''x = 1''."},
         {"x = 1 and y = 2", "x = 1And y = 2"},
         {"x = 1 AND y = 2", "x = 1And y = 2"},
         {"x = 1 And y = 2", "x = 1And y = 2"},
-        {"x = 1 andy = 2", "error 1 Unable to interpret case selection: 1 andy = 2"},
+        {"x = 1 andy = 2", "error 1 Unable to interpret case selection: '1 andy = 2' is not a number or a number range (such as 1-5) in the term 'x = 1 andy = 2'."},
         {"x = 1 And", "x = 1"},
         {"x = 1 And Or y = 2", "x = 1Or  y = 2"},
-        {"OR = 1", "error 9 1"},
+        {"OR = 1", "error 9 The term '1' of the case selection has no operator (=, <>, <, <=, > or >=)."},
         {"(x = 1) Or y = 2", "(x = 1)Or  y = 2"},
         {"((x = 1))", "(x = 1)"},
-        {"x = 1) Or y = 2", "error 15 "},
-        {"(x = 1 Or y = 2", "error 4 "},
+        {"x = 1) Or y = 2", "error 15 The parenthesis ')' at ') Or y = 2' in the case selection has no '(' before it."},
+        {"(x = 1 Or y = 2", "error 4 The parenthesis '(' at '(x = 1 Or y = 2' in the case selection is not closed."},
         {"city = 'A (b) or c'", "city = 'A (b) or c'"},
         {"(city = ')')", "(city = ')')"},
         {"city = 'a<b'", "city = 'a<b'"},
-        {"city = 'a<=b'", "error 13  = 'a"},
-        {"my var = 1", "error 13  var"},
+        {"city = 'a<=b'", "error 13 Unexpected '= 'a' after the variable name 'city' in the case selection's term 'city = 'a<=b''."},
+        {"my var = 1", "error 13 Unexpected 'var' after the variable name 'my' in the case selection's term 'my var = 1'."},
         {"x = 1, 2, 3", "x = 1, 2, 3"},
         {"x = 1, 2,", "x = 1, 2"},
-        {"x = 1,, 2", "error 1 Unable to interpret case selection: "},
+        {"x = 1,, 2", "error 1 Unable to interpret case selection: a value is missing in the term 'x = 1,, 2'."},
         {"x = -5", "x = -5"},
         {"x = -5--1", "x = -5--1"},
-        {"x = 1 - 5", "error 1 Unable to interpret case selection: 1 - 5"},
-        {"x = 1e-5", "error 1 Unable to interpret case selection: 1e-5"},
+        {"x = 1 - 5", "error 1 Unable to interpret case selection: '1 - 5' is not a number or a number range (such as 1-5) in the term 'x = 1 - 5'."},
+        {"x = 1e-5", "error 1 Unable to interpret case selection: '1e-5' is not a number or a number range (such as 1-5) in the term 'x = 1e-5'."},
         {"x = 0.125, 1e3", "x = 0.125, 1000"},
-        {"x =", "error 1 Unable to interpret case selection: "},
-        {"city =", "error 7 "},
+        {"x =", "error 1 Unable to interpret case selection: a value is missing in the term 'x ='."},
+        {"city =", "error 7 No value after the operator in the case selection's term 'city ='."},
         {"city = Oslo", "city = Oslo"},
         {"city = 'Oslo'", "city = 'Oslo'"},
         {"city = 'It''s'", "city = 'It's'"},
         {"city = 'Oslo', 'Bergen'", "city = 'Oslo', 'Bergen'"},
         {"city = 'Oslo','Bergen'", "city = 'Oslo', 'Bergen'"},
-        {"city = 'Oslo", "error 7 "},
+        {"city = 'Oslo", "error 7 A quote is not closed in the case selection's term 'city = 'Oslo'."},
         {"city = A-B", "city = 'A-B'"},
         {"city <> \"a,b\", c", "city <> 'a,b', 'c'"},
-        {"x = 1And y = 2", "error 1 Unable to interpret case selection: 1And y = 2"},
-        {"x = 1 (y = 2)", "error 1 Unable to interpret case selection: 1 (y = 2)"},
-        {"zz = 1", "error 6 zz"},
+        {"x = 1And y = 2", "error 1 Unable to interpret case selection: '1And y = 2' is not a number or a number range (such as 1-5) in the term 'x = 1And y = 2'."},
+        {"x = 1 (y = 2)", "error 1 Unable to interpret case selection: '1 (y = 2)' is not a number or a number range (such as 1-5) in the term 'x = 1 (y = 2)'."},
+        {"zz = 1", "error 6 The case selection names the variable 'zz', which the dataset does not hold."},
         {"X = 1", "X = 1"},
-        {"x 1", "error 9 x 1"},
+        {"x 1", "error 9 The term 'x 1' of the case selection has no operator (=, <>, <, <=, > or >=)."},
         {"Calc > 5", "Calc > 5"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Read(fixture.Dataset, c.Text), c.Read) << c.Text;
+}
+
+// Each parenthesis is one more level of the recursive reader: deep nesting is refused before the
+// stack runs out, and an opening never closed is found without descending.
+TEST(CaseSelectionTest, DeepNestingIsRefusedWithAMessage)
+{
+    Testing::TComputingFixture fixture;
+    const std::string open(10000, '(');
+    const std::string close(10000, ')');
+    EXPECT_EQ(Read(fixture.Dataset, open + "x = 1" + close),
+              "error 15 The case selection nests parentheses deeper than 200 levels.");
+    EXPECT_EQ(Read(fixture.Dataset, open + "x = 1"),
+              "error 4 The parenthesis '(' at '" + std::string(40, '(') + "...' in the case selection is not closed.");
+    EXPECT_EQ(Read(fixture.Dataset, std::string(150, '(') + "x = 1" + std::string(150, ')')),
+              std::string(149, '(') + "x = 1" + std::string(149, ')'));
 }
 
 TEST(CaseSelectionTest, ANullDatasetIsALocatedError)

@@ -115,17 +115,17 @@ TEST(ComputeTest, StringAndDateDefinitions)
         {"S='it''s'", 2, "[it's] [it's] [it's] [it's] [it's] [it's]"},
         // Plus parts of a dynamic-string result are appended as for a fixed string.
         {"S='a'+fixed", 2, "[aab] [aAB] [acd] [a] [aab] [azz]"},
-        {"S=fixed-'x'", 1, "error 126 @"},
-        {"S=fixed-'x'", 2, "error 126 @"},
-        {"S=fixed*'x'", 1, "error 2 Number of elements in string assignment!=1"},
-        {"S=('a'-'b')", 1, "error 126 @"},
-        {"S=Abs(1)", 1, "error 2 @"},
+        {"S=fixed-'x'", 1, "error 126 Text values cannot be combined with '-'; a text definition joins texts with '+'. @"},
+        {"S=fixed-'x'", 2, "error 126 Text values cannot be combined with '-'; a text definition joins texts with '+'. @"},
+        {"S=fixed*'x'", 1, "error 2 Text values cannot be combined with '*' or '/'; a text definition joins texts with '+'. @"},
+        {"S=('a'-'b')", 1, "error 126 Text values cannot be combined with '-'; a text definition joins texts with '+'. @"},
+        {"S=Abs(1)", 1, "error 2 A function gives a number, not a text or a date. @"},
         {"S=REGION", 1, "failure Trying to call GetFixedStringVariable on a non-FixedString variable. Name=REGION."},
         {"D=when", 3, "[2020-03-19] [] [] [] [] []"},
         {"D='2009-03-19'", 3, "[2009-03-19] [2009-03-19] [2009-03-19] [2009-03-19] [2009-03-19] [2009-03-19]"},
-        {"D=when+'2009-03-19'", 3, "error 2 @"},
-        {"D=('2009-03-19'+when)", 3, "error 126 @"},
-        {"D=-when", 3, "error 2 @"},
+        {"D=when+'2009-03-19'", 3, "error 2 Date values cannot be combined with '+' or '-'; a date definition takes one date. @"},
+        {"D=('2009-03-19'+when)", 3, "error 126 Date values cannot be combined with '+' or '-'; a date definition takes one date. @"},
+        {"D=-when", 3, "error 2 Date values cannot be combined with '+' or '-'; a date definition takes one date. @"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Unlocated(Values(fixture.Dataset, c.Text, c.Type)), c.Values) << c.Text;

@@ -183,6 +183,51 @@ TEST(DatasetIOTest, AFaultOfTheProgramStillReachesTheErrorReportAfterTheCleanUp)
     EXPECT_TRUE(FolderContent(f.Temp / "").empty());
 }
 
+// A bad selection or compute text is the export's message, naming what is wrong and where; the
+// tool ends with 1 and leaves neither output nor temporary file.
+TEST(DatasetIOTest, BadSelectionAndComputeTextsAreClearMessages)
+{
+    const struct {
+        const char* Option;
+        const char* Message;
+    } cases[] = {
+        {"--cases 'NOSUCH = 1'", "The case selection names the variable 'NOSUCH', which the dataset does not hold."},
+        {"--cases '(N = 1 Or N = 2'", "The parenthesis '(' at '(N = 1 Or N = 2' in the case selection is not closed."},
+        {"--cases 'N = 1) Or N = 2'",
+         "The parenthesis ')' at ') Or N = 2' in the case selection has no '(' before it."},
+        {"--cases 'N ='", "Unable to interpret case selection: a value is missing in the term 'N ='."},
+        {"--cases 'N N = 1'", "Unexpected 'N' after the variable name 'N' in the case selection's term 'N N = 1'."},
+        {"--cases 'N = 1x'",
+         "Unable to interpret case selection: '1x' is not a number or a number range (such as 1-5) in the term "
+         "'N = 1x'."},
+        {"--cases 'N = 1 junk'",
+         "Unable to interpret case selection: '1 junk' is not a number or a number range (such as 1-5) in the "
+         "term 'N = 1 junk'."},
+        {"--cases 'N 1'", "The term 'N 1' of the case selection has no operator (=, <>, <, <=, > or >=)."},
+        {"--cases ' '", "The case selection is empty."},
+        {"--cases \"T = 'a\"", "A quote is not closed in the case selection's term 'T = 'a'."},
+        {"--compute \"S='a'-'b'\" --type 1",
+         "Text values cannot be combined with '-'; a text definition joins texts with '+'. "},
+        {"--compute 'S=Abs(N)' --type 1", "A function gives a number, not a text or a date. "},
+        {"--compute \"D='2009-03-19'+'2009-03-20'\" --type 3",
+         "Date values cannot be combined with '+' or '-'; a date definition takes one date. "},
+    };
+    TStudyFixture study(SmallStudy);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Option);
+        Testing::TScratchFolder temp;
+        Testing::TScratchFolder out;
+        const Testing::TRun run =
+            Testing::RunTool(std::string(PALVORO_STUDY_EXPORT) + " '" + study.Folder() / "study.Palvoro" +
+                             "' --dataset 1 --format text " + c.Option + " --temp '" + temp / "" + "' '" +
+                             out / "data.txt" + "'");
+        EXPECT_EQ(run.ExitCode, 1) << run.Output;
+        EXPECT_EQ(run.Output.rfind(std::string("Error: Export\nExport failed. ") + c.Message, 0), 0u) << run.Output;
+        EXPECT_TRUE(FolderContent(temp / "").empty());
+        EXPECT_TRUE(FolderContent(out / "").empty());
+    }
+}
+
 // The tool under a file-size limit: the child's writes fail instead of the test's.
 TEST(DatasetIOTest, AFullDiskIsReportedAndLeavesNothingPartial)
 {
