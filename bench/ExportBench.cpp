@@ -21,6 +21,7 @@
 #include "jovstatexport/ExportSPSS.h"
 #include "jovstatexport/ExportStata.h"
 #include "jovstatexport/ExportTextData.h"
+#include "jovstatexport/JovstatExportJov.h"
 #include "palvoro/container/Study.h"
 #include "palvoro/extinfo/MissingValues.h"
 #include "palvoroconvert/DatasetIO.h"
@@ -587,6 +588,20 @@ void BM_ReadstatSavToDta(benchmark::State& State)
     State.SetItemsProcessed(State.iterations() * StataCases);
 }
 BENCHMARK(BM_ReadstatSavToDta)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The native set (9600 layout) of the same dataset: texts recoded into codes with labels, every
+// column written in windows of cases.
+void BM_ExportNative(benchmark::State& State)
+{
+    Jovstat::TDataset Dataset(FileUtils::TFileName(StataDataset()), true);
+    for (auto _ : State) {
+        JovstatExport::EXPORT_JOV Exporter(StataPath("export.jsf"), &Dataset, 0, "", "", 9600);
+        if (Exporter.Export() != 0)
+            State.SkipWithError("the export failed");
+    }
+    State.SetItemsProcessed(State.iterations() * StataCases);
+}
+BENCHMARK(BM_ExportNative)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace StataBench
 

@@ -73,33 +73,22 @@ TEvaluator* ComputeEvaluator(const TVariable& Variable)
 std::int32_t Append(Jovstat::TDataset& Dataset, const std::string& Name, Jovstat::TVariable::TType Type,
                     const Computing::ModifyOrRecode& Modification)
 {
+    const auto AppendTo = [&Modification](auto* Evaluator) -> std::int32_t {
+        if (!Evaluator)
+            return NotComputed;
+        Evaluator->AddModifyOrRecode(Modification);
+        return 0;
+    };
     switch (Type) {
     case Jovstat::TVariable::NUMERIC:
-        if (auto* evaluator = ComputeEvaluator<Computing::ComputeNumericEvaluator>(Dataset.GetNumericVariable(Name))) {
-            evaluator->AddModifyOrRecode(Modification);
-            return 0;
-        }
-        return NotComputed;
+        return AppendTo(ComputeEvaluator<Computing::ComputeNumericEvaluator>(Dataset.GetNumericVariable(Name)));
     case Jovstat::TVariable::FIXEDSTRING:
-        if (auto* evaluator =
-                ComputeEvaluator<Computing::ComputeFixedStringEvaluator>(Dataset.GetFixedStringVariable(Name))) {
-            evaluator->AddModifyOrRecode(Modification);
-            return 0;
-        }
-        return NotComputed;
+        return AppendTo(ComputeEvaluator<Computing::ComputeFixedStringEvaluator>(Dataset.GetFixedStringVariable(Name)));
     case Jovstat::TVariable::DYNAMICSTRING:
-        if (auto* evaluator =
-                ComputeEvaluator<Computing::ComputeDynamicStringEvaluator>(Dataset.GetDynamicStringVariable(Name))) {
-            evaluator->AddModifyOrRecode(Modification);
-            return 0;
-        }
-        return NotComputed;
+        return AppendTo(
+            ComputeEvaluator<Computing::ComputeDynamicStringEvaluator>(Dataset.GetDynamicStringVariable(Name)));
     case Jovstat::TVariable::DATE:
-        if (auto* evaluator = ComputeEvaluator<Computing::ComputeDateEvaluator>(Dataset.GetDateVariable(Name))) {
-            evaluator->AddModifyOrRecode(Modification);
-            return 0;
-        }
-        return NotComputed;
+        return AppendTo(ComputeEvaluator<Computing::ComputeDateEvaluator>(Dataset.GetDateVariable(Name)));
     }
     return 0;
 }

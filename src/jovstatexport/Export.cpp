@@ -507,12 +507,17 @@ std::int32_t EXPORT::CountSelectedCases()
     return result;
 }
 
-void EXPORT::GetMinMax(Jovstat::TNumericVariable* Variable, std::int32_t CaseCount, double& Min, double& Max)
+namespace {
+
+// The smallest and largest value of the cases Counts admits; both system-missing when no such
+// case has a value.
+template <typename TCounts>
+void ValueRangeOf(Jovstat::TNumericVariable* Variable, std::int32_t CaseCount, TCounts Counts, double& Min, double& Max)
 {
     Min = Max = Jovstat::GetSysMiss();
     bool first = true;
     for (std::int32_t c = 0; c < CaseCount; ++c) {
-        if (MCaseSelection.IsActive() && !MCaseSelection.IsSelected(c))
+        if (!Counts(c))
             continue;
         const double value = Variable->GetValue(c);
         if (Jovstat::IsSysMiss(value))
@@ -527,22 +532,18 @@ void EXPORT::GetMinMax(Jovstat::TNumericVariable* Variable, std::int32_t CaseCou
     }
 }
 
+} // namespace
+
+void EXPORT::GetMinMax(Jovstat::TNumericVariable* Variable, std::int32_t CaseCount, double& Min, double& Max)
+{
+    ValueRangeOf(
+        Variable, CaseCount,
+        [this](std::int32_t c) { return !MCaseSelection.IsActive() || MCaseSelection.IsSelected(c); }, Min, Max);
+}
+
 void EXPORT::GetValueRange(Jovstat::TNumericVariable* Variable, std::int32_t CaseCount, double& Min, double& Max)
 {
-    Min = Max = Jovstat::GetSysMiss();
-    bool first = true;
-    for (std::int32_t c = 0; c < CaseCount; ++c) {
-        const double value = Variable->GetValue(c);
-        if (Jovstat::IsSysMiss(value))
-            continue;
-        if (first) {
-            Min = Max = value;
-            first = false;
-        } else {
-            Min = std::min(Min, value);
-            Max = std::max(Max, value);
-        }
-    }
+    ValueRangeOf(Variable, CaseCount, [](std::int32_t) { return true; }, Min, Max);
 }
 
 // ---- name adjustment ----

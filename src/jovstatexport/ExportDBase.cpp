@@ -97,11 +97,11 @@ std::int32_t EXPORT_DBASE::WriteNumeric(std::int32_t Variable, double Value, boo
     return 0;
 }
 
-std::int32_t EXPORT_DBASE::WriteString(std::int32_t Variable, const char* Text, bool FixedLength)
+std::int32_t EXPORT_DBASE::WriteString(std::int32_t Variable, const char* Text, bool)
 {
     const std::string text = Text != nullptr ? Text : "";
-    // Fixed strings come as the dataset stores them, in UTF-8.
-    MOutput.Write(DBase::CharacterField(FixedLength ? Unicode::UTF8ToAnsi(text) : text, FieldOf(Variable).Length));
+    // Fixed strings come as the dataset stores them, in ANSI, like every other text handed here.
+    MOutput.Write(DBase::CharacterField(text, FieldOf(Variable).Length));
     return 0;
 }
 

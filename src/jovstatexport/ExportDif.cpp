@@ -125,11 +125,10 @@ std::int32_t EXPORT_DIF::WriteNumeric(std::int32_t, double Value, bool SystemMis
     return 0;
 }
 
-std::int32_t EXPORT_DIF::WriteString(std::int32_t, const char* Text, bool FixedLength)
+std::int32_t EXPORT_DIF::WriteString(std::int32_t, const char* Text, bool)
 {
-    const std::string text = Text != nullptr ? Text : "";
-    // Fixed strings come as the dataset stores them, in UTF-8.
-    Dif::AppendText(MText, AnsiToOem(FixedLength ? Unicode::UTF8ToAnsi(text) : text));
+    // Fixed strings come as the dataset stores them, in ANSI, like every other text handed here.
+    Dif::AppendText(MText, AnsiToOem(Text != nullptr ? Text : ""));
     return 0;
 }
 

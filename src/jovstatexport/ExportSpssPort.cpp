@@ -32,14 +32,6 @@ std::size_t PortStringWidth(const VarDesc& Variable)
     return static_cast<std::size_t>(std::clamp<std::int32_t>(Variable.MWidth, 1, PORT_SKRIVER::MaxString));
 }
 
-bool IsAscii(std::string_view Text)
-{
-    for (const char c : Text)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
-}
-
 std::string Padded(std::string_view Text, std::size_t Width)
 {
     std::string padded(Text.substr(0, Width));
@@ -182,7 +174,8 @@ void EXPORT_SPSSPORT::WriteMissingValues(const VarDesc& Variable)
         const std::size_t width = std::min(PortStringWidth(Variable), MaxMissingString);
         int written = 0;
         for (std::size_t k = 0; k < missing.StringCount() && written < 3; ++k) {
-            std::string value = Unicode::UTF8ToAnsi(missing.GetStringMissing(static_cast<unsigned>(k)).Value);
+            // Missing texts of fixed strings are stored in ANSI, like the values they match.
+            std::string value = missing.GetStringMissing(static_cast<unsigned>(k)).Value;
             // Blanks at the end are padding; a longer value cannot be held.
             value.erase(value.find_last_not_of(' ') + 1);
             if (value.size() > width)
@@ -294,18 +287,13 @@ std::int32_t EXPORT_SPSSPORT::WriteNumeric(std::int32_t, double Value, bool Syst
     return 0;
 }
 
-std::int32_t EXPORT_SPSSPORT::WriteString(std::int32_t Variable, const char* Text, bool FixedLength)
+std::int32_t EXPORT_SPSSPORT::WriteString(std::int32_t Variable, const char* Text, bool)
 {
     const std::size_t width = static_cast<std::size_t>(Variable) < MStringWidths.size()
                                   ? MStringWidths[static_cast<std::size_t>(Variable)]
                                   : 0;
-    std::string converted;
+    // Fixed strings come as the dataset stores them, in ANSI, like every other text handed here.
     std::string_view text = Text != nullptr ? std::string_view(Text) : std::string_view();
-    // Fixed strings come as the dataset stores them, in UTF-8.
-    if (FixedLength && !IsAscii(text)) {
-        converted = Unicode::UTF8ToAnsi(std::string(text));
-        text = converted;
-    }
     if (width == 0) {
         MWriter.PutString(text);
     } else if (text.size() >= width) {

@@ -1,5 +1,8 @@
 #include "jovstatexport/OutputFile.h"
 
+#include "jovstatexport/impl/BesideFile.h"
+#include "platform/BesideFile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,25 +12,6 @@
 #include <cstdlib>
 
 namespace JovstatExport {
-
-namespace {
-
-std::int32_t CreateError(int Error)
-{
-    switch (Error) {
-    case EACCES:
-    case EPERM:
-    case EROFS:
-        return 35;
-    case ENOENT:
-    case ENOTDIR:
-        return 36;
-    default:
-        return 34;
-    }
-}
-
-} // namespace
 
 TOutputFile::~TOutputFile() { Discard(); }
 
@@ -42,7 +26,7 @@ std::int32_t TOutputFile::Open(const std::string& Target)
     if (MFd < 0) {
         const int error = errno;
         MTempName.clear();
-        return CreateError(error);
+        return JovstatExportImpl::BesideOpenCode(platform::BesideErrorOf(error));
     }
     // mkstemp gives 0600; a new output gets the mode any new file would.
     const mode_t mask = umask(0);

@@ -1,8 +1,5 @@
 #include "jovstatexport/Stata8_IO.h"
 
-#include <cmath>
-#include <cstring>
-
 namespace Stata8 {
 
 namespace {
@@ -19,51 +16,19 @@ JovstatExportImpl::TStataFormat Format113()
     return Format;
 }
 
-template <class T> void Put(unsigned char* At, T Value)
-{
-    std::memcpy(At, &Value, sizeof Value);
-}
+constexpr JovstatExportImpl::TStataTypeCodes Codes = {TypeByte, TypeInt, TypeLong, TypeFloat, TypeDouble,
+                                                      MissingByte, MissingInt, MissingLong, 1, MaxStringWidth};
 
 } // namespace
 
 int StataDataset::FieldWidth(unsigned char Type)
 {
-    switch (Type) {
-    case TypeByte:
-        return 1;
-    case TypeInt:
-        return 2;
-    case TypeLong:
-    case TypeFloat:
-        return 4;
-    case TypeDouble:
-        return 8;
-    default:
-        return Type <= MaxStringWidth ? Type : 0;
-    }
+    return JovstatExportImpl::StataFieldWidth(Codes, Type);
 }
 
 void StataDataset::PutEmpty(unsigned char Type, unsigned char* At)
 {
-    switch (Type) {
-    case TypeByte:
-        Put<std::int8_t>(At, MissingByte);
-        break;
-    case TypeInt:
-        Put<std::int16_t>(At, MissingInt);
-        break;
-    case TypeLong:
-        Put<std::int32_t>(At, MissingLong);
-        break;
-    case TypeFloat:
-        Put<float>(At, std::ldexp(1.0f, 127));
-        break;
-    case TypeDouble:
-        Put<double>(At, std::ldexp(1.0, 1023));
-        break;
-    default:
-        break;
-    }
+    JovstatExportImpl::PutStataEmpty(Codes, Type, At);
 }
 
 StataDataset::StataDataset(const std::string& FileName, std::int32_t NumberOfVariables, const std::tm* Time)

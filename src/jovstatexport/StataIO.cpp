@@ -1,8 +1,5 @@
 #include "jovstatexport/StataIO.h"
 
-#include <cmath>
-#include <cstring>
-
 namespace Stata7 {
 
 namespace {
@@ -26,10 +23,7 @@ JovstatExportImpl::TStataFormat FormatOf(int Release)
     return Format;
 }
 
-template <class T> void Put(unsigned char* At, T Value)
-{
-    std::memcpy(At, &Value, sizeof Value);
-}
+constexpr JovstatExportImpl::TStataTypeCodes Codes = {TypeByte, TypeInt, TypeLong, TypeFloat, TypeDouble, 0x7F, 0x7FFF, 0x7FFFFFFF, 128, 255};
 
 } // namespace
 
@@ -45,42 +39,12 @@ void ByteSwap(void* Data, int Width, int Count)
 
 int StataDataset::FieldWidth(unsigned char Type)
 {
-    switch (Type) {
-    case TypeByte:
-        return 1;
-    case TypeInt:
-        return 2;
-    case TypeLong:
-    case TypeFloat:
-        return 4;
-    case TypeDouble:
-        return 8;
-    default:
-        return Type >= 128 ? Type - 127 : 0;
-    }
+    return JovstatExportImpl::StataFieldWidth(Codes, Type);
 }
 
 void StataDataset::PutEmpty(unsigned char Type, unsigned char* At)
 {
-    switch (Type) {
-    case TypeByte:
-        Put<std::int8_t>(At, 0x7F);
-        break;
-    case TypeInt:
-        Put<std::int16_t>(At, 0x7FFF);
-        break;
-    case TypeLong:
-        Put<std::int32_t>(At, 0x7FFFFFFF);
-        break;
-    case TypeFloat:
-        Put<float>(At, std::ldexp(1.0f, 127));
-        break;
-    case TypeDouble:
-        Put<double>(At, std::ldexp(1.0, 1023));
-        break;
-    default:
-        break;
-    }
+    JovstatExportImpl::PutStataEmpty(Codes, Type, At);
 }
 
 StataDataset::StataDataset(const std::string& FileName, std::int32_t NumberOfVariables, int Version,

@@ -37,7 +37,7 @@ const VALUE_LABEL& SortValueLabels::Get(unsigned I)
         MCurrent.MValue = category.GetNumericValue();
     } else {
         MCurrent.MValue = Jovstat::GetSysMiss();
-        MCurrent.MCode = category.GetValue();
+        MCurrent.MCode = Unicode::UTF8ToAnsi(category.GetValue());
     }
     MCurrent.MLabel = Unicode::UTF8ToAnsi(category.GetLabel());
     return MCurrent;

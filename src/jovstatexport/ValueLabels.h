@@ -16,7 +16,7 @@ struct VALUE_LABEL {
 
     // System-missing for a label of a text value.
     double MValue;
-    // The value as text; empty for numeric values.
+    // The value as text, ANSI like the fixed-string values it labels; empty for numeric values.
     std::string MCode;
     // ANSI.
     std::string MLabel;

@@ -16,6 +16,8 @@
 #include "jovstatexport/ExportSpssPort.h"
 #include "jovstatexport/ExportStata.h"
 #include "jovstatexport/ExportTextData.h"
+#include "jovstatexport/JovstatExportJov.h"
+#include "jovstatexport/JovstatExportStatistica.h"
 #include "palvoro/container/Exceptions.h"
 #include "palvoroconvert/JovstatExport.h"
 
@@ -134,6 +136,22 @@ std::unique_ptr<JovstatExport::EXPORT> NewStataExporter(const std::string& Outpu
 {
     return std::make_unique<Exporter>(OutputFileName, Dataset, Version, 8 | Options.Flags, Options.VariableSelection,
                                       Options.CaseSelection);
+}
+
+// The native set in its 9600 layout.
+std::unique_ptr<JovstatExport::EXPORT> NewNativeExporter(const std::string& OutputFileName, Jovstat::TDataset* Dataset,
+                                                         const TExportOptions& Options)
+{
+    return std::make_unique<JovstatExport::EXPORT_JOV>(OutputFileName, Dataset, Options.Flags,
+                                                       Options.VariableSelection, Options.CaseSelection, 9600);
+}
+
+// Statistica takes flags 8 from its entry point, as Stata does.
+std::unique_ptr<JovstatExport::EXPORT> NewStatisticaExporter(const std::string& OutputFileName,
+                                                             Jovstat::TDataset* Dataset, const TExportOptions& Options)
+{
+    return std::make_unique<JovstatExport::EXPORT_STATISTICA>(OutputFileName, Dataset, 8 | Options.Flags,
+                                                              Options.VariableSelection, Options.CaseSelection);
 }
 
 } // namespace
@@ -269,6 +287,30 @@ bool ExportSTATA8(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName Fi
                   const FileUtils::TFileName& TempFolder)
 {
     return RunExport(Study, DatasetID, FileName, TempFolder, Stata8Format());
+}
+
+const TExportFormat& Jsf96Format()
+{
+    static const TExportFormat format{"ExportJsf96", "jsf", &NewNativeExporter};
+    return format;
+}
+
+bool ExportJsf96(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+                 const FileUtils::TFileName& TempFolder)
+{
+    return RunExport(Study, DatasetID, FileName, TempFolder, Jsf96Format());
+}
+
+const TExportFormat& StatisticaFormat()
+{
+    static const TExportFormat format{"ExportStatistica", "sta", &NewStatisticaExporter};
+    return format;
+}
+
+bool ExportStatistica(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+                      const FileUtils::TFileName& TempFolder)
+{
+    return RunExport(Study, DatasetID, FileName, TempFolder, StatisticaFormat());
 }
 
 } // namespace DatasetIO

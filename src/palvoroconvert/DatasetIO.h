@@ -117,4 +117,14 @@ const TExportFormat& SASSyntaxFormat();
 bool ExportSASSyntax(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
                      const FileUtils::TFileName& TempFolder);
 
+// The native data-file set (.jsf with its .ind and .dkm) in the 9600 layout.
+const TExportFormat& Jsf96Format();
+bool ExportJsf96(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+                 const FileUtils::TFileName& TempFolder);
+// A Statistica data file (.sta) written by the library the setting StatisticaLibrary names, with
+// its .missRecode report.
+const TExportFormat& StatisticaFormat();
+bool ExportStatistica(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
+                      const FileUtils::TFileName& TempFolder);
+
 } // namespace DatasetIO

@@ -13,6 +13,9 @@ struct TRun {
     std::string Output;
 };
 
+// A scratch path for a command line; scratch paths hold no single quote.
+inline std::string Quoted(const std::string& Path) { return "'" + Path + "'"; }
+
 inline TRun RunTool(const std::string& CommandLine)
 {
     TRun run;

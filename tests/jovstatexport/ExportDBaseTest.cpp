@@ -27,7 +27,7 @@ struct TTableFixture {
         values[1] = DBL_MAX;
         income.SetValues(values);
         Dataset.GetFixedStringVariable("name").SetValue(0, "Ann");
-        Dataset.GetFixedStringVariable("name").SetValue(1, "caf\xC3\xA9");
+        Dataset.GetFixedStringVariable("name").SetValue(1, "caf\xE9"); // stored in ANSI, as the conversion copies it
         Testing::SetFileTime(Dataset, Folder / "t.jovs");
     }
 

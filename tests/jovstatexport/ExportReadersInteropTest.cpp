@@ -8,40 +8,13 @@
 #include "core/TypeConversion.h"
 #include "jovstatexport/ExportDBase.h"
 #include "jovstatexport/ExportSpssPort.h"
+#include "tests/core/ReaderOutput.h"
 #include "tests/core/RunTool.h"
 #include "tests/jovstatexport/WriterTesting.h"
 
+using Testing::Quoted;
+
 namespace {
-
-std::string Quoted(const std::string& Path) { return "'" + Path + "'"; }
-
-std::vector<std::vector<std::string>> ReadCsv(const std::string& Text)
-{
-    std::vector<std::vector<std::string>> rows(1, std::vector<std::string>(1));
-    bool quoted = false;
-    for (std::size_t i = 0; i < Text.size(); ++i) {
-        const char c = Text[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < Text.size() && Text[i + 1] == '"')
-                rows.back().back().push_back(Text[++i]);
-            else if (c == '"')
-                quoted = false;
-            else
-                rows.back().back().push_back(c);
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            rows.back().emplace_back();
-        } else if (c == '\n') {
-            rows.emplace_back(1);
-        } else if (c != '\r') {
-            rows.back().back().push_back(c);
-        }
-    }
-    if (rows.back().size() == 1 && rows.back()[0].empty())
-        rows.pop_back();
-    return rows;
-}
 
 // The source values of the cases fixture, as text; dates as day numbers from 14 October 1582.
 struct TSourceCase {
@@ -86,7 +59,7 @@ TEST_F(PortableInteropTest, PsppConvertReadsTheValues)
     const Testing::TRun run = Testing::RunTool("pspp-convert " + Quoted(Out) + " " + Quoted(csv));
     ASSERT_EQ(run.ExitCode, 0) << run.Output;
     EXPECT_EQ(run.Output, "");
-    const auto rows = ReadCsv(Testing::ReadWholeFile(csv));
+    const auto rows = Testing::ReadCsvRows(Testing::ReadWholeFile(csv));
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0], (std::vector<std::string>{"Q1", "S8", "LONG", "TXT", "D", "@BY"}));
     const char* dates[] = {"03/07/2009", "01/01/1999", " "};
@@ -109,7 +82,7 @@ TEST_F(PortableInteropTest, ReadstatReadsTheValues)
     const std::string csv = Data.Folder / "r.csv";
     const Testing::TRun run = Testing::RunTool("readstat " + Quoted(Out) + " " + Quoted(csv));
     ASSERT_EQ(run.ExitCode, 0) << run.Output;
-    const auto rows = ReadCsv(Testing::ReadWholeFile(csv));
+    const auto rows = Testing::ReadCsvRows(Testing::ReadWholeFile(csv));
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0], (std::vector<std::string>{"q1", "s8", "long", "txt", "d", "@by"}));
     const auto source = SourceCases();

@@ -12,27 +12,17 @@
 #include "jovstat/Dataset.h"
 #include "jovstat/Variable.h"
 #include "jovstatexport/ExportSPSS.h"
+#include "tests/core/ReaderOutput.h"
 #include "tests/core/RunTool.h"
 #include "tests/fileutils/TestSupport.h"
 
 using Jovstat::TDataset;
 using Jovstat::TNewVarInfo;
 
+using Testing::Quoted;
+using Testing::Lines;
+
 namespace {
-
-std::vector<std::string> Lines(const std::string& Text)
-{
-    std::vector<std::string> Result;
-    std::istringstream In(Text);
-    for (std::string Line; std::getline(In, Line);) {
-        if (!Line.empty() && Line.back() == '\r')
-            Line.pop_back();
-        Result.push_back(Line);
-    }
-    return Result;
-}
-
-std::string Quoted(const std::string& Path) { return "'" + Path + "'"; }
 
 TNewVarInfo Fixed(const std::string& Name, std::int32_t Length)
 {

@@ -23,11 +23,11 @@
 #include "tests/fileutils/TestSupport.h"
 #include "tests/jovstatexport/SampleDump.h"
 
+using Testing::Quoted;
+
 namespace {
 
 using namespace SampleDump;
-
-std::string Quoted(const std::string& Path) { return "'" + Path + "'"; }
 
 std::string SpssName(std::string Name)
 {
@@ -158,10 +158,7 @@ protected:
                                                       " --dataset " + Case.Name + " --format sav --lang " + Case.Lang +
                                                       " " + Quoted(MFile));
         ASSERT_EQ(Export.ExitCode, 0) << Export.Output;
-        const Testing::TRun Dump = Testing::RunTool(std::string(PALVORO_STUDY_DUMP) + " --lang " + Case.Lang +
-                                                    " --vars --values all " + Quoted(PALVORO_DEMO_STUDY));
-        ASSERT_EQ(Dump.ExitCode, 0);
-        MVariables = ReadDump(Dump.Output, Case.Dataset);
+        MVariables = DumpDemoDataset(Case.Dataset, Case.Lang);
         ASSERT_FALSE(MVariables.empty());
     }
     Testing::TScratchFolder MFolder;

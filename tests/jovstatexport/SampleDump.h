@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Unicode.h"
+#include "tests/core/RunTool.h"
 
 namespace SampleDump {
 
@@ -83,6 +84,19 @@ inline std::vector<TDumpVariable> ReadDump(const std::string& Text, int Dataset)
     }
     return Variables;
 }
+
+#if defined(PALVORO_STUDY_DUMP) && defined(PALVORO_DEMO_STUDY)
+// The variables of one dataset of the demo study as study-dump lists them in Lang, every value
+// included; empty when the dump failed.
+inline std::vector<TDumpVariable> DumpDemoDataset(int Dataset, const std::string& Lang)
+{
+    const Testing::TRun Dump = Testing::RunTool(std::string(PALVORO_STUDY_DUMP) + " --lang " + Lang +
+                                                " --vars --values all " + Testing::Quoted(PALVORO_DEMO_STUDY));
+    if (Dump.ExitCode != 0)
+        return {};
+    return ReadDump(Dump.Output, Dataset);
+}
+#endif
 
 // ---- what the file must hold ----
 

@@ -14,12 +14,9 @@
 #include "tests/core/RunTool.h"
 #include "tests/fileutils/TestSupport.h"
 
-namespace {
+using Testing::Quoted;
 
-std::string Quoted(const std::string& Path)
-{
-    return "'" + Path + "'";
-}
+namespace {
 
 // A dataset with what readers trip over: label order, two user-missing values (one without a
 // category), an ANSI label, decimals, a cut string, dates with parts missing.

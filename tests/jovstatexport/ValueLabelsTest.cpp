@@ -21,15 +21,15 @@ TEST(SortValueLabels, NumbersWhenEveryCategoryHasOneElseTexts)
     EXPECT_EQ("yes", labels.Get(0).MLabel);
     EXPECT_EQ(2, labels.Get(1).MValue);
 
-    Jovstat::TCategory dk("dk");
+    Jovstat::TCategory dk("d\xC3\xA9");
     dk.SetLabel("don't know \xC3\xA6");
     categories.Add(dk);
     labels.SetCategories(categories);
     EXPECT_EQ(SortValueLabels::ModeText, labels.GetMode());
     EXPECT_EQ(DBL_MAX, labels.Get(0).MValue);
     EXPECT_EQ("1", labels.Get(0).MCode);
-    EXPECT_EQ("dk", labels.Get(2).MCode);
-    // Labels leave in the ANSI code page.
+    // Text values and labels leave in the ANSI code page, as fixed-string values are stored.
+    EXPECT_EQ("d\xE9", labels.Get(2).MCode);
     EXPECT_EQ("don't know \xE6", labels.Get(2).MLabel);
 
     const VALUE_LABEL beyond = labels.Get(3);

@@ -259,32 +259,41 @@ TEST_F(ExportDatasetsTest, OKRefusesBeforeAnythingIsMade)
 
 TEST_F(ExportDatasetsTest, ExistingTargetsAreAskedAboutOnceAndNoStops)
 {
-    auto study = Open(Fixture({"first", "second", "third"}));
-    std::ofstream(Out / "second.dat") << "raw";
-    std::ofstream(Out / "third.sps") << "old";
-    TExportDatasetsForm form(*study, true);
-    form.ExportFolderEdit()->setText(QString::fromStdString(Out / ""));
-    form.ExportFormatCB()->setCurrentIndex(2);
-    form.OKBtnClick();
+    // SPSS Syntax writes two files per dataset; the second's data file and the third's command
+    // file are in the way.
+    ASSERT_NE(Ombrix::GetExportEntry(3), nullptr);
     const std::string question = "?Export Datasets|" +
                                  Translation::GetCommonLangDB().GetString("OVERWRITE_DATASETS_QUESTION") + " [No]";
-    // The first dataset meets its entry point (or its absence) before the second is asked about.
-    ASSERT_GE(Recorder.Log.size(), 1u);
-    if (Ombrix::GetExportEntry(3) == nullptr) {
-        ASSERT_EQ(Recorder.Log.size(), 1u);
-        EXPECT_EQ(Recorder.Log[0], Testing::CommonMessage("EXPORT_NOT_AVAILABLE", "SPSS Syntax (*.sps)"));
-        // Unchecking the first: the data file of the second alone is asked about; No keeps it.
+    const auto read = [&](const std::string& Name) {
+        std::ifstream in(Out / Name);
+        std::string text;
+        in >> text;
+        return text;
+    };
+    auto study = Open(Fixture({"first", "second", "third"}));
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        for (const char* name : {"first.sps", "first.dat", "third.dat"})
+            std::filesystem::remove(Out / name);
+        std::ofstream(Out / "second.dat") << "raw";
+        std::ofstream(Out / "third.sps") << "old";
         Recorder.Log.clear();
-        Check(form.DatasetLB(), 0, false);
+        Recorder.Replies = {yes};
+        TExportDatasetsForm form(*study, true);
+        form.ExportFolderEdit()->setText(QString::fromStdString(Out / ""));
+        form.ExportFormatCB()->setCurrentIndex(2);
         form.OKBtnClick();
+        // The first dataset is written before the second is asked about; one answer covers the
+        // third as well.
         ASSERT_EQ(Recorder.Log.size(), 1u);
         EXPECT_EQ(Recorder.Log[0], question);
+        EXPECT_TRUE(std::filesystem::exists(Out / "first.sps"));
+        EXPECT_TRUE(std::filesystem::exists(Out / "first.dat"));
+        EXPECT_EQ(read("second.dat") == "raw", !yes);
+        EXPECT_EQ(read("third.sps") == "old", !yes);
+        EXPECT_EQ(std::filesystem::exists(Out / "third.dat"), yes);
+        EXPECT_EQ(form.result() == QDialog::Accepted, yes);
     }
-    std::ifstream in(Out / "second.dat");
-    std::string kept;
-    in >> kept;
-    EXPECT_EQ(kept, "raw");
-    EXPECT_NE(form.result(), QDialog::Accepted);
 }
 
 } // namespace

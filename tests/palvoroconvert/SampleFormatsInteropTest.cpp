@@ -19,13 +19,14 @@
 #include "jovstat/Variable.h"
 #include "palvoro/container/Study.h"
 #include "palvoroconvert/JovstatExport.h"
+#include "tests/core/ReaderOutput.h"
 #include "tests/core/RunTool.h"
 #include "tests/fileutils/TestSupport.h"
 #include "tests/jovstatexport/DifReader.h"
 
-namespace {
+using Testing::Quoted;
 
-std::string Quoted(const std::string& Path) { return "'" + Path + "'"; }
+namespace {
 
 std::vector<std::string> Split(const std::string& Line, char Separator)
 {
@@ -37,34 +38,6 @@ std::vector<std::string> Split(const std::string& Line, char Separator)
             fields.back().push_back(c);
     }
     return fields;
-}
-
-std::vector<std::vector<std::string>> ReadCsv(const std::string& Text)
-{
-    std::vector<std::vector<std::string>> rows(1, std::vector<std::string>(1));
-    bool quoted = false;
-    for (std::size_t i = 0; i < Text.size(); ++i) {
-        const char c = Text[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < Text.size() && Text[i + 1] == '"')
-                rows.back().back().push_back(Text[++i]);
-            else if (c == '"')
-                quoted = false;
-            else
-                rows.back().back().push_back(c);
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            rows.back().emplace_back();
-        } else if (c == '\n') {
-            rows.emplace_back(1);
-        } else if (c != '\r') {
-            rows.back().back().push_back(c);
-        }
-    }
-    if (rows.back().size() == 1 && rows.back()[0].empty())
-        rows.pop_back();
-    return rows;
 }
 
 std::string RightTrimmed(std::string Text)
@@ -153,7 +126,7 @@ TEST_P(SampleFormatsInteropTest, PsppConvertReadsThePortableFile)
     EXPECT_EQ(dictionary.ExitCode, 0) << dictionary.Output;
     EXPECT_EQ(dictionary.Output.find("warning:"), std::string::npos) << dictionary.Output;
     EXPECT_EQ(dictionary.Output.find("error:"), std::string::npos) << dictionary.Output;
-    const auto rows = ReadCsv(Testing::ReadWholeFile(sample / "s.csv"));
+    const auto rows = Testing::ReadCsvRows(Testing::ReadWholeFile(sample / "s.csv"));
     ASSERT_EQ(rows.size(), static_cast<std::size_t>(sample.Cases()) + 1);
     int differences = 0;
     for (std::int32_t c = 0; c < sample.Cases() && differences < 10; ++c) {

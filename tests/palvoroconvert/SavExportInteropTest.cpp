@@ -11,9 +11,9 @@
 #include "tests/core/RunTool.h"
 #include "tests/palvoroconvert/ConversionTesting.h"
 
-namespace {
+using Testing::Quoted;
 
-std::string Quoted(const std::string& Path) { return "'" + Path + "'"; }
+namespace {
 
 TEST(SavExportInterop, FixedStringsOutsideASCIIKeepTheirLetters)
 {

@@ -7,11 +7,15 @@
 #include <vector>
 
 #include "platform/SpssIO.h"
+#include "tests/core/ReaderOutput.h"
 #include "tests/core/RunTool.h"
 #include "tests/platform/SpssTable.h"
 #include "tests/platform/TempFolder.h"
 
 using namespace platform::spssio;
+
+using Testing::Quoted;
+using Testing::Lines;
 
 namespace {
 
@@ -22,20 +26,6 @@ std::string ReadText(const std::string& FileName)
     Text << In.rdbuf();
     return Text.str();
 }
-
-std::vector<std::string> Lines(const std::string& Text)
-{
-    std::vector<std::string> Result;
-    std::istringstream In(Text);
-    for (std::string Line; std::getline(In, Line);) {
-        if (!Line.empty() && Line.back() == '\r')
-            Line.pop_back();
-        Result.push_back(Line);
-    }
-    return Result;
-}
-
-std::string Quoted(const std::string& Path) { return "'" + Path + "'"; }
 
 // The cells of the table as pspp-convert writes them (dates as mm/dd/yyyy, strings in UTF-8 with
 // trailing blanks dropped, system-missing as a blank) and as readstat writes them (numbers and

@@ -34,6 +34,10 @@ const std::vector<TDataFormatRow>& DataFormats()
          "Stata 7 data file (.dta, release 110); every missing value is \".\""},
         {"stata8", &DatasetIO::Stata8Format, &DatasetIO::ExportSTATA8, false,
          "Stata 8 data file (.dta, release 113): user-missing values as .a, .b ..., listed in a .missRecode"},
+        {"jsf", &DatasetIO::Jsf96Format, &DatasetIO::ExportJsf96, false,
+         "native data-file set (.jsf, .ind, .dkm): texts and dates as codes with their labels"},
+        {"statistica", &DatasetIO::StatisticaFormat, &DatasetIO::ExportStatistica, false,
+         "Statistica data file (.sta) through the library the setting StatisticaLibrary names"},
     };
     return formats;
 }

@@ -1,44 +1,35 @@
 #include "jovstatexport/impl/BesideFile.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
-#include <random>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "fileutils/DataBuffer.h"
 #include "fileutils/File.h"
+#include "platform/BesideFile.h"
 
 namespace JovstatExportImpl {
 
 namespace {
 
 constexpr int CouldNotOpen = 34;
-constexpr int NoWriteAccess = 35;
-constexpr int NoFolder = 36;
-
-int OpenCode(int Error)
-{
-    if (Error == ENOENT || Error == ENOTDIR)
-        return NoFolder;
-    if (Error == EACCES || Error == EPERM || Error == EROFS)
-        return NoWriteAccess;
-    return CouldNotOpen;
-}
-
-std::string RandomSuffix()
-{
-    static const char Digits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device Seed;
-    std::mt19937 Random(Seed());
-    std::string Suffix;
-    for (int i = 0; i < 8; ++i)
-        Suffix += Digits[Random() % (sizeof Digits - 1)];
-    return Suffix;
-}
 
 } // namespace
+
+int BesideOpenCode(platform::TBesideError Error)
+{
+    switch (Error) {
+    case platform::TBesideError::None:
+        return 0;
+    case platform::TBesideError::NoFolder:
+        return 36;
+    case platform::TBesideError::NoPermission:
+        return 35;
+    case platform::TBesideError::OpenFailed:
+        break;
+    }
+    return CouldNotOpen;
+}
 
 TBesideFile::TBesideFile(std::string Target) : MTarget(std::move(Target)) {}
 
@@ -52,40 +43,20 @@ int TBesideFile::Create()
     Remove();
     MFailed = false;
     MFinished = false;
-    const std::size_t Slash = MTarget.rfind('/');
-    const std::string Base = Slash == std::string::npos ? MTarget : MTarget.substr(Slash + 1);
-    if (Base.empty() || Base == "." || Base == "..")
+    platform::TBesideTemp Temp = platform::CreateBeside(MTarget);
+    if (Temp.Fd < 0)
+        return BesideOpenCode(Temp.Error);
+    ::close(Temp.Fd);
+    MTempName = std::move(Temp.Name);
+    try {
+        MFile = std::make_unique<FileUtils::TFile>(FileUtils::TFileName(MTempName), FileUtils::TFile::READWRITE,
+                                                   FileUtils::TFile::SHARE_NONE);
+    } catch (const FileUtils::EFileError&) {
+        ::unlink(MTempName.c_str());
+        MTempName.clear();
         return CouldNotOpen;
-    struct stat Info;
-    if (::stat(MTarget.c_str(), &Info) == 0) {
-        if (S_ISDIR(Info.st_mode))
-            return CouldNotOpen;
-        // Replacing a file its owner made read-only would defeat the protection.
-        if (::access(MTarget.c_str(), W_OK) != 0)
-            return OpenCode(errno);
     }
-    const std::string Prefix = MTarget.substr(0, Slash == std::string::npos ? 0 : Slash + 1) + "." + Base + ".";
-    for (int Attempt = 0; Attempt < 100; ++Attempt) {
-        const std::string Name = Prefix + RandomSuffix() + ".tmp";
-        const int Fd = ::open(Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (Fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            return OpenCode(errno);
-        }
-        ::close(Fd);
-        MTempName = Name;
-        try {
-            MFile = std::make_unique<FileUtils::TFile>(FileUtils::TFileName(Name), FileUtils::TFile::READWRITE,
-                                                       FileUtils::TFile::SHARE_NONE);
-        } catch (const FileUtils::EFileError&) {
-            ::unlink(Name.c_str());
-            MTempName.clear();
-            return CouldNotOpen;
-        }
-        return 0;
-    }
-    return CouldNotOpen;
+    return 0;
 }
 
 bool TBesideFile::Fail()

@@ -13,7 +13,15 @@ class TFile;
 class TDataBuffer;
 } // namespace FileUtils
 
+namespace platform {
+enum class TBesideError;
+} // namespace platform
+
 namespace JovstatExportImpl {
+
+// The export code of a failure to create an output file: 0 none, 34 could not open, 35 no write
+// access, 36 no folder.
+int BesideOpenCode(platform::TBesideError Error);
 
 class TBesideFile {
 public:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -54,6 +55,42 @@ void PutHost32(FileUtils::TDataBuffer& Buffer, std::int32_t Position, std::int32
 }
 
 } // namespace
+
+namespace {
+
+template <class T> void PutField(unsigned char* At, T Value)
+{
+    std::memcpy(At, &Value, sizeof Value);
+}
+
+} // namespace
+
+int StataFieldWidth(const TStataTypeCodes& Codes, unsigned char Type)
+{
+    if (Type == Codes.Byte)
+        return 1;
+    if (Type == Codes.Int)
+        return 2;
+    if (Type == Codes.Long || Type == Codes.Float)
+        return 4;
+    if (Type == Codes.Double)
+        return 8;
+    return Type >= Codes.FirstString && Type <= Codes.LastString ? Type - Codes.FirstString + 1 : 0;
+}
+
+void PutStataEmpty(const TStataTypeCodes& Codes, unsigned char Type, unsigned char* At)
+{
+    if (Type == Codes.Byte)
+        PutField<std::int8_t>(At, Codes.MissingByte);
+    else if (Type == Codes.Int)
+        PutField<std::int16_t>(At, Codes.MissingInt);
+    else if (Type == Codes.Long)
+        PutField<std::int32_t>(At, Codes.MissingLong);
+    else if (Type == Codes.Float)
+        PutField<float>(At, std::ldexp(1.0f, 127));
+    else if (Type == Codes.Double)
+        PutField<double>(At, std::ldexp(1.0, 1023));
+}
 
 bool IsHostLittleEndian()
 {

@@ -176,6 +176,21 @@ private:
     TStataFile MFile;
 };
 
+// The type codes of a release: the five numeric codes, the system-missing value of each integer
+// type, and the range of string codes (code FirstString holds one character).
+struct TStataTypeCodes {
+    unsigned char Byte, Int, Long, Float, Double;
+    std::int8_t MissingByte;
+    std::int16_t MissingInt;
+    std::int32_t MissingLong;
+    int FirstString, LastString;
+};
+
+// Bytes a field of the type code takes in a record (0: no field).
+int StataFieldWidth(const TStataTypeCodes& Codes, unsigned char Type);
+// Writes the empty (system-missing) value of a numeric type code; nothing for strings.
+void PutStataEmpty(const TStataTypeCodes& Codes, unsigned char Type, unsigned char* At);
+
 // Host byte order, and the numbers of a field in it.
 bool IsHostLittleEndian();
 void ByteSwap(void* Data, int Width, int Count);

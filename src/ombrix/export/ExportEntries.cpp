@@ -10,18 +10,18 @@ namespace Ombrix {
 TExportEntry GetExportEntry(int Position)
 {
     static const TExportEntry Entries[ExportFileTypeCount] = {
-        nullptr, // 1 sav: ExportSPSS
-        nullptr, // 2 por: ExportSPSSPortable
-        nullptr, // 3 sps: ExportSPSSSyntax
-        nullptr, // 4 sas: ExportSASSyntax
-        nullptr, // 5 dta8: ExportSTATA8
-        nullptr, // 6 dta7: ExportSTATA7
-        nullptr, // 7 sta: ExportStatistica
-        nullptr, // 8 jsf96: ExportJsf96
-        nullptr, // 9 dbf: ExportDBase
-        nullptr, // 10 dif: ExportDIF
-        nullptr, // 11 dat: ExportFixedFormatASCII
-        &DatasetIO::ExportDelimitedText, // 12 txt
+        &DatasetIO::ExportSPSS,             // 1 sav
+        &DatasetIO::ExportSPSSPortable,     // 2 por
+        &DatasetIO::ExportSPSSSyntax,       // 3 sps
+        &DatasetIO::ExportSASSyntax,        // 4 sas
+        &DatasetIO::ExportSTATA8,           // 5 dta8
+        &DatasetIO::ExportSTATA7,           // 6 dta7
+        &DatasetIO::ExportStatistica,       // 7 sta
+        &DatasetIO::ExportJsf96,            // 8 jsf96
+        &DatasetIO::ExportDBase,            // 9 dbf
+        &DatasetIO::ExportDIF,              // 10 dif
+        &DatasetIO::ExportFixedFormatASCII, // 11 dat
+        &DatasetIO::ExportDelimitedText,    // 12 txt
     };
     PALVORO_ASSERT(Position>=1 && Position<=ExportFileTypeCount);
     return Entries[Position - 1];

@@ -3,11 +3,10 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <random>
-#include <sys/stat.h>
+#include <cstdio>
 #include <unistd.h>
 
+#include "platform/BesideFile.h"
 #include "platform/SpssIO.h"
 
 namespace platform::spssioImpl {
@@ -42,60 +41,34 @@ void TByteSink::Padded(const std::string& Text, std::size_t Size, unsigned char 
 
 namespace {
 
-int OpenCode(int Error)
+int OpenCode(platform::TBesideError Error)
 {
     using namespace platform::spssio;
-    if (Error == ENOENT || Error == ENOTDIR)
+    switch (Error) {
+    case platform::TBesideError::None:
+        return SpssOk;
+    case platform::TBesideError::NoFolder:
         return SpssNoFolder;
-    if (Error == EACCES || Error == EPERM || Error == EROFS)
+    case platform::TBesideError::NoPermission:
         return SpssNoPermission;
+    case platform::TBesideError::OpenFailed:
+        break;
+    }
     return SpssOpenFailed;
-}
-
-std::string RandomSuffix()
-{
-    static const char Digits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device Seed;
-    std::mt19937 Random(Seed());
-    std::string Suffix;
-    for (int i = 0; i < 8; ++i)
-        Suffix += Digits[Random() % (sizeof Digits - 1)];
-    return Suffix;
 }
 
 } // namespace
 
 int TSpssFile::Create(const std::string& Target)
 {
-    using namespace platform::spssio;
-    const std::size_t Slash = Target.rfind('/');
-    const std::string Folder = Slash == std::string::npos ? "." : Target.substr(0, Slash + 1);
-    const std::string Base = Slash == std::string::npos ? Target : Target.substr(Slash + 1);
-    if (Base.empty() || Base == "." || Base == "..")
-        return SpssOpenFailed;
-    struct stat Info;
-    if (stat(Target.c_str(), &Info) == 0) {
-        if (S_ISDIR(Info.st_mode))
-            return SpssOpenFailed;
-        // Replacing a file its owner made read-only would defeat the protection.
-        if (access(Target.c_str(), W_OK) != 0)
-            return OpenCode(errno);
-    }
-    const std::string Prefix = (Slash == std::string::npos ? "" : Folder) + "." + Base + ".";
-    for (int Attempt = 0; Attempt < 100; ++Attempt) {
-        const std::string Name = Prefix + RandomSuffix() + ".tmp";
-        const int Fd = open(Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (Fd >= 0) {
-            MFd = Fd;
-            MTarget = Target;
-            MTempName = Name;
-            MBuffer.reserve(FlushSize + (1 << 16));
-            return SpssOk;
-        }
-        if (errno != EEXIST)
-            return OpenCode(errno);
-    }
-    return SpssOpenFailed;
+    platform::TBesideTemp Temp = platform::CreateBeside(Target);
+    if (Temp.Fd < 0)
+        return OpenCode(Temp.Error);
+    MFd = Temp.Fd;
+    MTarget = Target;
+    MTempName = std::move(Temp.Name);
+    MBuffer.reserve(FlushSize + (1 << 16));
+    return platform::spssio::SpssOk;
 }
 
 TSpssFile::~TSpssFile()
