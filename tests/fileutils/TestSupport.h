@@ -45,6 +45,20 @@ inline std::string ReadWholeFile(const std::string& Name)
 }
 
 // A string of n bytes that differ from their neighbours, so moved bytes are recognised.
+// Bytes as spaced hexadecimal pairs, so a failed comparison shows where two byte runs part.
+inline std::string Hex(const std::string& Bytes)
+{
+    static const char* digits = "0123456789ABCDEF";
+    std::string text;
+    for (unsigned char c : Bytes) {
+        if (!text.empty())
+            text += ' ';
+        text += digits[c >> 4];
+        text += digits[c & 15];
+    }
+    return text;
+}
+
 inline std::string Pattern(std::size_t n, unsigned Seed = 0)
 {
     std::string bytes(n, '\0');

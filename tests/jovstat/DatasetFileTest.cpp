@@ -24,21 +24,9 @@ using Testing::ReadWholeFile;
 using Testing::U16;
 using Testing::U32;
 using Testing::WriteWholeFile;
+using Testing::Hex;
 
 namespace {
-
-std::string Hex(const std::string& Bytes)
-{
-    static const char* digits = "0123456789ABCDEF";
-    std::string text;
-    for (unsigned char c : Bytes) {
-        if (!text.empty())
-            text += ' ';
-        text += digits[c >> 4];
-        text += digits[c & 15];
-    }
-    return text;
-}
 
 // A saved dataset of 3 cases and one numeric and one dynamic-string variable.
 std::string MakeDataset(const Testing::TScratchFolder& Folder, const std::string& Leaf)

@@ -15,6 +15,7 @@
 #include "platform/StaDev.h"
 #include "tests/fileutils/TestSupport.h"
 #include "tests/jovstatexport/NativeReading.h"
+#include "tests/jovstatexport/StatisticaSetting.h"
 
 using JovstatExport::EXPORT_STATISTICA;
 using Jovstat::TNewVarInfo;
@@ -51,16 +52,7 @@ protected:
         unsetenv("FAKE_STADEV_FAIL");
     }
 
-    void SetLibrary(const std::string& Path)
-    {
-        platform::Registry registry;
-        ASSERT_TRUE(registry.OpenKey(platform::stadev::SettingsKey, true));
-        if (Path.empty())
-            registry.DeleteValue(platform::stadev::LibrarySetting);
-        else
-            registry.WriteString(platform::stadev::LibrarySetting, Path);
-        platform::stadev::Unbind();
-    }
+    void SetLibrary(const std::string& Path) { Testing::SetStatisticaLibrary(Path); }
 
     std::int32_t Export(const std::string& Name = "data.sta")
     {

@@ -26,21 +26,9 @@ using JovstatExport::EXPORT_JOV;
 using Testing::TNativeSet;
 using Testing::TNativeVariable;
 using Testing::TScratchFolder;
+using Testing::Hex;
 
 namespace {
-
-std::string Hex(const std::string& Bytes)
-{
-    static const char* digits = "0123456789ABCDEF";
-    std::string text;
-    for (unsigned char c : Bytes) {
-        if (!text.empty())
-            text += ' ';
-        text += digits[c >> 4];
-        text += digits[c & 15];
-    }
-    return text;
-}
 
 // The bytes one helper writes into a fresh file.
 template <class F> std::string Written(F Write)

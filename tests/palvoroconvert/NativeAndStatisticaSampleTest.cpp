@@ -21,6 +21,7 @@
 #include "tests/fileutils/TestSupport.h"
 #include "tests/jovstatexport/NativeReading.h"
 #include "tests/jovstatexport/SampleDump.h"
+#include "tests/jovstatexport/StatisticaSetting.h"
 
 namespace {
 
@@ -145,16 +146,7 @@ protected:
         unsetenv("XDG_CONFIG_HOME");
         unsetenv("FAKE_STADEV_LOG");
     }
-    void SetLibrary(const std::string& Path)
-    {
-        platform::Registry registry;
-        ASSERT_TRUE(registry.OpenKey(platform::stadev::SettingsKey, true));
-        if (Path.empty())
-            registry.DeleteValue(platform::stadev::LibrarySetting);
-        else
-            registry.WriteString(platform::stadev::LibrarySetting, Path);
-        platform::stadev::Unbind();
-    }
+    void SetLibrary(const std::string& Path) { Testing::SetStatisticaLibrary(Path); }
     bool Export()
     {
         Palvoro::TStudy study(FileUtils::TFileName(PALVORO_DEMO_STUDY), true);
