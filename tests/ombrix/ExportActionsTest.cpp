@@ -328,8 +328,9 @@ TEST_F(ExportActionsTest, ATypeWithoutItsEntryPointSaysSo)
         MForm->ExportDatasetActionExecute();
         ASSERT_EQ(Recorder.Log.size(), 2u);
         // followup's locations are consistent only once the sample says so.
-        if (!Ombrix::GetExportFileType(position).FixedColumns)
+        if (!Ombrix::GetExportFileType(position).FixedColumns) {
             EXPECT_EQ(Recorder.Log[1], NotAvailable(position));
+        }
         EXPECT_EQ(Remembered("Last FileType Export"), Ombrix::GetExportFileType(position).TypeKey);
     }
 }

@@ -144,8 +144,9 @@ TEST_F(ExportDatasetsTest, TheOKRuleAndTheColours)
         EXPECT_FALSE(IsRed(form.ExportFolderEdit()));
         form.FolderEditTimerTimer();
         EXPECT_EQ(IsRed(form.ExportFolderEdit()), c.Folder != good);
-        if (c.SubFolder)
+        if (c.SubFolder) {
             EXPECT_EQ(IsRed(form.SubFolderNameEdit()), !Ombrix::IsValidSubFolderName(c.SubName));
+        }
     }
     // One check enables OK again.
     form.ExportFolderEdit()->setText(QString::fromStdString(good));

@@ -166,8 +166,9 @@ TEST(DatasetIOTest, FailuresAreMessagesAndLeaveNoTemporaryFile)
         ASSERT_EQ(f.Boxes.Shown.size(), 1u);
         EXPECT_EQ(f.Boxes.Shown[0].rfind(c.Message, 0), 0u) << f.Boxes.Shown[0];
         EXPECT_TRUE(FolderContent(f.Temp / "").empty());
-        if (!c.Stub)
+        if (!c.Stub) {
             EXPECT_TRUE(FolderContent(f.Out / "").empty());
+        }
     }
 }
 

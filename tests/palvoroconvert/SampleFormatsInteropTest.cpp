@@ -219,8 +219,9 @@ TEST_P(SampleFormatsInteropTest, DbfreadReadsTheTable)
                 ADD_FAILURE() << "case " << c << " variable " << i << ": read " << read << ", expected " << expected;
         }
     }
-    if (differences == 0)
+    if (differences == 0) {
         EXPECT_EQ(c, sample.Cases());
+    }
 }
 
 TEST_P(SampleFormatsInteropTest, ADifReaderReadsTheFile)
