@@ -67,7 +67,14 @@ std::string FixedDecimalsText(double Value, int Decimals, const std::string& Poi
     // The decimals that 15 significant digits carry at this magnitude.
     auto scientific = std::to_chars(buffer, buffer + sizeof buffer, Value, std::chars_format::scientific, 14);
     const char* e = std::find(buffer, scientific.ptr, 'e');
-    const int exponent = e != scientific.ptr ? std::atoi(e + 1) : 0;
+    // The buffer is not terminated: read the exponent within the written characters only.
+    int exponent = 0;
+    if (e != scientific.ptr) {
+        const char* digits = e + 1;
+        if (digits != scientific.ptr && *digits == '+')
+            ++digits;
+        std::from_chars(digits, scientific.ptr, exponent);
+    }
     const int carried = std::max(0, 14 - exponent);
     const int written = std::min(Decimals, carried);
     auto fixed = std::to_chars(buffer, buffer + sizeof buffer, Value, std::chars_format::fixed, written);
