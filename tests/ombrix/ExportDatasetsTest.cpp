@@ -428,3 +428,49 @@ TEST_F(ExportDatasetsTest, EnterDoesNotExportAndEscapeCancelsKeepingTheSettings)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ExportDatasetsTest, ASubFolderThatCannotBeMadeIsAMessage)
+{
+    // Nobody, root included, makes folders in /proc.
+    auto study = Open(Fixture({"one"}));
+    TExportDatasetsForm form(*study, true);
+    form.ExportFolderEdit()->setText("/proc");
+    form.NewSubFolderCB()->setChecked(true);
+    form.NewSubFolderCBClick();
+    form.SubFolderNameEdit()->setText("palvoro-new");
+    ASSERT_TRUE(form.OKBtn()->isEnabled());
+    form.OKBtnClick();
+    ASSERT_EQ(Recorder.Log.size(), 1u);
+    const std::string expected = Box("FOLDER_CREATE_FAILED", "/proc/palvoro-new/");
+    EXPECT_EQ(Recorder.Log[0].substr(0, expected.size()), expected) << Recorder.Log[0];
+    EXPECT_NE(form.result(), QDialog::Accepted);
+}
+
+TEST_F(ExportDatasetsTest, TheLocationCheckComesBeforeAnOldFileIsRemoved)
+{
+    // Without the refusal of the whole study, persons' missing widths stop the run at the
+    // dataset itself, after the question and before its older command file goes.
+    auto study = Open(Sample);
+    std::ofstream(Out / "persons.sps") << "old";
+    Recorder.Replies = {true};
+    TExportDatasetsForm form(*study, false);
+    form.ExportFolderEdit()->setText(QString::fromStdString(Out / ""));
+    form.ExportFormatCB()->setCurrentIndex(2);
+    form.OKBtnClick();
+    ASSERT_EQ(Recorder.Log.size(), 2u);
+    EXPECT_EQ(Recorder.Log[0].substr(0, 1), "?");
+    Translation::LangDB::TLanguageDB& db = Translation::GetCommonLangDB();
+    EXPECT_EQ(Recorder.Log[1], "!" + db.GetMessageTitle("UNDEFINED_VAR_WIDTH") + "|" +
+                                   ReplaceFirst(ReplaceFirst(db.GetMessageText("UNDEFINED_VAR_WIDTH"), "%s1", "1"),
+                                                "%s2", "persons"));
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    EXPECT_EQ(Listing(Out / ""), std::vector<std::string>{"persons.sps"});
+    std::ifstream in(Out / "persons.sps");
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "old");
+}
+
+} // namespace
