@@ -334,7 +334,7 @@ TEST(DatasetIOTest, EveryWriterRefusesAReadOnlyTarget)
     unsetenv("FAKE_STADEV_FAIL");
     unsetenv("FAKE_STADEV_LOG");
     Testing::SetStatisticaLibrary(FAKE_STADEV_PATH);
-    cases.push_back({"sta", &DatasetIO::ExportStatistica, {"sta"}});
+    cases.push_back({"sta", &DatasetIO::ExportStatistica, {"sta", "missRecode"}});
 #endif
     TStudyFixture study("dataset 1 cases 3\nvar 1 numeric N\n field 145 i32 1\n field 149 i32 5\n"
                         " values 1 2.5 .\nend\n");
