@@ -8,6 +8,7 @@
 #include "core/Date.h"
 #include "core/Unicode.h"
 #include "jovstatexport/SpssReservedWords.h"
+#include "jovstatexport/impl/SpssStringMissing.h"
 
 namespace JovstatExport {
 
@@ -171,18 +172,12 @@ void EXPORT_SPSSPORT::WriteMissingValues(const VarDesc& Variable)
 {
     const JovstatExts::VarMissInfo& missing = Variable.MMissing;
     if (IsString(Variable)) {
-        const std::size_t width = std::min(PortStringWidth(Variable), MaxMissingString);
-        int written = 0;
-        for (std::size_t k = 0; k < missing.StringCount() && written < 3; ++k) {
-            // Missing texts of fixed strings are stored in ANSI, like the values they match.
-            std::string value = missing.GetStringMissing(static_cast<unsigned>(k)).Value;
-            // Blanks at the end are padding; a longer value cannot be held.
-            value.erase(value.find_last_not_of(' ') + 1);
-            if (value.size() > width)
-                continue;
+        // Missing texts of fixed strings are stored in ANSI, like the values they match.
+        const std::size_t width = PortStringWidth(Variable);
+        for (const std::string& value :
+             JovstatExportImpl::SpssStringMissingValues(missing, static_cast<std::int32_t>(width))) {
             MWriter.PutChar('8');
-            MWriter.PutString(Padded(value, width));
-            ++written;
+            MWriter.PutString(Padded(value, std::min(width, MaxMissingString)));
         }
         return;
     }

@@ -9,6 +9,7 @@
 #include "jovstatexport/OutputFile.h"
 #include "jovstatexport/SpssReservedWords.h"
 #include "jovstatexport/VarDesc.h"
+#include "jovstatexport/impl/SpssStringMissing.h"
 
 namespace JovstatExport {
 
@@ -163,24 +164,11 @@ std::string NumericMissingList(const JovstatExts::VarMissInfo& Missing)
     return list;
 }
 
-// SPSS takes at most three string missing values, none longer than 8 bytes or than the variable;
-// it refuses a longer one with an error, cut or not. Blanks at the end are padding, so they go;
-// a value still too long is left out, as the portable file leaves it out, since cut short it
-// would name another value.
 std::string StringMissingList(const TCommandFileVariable& Variable)
 {
-    const JovstatExts::VarMissInfo& Missing = *Variable.Missing;
-    const std::size_t longest = std::min<std::size_t>(8, static_cast<std::size_t>(std::max(Variable.Width, 1)));
     std::string list;
-    int written = 0;
-    for (std::size_t i = 0; i < Missing.StringCount() && written < 3; ++i) {
-        std::string value = Missing.GetStringMissing(static_cast<unsigned>(i)).Value;
-        value.erase(value.find_last_not_of(' ') + 1);
-        if (value.size() > longest)
-            continue;
+    for (const std::string& value : JovstatExportImpl::SpssStringMissingValues(*Variable.Missing, Variable.Width))
         list += (list.empty() ? "'" : ", '") + QuotedCommandText(value) + "'";
-        ++written;
-    }
     return list;
 }
 
