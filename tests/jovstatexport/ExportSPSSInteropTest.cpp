@@ -241,4 +241,66 @@ TEST(ExportSPSSInteropEmpty, ADatasetWithoutCasesIsAValidFile)
     EXPECT_NE(Readstat.Output.find("Rows: 0"), std::string::npos) << Readstat.Output;
 }
 
+// A string missing value longer than 8 bytes or than its variable cut short would mark another
+// value as missing: the file leaves it out and keeps the others, blanks at the end dropped. Both
+// readers take the file, pspp shows exactly the kept values, and every value reads back whole.
+TEST(ExportSPSSInteropStringMissing, TheReadersSeeOnlyTheValuesTheFileKeeps)
+{
+    Testing::TScratchFolder Folder;
+    // Exported as built: the dataset's file keeps only 8 bytes of a missing value.
+    const std::string File = Folder / "missing.sav";
+    {
+        TDataset Dataset(FileUtils::TFileName(Folder / "missing.Jovstat"), 1);
+        Dataset.AddCases(3, true);
+        Dataset.AddVariables({Fixed("answer", 12), Fixed("code", 4), Fixed("eight", 8)}, true);
+        Jovstat::TFixedStringVariable& Answer = Dataset.GetFixedStringVariable("answer");
+        // One value at most on a string wider than 8: pspp and readstat read two or more of them
+        // from the long-string record apart.
+        SetStringMissing(Answer, 0, "DONTKNOWXX");
+        SetStringMissing(Answer, 1, "REFUSED     ");
+        Jovstat::TFixedStringVariable& Code = Dataset.GetFixedStringVariable("code");
+        SetStringMissing(Code, 0, "ABCDE");
+        SetStringMissing(Code, 1, "AB");
+        Jovstat::TFixedStringVariable& Eight = Dataset.GetFixedStringVariable("eight");
+        SetStringMissing(Eight, 0, "a");
+        SetStringMissing(Eight, 1, "NINEBYTES");
+        SetStringMissing(Eight, 2, "b");
+        const char* Answers[] = {"DONTKNOWXX", "NA", "yes"};
+        const char* Codes[] = {"ABCD", "AB", "x"};
+        const char* Eights[] = {"a", "NINEBYTE", "e"};
+        for (int c = 0; c < 3; ++c) {
+            Answer.SetValue(c, Answers[c]);
+            Code.SetValue(c, Codes[c]);
+            Eight.SetValue(c, Eights[c]);
+        }
+        JovstatExport::EXPORT_SPSS Exporter(File, &Dataset, 0, "", "");
+        ASSERT_EQ(Exporter.Export(), 0);
+    }
+    const std::string Syntax = Folder / "show.sps";
+    const std::string Output = Folder / "show.csv";
+    std::ofstream(Syntax) << "GET FILE=" << Quoted(File) << ".\nDISPLAY DICTIONARY.\n";
+    const Testing::TRun Pspp = Testing::RunTool("pspp -o " + Quoted(Output) + " " + Quoted(Syntax));
+    ASSERT_EQ(Pspp.ExitCode, 0) << Pspp.Output;
+    EXPECT_EQ(Pspp.Output.find("warning:"), std::string::npos) << Pspp.Output;
+    const std::string Dictionary = Testing::ReadWholeFile(Output);
+    const std::vector<std::string> Shown = Lines(Dictionary);
+    for (const char* Line : {"answer,1,Nominal,Input,12,Left,A12,A12,\"\"\"REFUSED \"\"\"",
+                             "code,2,Nominal,Input,4,Left,A4,A4,\"\"\"AB  \"\"\"",
+                             "eight,3,Nominal,Input,8,Left,A8,A8,\"\"\"a       \"\"; \"\"b       \"\"\""})
+        EXPECT_NE(std::find(Shown.begin(), Shown.end(), Line), Shown.end()) << Line << "\n" << Dictionary;
+
+    const std::string Csv = Folder / "missing.csv";
+    const Testing::TRun Convert = Testing::RunTool("pspp-convert " + Quoted(File) + " " + Quoted(Csv));
+    ASSERT_EQ(Convert.ExitCode, 0) << Convert.Output;
+    EXPECT_EQ(Convert.Output.find("warning:"), std::string::npos) << Convert.Output;
+    EXPECT_EQ(Lines(Testing::ReadWholeFile(Csv)),
+              (std::vector<std::string>{"answer,code,eight", "DONTKNOWXX,ABCD,a", "NA,AB,NINEBYTE", "yes,x,e"}));
+    const Testing::TRun Readstat = Testing::RunTool("(readstat " + Quoted(File) + " - 2>/dev/null)");
+    ASSERT_EQ(Readstat.ExitCode, 0) << Readstat.Output;
+    EXPECT_EQ(Lines(Readstat.Output),
+              (std::vector<std::string>{"\"answer\",\"code\",\"eight\"", "\"DONTKNOWXX\",\"ABCD\",\"a\"",
+                                        "\"NA\",\"AB\",\"NINEBYTE\"", "\"yes\",\"x\",\"e\""}))
+        << Readstat.Output;
+}
+
 } // namespace

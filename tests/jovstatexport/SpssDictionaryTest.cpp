@@ -7,6 +7,7 @@
 #include "computing/VarMissInfo.h"
 #include "jovstat/Categories.h"
 #include "jovstatexport/impl/SpssDictionary.h"
+#include "jovstatexport/impl/SpssStringMissing.h"
 #include "platform/SpssIO.h"
 #include "tests/platform/TempFolder.h"
 
@@ -158,6 +159,42 @@ TEST_F(SpssDictionaryFile, UnusableCategoriesAreSkipped)
     Short.Missing = &Missing;
     Short.MeasureLevel = 3;
     EXPECT_EQ(DefineSpssVariable(MHandle, Short), 0);
+    EXPECT_EQ(spssCommitHeader(MHandle), SpssOk);
+}
+
+// The file holds at most three string missing values of at most 8 bytes and none longer than the
+// variable. Cut short, a longer one would mark another value as missing: it is left out instead,
+// once the blanks that pad it are gone. Every kept list is one the file takes.
+TEST_F(SpssDictionaryFile, StringMissingValuesTheFileHolds)
+{
+    struct TCase {
+        std::int32_t ValueType, Width;
+        std::vector<std::string> Texts, Kept;
+    };
+    const std::vector<TCase> Cases = {
+        {2, 12, {"DONTKNOW", "REFUSED"}, {"DONTKNOW", "REFUSED"}},
+        {2, 12, {"DONTKNOWXX", "NA"}, {"NA"}},
+        {2, 12, {"DONTKNOW    ", "NA  "}, {"DONTKNOW", "NA"}},
+        {2, 4, {"ABCDE", "ABCD", "AB  "}, {"ABCD", "AB"}},
+        {2, 4, {"", "    "}, {"", ""}},
+        {2, 8, {"a", "b", "c", "d"}, {"a", "b", "c"}},
+        {2, 8, {"TOOLONG9", "x", "NINEBYTES", "y", "z"}, {"TOOLONG9", "x", "y"}},
+        {3, 255, {"ABCDEFGHI"}, {}},
+        // Raw ANSI bytes: "\xe5" is one byte.
+        {2, 8, {"ukjent \xe5", "ukjent \xe5\xe5"}, {"ukjent \xe5"}},
+        {2, 0, {"A", "AB"}, {"A"}},
+    };
+    int Number = 0;
+    for (const TCase& Case : Cases) {
+        VarMissInfo Missing;
+        for (const std::string& Text : Case.Texts)
+            Missing.AddStringMissing(Text);
+        EXPECT_EQ(SpssStringMissingValues(Missing, Case.Width), Case.Kept) << Case.Texts.front();
+        TSpssVariable Text = Variable(Case.ValueType, Case.Width);
+        Text.Name = "s" + std::to_string(++Number);
+        Text.Missing = &Missing;
+        EXPECT_EQ(DefineSpssVariable(MHandle, Text), 0) << Case.Texts.front();
+    }
     EXPECT_EQ(spssCommitHeader(MHandle), SpssOk);
 }
 

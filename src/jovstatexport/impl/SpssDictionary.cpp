@@ -1,10 +1,12 @@
 #include "jovstatexport/impl/SpssDictionary.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "computing/VarMissInfo.h"
 #include "core/Unicode.h"
 #include "jovstat/Categories.h"
+#include "jovstatexport/impl/SpssStringMissing.h"
 #include "platform/SpssIO.h"
 
 namespace JovstatExportImpl {
@@ -142,15 +144,13 @@ int DefineMissing(int Handle, const TSpssVariable& Variable)
         return spssSetVarNMissingValues(Handle, Name, Values.Format, Values.Values[0], Values.Values[1],
                                         Values.Values[2]);
     }
-    // The file holds at most three string missing values of at most 8 bytes, and none longer
-    // than the variable.
+    // A value the file cannot hold is left out: cut short it would mark another value as missing.
     std::string Texts[3];
     int Count = 0;
     if (Variable.Missing) {
-        const std::size_t Cut = std::min<std::size_t>(8, static_cast<std::size_t>(SpssStringLength(Variable)));
-        Count = static_cast<int>(std::min<std::size_t>(Variable.Missing->StringCount(), 3));
-        for (int i = 0; i < Count; ++i)
-            Texts[i] = Variable.Missing->GetStringMissing(static_cast<unsigned>(i)).Value.substr(0, Cut);
+        const std::vector<std::string> Kept = SpssStringMissingValues(*Variable.Missing, SpssStringLength(Variable));
+        Count = static_cast<int>(Kept.size());
+        std::copy(Kept.begin(), Kept.end(), Texts);
     }
     return spssSetVarCMissingValues(Handle, Name, Count, Texts[0].c_str(), Texts[1].c_str(), Texts[2].c_str());
 }
