@@ -22,17 +22,20 @@ TEST(VariableTest, TheNameRule)
 {
     for (const char* name : {"Q1", "q.1", "A_B", "X$1.5", "a#@", "abcdefghijklmnopqrstuvwxyzABCDEF"})
         EXPECT_NO_THROW(PalvoroImpl::CheckVarName(name)) << name;
-    const char* const first = "The first character in the name must be one of the following: [a-z,A-Z].";
-    const char* const rest = "Characters in the name must be one of the following: [a-z,A-Z,0-9,.,_,#,@,$].";
-    const std::pair<const char*, const char*> refused[] = {
+    const std::string first = "The first character in the name must be one of the following: [a-z,A-Z].";
+    const std::string rest = "Characters in the name must be one of the following: [a-z,A-Z,0-9,.,_,#,@,$].";
+    // Each refusal names the variable; an empty name has nothing to name.
+    const std::pair<const char*, std::string> refused[] = {
         {"", "Name must at least contain one character."},
-        {"abcdefghijklmnopqrstuvwxyzABCDEFG", "Length of name exceeds the 32 characters limit."},
-        {"1abc", first},
-        {"_abc", first},
-        {"\xC3\xA4", first},
-        {"a b", rest},
-        {"a-b", rest},
-        {"ab\xC3\xBC", rest},
+        {"abcdefghijklmnopqrstuvwxyzABCDEFG",
+         "The variable name 'abcdefghijklmnopqrstuvwxyzABCDEFG' is not valid. Length of name exceeds the 32 "
+         "characters limit."},
+        {"1abc", "The variable name '1abc' is not valid. " + first},
+        {"_abc", "The variable name '_abc' is not valid. " + first},
+        {"\xC3\xA4", "The variable name '\xC3\xA4' is not valid. " + first},
+        {"a b", "The variable name 'a b' is not valid. " + rest},
+        {"a-b", "The variable name 'a-b' is not valid. " + rest},
+        {"H\xC3\x98YDE", "The variable name 'H\xC3\x98YDE' is not valid. " + rest},
     };
     for (const auto& [name, message] : refused)
         EXPECT_EQ(Testing::MessageOf<Palvoro::EInvalidFile>([&] { PalvoroImpl::CheckVarName(name); }), message)
@@ -46,7 +49,8 @@ TEST(VariableTest, NamesAsTheRecordHoldsThem)
                                   "var 3 numeric a-b\n"));
     EXPECT_EQ(file.Dataset().GetVarAtIndex(0).GetName(), "abcdefghijklmnopqrstuvwxyzABCDEF");
     EXPECT_EQ(file.LoadError(1), "Name must at least contain one character.");
-    EXPECT_EQ(file.LoadError(2), "Characters in the name must be one of the following: [a-z,A-Z,0-9,.,_,#,@,$].");
+    EXPECT_EQ(file.LoadError(2), "The variable name 'a-b' is not valid. Characters in the name must be one of the "
+                                 "following: [a-z,A-Z,0-9,.,_,#,@,$].");
 }
 
 TEST(VariableTest, VariablesAreCreatedByKindOnceAndFoundByIdentifier)

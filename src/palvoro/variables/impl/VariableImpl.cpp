@@ -99,15 +99,17 @@ void CheckVarName(const std::string& Name)
     const std::u16string name = Unicode::UTF8ToWide(Name);
     if (name.empty())
         InvalidFile("Name must at least contain one character.");
+    // The refusal reaches the user through whatever loads the variable (an export, the tree),
+    // so it names the variable.
+    const std::string refused = "The variable name '" + Name + "' is not valid. ";
     if (name.size() > static_cast<std::size_t>(NameLength))
-        InvalidFile("Length of name exceeds the 32 characters limit.");
+        InvalidFile(refused + "Length of name exceeds the 32 characters limit.");
     const TNameSets& sets = NameSets();
     if (!TNameSets::In(sets.First, name[0]))
-        InvalidFile("The first character in the name must be one of the following: [a-z,A-Z].");
+        InvalidFile(refused + "The first character in the name must be one of the following: [a-z,A-Z].");
     for (std::size_t i = 1; i < name.size(); ++i)
         if (!TNameSets::In(sets.Remaining, name[i]))
-            InvalidFile(
-                "Characters in the name must be one of the following: [a-z,A-Z,0-9,.,_,#,@,$].");
+            InvalidFile(refused + "Characters in the name must be one of the following: [a-z,A-Z,0-9,.,_,#,@,$].");
 }
 
 // ---------------------------------------------------------------------------------------------

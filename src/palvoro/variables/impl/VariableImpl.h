@@ -31,8 +31,8 @@ namespace PalvoroImpl {
 
 class TDatasetImpl;
 
-// Refuses a name that breaks the naming rule with Palvoro::EInvalidFile and the rule's message:
-// 1 to 32 characters, a letter a-z or A-Z first, then letters, digits and . _ # @ $.
+// Refuses a name that breaks the naming rule with Palvoro::EInvalidFile and the rule's message,
+// after "The variable name '<name>' is not valid. " for a name that is not empty: 1 to 32 characters, a letter a-z or A-Z first, then letters, digits and . _ # @ $.
 void CheckVarName(const std::string& Name);
 
 class TVariableImpl : public TCopyProtected, public TExtendedVarInfoOwner, public TVariableDocumentationOwner {
