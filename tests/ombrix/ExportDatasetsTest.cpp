@@ -474,3 +474,27 @@ TEST_F(ExportDatasetsTest, TheLocationCheckComesBeforeAnOldFileIsRemoved)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ExportDatasetsTest, AGreyFormatIsGreyInTheClosedBoxTooYetSelectable)
+{
+    auto study = Open(Sample);
+    TExportDatasetsForm form(*study, true);
+    const QColor grey = QApplication::palette().color(QPalette::Disabled, QPalette::Text);
+    for (const int index : {2, 3, 10, 0, 11}) {
+        SCOPED_TRACE(index);
+        form.ExportFormatCB()->setCurrentIndex(index);
+        EXPECT_EQ(form.ExportFormatCB()->currentIndex(), index);
+        const bool fixed = index == 2 || index == 3 || index == 10;
+        EXPECT_EQ(form.ExportFormatCB()->palette().color(QPalette::ButtonText) == grey, fixed);
+    }
+    // A consistent study greys nothing.
+    auto consistent = Open(Fixture({"one"}));
+    TExportDatasetsForm other(*consistent, true);
+    other.ExportFormatCB()->setCurrentIndex(2);
+    EXPECT_NE(other.ExportFormatCB()->palette().color(QPalette::ButtonText), grey);
+    EXPECT_FALSE(other.ExportFormatCB()->itemData(2, Qt::ForegroundRole).isValid());
+}
+
+} // namespace
