@@ -4,15 +4,15 @@
 // cases and variables study-dump counts, and the next run proposes the type and folder the run
 // before remembered. The typed name is always result.txt: the type's extension replaces it.
 #include <QAction>
-#include <QApplication>
+#include <QMenu>
 #include <QTreeWidget>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -247,6 +247,27 @@ const std::vector<TPositionRow>& Rows()
     return rows;
 }
 
+// TMPDIR names Folder while it lives; the readers, after it, use their own.
+class TTemporaryFolder {
+public:
+    explicit TTemporaryFolder(const std::string& Folder)
+    {
+        if (const char* saved = std::getenv("TMPDIR"))
+            MSaved = saved;
+        setenv("TMPDIR", Folder.c_str(), 1);
+    }
+    ~TTemporaryFolder()
+    {
+        if (MSaved)
+            setenv("TMPDIR", MSaved->c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+    }
+
+private:
+    std::optional<std::string> MSaved;
+};
+
 class ExportInteropTest : public ::testing::TestWithParam<TSampleDataset> {
 protected:
     void SetUp() override
@@ -271,18 +292,18 @@ protected:
     // after any run is checked here. The readers run outside it.
     void Run(const std::string& FileName, int Position)
     {
-        const char* saved = std::getenv("TMPDIR");
-        const std::string previous = saved != nullptr ? saved : "";
-        setenv("TMPDIR", (Temp / "").c_str(), 1);
+        TTemporaryFolder temporary(Temp / "");
         Recorder.Log.clear();
         Recorder.Saves.push_back({FileName, Position});
-        MForm->UpdateExportActions();
-        ASSERT_TRUE(MForm->ExportDatasetAction()->isEnabled());
-        MForm->ExportDatasetAction()->trigger();
-        if (saved != nullptr)
-            setenv("TMPDIR", previous.c_str(), 1);
-        else
-            unsetenv("TMPDIR");
+        // As the user does: the File menu opens (and tests its items), then its item is chosen.
+        QMenu* file = MForm->findChild<QMenu*>("FileMItem");
+        ASSERT_NE(file, nullptr);
+        emit file->aboutToShow();
+        const QList<QAction*> items = file->actions();
+        const auto item = std::find(items.begin(), items.end(), MForm->ExportDatasetAction());
+        ASSERT_NE(item, items.end());
+        ASSERT_TRUE((*item)->isEnabled());
+        (*item)->trigger();
         Testing::ExpectIdle();
         EXPECT_TRUE(std::filesystem::is_empty(Temp / "")) << "the temporary folder is not empty";
         EXPECT_TRUE(Recorder.Saves.empty()) << "the dialog was not shown";
