@@ -52,6 +52,8 @@ struct TSampleDataset {
     bool LocationsPending;
 };
 
+void PrintTo(const TSampleDataset& Dataset, std::ostream* Out) { *Out << Dataset.Name; }
+
 // What a dataset at one position must give.
 struct TCounts {
     std::size_t Cases = 0, Variables = 0;
@@ -268,7 +270,7 @@ private:
     std::optional<std::string> MSaved;
 };
 
-class ExportInteropTest : public ::testing::TestWithParam<TSampleDataset> {
+class DatasetExportInterop : public ::testing::TestWithParam<TSampleDataset> {
 protected:
     void SetUp() override
     {
@@ -316,7 +318,7 @@ protected:
     std::unique_ptr<Ombrix::TMainForm> MForm = std::make_unique<Ombrix::TMainForm>();
 };
 
-TEST_P(ExportInteropTest, EveryPositionWritesWhatItsReaderTakes)
+TEST_P(DatasetExportInterop, EveryPositionWritesWhatItsReaderTakes)
 {
     const TSampleDataset& dataset = GetParam();
     const TCounts counts = DumpedCounts(dataset.ID);
@@ -387,7 +389,7 @@ TEST_P(ExportInteropTest, EveryPositionWritesWhatItsReaderTakes)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(TheSample, ExportInteropTest,
+INSTANTIATE_TEST_SUITE_P(TheSample, DatasetExportInterop,
                          ::testing::Values(TSampleDataset{"persons", 1, false, false},
                                            TSampleDataset{"followup", 2, true, true}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
