@@ -380,7 +380,8 @@ TEST_P(DatasetExportInterop, EveryPositionWritesWhatItsReaderTakes)
     }
 
     // The SAS program's and the SPSS command file's data are the fixed-format file.
-    if (written.count(11)) {
+    if (dataset.HasLocations && !dataset.LocationsPending) {
+        ASSERT_TRUE(written.count(11));
         const std::string fixed = Testing::ReadWholeFile(written[11] + "result.dat");
         for (int position : {3, 4}) {
             ASSERT_TRUE(written.count(position)) << position;
