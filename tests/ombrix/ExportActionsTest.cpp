@@ -357,3 +357,33 @@ TEST_F(ExportActionsTest, DelimitedTextIsWrittenWithoutAMessageAndTheTemporaryFi
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ExportActionsTest, YesReplacesTheExistingFileEvenAReadOnlyOne)
+{
+    Select(ItemAt("followup"));
+    std::ofstream(Folder / "result.dta") << "old";
+    std::filesystem::permissions(Folder / "result.dta", std::filesystem::perms::owner_read);
+    Recorder.Saves.push_back({Folder / "result.txt", 6});
+    Recorder.Replies.push_back(true);
+    MForm->ExportDatasetActionExecute();
+    ASSERT_EQ(Recorder.Log.size(), 2u) << Recorder.Log.back();
+    EXPECT_EQ(Recorder.Log[1], OverwriteQuestion(Folder / "result.dta"));
+    // Release 110: STATA 7.
+    EXPECT_EQ(ReadText(Folder / "result.dta").substr(0, 1), std::string(1, '\x6e'));
+    EXPECT_EQ(Remembered("Last FileType Export"), "dta7");
+
+    // STATA 8 writes its missing-value report beside the data: that file alone is asked about.
+    std::filesystem::remove(Folder / "result.dta");
+    std::ofstream(Folder / "result.missRecode") << "old report";
+    Recorder.Log.clear();
+    Recorder.Saves.push_back({Folder / "result", 5});
+    MForm->ExportDatasetActionExecute();
+    ASSERT_EQ(Recorder.Log.size(), 3u) << Recorder.Log.back();
+    EXPECT_EQ(Recorder.Log[1], OverwriteQuestion(Folder / "result.missRecode"));
+    EXPECT_EQ(ReadText(Folder / "result.missRecode"), "old report");
+    EXPECT_FALSE(std::filesystem::exists(Folder / "result.dta"));
+}
+
+} // namespace

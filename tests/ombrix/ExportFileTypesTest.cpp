@@ -85,6 +85,9 @@ TEST(ExportFileTypesTest, EveryFileATypeWritesIsItsTarget)
     };
     EXPECT_EQ(names(3), "/out/survey.sps /out/survey.dat ");
     EXPECT_EQ(names(4), "/out/survey.sas /out/survey.dat ");
+    EXPECT_EQ(names(5), "/out/survey.dta /out/survey.missRecode ");
+    EXPECT_EQ(names(6), "/out/survey.dta ");
+    EXPECT_EQ(names(7), "/out/survey.sta /out/survey.missRecode ");
     EXPECT_EQ(names(8), "/out/survey.jsf /out/survey.ind /out/survey.dkm ");
     EXPECT_EQ(names(11), "/out/survey.dat ");
 }
