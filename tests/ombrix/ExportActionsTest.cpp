@@ -327,10 +327,8 @@ TEST_F(ExportActionsTest, ATypeWithoutItsEntryPointSaysSo)
         Recorder.Saves.push_back({Folder / "followup", position});
         MForm->ExportDatasetActionExecute();
         ASSERT_EQ(Recorder.Log.size(), 2u);
-        // followup's locations are consistent only once the sample says so.
-        if (!Ombrix::GetExportFileType(position).FixedColumns) {
-            EXPECT_EQ(Recorder.Log[1], NotAvailable(position));
-        }
+        // followup's locations pass the check, so the fixed-column types get this far too.
+        EXPECT_EQ(Recorder.Log[1], NotAvailable(position));
         EXPECT_EQ(Remembered("Last FileType Export"), Ombrix::GetExportFileType(position).TypeKey);
     }
 }
