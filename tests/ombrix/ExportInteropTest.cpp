@@ -48,8 +48,6 @@ struct TSampleDataset {
     int ID;
     // Every variable has a start column and a width, so the fixed-column types write.
     bool HasLocations;
-    // The follow-up dataset's locations become consistent with the sample's next revision.
-    bool LocationsPending;
 };
 
 void PrintTo(const TSampleDataset& Dataset, std::ostream* Out) { *Out << Dataset.Name; }
@@ -359,12 +357,6 @@ TEST_P(DatasetExportInterop, EveryPositionWritesWhatItsReaderTakes)
             EXPECT_TRUE(Listing(folder).empty());
             continue;
         }
-        if (type.FixedColumns && dataset.LocationsPending) {
-            // Refused by the column check until the sample's next revision.
-            EXPECT_EQ(Recorder.Log.size(), 2u);
-            EXPECT_TRUE(Listing(folder).empty());
-            continue;
-        }
         if (!row.Read) {
             EXPECT_EQ(Recorder.Log, (std::vector<std::string>{Recorder.Log[0], noLibrary}));
             EXPECT_TRUE(Listing(folder).empty());
@@ -380,7 +372,7 @@ TEST_P(DatasetExportInterop, EveryPositionWritesWhatItsReaderTakes)
     }
 
     // The SAS program's and the SPSS command file's data are the fixed-format file.
-    if (dataset.HasLocations && !dataset.LocationsPending) {
+    if (dataset.HasLocations) {
         ASSERT_TRUE(written.count(11));
         const std::string fixed = Testing::ReadWholeFile(written[11] + "result.dat");
         for (int position : {3, 4}) {
@@ -391,8 +383,8 @@ TEST_P(DatasetExportInterop, EveryPositionWritesWhatItsReaderTakes)
 }
 
 INSTANTIATE_TEST_SUITE_P(TheSample, DatasetExportInterop,
-                         ::testing::Values(TSampleDataset{"persons", 1, false, false},
-                                           TSampleDataset{"followup", 2, true, true}),
+                         ::testing::Values(TSampleDataset{"persons", 1, false},
+                                           TSampleDataset{"followup", 2, true}),
                          [](const auto& Info) { return std::string(Info.param.Name); });
 
 } // namespace
