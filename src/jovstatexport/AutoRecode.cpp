@@ -1,45 +1,43 @@
 #include "jovstatexport/AutoRecode.h"
 
+#include <algorithm>
+
 #include "core/Unicode.h"
 
-void AutoRecode::Add(const std::string& Value)
+void AutoRecode::Add(std::string_view Value)
 {
-    auto found = MValues.find(Value);
-    if (found != MValues.end())
-        return;
-    ARValue element;
-    element.MValue = Value;
-    MValues.emplace_hint(found, Value, element);
+    if (MCodes.find(Value) == MCodes.end())
+        MCodes.emplace(std::string(Value), -1);
 }
 
 void AutoRecode::Number()
 {
     if (MNumbered)
         return;
+    MOrder.clear();
+    MOrder.reserve(MCodes.size());
+    for (const auto& entry : MCodes)
+        MOrder.push_back(&entry.first);
+    std::sort(MOrder.begin(), MOrder.end(), [](const std::string* A, const std::string* B) { return *A < *B; });
     std::int32_t code = MFirstCode;
-    for (auto& [value, element] : MValues) {
-        if (!element.MCodeGiven) {
-            element.MCode = code;
-            element.MCodeGiven = true;
-        }
-        ++code;
-    }
+    for (const std::string* value : MOrder)
+        MCodes.find(*value)->second = code++;
     MNumbered = true;
 }
 
-std::int32_t AutoRecode::GetCode(const std::string& Value)
+std::int32_t AutoRecode::GetCode(std::string_view Value)
 {
     Number();
-    auto found = MValues.find(Value);
-    return found == MValues.end() ? -1 : found->second.MCode;
+    const auto found = MCodes.find(Value);
+    return found == MCodes.end() ? -1 : found->second;
 }
 
 Jovstat::TCategories AutoRecode::GetCategories()
 {
     Number();
     Jovstat::TCategories categories;
-    for (const auto& [value, element] : MValues)
-        if (element.MCodeGiven)
-            categories.Add(Jovstat::TCategory(static_cast<double>(element.MCode), Unicode::AnsiToUTF8(value)));
+    std::int32_t code = MFirstCode;
+    for (const std::string* value : MOrder)
+        categories.Add(Jovstat::TCategory(static_cast<double>(code++), Unicode::AnsiToUTF8(*value)));
     return categories;
 }
