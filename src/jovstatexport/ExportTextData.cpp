@@ -35,24 +35,31 @@ void EXPORT_TEXTDATA::BeginField()
     MLineStarted = true;
 }
 
-void EXPORT_TEXTDATA::WriteText(const std::string& Text)
+void EXPORT_TEXTDATA::WriteText(std::string_view Text)
 {
-    const bool quote = (!MDelimiter.empty() && Text.find(MDelimiter) != std::string::npos) ||
-                       Text.find_first_of("\"\r\n") != std::string::npos;
+    // One pass over the text: a quotation mark, a line break or the delimiter anywhere quotes it.
+    bool quote = false;
+    const char first = MDelimiter.empty() ? '\0' : MDelimiter[0];
+    for (std::size_t i = 0; i < Text.size() && !quote; ++i) {
+        const char c = Text[i];
+        quote = c == '"' || c == '\r' || c == '\n' ||
+                (c == first && !MDelimiter.empty() && Text.compare(i, MDelimiter.size(), MDelimiter) == 0);
+    }
     if (!quote) {
-        MOutput.Write(Text);
+        MOutput.Write(Text.data(), Text.size());
         return;
     }
-    std::string quoted;
-    quoted.reserve(Text.size() + 8);
-    quoted += '"';
-    for (char c : Text) {
-        quoted += c;
-        if (c == '"')
-            quoted += '"';
+    MOutput.Write('"');
+    // Each inner quotation mark is written twice: once ending a piece, once starting the next.
+    for (std::size_t from = 0; from < Text.size();) {
+        const std::size_t mark = Text.find('"', from);
+        const std::size_t end = mark == std::string_view::npos ? Text.size() : mark + 1;
+        MOutput.Write(Text.data() + from, end - from);
+        if (mark != std::string_view::npos)
+            MOutput.Write('"');
+        from = end;
     }
-    quoted += '"';
-    MOutput.Write(quoted);
+    MOutput.Write('"');
 }
 
 std::int32_t EXPORT_TEXTDATA::WriteDictionary()
@@ -98,7 +105,7 @@ std::int32_t EXPORT_TEXTDATA::WriteString(std::int32_t, const char* Text, bool)
     BeginField();
     if (Text == nullptr)
         return 0;
-    WriteText(std::string(Text, strnlen(Text, MaxTextLength)));
+    WriteText(std::string_view(Text, strnlen(Text, MaxTextLength)));
     return 0;
 }
 

@@ -5,6 +5,7 @@
 // quotation marks doubled.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "jovstatexport/Export.h"
 #include "jovstatexport/OutputFile.h"
@@ -35,7 +36,7 @@ protected:
 
 private:
     void BeginField();
-    void WriteText(const std::string& Text);
+    void WriteText(std::string_view Text);
 
     std::string MDelimiter;
     TOutputFile MOutput;
