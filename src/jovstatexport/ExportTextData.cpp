@@ -31,7 +31,7 @@ void EXPORT_TEXTDATA::BeginField()
 {
     // Delimiters stand between the fields of the selected variables only.
     if (MLineStarted)
-        MOutput.Write(MDelimiter);
+        MLine += MDelimiter;
     MLineStarted = true;
 }
 
@@ -46,20 +46,16 @@ void EXPORT_TEXTDATA::WriteText(std::string_view Text)
                 (c == first && !MDelimiter.empty() && Text.compare(i, MDelimiter.size(), MDelimiter) == 0);
     }
     if (!quote) {
-        MOutput.Write(Text.data(), Text.size());
+        MLine += Text;
         return;
     }
-    MOutput.Write('"');
-    // Each inner quotation mark is written twice: once ending a piece, once starting the next.
-    for (std::size_t from = 0; from < Text.size();) {
-        const std::size_t mark = Text.find('"', from);
-        const std::size_t end = mark == std::string_view::npos ? Text.size() : mark + 1;
-        MOutput.Write(Text.data() + from, end - from);
-        if (mark != std::string_view::npos)
-            MOutput.Write('"');
-        from = end;
+    MLine += '"';
+    for (const char c : Text) {
+        MLine += c;
+        if (c == '"')
+            MLine += '"';
     }
-    MOutput.Write('"');
+    MLine += '"';
 }
 
 std::int32_t EXPORT_TEXTDATA::WriteDictionary()
@@ -75,7 +71,7 @@ std::int32_t EXPORT_TEXTDATA::WriteDictionary()
             BeginField();
             WriteText(labels ? GetCurrentVar().MLabel : GetCurrentVar().MName);
         }
-        MOutput.Write("\r\n", 2);
+        EndLine();
     }
     return 0;
 }
@@ -88,15 +84,22 @@ std::int32_t EXPORT_TEXTDATA::BeginCase()
 
 std::int32_t EXPORT_TEXTDATA::EndCase()
 {
-    MOutput.Write("\r\n", 2);
+    EndLine();
     return 0;
+}
+
+void EXPORT_TEXTDATA::EndLine()
+{
+    MLine += "\r\n";
+    MOutput.Write(MLine);
+    MLine.clear();
 }
 
 std::int32_t EXPORT_TEXTDATA::WriteNumeric(std::int32_t, double Value, bool SystemMissing)
 {
     BeginField();
     if (!SystemMissing)
-        MOutput.Write(TypeConversion::DoubleToString(Value));
+        MLine += TypeConversion::DoubleToString(Value);
     return 0;
 }
 

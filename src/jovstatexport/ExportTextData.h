@@ -37,9 +37,12 @@ protected:
 private:
     void BeginField();
     void WriteText(std::string_view Text);
+    // Ends the line and hands it to the file: one write per line, not one per field.
+    void EndLine();
 
     std::string MDelimiter;
     TOutputFile MOutput;
+    std::string MLine;
     bool MNameRow = false;
     bool MLabelRow = false;
     bool MLineStarted = false;
