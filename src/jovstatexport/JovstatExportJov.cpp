@@ -49,15 +49,15 @@ EXPORT_JOV::~EXPORT_JOV()
 void EXPORT_JOV::GetMinMax(Jovstat::TNumericVariable* Variable, std::int32_t CaseCount, double& Min, double& Max)
 {
     EXPORT::GetMinMax(Variable, CaseCount, Min, Max);
-    for (std::int32_t c = 0; c < CaseCount; ++c) {
+    ForEachValue(Variable, CaseCount, [&](std::int32_t c, double value) {
         if (MCaseSelection.IsActive() && !MCaseSelection.IsSelected(c))
-            continue;
-        const double value = Variable->GetValue(c);
+            return true;
         if (!Jovstat::IsSysMiss(value) && std::isfinite(value) && value != std::trunc(value)) {
             MNonIntegral.insert(Variable);
-            return;
+            return false;
         }
-    }
+        return true;
+    });
 }
 
 bool EXPORT_JOV::HasNonIntegralValue(std::int32_t I) const
