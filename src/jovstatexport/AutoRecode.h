@@ -1,12 +1,11 @@
 #pragma once
 // The recode table of one string or date variable: its distinct values (trimmed, ANSI), each
 // given a consecutive numeric code in the order of their bytes when the codes are first asked
-// for. Values are found by hash, since every case of an export looks one up.
+// for. Every case of an export looks a value up, so values are found through an open-addressing
+// hash index over the entries rather than a tree of string comparisons.
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "jovstat/Categories.h"
@@ -21,21 +20,28 @@ public:
     std::int32_t GetCode(std::string_view Value);
     // One category per value: the code as value, the text (converted to UTF-8) as label.
     Jovstat::TCategories GetCategories();
-    std::size_t Size() const { return MCodes.size(); }
+    std::size_t Size() const { return MEntries.size(); }
     std::int32_t GetFirstCode() const { return MFirstCode; }
     bool IsNumbered() const { return MNumbered; }
 
 private:
-    struct THash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view Text) const { return std::hash<std::string_view>()(Text); }
+    struct TEntry {
+        std::string Value;
+        std::size_t Hash = 0;
+        // -1 until numbered.
+        std::int32_t Code = -1;
     };
+    // The slot of Value in MSlots: the one naming its entry, or the empty one where it would go.
+    std::size_t FindSlot(std::string_view Value, std::size_t Hash) const;
+    void Grow();
 
     bool MNumbered = false;
     std::int32_t MFirstCode = 1;
-    // The value's code, -1 until numbered.
-    std::unordered_map<std::string, std::int32_t, THash, std::equal_to<>> MCodes;
-    // The numbered values by code; std::string orders by unsigned bytes, a prefix first: "B"
-    // before "a".
-    std::vector<const std::string*> MOrder;
+    // In the order added.
+    std::vector<TEntry> MEntries;
+    // Entry numbers + 1, 0 for an empty slot; a power of two long, at most half full.
+    std::vector<std::uint32_t> MSlots;
+    // The numbered entries in code order; std::string orders by unsigned bytes, a prefix first:
+    // "B" before "a".
+    std::vector<std::uint32_t> MOrder;
 };
