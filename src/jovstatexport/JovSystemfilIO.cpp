@@ -64,41 +64,36 @@ std::array<std::uint8_t, 8> TextBytes(const std::string& Text)
     return bytes;
 }
 
+// Count little-endian bytes of Raw.
+template <int Count> void PutBytes(std::uint8_t* Slot, std::uint64_t Raw)
+{
+    for (int b = 0; b < Count; ++b)
+        Slot[b] = static_cast<std::uint8_t>(Raw >> (8 * b));
+}
+
 // The bytes of a value ConvertValue gave for the type; false for a text type.
 bool EncodeValue(double Value, std::uint8_t Type, std::uint8_t* Slot)
 {
-    std::uint64_t raw = 0;
-    std::size_t size = 0;
     switch (Type) {
     case ClassByte:
-        raw = static_cast<std::uint8_t>(Value);
-        size = 1;
-        break;
+        Slot[0] = static_cast<std::uint8_t>(Value);
+        return true;
     case ClassShort:
     case ClassDate:
-        raw = static_cast<std::uint16_t>(static_cast<std::int16_t>(Value));
-        size = 2;
-        break;
+        PutBytes<2>(Slot, static_cast<std::uint16_t>(static_cast<std::int16_t>(Value)));
+        return true;
     case ClassLong:
-        raw = static_cast<std::uint32_t>(static_cast<std::int32_t>(Value));
-        size = 4;
-        break;
+        PutBytes<4>(Slot, static_cast<std::uint32_t>(static_cast<std::int32_t>(Value)));
+        return true;
     case ClassFloat:
-        raw = std::bit_cast<std::uint32_t>(static_cast<float>(Value));
-        size = 4;
-        break;
+        PutBytes<4>(Slot, std::bit_cast<std::uint32_t>(static_cast<float>(Value)));
+        return true;
     case ClassDouble:
-        raw = std::bit_cast<std::uint64_t>(Value);
-        size = 8;
-        break;
+        PutBytes<8>(Slot, std::bit_cast<std::uint64_t>(Value));
+        return true;
     default:
         return false;
     }
-    std::uint8_t bytes[8];
-    for (int b = 0; b < 8; ++b)
-        bytes[b] = static_cast<std::uint8_t>(raw >> (8 * b));
-    std::memcpy(Slot, bytes, size);
-    return true;
 }
 
 } // namespace
