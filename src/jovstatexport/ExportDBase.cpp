@@ -10,7 +10,6 @@ namespace JovstatExport {
 namespace {
 
 // "Could not open file", whatever kept the file from being made.
-constexpr std::int32_t CouldNotOpenFile = 34;
 
 } // namespace
 
@@ -60,7 +59,8 @@ std::int32_t EXPORT_DBASE::OpenOutput()
     MFields = CollectFields();
     if (!DBase::FitsHeader(MFields))
         return TableLimitExceeded;
-    return MOutput.Open(MOutputFileName.GetFullName()) == 0 ? 0 : CouldNotOpenFile;
+    // 34, 35 or 36 as the file says: a read-only target is no write access, as in every writer.
+    return MOutput.Open(MOutputFileName.GetFullName());
 }
 
 void EXPORT_DBASE::AdjustVariableNames() { MakeValidVariableNames(nullptr, 10, "_", "_", '_', '_'); }

@@ -9,7 +9,6 @@ namespace JovstatExport {
 namespace {
 
 // "Could not open file", whatever kept the file from being made.
-constexpr std::int32_t CouldNotOpenFile = 34;
 
 } // namespace
 
@@ -63,7 +62,8 @@ void EXPORT_DIF::InitExport() { MComputeValueRanges = false; }
 
 std::int32_t EXPORT_DIF::OpenOutput()
 {
-    return MOutput.Open(MOutputFileName.GetFullName()) == 0 ? 0 : CouldNotOpenFile;
+    // 34, 35 or 36 as the file says: a read-only target is no write access, as in every writer.
+    return MOutput.Open(MOutputFileName.GetFullName());
 }
 
 void EXPORT_DIF::Flush()

@@ -14,7 +14,6 @@ namespace JovstatExport {
 namespace {
 
 // "Could not open file", whatever kept the file from being made.
-constexpr std::int32_t CouldNotOpenFile = 34;
 
 } // namespace
 
@@ -82,7 +81,8 @@ std::int32_t EXPORT_SPSSPORT::OpenOutput()
     MDecimalDigits = 15;
     MPrecision = DigitsForPrecision(MDecimalDigits, 30);
     MWriter.SetPrecision(MPrecision);
-    return MWriter.Open(MOutputFileName.GetFullName()) == 0 ? 0 : CouldNotOpenFile;
+    // 34, 35 or 36 as the file says: a read-only target is no write access, as in every writer.
+    return MWriter.Open(MOutputFileName.GetFullName());
 }
 
 void EXPORT_SPSSPORT::AdjustVariableNames()

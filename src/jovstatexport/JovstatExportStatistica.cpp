@@ -19,6 +19,7 @@ namespace {
 
 constexpr std::int32_t LibraryFailed = 1;
 constexpr std::int32_t WriteFailed = 12;
+constexpr std::int32_t NoWriteAccess = 35;
 constexpr std::int32_t MaxLabels = 2200;
 constexpr std::int32_t FirstNullLabel = 720;
 constexpr std::size_t MaxLabelBytes = 40;
@@ -176,8 +177,7 @@ std::int32_t EXPORT_STATISTICA::WriteDictionary()
         if (result != 0)
             return result;
     }
-    WriteMissingRecodeReport();
-    return 0;
+    return WriteMissingRecodeReport();
 }
 
 std::string EXPORT_STATISTICA::MissingRecodeReport()
@@ -210,18 +210,20 @@ std::string EXPORT_STATISTICA::MissingRecodeReport()
     return text.str();
 }
 
-void EXPORT_STATISTICA::WriteMissingRecodeReport()
+std::int32_t EXPORT_STATISTICA::WriteMissingRecodeReport()
 {
     FileUtils::TFileName name = MOutputFileName;
     name.SetExtension(".missRecode");
     MReportName = name.GetFullName();
     auto report = std::make_unique<TOutputFile>();
-    // A report that cannot be made is left out; the data still go.
-    if (report->Open(MReportName) != 0)
-        return;
+    // A report that cannot be made is left out and the data still go; but an older report the
+    // user made read-only is not left beside new data it does not describe.
+    if (const std::int32_t code = report->Open(MReportName); code != 0)
+        return code == NoWriteAccess ? code : 0;
     report->Write(MissingRecodeReport());
     MReport = std::move(report);
     MOutputFiles.push_back(name);
+    return 0;
 }
 
 std::int32_t EXPORT_STATISTICA::BeginCase()

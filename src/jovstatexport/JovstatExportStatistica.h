@@ -41,7 +41,8 @@ private:
     double UnifiedMissing(VarDesc& Desc);
     bool IsMissingValue(const VarDesc& Desc, double Value) const;
     std::int32_t Status(std::int16_t Result);
-    void WriteMissingRecodeReport();
+    // 0, or 35 when an older report is read-only.
+    std::int32_t WriteMissingRecodeReport();
     void Release();
 
     std::int32_t MFileHandle = 0;

@@ -3,13 +3,10 @@
 #include "jovstatexport/impl/BesideFile.h"
 #include "platform/BesideFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
+#include <utility>
 
 namespace JovstatExport {
 
@@ -20,18 +17,14 @@ std::int32_t TOutputFile::Open(const std::string& Target)
     Discard();
     if (Target.empty())
         return 34;
+    // Created exclusively beside the target, which is refused when it is read-only, so that no
+    // writer replaces a file the user may not write.
+    platform::TBesideTemp temp = platform::CreateBeside(Target);
+    if (temp.Fd < 0)
+        return JovstatExportImpl::BesideOpenCode(temp.Error);
     MTarget = Target;
-    MTempName = Target + ".XXXXXX";
-    MFd = mkstemp(MTempName.data());
-    if (MFd < 0) {
-        const int error = errno;
-        MTempName.clear();
-        return JovstatExportImpl::BesideOpenCode(platform::BesideErrorOf(error));
-    }
-    // mkstemp gives 0600; a new output gets the mode any new file would.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(MFd, 0666 & ~mask);
+    MFd = temp.Fd;
+    MTempName = std::move(temp.Name);
     MFailed = false;
     MBuffer.clear();
     MBuffer.reserve(BufferLimit);

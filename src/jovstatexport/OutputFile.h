@@ -16,7 +16,8 @@ public:
     // Discards what was not committed.
     ~TOutputFile();
 
-    // Creates the file beside Target; 0 or 34, 35, 36.
+    // Creates the file beside Target; 0 or 34, 35 (a read-only target, a folder without write
+    // access), 36.
     std::int32_t Open(const std::string& Target);
     void Write(const char* Data, std::size_t Size);
     void Write(const std::string& Text) { Write(Text.data(), Text.size()); }

@@ -1,5 +1,7 @@
 #include "jovstatexport/SpssCommandFile.h"
 
+#include <algorithm>
+
 #include "computing/VarMissInfo.h"
 #include "core/TypeConversion.h"
 #include "core/Unicode.h"
@@ -57,16 +59,17 @@ void WriteFormats(std::string& Out, const std::vector<TCommandFileVariable>& Var
         Out += std::string("FORMATS") + EOL + entries + "." + EOL;
 }
 
+// Without a label the section is left out: SPSS reports an error for a VAR LABELS that names no
+// variable.
 void WriteVarLabels(std::string& Out, const std::vector<TCommandFileVariable>& Variables)
 {
-    Out += std::string("VAR LABELS") + EOL;
-    bool first = true;
+    std::string entries;
     for (const TCommandFileVariable& variable : Variables)
-        if (!variable.Label.empty()) {
-            Out += (first ? "   " : " / ") + SpssName(variable) + " '" + QuotedCommandText(variable.Label) + "'" + EOL;
-            first = false;
-        }
-    Out += std::string(".") + EOL;
+        if (!variable.Label.empty())
+            entries += (entries.empty() ? "   " : " / ") + SpssName(variable) + " '" +
+                       QuotedCommandText(variable.Label) + "'" + EOL;
+    if (!entries.empty())
+        Out += std::string("VAR LABELS") + EOL + entries + "." + EOL;
 }
 
 std::string LevelWord(std::int32_t Level)
@@ -160,12 +163,24 @@ std::string NumericMissingList(const JovstatExts::VarMissInfo& Missing)
     return list;
 }
 
-std::string StringMissingList(const JovstatExts::VarMissInfo& Missing)
+// SPSS takes at most three string missing values, none longer than 8 bytes or than the variable;
+// it refuses a longer one with an error, cut or not. Blanks at the end are padding, so they go;
+// a value still too long is left out, as the portable file leaves it out, since cut short it
+// would name another value.
+std::string StringMissingList(const TCommandFileVariable& Variable)
 {
+    const JovstatExts::VarMissInfo& Missing = *Variable.Missing;
+    const std::size_t longest = std::min<std::size_t>(8, static_cast<std::size_t>(std::max(Variable.Width, 1)));
     std::string list;
-    for (std::size_t i = 0; i < Missing.StringCount(); ++i)
-        list += (list.empty() ? "'" : ", '") +
-                QuotedCommandText(Missing.GetStringMissing(static_cast<unsigned>(i)).Value) + "'";
+    int written = 0;
+    for (std::size_t i = 0; i < Missing.StringCount() && written < 3; ++i) {
+        std::string value = Missing.GetStringMissing(static_cast<unsigned>(i)).Value;
+        value.erase(value.find_last_not_of(' ') + 1);
+        if (value.size() > longest)
+            continue;
+        list += (list.empty() ? "'" : ", '") + QuotedCommandText(value) + "'";
+        ++written;
+    }
     return list;
 }
 
@@ -177,7 +192,7 @@ void WriteMissingValues(std::string& Out, const std::vector<TCommandFileVariable
         if (variable.Missing->Count() == 0)
             continue;
         const std::string list =
-            IsNumeric(variable) ? NumericMissingList(*variable.Missing) : StringMissingList(*variable.Missing);
+            IsNumeric(variable) ? NumericMissingList(*variable.Missing) : StringMissingList(variable);
         if (!list.empty())
             entries.push_back("  " + SpssName(variable) + "  (" + list + ")");
     }

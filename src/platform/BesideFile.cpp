@@ -49,6 +49,10 @@ TBesideTemp CreateBeside(const std::string& Target)
     if (::stat(Target.c_str(), &Info) == 0) {
         if (S_ISDIR(Info.st_mode))
             return Failure(TBesideError::OpenFailed);
+        // A file without any write permission is read-only for everyone, root included, as the
+        // read-only attribute is; one the user may not write is refused as well.
+        if ((Info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+            return Failure(TBesideError::NoPermission);
         if (::access(Target.c_str(), W_OK) != 0)
             return Failure(BesideErrorOf(errno));
     }

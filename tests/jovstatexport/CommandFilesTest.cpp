@@ -68,8 +68,6 @@ TEST(SpssCommandFile, OneNumericVariableWithoutDictionary)
               "TITLE 'JOVSTAT GENERATED SPSS COMMANDFILE'.\r\n"
               "DATA LIST FILE='/data/survey.dat' FIXED /\r\n"
               "  AGE 1-3.\r\n"
-              "VAR LABELS\r\n"
-              ".\r\n"
               "VALUE LABELS\r\n"
               ".\r\n"
               "MISSING VALUES\r\n"
@@ -150,7 +148,7 @@ TEST(SpssCommandFile, LinesOfEntriesAndNames)
     TVariables ten;
     for (int i = 1; i <= 10; ++i)
         ten.Add("V" + std::to_string(i), 1, i, 1);
-    EXPECT_NE(SpssCommandFileText(ten.List(), "d").find("V10 10\r\n.\r\nVAR LABELS"), std::string::npos);
+    EXPECT_NE(SpssCommandFileText(ten.List(), "d").find("V10 10\r\n.\r\nVALUE LABELS"), std::string::npos);
 
     // 3 + 7 x 9 = 66 characters; an eighth name would reach 75.
     TVariables forty;
@@ -184,6 +182,38 @@ TEST(SpssCommandFile, MissingValueLists)
             v.Missing(kind, value);
         EXPECT_NE(SpssCommandFileText(v.List(), "d").find(std::string("  X  ") + c.List + "\r\n.\r\n"), std::string::npos)
             << c.List;
+    }
+}
+
+// SPSS refuses a string missing value longer than 8 bytes or than the variable, and a fourth one.
+TEST(SpssCommandFile, StringMissingValuesSpssCanHold)
+{
+    struct Case {
+        std::int32_t Width;
+        std::vector<std::string> Texts;
+        const char* List; // empty: no entry for the variable
+    };
+    const Case cases[] = {
+        {12, {"DONTKNOW", "REFUSED"}, "('DONTKNOW', 'REFUSED')"},
+        {12, {"DONTKNOWXX", "NA"}, "('NA')"},
+        {12, {"DONTKNOW    ", "NA  "}, "('DONTKNOW', 'NA')"},
+        {12, {"it's a long"}, ""},
+        {8, {"o'k"}, "('o''k')"},
+        {4, {"ABCDE", "ABCD", "AB  "}, "('ABCD', 'AB')"},
+        {4, {"", "    "}, "('', '')"},
+        {8, {"a", "b", "c", "d"}, "('a', 'b', 'c')"},
+        // Raw ANSI bytes: "\xe5" is one byte.
+        {8, {"ukjent \xe5"}, "('ukjent \xe5')"},
+        {8, {"ukjent \xe5\xe5"}, ""},
+    };
+    for (const Case& c : cases) {
+        TVariables v;
+        v.Add("S", 2, 1, c.Width);
+        for (const std::string& text : c.Texts)
+            v.Missing(text);
+        const std::string text = SpssCommandFileText(v.List(), "d");
+        const std::string expected = *c.List ? std::string("  S  ") + c.List + "\r\n.\r\n" : "MISSING VALUES\r\n.\r\n";
+        EXPECT_NE(text.find(expected), std::string::npos) << c.List << "\n" << Lines(text);
     }
 }
 

@@ -125,7 +125,7 @@ TEST(ExportSpssPortTest, TheLastLineIsFilledWithZ)
     EXPECT_TRUE(sawFullLine);
 }
 
-// Every writer: a folder without write access gives 34, a full disk 12, and neither leaves a
+// Every writer: a folder without write access gives 35, a full disk 12, and neither leaves a
 // file behind.
 template <typename TWriter>
 std::int32_t RunWriter(Testing::TCasesFixture& Data, const std::string& Out, std::int32_t Flags)
@@ -150,7 +150,7 @@ TEST(ExportWritersTest, FailuresAreReported)
         ::mkdir(locked.c_str(), 0700);
         Testing::RunWithoutWriteAccess(locked, [&] {
             const std::int32_t code = w.Run(data, locked + "/out." + w.Name, w.Flags);
-            return code == 34 ? std::string() : w.Name + std::string(": ") + std::to_string(code);
+            return code == 35 ? std::string() : w.Name + std::string(": ") + std::to_string(code);
         });
         Testing::RunWithFileSizeLimit(512, [&] {
             const std::string out = data.Folder / ("full." + std::string(w.Name));

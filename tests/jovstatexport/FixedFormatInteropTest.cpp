@@ -136,3 +136,44 @@ TEST(FixedFormatInterop, PsppRunsTheCommandFileAndReadsTheSourceValuesAndDiction
                               "o'k,Okay's\n,x[a],Ex\n,\"~\"\"q\",\"Tilde \"\"q\"\"\"\n"})
         EXPECT_NE(dictionary.find(entry), std::string::npos) << entry << "\n" << dictionary;
 }
+
+// pspp refuses a string missing value longer than 8 bytes or than its variable with an error
+// (and cut short it would name another value): the command file leaves such a value out and
+// declares the others, which pspp then takes. No variable has a label, so the file has no
+// VAR LABELS, which pspp refuses empty.
+TEST(FixedFormatInterop, PsppTakesTheStringMissingValuesTheCommandFileDeclares)
+{
+    Testing::TScratchFolder folder;
+    Jovstat::TDataset dataset(FileUtils::TFileName(folder / "data.jovs"), 1);
+    TNewVarInfo answer("answer", TNewVarInfo::FIXEDSTRING);
+    answer.FixedStringLength = 12;
+    TNewVarInfo code("code", TNewVarInfo::FIXEDSTRING);
+    code.FixedStringLength = 4;
+    dataset.AddCases(3, true);
+    dataset.AddVariables({answer, code}, true);
+    Jovstat::TFixedStringVariable& answerVariable = dataset.GetFixedStringVariable("answer");
+    answerVariable.SetMissing(0, {TMissing::VALUE, "DONTKNOWXX"});
+    answerVariable.SetMissing(1, {TMissing::VALUE, "NA"});
+    answerVariable.SetMissing(2, {TMissing::VALUE, "REFUSED     "});
+    Jovstat::TFixedStringVariable& codeVariable = dataset.GetFixedStringVariable("code");
+    codeVariable.SetMissing(0, {TMissing::VALUE, "ABCDE"});
+    codeVariable.SetMissing(1, {TMissing::VALUE, "AB"});
+    const char* answers[] = {"DONTKNOWXX", "NA", "yes"};
+    const char* codes[] = {"ABCD", "AB", "x"};
+    for (int c = 0; c < 3; ++c) {
+        answerVariable.SetValue(c, answers[c]);
+        codeVariable.SetValue(c, codes[c]);
+    }
+    JovstatExport::EXPORT_FIXEDFORMAT exporter(folder / "data.dat", &dataset, true, "", false, "", "", 0, "", "");
+    ASSERT_EQ(exporter.Export(), 0);
+    const std::string sps = Testing::ReadWholeFile(folder / "data.sps");
+    EXPECT_NE(sps.find("  answer  ('NA', 'REFUSED') /\r\n  code  ('AB')\r\n"), std::string::npos) << sps;
+    const Testing::TPsppResult pspp = Testing::RunPsppCommandFile(folder, folder / "data.sps");
+    EXPECT_EQ(pspp.ExitCode, 0) << pspp.Output << sps;
+    EXPECT_TRUE(pspp.Complaints.empty()) << pspp.Output << sps;
+    for (const char* entry : {"answer,1,Nominal,Input,12,Left,A12,A12,\"\"\"NA      \"\"; \"\"REFUSED \"\"\"\n",
+                              "code,2,Nominal,Input,4,Left,A4,A4,\"\"\"AB  \"\"\"\n"})
+        EXPECT_NE(pspp.Dictionary.find(entry), std::string::npos) << entry << "\n" << pspp.Dictionary;
+    ASSERT_EQ(pspp.Cases.size(), 4U) << pspp.Output;
+    EXPECT_EQ(pspp.Cases[1], (std::vector<std::string>{"DONTKNOWXX", "ABCD"}));
+}

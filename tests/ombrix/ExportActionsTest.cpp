@@ -327,10 +327,8 @@ TEST_F(ExportActionsTest, ATypeWithoutItsEntryPointSaysSo)
         Recorder.Saves.push_back({Folder / "followup", position});
         MForm->ExportDatasetActionExecute();
         ASSERT_EQ(Recorder.Log.size(), 2u);
-        // followup's locations are consistent only once the sample says so.
-        if (!Ombrix::GetExportFileType(position).FixedColumns) {
-            EXPECT_EQ(Recorder.Log[1], NotAvailable(position));
-        }
+        // followup's locations pass the check, so the fixed-column types get this far too.
+        EXPECT_EQ(Recorder.Log[1], NotAvailable(position));
         EXPECT_EQ(Remembered("Last FileType Export"), Ombrix::GetExportFileType(position).TypeKey);
     }
 }
@@ -354,6 +352,36 @@ TEST_F(ExportActionsTest, DelimitedTextIsWrittenWithoutAMessageAndTheTemporaryFi
         ++lines;
     EXPECT_GE(lines, 412);
     EXPECT_EQ(Remembered("Last FileType Export"), "txt");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ExportActionsTest, YesReplacesTheExistingFileEvenAReadOnlyOne)
+{
+    Select(ItemAt("followup"));
+    std::ofstream(Folder / "result.dta") << "old";
+    std::filesystem::permissions(Folder / "result.dta", std::filesystem::perms::owner_read);
+    Recorder.Saves.push_back({Folder / "result.txt", 6});
+    Recorder.Replies.push_back(true);
+    MForm->ExportDatasetActionExecute();
+    ASSERT_EQ(Recorder.Log.size(), 2u) << Recorder.Log.back();
+    EXPECT_EQ(Recorder.Log[1], OverwriteQuestion(Folder / "result.dta"));
+    // Release 110: STATA 7.
+    EXPECT_EQ(ReadText(Folder / "result.dta").substr(0, 1), std::string(1, '\x6e'));
+    EXPECT_EQ(Remembered("Last FileType Export"), "dta7");
+
+    // STATA 8 writes its missing-value report beside the data: that file alone is asked about.
+    std::filesystem::remove(Folder / "result.dta");
+    std::ofstream(Folder / "result.missRecode") << "old report";
+    Recorder.Log.clear();
+    Recorder.Saves.push_back({Folder / "result", 5});
+    MForm->ExportDatasetActionExecute();
+    ASSERT_EQ(Recorder.Log.size(), 3u) << Recorder.Log.back();
+    EXPECT_EQ(Recorder.Log[1], OverwriteQuestion(Folder / "result.missRecode"));
+    EXPECT_EQ(ReadText(Folder / "result.missRecode"), "old report");
+    EXPECT_FALSE(std::filesystem::exists(Folder / "result.dta"));
 }
 
 } // namespace

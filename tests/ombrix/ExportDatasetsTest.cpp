@@ -6,7 +6,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -17,6 +19,7 @@
 #include "ombrix/export/ExportFileTypes.h"
 #include "palvoro/container/Study.h"
 #include "platform/Registry.h"
+#include "tests/jovstatexport/StatisticaSetting.h"
 #include "tests/ombrix/ExportTesting.h"
 #include "tests/ombrix/OmbrixTesting.h"
 #include "tests/palvoro/StudyTesting.h"
@@ -295,6 +298,233 @@ TEST_F(ExportDatasetsTest, ExistingTargetsAreAskedAboutOnceAndNoStops)
         EXPECT_EQ(std::filesystem::exists(Out / "third.dat"), yes);
         EXPECT_EQ(form.result() == QDialog::Accepted, yes);
     }
+}
+
+} // namespace
+
+namespace {
+
+std::string Head(const std::string& Name, std::size_t Size)
+{
+    std::ifstream in(Name, std::ios::binary);
+    std::string bytes(Size, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(Size));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
+std::vector<std::string> Listing(const std::string& Folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(ExportDatasetsTest, TheSampleGoesToSavInANewSubFolderNamedAfterTheStudy)
+{
+    auto study = Open(Sample);
+    TExportDatasetsForm form(*study, true);
+    form.ExportFolderEdit()->setText(QString::fromStdString(Out / ""));
+    form.NewSubFolderCB()->setChecked(true);
+    form.NewSubFolderCBClick();
+    ASSERT_EQ(form.SubFolderNameEdit()->text().toStdString(), "Demo");
+    ASSERT_TRUE(form.OKBtn()->isEnabled());
+    form.OKBtnClick();
+    EXPECT_TRUE(Recorder.Log.empty()) << Recorder.Log.front();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    ASSERT_EQ(Listing(Out / "Demo"), (std::vector<std::string>{"followup.sav", "persons.sav"}));
+    for (const char* name : {"followup.sav", "persons.sav"})
+        EXPECT_EQ(Head(Out / ("Demo/" + std::string(name)), 4), "$FL2") << name;
+    // The settings were kept on the way out; the box was not.
+    EXPECT_EQ(Setting("Export Folder"), Out / "");
+    EXPECT_EQ(Setting("Export Format"), "sav");
+
+    // The same name again meets the folder the first run made.
+    TExportDatasetsForm again(*study, true);
+    again.NewSubFolderCB()->setChecked(true);
+    again.NewSubFolderCBClick();
+    again.OKBtnClick();
+    EXPECT_EQ(Recorder.Log, std::vector<std::string>{Box("FOLDER_ALREADY_EXISTS", Out / "Demo/")});
+    EXPECT_NE(again.result(), QDialog::Accepted);
+}
+
+TEST_F(ExportDatasetsTest, AReadOnlyTargetIsAskedAboutAndReplacedOnYes)
+{
+    auto study = Open(Fixture({"one", "two"}));
+    std::ofstream(Out / "two.sav") << "old";
+    std::filesystem::permissions(Out / "two.sav", std::filesystem::perms::owner_read);
+    Recorder.Replies = {true};
+    TExportDatasetsForm form(*study, true);
+    form.ExportFolderEdit()->setText(QString::fromStdString(Out / ""));
+    form.OKBtnClick();
+    EXPECT_EQ(Recorder.Log, std::vector<std::string>{"?Export Datasets|" +
+                                                     Translation::GetCommonLangDB().GetString("OVERWRITE_DATASETS_QUESTION") +
+                                                     " [No]"});
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(Head(Out / "two.sav", 4), "$FL2");
+    EXPECT_EQ(Head(Out / "one.sav", 4), "$FL2");
+}
+
+TEST_F(ExportDatasetsTest, TwoDatasetsOfOneNameExportWhenOnlyOneIsChecked)
+{
+    auto study = Open(Fixture({"same", "same"}));
+    TExportDatasetsForm form(*study, true);
+    form.ExportFolderEdit()->setText(QString::fromStdString(Out / ""));
+    form.ExportFormatCB()->setCurrentIndex(7);
+    Check(form.DatasetLB(), 0, false);
+    form.OKBtnClick();
+    EXPECT_TRUE(Recorder.Log.empty()) << Recorder.Log.front();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(Listing(Out / ""), (std::vector<std::string>{"same.dkm", "same.ind", "same.jsf"}));
+}
+
+TEST_F(ExportDatasetsTest, AFailedExportStopsTheRunWithTheDriversMessage)
+{
+    // No Statistica library is set: the first dataset fails, the second is not tried.
+    auto study = Open(Fixture({"one", "two"}));
+    TExportDatasetsForm form(*study, true);
+    form.ExportFolderEdit()->setText(QString::fromStdString(Out / ""));
+    form.ExportFormatCB()->setCurrentIndex(6);
+    form.OKBtnClick();
+    EXPECT_EQ(Recorder.Log, std::vector<std::string>{"!Export|Export failed. The export routine returned the "
+                                                     "following error:\nGeneral error."});
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    EXPECT_TRUE(form.OKBtn()->isEnabled());
+    EXPECT_TRUE(Listing(Out / "").empty());
+}
+
+#ifdef FAKE_STADEV_PATH
+TEST_F(ExportDatasetsTest, ALibraryThatFailsStopsTheRunAtTheFirstDataset)
+{
+    // The stand-in library fails every file's close: one export is tried, the second never.
+    setenv("FAKE_STADEV_FAIL", "12", 1);
+    setenv("FAKE_STADEV_LOG", (Folder / "calls.log").c_str(), 1);
+    Testing::SetStatisticaLibrary(FAKE_STADEV_PATH);
+    auto study = Open(Fixture({"one", "two"}));
+    {
+        TExportDatasetsForm form(*study, true);
+        form.ExportFolderEdit()->setText(QString::fromStdString(Out / ""));
+        form.ExportFormatCB()->setCurrentIndex(6);
+        form.OKBtnClick();
+        EXPECT_EQ(Recorder.Log, std::vector<std::string>{"!Export|Export failed. The export routine returned the "
+                                                         "following error:\nGeneral error."});
+        EXPECT_NE(form.result(), QDialog::Accepted);
+    }
+    std::ifstream log(Folder / "calls.log");
+    int exports = 0;
+    for (std::string line; std::getline(log, line);)
+        exports += line.starts_with("11 ");
+    EXPECT_EQ(exports, 1);
+    EXPECT_TRUE(Listing(Out / "").empty());
+    unsetenv("FAKE_STADEV_FAIL");
+    unsetenv("FAKE_STADEV_LOG");
+    Testing::SetStatisticaLibrary("");
+}
+#endif
+
+TEST_F(ExportDatasetsTest, AStudyWithoutDatasetsLeavesOKOff)
+{
+    auto study = Open(Fixture({}));
+    TExportDatasetsForm form(*study, true);
+    form.ExportFolderEdit()->setText(QString::fromStdString(Out / ""));
+    form.SelectAllBtnClick();
+    EXPECT_EQ(form.DatasetLB()->count(), 0);
+    EXPECT_FALSE(form.OKBtn()->isEnabled());
+    EXPECT_FALSE(form.LocationsInvalid());
+}
+
+TEST_F(ExportDatasetsTest, EnterDoesNotExportAndEscapeCancelsKeepingTheSettings)
+{
+    auto study = Open(Fixture({"one"}));
+    {
+        TExportDatasetsForm form(*study, true);
+        form.show();
+        form.ExportFolderEdit()->setText(QString::fromStdString(Out / ""));
+        form.ExportFormatCB()->setCurrentIndex(9);
+        ASSERT_TRUE(form.OKBtn()->isEnabled());
+        form.ExportFolderEdit()->setFocus();
+        QTest::keyClick(form.ExportFolderEdit(), Qt::Key_Return);
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_TRUE(Listing(Out / "").empty());
+        QTest::keyClick(form.ExportFolderEdit(), Qt::Key_Escape);
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(form.result(), QDialog::Rejected);
+    }
+    EXPECT_TRUE(Listing(Out / "").empty());
+    EXPECT_EQ(Setting("Export Folder"), Out / "");
+    EXPECT_EQ(Setting("Export Format"), "dif");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ExportDatasetsTest, ASubFolderThatCannotBeMadeIsAMessage)
+{
+    // Nobody, root included, makes folders in /proc.
+    auto study = Open(Fixture({"one"}));
+    TExportDatasetsForm form(*study, true);
+    form.ExportFolderEdit()->setText("/proc");
+    form.NewSubFolderCB()->setChecked(true);
+    form.NewSubFolderCBClick();
+    form.SubFolderNameEdit()->setText("palvoro-new");
+    ASSERT_TRUE(form.OKBtn()->isEnabled());
+    form.OKBtnClick();
+    ASSERT_EQ(Recorder.Log.size(), 1u);
+    const std::string expected = Box("FOLDER_CREATE_FAILED", "/proc/palvoro-new/");
+    EXPECT_EQ(Recorder.Log[0].substr(0, expected.size()), expected) << Recorder.Log[0];
+    EXPECT_NE(form.result(), QDialog::Accepted);
+}
+
+TEST_F(ExportDatasetsTest, TheLocationCheckComesBeforeAnOldFileIsRemoved)
+{
+    // Without the refusal of the whole study, persons' missing widths stop the run at the
+    // dataset itself, after the question and before its older command file goes.
+    auto study = Open(Sample);
+    std::ofstream(Out / "persons.sps") << "old";
+    Recorder.Replies = {true};
+    TExportDatasetsForm form(*study, false);
+    form.ExportFolderEdit()->setText(QString::fromStdString(Out / ""));
+    form.ExportFormatCB()->setCurrentIndex(2);
+    form.OKBtnClick();
+    ASSERT_EQ(Recorder.Log.size(), 2u);
+    EXPECT_EQ(Recorder.Log[0].substr(0, 1), "?");
+    Translation::LangDB::TLanguageDB& db = Translation::GetCommonLangDB();
+    EXPECT_EQ(Recorder.Log[1], "!" + db.GetMessageTitle("UNDEFINED_VAR_WIDTH") + "|" +
+                                   ReplaceFirst(ReplaceFirst(db.GetMessageText("UNDEFINED_VAR_WIDTH"), "%s1", "1"),
+                                                "%s2", "persons"));
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    EXPECT_EQ(Listing(Out / ""), std::vector<std::string>{"persons.sps"});
+    std::ifstream in(Out / "persons.sps");
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "old");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ExportDatasetsTest, AGreyFormatIsGreyInTheClosedBoxTooYetSelectable)
+{
+    auto study = Open(Sample);
+    TExportDatasetsForm form(*study, true);
+    const QColor grey = QApplication::palette().color(QPalette::Disabled, QPalette::Text);
+    for (const int index : {2, 3, 10, 0, 11}) {
+        SCOPED_TRACE(index);
+        form.ExportFormatCB()->setCurrentIndex(index);
+        EXPECT_EQ(form.ExportFormatCB()->currentIndex(), index);
+        const bool fixed = index == 2 || index == 3 || index == 10;
+        EXPECT_EQ(form.ExportFormatCB()->palette().color(QPalette::ButtonText) == grey, fixed);
+    }
+    // A consistent study greys nothing.
+    auto consistent = Open(Fixture({"one"}));
+    TExportDatasetsForm other(*consistent, true);
+    other.ExportFormatCB()->setCurrentIndex(2);
+    EXPECT_NE(other.ExportFormatCB()->palette().color(QPalette::ButtonText), grey);
+    EXPECT_FALSE(other.ExportFormatCB()->itemData(2, Qt::ForegroundRole).isValid());
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "palvoro/container/Study.h"
 #include "palvoroconvert/VariableLocations.h"
 #include "platform/Registry.h"
+#include "tests/core/RunTool.h"
 #include "tests/ombrix/ExportTesting.h"
 #include "tests/ombrix/OmbrixTesting.h"
 #include "tests/palvoro/StudyTesting.h"
@@ -85,6 +86,9 @@ TEST(ExportFileTypesTest, EveryFileATypeWritesIsItsTarget)
     };
     EXPECT_EQ(names(3), "/out/survey.sps /out/survey.dat ");
     EXPECT_EQ(names(4), "/out/survey.sas /out/survey.dat ");
+    EXPECT_EQ(names(5), "/out/survey.dta /out/survey.missRecode ");
+    EXPECT_EQ(names(6), "/out/survey.dta ");
+    EXPECT_EQ(names(7), "/out/survey.sta /out/survey.missRecode ");
     EXPECT_EQ(names(8), "/out/survey.jsf /out/survey.ind /out/survey.dkm ");
     EXPECT_EQ(names(11), "/out/survey.dat ");
 }
@@ -191,6 +195,24 @@ TEST(VariableLocationsTest, FirstProblemThroughBothMessageSetsAndTheDump)
         EXPECT_EQ(pclose(pipe), 0);
         EXPECT_EQ(out, "locations dataset=1 " + c.Described + "\n");
     }
+}
+
+// The sample's follow-up is located column by column, so it goes to the fixed-column types; the
+// person file records no locations and is refused there.
+TEST(VariableLocationsTest, TheSampleLocatesFollowupAndNotPersons)
+{
+    const Testing::TRun run =
+        Testing::RunTool(std::string(PALVORO_STUDY_DUMP) + " --locations " + Testing::Quoted(PALVORO_DEMO_STUDY));
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Output, "locations dataset=1 UNDEFINED_VAR_WIDTH 1\nlocations dataset=2 ok\n");
+
+    Palvoro::TStudy study{FileUtils::TFileName(PALVORO_DEMO_STUDY), true};
+    Testing::TExportRecorder recorder;
+    EXPECT_FALSE(Ombrix::CheckVarColumns(study.GetDatasetAtIndex(0)));
+    ASSERT_EQ(recorder.Log.size(), 1u);
+    EXPECT_EQ(recorder.Log[0], Message("UNDEFINED_VAR_WIDTH_SIMPLE", {"1"}));
+    EXPECT_TRUE(Ombrix::CheckVarColumns(study.GetDatasetAtIndex(1)));
+    EXPECT_EQ(recorder.Log.size(), 1u);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The export driver and its entry point: the output's extension, the temporary file's number and
 // its removal on every way out, the messages of failed exports, and a full disk.
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 
@@ -8,7 +9,9 @@
 #include "jovstatexport/Export.h"
 #include "jovstatexport/ExportTextData.h"
 #include "palvoroconvert/DatasetIO.h"
+#include "platform/StaDev.h"
 #include "tests/core/RunTool.h"
+#include "tests/jovstatexport/StatisticaSetting.h"
 #include "tests/palvoroconvert/ConversionTesting.h"
 
 namespace {
@@ -296,6 +299,69 @@ TEST(DatasetIOTest, OptionsReachTheExporterSelectionsComputeEntriesAndFlags)
                                      DatasetIO::DelimitedTextFormat(), options));
     EXPECT_EQ(Testing::ReadWholeFile(f.Out / "data.txt"), "N;T;Z\r\n2.5;b c;5\r\n");
     EXPECT_TRUE(FolderContent(f.Temp / "").empty());
+}
+
+} // namespace
+
+namespace {
+
+// Every writer refuses an existing target it may not replace: a read-only file, whichever of the
+// format's files it is, gives "No write access" and leaves the folder as it was, root or not.
+TEST(DatasetIOTest, EveryWriterRefusesAReadOnlyTarget)
+{
+    using TEntry = bool (*)(Palvoro::TStudy&, int, FileUtils::TFileName, const FileUtils::TFileName&);
+    struct TCase {
+        const char* Type;
+        TEntry Entry;
+        std::vector<std::string> Files;
+    };
+    std::vector<TCase> cases = {
+        {"sav", &DatasetIO::ExportSPSS, {"sav"}},
+        {"por", &DatasetIO::ExportSPSSPortable, {"por"}},
+        {"sps", &DatasetIO::ExportSPSSSyntax, {"sps", "dat"}},
+        {"sas", &DatasetIO::ExportSASSyntax, {"sas", "dat"}},
+        {"dta8", &DatasetIO::ExportSTATA8, {"dta", "missRecode"}},
+        {"dta7", &DatasetIO::ExportSTATA7, {"dta"}},
+        {"jsf96", &DatasetIO::ExportJsf96, {"jsf", "ind", "dkm"}},
+        {"dbf", &DatasetIO::ExportDBase, {"dbf"}},
+        {"dif", &DatasetIO::ExportDIF, {"dif"}},
+        {"dat", &DatasetIO::ExportFixedFormatASCII, {"dat"}},
+        {"txt", &DatasetIO::ExportDelimitedText, {"txt"}},
+    };
+    Testing::TScratchFolder config;
+#ifdef FAKE_STADEV_PATH
+    setenv("XDG_CONFIG_HOME", (config / "").c_str(), 1);
+    unsetenv("FAKE_STADEV_FAIL");
+    unsetenv("FAKE_STADEV_LOG");
+    Testing::SetStatisticaLibrary(FAKE_STADEV_PATH);
+    cases.push_back({"sta", &DatasetIO::ExportStatistica, {"sta", "missRecode"}});
+#endif
+    TStudyFixture study("dataset 1 cases 3\nvar 1 numeric N\n field 145 i32 1\n field 149 i32 5\n"
+                        " values 1 2.5 .\nend\n");
+    for (const TCase& c : cases) {
+        for (const std::string& extension : c.Files) {
+            SCOPED_TRACE(std::string(c.Type) + " ." + extension);
+            Testing::TScratchFolder out;
+            Testing::TScratchFolder temp;
+            TBoxes boxes;
+            // Each file alone, then the writer is free to write them all.
+            const std::string locked = out / ("data." + extension);
+            Testing::WriteWholeFile(locked, "older");
+            std::filesystem::permissions(locked, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                                     std::filesystem::perms::others_read);
+            EXPECT_FALSE(c.Entry(study.Study(), 1, FileUtils::TFileName(out / "data"), FileUtils::TFileName(temp / "x")));
+            EXPECT_EQ(boxes.Shown, std::vector<std::string>{"Export: Export failed. The export routine returned the "
+                                                            "following error:\nNo write access."});
+            EXPECT_EQ(FolderContent(out / ""), std::vector<std::string>{"data." + extension});
+            EXPECT_EQ(Testing::ReadWholeFile(locked), "older");
+            EXPECT_TRUE(FolderContent(temp / "").empty());
+            std::filesystem::permissions(locked, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+        }
+    }
+#ifdef FAKE_STADEV_PATH
+    platform::stadev::Unbind();
+    unsetenv("XDG_CONFIG_HOME");
+#endif
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 // Both datasets of the sample, in English and Norwegian, exported by study-export --format sps
 // (fixed-column text and its SPSS command file): pspp runs the command file without a complaint,
 // and the data set it saves holds the values study-dump prints, with the study's labels,
-// measure levels, value labels and missing values.
+// measure levels, value labels and missing values; the follow-up's columns are the locations
+// its variables record.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -33,6 +35,7 @@ struct TSample {
 
 struct TDumpVariable {
     std::string Name, Label, Kind;
+    std::int64_t StartPos = 0, Width = 0;
     int MeasureLevel = 0;
     int Decimals = 0;
     bool HasMissing = false;
@@ -63,6 +66,8 @@ std::vector<TDumpVariable> DumpedVariables(const TSample& Sample)
             variable.Name = fields["name"];
             variable.Label = fields["label"];
             variable.Kind = fields["kind"];
+            variable.StartPos = std::stoll(fields["start-pos"]);
+            variable.Width = std::stoll(fields["width"]);
             variables.push_back(variable);
             continue;
         }
@@ -142,13 +147,15 @@ TEST_P(FixedFormatSampleInterop, PsppReadsTheValuesAndTheDictionary)
                                                sample.Language + " --format sps --temp '" + (folder / "") +
                                                "' '" + (folder / "data.txt") + "'");
     ASSERT_EQ(run.ExitCode, 0) << run.Output;
-    // The widths the data file gives each variable, as its DATA LIST declares them.
-    std::vector<std::int32_t> widths;
+    // The columns the data file gives each variable, as its DATA LIST declares them.
+    std::vector<std::int32_t> starts, widths;
     const std::string sps = Testing::ReadWholeFile(folder / "data.sps");
     const std::string dataList = sps.substr(0, sps.find("VAR LABELS"));
     const std::regex entry("  (\\S+) ([0-9]+)(-([0-9]+))?");
-    for (auto at = std::sregex_iterator(dataList.begin(), dataList.end(), entry); at != std::sregex_iterator(); ++at)
+    for (auto at = std::sregex_iterator(dataList.begin(), dataList.end(), entry); at != std::sregex_iterator(); ++at) {
+        starts.push_back(std::stoi((*at)[2]));
         widths.push_back((*at)[4].matched ? std::stoi((*at)[4]) - std::stoi((*at)[2]) + 1 : 1);
+    }
     const Testing::TPsppResult pspp = Testing::RunPsppCommandFile(folder, folder / "data.sps");
     ASSERT_TRUE(std::filesystem::exists(folder / "data.dat"));
     EXPECT_EQ(pspp.ExitCode, 0) << pspp.Output;
@@ -156,6 +163,13 @@ TEST_P(FixedFormatSampleInterop, PsppReadsTheValuesAndTheDictionary)
 
     const std::vector<TDumpVariable> variables = DumpedVariables(sample);
     ASSERT_EQ(widths.size(), variables.size());
+    // The follow-up records the columns of its fixed-column file: they are the ones written.
+    if (sample.DatasetID == 2) {
+        for (std::size_t v = 0; v < variables.size(); ++v) {
+            EXPECT_EQ(starts[v], variables[v].StartPos) << variables[v].Name;
+            EXPECT_EQ(widths[v], variables[v].Width) << variables[v].Name;
+        }
+    }
     ASSERT_FALSE(pspp.Cases.empty());
     ASSERT_EQ(pspp.Cases[0].size(), variables.size());
     ASSERT_EQ(pspp.Cases.size(), variables[0].Values.size() + 1);

@@ -263,7 +263,7 @@ TEST(SampleFormatsTest, AnOutputThatCannotBeMadeIsTheBrowsersMessage)
                                                    " --dataset 2 --format " + format + " --temp " + Quoted(folder / "") +
                                                    " " + Quoted(folder / "missing/s.out"));
         EXPECT_EQ(run.ExitCode, 1) << format;
-        EXPECT_NE(run.Output.find("Export failed. The export routine returned the following error:\nCould not open file."),
+        EXPECT_NE(run.Output.find("Export failed. The export routine returned the following error:\nDirectory not found."),
                   std::string::npos)
             << format << ": " << run.Output;
     }

@@ -446,15 +446,16 @@ TEST_F(SpssIOTest, OpenFailuresHaveTheirCodes)
     EXPECT_EQ(spssOpenWrite(MFolder.Path().c_str(), &Handle), SpssOpenFailed);
     EXPECT_EQ(spssOpenWrite("", &Handle), SpssInvalidArgument);
     EXPECT_EQ(spssOpenWrite(nullptr, &Handle), SpssInvalidArgument);
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root";
-    const std::string Locked = MFolder.Path() + "/locked";
-    ASSERT_EQ(mkdir(Locked.c_str(), 0555), 0);
-    EXPECT_EQ(spssOpenWrite((Locked + "/out.sav").c_str(), &Handle), SpssNoPermission);
+    // A read-only file is refused even to root.
     const std::string ReadOnly = File("readonly.sav");
     std::ofstream(ReadOnly) << "old";
     ASSERT_EQ(chmod(ReadOnly.c_str(), 0444), 0);
     EXPECT_EQ(spssOpenWrite(ReadOnly.c_str(), &Handle), SpssNoPermission);
+    if (geteuid() == 0)
+        GTEST_SKIP() << "folder permissions do not bind root";
+    const std::string Locked = MFolder.Path() + "/locked";
+    ASSERT_EQ(mkdir(Locked.c_str(), 0555), 0);
+    EXPECT_EQ(spssOpenWrite((Locked + "/out.sav").c_str(), &Handle), SpssNoPermission);
     chmod(Locked.c_str(), 0755);
 }
 

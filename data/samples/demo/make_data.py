@@ -12,7 +12,9 @@ floating-point library call can change a digit. followup.csv is also kept
 in the repository; a run must reproduce it byte for byte.
 
 The columns, codes and missing-value codes are those declared in study.xml
-beside this script; FORMAT.md describes the CSV conventions.
+beside this script; FORMAT.md describes the CSV conventions. The follow-up
+variables' StartPos and Width there are the columns of a fixed-column copy of
+the file (dates as YYYY-MM-DD, 10 columns), not of this CSV.
 """
 import csv
 import datetime

@@ -22,9 +22,10 @@ const TExportFileType Types[ExportFileTypeCount] = {
     // The syntax types write the data beside their command file.
     {"SPSS Syntax (*.sps)", "sps", "sps", true, {"sps", "dat"}},
     {"SAS Syntax (*.sas)", "sas", "sas", true, {"sas", "dat"}},
-    {"STATA 8 (*.dta)", "dta", "dta8", false, {"dta"}},
+    // Stata 8 and Statistica put their missing-value report beside the data.
+    {"STATA 8 (*.dta)", "dta", "dta8", false, {"dta", "missRecode"}},
     {"STATA 7 (*.dta)", "dta", "dta7", false, {"dta"}},
-    {"Statistica (*.sta)", "sta", "sta", false, {"sta"}},
+    {"Statistica (*.sta)", "sta", "sta", false, {"sta", "missRecode"}},
     // The native set is three files.
     {"Jovstat (*.jsf)", "jsf", "jsf96", false, {"jsf", "ind", "dkm"}},
     {"dBase (*.dbf)", "dbf", "dbf", false, {"dbf"}},
