@@ -19,6 +19,7 @@
 #include "ombrix/export/ExportFileTypes.h"
 #include "palvoro/container/Study.h"
 #include "platform/Registry.h"
+#include "tests/jovstatexport/StatisticaSetting.h"
 #include "tests/ombrix/ExportTesting.h"
 #include "tests/ombrix/OmbrixTesting.h"
 #include "tests/palvoro/StudyTesting.h"
@@ -394,6 +395,35 @@ TEST_F(ExportDatasetsTest, AFailedExportStopsTheRunWithTheDriversMessage)
     EXPECT_TRUE(Listing(Out / "").empty());
 }
 
+#ifdef FAKE_STADEV_PATH
+TEST_F(ExportDatasetsTest, ALibraryThatFailsStopsTheRunAtTheFirstDataset)
+{
+    // The stand-in library fails every file's close: one export is tried, the second never.
+    setenv("FAKE_STADEV_FAIL", "12", 1);
+    setenv("FAKE_STADEV_LOG", (Folder / "calls.log").c_str(), 1);
+    Testing::SetStatisticaLibrary(FAKE_STADEV_PATH);
+    auto study = Open(Fixture({"one", "two"}));
+    {
+        TExportDatasetsForm form(*study, true);
+        form.ExportFolderEdit()->setText(QString::fromStdString(Out / ""));
+        form.ExportFormatCB()->setCurrentIndex(6);
+        form.OKBtnClick();
+        EXPECT_EQ(Recorder.Log, std::vector<std::string>{"!Export|Export failed. The export routine returned the "
+                                                         "following error:\nGeneral error."});
+        EXPECT_NE(form.result(), QDialog::Accepted);
+    }
+    std::ifstream log(Folder / "calls.log");
+    int exports = 0;
+    for (std::string line; std::getline(log, line);)
+        exports += line.starts_with("11 ");
+    EXPECT_EQ(exports, 1);
+    EXPECT_TRUE(Listing(Out / "").empty());
+    unsetenv("FAKE_STADEV_FAIL");
+    unsetenv("FAKE_STADEV_LOG");
+    Testing::SetStatisticaLibrary("");
+}
+#endif
+
 TEST_F(ExportDatasetsTest, AStudyWithoutDatasetsLeavesOKOff)
 {
     auto study = Open(Fixture({}));
@@ -471,6 +501,30 @@ TEST_F(ExportDatasetsTest, TheLocationCheckComesBeforeAnOldFileIsRemoved)
     std::string text;
     in >> text;
     EXPECT_EQ(text, "old");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ExportDatasetsTest, AGreyFormatIsGreyInTheClosedBoxTooYetSelectable)
+{
+    auto study = Open(Sample);
+    TExportDatasetsForm form(*study, true);
+    const QColor grey = QApplication::palette().color(QPalette::Disabled, QPalette::Text);
+    for (const int index : {2, 3, 10, 0, 11}) {
+        SCOPED_TRACE(index);
+        form.ExportFormatCB()->setCurrentIndex(index);
+        EXPECT_EQ(form.ExportFormatCB()->currentIndex(), index);
+        const bool fixed = index == 2 || index == 3 || index == 10;
+        EXPECT_EQ(form.ExportFormatCB()->palette().color(QPalette::ButtonText) == grey, fixed);
+    }
+    // A consistent study greys nothing.
+    auto consistent = Open(Fixture({"one"}));
+    TExportDatasetsForm other(*consistent, true);
+    other.ExportFormatCB()->setCurrentIndex(2);
+    EXPECT_NE(other.ExportFormatCB()->palette().color(QPalette::ButtonText), grey);
+    EXPECT_FALSE(other.ExportFormatCB()->itemData(2, Qt::ForegroundRole).isValid());
 }
 
 } // namespace

@@ -35,3 +35,20 @@ if(XVFB_RUN)
     ENVIRONMENT "QT_QPA_PLATFORM=xcb;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/components/lsan.supp"
     RESOURCE_LOCK xvfb LABELS pictures TIMEOUT 120)
 endif()
+
+# The browser's exports read by outside readers: the same offscreen window and language
+# databases, the Statistica stand-in library of the writer's tests.
+if(TARGET test_ombrix_interop)
+  target_sources(test_ombrix_interop PRIVATE
+    ${CMAKE_CURRENT_SOURCE_DIR}/ombrix/OmbrixTesting.cpp ${CMAKE_CURRENT_SOURCE_DIR}/ombrix/ExportTesting.cpp)
+  target_link_libraries(test_ombrix_interop PRIVATE Qt6::Test studydump studyexport)
+  target_compile_definitions(test_ombrix_interop PRIVATE
+    PALVORO_DEMO_STUDY="${PROJECT_BINARY_DIR}/samples/Demo.Palvoro"
+    FAKE_STADEV_PATH="$<TARGET_FILE:fake_stadev>")
+  add_dependencies(test_ombrix_interop demo-study language-databases fake_stadev)
+  foreach(db PalvoroOmbrix PalvoroCommon PalvoroItemDesc)
+    add_custom_command(TARGET test_ombrix_interop POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_BINARY_DIR}/bin/${db}.pldb $<TARGET_FILE_DIR:test_ombrix_interop>
+      VERBATIM)
+  endforeach()
+endif()
