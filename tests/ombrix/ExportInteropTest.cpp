@@ -181,7 +181,7 @@ const std::vector<TPositionRow>& Rows()
              ASSERT_EQ(pspp.Cases.size(), E.Counts.Cases + 1);
              EXPECT_EQ(pspp.Cases[0].size(), E.Counts.Variables);
          }},
-        // The SAS program reads the data file that position 11 writes alone (compared below).
+        // No reader runs a SAS program: its data file must be the fixed-format one (compared below).
         {4, false, {"result.dat", "result.sas"}, [](const TExported&) {}},
         {5, false, {"result.dta", "result.missRecode"},
          [](const TExported& E) {
