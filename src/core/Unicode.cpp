@@ -77,12 +77,19 @@ std::u16string AnsiToWide(const std::string& Text)
     return result;
 }
 
-std::string UTF8ToAnsi(const std::string& Text)
+// Every page maps the units below 0x80 to themselves: a plain ASCII text is its own ANSI form,
+// and most values of a case loop are.
+static bool IsAscii(const std::string& Text)
 {
-    // Every page maps the units below 0x80 to themselves: a plain ASCII text is its own ANSI form,
-    // and most values of a case loop are.
-    if (std::all_of(Text.begin(), Text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return Text;
+    return std::all_of(Text.begin(), Text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::string UTF8ToAnsi(const std::string& Text) { return IsAscii(Text) ? Text : WideToAnsi(UTF8ToWide(Text)); }
+
+std::string UTF8ToAnsi(std::string&& Text)
+{
+    if (IsAscii(Text))
+        return std::move(Text);
     return WideToAnsi(UTF8ToWide(Text));
 }
 

@@ -26,6 +26,8 @@ std::string WideToAnsi(const std::u16string& Text);
 // Characters that may not stand in XML text are dropped.
 std::u16string AnsiToWide(const std::string& Text);
 std::string UTF8ToAnsi(const std::string& Text);
+// As above; an all-ASCII text is handed back without a copy.
+std::string UTF8ToAnsi(std::string&& Text);
 std::string AnsiToUTF8(const std::string& Text);
 
 // U+FDD0 to U+FDEF, U+FFFE and U+FFFF.

@@ -1,45 +1,71 @@
 #include "jovstatexport/AutoRecode.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "core/Unicode.h"
 
-void AutoRecode::Add(const std::string& Value)
+std::size_t AutoRecode::FindSlot(std::string_view Value, std::size_t Hash) const
 {
-    auto found = MValues.find(Value);
-    if (found != MValues.end())
+    const std::size_t mask = MSlots.size() - 1;
+    for (std::size_t slot = Hash & mask;; slot = (slot + 1) & mask) {
+        const std::uint32_t held = MSlots[slot];
+        if (held == 0)
+            return slot;
+        const TEntry& entry = MEntries[held - 1];
+        if (entry.Hash == Hash && entry.Value == Value)
+            return slot;
+    }
+}
+
+void AutoRecode::Grow()
+{
+    std::vector<std::uint32_t> slots(std::max<std::size_t>(16, MSlots.size() * 2), 0);
+    MSlots.swap(slots);
+    for (std::size_t k = 0; k < MEntries.size(); ++k)
+        MSlots[FindSlot(MEntries[k].Value, MEntries[k].Hash)] = static_cast<std::uint32_t>(k + 1);
+}
+
+void AutoRecode::Add(std::string_view Value)
+{
+    if ((MEntries.size() + 1) * 2 > MSlots.size())
+        Grow();
+    const std::size_t hash = std::hash<std::string_view>()(Value);
+    const std::size_t slot = FindSlot(Value, hash);
+    if (MSlots[slot] != 0)
         return;
-    ARValue element;
-    element.MValue = Value;
-    MValues.emplace_hint(found, Value, element);
+    MEntries.push_back(TEntry{std::string(Value), hash, -1});
+    MSlots[slot] = static_cast<std::uint32_t>(MEntries.size());
 }
 
 void AutoRecode::Number()
 {
     if (MNumbered)
         return;
+    MOrder.resize(MEntries.size());
+    for (std::size_t k = 0; k < MEntries.size(); ++k)
+        MOrder[k] = static_cast<std::uint32_t>(k);
+    std::sort(MOrder.begin(), MOrder.end(), [this](std::uint32_t A, std::uint32_t B) { return MEntries[A].Value < MEntries[B].Value; });
     std::int32_t code = MFirstCode;
-    for (auto& [value, element] : MValues) {
-        if (!element.MCodeGiven) {
-            element.MCode = code;
-            element.MCodeGiven = true;
-        }
-        ++code;
-    }
+    for (const std::uint32_t k : MOrder)
+        MEntries[k].Code = code++;
     MNumbered = true;
 }
 
-std::int32_t AutoRecode::GetCode(const std::string& Value)
+std::int32_t AutoRecode::GetCode(std::string_view Value)
 {
     Number();
-    auto found = MValues.find(Value);
-    return found == MValues.end() ? -1 : found->second.MCode;
+    if (MSlots.empty())
+        return -1;
+    const std::uint32_t held = MSlots[FindSlot(Value, std::hash<std::string_view>()(Value))];
+    return held == 0 ? -1 : MEntries[held - 1].Code;
 }
 
 Jovstat::TCategories AutoRecode::GetCategories()
 {
     Number();
     Jovstat::TCategories categories;
-    for (const auto& [value, element] : MValues)
-        if (element.MCodeGiven)
-            categories.Add(Jovstat::TCategory(static_cast<double>(element.MCode), Unicode::AnsiToUTF8(value)));
+    for (const std::uint32_t k : MOrder)
+        categories.Add(Jovstat::TCategory(static_cast<double>(MEntries[k].Code), Unicode::AnsiToUTF8(MEntries[k].Value)));
     return categories;
 }

@@ -516,12 +516,9 @@ void ValueRangeOf(Jovstat::TNumericVariable* Variable, std::int32_t CaseCount, T
 {
     Min = Max = Jovstat::GetSysMiss();
     bool first = true;
-    for (std::int32_t c = 0; c < CaseCount; ++c) {
-        if (!Counts(c))
-            continue;
-        const double value = Variable->GetValue(c);
-        if (Jovstat::IsSysMiss(value))
-            continue;
+    ForEachValue(Variable, CaseCount, [&](std::int32_t c, double value) {
+        if (!Counts(c) || Jovstat::IsSysMiss(value))
+            return true;
         if (first) {
             Min = Max = value;
             first = false;
@@ -529,7 +526,8 @@ void ValueRangeOf(Jovstat::TNumericVariable* Variable, std::int32_t CaseCount, T
             Min = std::min(Min, value);
             Max = std::max(Max, value);
         }
-    }
+        return true;
+    });
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 //
 // Writers call Export() themselves; a writer's destructor only releases what it holds (a
 // throwing export there would end the program), and never leaves a partial output behind.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -31,6 +32,21 @@ struct TComputeEntry {
     std::string MName;
     std::int32_t MKind = KindNewVariable;
 };
+
+// Visit(case, value) for the cases 0 .. CaseCount - 1 in order, the column read in runs of cases
+// rather than value by value; stops at the first false.
+template <typename TVisit> void ForEachValue(Jovstat::TNumericVariable* Variable, std::int32_t CaseCount, TVisit Visit)
+{
+    constexpr std::int32_t Run = 8192;
+    std::vector<double> values;
+    for (std::int32_t from = 0; from < CaseCount; from += Run) {
+        const std::int32_t count = std::min(Run, CaseCount - from);
+        Variable->GetValues(from, from + count - 1, values);
+        for (std::int32_t k = 0; k < count; ++k)
+            if (!Visit(from + k, values[static_cast<std::size_t>(k)]))
+                return;
+    }
+}
 
 class EXPORT : public VarCollection {
 public:

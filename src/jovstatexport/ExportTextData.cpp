@@ -31,28 +31,31 @@ void EXPORT_TEXTDATA::BeginField()
 {
     // Delimiters stand between the fields of the selected variables only.
     if (MLineStarted)
-        MOutput.Write(MDelimiter);
+        MLine += MDelimiter;
     MLineStarted = true;
 }
 
-void EXPORT_TEXTDATA::WriteText(const std::string& Text)
+void EXPORT_TEXTDATA::WriteText(std::string_view Text)
 {
-    const bool quote = (!MDelimiter.empty() && Text.find(MDelimiter) != std::string::npos) ||
-                       Text.find_first_of("\"\r\n") != std::string::npos;
+    // One pass over the text: a quotation mark, a line break or the delimiter anywhere quotes it.
+    bool quote = false;
+    const char first = MDelimiter.empty() ? '\0' : MDelimiter[0];
+    for (std::size_t i = 0; i < Text.size() && !quote; ++i) {
+        const char c = Text[i];
+        quote = c == '"' || c == '\r' || c == '\n' ||
+                (c == first && !MDelimiter.empty() && Text.compare(i, MDelimiter.size(), MDelimiter) == 0);
+    }
     if (!quote) {
-        MOutput.Write(Text);
+        MLine += Text;
         return;
     }
-    std::string quoted;
-    quoted.reserve(Text.size() + 8);
-    quoted += '"';
-    for (char c : Text) {
-        quoted += c;
+    MLine += '"';
+    for (const char c : Text) {
+        MLine += c;
         if (c == '"')
-            quoted += '"';
+            MLine += '"';
     }
-    quoted += '"';
-    MOutput.Write(quoted);
+    MLine += '"';
 }
 
 std::int32_t EXPORT_TEXTDATA::WriteDictionary()
@@ -68,7 +71,7 @@ std::int32_t EXPORT_TEXTDATA::WriteDictionary()
             BeginField();
             WriteText(labels ? GetCurrentVar().MLabel : GetCurrentVar().MName);
         }
-        MOutput.Write("\r\n", 2);
+        EndLine();
     }
     return 0;
 }
@@ -81,15 +84,22 @@ std::int32_t EXPORT_TEXTDATA::BeginCase()
 
 std::int32_t EXPORT_TEXTDATA::EndCase()
 {
-    MOutput.Write("\r\n", 2);
+    EndLine();
     return 0;
+}
+
+void EXPORT_TEXTDATA::EndLine()
+{
+    MLine += "\r\n";
+    MOutput.Write(MLine);
+    MLine.clear();
 }
 
 std::int32_t EXPORT_TEXTDATA::WriteNumeric(std::int32_t, double Value, bool SystemMissing)
 {
     BeginField();
     if (!SystemMissing)
-        MOutput.Write(TypeConversion::DoubleToString(Value));
+        MLine += TypeConversion::DoubleToString(Value);
     return 0;
 }
 
@@ -98,7 +108,7 @@ std::int32_t EXPORT_TEXTDATA::WriteString(std::int32_t, const char* Text, bool)
     BeginField();
     if (Text == nullptr)
         return 0;
-    WriteText(std::string(Text, strnlen(Text, MaxTextLength)));
+    WriteText(std::string_view(Text, strnlen(Text, MaxTextLength)));
     return 0;
 }
 

@@ -5,6 +5,7 @@
 // quotation marks doubled.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "jovstatexport/Export.h"
 #include "jovstatexport/OutputFile.h"
@@ -35,10 +36,13 @@ protected:
 
 private:
     void BeginField();
-    void WriteText(const std::string& Text);
+    void WriteText(std::string_view Text);
+    // Ends the line and hands it to the file: one write per line, not one per field.
+    void EndLine();
 
     std::string MDelimiter;
     TOutputFile MOutput;
+    std::string MLine;
     bool MNameRow = false;
     bool MLabelRow = false;
     bool MLineStarted = false;

@@ -64,6 +64,38 @@ std::array<std::uint8_t, 8> TextBytes(const std::string& Text)
     return bytes;
 }
 
+// Count little-endian bytes of Raw.
+template <int Count> void PutBytes(std::uint8_t* Slot, std::uint64_t Raw)
+{
+    for (int b = 0; b < Count; ++b)
+        Slot[b] = static_cast<std::uint8_t>(Raw >> (8 * b));
+}
+
+// The bytes of a value ConvertValue gave for the type; false for a text type.
+bool EncodeValue(double Value, std::uint8_t Type, std::uint8_t* Slot)
+{
+    switch (Type) {
+    case ClassByte:
+        Slot[0] = static_cast<std::uint8_t>(Value);
+        return true;
+    case ClassShort:
+    case ClassDate:
+        PutBytes<2>(Slot, static_cast<std::uint16_t>(static_cast<std::int16_t>(Value)));
+        return true;
+    case ClassLong:
+        PutBytes<4>(Slot, static_cast<std::uint32_t>(static_cast<std::int32_t>(Value)));
+        return true;
+    case ClassFloat:
+        PutBytes<4>(Slot, std::bit_cast<std::uint32_t>(static_cast<float>(Value)));
+        return true;
+    case ClassDouble:
+        PutBytes<8>(Slot, std::bit_cast<std::uint64_t>(Value));
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 std::int32_t CasesPerBuffer(std::int32_t CaseLength, std::int32_t Cases)
@@ -489,14 +521,20 @@ void BUFFER::Init(std::uint8_t Type, std::int64_t Total, std::int64_t Capacity)
         MValues.assign(static_cast<std::size_t>(MCapacity * MWidth), 0);
         MTexts.clear();
     }
+    MMissingBytes.fill(0);
+    MNumeric = EncodeValue(ConvertValue(Jovstat::GetSysMiss(), Type), Type, MMissingBytes.data());
     MInitialised = true;
 }
 
 void BUFFER::ClearSlot()
 {
     // A case that stores nothing reads as missing, never as the window's earlier case.
-    auto* self = static_cast<SYSVAR*>(this);
-    self->StoreMissing();
+    if (MType == ClassShortText)
+        std::memset(MValues.data() + Slot() * 8, ' ', 8);
+    else if (MType == ClassLongText)
+        MTexts[Slot()].reset();
+    else if (MNumeric)
+        std::memcpy(MValues.data() + Slot() * static_cast<std::size_t>(MWidth), MMissingBytes.data(), static_cast<std::size_t>(MWidth));
     MStored = false;
 }
 
@@ -524,44 +562,9 @@ void SYSVAR::Setup(SYSDATASET& Set, std::int32_t Variable, std::uint8_t StorageT
 
 void SYSVAR::StoreValue(double Value)
 {
-    const std::size_t at = Slot() * static_cast<std::size_t>(MWidth);
-    std::uint8_t raw[8] = {};
     // Held to the type, so a value never wraps into another.
-    Value = ConvertValue(Value, MType);
-    switch (MType) {
-    case ClassByte:
-        raw[0] = static_cast<std::uint8_t>(Value);
-        break;
-    case ClassShort:
-    case ClassDate: {
-        const auto v = static_cast<std::uint16_t>(static_cast<std::int16_t>(Value));
-        raw[0] = static_cast<std::uint8_t>(v);
-        raw[1] = static_cast<std::uint8_t>(v >> 8);
-        break;
-    }
-    case ClassLong: {
-        const auto v = static_cast<std::uint32_t>(static_cast<std::int32_t>(Value));
-        for (int b = 0; b < 4; ++b)
-            raw[b] = static_cast<std::uint8_t>(v >> (8 * b));
-        break;
-    }
-    case ClassFloat: {
-        const auto v = std::bit_cast<std::uint32_t>(static_cast<float>(Value));
-        for (int b = 0; b < 4; ++b)
-            raw[b] = static_cast<std::uint8_t>(v >> (8 * b));
-        break;
-    }
-    case ClassDouble: {
-        const auto v = std::bit_cast<std::uint64_t>(Value);
-        for (int b = 0; b < 8; ++b)
-            raw[b] = static_cast<std::uint8_t>(v >> (8 * b));
-        break;
-    }
-    default:
-        return;
-    }
-    std::memcpy(MValues.data() + at, raw, static_cast<std::size_t>(MWidth));
-    MStored = true;
+    if (EncodeValue(ConvertValue(Value, MType), MType, MValues.data() + Slot() * static_cast<std::size_t>(MWidth)))
+        MStored = true;
 }
 
 void SYSVAR::StoreMissing()
@@ -572,8 +575,9 @@ void SYSVAR::StoreMissing()
     } else if (MType == ClassLongText) {
         MTexts[Slot()].reset();
         MStored = true;
-    } else {
-        StoreValue(ConvertValue(Jovstat::GetSysMiss(), MType));
+    } else if (MNumeric) {
+        std::memcpy(MValues.data() + Slot() * static_cast<std::size_t>(MWidth), MMissingBytes.data(), static_cast<std::size_t>(MWidth));
+        MStored = true;
     }
 }
 

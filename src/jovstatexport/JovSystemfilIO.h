@@ -160,6 +160,9 @@ protected:
     // Little-endian bytes, MWidth per case; for type 130 the texts.
     std::vector<std::uint8_t> MValues;
     std::vector<std::optional<std::string>> MTexts;
+    // A numeric type's missing marker as stored.
+    std::array<std::uint8_t, 8> MMissingBytes{};
+    bool MNumeric = false;
 
     friend class SYSDATASET;
 };

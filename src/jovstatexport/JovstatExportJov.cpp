@@ -49,15 +49,15 @@ EXPORT_JOV::~EXPORT_JOV()
 void EXPORT_JOV::GetMinMax(Jovstat::TNumericVariable* Variable, std::int32_t CaseCount, double& Min, double& Max)
 {
     EXPORT::GetMinMax(Variable, CaseCount, Min, Max);
-    for (std::int32_t c = 0; c < CaseCount; ++c) {
+    ForEachValue(Variable, CaseCount, [&](std::int32_t c, double value) {
         if (MCaseSelection.IsActive() && !MCaseSelection.IsSelected(c))
-            continue;
-        const double value = Variable->GetValue(c);
+            return true;
         if (!Jovstat::IsSysMiss(value) && std::isfinite(value) && value != std::trunc(value)) {
             MNonIntegral.insert(Variable);
-            return;
+            return false;
         }
-    }
+        return true;
+    });
 }
 
 bool EXPORT_JOV::HasNonIntegralValue(std::int32_t I) const
@@ -253,7 +253,7 @@ std::int32_t EXPORT_JOV::WriteNumeric(std::int32_t Variable, double Value, bool 
     if (SystemMissing)
         buffer.StoreMissing();
     else
-        buffer.StoreValue(ConvertValue(Value, buffer.StorageType()));
+        buffer.StoreValue(Value);
     return MSet->Result();
 }
 
@@ -262,8 +262,8 @@ std::int32_t EXPORT_JOV::WriteString(std::int32_t Variable, const char* Text, bo
     SYSVAR& buffer = MBuffers[static_cast<std::size_t>(Variable)];
     if (MRecodeStrings) {
         SetCurrentVariable(Variable);
-        const double code = GetCurrentVar().GetRecodedValue(Text == nullptr ? std::string() : std::string(Text));
-        buffer.StoreValue(ConvertValue(code, buffer.StorageType()));
+        const double code = GetCurrentVar().GetRecodedValue(Text == nullptr ? std::string_view() : std::string_view(Text));
+        buffer.StoreValue(code);
     } else {
         buffer.StoreText(Text);
     }

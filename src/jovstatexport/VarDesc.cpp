@@ -14,6 +14,18 @@
 namespace {
 
 const std::int32_t MaxRecodeValues = 1000000;
+
+// TrimWhiteSpace without a copy: the ANSI byte rules, a zero byte an ordinary byte.
+std::string_view TrimmedView(std::string_view Text)
+{
+    std::size_t begin = 0;
+    while (begin < Text.size() && IsWhiteSpace(Text[begin]))
+        ++begin;
+    std::size_t end = Text.size();
+    while (end > begin && IsWhiteSpace(Text[end - 1]))
+        --end;
+    return Text.substr(begin, end - begin);
+}
 const char* const NameStartCharacters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
 const char* const NameCharacters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._#@$";
 
@@ -71,18 +83,18 @@ bool VarDesc::IsMissing(double Value) const { return MMissing.IsMissing(Value); 
 
 bool VarDesc::IsMissing(const std::string& Text) const { return MMissing.IsMissing(Text); }
 
-bool VarDesc::AddRecodeValue(const std::string& Text)
+bool VarDesc::AddRecodeValue(std::string_view Text)
 {
-    const std::string value = TrimWhiteSpace(Text);
+    const std::string_view value = TrimmedView(Text);
     if (value.empty())
         return false;
     MRecode.Add(value);
     return MRecode.Size() > static_cast<std::size_t>(MaxRecodeValues);
 }
 
-double VarDesc::GetRecodedValue(const std::string& Text)
+double VarDesc::GetRecodedValue(std::string_view Text)
 {
-    const std::string value = TrimWhiteSpace(Text);
+    const std::string_view value = TrimmedView(Text);
     if (value.empty())
         return Jovstat::GetSysMiss();
     if (MRecode.Size() == 0)

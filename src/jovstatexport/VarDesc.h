@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "computing/Computing.h"
@@ -29,10 +30,10 @@ public:
     bool IsMissing(const std::string& Text) const;
 
     // String auto-recode. True when the table then holds more than 1,000,000 values.
-    bool AddRecodeValue(const std::string& Text);
+    bool AddRecodeValue(std::string_view Text);
     // The value's code; system-missing for a blank text or a value without a code, 0 when the
     // table is empty.
-    double GetRecodedValue(const std::string& Text);
+    double GetRecodedValue(std::string_view Text);
     // The codes of the string missing values that occur in the data, as numeric missing values.
     void BuildCodedMissing();
     // The width of the codes (and of the coded missing values).

@@ -382,6 +382,17 @@ TEST_F(ExportActionsTest, YesReplacesTheExistingFileEvenAReadOnlyOne)
     EXPECT_EQ(Recorder.Log[1], OverwriteQuestion(Folder / "result.missRecode"));
     EXPECT_EQ(ReadText(Folder / "result.missRecode"), "old report");
     EXPECT_FALSE(std::filesystem::exists(Folder / "result.dta"));
+
+    // SPSS Syntax: the raw data file alone is asked about; Yes replaces it with the export's.
+    std::ofstream(Folder / "followup.dat") << "raw";
+    Recorder.Log.clear();
+    Recorder.Saves.push_back({Folder / "followup", 3});
+    Recorder.Replies.push_back(true);
+    MForm->ExportDatasetActionExecute();
+    ASSERT_EQ(Recorder.Log.size(), 2u) << Recorder.Log.back();
+    EXPECT_EQ(Recorder.Log[1], OverwriteQuestion(Folder / "followup.dat"));
+    EXPECT_NE(ReadText(Folder / "followup.dat"), "raw");
+    EXPECT_NE(ReadText(Folder / "followup.sps").find("followup.dat"), std::string::npos);
 }
 
 } // namespace
