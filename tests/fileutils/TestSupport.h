@@ -1,9 +1,12 @@
 #pragma once
-// Shared by the file tests: a scratch folder removed afterwards, and the message of a raise.
+// Shared by the file tests: a scratch folder removed afterwards, whole files and folder listings,
+// and the message of a raise.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -44,7 +47,16 @@ inline std::string ReadWholeFile(const std::string& Name)
     return bytes;
 }
 
-// A string of n bytes that differ from their neighbours, so moved bytes are recognised.
+// The names in a folder, sorted.
+inline std::vector<std::string> Listing(const std::string& Folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // Bytes as spaced hexadecimal pairs, so a failed comparison shows where two byte runs part.
 inline std::string Hex(const std::string& Bytes)
 {
@@ -59,6 +71,7 @@ inline std::string Hex(const std::string& Bytes)
     return text;
 }
 
+// A string of n bytes that differ from their neighbours, so moved bytes are recognised.
 inline std::string Pattern(std::size_t n, unsigned Seed = 0)
 {
     std::string bytes(n, '\0');

@@ -23,14 +23,7 @@ using Testing::TScratchFolder;
 
 namespace {
 
-std::vector<std::string> Listing(const std::string& Folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(Folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using Testing::Listing;
 
 class ExportStatistica : public ::testing::Test {
 protected:

@@ -53,14 +53,7 @@ SortValueLabels Labels(std::initializer_list<Jovstat::TCategory> Categories)
     return labels;
 }
 
-std::vector<std::string> Listing(const std::string& Folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(Folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using Testing::Listing;
 
 } // namespace
 

@@ -19,6 +19,7 @@
 #include "ombrix/export/ExportFileTypes.h"
 #include "palvoro/container/Study.h"
 #include "platform/Registry.h"
+#include "tests/fileutils/TestSupport.h"
 #include "tests/jovstatexport/StatisticaSetting.h"
 #include "tests/ombrix/ExportTesting.h"
 #include "tests/ombrix/OmbrixTesting.h"
@@ -313,14 +314,7 @@ std::string Head(const std::string& Name, std::size_t Size)
     return bytes;
 }
 
-std::vector<std::string> Listing(const std::string& Folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(Folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using Testing::Listing;
 
 TEST_F(ExportDatasetsTest, TheSampleGoesToSavInANewSubFolderNamedAfterTheStudy)
 {

@@ -28,6 +28,7 @@
 #include "study-export/StudyExport.h"
 #include "tests/core/ReaderOutput.h"
 #include "tests/core/RunTool.h"
+#include "tests/fileutils/TestSupport.h"
 #include "tests/jovstatexport/DifReader.h"
 #include "tests/jovstatexport/NativeReading.h"
 #include "tests/jovstatexport/PsppCommandFile.h"
@@ -75,14 +76,7 @@ std::string Remembered(const std::string& Value)
     return registry.ReadString(Value).value_or("<none>");
 }
 
-std::vector<std::string> Listing(const std::string& Folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(Folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using Testing::Listing;
 
 bool Has(const std::string& Output, const std::string& Text) { return Output.find(Text) != std::string::npos; }
 
@@ -181,7 +175,7 @@ const std::vector<TPositionRow>& Rows()
              ASSERT_EQ(pspp.Cases.size(), E.Counts.Cases + 1);
              EXPECT_EQ(pspp.Cases[0].size(), E.Counts.Variables);
          }},
-        // The SAS program reads the data file that position 11 writes alone (compared below).
+        // No reader runs a SAS program: its data file must be the fixed-format one (compared below).
         {4, false, {"result.dat", "result.sas"}, [](const TExported&) {}},
         {5, false, {"result.dta", "result.missRecode"},
          [](const TExported& E) {

@@ -30,14 +30,7 @@ using namespace SampleDump;
 constexpr int FollowupID = 2;
 constexpr int FollowupIndex = 1;
 
-std::vector<std::string> Listing(const std::string& Folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(Folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
+using Testing::Listing;
 
 std::vector<TDumpVariable> FollowupDump()
 {
