@@ -441,7 +441,8 @@ private:
         try {
             PalvoroImpl::CheckVarName(var.Name);
         } catch (const Palvoro::EInvalidFile& error) {
-            Refuse(where + ": the name \"" + var.Name + "\" is not allowed: " + error.what());
+            // The refusal names the variable's name itself.
+            Refuse(where + ": " + error.what());
         }
         const std::string kind = attributes.Required("Kind");
         const char* const kinds[] = {"numeric", "fixed", "dynamic", "date"};

@@ -157,7 +157,7 @@ TEST_F(StudyFolderTest, TheBuilderRefusesWhatTheFormatDoesNotAllowAndWritesNothi
         {"xml", "<DocDesc>", "<Codebook/><DocDesc>", "Sections holds Codebook"},
         {"xml", "ID=\"12\" Name=\"NOTE\"", "ID=\"11\" Name=\"NOTE\"", "two variables have ID=11"},
         {"xml", "Name=\"NOTE\" Kind", "Name=\"age\" Kind", "two variables are named age"},
-        {"xml", "Name=\"NOTE\" Kind", "Name=\"1NOTE\" Kind", "Variable ID=12: the name \"1NOTE\" is not allowed"},
+        {"xml", "Name=\"NOTE\" Kind", "Name=\"1NOTE\" Kind", "Variable ID=12: The variable name '1NOTE' is not valid."},
         {"xml", "Kind=\"dynamic\"", "Kind=\"dynamic\" Length=\"3\"", "Variable ID=12: the attribute Length belongs"},
         {"xml", "Kind=\"dynamic\"", "Kind=\"dynamic\" Colour=\"red\"", "Variable ID=12: unknown attribute Colour"},
         {"xml", "Kind=\"date\"", "", "Variable ID=14: the attribute Kind is missing"},
