@@ -59,7 +59,8 @@ TEST(JovstatConventions, CheckVarNameAcceptsTheNameRulesAndRefusesEachBreach)
         {"ab\xC3\xA4", characters},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(NameError(c.Name), c.Error) << c.Name;
+        EXPECT_EQ(NameError(c.Name), c.Error.empty() || c.Name.empty() ? c.Error : "The variable name '" + c.Name + "' is not valid. " + c.Error)
+            << c.Name;
 }
 
 TEST(JovstatConventions, ChooseVarClassTakesTheNarrowestWidthOfTheRange)

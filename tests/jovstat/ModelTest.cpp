@@ -58,7 +58,7 @@ TEST(JovstatVariables, AddVariablesNamesAndRefusesNames)
     EXPECT_EQ(MessageOf<EDatasetError>([&] { dataset.AddVariables({TNewVarInfo("v3", TNewVarInfo::REAL)}, false); }),
               "Already contains a variable named 'v3'.");
     EXPECT_EQ(MessageOf<EDatasetError>([&] { dataset.AddVariables({TNewVarInfo("1x", TNewVarInfo::REAL)}, false); }),
-              "The first character in the name must be one of the following: [a-z,A-Z].");
+              "The variable name '1x' is not valid. The first character in the name must be one of the following: [a-z,A-Z].");
     EXPECT_EQ(dataset.GetVariableCount(), 5);
     dataset.AddVirtualVariable("Age", new TConstant);
     EXPECT_EQ(MessageOf<EDatasetError>([&] { dataset.AddVariables({TNewVarInfo("AGE", TNewVarInfo::REAL)}, false); }),
@@ -301,7 +301,8 @@ TEST(JovstatVariables, RenameChecksTheNameAndKeepsLetterCaseChanges)
         EXPECT_EQ(MessageOf<EVariableError>([&] { dataset.GetVariable(0).SetName("income"); }),
                   "Variable name must be unique. Name='income'.");
         EXPECT_EQ(MessageOf<EDatasetError>([&] { dataset.GetVariable(0).SetName("a b"); }),
-                  "Characters in the name must be one of the following: [a-z,A-Z,0-9,.,_,#,@,$].");
+                  "The variable name 'a b' is not valid. Characters in the name must be one of the following: "
+                  "[a-z,A-Z,0-9,.,_,#,@,$].");
         dataset.GetVariable(1).SetName("Earnings");
         ASSERT_TRUE(dataset.Save());
     }

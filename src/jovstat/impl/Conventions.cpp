@@ -158,12 +158,14 @@ void CheckVarName(const std::string& Name)
 {
     if (Name.empty())
         InvalidOp("Name must at least contain one character.");
+    // A new variable's name can come from the user's compute definition, so the refusal names it.
+    const std::string refused = "The variable name '" + Name + "' is not valid. ";
     if (Name.size() > 32)
-        InvalidOp("Length of name exceeds the 32 characters limit.");
+        InvalidOp(refused + "Length of name exceeds the 32 characters limit.");
     if (!IsLetter(Name[0]))
-        InvalidOp("The first character in the name must be one of the following: [a-z,A-Z].");
+        InvalidOp(refused + "The first character in the name must be one of the following: [a-z,A-Z].");
     if (!std::all_of(Name.begin() + 1, Name.end(), IsNameByte))
-        InvalidOp("Characters in the name must be one of the following: [a-z,A-Z,0-9,.,_,#,@,$].");
+        InvalidOp(refused + "Characters in the name must be one of the following: [a-z,A-Z,0-9,.,_,#,@,$].");
 }
 
 std::string UpperCase(const std::string& Text)
