@@ -9,12 +9,6 @@ namespace JovstatExport {
 
 namespace {
 
-// "Could not open file", whatever kept the file from being made.
-
-} // namespace
-
-namespace {
-
 constexpr std::int32_t TableLimitExceeded = 102;
 // The most decimals the width pass writes.
 constexpr std::int32_t MaxDecimals = 16;

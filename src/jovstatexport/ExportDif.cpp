@@ -8,12 +8,6 @@ namespace JovstatExport {
 
 namespace {
 
-// "Could not open file", whatever kept the file from being made.
-
-} // namespace
-
-namespace {
-
 // A line break inside a text starts a line of its own; CR LF, CR and LF all count as one.
 void AppendLines(std::vector<std::string>& Lines, const std::string& Text)
 {

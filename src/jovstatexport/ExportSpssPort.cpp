@@ -14,12 +14,6 @@ namespace JovstatExport {
 
 namespace {
 
-// "Could not open file", whatever kept the file from being made.
-
-} // namespace
-
-namespace {
-
 bool IsString(const VarDesc& Variable)
 {
     return Variable.MValueType == VarDesc::TypeString || Variable.MValueType == VarDesc::TypeLongString;

@@ -14,10 +14,6 @@ std::string Overflow(std::int32_t Width)
     return std::string(static_cast<std::size_t>(std::max<std::int32_t>(Width, 0)), '#');
 }
 
-} // namespace
-
-namespace {
-
 // The number's text with its decimals, the point left out when they are implied; false when
 // it has none (not finite).
 bool NumberText(double Value, std::int32_t Decimals, bool ImplicitDecimals, std::string& Text)
