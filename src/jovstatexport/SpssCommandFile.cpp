@@ -83,6 +83,7 @@ std::string LevelWord(std::int32_t Level)
     }
 }
 
+// Without a measure level the section is left out.
 void WriteVarLevel(std::string& Out, const std::vector<TCommandFileVariable>& Variables)
 {
     std::int32_t previous = 0;
@@ -199,11 +200,7 @@ std::string SpssCommandFileText(const std::vector<TCommandFileVariable>& Variabl
     WriteDataList(out, Variables, DataFileName);
     WriteFormats(out, Variables);
     WriteVarLabels(out, Variables);
-    bool levels = false;
-    for (const TCommandFileVariable& variable : Variables)
-        levels = levels || variable.MeasureLevel != 0;
-    if (levels)
-        WriteVarLevel(out, Variables);
+    WriteVarLevel(out, Variables);
     WriteValueLabels(out, Variables);
     WriteMissingValues(out, Variables);
     out += std::string("Execute.") + EOL;
