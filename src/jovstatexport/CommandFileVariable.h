@@ -35,6 +35,10 @@ struct TCommandFileVariable {
     // Owned by the description; never null.
     const Jovstat::TCategories* Categories = nullptr;
     const JovstatExts::VarMissInfo* Missing = nullptr;
+
+    bool IsNumeric() const { return ValueType == 1; }
+    // Decimals the data file leaves the point out of: only a numeric variable with decimals has them.
+    bool HasImpliedDecimals() const { return IsNumeric() && ImplicitDecimals && Decimals > 0; }
 };
 
 // The variables of the collection that it selects, in collection order; OutputName gives the

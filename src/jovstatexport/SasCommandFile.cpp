@@ -19,8 +19,6 @@ const char* const EOL = "\r\n";
 
 using Info = JovstatExts::VarMissInfo;
 
-bool IsNumeric(const TCommandFileVariable& Variable) { return Variable.ValueType == 1; }
-
 std::string FormatName(const TCommandFileVariable& Variable) { return "V" + std::to_string(Variable.Number) + "_F"; }
 
 std::string Number(double Value) { return TypeConversion::DoubleToString(Value); }
@@ -46,7 +44,7 @@ std::string CatalogueLines(const TCommandFileVariable& Variable, const std::vect
     const Jovstat::TCategories& categories = *Variable.Categories;
     for (std::int32_t c = 0; c < categories.Count(); ++c) {
         const Jovstat::TCategory& category = categories.Get(c);
-        if (!IsNumeric(Variable)) {
+        if (!Variable.IsNumeric()) {
             lines += "    '" + QuotedCommandText(Unicode::UTF8ToAnsi(category.GetValue())) + "'=" + Label(category) + EOL;
             continue;
         }
@@ -71,9 +69,9 @@ std::string InputEntry(const TCommandFileVariable& Variable, std::int32_t& Point
             entry += "@" + std::to_string(Variable.Position) + " ";
         entry += Variable.Name + "  YYMMDD" + std::to_string(Variable.Width) + ".";
     } else {
-        entry += Variable.Name + " " + (IsNumeric(Variable) ? "" : "$ ") + std::to_string(Variable.Position) + "-" +
+        entry += Variable.Name + " " + (Variable.IsNumeric() ? "" : "$ ") + std::to_string(Variable.Position) + "-" +
                  std::to_string(Variable.Position + Variable.Width - 1);
-        if (IsNumeric(Variable) && Variable.ImplicitDecimals && Variable.Decimals > 0)
+        if (Variable.HasImpliedDecimals())
             entry += " ." + std::to_string(Variable.Decimals);
     }
     Pointer = Variable.Position + Variable.Width;
@@ -87,7 +85,7 @@ std::vector<sasMissRecode> SasMissRecodes(const TCommandFileVariable& Variable)
     std::vector<sasMissRecode> recodes;
     const Jovstat::TCategories& categories = *Variable.Categories;
     const Info& missing = *Variable.Missing;
-    if (!IsNumeric(Variable) || (categories.Count() == 0 && missing.Count() == 0))
+    if (!Variable.IsNumeric() || (categories.Count() == 0 && missing.Count() == 0))
         return recodes;
     const std::size_t count = missing.NumericCount();
     auto entry = [&missing](std::size_t i) { return missing.GetNumericMissing(static_cast<unsigned>(i)); };
@@ -161,7 +159,7 @@ std::string SasProgramText(const std::vector<TCommandFileVariable>& Variables, c
         if (lines.empty())
             continue;
         formatted[v] = true;
-        out += "  Value  " + std::string(IsNumeric(*program[v]) ? "" : "$") + FormatName(*program[v]) + EOL + lines +
+        out += "  Value  " + std::string(program[v]->IsNumeric() ? "" : "$") + FormatName(*program[v]) + EOL + lines +
                "  ;" + EOL;
     }
     out += std::string("RUN;") + EOL;

@@ -24,13 +24,6 @@ std::string SpssName(const TCommandFileVariable& Variable)
     return IsSpssReservedWord(Variable.Name.c_str()) ? "@" + Variable.Name : Variable.Name;
 }
 
-bool IsNumeric(const TCommandFileVariable& Variable) { return Variable.ValueType == 1; }
-
-bool HasImpliedDecimals(const TCommandFileVariable& Variable)
-{
-    return IsNumeric(Variable) && Variable.ImplicitDecimals && Variable.Decimals > 0;
-}
-
 void WriteDataList(std::string& Out, const std::vector<TCommandFileVariable>& Variables, const std::string& DataFileName)
 {
     Out += "DATA LIST FILE='" + QuotedCommandText(DataFileName) + "' FIXED /" + EOL;
@@ -39,9 +32,9 @@ void WriteDataList(std::string& Out, const std::vector<TCommandFileVariable>& Va
         Out += "  " + SpssName(variable) + " " + std::to_string(variable.Position);
         if (variable.Width > 1)
             Out += "-" + std::to_string(variable.Position + variable.Width - 1);
-        if (!IsNumeric(variable))
+        if (!variable.IsNumeric())
             Out += " (A)";
-        else if (HasImpliedDecimals(variable))
+        else if (variable.HasImpliedDecimals())
             Out += " (" + std::to_string(variable.Decimals) + ")";
         if (++entries % 10 == 0)
             Out += EOL;
@@ -53,7 +46,7 @@ void WriteFormats(std::string& Out, const std::vector<TCommandFileVariable>& Var
 {
     std::string entries;
     for (const TCommandFileVariable& variable : Variables)
-        if (IsNumeric(variable) && variable.Decimals != 0)
+        if (variable.IsNumeric() && variable.Decimals != 0)
             entries += (entries.empty() ? "   " : " / ") + SpssName(variable) + "  (F" + std::to_string(variable.Width) +
                        "." + std::to_string(variable.Decimals) + ")" + EOL;
     if (!entries.empty())
@@ -120,7 +113,7 @@ void WriteValueLabels(std::string& Out, const std::vector<TCommandFileVariable>&
         for (std::int32_t c = 0; c < categories.Count(); ++c) {
             const Jovstat::TCategory& category = categories.Get(c);
             const std::string label = "'" + QuotedCommandText(Unicode::UTF8ToAnsi(category.GetLabel())) + "'";
-            if (!IsNumeric(variable))
+            if (!variable.IsNumeric())
                 lines += "     '" + QuotedCommandText(Unicode::UTF8ToAnsi(category.GetValue())) + "'  " + label + EOL;
             // A category whose value is no number cannot label a numeric variable.
             else if (category.HasNumericValue())
@@ -181,7 +174,7 @@ void WriteMissingValues(std::string& Out, const std::vector<TCommandFileVariable
         if (variable.Missing->Count() == 0)
             continue;
         const std::string list =
-            IsNumeric(variable) ? NumericMissingList(*variable.Missing) : StringMissingList(variable);
+            variable.IsNumeric() ? NumericMissingList(*variable.Missing) : StringMissingList(variable);
         if (!list.empty())
             entries.push_back("  " + SpssName(variable) + "  (" + list + ")");
     }
