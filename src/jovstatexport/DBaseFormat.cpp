@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/StringUtils.h"
+#include "jovstatexport/FixedFormatFields.h"
 
 namespace JovstatExport::DBase {
 
@@ -84,12 +85,8 @@ std::string NumericField(double Value, bool SystemMissing, int Length, int Decim
 
 std::string CharacterField(const std::string& AnsiText, int Length)
 {
-    std::string field(static_cast<std::size_t>(Length), ' ');
-    const std::size_t n = std::min(AnsiText.size(), field.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const char c = AnsiText[i];
-        field[i] = c == '\r' || c == '\n' ? ' ' : c;
-    }
+    std::string field = BlankLineBreaks(AnsiText.substr(0, static_cast<std::size_t>(Length)));
+    field.resize(static_cast<std::size_t>(Length), ' ');
     return AnsiToOem(field);
 }
 
