@@ -73,9 +73,6 @@ void EXPORT_SPSSPORT::InitExport() { MComputeValueRanges = false; }
 
 std::int32_t EXPORT_SPSSPORT::OpenOutput()
 {
-    MDecimalDigits = 15;
-    MPrecision = DigitsForPrecision(MDecimalDigits, 30);
-    MWriter.SetPrecision(MPrecision);
     // 34, 35 or 36 as the file says: a read-only target is no write access, as in every writer.
     return MWriter.Open(MOutputFileName.GetFullName());
 }

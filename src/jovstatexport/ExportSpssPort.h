@@ -42,9 +42,9 @@ private:
     void WriteMissingValues(const VarDesc& Variable);
     void WriteValueLabels(const VarDesc& Variable);
 
-    std::int32_t MDecimalDigits = 15;
-    std::int32_t MPrecision = 0;
-    PORT_SKRIVER MWriter{11};
+    // The base-30 digits that carry 15 decimal digits.
+    const std::int32_t MPrecision = DigitsForPrecision(15, 30);
+    PORT_SKRIVER MWriter{MPrecision};
     // The width of each string variable in the file, by variable number; 0 for the others.
     std::vector<std::size_t> MStringWidths;
 };

@@ -36,7 +36,6 @@ public:
     // 0, or 12 when a write, the flush or the close failed; the file is then removed.
     int Commit() { return MFile.Commit(); }
 
-    void SetPrecision(int Precision) { MPrecision = Precision; }
     void SetLengthPrefix(bool On) { MLengthPrefix = On; }
     int GetColumn() const { return MColumn; }
 
@@ -65,7 +64,7 @@ public:
 
 private:
     TOutputFile MFile;
-    int MPrecision;
+    const int MPrecision;
     bool MLengthPrefix = false;
     int MColumn = 1;
 };
