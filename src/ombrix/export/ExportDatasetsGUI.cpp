@@ -615,7 +615,7 @@ void TExportDatasetsForm::OKBtnClick()
     busy.Begin();
     bool overwrite = false;
     for (const TTarget& target : targets) {
-        Palvoro::TDataset& dataset = MStudy.GetDataset(MStudy.GetDatasetAtIndex(target.Line).GetID());
+        Palvoro::TDataset& dataset = MStudy.GetDatasetAtIndex(target.Line);
         std::vector<FileUtils::TFileName> existing;
         for (const FileUtils::TFileName& file : target.Written)
             if (FileUtils::FileExists(file))
