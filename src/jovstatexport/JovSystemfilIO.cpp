@@ -7,10 +7,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
-#include <iostream>
 
 #include "computing/Computing.h"
-#include "core/Assert.h"
 #include "fileutils/DataBuffer.h"
 #include "fileutils/FileName.h"
 #include "jovstat/Dataset.h"
@@ -41,12 +39,6 @@ std::string SetName(const std::string& Name)
 
 // A byte field: the value held to 0..255.
 std::uint8_t Byte(std::int64_t Value) { return static_cast<std::uint8_t>(std::clamp<std::int64_t>(Value, 0, 255)); }
-
-void IllegalVersion()
-{
-    std::cerr << "Illegal version of file format." << std::endl;
-    Shell::_assert("false", __FILE__, __LINE__);
-}
 
 std::array<std::uint8_t, 8> DoubleBytes(double Value)
 {
@@ -223,8 +215,7 @@ void SYSDATASET::StoreRecord()
         MHeader.CaseTextOffset = MRecord.DataOffset;
         return;
     }
-    if (MVersion < Version96)
-        IllegalVersion();
+    CheckVersion(MVersion);
     const std::int64_t at = static_cast<std::int64_t>(MCurrent - 1) * RecordSize;
     // Lower numbers the file does not reach yet get empty records first.
     if (MIndex.GetSize() < at) {
@@ -270,8 +261,7 @@ void SYSDATASET::LoadRecord(std::int32_t N)
             MRecord.StorageType = ClassLong;
         return;
     }
-    if (MVersion < Version96)
-        IllegalVersion();
+    CheckVersion(MVersion);
     if (MIndex.GetSize() < static_cast<std::int64_t>(N) * RecordSize)
         return;
     std::uint8_t raw[RecordSize];
