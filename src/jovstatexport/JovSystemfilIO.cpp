@@ -559,16 +559,9 @@ void SYSVAR::StoreValue(double Value)
 
 void SYSVAR::StoreMissing()
 {
-    if (MType == ClassShortText) {
-        std::memset(MValues.data() + Slot() * 8, ' ', 8);
-        MStored = true;
-    } else if (MType == ClassLongText) {
-        MTexts[Slot()].reset();
-        MStored = true;
-    } else if (MNumeric) {
-        std::memcpy(MValues.data() + Slot() * static_cast<std::size_t>(MWidth), MMissingBytes.data(), static_cast<std::size_t>(MWidth));
-        MStored = true;
-    }
+    // The slot's missing form is what an unstored case reads as; only a type without one stores nothing.
+    ClearSlot();
+    MStored = MNumeric || MType == ClassShortText || MType == ClassLongText;
 }
 
 void SYSVAR::StoreText(const char* Text)
