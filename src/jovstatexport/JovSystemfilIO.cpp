@@ -40,12 +40,17 @@ std::string SetName(const std::string& Name)
 // A byte field: the value held to 0..255.
 std::uint8_t Byte(std::int64_t Value) { return static_cast<std::uint8_t>(std::clamp<std::int64_t>(Value, 0, 255)); }
 
+// Count little-endian bytes of Raw.
+template <int Count> void PutBytes(std::uint8_t* Slot, std::uint64_t Raw)
+{
+    for (int b = 0; b < Count; ++b)
+        Slot[b] = static_cast<std::uint8_t>(Raw >> (8 * b));
+}
+
 std::array<std::uint8_t, 8> DoubleBytes(double Value)
 {
     std::array<std::uint8_t, 8> bytes{};
-    const std::uint64_t raw = std::bit_cast<std::uint64_t>(Value);
-    for (int b = 0; b < 8; ++b)
-        bytes[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(raw >> (8 * b));
+    PutBytes<8>(bytes.data(), std::bit_cast<std::uint64_t>(Value));
     return bytes;
 }
 
@@ -54,13 +59,6 @@ std::array<std::uint8_t, 8> TextBytes(const std::string& Text)
     std::array<std::uint8_t, 8> bytes{};
     std::memcpy(bytes.data(), Text.data(), std::min<std::size_t>(Text.size(), 8));
     return bytes;
-}
-
-// Count little-endian bytes of Raw.
-template <int Count> void PutBytes(std::uint8_t* Slot, std::uint64_t Raw)
-{
-    for (int b = 0; b < Count; ++b)
-        Slot[b] = static_cast<std::uint8_t>(Raw >> (8 * b));
 }
 
 // The bytes of a value ConvertValue gave for the type; false for a text type.
