@@ -116,17 +116,17 @@ void TStataExport<Types>::GetMinMax(Jovstat::TNumericVariable* Variable, std::in
         return;
     }
     bool NonIntegral = false;
-    for (std::int32_t c = 0; c < CaseCount; ++c) {
-        // Release 110 takes the range of the selected cases, release 113 that of every case.
-        if (!MRangeSkipsMissing && MCaseSelection.IsActive() && !MCaseSelection.IsSelected(c))
-            continue;
-        const double Value = Variable->GetValue(c);
-        if (IsSysMiss(Value) || (MRangeSkipsMissing && Variable->IsMissing(Value)))
-            continue;
+    // Release 110 takes the range of the selected cases, release 113 that of every case.
+    const bool SelectedOnly = !MRangeSkipsMissing && MCaseSelection.IsActive();
+    ForEachValue(Variable, CaseCount, [&](std::int32_t c, double Value) {
+        if ((SelectedOnly && !MCaseSelection.IsSelected(c)) || IsSysMiss(Value) ||
+            (MRangeSkipsMissing && Variable->IsMissing(Value)))
+            return true;
         Min = std::min(Min, Value);
         Max = IsSysMiss(Max) ? Value : std::max(Max, Value);
         NonIntegral = NonIntegral || !IsWhole(Value);
-    }
+        return true;
+    });
     // A whole-number type would cut 2.5 to 2, whatever the decimals say.
     if (NonIntegral)
         MNonIntegral.insert(Variable);

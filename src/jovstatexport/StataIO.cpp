@@ -27,16 +27,6 @@ constexpr JovstatExportImpl::TStataTypeCodes Codes = {TypeByte, TypeInt, TypeLon
 
 } // namespace
 
-bool IsHostLittleEndian()
-{
-    return JovstatExportImpl::IsHostLittleEndian();
-}
-
-void ByteSwap(void* Data, int Width, int Count)
-{
-    JovstatExportImpl::ByteSwap(Data, Width, Count);
-}
-
 int StataDataset::FieldWidth(unsigned char Type)
 {
     return JovstatExportImpl::StataFieldWidth(Codes, Type);

@@ -20,10 +20,6 @@ constexpr unsigned char TypeDouble = 'd';
 // A string of n characters (1..128) has the code 127 + n.
 constexpr unsigned char StringType(int Width) { return static_cast<unsigned char>(127 + Width); }
 
-bool IsHostLittleEndian();
-// Reverses the bytes of each of Count values of Width bytes, in place.
-void ByteSwap(void* Data, int Width, int Count);
-
 // Not derived from the release 113 class; both share their operations.
 class StataDataset : public JovstatExportImpl::TStataDatasetOps {
 public:

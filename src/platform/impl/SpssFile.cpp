@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <cerrno>
-#include <cstring>
 #include <cstdio>
 #include <unistd.h>
 
