@@ -42,18 +42,21 @@ std::int32_t BenchCases()
     return cases > 0 && cases <= 1000000 ? static_cast<std::int32_t>(cases) : 1000000;
 }
 
+// Leaf in the folder of that name under the temporary folder, made when missing.
+std::string BenchPath(const char* Folder, const std::string& Leaf)
+{
+    const auto Path = std::filesystem::temp_directory_path() / Folder;
+    std::filesystem::create_directories(Path);
+    return (Path / Leaf).string();
+}
+
 namespace SavBench {
 
 const std::int32_t SavCases = BenchCases();
 constexpr int SavNumbers = 20;
 constexpr int SavStrings = 20;
 
-std::string SavPath(const std::string& Leaf)
-{
-    const auto Folder = std::filesystem::temp_directory_path() / "palvoro-savbench";
-    std::filesystem::create_directories(Folder);
-    return (Folder / Leaf).string();
-}
+std::string SavPath(const std::string& Leaf) { return BenchPath("palvoro-savbench", Leaf); }
 
 double SavNumber(std::int32_t Case, int Variable)
 {
@@ -512,12 +515,7 @@ const std::int32_t StataCases = BenchCases();
 constexpr int StataNumbers = 20;
 constexpr int StataStrings = 20;
 
-std::string StataPath(const std::string& Leaf)
-{
-    const auto Folder = std::filesystem::temp_directory_path() / "palvoro-statabench";
-    std::filesystem::create_directories(Folder);
-    return (Folder / Leaf).string();
-}
+std::string StataPath(const std::string& Leaf) { return BenchPath("palvoro-statabench", Leaf); }
 
 const std::string& StataDataset()
 {

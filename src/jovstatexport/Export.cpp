@@ -106,19 +106,6 @@ void AddTextLength(VarDesc& Desc, const std::string& Text)
     Desc.MTextLength = static_cast<std::int32_t>(std::min<std::int64_t>(total, 0x7FFFFFFF));
 }
 
-// The dataset's naming rule: 1 to 32 characters, a letter first, then letters, digits and . _ # @ $.
-bool IsDatasetVariableName(const std::string& Name)
-{
-    if (Name.empty() || Name.size() > 32 || !std::isalpha(static_cast<unsigned char>(Name[0])) ||
-        static_cast<unsigned char>(Name[0]) > 0x7F)
-        return false;
-    for (char c : Name)
-        if (!(std::isalnum(static_cast<unsigned char>(c)) && static_cast<unsigned char>(c) <= 0x7F) &&
-            (c == 0 || std::strchr("._#@$", c) == nullptr))
-            return false;
-    return true;
-}
-
 bool Allowed(char C, bool First, const char* FirstExtra, const char* OtherExtra)
 {
     const unsigned char u = static_cast<unsigned char>(C);
@@ -653,7 +640,7 @@ std::int32_t EXPORT::ApplyComputeEntries()
             Computing::CreateVar& definition = found->second;
             // The collection would rename a name the dataset refuses, and the case loop would
             // then look for a variable that does not exist.
-            if (!IsDatasetVariableName(definition.MName) || definition.MName != entry.MName)
+            if (!IsValidVariableName(definition.MName) || definition.MName != entry.MName)
                 throw ExcInfo(104, "Invalid variable name '" + entry.MName + "' in new-variable list");
             result = JovstatExts::CreateNewVariable(MDataset, entry.MName, definition);
             if (result != 0)

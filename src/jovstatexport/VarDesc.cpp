@@ -5,7 +5,6 @@
 #include <cmath>
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 #include "core/StringUtils.h"
 #include "core/TypeConversion.h"
@@ -28,6 +27,12 @@ std::string_view TrimmedView(std::string_view Text)
 }
 const char* const NameStartCharacters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
 const char* const NameCharacters = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._#@$";
+
+// A zero byte is never a name character.
+bool IsNameCharacter(char C, bool First)
+{
+    return std::string_view(First ? NameStartCharacters : NameCharacters).find(C) != std::string_view::npos;
+}
 
 void RemoveLastPoint(std::string& Text)
 {
@@ -259,11 +264,9 @@ std::string VarCollection::MakeVariableName(const std::string& Name, std::int32_
 {
     const std::string text = TrimWhiteSpace(Name).substr(0, 32);
     std::string result;
-    for (char c : text) {
-        const char* allowed = result.empty() ? NameStartCharacters : NameCharacters;
-        if (c != 0 && std::strchr(allowed, c) != nullptr)
+    for (char c : text)
+        if (IsNameCharacter(c, result.empty()))
             result += c;
-    }
     if (!result.empty() && MUsedNames.count(ToUpper(result)) == 0)
         return result;
     for (std::int64_t number = static_cast<std::int64_t>(Count) + 1;; ++number) {
@@ -271,6 +274,16 @@ std::string VarCollection::MakeVariableName(const std::string& Name, std::int32_
         if (MUsedNames.count(ToUpper(generated)) == 0)
             return generated;
     }
+}
+
+bool VarCollection::IsValidVariableName(const std::string& Name)
+{
+    if (Name.empty() || Name.size() > 32)
+        return false;
+    for (std::size_t k = 0; k < Name.size(); ++k)
+        if (!IsNameCharacter(Name[k], k == 0))
+            return false;
+    return true;
 }
 
 std::int32_t VarCollection::ValueTypeFromKind(std::int32_t Kind)

@@ -97,6 +97,9 @@ public:
     // Letters first, then letters, digits and . _ # @ $; unique ignoring case, else V<count + 1>
     // or the next free number.
     std::string MakeVariableName(const std::string& Name, std::int32_t Count) const;
+    // Whether MakeVariableName keeps the name as it is, uniqueness aside: 1 to 32 characters,
+    // a letter first.
+    static bool IsValidVariableName(const std::string& Name);
     // The dataset's variable kind (0 numeric, 1 fixed, 2 dynamic, 3 date) as a value type.
     static std::int32_t ValueTypeFromKind(std::int32_t Kind);
 

@@ -596,13 +596,8 @@ bool TDatasetImpl::SaveSteps()
 
 FileUtils::TBlockInfo TDatasetImpl::GetBlock(std::int32_t ID) const
 {
-    if (ID <= 0 || !MAddressTable->HasBlock(ID))
-        InvalidFile("The dataset " + QuotedName() + " is corrupt. It has no block with ID=" + ToString(ID) + ".");
-    const FileUtils::TBlockInfo block = MAddressTable->GetBlock(ID);
-    if (block.GetPositionInFile() < HeaderPosition + MStoredHeaderSize)
-        InvalidFile("The dataset " + QuotedName() + " is corrupt. The block with ID=" + ToString(ID) +
-                    " overlaps the header.");
-    return block;
+    std::size_t hint = 0;
+    return GetBlock(ID, hint);
 }
 
 const FileUtils::TBlockInfo* TDatasetImpl::FindTextBlock(std::int32_t ID, std::size_t& Hint) const

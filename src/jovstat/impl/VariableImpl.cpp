@@ -1125,16 +1125,20 @@ TDynamicStringVariableImpl::~TDynamicStringVariableImpl()
     }
 }
 
-std::int32_t TDynamicStringVariableImpl::StoredID(std::int32_t Index) const
+std::int32_t TDynamicStringVariableImpl::EntryID(std::int32_t Index) const
 {
     std::int32_t offset = 0;
     const TDataBuffer& buffer = MWindow.Hold(Index, offset);
     const std::uint32_t id = buffer.Read_uint32(offset);
+    return id > std::uint32_t(INT32_MAX) ? 0 : static_cast<std::int32_t>(id);
+}
+
+std::int32_t TDynamicStringVariableImpl::StoredID(std::int32_t Index) const
+{
     // An entry naming no block the file holds is the empty value, for reading and writing
     // alike: a rewrite gives the case a block of its own and never touches the named one.
-    if (id == 0 || id > std::uint32_t(INT32_MAX) || !MOwner->GetAddressTable().HasBlock(static_cast<std::int32_t>(id)))
-        return 0;
-    return static_cast<std::int32_t>(id);
+    const std::int32_t id = EntryID(Index);
+    return id != 0 && MOwner->GetAddressTable().HasBlock(id) ? id : 0;
 }
 
 void TDynamicStringVariableImpl::SetValue(std::int32_t Index, const std::string& Value)
@@ -1166,13 +1170,9 @@ std::string TDynamicStringVariableImpl::GetValue(std::int32_t Index) const
         if (changed != MChanged.end())
             return changed->second.Text;
     }
-    std::int32_t offset = 0;
-    const TDataBuffer& buffer = MWindow.Hold(Index, offset);
-    const std::uint32_t id = buffer.Read_uint32(offset);
     // As in StoredID: an entry naming no block the file holds is the empty value.
-    if (id == 0 || id > std::uint32_t(INT32_MAX))
-        return std::string();
-    const FileUtils::TBlockInfo* block = MOwner->FindTextBlock(static_cast<std::int32_t>(id), MBlockHint);
+    const std::int32_t id = EntryID(Index);
+    const FileUtils::TBlockInfo* block = id == 0 ? nullptr : MOwner->FindTextBlock(id, MBlockHint);
     return block ? ReadText(block->GetPositionInFile(), block->GetSizeInFile()) : std::string();
 }
 

@@ -290,6 +290,8 @@ public:
     bool HasChanges() const { return !MChanged.empty(); }
 
 private:
+    // The block identifier in case Index's entry, or 0 when the entry can name none.
+    std::int32_t EntryID(std::int32_t Index) const;
     std::int32_t StoredID(std::int32_t Index) const;
     // The Size bytes at Position; in a read-only dataset served from a run of the file's bytes
     // read ahead, since the texts of consecutive cases lie one after the other.
