@@ -200,9 +200,10 @@ TEST_F(ExportDatasetsTest, SubFolderProposalMemoryAndSettings)
 std::string Box(const char* Key, const std::string& File, const std::vector<std::string>& Numbers = {})
 {
     Translation::LangDB::TLanguageDB& db = Translation::GetCommonLangDB();
-    std::string text = ReplaceFirst(db.GetMessageText(Key), "%s", File);
+    std::string text = db.GetMessageText(Key);
     for (std::size_t i = 0; i < Numbers.size(); ++i)
         text = ReplaceFirst(text, "%s" + std::to_string(i + 1), Numbers[i]);
+    text = ReplaceFirst(text, "%s", File);
     return "!" + db.GetMessageTitle(Key) + "|" + text;
 }
 
@@ -257,6 +258,8 @@ TEST_F(ExportDatasetsTest, OKRefusesBeforeAnythingIsMade)
         form.OKBtnClick();
         ASSERT_EQ(Recorder.Log.size(), 1u);
         EXPECT_EQ(Recorder.Log[0], c.Expected);
+        // Every place of the message is filled.
+        EXPECT_EQ(Recorder.Log[0].find("%s"), std::string::npos);
         EXPECT_FALSE(std::filesystem::exists(Out / "new"));
         EXPECT_NE(form.result(), QDialog::Accepted);
     }

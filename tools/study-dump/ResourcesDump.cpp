@@ -16,6 +16,19 @@
 
 namespace StudyDump {
 
+std::string ElementText(const XML::TElement* Element)
+{
+    if (!Element)
+        return "(none)";
+    std::ostringstream text;
+    Element->Write(text, std::string(), true, false);
+    std::string line = text.str();
+    for (char& c : line)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    return line;
+}
+
 namespace {
 
 using namespace Palvoro;
@@ -145,15 +158,7 @@ void PrintDescription(int Index, const TResourceDescription& Description, bool E
 #undef PALVORO_RESDESC_PART_PRINT
 #undef PALVORO_RESDESC_VALUE_PRINT
     if (Elements) {
-        std::ostringstream text;
-        ResourceDescriptionIO::Write(Description)->Write(text, std::string(), true, false);
-        // One item a line: a line break kept in a text (a CDATA section) reads as a blank, as in
-        // the section elements.
-        std::string line = text.str();
-        for (char& c : line)
-            if (c == '\n' || c == '\r')
-                c = ' ';
-        Out << prefix << "element " << line << "\n";
+        Out << prefix << "element " << ElementText(ResourceDescriptionIO::Write(Description).get()) << "\n";
     }
 }
 

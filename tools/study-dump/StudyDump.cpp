@@ -357,19 +357,6 @@ void PrintVariable(Palvoro::TDataset& Dataset, int DatasetIndex, int Index, cons
     }
 }
 
-std::string ElementText(const XML::TElement* Element)
-{
-    if (!Element)
-        return "(none)";
-    std::ostringstream text;
-    Element->Write(text, std::string(), true, false);
-    std::string line = text.str();
-    for (char& c : line)
-        if (c == '\n' || c == '\r')
-            c = ' ';
-    return line;
-}
-
 void PrintStudyElements(Palvoro::TStudy& Study, std::ostream& Out)
 {
     PalvoroImpl::TStudyImpl& root = *Study.GetImpl();

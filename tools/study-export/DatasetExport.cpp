@@ -1,12 +1,12 @@
 #include "study-export/DatasetExport.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include "computing/Computing.h"
 #include "computing/ExcInfo.h"
 #include "fileutils/FileName.h"
+#include "fileutils/FileUtils.h"
 #include "jovstatexport/ExportTextData.h"
 
 namespace StudyExport {
@@ -75,9 +75,9 @@ int RunDatasetExport(Palvoro::TStudy& Study, int DatasetID, const std::string& O
                      std::ostream& Err)
 {
     const TDataFormatRow& row = *FindDataFormat(Request.Format);
-    FileUtils::TFileName temp;
-    const char* tmpdir = std::getenv("TMPDIR");
-    temp.SetPath(!Request.TempFolder.empty() ? Request.TempFolder : tmpdir && *tmpdir ? tmpdir : "/tmp");
+    FileUtils::TFileName temp = FileUtils::GetOSTempDir();
+    if (!Request.TempFolder.empty())
+        temp.SetPath(Request.TempFolder);
     temp.SetName("export");
     const FileUtils::TFileName output(Output);
     if (Request.IsBare())

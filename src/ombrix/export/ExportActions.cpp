@@ -110,20 +110,19 @@ void RunMetaExport(QWidget* Parent, TSaveDialogRequest Request, const std::strin
             ShowOverwriteFailed(name);
             continue;
         }
+        const auto writeFailed = [&](const char* Reason) {
+            busy.End();
+            Translation::LangDB::TLanguageDB& db = Translation::GetCommonLangDB();
+            ShowWarningMessage(::ReplaceFirst(db.GetString(CK::FILE_WRITE_FAILED_MESSAGE), "%s", name.GetFullName()) +
+                                   "\n\n" + Reason,
+                               db.GetString(CK::OPERATION_FAILED));
+        };
         try {
             Writer(name);
         } catch (const DDI::EMetaExportError& e) {
-            busy.End();
-            Translation::LangDB::TLanguageDB& db = Translation::GetCommonLangDB();
-            ShowWarningMessage(::ReplaceFirst(db.GetString(CK::FILE_WRITE_FAILED_MESSAGE), "%s", name.GetFullName()) +
-                                   "\n\n" + e.what(),
-                               db.GetString(CK::OPERATION_FAILED));
+            writeFailed(e.what());
         } catch (const Palvoro::EInvalidFile& e) {
-            busy.End();
-            Translation::LangDB::TLanguageDB& db = Translation::GetCommonLangDB();
-            ShowWarningMessage(::ReplaceFirst(db.GetString(CK::FILE_WRITE_FAILED_MESSAGE), "%s", name.GetFullName()) +
-                                   "\n\n" + e.what(),
-                               db.GetString(CK::OPERATION_FAILED));
+            writeFailed(e.what());
         }
         return;
     }

@@ -113,9 +113,10 @@ void ShowKeyWarning(const Translation::Keys::TKey& Key, const std::string& File,
                     const std::string& Detail = {})
 {
     std::string text = DB().GetMessageText(Key);
-    text = ::ReplaceFirst(text, "%s", File);
+    // The numbered places first: a bare "%s" would also match the start of "%s1".
     for (std::size_t i = 0; i < Numbers.size(); ++i)
         text = ::ReplaceFirst(text, "%s" + std::to_string(i + 1), std::to_string(Numbers[i]));
+    text = ::ReplaceFirst(text, "%s", File);
     if (!Detail.empty())
         text += "\n\n" + Detail;
     ShowWarningMessage(text, DB().GetMessageTitle(Key));
@@ -614,7 +615,7 @@ void TExportDatasetsForm::OKBtnClick()
     busy.Begin();
     bool overwrite = false;
     for (const TTarget& target : targets) {
-        Palvoro::TDataset& dataset = MStudy.GetDataset(MStudy.GetDatasetAtIndex(target.Line).GetID());
+        Palvoro::TDataset& dataset = MStudy.GetDatasetAtIndex(target.Line);
         std::vector<FileUtils::TFileName> existing;
         for (const FileUtils::TFileName& file : target.Written)
             if (FileUtils::FileExists(file))
