@@ -7,10 +7,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
-#include <iostream>
 
 #include "computing/Computing.h"
-#include "core/Assert.h"
 #include "fileutils/DataBuffer.h"
 #include "fileutils/FileName.h"
 #include "jovstat/Dataset.h"
@@ -42,18 +40,17 @@ std::string SetName(const std::string& Name)
 // A byte field: the value held to 0..255.
 std::uint8_t Byte(std::int64_t Value) { return static_cast<std::uint8_t>(std::clamp<std::int64_t>(Value, 0, 255)); }
 
-void IllegalVersion()
+// Count little-endian bytes of Raw.
+template <int Count> void PutBytes(std::uint8_t* Slot, std::uint64_t Raw)
 {
-    std::cerr << "Illegal version of file format." << std::endl;
-    Shell::_assert("false", __FILE__, __LINE__);
+    for (int b = 0; b < Count; ++b)
+        Slot[b] = static_cast<std::uint8_t>(Raw >> (8 * b));
 }
 
 std::array<std::uint8_t, 8> DoubleBytes(double Value)
 {
     std::array<std::uint8_t, 8> bytes{};
-    const std::uint64_t raw = std::bit_cast<std::uint64_t>(Value);
-    for (int b = 0; b < 8; ++b)
-        bytes[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(raw >> (8 * b));
+    PutBytes<8>(bytes.data(), std::bit_cast<std::uint64_t>(Value));
     return bytes;
 }
 
@@ -62,13 +59,6 @@ std::array<std::uint8_t, 8> TextBytes(const std::string& Text)
     std::array<std::uint8_t, 8> bytes{};
     std::memcpy(bytes.data(), Text.data(), std::min<std::size_t>(Text.size(), 8));
     return bytes;
-}
-
-// Count little-endian bytes of Raw.
-template <int Count> void PutBytes(std::uint8_t* Slot, std::uint64_t Raw)
-{
-    for (int b = 0; b < Count; ++b)
-        Slot[b] = static_cast<std::uint8_t>(Raw >> (8 * b));
 }
 
 // The bytes of a value ConvertValue gave for the type; false for a text type.
@@ -223,8 +213,7 @@ void SYSDATASET::StoreRecord()
         MHeader.CaseTextOffset = MRecord.DataOffset;
         return;
     }
-    if (MVersion < Version96)
-        IllegalVersion();
+    CheckVersion(MVersion);
     const std::int64_t at = static_cast<std::int64_t>(MCurrent - 1) * RecordSize;
     // Lower numbers the file does not reach yet get empty records first.
     if (MIndex.GetSize() < at) {
@@ -270,8 +259,7 @@ void SYSDATASET::LoadRecord(std::int32_t N)
             MRecord.StorageType = ClassLong;
         return;
     }
-    if (MVersion < Version96)
-        IllegalVersion();
+    CheckVersion(MVersion);
     if (MIndex.GetSize() < static_cast<std::int64_t>(N) * RecordSize)
         return;
     std::uint8_t raw[RecordSize];
@@ -569,16 +557,9 @@ void SYSVAR::StoreValue(double Value)
 
 void SYSVAR::StoreMissing()
 {
-    if (MType == ClassShortText) {
-        std::memset(MValues.data() + Slot() * 8, ' ', 8);
-        MStored = true;
-    } else if (MType == ClassLongText) {
-        MTexts[Slot()].reset();
-        MStored = true;
-    } else if (MNumeric) {
-        std::memcpy(MValues.data() + Slot() * static_cast<std::size_t>(MWidth), MMissingBytes.data(), static_cast<std::size_t>(MWidth));
-        MStored = true;
-    }
+    // The slot's missing form is what an unstored case reads as; only a type without one stores nothing.
+    ClearSlot();
+    MStored = MNumeric || MType == ClassShortText || MType == ClassLongText;
 }
 
 void SYSVAR::StoreText(const char* Text)

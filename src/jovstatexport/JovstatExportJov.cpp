@@ -69,8 +69,6 @@ bool EXPORT_JOV::HasNonIntegralValue(std::int32_t I) const
 
 std::int32_t EXPORT_JOV::OpenOutput()
 {
-    if (MDestFormat <= Version96)
-        MRecodeStrings = true;
     // The version field is 16 bits wide.
     if (MDestFormat > MaxVersion)
         return OverflowCode;
@@ -170,8 +168,6 @@ std::int32_t EXPORT_JOV::WriteSetDictionary(std::int32_t Version)
     MBuffers.clear();
     MBuffers.resize(static_cast<std::size_t>(GetVariableCount()) + 1);
     const std::int32_t capacity = CasesPerBuffer(set.CaseLength(true), cases);
-    if (Version < Version96)
-        Shell::_assert("formatversjon>=VERSION96_FORMATNR", __FILE__, __LINE__);
     MBuffers[0].Setup(set, 0, ClassLong, cases, capacity);
     set.AllocateVariable(0, 4, cases, 0);
     std::vector<std::int32_t> fileNumbers(MBuffers.size(), 0);
@@ -228,8 +224,8 @@ std::int32_t EXPORT_JOV::WriteSetDictionary(std::int32_t Version)
 
 std::int32_t EXPORT_JOV::BeginCase()
 {
-    if (MDestFormat > 9599 && MGatherCaseStrings)
-        MBuffers[0].Next();
+    // Every format this writer makes has the case-text column.
+    MBuffers[0].Next();
     for (std::size_t i = 1; i < MBuffers.size(); ++i)
         if (MBuffers[i].IsInitialised())
             MBuffers[i].Next();

@@ -57,6 +57,14 @@ void TNativeFile::Write(const FileUtils::TDataBuffer& Buffer)
     MPosition += Buffer.GetSize();
 }
 
+void CheckVersion(std::int32_t Version)
+{
+    if (Version < Version96) {
+        std::cerr << "Illegal version of file format." << std::endl;
+        Shell::_assert("false", __FILE__, __LINE__);
+    }
+}
+
 std::int32_t HostByteOrder() { return std::endian::native == std::endian::little ? 1 : 0; }
 
 bool NeedsByteSwap() { return HostByteOrder() != 1; }
@@ -139,10 +147,7 @@ void AppendClassValue(std::vector<std::uint8_t>& Bytes, std::uint8_t Class, doub
 
 std::int64_t WriteValueLabels(TNativeFile& File, SortValueLabels& Labels, std::uint8_t Class, std::int16_t Version)
 {
-    if (Version < Version96) {
-        std::cerr << "Illegal version of file format." << std::endl;
-        Shell::_assert("false", __FILE__, __LINE__);
-    }
+    CheckVersion(Version);
     const std::int64_t start = File.GetPosition();
     std::vector<std::uint8_t> entries;
     std::int32_t count = 0;

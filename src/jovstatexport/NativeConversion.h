@@ -65,6 +65,9 @@ private:
     std::int64_t MPosition = 0;
 };
 
+// A version below 9600 has none of these blocks: asking for one is an internal error.
+void CheckVersion(std::int32_t Version);
+
 // The host's byte-order code: 1 for little-endian.
 std::int32_t HostByteOrder();
 bool NeedsByteSwap();
