@@ -119,7 +119,9 @@ std::int32_t EXPORT_SPSSPORT::WriteDictionary()
     MWriter.PutChar('3');
     MWriter.PutString("Jovstat generated portfile");
     MWriter.PutChar('4');
-    MWriter.PutInt(static_cast<std::int16_t>(GetNumberOfVariables()));
+    // The count is a base-30 number of any size; cut to 16 bits it turned negative beyond 32767
+    // variables and readers took the dictionary for something else.
+    MWriter.PutInt(GetNumberOfVariables());
     MWriter.PutChar('5');
     MWriter.PutInt(MPrecision);
 

@@ -2,6 +2,10 @@
 // them, and the failures every writer reports.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+#include <vector>
+
 #include "jovstatexport/ExportDBase.h"
 #include "jovstatexport/ExportDif.h"
 #include "jovstatexport/ExportSpssPort.h"
@@ -52,6 +56,28 @@ TEST(ExportSpssPortTest, HeaderAndTranslationTable)
     EXPECT_EQ(text.substr(200, 256), JovstatExport::PortTranslationTable());
     const std::string product = "SPSSPORTA8/200903076/10111218/Jovstat+3Q/Jovstat generated portfile";
     EXPECT_EQ(text.substr(456, product.size()), product);
+}
+
+TEST(ExportSpssPortTest, TheVariableCountIsNotCutTo16Bits)
+{
+    Testing::TScratchFolder folder;
+    Jovstat::TDataset dataset(FileUtils::TFileName(folder / "wide.jovs"), 1);
+    dataset.AddCases(1, true);
+    std::vector<Jovstat::TNewVarInfo> variables;
+    for (int i = 0; i < 32768; ++i)
+        variables.emplace_back("v" + std::to_string(i), Jovstat::TNewVarInfo::REAL);
+    dataset.AddVariables(variables, true);
+    const std::string out = folder / "wide.por";
+    EXPORT_SPSSPORT writer(out, &dataset, 0, "", "");
+    ASSERT_EQ(writer.Export(), 0);
+    const std::string text = Unwrapped(Testing::ReadWholeFile(out));
+    const std::string product = "Jovstat generated portfile4";
+    const std::size_t at = text.find(product);
+    ASSERT_NE(at, std::string::npos);
+    std::string count = JovstatExport::IntToBase30(32768) + "/";
+    for (char& c : count)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(text.substr(at + product.size(), count.size()), count);
 }
 
 TEST(ExportSpssPortTest, DictionaryRecords)
