@@ -34,8 +34,13 @@ std::int32_t EXPORT_FIXEDFORMAT::OpenOutput()
         VarDesc& variable = GetCurrentVar();
         if (!IsVariableSelected(variable.MName))
             continue;
-        if (variable.MValueType == VarDesc::TypeNumeric)
+        if (variable.MValueType == VarDesc::TypeNumeric) {
             FitMissingValues(variable);
+            // A wider field makes SPSS refuse the whole DATA LIST; the values that then do not
+            // fit are written in exponent notation.
+            if (variable.MWidth > MaxNumericFieldWidth)
+                variable.SetWidth(MaxNumericFieldWidth);
+        }
         variable.MPosition = next;
         variable.MRecord = 1;
         next += variable.MWidth;
