@@ -71,7 +71,8 @@ std::int32_t EXPORT_FIXEDFORMAT::WriteDictionary()
     if (MWriteSpss) {
         const std::string name =
             MSpsFileName.empty() ? MOutputFileName.GetFullNameWithExtension("sps") : MSpsFileName;
-        if (const std::int32_t result = WriteSPSSCommandFile(name, MOutputFileName.GetFullName()); result != 0)
+        if (const std::int32_t result = WriteSPSSCommandFile(MSpsFile, name, MOutputFileName.GetFullName());
+            result != 0)
             return result;
         MOutputFiles.emplace_back(name);
     }
@@ -90,12 +91,9 @@ std::int32_t EXPORT_FIXEDFORMAT::WriteSASProgram(const std::string& SasFileName)
     const TSasProgramFiles files = SasProgramFiles(SasFileName, folder, MOutputFileName.GetFullName(), MRecordLength);
     const std::vector<TCommandFileVariable> variables =
         SelectedCommandFileVariables(*this, [this](const std::string& Name) { return GetAdjustedName(Name); });
-    TOutputFile file;
-    if (const std::int32_t result = file.Open(SasFileName); result != 0)
+    if (const std::int32_t result = MSasFile.Open(SasFileName); result != 0)
         return result;
-    file.Write(SasProgramText(variables, files));
-    if (const std::int32_t result = file.Commit(); result != 0)
-        return result;
+    MSasFile.Write(SasProgramText(variables, files));
     MOutputFiles.emplace_back(SasFileName);
     return 0;
 }
@@ -130,7 +128,8 @@ std::int32_t EXPORT_FIXEDFORMAT::EndCase()
     return 0;
 }
 
-std::int32_t EXPORT_FIXEDFORMAT::CloseOutput() { return MDataStream.Commit(); }
+// The command files describe these columns: all are put in place together or none is.
+std::int32_t EXPORT_FIXEDFORMAT::CloseOutput() { return CommitTogether({&MDataStream, &MSpsFile, &MSasFile}); }
 
 EXPORT_SASSYNTAX::EXPORT_SASSYNTAX(const std::string& OutputFileName, Jovstat::TDataset* Dataset,
                                    const std::string& SasFileName, const std::string& SasLibraryFolder,

@@ -202,14 +202,14 @@ std::string SpssCommandFileText(const std::vector<TCommandFileVariable>& Variabl
 
 } // namespace JovstatExport
 
-std::int32_t VarCollection::WriteSPSSCommandFile(const std::string& CommandFileName, const std::string& DataFileName)
+std::int32_t VarCollection::WriteSPSSCommandFile(JovstatExport::TOutputFile& File, const std::string& CommandFileName,
+                                                 const std::string& DataFileName)
 {
     // SPSS reads the names of the descriptions, not the adjusted ones.
     const std::vector<JovstatExport::TCommandFileVariable> variables =
         JovstatExport::SelectedCommandFileVariables(*this, [](const std::string& Name) { return Name; });
-    JovstatExport::TOutputFile file;
-    if (const std::int32_t result = file.Open(CommandFileName); result != 0)
+    if (const std::int32_t result = File.Open(CommandFileName); result != 0)
         return result;
-    file.Write(JovstatExport::SpssCommandFileText(variables, DataFileName));
-    return file.Commit();
+    File.Write(JovstatExport::SpssCommandFileText(variables, DataFileName));
+    return 0;
 }
