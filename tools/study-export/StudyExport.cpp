@@ -23,7 +23,7 @@ const char* const HelpText = R"(Usage: study-export STUDY --ddi OUT [--lang CODE
        study-export STUDY --dataset ID|NAME --convert FILE [--lang CODE] [--replace]
        study-export STUDY --dataset ID|NAME --format NAME [--lang CODE] [--vars LIST]
                     [--cases TEXT] [--compute NAME=EXPR [--type N]]... [--delimiter TEXT]
-                    [--names] [--labels] [--temp DIR] OUT
+                    [--names] [--labels] [--temp DIR] [--replace] OUT
 Opens STUDY read-only and writes one export of it, as the browser's export actions do:
   --ddi OUT               the DDI 1.2.2 codebook (XML); data files are named with the
                           extension Jovstat
@@ -38,9 +38,11 @@ Opens STUDY read-only and writes one export of it, as the browser's export actio
                           prints it
   --convert FILE          only the statistics dataset the dataset exports run over: the
                           dataset's data and metadata in the study language (--lang)
-  --format NAME           the dataset exported as the browser exports it into OUT (its
-                          extension replaced by the format's), through a temporary file in
-                          --temp DIR (default $TMPDIR, else /tmp) that is gone afterwards;
+  --format NAME           the dataset exported as the browser exports it into OUT (made
+                          absolute, its extension replaced by the format's; with --replace
+                          an existing one is replaced once the export succeeded), through a
+                          temporary file in --temp DIR (default $TMPDIR, else /tmp) that is
+                          gone afterwards;
                           without the options below exactly the browser's entry point
   --vars LIST             only these stored variables: names separated by commas or spaces,
                           A-B for the variables from A to B in dataset order
@@ -157,8 +159,6 @@ std::string ParseOptions(const std::vector<std::string>& Arguments, TOptions& Op
             return "--format needs the output file after the study.";
         if (const std::string problem = CheckDatasetRequest(request); !problem.empty())
             return problem;
-        if (Options.Replace)
-            return "--replace does not belong to --format: the export replaces OUT when it succeeds.";
     }
     if (datasetExport && (Options.Resource >= 0 || Options.Brief || Options.NoIndent || Options.FileIDOnFileName))
         return "--resource, --brief, --no-indent and --file-id-on-filename do not belong to a dataset export.";
@@ -272,8 +272,15 @@ int Run(const TOptions& Options, std::ostream& Err)
             Err << "The study has no dataset '" << Options.Dataset << "'.\n";
             return 2;
         }
-        if (Options.Kind == TOptions::DATASET_EXPORT)
+        if (Options.Kind == TOptions::DATASET_EXPORT) {
+            // Refused as in the other modes; with --replace the finished export replaces it.
+            const std::string name = DatasetExportFileName(Options.Output, Options.Request);
+            if (!Options.Replace && FileUtils::FileExists(FileUtils::TFileName(name))) {
+                Err << "The file '" << name << "' exists already (--replace replaces it).\n";
+                return 1;
+            }
             return RunDatasetExport(*study, datasetID, Options.Output, Options.Request, Err);
+        }
         const FileUtils::TFileName output(Options.Output);
         if (FileUtils::FileExists(output)) {
             if (!Options.Replace) {
