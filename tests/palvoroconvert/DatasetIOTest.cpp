@@ -11,6 +11,7 @@
 #include "palvoroconvert/DatasetIO.h"
 #include "platform/StaDev.h"
 #include "tests/core/RunTool.h"
+#include "tests/fileutils/FileSizeLimit.h"
 #include "tests/jovstatexport/StatisticaSetting.h"
 #include "tests/palvoroconvert/ConversionTesting.h"
 
@@ -265,7 +266,10 @@ TEST(DatasetIOTest, AFullDiskIsReportedAndLeavesNothingPartial)
     EXPECT_TRUE(FolderContent(out / "").empty());
 
     Testing::WriteWholeFile(out / "data.txt", "the older export");
-    const Testing::TRun output = Testing::RunTool("prlimit --fsize=250000 " + tool);
+    // An existing OUT needs --replace; the older file stays when the export fails.
+    std::string replacing = tool;
+    replacing.replace(replacing.find("--format text"), 13, "--format text --replace");
+    const Testing::TRun output = Testing::RunTool("prlimit --fsize=250000 " + replacing);
     EXPECT_EQ(output.ExitCode, 1);
     EXPECT_NE(output.Output.find("The export routine returned the following error:\nNot enough diskspace."),
               std::string::npos)
@@ -362,6 +366,76 @@ TEST(DatasetIOTest, EveryWriterRefusesAReadOnlyTarget)
     platform::stadev::Unbind();
     unsetenv("XDG_CONFIG_HOME");
 #endif
+}
+
+} // namespace
+
+namespace {
+
+// A full disk at each step of the conversion into the temporary statistics dataset: its
+// creation, the copy of the data, and its save, which writes the descriptions (a long study
+// guide here). Each gives the disk-space box and leaves no Temp#n.Jovstat.
+TEST(DatasetIOTest, AFullDiskAtEachStepOfTheConversionIsTheDiskSpaceBox)
+{
+    std::string data = "dataset 1 cases 12000\nvar 1 numeric V\n values";
+    for (int i = 0; i < 12000; ++i)
+        data += " " + std::to_string(i) + ".25";
+    data += "\nend\n";
+    // Letters that do not compress to nothing.
+    std::string guide;
+    for (std::uint32_t x = 1; guide.size() < 150000; x = x * 1103515245u + 12345u)
+        guide += (x >> 16) % 7 == 0 ? ' ' : static_cast<char>('a' + (x >> 20) % 26);
+    TStudyFixture plain(data);
+    TStudyFixture documented("section DocDesc\n<DocDesc><Guide>" + guide + "</Guide></DocDesc>\nend\n" + data);
+    Testing::TScratchFolder sizes;
+    auto convertedSize = [&sizes](TStudyFixture& Study, const std::string& Name) -> std::uintmax_t {
+        const FileUtils::TFileName file(sizes / Name);
+        if (PalvoroConvert::ConvertDataset(Study.Study(), 1, file, ConversionTesting::NewProgress()) !=
+            PalvoroConvert::TConversionResult::WRITTEN)
+            return 0;
+        return std::filesystem::file_size(sizes / Name);
+    };
+    std::uintmax_t created = 0;
+    {
+        Jovstat::TDataset empty(FileUtils::TFileName(sizes / "empty.jovs"), 1);
+        created = std::filesystem::file_size(sizes / "empty.jovs");
+    }
+    const std::uintmax_t dataOnly = convertedSize(plain, "plain.jovs");
+    const std::uintmax_t whole = convertedSize(documented, "documented.jovs");
+    ASSERT_GT(dataOnly, created + 50000);
+    ASSERT_GT(whole, dataOnly + 50000);
+    const struct {
+        const char* Step;
+        std::uintmax_t Limit;
+        // The same limit holds the conversion without the guide: only the save fails.
+        bool PlainConverts;
+    } cases[] = {{"creation", created / 2, false},
+                 {"data copy", created + (dataOnly - created) / 2, false},
+                 {"save", dataOnly + (whole - dataOnly) / 2, true}};
+    for (const auto& c : cases)
+        Testing::RunWithFileSizeLimit(static_cast<std::int64_t>(c.Limit), [&]() -> std::string {
+            const std::string step = c.Step + std::string(": ");
+            Testing::TScratchFolder temp;
+            const bool plainConverts =
+                PalvoroConvert::ConvertDataset(plain.Study(), 1, FileUtils::TFileName(temp / "plain.Jovstat"),
+                                               ConversionTesting::NewProgress()) ==
+                PalvoroConvert::TConversionResult::WRITTEN;
+            if (plainConverts != c.PlainConverts)
+                return step + "the conversion without the guide " + (plainConverts ? "succeeded" : "failed");
+            std::filesystem::remove(temp / "plain.Jovstat");
+            TBoxes boxes;
+            Testing::TScratchFolder out;
+            if (DatasetIO::RunExport(documented.Study(), 1, FileUtils::TFileName(out / "data"),
+                                     FileUtils::TFileName(temp / "x"), DatasetIO::DelimitedTextFormat()))
+                return step + "the export succeeded";
+            if (boxes.Shown != std::vector<std::string>{
+                                   "Export: Export failed. Not enough free disk space. Free some space and try again."})
+                return step + "boxes: " + (boxes.Shown.empty() ? std::string("none") : boxes.Shown[0]);
+            for (const std::string& folder : {temp / "", out / ""})
+                for (const std::string& name : FolderContent(folder))
+                    return step + "a file was left: " + name;
+            return std::string();
+        });
 }
 
 } // namespace
