@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "computing/Conditions.h"
+#include "computing/Recode.h"
+#include "core/Exceptions.h"
 #include "core/MessageBoxes.h"
 #include "fileutils/FileUtils.h"
 #include "jovstatexport/Export.h"
@@ -436,6 +439,84 @@ TEST(DatasetIOTest, AFullDiskAtEachStepOfTheConversionIsTheDiskSpaceBox)
                     return step + "a file was left: " + name;
             return std::string();
         });
+}
+
+} // namespace
+
+namespace {
+
+Computing::VarOrValue NumberOperand(const std::string& Variable, double Constant)
+{
+    Computing::VarOrValue operand;
+    operand.MIsNull = false;
+    operand.MIsVariable = !Variable.empty();
+    operand.MVariableName = Variable;
+    operand.MNumber = Constant;
+    return operand;
+}
+
+// Assigns Definition to the cases whose N equals Value.
+DatasetIO::TCompute AssignWhereN(const std::string& Definition, std::int32_t Type, double Value)
+{
+    DatasetIO::TCompute compute;
+    compute.Kind = DatasetIO::TCompute::COND_ASSIGNMENT;
+    compute.Assignment.MDefinition = Computing::ParseDefinition(Definition, Type);
+    Computing::ConditionalRelation relation;
+    relation.MCondition.MLeft = NumberOperand("N", 0);
+    relation.MCondition.MRight = NumberOperand("", Value);
+    compute.Assignment.MCondition.MRelations = {relation};
+    return compute;
+}
+
+// Recodes and conditional assignments of computed date and dynamic-string variables reach the
+// written file; a stored variable is refused with the writer's message.
+TEST(DatasetIOTest, RecodesAndAssignmentsOfComputedDatesAndTextsAndTheRefusalOfAStoredOne)
+{
+    TDriverFixture f;
+    auto newVariable = [](const std::string& Text, std::int32_t Type) {
+        DatasetIO::TCompute compute;
+        compute.Definition = Computing::ParseDefinition(Text, Type);
+        return compute;
+    };
+    auto day = [](int Year, int Month, int Day) {
+        Utils::TDate date;
+        date.Set(Year, Month, Day);
+        return date;
+    };
+    DatasetIO::TCompute dates;
+    dates.Kind = DatasetIO::TCompute::RECODE;
+    dates.Recode.MVariableName = "D";
+    Computing::IntervalRecode march(Computing::RecodeReturnValue::Date(day(2000, 1, 1)));
+    march.MLowDate = day(2009, 3, 1);
+    march.MHighDate = day(2009, 3, 31);
+    dates.Recode.MIntervals = {march};
+    dates.Recode.MElseAction = Computing::Recode::ElseKeep;
+    DatasetIO::TCompute texts;
+    texts.Kind = DatasetIO::TCompute::RECODE;
+    texts.Recode.MVariableName = "U";
+    texts.Recode.MUnicodeMap["a"] = Computing::RecodeReturnValue::Unicode(Computing::TUnicode("ex"));
+    texts.Recode.MTextMap["a"] = Computing::RecodeReturnValue::Text("ex");
+    texts.Recode.MElseAction = Computing::Recode::ElseKeep;
+
+    DatasetIO::TExportOptions options;
+    options.Flags = JovstatExport::EXPORT_TEXTDATA::NameRowFlag;
+    options.Computes = {newVariable("D='2009-03-19'", 3), newVariable("U='a'", 2), dates, texts,
+                        AssignWhereN("U='yes'", 2, 2.5), AssignWhereN("D='2020-12-31'", 3, 1)};
+    ASSERT_TRUE(DatasetIO::RunExport(f.Study.Study(), 1, FileUtils::TFileName(f.Out / "data"), f.TempBase,
+                                     DatasetIO::DelimitedTextFormat(), options))
+        << (f.Boxes.Shown.empty() ? "" : f.Boxes.Shown[0]);
+    EXPECT_EQ(Testing::ReadWholeFile(f.Out / "data.txt"),
+              "N\tT\tD\tU\r\n1\ta\t2020-12-31\tex\r\n2.5\tb c\t2000-01-01\tyes\r\n\t\t2000-01-01\tex\r\n");
+
+    texts.Recode.MVariableName = "T";
+    options.Computes = {texts};
+    std::filesystem::remove(f.Out / "data.txt");
+    EXPECT_FALSE(DatasetIO::RunExport(f.Study.Study(), 1, FileUtils::TFileName(f.Out / "data"), f.TempBase,
+                                      DatasetIO::DelimitedTextFormat(), options));
+    EXPECT_EQ(f.Boxes.Shown.back(), "Export: Export failed. The export routine returned the following error:\n" +
+                                        Exceptions::GetErrorCodeText(122) + ".");
+    EXPECT_TRUE(FolderContent(f.Out / "").empty());
+    EXPECT_TRUE(FolderContent(f.Temp / "").empty());
 }
 
 } // namespace
