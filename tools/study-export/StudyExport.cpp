@@ -42,8 +42,8 @@ Opens STUDY read-only and writes one export of it, as the browser's export actio
                           absolute, its extension replaced by the format's; with --replace
                           an existing one is replaced once the export succeeded), through a
                           temporary file in --temp DIR (default $TMPDIR, else /tmp) that is
-                          gone afterwards;
-                          without the options below exactly the browser's entry point
+                          gone afterwards; without the options below exactly the browser's
+                          entry point
   --vars LIST             only these stored variables: names separated by commas or spaces,
                           A-B for the variables from A to B in dataset order
   --cases TEXT            only the cases that meet the condition TEXT
