@@ -415,10 +415,12 @@ TEST(DatasetIOTest, AFullDiskAtEachStepOfTheConversionIsTheDiskSpaceBox)
     } cases[] = {{"creation", created / 2, false},
                  {"data copy", created + (dataOnly - created) / 2, false},
                  {"save", dataOnly + (whole - dataOnly) / 2, true}};
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
+        // Made here: the child ends without running destructors.
+        Testing::TScratchFolder temp;
+        Testing::TScratchFolder out;
         Testing::RunWithFileSizeLimit(static_cast<std::int64_t>(c.Limit), [&]() -> std::string {
             const std::string step = c.Step + std::string(": ");
-            Testing::TScratchFolder temp;
             const bool plainConverts =
                 PalvoroConvert::ConvertDataset(plain.Study(), 1, FileUtils::TFileName(temp / "plain.Jovstat"),
                                                ConversionTesting::NewProgress()) ==
@@ -427,7 +429,6 @@ TEST(DatasetIOTest, AFullDiskAtEachStepOfTheConversionIsTheDiskSpaceBox)
                 return step + "the conversion without the guide " + (plainConverts ? "succeeded" : "failed");
             std::filesystem::remove(temp / "plain.Jovstat");
             TBoxes boxes;
-            Testing::TScratchFolder out;
             if (DatasetIO::RunExport(documented.Study(), 1, FileUtils::TFileName(out / "data"),
                                      FileUtils::TFileName(temp / "x"), DatasetIO::DelimitedTextFormat()))
                 return step + "the export succeeded";
@@ -439,6 +440,7 @@ TEST(DatasetIOTest, AFullDiskAtEachStepOfTheConversionIsTheDiskSpaceBox)
                     return step + "a file was left: " + name;
             return std::string();
         });
+    }
 }
 
 } // namespace
