@@ -172,6 +172,9 @@ void TMainForm::BuildStudyLangList()
     }
     MStudyLangCB->setEnabled(true);
     MStudy->SetActiveLang(active);
+    // The tree's first page was built before the study language was set: show it in the language
+    // the box now names.
+    UpdateInfoPanel();
 }
 
 void TMainForm::StudyLangCBCloseUp()

@@ -203,6 +203,26 @@ TEST_F(LinksLanguagesTest, TheStudyLanguageFollowsTheInterfaceLanguage)
     EXPECT_EQ(Form->StudyLangCB()->currentIndex(), 0);
 }
 
+// The first page was built before the study language was set, so it came in the default language
+// under a box that named Norwegian.
+TEST_F(LinksLanguagesTest, TheFirstPageAfterOpeningIsInTheLanguageTheBoxNames)
+{
+    Ombrix::SaveActiveLang("NO");
+    Translation::SetLanguage("NO");
+    Form = std::make_unique<Ombrix::TMainForm>();
+    Open(Testing::SampleStudy());
+    ASSERT_EQ(Form->StudyLangCB()->currentText().toStdString(), "Norwegian");
+    const QString first = Form->HTMLView()->toPlainText();
+    ASSERT_FALSE(first.isEmpty());
+    Form->StudyLangCB()->showPopup();
+    Form->StudyLangCB()->hidePopup();
+    EXPECT_TRUE(Form->HTMLView()->toPlainText() == first) << "the box's language builds another first page";
+    Form->StudyLangCB()->setCurrentIndex(0);
+    Form->StudyLangCB()->showPopup();
+    Form->StudyLangCB()->hidePopup();
+    EXPECT_FALSE(Form->HTMLView()->toPlainText() == first) << "the sample's first page differs by language";
+}
+
 TEST_F(LinksLanguagesTest, EveryCloseUpAndEveryWheelStepAppliesTheShownLanguage)
 {
     Open(Testing::SampleStudy());
