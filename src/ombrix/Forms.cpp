@@ -102,6 +102,7 @@ TAboutForm::TAboutForm() : QDialog(nullptr)
     Translation::TranslateFormCommon(this);
     compiled->setText(compiled->text() + " " + Q(Shell::GetBuildDate()));
     compiled->adjustSize();
+    notice->adjustSize();
     MComments->adjustSize();
     MAuthorLabel->adjustSize();
     MAuthorLabel->move(MComments->x() + MComments->width() + 3, MAuthorLabel->y());

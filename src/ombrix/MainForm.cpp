@@ -130,6 +130,8 @@ TMainForm::TMainForm(Components::TRegistryKey* RegistryKey) : QMainWindow(nullpt
     CreateControls();
     ConnectExportActions();
     BuildLanguageMenu();
+    // The panel's texts follow each translation (its hints are no component's).
+    installEventFilter(this);
     Translation::TranslateFormCommonAs(this, "COMMON_BUTTONS");
     Translation::TranslateFormCommon(this);
     Translation::TranslateForm(this);
@@ -173,6 +175,7 @@ TMainForm::~TMainForm()
         QObject::disconnect(child, nullptr, this, nullptr);
     MHTMLView->viewport()->removeEventFilter(this);
     MDataView->removeEventFilter(this);
+    removeEventFilter(this);
     MStudyLangCB->OnCloseUp = nullptr;
     MDataView->Model()->OnUnreadable = nullptr;
     if (MFormStateSaver != nullptr)
@@ -226,6 +229,13 @@ void TMainForm::CreateControls()
     copy->setIcon(ActionIcon("action-copy"));
     exportDataset->setIcon(ActionIcon("action-export-dataset"));
     exportDDI->setIcon(ActionIcon("action-export-ddi"));
+    // The file dialogs: their titles are translated with the window.
+    new Translation::TOpenDialog(this, "OpenDialog", "Select file to open");
+    new Translation::TOpenDialog(this, "ExportDatasetDialog", "Export Dataset");
+    new Translation::TOpenDialog(this, "ExportDDIDialog", "Export DDI Document");
+    new Translation::TOpenDialog(this, "ExportDCDialog", "Export Dublin Core");
+    // The window offers no menu of its bars (it would show their object names).
+    setContextMenuPolicy(Qt::NoContextMenu);
     connect(MOpenAction, &QAction::triggered, this, [this] { OpenActionExecute(); });
     connect(MExitAction, &QAction::triggered, this, [this] { close(); });
     connect(MAboutAction, &QAction::triggered, this, [this] { AboutActionExecute(); });
@@ -452,6 +462,12 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event)
         const int frame = MDataView->frameWidth();
         MViewLabelsBtn->move(MDataView->width() - frame - MViewLabelsBtn->width(), frame);
         MViewLabelsBtn->raise();
+    } else if (Watched == this && Event->type() == Translation::LanguageChangedEvent()) {
+        Translation::LangDB::TLanguageDB& db = Translation::GetLangDB();
+        if (!MVarInfoDDP->windowTitle().isEmpty())
+            MVarInfoDDP->SetCaption(MVarInfoDDP->windowTitle());
+        MVarInfoDDP->ShowHintText = db.GetUnicodeString(PK::VAR_INFO_SHOW).GetNarrow();
+        MVarInfoDDP->HideHintText = db.GetUnicodeString(PK::VAR_INFO_HIDE).GetNarrow();
     } else if (Watched == MHTMLView->viewport() && Event->type() == QEvent::MouseButtonRelease) {
         // The link's target as the page wrote it; the viewer's URL would be a parsed form.
         MClickedAnchor = MHTMLView->anchorAt(static_cast<QMouseEvent*>(Event)->position().toPoint()).toStdString();
@@ -649,7 +665,7 @@ void TMainForm::OpenActionExecute()
 {
     PALVORO_TRACE("TMainForm::OpenActionExecute");
     TOpenDialogRequest request;
-    request.Title = "Select file to open";
+    request.Title = Translation::DialogTitle(this, "OpenDialog");
     request.Filter = "Palvoro Study (*.Palvoro)";
     for (;;) {
         request.InitialDir = LoadInitialDir("Palvoro");
