@@ -75,7 +75,7 @@
     X(DATASET_INFO, Plain, "", "")                   \
     X(VAR_GROUP_INFO, Plain, "", "")                 \
     X(DATA_VIEW, Plain, "", "")                      \
-    /* hints of the variable information panel */     \
+    /* hints of the variable information panel */    \
     X(VAR_INFO_SHOW, Plain, "", "")                  \
     X(VAR_INFO_HIDE, Plain, "", "")
 
