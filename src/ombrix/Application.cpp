@@ -142,7 +142,6 @@ int RunProgram(int Argc, char** Argv)
             testMode = std::make_unique<TTestMode>(folder);
         else
             Components::InstallMessageBoxHandler();
-        QGuiApplication::setApplicationDisplayName(Q(Shell::GetProgramTitle()));
         if (!Translation::LoadLanguageDBs())
             std::_Exit(3);
         RegisterComponentSavers();
