@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QFontMetrics>
 #include <QImage>
+#include <QSplitter>
 #include <QTextBrowser>
 #include <QTest>
 
@@ -98,6 +99,8 @@ TEST_F(DataGridPicture, PersonsGridWithItsFirstVariableAndHealthStatistics)
     }
     Form->grab().toImage().save(QString(PALVORO_BINARY_DIR) + "/ombrix-persons-v1.png");
     SelectVariable("HEALTH");
+    // Room for the whole fragment.
+    Form->DataViewSplitter()->setSizes({300, 600});
     QApplication::processEvents();
     Form->VarStatsHTMLView()->grab().toImage().save(QString(PALVORO_BINARY_DIR) + "/ombrix-health-statistics.png");
 }
