@@ -157,7 +157,6 @@ int RunProgram(int Argc, char** Argv)
             Components::InstallMessageBoxHandler();
             InstallLanguageErrorBoxes();
         }
-        QGuiApplication::setApplicationDisplayName(Q(Shell::GetProgramTitle()));
         if (!Translation::LoadLanguageDBs())
             std::_Exit(3);
         InstallTranslatedMessageBoxes();

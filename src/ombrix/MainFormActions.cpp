@@ -147,6 +147,8 @@ void TMainForm::LanguageSelectorMenuItemClick(QAction* MenuItem)
     Translation::TranslateFormCommonAs(this, "COMMON_BUTTONS");
     Translation::TranslateFormCommon(this);
     Translation::TranslateForm(this);
+    // The form's translated caption is its design text: the study's name would be lost.
+    UpdateCaption();
     BuildStudyView();
 }
 

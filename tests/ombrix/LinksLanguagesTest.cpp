@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QTest>
 #include <QTextBrowser>
@@ -17,6 +18,7 @@
 
 #include "components/PageControlEx.h"
 #include "core/StringUtils.h"
+#include "errorreport/ProgramIdentity.h"
 #include "palvoro/container/Study.h"
 #include "platform/OpenDocument.h"
 #include "platform/Registry.h"
@@ -165,6 +167,18 @@ TEST_F(LinksLanguagesTest, TheLanguageMenuTicksTheStoredLanguageAndSwitches)
     EXPECT_NE(Form->OpenAction()->text().toStdString(), openText);
     EXPECT_NE(captions(), before);
     EXPECT_EQ(Form->LanguageMItem()->actions()[1]->text().toStdString(), "Norwegian");
+}
+
+TEST_F(LinksLanguagesTest, TheCaptionStandsAloneAfterEachLanguageSwitch)
+{
+    Open(Testing::SampleStudy());
+    const QString caption = QString::fromStdString(Shell::GetProgramTitle() + " - [Demo]");
+    for (const int item : {1, 0, 1}) {
+        Form->LanguageMItem()->actions()[item]->trigger();
+        EXPECT_EQ(Form->windowTitle(), caption) << Ticked();
+        // Qt appends a display name of the application to every window's title.
+        EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName()) << Ticked();
+    }
 }
 
 TEST_F(LinksLanguagesTest, TheStudyLanguageFollowsTheInterfaceLanguage)
