@@ -94,4 +94,9 @@ private:
 
 using TResourceDescriptionPointer = Memory::TSafePointer<TResourceDescription>;
 
+// Where a file resource is looked for: "\" reads as "/"; a name starting with "/" stands as it
+// is, a name starting with a drive letter or "\\" is never looked up (empty result), any other
+// goes under the folder of the study file.
+std::string ResolveResourceFile(const std::string& StudyFileName, const std::string& StoredName);
+
 } // namespace Palvoro
