@@ -116,6 +116,12 @@ void TResourceDescription::SetFile(const FileUtils::TFileName& FileName, const s
     MImpl->SetModified();
 }
 
+std::string TResourceDescription::GetFileLocation() const
+{
+    const PalvoroImpl::TStudyImpl* study = MImpl->GetStudyImpl();
+    return ResolveResourceFile(study ? study->GetFileName().GetFullName() : std::string(), GetFile().GetFullName());
+}
+
 FileUtils::TFileName TResourceDescription::GetFile() const
 {
     if (MImpl->IsDefaultLanguage())

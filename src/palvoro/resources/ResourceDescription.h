@@ -68,6 +68,9 @@ public:
     void SetFile(const FileUtils::TFileName& FileName, const std::string& LangCode);
     // The file of the study language, with the default-language fallback.
     FileUtils::TFileName GetFile() const;
+    // GetFile where it is looked for (ResolveResourceFile, below) against the file of the study
+    // that holds the description; the stored name alone when no study holds it.
+    std::string GetFileLocation() const;
     FileUtils::TFileName GetDefaultFile() const;
     // Every file by code, the default file under the empty code when it is not empty.
     std::map<std::string, FileUtils::TFileName> GetFiles() const;
