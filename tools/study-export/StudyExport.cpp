@@ -1,6 +1,8 @@
 #include "study-export/StudyExport.h"
 
+#include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 #include "core/StringUtils.h"
 #include "core/TypeConversion.h"
@@ -15,6 +17,7 @@
 #include "palvoroconvert/JovstatExport.h"
 #include "palvoro/resources/ExternalResources.h"
 #include "palvoro/resources/impl/ExternalResourcesImpl.h"
+#include "platform/BesideFile.h"
 
 namespace StudyExport {
 
@@ -33,7 +36,8 @@ Opens STUDY read-only and writes one export of it, as the browser's export actio
   --brief                 each var element holds its attributes and its label only
   --no-indent             no indentation (line breaks stay)
   --file-id-on-filename   a data file's ID goes on fileName instead of fileDscr
-  --replace               replace OUT when it exists (else an existing OUT is refused)
+  --replace               replace OUT when it exists, once the new file is complete (else an
+                          existing OUT is refused); a failed export keeps the older OUT
   --dataset ID|NAME       the dataset to export: its identifier, or its name as study-dump
                           prints it
   --convert FILE          only the statistics dataset the dataset exports run over: the
@@ -209,13 +213,32 @@ std::unique_ptr<Palvoro::TStudy> OpenStudy(const std::string& FileName, std::str
     return std::make_unique<TStudy>(name, true);
 }
 
-// A dataset export: 0 written, 1 failed with the message on Err.
+// A dataset export: 0 written, 1 failed with the message on Err. An older file at Output goes
+// only once the new one is complete: the conversion writes a free name beside it, which then
+// takes its place.
 int ExportDataset(Palvoro::TStudy& Study, int DatasetID, const TOptions& Options, const FileUtils::TFileName& Output,
                   std::ostream& Err)
 {
+    std::string written = Output.GetFullName();
+    if (FileUtils::FileExists(Output)) {
+        const platform::TBesideTemp temp = platform::CreateBeside(written);
+        if (temp.Fd < 0) {
+            Err << "The file '" << Options.Output << "' cannot be replaced.\n";
+            return 1;
+        }
+        // The conversion creates its file itself; the name stays reserved by its random part.
+        ::close(temp.Fd);
+        ::unlink(temp.Name.c_str());
+        written = temp.Name;
+    }
     Memory::TShared<Progress::TProgress> progress(new Progress::TProgress);
-    switch (PalvoroConvert::ConvertDataset(Study, DatasetID, Output, progress)) {
-    case PalvoroConvert::TConversionResult::WRITTEN: return 0;
+    switch (PalvoroConvert::ConvertDataset(Study, DatasetID, FileUtils::TFileName(written), progress)) {
+    case PalvoroConvert::TConversionResult::WRITTEN:
+        if (written == Output.GetFullName() || std::rename(written.c_str(), Output.GetCStr()) == 0)
+            return 0;
+        ::unlink(written.c_str());
+        Err << "The file '" << Options.Output << "' cannot be replaced.\n";
+        return 1;
     case PalvoroConvert::TConversionResult::NAME_TAKEN:
         Err << "The file '" << Options.Output << "' appeared while the dataset was being written.\n";
         return 1;
@@ -283,12 +306,9 @@ int Run(const TOptions& Options, std::ostream& Err)
         }
         const FileUtils::TFileName output(Options.Output);
         if (FileUtils::FileExists(output)) {
+            // Kept until the new file is complete: the writers replace it only then.
             if (!Options.Replace) {
                 Err << "The file '" << Options.Output << "' exists already (--replace replaces it).\n";
-                return 1;
-            }
-            if (!FileUtils::DeleteFile(output)) {
-                Err << "The file '" << Options.Output << "' exists and cannot be deleted.\n";
                 return 1;
             }
         }

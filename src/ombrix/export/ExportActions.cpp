@@ -85,8 +85,8 @@ void ShowOverwriteFailed(const FileUtils::TFileName& File)
 }
 
 // The metadata exports: the dialog until a name is settled (extension forced, an existing file
-// asked about and removed), then the writer. A write the disk or folder refuses is a message,
-// not an internal error.
+// asked about), then the writer, which replaces the existing file once the new one is complete.
+// A write the disk or folder refuses is a message, not an internal error.
 void RunMetaExport(QWidget* Parent, TSaveDialogRequest Request, const std::string& Purpose,
                    const std::string& Extension, const std::function<void()>& Before,
                    const std::function<void(const FileUtils::TFileName&)>& Writer)
@@ -106,12 +106,25 @@ void RunMetaExport(QWidget* Parent, TSaveDialogRequest Request, const std::strin
         SaveInitialDir(Purpose, Folder(name.GetFullName()));
         if (Before)
             Before();
-        if (!FileUtils::DeleteFile(name)) {
+        // The writer replaces the older file only once the new one is complete, so a failed
+        // write keeps it. A folder of that name cannot be replaced; a read-only file the user
+        // agreed to replace loses its protection for the write and gets it back on failure.
+        std::error_code error;
+        const std::filesystem::file_status older = std::filesystem::status(name.GetFullName(), error);
+        const bool readOnly = std::filesystem::is_regular_file(older) && FileUtils::IsFileReadOnly(name);
+        bool refused = std::filesystem::is_directory(older);
+        if (readOnly) {
+            FileUtils::ClearReadOnlyAttribute(name);
+            refused = FileUtils::IsFileReadOnly(name);
+        }
+        if (refused) {
             busy.End();
             ShowOverwriteFailed(name);
             continue;
         }
         const auto writeFailed = [&](const char* Reason) {
+            if (readOnly)
+                std::filesystem::permissions(name.GetFullName(), older.permissions(), error);
             busy.End();
             Translation::LangDB::TLanguageDB& db = Translation::GetCommonLangDB();
             ShowWarningMessage(::ReplaceFirst(db.GetString(CK::FILE_WRITE_FAILED_MESSAGE), "%s", name.GetFullName()) +
