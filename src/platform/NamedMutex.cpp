@@ -1,5 +1,7 @@
 #include "platform/NamedMutex.h"
 
+#include "platform/impl/Folders.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -13,19 +15,11 @@ namespace {
 
 constexpr const char* GlobalPrefix = "Global\\";
 
-std::string TempFolder()
-{
-    for (const char* name : {"TMPDIR", "TMP", "TEMP"})
-        if (const char* value = std::getenv(name); value != nullptr && value[0] == '/')
-            return value;
-    return "/tmp";
-}
-
 std::string RuntimeFolder()
 {
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && runtime[0] == '/')
         return runtime;
-    return TempFolder();
+    return impl::TempFolder();
 }
 
 int OpenLockFile(const std::string& File)
@@ -43,7 +37,7 @@ std::string NamedMutex::LockFileName(const std::string& Name)
     if (bare.empty() || bare.find('/') != std::string::npos || bare.find('\\') != std::string::npos ||
         bare == "." || bare == "..")
         return {};
-    return (global ? TempFolder() : RuntimeFolder()) + "/" + bare + ".lock";
+    return (global ? impl::TempFolder() : RuntimeFolder()) + "/" + bare + ".lock";
 }
 
 NamedMutex::NamedMutex(const std::string& Name)
