@@ -2,7 +2,8 @@
 // The user's part of the registry: keys and values kept in one INI file that every running copy
 // shares. Key and value names compare case-insensitively; a value keeps its type, and a value of
 // another type than the one asked for reads as absent. Every write is on disk (temp file and
-// rename, under a lock on the file) before it returns; every read sees other copies' writes.
+// rename, under a lock on the file) before it returns, or, inside Update, before the update
+// returns; every read sees other copies' writes.
 #include <cstdint>
 #include <functional>
 #include <memory>
