@@ -1,8 +1,10 @@
-// The browser under a file-size limit, each run in a child whose limit is set before exec: the
-// program itself started on a study (its own signal setting), and the window exporting a
-// dataset. Nothing dies of the signal, no temporary stays behind, and the older registry with
-// its reopen list stays whole.
+// The browser against a full disk and a hostile local user, each run in a child: under a
+// file-size limit set before exec, the program itself started on a study (its own signal
+// setting) and the window exporting a dataset, where nothing dies of the signal, no temporary
+// stays behind and the older registry with its reopen list stays whole; and the program started
+// with FIFOs planted at the names of its lock files, which must not hold it up.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -103,7 +105,7 @@ TRun RunLimited(const std::vector<std::string>& Arguments, const std::vector<std
     return run;
 }
 
-class FileSizeLimit : public ::testing::Test {
+class HostileStart : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -153,7 +155,7 @@ protected:
     std::string MOlder;
 };
 
-TEST_F(FileSizeLimit, TheProgramOpensAStudyWhenTheRegistryCannotGrow)
+TEST_F(HostileStart, UnderAFileSizeLimitTheProgramOpensAStudyAndKeepsTheOlderRegistry)
 {
     std::vector<std::pair<std::string, std::string>> environment = Environment();
     environment.emplace_back("PALVORO_OMBRIX_TEST_DIR", Folder / "test");
@@ -164,13 +166,13 @@ TEST_F(FileSizeLimit, TheProgramOpensAStudyWhenTheRegistryCannotGrow)
         << run.Output;
 }
 
-TEST_F(FileSizeLimit, TheWindowExportsADatasetWhenNoFileCanGrow)
+TEST_F(HostileStart, UnderAFileSizeLimitTheWindowsExportFailsWithItsMessage)
 {
     std::vector<std::pair<std::string, std::string>> environment = Environment();
     environment.emplace_back(ChildFolderVariable, Folder / "");
     // This test program again, running only the child's part below; SIGXFSZ ignored as the
     // program's start ignores it.
-    const TRun run = RunLimited({"/proc/self/exe", "--gtest_filter=FileSizeLimitChild.*"}, environment,
+    const TRun run = RunLimited({"/proc/self/exe", "--gtest_filter=HostileStartChild.*"}, environment,
                                 MOlder.size(), true);
     ExpectNothingLost(run);
     EXPECT_NE(run.Output.find("[  PASSED  ] 1 test"), std::string::npos) << run.Output;
@@ -178,12 +180,31 @@ TEST_F(FileSizeLimit, TheWindowExportsADatasetWhenNoFileCanGrow)
     EXPECT_EQ(Entries(Folder / "out"), std::vector<std::string>{}) << run.Output;
 }
 
-// The child's part of the test above; skipped when run on its own.
-TEST(FileSizeLimitChild, OpensAndExportsAndReportsTheFailure)
+TEST_F(HostileStart, FifosAtTheLockFilesNamesDoNotHoldTheStart)
+{
+    for (const std::string& name : {Folder / "temp/PalvoroOmbrixRunningFlagMutex.lock",
+                                    Folder / "runtime/PalvoroOmbrixRunningFlagMutex.lock", Registry() + ".lock"}) {
+        std::filesystem::remove(name);
+        ASSERT_EQ(mkfifo(name.c_str(), 0666), 0) << name;
+    }
+    std::vector<std::pair<std::string, std::string>> environment = Environment();
+    environment.emplace_back("PALVORO_OMBRIX_TEST_DIR", Folder / "test");
+    const TRun run = RunLimited({PALVORO_OMBRIX_PROGRAM, "/NS", Sample}, environment, RLIM_INFINITY, false);
+    EXPECT_FALSE(run.TimedOut) << run.Output;
+    EXPECT_TRUE(WIFEXITED(run.Status) && WEXITSTATUS(run.Status) == 0) << run.Output;
+    EXPECT_NE(ReadText(Folder / "test/state.txt").find("title Palvoro Ombrix v3.62 - [Demo]"), std::string::npos)
+        << run.Output;
+    // The registry cannot be locked, so nothing is stored; the older registry stays.
+    EXPECT_NE(run.Output.find("The reopen list was not saved"), std::string::npos) << run.Output;
+    EXPECT_EQ(ReadText(Registry()), MOlder);
+}
+
+// The child's part of the export test above; skipped when run on its own.
+TEST(HostileStartChild, OpensAndExportsAndReportsTheFailure)
 {
     const char* folder = std::getenv(ChildFolderVariable);
     if (folder == nullptr)
-        GTEST_SKIP() << "runs in a child of FileSizeLimit.TheWindowExportsADatasetWhenNoFileCanGrow";
+        GTEST_SKIP() << "runs in a child of HostileStart.UnderAFileSizeLimitTheWindowsExportFailsWithItsMessage";
     setenv("XDG_CONFIG_HOME", (std::string(folder) + "config").c_str(), 1);
     Testing::TExportRecorder recorder;
     {
