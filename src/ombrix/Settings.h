@@ -31,7 +31,7 @@ inline constexpr int MinimumScreenHeight = 333;
 bool StoreSettings(const char* What, const std::function<void(platform::Registry&)>& Change);
 
 // The interface language: the stored "Language" when one of Languages equals it (ASCII case
-// ignored), as stored; "EN" otherwise.
+// ignored), as stored; otherwise "EN" when offered (or nothing is), else the first of Languages.
 std::string LoadActiveLang(const std::vector<std::string>& Languages);
 void SaveActiveLang(const std::string& Lang);
 
