@@ -29,6 +29,7 @@
 #include "fileutils/FileUtils.h"
 #include "ombrix/Dialogs.h"
 #include "ombrix/Forms.h"
+#include "ombrix/Settings.h"
 #include "ombrix/export/ExportFileTypes.h"
 #include "palvoro/container/Dataset.h"
 #include "palvoro/container/Study.h"
@@ -424,10 +425,11 @@ void TExportDatasetsForm::LoadSettings()
 void TExportDatasetsForm::SaveSettings()
 {
     PALVORO_TRACE("TExportDatasetsForm::SaveSettings");
-    platform::Registry registry;
-    registry.OpenKey(std::string("\\") + CommonKey + SettingsKey, true);
-    registry.WriteString("Export Folder", S(MExportFolderEdit->text()));
-    registry.WriteString("Export Format", ExportDatasets::IndexToExportFileType(MExportFormatCB->currentIndex()));
+    Ombrix::StoreSettings("The export folder and format", [this](platform::Registry& Registry) {
+        Registry.OpenKey(std::string("\\") + CommonKey + SettingsKey, true);
+        Registry.WriteString("Export Folder", S(MExportFolderEdit->text()));
+        Registry.WriteString("Export Format", ExportDatasets::IndexToExportFileType(MExportFormatCB->currentIndex()));
+    });
 }
 
 void TExportDatasetsForm::done(int Result)
