@@ -21,6 +21,7 @@
 #include "platform/Registry.h"
 #include "study-export/StudyExport.h"
 #include "tests/fileutils/FileSizeLimit.h"
+#include "tests/fileutils/TestSupport.h"
 #include "tests/ombrix/ExportTesting.h"
 #include "tests/ombrix/OmbrixTesting.h"
 #include "translation/LanguageLoader.h"
@@ -335,6 +336,55 @@ TEST_F(ExportActionsTest, AFailedReplacingWriteKeepsTheOlderFile)
         ASSERT_EQ(Recorder.Log.size(), 2u) << Recorder.Log.back();
         EXPECT_NE(ReadText(target).find("<?xml"), std::string::npos);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder / ""), {}), 1);
+    }
+}
+
+TEST_F(ExportActionsTest, AFailedDatasetExportPutsTheOlderFilesBackAndASuccessLeavesNoneOfThem)
+{
+    Select(ItemAt("followup"));
+    const struct {
+        int Position;
+        std::vector<std::string> Names; // sorted
+        bool ReadOnly;
+    } cases[] = {
+        {1, {"result.sav"}, true},
+        {3, {"result.dat", "result.sps"}, false},
+        {5, {"result.dta", "result.missRecode"}, true},
+        {12, {"result.txt"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Position);
+        for (const auto& entry : std::filesystem::directory_iterator(Folder / ""))
+            std::filesystem::remove(entry.path());
+        std::vector<std::filesystem::perms> modes;
+        for (const std::string& name : c.Names) {
+            std::ofstream(Folder / name) << "older " << name;
+            if (c.ReadOnly)
+                std::filesystem::permissions(Folder / name, std::filesystem::perms::owner_read);
+            modes.push_back(std::filesystem::status(Folder / name).permissions());
+        }
+        Testing::RunWithFileSizeLimit(2048, [&] {
+            Recorder.Saves.push_back({Folder / "result", c.Position});
+            Recorder.Replies.push_back(true);
+            MForm->ExportDatasetActionExecute();
+            if (Testing::Listing(Folder / "") != c.Names)
+                return std::string("the folder holds other files than the older ones");
+            for (std::size_t i = 0; i < c.Names.size(); ++i)
+                if (ReadText(Folder / c.Names[i]) != "older " + c.Names[i] ||
+                    std::filesystem::status(Folder / c.Names[i]).permissions() != modes[i])
+                    return "the older " + c.Names[i] + " changed";
+            return std::string();
+        });
+        Recorder.Log.clear();
+        Recorder.Saves.push_back({Folder / "result", c.Position});
+        Recorder.Replies.push_back(true);
+        MForm->ExportDatasetActionExecute();
+        ASSERT_EQ(Recorder.Log.size(), 2u) << Recorder.Log.back();
+        for (const std::string& name : Testing::Listing(Folder / "")) {
+            EXPECT_EQ(name.rfind("result.", 0), 0u) << name << " was left";
+            EXPECT_EQ(ReadText(Folder / name).rfind("older ", 0), std::string::npos) << name;
+        }
+        EXPECT_TRUE(std::filesystem::exists(Folder / c.Names.front()));
     }
 }
 

@@ -23,6 +23,7 @@
 #include "ombrix/Settings.h"
 #include "ombrix/export/ExportDatasetsGUI.h"
 #include "ombrix/export/ExportFileTypes.h"
+#include "ombrix/export/SetAside.h"
 #include "palvoro/container/Dataset.h"
 #include "palvoro/container/Exceptions.h"
 #include "palvoro/container/Study.h"
@@ -244,16 +245,20 @@ void TMainForm::ExportDatasetActionExecute()
     SaveInitialDir(type.TypeKey, "Export", Folder(name.GetFullName()));
     if (type.FixedColumns && !CheckVarColumns(MStudy->GetDataset(id)))
         return;
-    // Files the user agreed to replace go before the export writes, so that none of an older
-    // export is left beside the new one.
-    for (const FileUtils::TFileName& file : GetExportTargetFiles(position, name))
-        if (!FileUtils::DeleteFile(file)) {
-            busy.End();
-            ShowOverwriteFailed(file);
-            return;
-        }
+    // Files the user agreed to replace step aside while the export writes: none of an older
+    // export is left beside the new one, and a failed export puts them back.
+    TSetAside older;
+    FileUtils::TFileName failed;
+    if (!older.Move(GetExportTargetFiles(position, name), failed)) {
+        busy.End();
+        ShowOverwriteFailed(failed);
+        return;
+    }
     FileUtils::TFileName temp = GetTempFolder();
-    RunExportEntry(position, *MStudy, id, name, temp);
+    if (RunExportEntry(position, *MStudy, id, name, temp))
+        older.Drop();
+    else
+        older.Restore();
 }
 
 void TMainForm::ExportAllDatasetsActionUpdate() { MExportAllDatasetsAction->setEnabled(MStudy != nullptr); }
