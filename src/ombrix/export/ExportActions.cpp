@@ -27,6 +27,7 @@
 #include "palvoro/container/Dataset.h"
 #include "palvoro/container/Exceptions.h"
 #include "palvoro/container/Study.h"
+#include "palvoro/container/StudyReadErrors.h"
 #include "palvoro/container/VarGroups.h"
 #include "palvoro/descriptions/FileDescription.h"
 #include "palvoro/resources/ExternalResources.h"
@@ -136,7 +137,9 @@ void RunMetaExport(QWidget* Parent, TSaveDialogRequest Request, const std::strin
             Writer(name);
         } catch (const DDI::EMetaExportError& e) {
             writeFailed(e.what());
-        } catch (const Palvoro::EInvalidFile& e) {
+        } catch (const std::exception& e) {
+            if (!Palvoro::IsStudyReadError(e))
+                throw;
             writeFailed(e.what());
         }
         return;
