@@ -1155,7 +1155,8 @@ void TDynamicStringVariableImpl::CreateBuffer(std::int32_t Case, bool ForReading
         OutOfDiskSpace();
     DiscardWindow();
     const std::int32_t count = std::min(MOwner->GetCaseCount() - Case, ForReading ? ReadWindowSize : WriteWindowSize);
-    MDataBuffer = std::make_unique<TDataBuffer>(MOwner->GetFile(), ColumnPosition() + std::int64_t(Case) * 4, count * 4);
+    const std::int64_t position = ColumnPosition() + std::int64_t(Case) * 4;
+    MDataBuffer = std::make_unique<TDataBuffer>(MOwner->GetFile(), position, count * 4);
     MFirstCase = Case;
     MCaseCount = count;
     if (!ForReading)
