@@ -11,6 +11,7 @@
 #include "core/SortingNames.h"
 #include "core/ToString.h"
 #include "core/TypeConversion.h"
+#include "dump-text/DumpText.h"
 #include "fileutils/DataBuffer.h"
 #include "jovstat/Dataset.h"
 #include "jovstat/ItemLevelMetadata.h"
@@ -129,6 +130,7 @@ Exit status: 0 read whole, 1 the open was refused, 2 reading raised an error.
 
 namespace {
 
+using DumpText::Quote;
 using JovstatImpl::TDatasetImpl;
 using TypeConversion::ToString;
 
@@ -227,21 +229,6 @@ std::string Shortest(double Value)
     return std::string(buffer, result.ptr);
 }
 
-std::string Quoted(const std::string& Text)
-{
-    std::string quoted = "\"";
-    for (const char c : Text) {
-        if (c == '"' || c == '\\')
-            quoted += '\\';
-        if (c == '\n')
-            quoted += "\\n";
-        else if (c == '\r')
-            quoted += "\\r";
-        else
-            quoted += c;
-    }
-    return quoted + "\"";
-}
 
 std::string Flag(bool Value) { return Value ? "true" : "false"; }
 
@@ -249,17 +236,17 @@ void Categories(std::int32_t Index, const Jovstat::TCategories& Categories, std:
 {
     for (std::int32_t k = 0; k < Categories.Count(); ++k) {
         const Jovstat::TCategory& category = Categories.Get(k);
-        Out << "category index=" << Index << " position=" << k << " value=" << Quoted(category.GetValue())
-            << " label=" << Quoted(category.GetLabel()) << " text=" << Quoted(category.GetText())
-            << " parent=" << Quoted(category.GetParent()) << "\n";
+        Out << "category index=" << Index << " position=" << k << " value=" << Quote(category.GetValue())
+            << " label=" << Quote(category.GetLabel()) << " text=" << Quote(category.GetText())
+            << " parent=" << Quote(category.GetParent()) << "\n";
     }
     const Jovstat::TCategoryLevelDescriptions& levels = Categories.GetLevelDescriptions();
     for (const std::int32_t level : levels.GetImpl().GetLevels()) {
-        Out << "level index=" << Index << " level=" << level << " label=" << Quoted(levels.GetLabel(level));
+        Out << "level index=" << Index << " level=" << level << " label=" << Quote(levels.GetLabel(level));
         if (levels.HasGeoMap(level)) {
             const Jovstat::TGeoMap map = levels.GetGeoMap(level);
-            Out << " map=" << Quoted(map.GetURI()) << " format=" << Quoted(map.GetFormat())
-                << " desc=" << Quoted(map.GetDescription());
+            Out << " map=" << Quote(map.GetURI()) << " format=" << Quote(map.GetFormat())
+                << " desc=" << Quote(map.GetDescription());
         } else {
             Out << " map=\"\" format=\"\" desc=\"\"";
         }
@@ -278,7 +265,7 @@ void Documentation(std::int32_t Index, JovstatImpl::TVariableDocumentationImpl& 
     using JovstatImpl::TVariableDocumentationImpl;
     const auto line = [&](const std::string& Field, const std::string& Text) {
         if (!Text.empty())
-            Out << "vardoc index=" << Index << " " << Field << "=" << Quoted(Text) << "\n";
+            Out << "vardoc index=" << Index << " " << Field << "=" << Quote(Text) << "\n";
     };
     for (int field = 0; field < TVariableDocumentationImpl::FIELD_COUNT; ++field)
         line(TVariableDocumentationImpl::FieldNames[field],
@@ -301,8 +288,8 @@ void ExtendedInfo(std::int32_t Index, const JovstatImpl::TExtendedVarInfo& Info,
     Out << "extvarinfo index=" << Index << " valuewidth=" << Info.GetValueColWidth()
         << " labelwidth=" << Info.GetLabelColWidth() << " timedimension=" << Flag(Info.GetIsTimeDimension())
         << " geographical=" << Flag(Info.GetIsGeographical()) << " rounding=" << Shortest(Info.GetRounding())
-        << " cellmarkingdoc=" << Quoted(Info.GetCellMarkingDocVar())
-        << " cellmarkingdata=" << Quoted(Info.GetCellMarkingDataVar()) << " weights=" << Quoted(weights)
+        << " cellmarkingdoc=" << Quote(Info.GetCellMarkingDocVar())
+        << " cellmarkingdata=" << Quote(Info.GetCellMarkingDataVar()) << " weights=" << Quote(weights)
         << " usedasweight=" << Info.GetUsedAsWeightCount() << "\n";
 }
 
@@ -426,7 +413,7 @@ void Dump(Jovstat::TDataset& Handle, const TDumpOptions& Options, std::ostream& 
     }
     const std::string abstract = Handle.GetStudyDescription().GetStudyScope()->GetAbstract().GetText();
     if (!abstract.empty())
-        Out << "abstract " << Quoted(abstract) << "\n";
+        Out << "abstract " << Quote(abstract) << "\n";
     if (Options.Values)
         for (std::int32_t i = 0; i < dataset.GetVariableCount(); ++i)
             Values(dataset, i, Out);
