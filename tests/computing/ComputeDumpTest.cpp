@@ -61,6 +61,22 @@ TEST(ComputeDumpTest, SelectedCasesAndComputedValues)
     EXPECT_EQ(status, 1);
 }
 
+// A condition on a date variable is read, then fails at its first case: the "selected" line it
+// cut short is ended before the error line.
+TEST(ComputeDumpTest, AnErrorHalfwayThroughALineGetsALineOfItsOwn)
+{
+    Testing::TComputingFixture fixture;
+    const std::string file = SavedCopy(fixture);
+    int status = -1;
+    ComputeDump::TComputeOptions options;
+    options.Select = true;
+    options.SelectText = "when = 'x'";
+    const std::string out = Dump(file, options, status);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(out.rfind("open ok\nselection when = 'x'\nselected\nerror 0 ", 0), 0u) << out;
+    EXPECT_EQ(out.find('\n', out.find("error 0 ")), out.size() - 1) << out;
+}
+
 TEST(ComputeDumpTest, TheToolTakesTheOptions)
 {
     Testing::TComputingFixture fixture;

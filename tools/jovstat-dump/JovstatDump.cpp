@@ -68,7 +68,8 @@ Opens the statistics dataset FILE read-only and prints, one item a line:
 With --values, for each variable and case in order:
 
   value INDEX CASE VALUE     numbers as the shortest exact text, SYSMISS for the system-missing
-                             value; texts as they are; dates as above
+                             value; texts as they are (quoted when they hold a line break, see
+                             below); dates as above
 
 With --vars, for each variable in order:
 
@@ -104,6 +105,10 @@ With --vars, for each variable in order:
 Texts are quoted, with a backslash before a quote or backslash and line breaks as \n and \r;
 numbers are in their shortest exact form.
 
+Every item stays on one line: a text printed as it is elsewhere (a label, a case value, a note,
+a missing text, a group label) is printed quoted in the same form when it holds a line break or
+begins with a quotation mark. An error raised halfway through a line ends that line first.
+
 With --groups:
 
   groupdef id=ID type=WORD vars=NAME,... subgroups=ID,... usage=N
@@ -130,6 +135,7 @@ Exit status: 0 read whole, 1 the open was refused, 2 reading raised an error.
 
 namespace {
 
+using DumpText::OneLine;
 using DumpText::Quote;
 using JovstatImpl::TDatasetImpl;
 using TypeConversion::ToString;
@@ -191,7 +197,7 @@ void Record(TDatasetImpl& Dataset, std::int32_t Index, std::ostream& Out)
     Out << " missing=";
     for (int k = 0; k < 3; ++k)
         Out << (k ? "," : "") << int(r.Read_uint8(53 + k)) << ":"
-            << (varClass == 6 ? r.ReadCStr(29 + 8 * k, 8) : Number(r.Read_float8(29 + 8 * k)));
+            << (varClass == 6 ? OneLine(r.ReadCStr(29 + 8 * k, 8)) : Number(r.Read_float8(29 + 8 * k)));
     Out << " label=" << r.Read_uint32(88) << " categories=" << r.Read_uint32(92) << " doc=" << r.Read_uint32(96)
         << " extinfo=" << r.Read_uint32(115) << " format=" << int(r.Read_uint8(100))
         << " decimals=" << int(r.Read_uint8(101)) << " implicit=" << int(r.Read_uint8(102))
@@ -201,7 +207,7 @@ void Record(TDatasetImpl& Dataset, std::int32_t Index, std::ostream& Out)
         << " plaintext=" << int(r.Read_uint8(129)) << "\n";
     const std::string label = Dataset.GetVariable(Index).GetLabel();
     if (!label.empty())
-        Out << "label " << Index << " " << label << "\n";
+        Out << "label " << Index << " " << OneLine(label) << "\n";
 }
 
 void Values(TDatasetImpl& Dataset, std::int32_t Index, std::ostream& Out)
@@ -211,8 +217,10 @@ void Values(TDatasetImpl& Dataset, std::int32_t Index, std::ostream& Out)
         Out << "value " << Index << " " << c << " ";
         switch (variable.GetType()) {
         case Jovstat::TVariable::NUMERIC: Out << Number(Dataset.GetNumericVariable(Index).GetValue(c)); break;
-        case Jovstat::TVariable::FIXEDSTRING: Out << Dataset.GetFixedStringVariable(Index).GetValue(c); break;
-        case Jovstat::TVariable::DYNAMICSTRING: Out << Dataset.GetDynamicStringVariable(Index).GetValue(c); break;
+        case Jovstat::TVariable::FIXEDSTRING: Out << OneLine(Dataset.GetFixedStringVariable(Index).GetValue(c)); break;
+        case Jovstat::TVariable::DYNAMICSTRING:
+            Out << OneLine(Dataset.GetDynamicStringVariable(Index).GetValue(c));
+            break;
         case Jovstat::TVariable::DATE: Out << DateText(Dataset.GetDateVariable(Index).GetValue(c)); break;
         }
         Out << "\n";
@@ -318,7 +326,7 @@ void Kind(TDatasetImpl& Dataset, std::int32_t Index, std::ostream& Out)
         const Jovstat::TFixedStringVariable& fixed = Dataset.GetFixedStringVariable(Index);
         Out << " fixed length=" << fixed.GetLength() << " asciionly=" << (fixed.IsPlainText() ? 1 : 0) << " missing=";
         for (std::int32_t k = 0; k < 3; ++k)
-            Out << (k ? "," : "") << fixed.GetMissing(k).Type << ":" << fixed.GetMissing(k).Value;
+            Out << (k ? "," : "") << fixed.GetMissing(k).Type << ":" << OneLine(fixed.GetMissing(k).Value);
         break;
     }
     case Jovstat::TVariable::DATE: {
@@ -346,7 +354,7 @@ void Groups(Jovstat::TDataset& Handle, std::ostream& Out)
             << " vars=" << Joined(vars) << " subgroups=" << Joined(subgroups) << " usage=" << def.GetUsageCount()
             << "\n";
         if (!def.GetLabel().empty())
-            Out << "grouplabel " << def.GetID() << " " << def.GetLabel() << "\n";
+            Out << "grouplabel " << def.GetID() << " " << OneLine(def.GetLabel()) << "\n";
     }
     for (std::int32_t g = 0; g < groups.VarGroupCount(); ++g)
         Out << "group " << groups.GetVarGroup(g).GetDef()->GetID() << "\n";
@@ -355,7 +363,7 @@ void Groups(Jovstat::TDataset& Handle, std::ostream& Out)
         std::vector<std::string> vars;
         for (std::int32_t k = 0; k < pv.Get(g).GetVariableCount(); ++k)
             vars.push_back(pv.Get(g).GetVariable(k));
-        Out << "pvgroup " << g << " vars=" << Joined(vars) << " " << pv.Get(g).GetLabel() << "\n";
+        Out << "pvgroup " << g << " vars=" << Joined(vars) << " " << OneLine(pv.Get(g).GetLabel()) << "\n";
     }
     const JovstatImpl::TExtendedDatasetInfo& info = Handle.GetImpl().GetExtendedDatasetInfo();
     Out << "datasetinfo map=" << info.GetDefaultMapVariable() << " zone=" << info.GetJackKnifeZone()
@@ -396,11 +404,11 @@ void Dump(Jovstat::TDataset& Handle, const TDumpOptions& Options, std::ostream& 
     Jovstat::TItemLevelMetadata& notes = Handle.GetItemLevelMetadata();
     for (std::int32_t n = 0; n < notes.Count(); ++n) {
         Jovstat::TCellNote* note = notes.Get(n);
-        Out << "note " << n << " " << note->GetText() << "\n";
+        Out << "note " << n << " " << OneLine(note->GetText()) << "\n";
         for (const std::string& name : note->GetDimensionNames()) {
             Out << "dimension " << n << " " << name;
             for (const std::string& value : note->GetDimension(name)->GetValues())
-                Out << " " << value;
+                Out << " " << OneLine(value);
             Out << "\n";
         }
         for (const std::string& name : note->GetMeasures())
@@ -409,7 +417,7 @@ void Dump(Jovstat::TDataset& Handle, const TDumpOptions& Options, std::ostream& 
     for (std::int32_t c = 0; c < Handle.GetCaseCount(); ++c) {
         const std::string text = Handle.GetCaseDocumentation(c);
         if (!text.empty())
-            Out << "casedoc " << c << " " << text << "\n";
+            Out << "casedoc " << c << " " << OneLine(text) << "\n";
     }
     const std::string abstract = Handle.GetStudyDescription().GetStudyScope()->GetAbstract().GetText();
     if (!abstract.empty())
@@ -474,10 +482,13 @@ int DumpDataset(const std::string& FileName, const TDumpOptions& Options, std::o
         return 1;
     }
     Out << "open ok\n";
+    DumpText::TLineTracker lines(Out);
+    std::ostream out(&lines);
     try {
-        Dump(*dataset, Options, Out);
+        Dump(*dataset, Options, out);
     } catch (const Exceptions::EException& error) {
-        Out << ErrorLine(error);
+        // A line the error cut short is ended first: the error line stands on its own.
+        out << (lines.InLine() ? "\n" : "") << ErrorLine(error);
         return 2;
     }
     return 0;
