@@ -159,11 +159,16 @@ TEST(JovstatDynamicStrings, ReadOnlyReadsGiveEachCaseItsText)
         dataset.AddVariables({TNewVarInfo("A", TNewVarInfo::DYNAMICSTRING), TNewVarInfo("B", TNewVarInfo::DYNAMICSTRING)},
                              true);
         dataset.AddCases(Cases, true);
-        // A in ascending order, B descending, then a few of A changed again.
+        // A in ascending order, B run by run from the last run back to the first, so that its
+        // texts lie in the file in falling order of their runs (every run started before the
+        // window saves the dataset, case by case descending would save it 3000 times), then a few
+        // of A changed again.
         for (std::int32_t c = 0; c < Cases; ++c)
             dataset.GetDynamicStringVariable(0).SetValue(c, textOf(0, c));
-        for (std::int32_t c = Cases - 1; c >= 0; --c)
-            dataset.GetDynamicStringVariable(1).SetValue(c, textOf(1, c));
+        constexpr std::int32_t Run = 150;
+        for (std::int32_t first = Cases - Run; first >= 0; first -= Run)
+            for (std::int32_t c = first; c < first + Run; ++c)
+                dataset.GetDynamicStringVariable(1).SetValue(c, textOf(1, c));
         ASSERT_TRUE(dataset.Save());
         for (std::int32_t c = 5; c < Cases; c += 500)
             dataset.GetDynamicStringVariable(0).SetValue(c, "changed " + std::to_string(c));
