@@ -1,6 +1,7 @@
 #include "platform/BesideFile.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
@@ -70,6 +71,31 @@ TBesideTemp CreateBeside(const std::string& Target)
             return Failure(BesideErrorOf(errno));
     }
     return Failure(TBesideError::OpenFailed);
+}
+
+std::string MoveAside(const std::string& Target)
+{
+    const std::size_t Slash = Target.rfind('/');
+    const std::string Prefix = Target.substr(0, Slash == std::string::npos ? 0 : Slash + 1) + "." +
+                               (Slash == std::string::npos ? Target : Target.substr(Slash + 1)) + ".";
+    for (int Attempt = 0; Attempt < 100; ++Attempt) {
+        const std::string Aside = Prefix + RandomSuffix() + ".old";
+        if (::renameat2(AT_FDCWD, Target.c_str(), AT_FDCWD, Aside.c_str(), RENAME_NOREPLACE) == 0)
+            return Aside;
+        if (errno == EEXIST)
+            continue;
+        // A file system without the flag: the random name was free a moment ago.
+        if (errno == EINVAL) {
+            struct stat Info;
+            if (::lstat(Aside.c_str(), &Info) == 0)
+                continue;
+            if (::rename(Target.c_str(), Aside.c_str()) == 0)
+                return Aside;
+        }
+        return {};
+    }
+    errno = EEXIST;
+    return {};
 }
 
 } // namespace platform

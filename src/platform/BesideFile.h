@@ -20,4 +20,9 @@ struct TBesideTemp {
 // defeat the protection); otherwise creates ".<name>.<random>.tmp" in the target's folder.
 TBesideTemp CreateBeside(const std::string& Target);
 
+// Renames an existing file to a new hidden name beside it, ".<name>.<random>.old", never over
+// another file, so that it can be put back or dropped later. The new name, or empty with errno
+// set when it could not be moved.
+std::string MoveAside(const std::string& Target);
+
 } // namespace platform

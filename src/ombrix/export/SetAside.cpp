@@ -1,52 +1,12 @@
 #include "ombrix/export/SetAside.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/BesideFile.h"
+
 namespace Ombrix {
-
-namespace {
-
-std::string RandomSuffix()
-{
-    static const char Digits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device seed;
-    std::mt19937 random(seed());
-    std::string suffix;
-    for (int i = 0; i < 8; ++i)
-        suffix += Digits[random() % (sizeof Digits - 1)];
-    return suffix;
-}
-
-// Renames Original to a new hidden name beside it, never over an existing file.
-bool MoveAside(const std::string& Original, std::string& Aside)
-{
-    const std::size_t slash = Original.rfind('/');
-    const std::string folder = Original.substr(0, slash == std::string::npos ? 0 : slash + 1);
-    const std::string base = slash == std::string::npos ? Original : Original.substr(slash + 1);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        Aside = folder + "." + base + "." + RandomSuffix() + ".old";
-        if (::renameat2(AT_FDCWD, Original.c_str(), AT_FDCWD, Aside.c_str(), RENAME_NOREPLACE) == 0)
-            return true;
-        if (errno == EEXIST)
-            continue;
-        // A file system without the flag: the random name was free a moment ago.
-        if (errno == EINVAL) {
-            struct stat info;
-            if (::lstat(Aside.c_str(), &info) == 0)
-                continue;
-            return ::rename(Original.c_str(), Aside.c_str()) == 0;
-        }
-        return false;
-    }
-    return false;
-}
-
-} // namespace
 
 TSetAside::~TSetAside() { Restore(); }
 
@@ -57,8 +17,8 @@ bool TSetAside::Move(const std::vector<FileUtils::TFileName>& Files, FileUtils::
         struct stat info;
         if (::lstat(original.c_str(), &info) != 0)
             continue;
-        std::string aside;
-        if (!MoveAside(original, aside)) {
+        const std::string aside = platform::MoveAside(original);
+        if (aside.empty()) {
             Restore();
             Failed = file;
             return false;
