@@ -84,18 +84,7 @@ protected:
     }
     void TearDown() override { unsetenv("TMPDIR"); }
 
-    std::vector<QTreeWidgetItem*> Items() const
-    {
-        std::vector<QTreeWidgetItem*> items;
-        std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* Item) {
-            items.push_back(Item);
-            for (int i = 0; i < Item->childCount(); ++i)
-                walk(Item->child(i));
-        };
-        for (int i = 0; i < Form->StudyView()->topLevelItemCount(); ++i)
-            walk(Form->StudyView()->topLevelItem(i));
-        return items;
-    }
+    std::vector<QTreeWidgetItem*> Items() const { return Testing::TreeItems(*Form->StudyView()); }
     // Every caption of the tree, indented by depth.
     std::string TreeText() const
     {

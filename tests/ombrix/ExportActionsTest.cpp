@@ -81,18 +81,7 @@ protected:
         unsetenv("TMPDIR");
     }
     // The tree items in screen order.
-    std::vector<QTreeWidgetItem*> Items() const
-    {
-        std::vector<QTreeWidgetItem*> items;
-        std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* Item) {
-            items.push_back(Item);
-            for (int i = 0; i < Item->childCount(); ++i)
-                walk(Item->child(i));
-        };
-        for (int i = 0; i < MForm->StudyView()->topLevelItemCount(); ++i)
-            walk(MForm->StudyView()->topLevelItem(i));
-        return items;
-    }
+    std::vector<QTreeWidgetItem*> Items() const { return Testing::TreeItems(*MForm->StudyView()); }
     void Select(QTreeWidgetItem* Item)
     {
         MForm->StudyView()->setCurrentItem(Item);

@@ -1,5 +1,7 @@
 #include "tests/ombrix/OmbrixTesting.h"
 
+#include <QTreeWidget>
+
 #include <clocale>
 #include <cstdlib>
 #include <filesystem>
@@ -101,6 +103,19 @@ std::string CommonMessage(const char* Key, const std::string& FileName)
 {
     Translation::LangDB::TLanguageDB& db = Translation::GetCommonLangDB();
     return "!" + db.GetMessageTitle(Key) + "|" + ReplaceFirst(db.GetMessageText(Key), "%s", FileName);
+}
+
+std::vector<QTreeWidgetItem*> TreeItems(const QTreeWidget& Tree)
+{
+    std::vector<QTreeWidgetItem*> items;
+    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* Item) {
+        items.push_back(Item);
+        for (int i = 0; i < Item->childCount(); ++i)
+            walk(Item->child(i));
+    };
+    for (int i = 0; i < Tree.topLevelItemCount(); ++i)
+        walk(Tree.topLevelItem(i));
+    return items;
 }
 
 } // namespace Testing

@@ -4,6 +4,9 @@
 // recorder of the message boxes and open dialogs the window shows.
 #include <QApplication>
 
+class QTreeWidget;
+class QTreeWidgetItem;
+
 #include <deque>
 #include <functional>
 #include <optional>
@@ -51,5 +54,8 @@ private:
 
 // Message title and text of a common-database key, "%s" filled.
 std::string CommonMessage(const char* Key, const std::string& FileName);
+
+// Every item of the tree in screen order.
+std::vector<QTreeWidgetItem*> TreeItems(const QTreeWidget& Tree);
 
 } // namespace Testing

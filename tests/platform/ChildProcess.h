@@ -13,11 +13,10 @@ namespace Testing {
 constexpr int ChildTimedOut = -1;
 constexpr int ChildKilled = -2;
 
-// The child's exit code: 0 when Action returned true, 1 when false, 2 when it threw;
-// ChildTimedOut when it was still running after Seconds (it is killed then), ChildKilled when a
-// signal ended it.
+// Starts Action in a child that ends at once with its result, past the test framework's exit
+// handlers: 0 when Action returned true, 1 when false, 2 when it threw.
 template <typename TAction>
-int RunInChild(TAction Action, int Seconds = 10)
+pid_t StartChild(TAction Action)
 {
     const pid_t pid = fork();
     if (pid == 0) {
@@ -29,6 +28,15 @@ int RunInChild(TAction Action, int Seconds = 10)
         }
         _exit(code);
     }
+    return pid;
+}
+
+// The child's exit code (as StartChild gives it); ChildTimedOut when it was still running after
+// Seconds (it is killed then), ChildKilled when a signal ended it.
+template <typename TAction>
+int RunInChild(TAction Action, int Seconds = 10)
+{
+    const pid_t pid = StartChild(Action);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(Seconds);
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) == 0) {

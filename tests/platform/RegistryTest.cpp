@@ -33,23 +33,6 @@ protected:
     Testing::TTempFolder MFolder;
 };
 
-// Ends the child at once with its result, past the test framework's exit handlers.
-template <typename TAction>
-pid_t Child(TAction Action)
-{
-    const pid_t pid = fork();
-    if (pid == 0) {
-        int code = 0;
-        try {
-            code = Action() ? 0 : 1;
-        } catch (...) {
-            code = 2;
-        }
-        _exit(code);
-    }
-    return pid;
-}
-
 int ExitCode(pid_t Pid)
 {
     int status = 0;
@@ -172,7 +155,7 @@ TEST_F(RegistryTest, ReadsSeeAnotherCopysWritesAndConcurrentWritesLoseNothing)
     registry.WriteInteger("Start", 1);
     EXPECT_FALSE(registry.ValueExists("FromChild"));
 
-    const pid_t writer = Child([this] {
+    const pid_t writer = Testing::StartChild([this] {
         Registry other(FileName());
         if (!other.OpenKey("shared", false))
             return false;
@@ -185,7 +168,7 @@ TEST_F(RegistryTest, ReadsSeeAnotherCopysWritesAndConcurrentWritesLoseNothing)
     constexpr int Count = 40;
     std::vector<pid_t> children;
     for (const char* prefix : {"A", "B"}) {
-        children.push_back(Child([this, prefix] {
+        children.push_back(Testing::StartChild([this, prefix] {
             Registry other(FileName());
             if (!other.OpenKey("Shared", false))
                 return false;
