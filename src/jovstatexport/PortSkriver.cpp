@@ -1,5 +1,7 @@
 #include "jovstatexport/PortSkriver.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace JovstatExport {
@@ -10,9 +12,6 @@ constexpr int Base = 30;
 
 char Digit(int d)
 {
-    // A product that rounds up to the base still gives the highest digit.
-    if (d >= Base)
-        d = Base - 1;
     return static_cast<char>(d < 10 ? '0' + d : 'A' + (d - 10));
 }
 
@@ -39,16 +38,141 @@ char PortableCharacter(char c)
     return u < 0x7F ? c : '?';
 }
 
-int DigitCount(std::uint64_t Value)
-{
-    int n = 1;
-    while (Value >= static_cast<std::uint64_t>(Base)) {
-        Value /= Base;
-        ++n;
+// An unsigned integer wide enough for any finite double scaled to an integer (2^1024 above,
+// 2^-1074 below), kept in 32-bit limbs, least significant first.
+class TWideNumber {
+public:
+    explicit TWideNumber(std::uint64_t Value)
+    {
+        MLimbs[0] = static_cast<std::uint32_t>(Value);
+        MLimbs[1] = static_cast<std::uint32_t>(Value >> 32);
+        MUsed = 2;
+        Trim();
     }
-    return n;
-}
+    bool IsZero() const { return MUsed == 0; }
+    void ShiftLeft(int Bits)
+    {
+        const int limbs = Bits / 32, bits = Bits % 32;
+        for (int i = MUsed + limbs; i >= 0; --i) {
+            const int from = i - limbs;
+            std::uint64_t v = from >= 0 && from < MUsed ? static_cast<std::uint64_t>(MLimbs[from]) << bits : 0;
+            if (bits != 0 && from - 1 >= 0 && from - 1 < MUsed)
+                v |= MLimbs[from - 1] >> (32 - bits);
+            MLimbs[i] = static_cast<std::uint32_t>(v);
+        }
+        MUsed += limbs + 1;
+        Trim();
+    }
+    // Divides by d and gives the remainder.
+    std::uint32_t Divide(std::uint32_t d)
+    {
+        std::uint64_t rest = 0;
+        for (int i = MUsed - 1; i >= 0; --i) {
+            const std::uint64_t v = rest << 32 | MLimbs[i];
+            MLimbs[i] = static_cast<std::uint32_t>(v / d);
+            rest = v % d;
+        }
+        Trim();
+        return static_cast<std::uint32_t>(rest);
+    }
+    // Multiplies a fraction held in its Bits lowest bits by d; gives the whole part and keeps
+    // the fraction.
+    std::uint32_t MultiplyFraction(std::uint32_t d, int Bits)
+    {
+        std::uint64_t carry = 0;
+        for (int i = 0; i < MUsed; ++i) {
+            const std::uint64_t v = static_cast<std::uint64_t>(MLimbs[i]) * d + carry;
+            MLimbs[i] = static_cast<std::uint32_t>(v);
+            carry = v >> 32;
+        }
+        if (carry != 0)
+            MLimbs[MUsed++] = static_cast<std::uint32_t>(carry);
+        const int limb = Bits / 32, bit = Bits % 32;
+        std::uint64_t whole = 0;
+        for (int i = MUsed - 1; i >= limb; --i)
+            whole = whole << 32 | MLimbs[i];
+        whole >>= bit;
+        if (limb < MUsed)
+            MLimbs[limb] &= bit == 0 ? 0 : (1u << bit) - 1;
+        for (int i = limb + 1; i < MUsed; ++i)
+            MLimbs[i] = 0;
+        Trim();
+        return static_cast<std::uint32_t>(whole);
+    }
 
+private:
+    void Trim()
+    {
+        while (MUsed > 0 && MLimbs[MUsed - 1] == 0)
+            --MUsed;
+    }
+    std::array<std::uint32_t, 40> MLimbs{};
+    int MUsed = 0;
+};
+
+// The first Precision significant base-30 digits of x > 0, rounded to the nearest (a tie to the
+// even digit), trailing zeros dropped: x is about 0.d1d2... times 30^Point. Exact arithmetic,
+// since dividing or multiplying x by 30 in floating point loses the last bits.
+struct TSignificantDigits {
+    std::string Digits; // values 0 to 29, the first one not 0
+    int Point = 0;
+};
+
+TSignificantDigits SignificantDigits(double x, int Precision)
+{
+    int binaryExponent = 0;
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(std::frexp(x, &binaryExponent), 53));
+    const int shift = binaryExponent - 53;
+    const int fractionBits = shift < 0 ? -shift : 0;
+    // x = whole + fraction / 2^fractionBits.
+    TWideNumber whole(fractionBits >= 64 ? 0 : mantissa >> fractionBits);
+    TWideNumber fraction(fractionBits >= 64 ? mantissa : mantissa & ((std::uint64_t{1} << fractionBits) - 1));
+    if (shift > 0)
+        whole.ShiftLeft(shift);
+
+    TSignificantDigits result;
+    int next = -1; // the first digit not kept
+    bool beyond = false;  // a digit after that one is not 0
+    auto take = [&](int d) {
+        if (static_cast<int>(result.Digits.size()) < Precision)
+            result.Digits.push_back(static_cast<char>(d));
+        else if (next < 0)
+            next = d;
+        else
+            beyond = beyond || d != 0;
+    };
+    std::string wholeDigits;
+    while (!whole.IsZero())
+        wholeDigits.push_back(static_cast<char>(whole.Divide(Base)));
+    result.Point = static_cast<int>(wholeDigits.size());
+    for (auto d = wholeDigits.rbegin(); d != wholeDigits.rend(); ++d)
+        take(*d);
+    while (next < 0 && !fraction.IsZero()) {
+        const int d = static_cast<int>(fraction.MultiplyFraction(Base, fractionBits));
+        if (result.Digits.empty() && d == 0)
+            --result.Point;
+        else
+            take(d);
+    }
+    beyond = beyond || !fraction.IsZero();
+
+    std::string& digits = result.Digits;
+    const int half = Base / 2;
+    if (next > half || (next == half && (beyond || digits.back() % 2 != 0))) {
+        std::size_t i = digits.size();
+        while (i > 0 && digits[i - 1] == Base - 1)
+            digits[--i] = 0;
+        if (i == 0) {
+            digits.insert(digits.begin(), 1);
+            ++result.Point;
+        } else {
+            ++digits[i - 1];
+        }
+    }
+    while (digits.back() == 0)
+        digits.pop_back();
+    return result;
+}
 } // namespace
 
 int DigitsForPrecision(int DecimalDigits, int BaseOfDigits)
@@ -77,52 +201,43 @@ std::string IntToBase30(std::int64_t Value)
 std::string DoubleToBase30(double x, int Precision)
 {
     std::string text;
+    if (!std::isfinite(x))
+        return text;
     if (!(x >= 0)) {
         text.push_back('-');
         x = std::fabs(x);
     }
-    int exponent = 0;
-    bool scaled = false;
-    if (x > 2147483647.0) {
-        scaled = true;
-        while (x > Base) {
-            x /= Base;
-            ++exponent;
-        }
-    } else if (x > 0 && x < 0.001) {
-        scaled = true;
-        while (x < 1) {
-            x *= Base;
-            --exponent;
-        }
+    // Every integer a double holds exactly below 2^53 has at most 11 base-30 digits: written
+    // whole, it reads back as itself.
+    if (x < 9007199254740992.0 && x == std::floor(x)) {
+        AppendUnsigned(text, static_cast<std::uint64_t>(x));
+        return text;
     }
-    double whole = 0;
-    double fraction = std::modf(x, &whole);
-    const std::uint64_t w = static_cast<std::uint64_t>(whole);
-    AppendUnsigned(text, w);
-    int p = Precision;
-    if (w != 0)
-        p -= DigitCount(w);
-    double eps = std::pow(static_cast<double>(Base), -p);
-    if (p != 0 && fraction > eps)
-        text.push_back('.');
-    if (fraction > 0) {
-        if (w == 0)
-            while (1.0 / Base > fraction) {
-                text.push_back('0');
-                fraction *= Base;
-            }
-        while (p != 0 && fraction > eps) {
-            eps *= Base;
-            fraction *= Base;
-            const double d = std::floor(fraction);
-            fraction -= d;
-            text.push_back(Digit(static_cast<int>(d)));
-        }
-    }
-    if (scaled) {
+    const TSignificantDigits number = SignificantDigits(x, Precision);
+    const std::string& digits = number.Digits;
+    if (x > 2147483647.0 || x < 0.001) {
+        text.push_back(Digit(digits[0]));
+        if (digits.size() > 1)
+            text.push_back('.');
+        for (std::size_t i = 1; i < digits.size(); ++i)
+            text.push_back(Digit(digits[i]));
+        const int exponent = number.Point - 1;
         text.push_back(exponent < 0 ? '-' : '+');
         AppendUnsigned(text, static_cast<std::uint64_t>(exponent < 0 ? -exponent : exponent));
+        return text;
+    }
+    if (number.Point <= 0) {
+        text += "0.";
+        text.append(static_cast<std::size_t>(-number.Point), '0');
+        for (const char d : digits)
+            text.push_back(Digit(d));
+        return text;
+    }
+    const std::size_t point = static_cast<std::size_t>(number.Point);
+    for (std::size_t i = 0; i < std::max(point, digits.size()); ++i) {
+        if (i == point)
+            text.push_back('.');
+        text.push_back(i < digits.size() ? Digit(digits[i]) : '0');
     }
     return text;
 }

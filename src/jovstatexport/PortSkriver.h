@@ -16,8 +16,9 @@ int DigitsForPrecision(int DecimalDigits, int Base);
 // n in base 30 (digits 0-9, then A-T), with "-" in front when negative.
 std::string IntToBase30(std::int64_t Value);
 
-// A finite real number in base 30 with at most Precision digits, cut rather than rounded, with
-// a "+e" or "-e" exponent when the number is large or small; the caller adds the "/".
+// A finite real number in base 30; the caller adds the "/". An integer below 2^53 is written
+// whole. Any other number carries at most Precision significant digits, the last one rounded,
+// and a "+e" or "-e" exponent when it is above 2147483647 or below 0.001. Not finite: empty.
 std::string DoubleToBase30(double Value, int Precision);
 
 // The 256 characters of the file's translation table.

@@ -46,9 +46,18 @@ TEST(PortableEncodingTest, NumbersInBase30)
         const char* Text;
     } exact[] = {{0, "0"},   {-0.0, "0"},  {1, "1"},     {-1, "-1"},   {0.5, "0.F"},
                  {1.5, "1.F"}, {30, "10"}, {31, "11"},   {900, "100"}, {2147483647, "2SB6CS7"},
-                 {-2147483647, "-2SB6CS7"}, {29, "T"}};
+                 {-2147483647, "-2SB6CS7"}, {29, "T"},
+                 // Integers above 2^31 are written whole too: scaled by 30 they lost their last bits.
+                 {2147483648.0, "2SB6CS8"}, {4294967294.0, "5QMCPQE"}, {1e10, "DLFKB3A"},
+                 {9007199254740991.0, "F7IBOFTROD1"},
+                 // The last digit is rounded: cut, 1/3 came out 0.9TTTTTTTTTT.
+                 {1.0 / 3, "0.A"}, {0.1, "0.3"}, {2147483646.5, "2SB6CS6.F"}, {-0.5, "-0.F"}};
     for (const auto& c : exact)
         EXPECT_EQ(DoubleToBase30(c.Value, 11), c.Text) << c.Value;
+    // Rounding that carries into a new leading digit (few digits make it reachable).
+    EXPECT_EQ(DoubleToBase30(29.995, 2), "10");
+    EXPECT_EQ(DoubleToBase30(0.001111, 2), "0.01");
+    EXPECT_EQ(DoubleToBase30(0.000999999, 2), "R-3");
     EXPECT_EQ(IntToBase30(-31), "-11");
     EXPECT_EQ(IntToBase30(0), "0");
     EXPECT_EQ(IntToBase30(255), "8F");
@@ -60,8 +69,8 @@ TEST(PortableEncodingTest, LargeAndSmallNumbersAreScaled)
         double Value;
         const char* Start;
         const char* End;
-    } scaled[] = {{1e10, "D.", "+6"}, {2147483648.0, "2.", "+6"}, {0.0005, "", "-3"}, {0.001, "0.00", ""},
-                  {-1e300, "-", ""}, {1e-300, "", ""}};
+    } scaled[] = {{3e9 + 0.5, "4.3DL3A0F", "+6"}, {9007199254740992.0, "F.7IBOFTROD2", "+A"}, {0.0005, "", "-3"},
+                  {0.001, "0.00", ""}, {-1e300, "-", ""}, {1e-300, "", ""}};
     for (const auto& c : scaled) {
         const std::string text = DoubleToBase30(c.Value, 11);
         EXPECT_EQ(text.rfind(c.Start, 0), 0u) << c.Value << " " << text;
