@@ -989,6 +989,18 @@ std::int32_t FixedWidthOf(const TDataBuffer& Record)
     return width == 0 ? 8 : width;
 }
 
+// The checks of a write of cases First to First + Count - 1; false when there is none to write.
+bool StartsBulkWrite(const AVariableImpl& Variable, std::int32_t First, std::int32_t Count, std::int32_t CaseCount)
+{
+    Variable.CheckModifiable();
+    if (Count <= 0)
+        return false;
+    Variable.CheckCaseIndex(First);
+    if (std::int64_t(First) + Count > CaseCount)
+        Variable.InvalidOp("Tried to write past last case.");
+    return true;
+}
+
 // A value the ANSI code page does not carry unchanged into UTF-8 (bytes above 127, and control
 // characters the conversion drops).
 bool CarriesUnchanged(const std::string& Value)
@@ -1054,12 +1066,8 @@ void TFixedStringVariableImpl::NotePlainText(const std::string& Value)
 
 void TFixedStringVariableImpl::SetValues(std::int32_t First, std::int32_t Count, const char* Slots)
 {
-    CheckModifiable();
-    if (Count <= 0)
+    if (!StartsBulkWrite(*this, First, Count, MOwner->GetCaseCount()))
         return;
-    CheckCaseIndex(First);
-    if (std::int64_t(First) + Count > MOwner->GetCaseCount())
-        InvalidOp("Tried to write past last case.");
     const auto length = static_cast<std::size_t>(MLength);
     std::string bytes(Slots, static_cast<std::size_t>(Count) * length);
     for (std::size_t slot = 0; slot < bytes.size(); slot += length) {
@@ -1472,12 +1480,8 @@ Utils::TDate TDateVariableImpl::GetValue(std::int32_t Index) const
 
 void TDateVariableImpl::SetValues(std::int32_t First, std::int32_t Count, const Utils::TDate* Values)
 {
-    CheckModifiable();
-    if (Count <= 0)
+    if (!StartsBulkWrite(*this, First, Count, MOwner->GetCaseCount()))
         return;
-    CheckCaseIndex(First);
-    if (std::int64_t(First) + Count > MOwner->GetCaseCount())
-        InvalidOp("Tried to write past last case.");
     TDataBuffer buffer(Count * 4);
     for (std::int32_t k = 0; k < Count; ++k)
         WriteDateValue(buffer, k * 4, Values[k]);
