@@ -1,6 +1,7 @@
 // The bulk reads of fixed-string and date columns give what reading case by case gives, across
 // window boundaries, from ranges that start and end anywhere; a fixed slot's bytes after its
-// first zero byte are no part of the value and come back as zeros.
+// first zero byte are no part of the value and come back as zeros. Released cases of every kind
+// leave memory and load again on the next read.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -10,6 +11,11 @@
 #include <gtest/gtest.h>
 
 #include "core/Date.h"
+#include "palvoro/container/Dataset.h"
+#include "palvoro/variables/impl/DateVarImpl.h"
+#include "palvoro/variables/impl/DynamicStringVarImpl.h"
+#include "palvoro/variables/impl/FixedStringVarImpl.h"
+#include "palvoro/variables/impl/NumericVarImpl.h"
 #include "tests/palvoro/variables/VariableTesting.h"
 
 namespace {
@@ -64,6 +70,25 @@ TEST(TextAndDateBulkReads, DatesEqualTheCaseByCaseValues)
         for (std::int32_t k = 0; k < count; ++k)
             ASSERT_EQ(out[std::size_t(k)].ToString(), var.GetData(from + k).ToString()) << "case " << from + k;
     }
+}
+
+TEST(TextAndDateBulkReads, ReleasedCasesOfEveryKindLoadAgainOnTheNextRead)
+{
+    TStudyFile file(OneDataset(3, "var 1 numeric n\n type uint8\n values 4 5 6\nvar 2 fixed s\n length 2\n data 6162 6364 0000\n"
+                                  "var 3 dynamic t\n values a b c\nvar 4 date d\n values 2001 2002-03 .\n"));
+    const Palvoro::TDataset& dataset = file.Dataset();
+    const auto read = [&] {
+        return std::to_string(dataset.GetNumericVarAtIndex(0).GetData(1)) + dataset.GetFixedStringVarAtIndex(1).GetData(1) +
+               dataset.GetDynamicStringVarAtIndex(2).GetData(1) + dataset.GetDateVarAtIndex(3).GetData(1).ToString();
+    };
+    const std::string first = read();
+    for (std::int32_t i = 0; i < 4; ++i)
+        dataset.GetVarAtIndex(i).ReleaseCases();
+    EXPECT_FALSE(file.Numeric(0).GetKindImpl()->GetWindow().Exists());
+    EXPECT_FALSE(file.Fixed(1).GetKindImpl()->GetWindow().Exists());
+    EXPECT_FALSE(file.Dynamic(2).GetKindImpl()->GetWindow().Exists());
+    EXPECT_FALSE(file.Date(3).GetKindImpl()->GetWindow().Exists());
+    EXPECT_EQ(read(), first);
 }
 
 } // namespace
