@@ -55,7 +55,30 @@ bool DecideRange(int FromLow, int FromHigh, std::int32_t Operator)
     return false;
 }
 
-int Order(double X, double Y) { return X < Y ? -1 : (X > Y ? 1 : 0); }
+// The six operators as plain comparisons of numbers: a NaN satisfies none but "<>".
+bool DecideNumbers(double X, std::int32_t Operator, double Y)
+{
+    switch (Operator) {
+    case 1: return X == Y;
+    case 2: return X != Y;
+    case 3: return X < Y;
+    case 4: return X <= Y;
+    case 5: return X > Y;
+    case 6: return X >= Y;
+    default: return false;
+    }
+}
+
+// As DecideRange; "outside" is the negation of "inside", so a NaN lies outside every range.
+bool DecideNumberRange(double X, double Low, double High, std::int32_t Operator)
+{
+    const bool inside = Low <= X && X <= High;
+    if (Operator == 1)
+        return inside;
+    if (Operator == 2)
+        return !inside;
+    return false;
+}
 
 // Every comma separates; each piece trimmed; an empty text gives one empty piece.
 std::vector<std::string> SplitAtCommas(const std::string& Text)
@@ -154,7 +177,7 @@ std::string OperatorText(std::int32_t Operator)
     }
 }
 
-bool CompareNumbers(double X, std::int32_t Operator, double Y) { return Decide(Order(X, Y), Operator); }
+bool CompareNumbers(double X, std::int32_t Operator, double Y) { return DecideNumbers(X, Operator, Y); }
 
 bool CompareTexts(const std::string& S, std::int32_t Operator, const std::string& T)
 {
@@ -180,8 +203,8 @@ simpleRel::simpleRel(const std::string& Low, std::int32_t AOperator, const std::
 bool simpleRel::Test(double X) const
 {
     if (Range)
-        return DecideRange(Order(X, LowNumber), Order(X, HighNumber), Operator);
-    return Decide(Order(X, LowNumber), Operator);
+        return DecideNumberRange(X, LowNumber, HighNumber, Operator);
+    return DecideNumbers(X, Operator, LowNumber);
 }
 
 bool simpleRel::Test(const std::string& X) const

@@ -166,6 +166,8 @@ public:
 
     void Clear();
     bool IsSingleVariableReference() const;
+    // Whether the expression names the variable it defines, whose value it would then need.
+    bool NamesItself() const;
     std::string GetSingleVariableName() const;
     bool SetFixedStringWidth(const Jovstat::TDataset& Dataset);
     std::int32_t GetNumberOfDecimals(const Jovstat::TDataset& Dataset, std::int32_t& Decimals,

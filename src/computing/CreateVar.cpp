@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "computing/Computing.h"
+#include "core/StringUtils.h"
 #include "core/TypeConversion.h"
 #include "jovstat/Dataset.h"
 
@@ -13,6 +14,24 @@ std::int32_t CountDecimals(double Number)
     const std::string text = TypeConversion::DoubleToString(Number);
     const std::size_t point = text.find_first_of(".,");
     return point == std::string::npos ? 0 : static_cast<std::int32_t>(text.size() - point - 1);
+}
+
+// Whether a variable element anywhere in the parts, arguments and sub-expressions included,
+// names Upper (an upper-cased name: the dataset compares names in any letter case).
+bool PartsName(const TParts& Parts, const std::string& Upper)
+{
+    for (const ExpressionPart& part : Parts)
+        for (const ExpressionElement& element : part.MElements) {
+            if (element.MKind == KindVariable && ToUpper(element.MVariableName) == Upper)
+                return true;
+            if (element.MKind == KindSubExpression && PartsName(element.MSubExpression, Upper))
+                return true;
+            if (element.MKind == KindFunction)
+                for (const FunctionParameter& parameter : element.MParameters)
+                    if (PartsName(parameter.MParts, Upper))
+                        return true;
+        }
+    return false;
 }
 
 void GatherDecimals(const TParts& Parts, const Jovstat::TDataset& Dataset, std::int32_t& Decimals,
@@ -52,6 +71,11 @@ void CreateVar::Clear()
 bool CreateVar::IsSingleVariableReference() const
 {
     return MParts.size() == 1 && MParts[0].MElements.size() == 1 && MParts[0].MElements[0].MKind == KindVariable;
+}
+
+bool CreateVar::NamesItself() const
+{
+    return PartsName(MParts, ToUpper(MName));
 }
 
 std::string CreateVar::GetSingleVariableName() const

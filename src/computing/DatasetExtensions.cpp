@@ -172,6 +172,8 @@ std::int32_t CreateNewVariable(Jovstat::TDataset* Dataset, const std::string& /*
 {
     if (!Dataset)
         throw ExcInfo(81, "");
+    if (Definition.NamesItself())
+        Computing::RefuseSelfReference(Definition.MName);
     const Computing::NewVariable variable(Definition.MName, Definition);
     switch (variable.GetValueType()) {
     case Computing::ValueNumeric: Dataset->AddVirtualVariable(Definition.MName, variable.CreateNumericEvaluator()); break;

@@ -8,7 +8,29 @@ namespace {
 
 [[noreturn]] void IllegalAction() { throw ExcInfo(2, "Illegal value in ModifyOrRecode: ActionNone."); }
 
+// Marks an evaluator busy for one value; entering it again while busy is a cycle.
+class TEvaluating {
+public:
+    TEvaluating(bool& Busy, const std::string& Name) : MBusy(Busy)
+    {
+        if (Busy)
+            RefuseSelfReference(Name);
+        Busy = true;
+    }
+    ~TEvaluating() { MBusy = false; }
+    TEvaluating(const TEvaluating&) = delete;
+    TEvaluating& operator=(const TEvaluating&) = delete;
+
+private:
+    bool& MBusy;
+};
+
 } // namespace
+
+void RefuseSelfReference(const std::string& Name)
+{
+    throw ExcInfo(2, "The computed variable '" + Name + "' refers to itself.");
+}
 
 ComputeNumericEvaluator::ComputeNumericEvaluator(const CreateVar& Definition, const TModifications& Modifications)
     : MDefinition(Definition), MModifications(Modifications)
@@ -17,6 +39,7 @@ ComputeNumericEvaluator::ComputeNumericEvaluator(const CreateVar& Definition, co
 
 double ComputeNumericEvaluator::GetValue(const Jovstat::TDataset& Dataset, std::int32_t CaseIndex)
 {
+    const TEvaluating busy(MEvaluating, MDefinition.MName);
     double value = MDefinition.EvaluateNumber(Dataset, CaseIndex);
     for (const ModifyOrRecode& modification : MModifications) {
         switch (modification.MAction) {
@@ -39,6 +62,7 @@ ComputeFixedStringEvaluator::ComputeFixedStringEvaluator(const CreateVar& Defini
 
 std::string ComputeFixedStringEvaluator::GetValue(const Jovstat::TDataset& Dataset, std::int32_t CaseIndex)
 {
+    const TEvaluating busy(MEvaluating, MDefinition.MName);
     std::string value = MDefinition.EvaluateFixedString(Dataset, CaseIndex);
     for (const ModifyOrRecode& modification : MModifications) {
         switch (modification.MAction) {
@@ -64,6 +88,7 @@ ComputeDynamicStringEvaluator::ComputeDynamicStringEvaluator(const CreateVar& De
 
 std::string ComputeDynamicStringEvaluator::GetValue(const Jovstat::TDataset& Dataset, std::int32_t CaseIndex)
 {
+    const TEvaluating busy(MEvaluating, MDefinition.MName);
     TUnicode value = MDefinition.EvaluateDynamicString(Dataset, CaseIndex);
     for (const ModifyOrRecode& modification : MModifications) {
         switch (modification.MAction) {
@@ -85,6 +110,7 @@ ComputeDateEvaluator::ComputeDateEvaluator(const CreateVar& Definition, const TM
 
 Utils::TDate ComputeDateEvaluator::GetValue(const Jovstat::TDataset& Dataset, std::int32_t CaseIndex)
 {
+    const TEvaluating busy(MEvaluating, MDefinition.MName);
     Utils::TDate value = MDefinition.EvaluateDate(Dataset, CaseIndex);
     for (const ModifyOrRecode& modification : MModifications) {
         switch (modification.MAction) {
@@ -121,6 +147,8 @@ ComputeDateEvaluator* NewVariable::CreateDateEvaluator() const
 
 void AddComputedVariable(Jovstat::TDataset& Dataset, const CreateVar& Definition)
 {
+    if (Definition.NamesItself())
+        RefuseSelfReference(Definition.MName);
     const NewVariable variable(Definition.MName, Definition);
     switch (variable.GetValueType()) {
     case ValueNumeric: Dataset.AddVirtualVariable(Definition.MName, variable.CreateNumericEvaluator()); break;

@@ -34,6 +34,9 @@ public:
 
     CreateVar MDefinition;
     TModifications MModifications;
+    // Set while a value is computed: a definition reached again through other variables is a
+    // cycle, refused instead of recursing without end.
+    bool MEvaluating = false;
 };
 
 class ComputeFixedStringEvaluator : public Jovstat::TFixedStringEvaluator {
@@ -44,6 +47,9 @@ public:
 
     CreateVar MDefinition;
     TModifications MModifications;
+    // Set while a value is computed: a definition reached again through other variables is a
+    // cycle, refused instead of recursing without end.
+    bool MEvaluating = false;
 };
 
 // Values are UTF-8 text.
@@ -55,6 +61,9 @@ public:
 
     CreateVar MDefinition;
     TModifications MModifications;
+    // Set while a value is computed: a definition reached again through other variables is a
+    // cycle, refused instead of recursing without end.
+    bool MEvaluating = false;
 };
 
 class ComputeDateEvaluator : public Jovstat::TDateEvaluator {
@@ -65,6 +74,9 @@ public:
 
     CreateVar MDefinition;
     TModifications MModifications;
+    // Set while a value is computed: a definition reached again through other variables is a
+    // cycle, refused instead of recursing without end.
+    bool MEvaluating = false;
 };
 
 // A name and a definition; the factories give evaluators the caller owns until it hands them to
@@ -84,7 +96,11 @@ public:
     TModifications MModifications;
 };
 
-// Adds the definition as a virtual variable of its own name and kind to the dataset.
+// The refusal of a computed variable whose value needs its own value: ExcInfo code 2 naming it.
+[[noreturn]] void RefuseSelfReference(const std::string& Name);
+
+// Adds the definition as a virtual variable of its own name and kind to the dataset; a
+// definition that names itself is refused before anything is added.
 void AddComputedVariable(Jovstat::TDataset& Dataset, const CreateVar& Definition);
 
 } // namespace Computing

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <regex>
 #include <string>
 #include <vector>
@@ -159,6 +160,35 @@ TEST(CaseSelectionTest, ConditionsSelectCases)
         {"fixed = 'ab'", "0 1 4"},
         {"city = ''", "4"},
         {"city >= 'B', 'Oslo'", "0 1 2 3 5"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Selected(fixture.Dataset, c.Text), c.Cases) << c.Text;
+}
+
+// A NaN in a numeric column is no number at all: it equals nothing, orders against nothing and
+// lies in no range, so only "<>" and "outside a range" hold for it. Once it compared equal to
+// every number.
+TEST(CaseSelectionTest, ANaNSatisfiesOnlyNotEqualAndOutsideARange)
+{
+    Testing::TComputingFixture fixture;
+    fixture.Dataset.GetNumericVariable("x").SetValue(1, std::nan(""));
+    // x: 1 NaN 5 missing 10 -3; y: 2 2 1 4 0 9.
+    const struct {
+        const char* Text;
+        const char* Cases;
+    } cases[] = {
+        {"x = 1", "0"},
+        {"x <> 1", "1 2 4 5"},
+        {"x < 5", "0 5"},
+        {"x <= 5", "0 2 5"},
+        {"x > 1", "2 4"},
+        {"x >= 1", "0 2 4"},
+        {"x = 1-5", "0 2"},
+        {"x <> 1-5", "1 4 5"},
+        {"x = 1, 5", "0 2"},
+        {"x <> 1, 5", "0 1 2 4 5"},
+        {"x <> y", "0 1 2 4 5"},
+        {"y > x", "0 5"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Selected(fixture.Dataset, c.Text), c.Cases) << c.Text;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
+#include <sys/wait.h>
 
 #include "jovstat-dump/ComputeDump.h"
 #include "tests/computing/ComputingTesting.h"
@@ -61,19 +62,71 @@ TEST(ComputeDumpTest, SelectedCasesAndComputedValues)
     EXPECT_EQ(status, 1);
 }
 
-TEST(ComputeDumpTest, TheToolTakesTheOptions)
+// A condition on a date variable is read, then fails at its first case: the "selected" line it
+// cut short is ended before the error line.
+TEST(ComputeDumpTest, AnErrorHalfwayThroughALineGetsALineOfItsOwn)
 {
     Testing::TComputingFixture fixture;
-    const std::string command =
-        std::string(PALVORO_JOVSTAT_DUMP) + " --compute 'D=when' --type 3 --select 'x = 1' " + SavedCopy(fixture);
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::string output;
+    const std::string file = SavedCopy(fixture);
+    int status = -1;
+    ComputeDump::TComputeOptions options;
+    options.Select = true;
+    options.SelectText = "when = 'x'";
+    const std::string out = Dump(file, options, status);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(out.rfind("open ok\nselection when = 'x'\nselected\nerror 0 ", 0), 0u) << out;
+    EXPECT_EQ(out.find('\n', out.find("error 0 ")), out.size() - 1) << out;
+}
+
+struct TToolRun {
+    std::string Output;
+    int Status = -1;
+};
+
+// jovstat-dump run as a program with Arguments, so that a crash shows as a signal.
+TToolRun RunTool(const std::string& Arguments)
+{
+    FILE* pipe = ::popen((std::string(PALVORO_JOVSTAT_DUMP) + " " + Arguments).c_str(), "r");
+    TToolRun run;
     std::array<char, 4096> chunk{};
     std::size_t n = 0;
     while ((n = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0)
-        output.append(chunk.data(), n);
-    EXPECT_EQ(WEXITSTATUS(::pclose(pipe)), 0);
-    EXPECT_EQ(output, "open ok\nselection x = 1\nselected 0\ncompute D=when\ncase 0 [2020-03-19]\n");
+        run.Output.append(chunk.data(), n);
+    run.Status = ::pclose(pipe);
+    return run;
+}
+
+TEST(ComputeDumpTest, TheToolTakesTheOptions)
+{
+    Testing::TComputingFixture fixture;
+    const TToolRun run = RunTool("--compute 'D=when' --type 3 --select 'x = 1' " + SavedCopy(fixture));
+    ASSERT_TRUE(WIFEXITED(run.Status));
+    EXPECT_EQ(WEXITSTATUS(run.Status), 0);
+    EXPECT_EQ(run.Output, "open ok\nselection x = 1\nselected 0\ncompute D=when\ncase 0 [2020-03-19]\n");
+}
+
+// A definition whose value needs its own value is refused with a message naming it; it once
+// recursed until the stack overflowed.
+TEST(ComputeDumpTest, ADefinitionNamingItselfIsAnErrorNotACrash)
+{
+    Testing::TComputingFixture fixture;
+    const std::string file = SavedCopy(fixture);
+    const struct {
+        const char* Options;
+        const char* Output;
+    } cases[] = {
+        {"--compute 'Q=Q+1'", "compute Q=Q+1\nerror 2 The computed variable 'Q' refers to itself.\n"},
+        {"--compute 'Q=Abs(Q)'", "compute Q=Abs(Q)\nerror 2 The computed variable 'Q' refers to itself.\n"},
+        {"--compute 'q=2*(1+Q)'", "compute q=2*(1+Q)\nerror 2 The computed variable 'q' refers to itself.\n"},
+        {"--compute 'N=N' --type 1", "compute N=N\nerror 2 The computed variable 'N' refers to itself.\n"},
+        {"--compute 'D=D' --type 3", "compute D=D\nerror 2 The computed variable 'D' refers to itself.\n"},
+    };
+    for (const auto& c : cases) {
+        const TToolRun run = RunTool(std::string(c.Options) + " " + file);
+        ASSERT_TRUE(WIFEXITED(run.Status)) << c.Options << ": ended by a signal";
+        EXPECT_EQ(WEXITSTATUS(run.Status), 2) << c.Options;
+        EXPECT_EQ(run.Output, std::string("open ok\n") + c.Output) << c.Options;
+    }
 }
 
 } // namespace

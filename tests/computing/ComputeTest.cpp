@@ -8,6 +8,7 @@
 #include <string>
 
 #include "computing/Computing.h"
+#include "computing/Evaluators.h"
 #include "core/TypeConversion.h"
 #include "jovstat/Dataset.h"
 #include "jovstat/Exceptions.h"
@@ -311,3 +312,23 @@ TEST(ComputeTest, DecimalsWidthsAndReferences)
 }
 
 } // namespace
+
+// Two computed variables that need each other's value: the second definition names no variable
+// of its own name, so the cycle is refused when a value is asked for, every time it is asked.
+TEST(ComputeTest, ComputedVariablesInACycleAreRefusedWhenEvaluated)
+{
+    Testing::TComputingFixture fixture;
+    AddComputedVariable(fixture.Dataset, ParseDefinition("A=B+1", 0));
+    AddComputedVariable(fixture.Dataset, ParseDefinition("B=x*A", 0));
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            fixture.Dataset.GetNumericVariable("A").GetValue(0);
+            ADD_FAILURE() << "the cycle gave a value";
+        } catch (const ExcInfo& error) {
+            EXPECT_EQ(error.GetCode(), 2);
+            EXPECT_EQ(error.GetMessage(), "The computed variable 'A' refers to itself.");
+        }
+    }
+    AddComputedVariable(fixture.Dataset, ParseDefinition("C=x+1", 0));
+    EXPECT_EQ(fixture.Dataset.GetNumericVariable("C").GetValue(0), 2.0);
+}

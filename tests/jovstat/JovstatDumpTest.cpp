@@ -9,6 +9,7 @@
 #include "fuzz/JovstatSeeds.h"
 #include "jovstat-dump/JovstatDump.h"
 #include "jovstat/Descriptions.h"
+#include "jovstat/impl/DatasetImpl.h"
 #include "tests/jovstat/DatasetTesting.h"
 
 namespace {
@@ -167,4 +168,52 @@ TEST(JovstatDump, PrintsTheAbstractAndTheFourDescriptionBlocks)
     EXPECT_TRUE(HasLine(out, "element othermaterials <OtherMaterials><OtherMaterial/></OtherMaterials>")) << out;
     const std::string help = RunDump("--help", status);
     EXPECT_NE(help.find("abstract \"TEXT\""), std::string::npos);
+}
+
+// Every item stays on its line: texts holding line breaks are printed quoted, and an error raised
+// halfway through a line ends that line before its own. The error once stood glued to the record
+// it cut short ("measure=1error ...").
+TEST(JovstatDump, TextsAndErrorsKeepOneItemALine)
+{
+    Testing::TScratchFolder folder;
+    const std::string name = folder / "lines.jovs";
+    {
+        Jovstat::TDataset dataset(FileUtils::TFileName(name), 1);
+        dataset.AddCases(3, true);
+        dataset.AddVariables({Jovstat::TNewVarInfo("T", Jovstat::TNewVarInfo::DYNAMICSTRING)}, true);
+        Jovstat::TDynamicStringVariable& text = dataset.GetDynamicStringVariable(0);
+        text.SetValue(0, "two\nlines");
+        text.SetValue(1, "\"begins with a quote");
+        text.SetValue(2, "plain text");
+        text.SetLabel("label\r\nbroken");
+        ASSERT_TRUE(dataset.Save());
+    }
+    int status = -1;
+    std::string out = RunDump("--values " + name, status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(HasLine(out, "label 0 \"label\\r\\nbroken\"")) << out;
+    EXPECT_TRUE(HasLine(out, "value 0 0 \"two\\nlines\"")) << out;
+    EXPECT_TRUE(HasLine(out, "value 0 1 \"\\\"begins with a quote\"")) << out;
+    EXPECT_TRUE(HasLine(out, "value 0 2 plain text")) << out;
+
+    const std::string broken = folder / "broken.jovs";
+    {
+        Jovstat::TDataset dataset(FileUtils::TFileName(broken), 1);
+        dataset.AddCases(1, true);
+        dataset.AddVariables({Jovstat::TNewVarInfo("D", Jovstat::TNewVarInfo::DATE)}, true);
+        // The lowest date after the highest: the record is refused when its variable is built.
+        FileUtils::TDataBuffer& record = dataset.GetImpl().GetVarIndexBuffer(0);
+        record.Write_uint32(13, 0x07D00102);
+        record.Write_uint32(21, 0x07D00101);
+        ASSERT_TRUE(dataset.GetImpl().SaveVarIndexBuffer(0));
+    }
+    out = RunDump(broken, status);
+    EXPECT_EQ(status, 2) << out;
+    const std::size_t var = out.find("\nvar 0 D class=8 ");
+    ASSERT_NE(var, std::string::npos) << out;
+    const std::size_t end = out.find('\n', var + 1);
+    EXPECT_EQ(out.substr(end), "\nerror Jovstat::EVariableError: Min<Max.\n") << out;
+    EXPECT_EQ(out.substr(end - 9, 9), "measure=1") << out;
+    const std::string help = RunDump("--help", status);
+    EXPECT_NE(help.find("An error raised halfway through a line ends that line first."), std::string::npos);
 }

@@ -1,14 +1,22 @@
-// Dynamic-string values keep one block each, reused, erased or made anew as they change; a
-// measure variable takes its decimals from its documentation variable when its data has none.
+// Dynamic-string values keep one block each, reused, erased or made anew as they change, and are
+// written through a window of cases that saves the dataset when it moves; a measure variable
+// takes its decimals from its documentation variable when its data has none.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <utility>
 
 #include "fileutils/DataBuffer.h"
 #include "fileutils/File.h"
 #include "jovstat/Dataset.h"
 #include "jovstat/impl/AddressTable.h"
 #include "jovstat/impl/DatasetImpl.h"
+#include "jovstat/impl/VariableImpl.h"
 #include "tests/jovstat/DatasetTesting.h"
 
 using namespace Jovstat;
@@ -22,6 +30,46 @@ std::uint32_t Entry(TDataset& Dataset, std::int32_t Index, std::int32_t Case)
     const std::int32_t column = static_cast<std::int32_t>(impl.GetVarIndexBuffer(Index).Read_uint32(6));
     const FileUtils::TDataBuffer entry(impl.GetFile(), impl.GetBlock(column).GetPositionInFile() + 4 * Case, 4);
     return entry.Read_uint32(0);
+}
+
+// The bytes of the block that case Case of dynamic-string variable Index names in the file.
+std::string StoredText(TDataset& Dataset, std::int32_t Index, std::int32_t Case)
+{
+    const std::uint32_t id = Entry(Dataset, Index, Case);
+    if (id == 0)
+        return std::string();
+    const FileUtils::TBlockInfo block = Dataset.GetImpl().GetBlock(static_cast<std::int32_t>(id));
+    return Dataset.GetImpl().GetFile().ReadString(block.GetPositionInFile(), block.GetSizeInFile());
+}
+
+constexpr std::int32_t WriteWindow = JovstatImpl::TDynamicStringVariableImpl::WriteWindowSize;
+constexpr std::int32_t ReadWindow = JovstatImpl::TDynamicStringVariableImpl::ReadWindowSize;
+
+// Every 97th case is empty, so that the window also holds cases without a block.
+std::string WindowText(std::int32_t Case)
+{
+    return Case % 97 == 0 ? std::string() : "case " + std::to_string(Case);
+}
+
+// A saved dataset of one text variable and Cases cases, all empty.
+void MakeTextDataset(const std::string& Name, std::int32_t Cases)
+{
+    TDataset dataset(Name, 1);
+    dataset.AddVariables({TNewVarInfo("T", TNewVarInfo::DYNAMICSTRING)}, true);
+    dataset.AddCases(Cases, true);
+    ASSERT_TRUE(dataset.Save());
+}
+
+std::pair<std::int32_t, std::int32_t> Window(const TDynamicStringVariable& Variable)
+{
+    const JovstatImpl::TDynamicStringVariableImpl& impl = Variable.GetDynamicStringImpl();
+    return {impl.GetWindowFirstCase(), impl.GetWindowCaseCount()};
+}
+
+std::string ReadAll(const std::string& Name)
+{
+    std::ifstream in(Name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 } // namespace
@@ -111,11 +159,16 @@ TEST(JovstatDynamicStrings, ReadOnlyReadsGiveEachCaseItsText)
         dataset.AddVariables({TNewVarInfo("A", TNewVarInfo::DYNAMICSTRING), TNewVarInfo("B", TNewVarInfo::DYNAMICSTRING)},
                              true);
         dataset.AddCases(Cases, true);
-        // A in ascending order, B descending, then a few of A changed again.
+        // A in ascending order, B run by run from the last run back to the first, so that its
+        // texts lie in the file in falling order of their runs (every run started before the
+        // window saves the dataset, case by case descending would save it 3000 times), then a few
+        // of A changed again.
         for (std::int32_t c = 0; c < Cases; ++c)
             dataset.GetDynamicStringVariable(0).SetValue(c, textOf(0, c));
-        for (std::int32_t c = Cases - 1; c >= 0; --c)
-            dataset.GetDynamicStringVariable(1).SetValue(c, textOf(1, c));
+        constexpr std::int32_t Run = 150;
+        for (std::int32_t first = Cases - Run; first >= 0; first -= Run)
+            for (std::int32_t c = first; c < first + Run; ++c)
+                dataset.GetDynamicStringVariable(1).SetValue(c, textOf(1, c));
         ASSERT_TRUE(dataset.Save());
         for (std::int32_t c = 5; c < Cases; c += 500)
             dataset.GetDynamicStringVariable(0).SetValue(c, "changed " + std::to_string(c));
@@ -136,4 +189,103 @@ TEST(JovstatDynamicStrings, ReadOnlyReadsGiveEachCaseItsText)
             ASSERT_EQ(dataset.GetDynamicStringVariable(v).GetValue(c), expected(v, c)) << v << " " << c;
     for (std::int32_t c = Cases - 1; c >= 0; c -= 7)
         ASSERT_EQ(dataset.GetDynamicStringVariable(1).GetValue(c), expected(1, c)) << c;
+}
+
+// Writing the case after a full write window saves the whole dataset, then opens the next window
+// at that case; read windows are smaller and start at the case read.
+TEST(JovstatDynamicStrings, MovingAWrittenWindowSavesTheDatasetFirst)
+{
+    Testing::TScratchFolder folder;
+    const std::string name = folder / "window.jovs";
+    constexpr std::int32_t Cases = WriteWindow + 8;
+    MakeTextDataset(name, Cases);
+    {
+        TDataset dataset(name, false);
+        TDynamicStringVariable& text = dataset.GetDynamicStringVariable(0);
+        for (std::int32_t c = 0; c < WriteWindow; ++c)
+            text.SetValue(c, WindowText(c));
+        EXPECT_EQ(Window(text), std::make_pair(0, WriteWindow));
+        EXPECT_EQ(Entry(dataset, 0, 1), 0u) << "nothing reaches the file before the window moves";
+
+        text.SetValue(WriteWindow, "the next window");
+        EXPECT_EQ(Window(text), std::make_pair(WriteWindow, 8));
+        for (std::int32_t c : {0, 1, 2, 97, 6143, 6144, WriteWindow - 1})
+            EXPECT_EQ(StoredText(dataset, 0, c), WindowText(c)) << c;
+        EXPECT_EQ(Entry(dataset, 0, WriteWindow), 0u);
+        EXPECT_EQ(text.GetValue(WriteWindow), "the next window");
+        ASSERT_TRUE(dataset.Save());
+    }
+    TDataset dataset(name, true);
+    const TDynamicStringVariable& text = dataset.GetDynamicStringVariable(0);
+    EXPECT_EQ(text.GetValue(10), WindowText(10));
+    EXPECT_EQ(Window(text), std::make_pair(10, ReadWindow));
+    EXPECT_EQ(text.GetValue(Cases - 3), "");
+    EXPECT_EQ(Window(text), std::make_pair(Cases - 3, 3));
+    for (std::int32_t c = 0; c < WriteWindow; ++c)
+        ASSERT_EQ(text.GetValue(c), WindowText(c)) << c;
+    EXPECT_EQ(text.GetValue(WriteWindow), "the next window");
+}
+
+// A save that fails while a window moves leaves the file as it was and the window with all its
+// changes; once the file can grow again the same write goes through.
+TEST(JovstatDynamicStrings, AFailedSaveWhileMovingAWindowKeepsTheChanges)
+{
+    Testing::TScratchFolder folder;
+    const std::string name = folder / "full.jovs";
+    constexpr std::int32_t Cases = WriteWindow + 8;
+    MakeTextDataset(name, Cases);
+    const auto scenario = [&]() -> std::string {
+        TDataset dataset(name, false);
+        TDynamicStringVariable& text = dataset.GetDynamicStringVariable(0);
+        const auto limit = [](rlim_t Bytes) {
+            rlimit now{};
+            ::getrlimit(RLIMIT_FSIZE, &now);
+            now.rlim_cur = Bytes;
+            return ::setrlimit(RLIMIT_FSIZE, &now) == 0;
+        };
+        if (!limit(static_cast<rlim_t>(ReadAll(name).size()) + 65536))
+            return "no file-size limit";
+        for (std::int32_t c = 0; c < WriteWindow; ++c)
+            text.SetValue(c, WindowText(c));
+        const std::string before = ReadAll(name);
+        try {
+            text.SetValue(WriteWindow, "the next window");
+            return "the write past the window did not fail";
+        } catch (const EOutOfDiskSpace& error) {
+            if (std::string(error.what()) != "Out of disk space.")
+                return std::string("message: ") + error.what();
+        }
+        // The status byte included: it still says that changed data is held in memory.
+        if (ReadAll(name) != before)
+            return "the failed save changed the file";
+        if (Window(text) != std::make_pair(0, WriteWindow) || text.GetValue(5) != WindowText(5) ||
+            !text.GetDynamicStringImpl().HasChanges())
+            return "the window lost its changes";
+        if (dataset.Save())
+            return "a save that cannot grow the file succeeded";
+        if (!limit(RLIM_INFINITY))
+            return "the limit stayed";
+        text.SetValue(WriteWindow, "the next window");
+        if (Window(text) != std::make_pair(WriteWindow, 8) || !dataset.Save())
+            return "the write after the disk had room again failed";
+        return std::string();
+    };
+    EXPECT_EXIT(
+        {
+            std::signal(SIGXFSZ, SIG_IGN);
+            std::string complaint;
+            try {
+                complaint = scenario();
+            } catch (const std::exception& error) {
+                complaint = std::string("raised: ") + error.what();
+            }
+            std::fputs(complaint.c_str(), stderr);
+            std::_Exit(complaint.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "^$");
+    TDataset dataset(name, true);
+    const TDynamicStringVariable& text = dataset.GetDynamicStringVariable(0);
+    for (std::int32_t c = 0; c < WriteWindow; ++c)
+        ASSERT_EQ(text.GetValue(c), WindowText(c)) << c;
+    EXPECT_EQ(text.GetValue(WriteWindow), "the next window");
 }

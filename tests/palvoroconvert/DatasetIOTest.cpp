@@ -215,6 +215,8 @@ TEST(DatasetIOTest, BadSelectionAndComputeTextsAreClearMessages)
         {"--compute 'S=Abs(N)' --type 1", "A function gives a number, not a text or a date. "},
         {"--compute \"D='2009-03-19'+'2009-03-20'\" --type 3",
          "Date values cannot be combined with '+' or '-'; a date definition takes one date. "},
+        // Once a stack overflow that left the temporary file behind.
+        {"--compute 'Q=Abs(Q)'", "The computed variable 'Q' refers to itself."},
     };
     TStudyFixture study(SmallStudy);
     for (const auto& c : cases) {

@@ -6,6 +6,7 @@
 #include "computing/Evaluators.h"
 #include "core/Exceptions.h"
 #include "core/TypeConversion.h"
+#include "dump-text/DumpText.h"
 #include "jovstat/Dataset.h"
 
 namespace ComputeDump {
@@ -19,9 +20,11 @@ With --select TEXT (a case-selection condition) and/or --compute TEXT [--type N]
   compute TEXT               the definition NAME=EXPRESSION as read, written back
   case CASE VALUE            its value for each chosen case (the selected ones, else all):
                              numbers as 15 significant digits, SYSMISS for system-missing;
-                             texts in brackets [...]; dates YYYY-MM-DD in brackets
+                             texts in brackets [...], quoted inside them when they hold a
+                             line break; dates YYYY-MM-DD in brackets
   error CODE MESSAGE         the text did not read or a value could not be computed (ExcInfo
-                             code and message, or 0 and a dataset error's message); stops there
+                             code and message, or 0 and a dataset error's message), on a
+                             line of its own; stops there
 
 --type N is the definition's value type: 0 numeric (default), 1 fixed string, 2 dynamic
 string (UTF-8), 3 date.
@@ -36,8 +39,10 @@ std::string ValueText(const Jovstat::TDataset& Dataset, const std::string& Name,
         const double value = Dataset.GetNumericVariable(Name).GetValue(Case);
         return Jovstat::IsSysMiss(value) ? "SYSMISS" : TypeConversion::DoubleToString(value);
     }
-    case Computing::ValueFixedString: return "[" + Dataset.GetFixedStringVariable(Name).GetValue(Case) + "]";
-    case Computing::ValueDynamicString: return "[" + Dataset.GetDynamicStringVariable(Name).GetValue(Case) + "]";
+    case Computing::ValueFixedString:
+        return "[" + DumpText::OneLine(Dataset.GetFixedStringVariable(Name).GetValue(Case)) + "]";
+    case Computing::ValueDynamicString:
+        return "[" + DumpText::OneLine(Dataset.GetDynamicStringVariable(Name).GetValue(Case)) + "]";
     default: return "[" + Dataset.GetDateVariable(Name).GetValue(Case).ToString() + "]";
     }
 }
@@ -80,13 +85,16 @@ int Dump(const std::string& FileName, const TComputeOptions& Options, std::ostre
         return 1;
     }
     Out << "open ok\n";
+    DumpText::TLineTracker lines(Out);
+    std::ostream out(&lines);
+    // A line the error cut short ("selected 0 3" when a case fails) is ended first.
     try {
-        Run(*dataset, Options, Out);
+        Run(*dataset, Options, out);
     } catch (const ExcInfo& error) {
-        Out << "error " << error.GetCode() << " " << error.GetMessage() << "\n";
+        out << (lines.InLine() ? "\n" : "") << "error " << error.GetCode() << " " << error.GetMessage() << "\n";
         return 2;
     } catch (const Exceptions::EException& error) {
-        Out << "error 0 " << error.what() << "\n";
+        out << (lines.InLine() ? "\n" : "") << "error 0 " << error.what() << "\n";
         return 2;
     }
     return 0;

@@ -11,6 +11,7 @@
 #include "core/SortingNames.h"
 #include "core/ToString.h"
 #include "core/TypeConversion.h"
+#include "dump-text/DumpText.h"
 #include "fileutils/DataBuffer.h"
 #include "jovstat/Dataset.h"
 #include "jovstat/ItemLevelMetadata.h"
@@ -67,7 +68,8 @@ Opens the statistics dataset FILE read-only and prints, one item a line:
 With --values, for each variable and case in order:
 
   value INDEX CASE VALUE     numbers as the shortest exact text, SYSMISS for the system-missing
-                             value; texts as they are; dates as above
+                             value; texts as they are (quoted when they hold a line break, see
+                             below); dates as above
 
 With --vars, for each variable in order:
 
@@ -103,6 +105,10 @@ With --vars, for each variable in order:
 Texts are quoted, with a backslash before a quote or backslash and line breaks as \n and \r;
 numbers are in their shortest exact form.
 
+Every item stays on one line: a text printed as it is elsewhere (a label, a case value, a note,
+a missing text, a group label) is printed quoted in the same form when it holds a line break or
+begins with a quotation mark. An error raised halfway through a line ends that line first.
+
 With --groups:
 
   groupdef id=ID type=WORD vars=NAME,... subgroups=ID,... usage=N
@@ -129,6 +135,8 @@ Exit status: 0 read whole, 1 the open was refused, 2 reading raised an error.
 
 namespace {
 
+using DumpText::OneLine;
+using DumpText::Quote;
 using JovstatImpl::TDatasetImpl;
 using TypeConversion::ToString;
 
@@ -189,7 +197,7 @@ void Record(TDatasetImpl& Dataset, std::int32_t Index, std::ostream& Out)
     Out << " missing=";
     for (int k = 0; k < 3; ++k)
         Out << (k ? "," : "") << int(r.Read_uint8(53 + k)) << ":"
-            << (varClass == 6 ? r.ReadCStr(29 + 8 * k, 8) : Number(r.Read_float8(29 + 8 * k)));
+            << (varClass == 6 ? OneLine(r.ReadCStr(29 + 8 * k, 8)) : Number(r.Read_float8(29 + 8 * k)));
     Out << " label=" << r.Read_uint32(88) << " categories=" << r.Read_uint32(92) << " doc=" << r.Read_uint32(96)
         << " extinfo=" << r.Read_uint32(115) << " format=" << int(r.Read_uint8(100))
         << " decimals=" << int(r.Read_uint8(101)) << " implicit=" << int(r.Read_uint8(102))
@@ -199,7 +207,7 @@ void Record(TDatasetImpl& Dataset, std::int32_t Index, std::ostream& Out)
         << " plaintext=" << int(r.Read_uint8(129)) << "\n";
     const std::string label = Dataset.GetVariable(Index).GetLabel();
     if (!label.empty())
-        Out << "label " << Index << " " << label << "\n";
+        Out << "label " << Index << " " << OneLine(label) << "\n";
 }
 
 void Values(TDatasetImpl& Dataset, std::int32_t Index, std::ostream& Out)
@@ -209,8 +217,10 @@ void Values(TDatasetImpl& Dataset, std::int32_t Index, std::ostream& Out)
         Out << "value " << Index << " " << c << " ";
         switch (variable.GetType()) {
         case Jovstat::TVariable::NUMERIC: Out << Number(Dataset.GetNumericVariable(Index).GetValue(c)); break;
-        case Jovstat::TVariable::FIXEDSTRING: Out << Dataset.GetFixedStringVariable(Index).GetValue(c); break;
-        case Jovstat::TVariable::DYNAMICSTRING: Out << Dataset.GetDynamicStringVariable(Index).GetValue(c); break;
+        case Jovstat::TVariable::FIXEDSTRING: Out << OneLine(Dataset.GetFixedStringVariable(Index).GetValue(c)); break;
+        case Jovstat::TVariable::DYNAMICSTRING:
+            Out << OneLine(Dataset.GetDynamicStringVariable(Index).GetValue(c));
+            break;
         case Jovstat::TVariable::DATE: Out << DateText(Dataset.GetDateVariable(Index).GetValue(c)); break;
         }
         Out << "\n";
@@ -227,21 +237,6 @@ std::string Shortest(double Value)
     return std::string(buffer, result.ptr);
 }
 
-std::string Quoted(const std::string& Text)
-{
-    std::string quoted = "\"";
-    for (const char c : Text) {
-        if (c == '"' || c == '\\')
-            quoted += '\\';
-        if (c == '\n')
-            quoted += "\\n";
-        else if (c == '\r')
-            quoted += "\\r";
-        else
-            quoted += c;
-    }
-    return quoted + "\"";
-}
 
 std::string Flag(bool Value) { return Value ? "true" : "false"; }
 
@@ -249,17 +244,17 @@ void Categories(std::int32_t Index, const Jovstat::TCategories& Categories, std:
 {
     for (std::int32_t k = 0; k < Categories.Count(); ++k) {
         const Jovstat::TCategory& category = Categories.Get(k);
-        Out << "category index=" << Index << " position=" << k << " value=" << Quoted(category.GetValue())
-            << " label=" << Quoted(category.GetLabel()) << " text=" << Quoted(category.GetText())
-            << " parent=" << Quoted(category.GetParent()) << "\n";
+        Out << "category index=" << Index << " position=" << k << " value=" << Quote(category.GetValue())
+            << " label=" << Quote(category.GetLabel()) << " text=" << Quote(category.GetText())
+            << " parent=" << Quote(category.GetParent()) << "\n";
     }
     const Jovstat::TCategoryLevelDescriptions& levels = Categories.GetLevelDescriptions();
     for (const std::int32_t level : levels.GetImpl().GetLevels()) {
-        Out << "level index=" << Index << " level=" << level << " label=" << Quoted(levels.GetLabel(level));
+        Out << "level index=" << Index << " level=" << level << " label=" << Quote(levels.GetLabel(level));
         if (levels.HasGeoMap(level)) {
             const Jovstat::TGeoMap map = levels.GetGeoMap(level);
-            Out << " map=" << Quoted(map.GetURI()) << " format=" << Quoted(map.GetFormat())
-                << " desc=" << Quoted(map.GetDescription());
+            Out << " map=" << Quote(map.GetURI()) << " format=" << Quote(map.GetFormat())
+                << " desc=" << Quote(map.GetDescription());
         } else {
             Out << " map=\"\" format=\"\" desc=\"\"";
         }
@@ -278,7 +273,7 @@ void Documentation(std::int32_t Index, JovstatImpl::TVariableDocumentationImpl& 
     using JovstatImpl::TVariableDocumentationImpl;
     const auto line = [&](const std::string& Field, const std::string& Text) {
         if (!Text.empty())
-            Out << "vardoc index=" << Index << " " << Field << "=" << Quoted(Text) << "\n";
+            Out << "vardoc index=" << Index << " " << Field << "=" << Quote(Text) << "\n";
     };
     for (int field = 0; field < TVariableDocumentationImpl::FIELD_COUNT; ++field)
         line(TVariableDocumentationImpl::FieldNames[field],
@@ -301,8 +296,8 @@ void ExtendedInfo(std::int32_t Index, const JovstatImpl::TExtendedVarInfo& Info,
     Out << "extvarinfo index=" << Index << " valuewidth=" << Info.GetValueColWidth()
         << " labelwidth=" << Info.GetLabelColWidth() << " timedimension=" << Flag(Info.GetIsTimeDimension())
         << " geographical=" << Flag(Info.GetIsGeographical()) << " rounding=" << Shortest(Info.GetRounding())
-        << " cellmarkingdoc=" << Quoted(Info.GetCellMarkingDocVar())
-        << " cellmarkingdata=" << Quoted(Info.GetCellMarkingDataVar()) << " weights=" << Quoted(weights)
+        << " cellmarkingdoc=" << Quote(Info.GetCellMarkingDocVar())
+        << " cellmarkingdata=" << Quote(Info.GetCellMarkingDataVar()) << " weights=" << Quote(weights)
         << " usedasweight=" << Info.GetUsedAsWeightCount() << "\n";
 }
 
@@ -331,7 +326,7 @@ void Kind(TDatasetImpl& Dataset, std::int32_t Index, std::ostream& Out)
         const Jovstat::TFixedStringVariable& fixed = Dataset.GetFixedStringVariable(Index);
         Out << " fixed length=" << fixed.GetLength() << " asciionly=" << (fixed.IsPlainText() ? 1 : 0) << " missing=";
         for (std::int32_t k = 0; k < 3; ++k)
-            Out << (k ? "," : "") << fixed.GetMissing(k).Type << ":" << fixed.GetMissing(k).Value;
+            Out << (k ? "," : "") << fixed.GetMissing(k).Type << ":" << OneLine(fixed.GetMissing(k).Value);
         break;
     }
     case Jovstat::TVariable::DATE: {
@@ -359,7 +354,7 @@ void Groups(Jovstat::TDataset& Handle, std::ostream& Out)
             << " vars=" << Joined(vars) << " subgroups=" << Joined(subgroups) << " usage=" << def.GetUsageCount()
             << "\n";
         if (!def.GetLabel().empty())
-            Out << "grouplabel " << def.GetID() << " " << def.GetLabel() << "\n";
+            Out << "grouplabel " << def.GetID() << " " << OneLine(def.GetLabel()) << "\n";
     }
     for (std::int32_t g = 0; g < groups.VarGroupCount(); ++g)
         Out << "group " << groups.GetVarGroup(g).GetDef()->GetID() << "\n";
@@ -368,7 +363,7 @@ void Groups(Jovstat::TDataset& Handle, std::ostream& Out)
         std::vector<std::string> vars;
         for (std::int32_t k = 0; k < pv.Get(g).GetVariableCount(); ++k)
             vars.push_back(pv.Get(g).GetVariable(k));
-        Out << "pvgroup " << g << " vars=" << Joined(vars) << " " << pv.Get(g).GetLabel() << "\n";
+        Out << "pvgroup " << g << " vars=" << Joined(vars) << " " << OneLine(pv.Get(g).GetLabel()) << "\n";
     }
     const JovstatImpl::TExtendedDatasetInfo& info = Handle.GetImpl().GetExtendedDatasetInfo();
     Out << "datasetinfo map=" << info.GetDefaultMapVariable() << " zone=" << info.GetJackKnifeZone()
@@ -409,11 +404,11 @@ void Dump(Jovstat::TDataset& Handle, const TDumpOptions& Options, std::ostream& 
     Jovstat::TItemLevelMetadata& notes = Handle.GetItemLevelMetadata();
     for (std::int32_t n = 0; n < notes.Count(); ++n) {
         Jovstat::TCellNote* note = notes.Get(n);
-        Out << "note " << n << " " << note->GetText() << "\n";
+        Out << "note " << n << " " << OneLine(note->GetText()) << "\n";
         for (const std::string& name : note->GetDimensionNames()) {
             Out << "dimension " << n << " " << name;
             for (const std::string& value : note->GetDimension(name)->GetValues())
-                Out << " " << value;
+                Out << " " << OneLine(value);
             Out << "\n";
         }
         for (const std::string& name : note->GetMeasures())
@@ -422,11 +417,11 @@ void Dump(Jovstat::TDataset& Handle, const TDumpOptions& Options, std::ostream& 
     for (std::int32_t c = 0; c < Handle.GetCaseCount(); ++c) {
         const std::string text = Handle.GetCaseDocumentation(c);
         if (!text.empty())
-            Out << "casedoc " << c << " " << text << "\n";
+            Out << "casedoc " << c << " " << OneLine(text) << "\n";
     }
     const std::string abstract = Handle.GetStudyDescription().GetStudyScope()->GetAbstract().GetText();
     if (!abstract.empty())
-        Out << "abstract " << Quoted(abstract) << "\n";
+        Out << "abstract " << Quote(abstract) << "\n";
     if (Options.Values)
         for (std::int32_t i = 0; i < dataset.GetVariableCount(); ++i)
             Values(dataset, i, Out);
@@ -487,10 +482,13 @@ int DumpDataset(const std::string& FileName, const TDumpOptions& Options, std::o
         return 1;
     }
     Out << "open ok\n";
+    DumpText::TLineTracker lines(Out);
+    std::ostream out(&lines);
     try {
-        Dump(*dataset, Options, Out);
+        Dump(*dataset, Options, out);
     } catch (const Exceptions::EException& error) {
-        Out << ErrorLine(error);
+        // A line the error cut short is ended first: the error line stands on its own.
+        out << (lines.InLine() ? "\n" : "") << ErrorLine(error);
         return 2;
     }
     return 0;

@@ -1,5 +1,6 @@
 #include "study-dump/ResourcesDump.h"
 
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "core/TypeConversion.h"
+#include "dump-text/DumpText.h"
 #include "palvoro/container/Study.h"
 #include "itemedits/ResDescItemEdits.h"
 #include "palvoro/resources/ExternalResources.h"
@@ -34,18 +36,13 @@ namespace {
 using namespace Palvoro;
 using TypeConversion::ToString;
 
+// The dumps' quoted form, with the carriage returns of CR LF line breaks left out: a resource
+// text's lines print as \n alone.
 std::string Quote(const std::string& Text)
 {
-    std::string quoted = "\"";
-    for (const char c : Text) {
-        if (c == '"' || c == '\\')
-            quoted += '\\';
-        if (c == '\n')
-            quoted += "\\n";
-        else if (c != '\r')
-            quoted += c;
-    }
-    return quoted + "\"";
+    std::string text = Text;
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return DumpText::Quote(text);
 }
 
 std::string Two(int Value)

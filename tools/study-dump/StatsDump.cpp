@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Exceptions.h"
+#include "dump-text/DumpText.h"
 #include "core/TypeConversion.h"
 #include "fileutils/FileUtils.h"
 #include "palvoro/container/Dataset.h"
@@ -34,19 +35,7 @@ Numbers have up to 15 significant digits; "." is a value that is not set.
 
 namespace {
 
-std::string Quote(const std::string& Text)
-{
-    std::string quoted = "\"";
-    for (char c : Text) {
-        if (c == '"' || c == '\\')
-            quoted += '\\';
-        if (c == '\n')
-            quoted += "\\n";
-        else
-            quoted += c;
-    }
-    return quoted + "\"";
-}
+using DumpText::Quote;
 
 std::string Number(double Value)
 {

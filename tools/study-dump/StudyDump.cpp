@@ -154,27 +154,13 @@ V is a number in the shortest form that reads back as the same double (in expone
 that is shorter: 1e+05, 2.5e-07), or "." for the system-missing value; DATE is YYYY[-MM[-DD]], "." when empty.
 Fixed-string texts are the stored bytes, those outside printable ASCII written as \xHH.
 
-Texts are quoted with \" and \\ escaped and line breaks written as \n.
+Texts are quoted with \" and \\ escaped and line breaks written as \n and \r.
 Exit status: 0 opened, 1 refused by a check, 2 an error was raised.
 
 With --psd-text ID, only the bytes of the program-specific data entry ID up to its first zero
 byte (an embedded template's text), as they stand. Exit status: 0 printed, 1 no such entry or
 the study does not open, 2 an error was raised (printed as an error line on standard error).
 )";
-
-std::string Quote(const std::string& Text)
-{
-    std::string quoted = "\"";
-    for (char c : Text) {
-        if (c == '"' || c == '\\')
-            quoted += '\\';
-        if (c == '\n')
-            quoted += "\\n";
-        else
-            quoted += c;
-    }
-    return quoted + "\"";
-}
 
 namespace {
 

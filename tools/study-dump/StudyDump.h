@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "dump-text/DumpText.h"
+
 namespace StudyDump {
 
 // The --help text, which documents every line the dump prints.
@@ -51,7 +53,6 @@ int DumpStudy(const std::string& FileName, const TDumpOptions& Options, std::ost
 // them.
 bool ParseDumpOption(const std::string& Option, const std::string& Value, TDumpOptions& Options);
 
-// Text in double quotes, with \" and \\ escaped and line breaks written as \n.
-std::string Quote(const std::string& Text);
+using DumpText::Quote;
 
 } // namespace StudyDump

@@ -580,7 +580,9 @@ bool TDatasetImpl::SaveSteps()
         } else if (auto* fixed = dynamic_cast<Jovstat::TFixedStringVariable*>(variable.get())) {
             fixed->GetFixedStringImpl().SaveBlocks();
         } else if (auto* dynamic = dynamic_cast<Jovstat::TDynamicStringVariable*>(variable.get())) {
+            // A written window is freed: a long run of writes holds one window at a time.
             dynamic->GetDynamicStringImpl().SaveBuffer();
+            dynamic->GetDynamicStringImpl().DropBuffer();
         }
     }
     for (auto& measure : MMeasureVariables) {

@@ -623,6 +623,7 @@ void TDatasetImpl::InitVariableCases(std::int32_t Index, std::int32_t At, std::i
 
 bool TDatasetImpl::DropVarBuffers(bool SkipDynamicStrings)
 {
+    bool textsHeld = false;
     for (auto& variable : MVariables) {
         if (!variable)
             continue;
@@ -635,9 +636,14 @@ bool TDatasetImpl::DropVarBuffers(bool SkipDynamicStrings)
         else if (auto* dynamic = dynamic_cast<Jovstat::TDynamicStringVariable*>(variable.get())) {
             if (!SkipDynamicStrings && !dynamic->GetDynamicStringImpl().DropBuffer())
                 return false;
+            textsHeld = textsHeld || dynamic->GetDynamicStringImpl().HasChanges();
         } else
             InvalidOp("Unknown variable class.");
     }
+    // Changed texts still in memory keep the file saying so, also when the save that skipped
+    // them fails.
+    if (textsHeld)
+        return true;
     const std::int32_t target = MStatus == Status::MetadataChanged || MStatus == Status::BothChanged
                                     ? Status::MetadataChanged
                                     : (MModified ? Status::Modified : Status::Saved);

@@ -1186,12 +1186,12 @@ bool TFixedStringVariableImpl::IsMissing(const std::string& Value) const
 // Dynamic string
 
 TDynamicStringVariableImpl::TDynamicStringVariableImpl(TDatasetImpl* Owner, std::int32_t Index)
-    : AVariableImpl(Owner, Index, false), MWindow(*this, 4)
+    : AVariableImpl(Owner, Index, false)
 {
 }
 
 TDynamicStringVariableImpl::TDynamicStringVariableImpl(TDatasetImpl* Owner, Jovstat::TDynamicStringEvaluator* Evaluator)
-    : AVariableImpl(Owner), MWindow(*this, 4), MEvaluator(Evaluator)
+    : AVariableImpl(Owner), MEvaluator(Evaluator)
 {
 }
 
@@ -1205,39 +1205,106 @@ TDynamicStringVariableImpl::~TDynamicStringVariableImpl()
     }
 }
 
-std::int32_t TDynamicStringVariableImpl::EntryID(std::int32_t Index) const
+std::int64_t TDynamicStringVariableImpl::ColumnPosition() const
 {
-    std::int32_t offset = 0;
-    const TDataBuffer& buffer = MWindow.Hold(Index, offset);
-    const std::uint32_t id = buffer.Read_uint32(offset);
+    return MOwner->GetBlock(DataBlockID(*this)).GetPositionInFile();
+}
+
+std::int32_t TDynamicStringVariableImpl::Entry(std::int32_t Offset) const
+{
+    const std::uint32_t id = MDataBuffer->Read_uint32(Offset * 4);
     return id > std::uint32_t(INT32_MAX) ? 0 : static_cast<std::int32_t>(id);
 }
 
-std::int32_t TDynamicStringVariableImpl::StoredID(std::int32_t Index) const
+void TDynamicStringVariableImpl::DiscardWindow() const
 {
-    // An entry naming no block the file holds is the empty value, for reading and writing
-    // alike: a rewrite gives the case a block of its own and never touches the named one.
-    const std::int32_t id = EntryID(Index);
-    return id != 0 && MOwner->GetAddressTable().HasBlock(id) ? id : 0;
+    MDataBuffer.reset();
+    MFirstCase = 0;
+    MCaseCount = 0;
+    MBufferModified = false;
+    MStringsLoaded = false;
+    std::vector<std::string>().swap(MStrings);
+    std::vector<bool>().swap(MModifiedCases);
+}
+
+void TDynamicStringVariableImpl::CreateBuffer(std::int32_t Case, bool ForReading) const
+{
+    // A save writes every changed window of the dataset and drops it; one that stays changed
+    // was not written.
+    if (MBufferModified && (!MOwner->Save() || MBufferModified))
+        OutOfDiskSpace();
+    DiscardWindow();
+    const std::int32_t count = std::min(MOwner->GetCaseCount() - Case, ForReading ? ReadWindowSize : WriteWindowSize);
+    const std::int64_t position = ColumnPosition() + std::int64_t(Case) * 4;
+    MDataBuffer = std::make_unique<TDataBuffer>(MOwner->GetFile(), position, count * 4);
+    MFirstCase = Case;
+    MCaseCount = count;
+    if (!ForReading)
+        LoadStrings();
+}
+
+void TDynamicStringVariableImpl::LoadStrings() const
+{
+    MStrings.assign(static_cast<std::size_t>(MCaseCount), std::string());
+    MModifiedCases.assign(static_cast<std::size_t>(MCaseCount), false);
+    MStringsLoaded = true;
+    // Texts whose blocks follow each other in the file come in one read.
+    constexpr std::int64_t RunBytes = std::int64_t(1) << 22;
+    FileUtils::TFile& file = MOwner->GetFile();
+    // The cases whose texts make up the run, with their sizes.
+    std::vector<std::pair<std::int32_t, std::size_t>> pending;
+    std::int64_t runAt = 0;
+    std::int64_t runEnd = 0;
+    std::size_t hint = 0;
+    const auto flush = [&] {
+        if (pending.empty())
+            return;
+        const std::string run = file.ReadString(runAt, runEnd - runAt);
+        std::size_t at = 0;
+        for (const auto& [k, size] : pending) {
+            MStrings[static_cast<std::size_t>(k)] = run.substr(at, size);
+            at += size;
+        }
+        pending.clear();
+    };
+    for (std::int32_t k = 0; k < MCaseCount; ++k) {
+        const std::int32_t id = Entry(k);
+        const FileUtils::TBlockInfo* block = id == 0 ? nullptr : MOwner->FindTextBlock(id, hint);
+        if (!block) {
+            // A rewrite gives such a case a block of its own and never touches the named one.
+            if (MDataBuffer->Read_uint32(k * 4) != 0)
+                MDataBuffer->Write_uint32(k * 4, 0);
+            continue;
+        }
+        const std::int64_t position = block->GetPositionInFile();
+        const std::int64_t size = block->GetSizeInFile();
+        if (pending.empty() || position != runEnd || runEnd - runAt + size > RunBytes) {
+            flush();
+            runAt = position;
+            runEnd = position;
+        }
+        pending.emplace_back(k, static_cast<std::size_t>(size));
+        runEnd += size;
+    }
+    flush();
 }
 
 void TDynamicStringVariableImpl::SetValue(std::int32_t Index, const std::string& Value)
 {
     CheckModifiable();
     CheckCaseIndex(Index);
-    const bool first = MChanged.empty();
-    // Cases set in ascending order, as a copy sets them, go in at the end without a search.
-    const bool last = first || std::prev(MChanged.end())->first < Index;
-    auto at = last ? MChanged.end() : MChanged.find(Index);
-    if (at == MChanged.end()) {
-        // The stored ID is read now: the file cannot be read inside the save's block update.
-        const std::int32_t oldID = StoredID(Index);
-        at = MChanged.emplace_hint(at, Index, TChange());
-        at->second.OldID = oldID;
-    }
-    at->second.Text = Value;
-    if (first)
+    if (!HoldsCase(Index))
+        CreateBuffer(Index, false);
+    // A read window written into holds every text of its cases from then on.
+    if (!MStringsLoaded)
+        LoadStrings();
+    const auto k = static_cast<std::size_t>(Index - MFirstCase);
+    MStrings[k] = Value;
+    MModifiedCases[k] = true;
+    if (!MBufferModified) {
+        MBufferModified = true;
         MOwner->MarkDataChanged();
+    }
 }
 
 std::string TDynamicStringVariableImpl::GetValue(std::int32_t Index) const
@@ -1245,13 +1312,13 @@ std::string TDynamicStringVariableImpl::GetValue(std::int32_t Index) const
     CheckCaseIndex(Index);
     if (MIsVirtual)
         return MEvaluator->GetValue(MOwner->GetOwner(), Index);
-    if (!MChanged.empty()) {
-        const auto changed = MChanged.find(Index);
-        if (changed != MChanged.end())
-            return changed->second.Text;
-    }
-    // As in StoredID: an entry naming no block the file holds is the empty value.
-    const std::int32_t id = EntryID(Index);
+    if (!HoldsCase(Index))
+        CreateBuffer(Index, true);
+    const std::int32_t k = Index - MFirstCase;
+    if (MStringsLoaded)
+        return MStrings[static_cast<std::size_t>(k)];
+    // An entry naming no block the file holds is the empty value.
+    const std::int32_t id = Entry(k);
     const FileUtils::TBlockInfo* block = id == 0 ? nullptr : MOwner->FindTextBlock(id, MBlockHint);
     return block ? ReadText(block->GetPositionInFile(), block->GetSizeInFile()) : std::string();
 }
@@ -1282,30 +1349,33 @@ std::string TDynamicStringVariableImpl::ReadText(std::int64_t Position, std::int
 
 bool TDynamicStringVariableImpl::CreateNewBlocks()
 {
-    if (MIsVirtual)
+    if (MIsVirtual || !MBufferModified)
         return true;
     // One call per kind of change, in case order: the address table rewrites itself once per
     // call, not once per value.
+    MNewEntries.assign(static_cast<std::size_t>(MCaseCount), 0);
     std::vector<std::int32_t> erased;
     std::vector<std::int32_t> resized;
     std::vector<std::int64_t> newSizes;
     std::vector<std::int64_t> insertedSizes;
-    std::vector<TChange*> inserted;
-    for (auto& [index, change] : MChanged) {
-        change.NewID = change.OldID;
-        if (change.Text.size() > static_cast<std::size_t>(INT32_MAX))
+    std::vector<std::int32_t> inserted;
+    for (std::int32_t k = 0; k < MCaseCount; ++k) {
+        if (!MModifiedCases[static_cast<std::size_t>(k)])
+            continue;
+        const std::string& text = MStrings[static_cast<std::size_t>(k)];
+        if (text.size() > static_cast<std::size_t>(INT32_MAX))
             return false;
-        const auto size = static_cast<std::int64_t>(change.Text.size());
-        if (change.Text.empty()) {
-            if (change.OldID > 0)
-                erased.push_back(change.OldID);
-            change.NewID = 0;
-        } else if (change.OldID > 0) {
-            resized.push_back(change.OldID);
-            newSizes.push_back(size);
+        const std::int32_t id = Entry(k);
+        if (text.empty()) {
+            if (id > 0)
+                erased.push_back(id);
+        } else if (id > 0) {
+            resized.push_back(id);
+            newSizes.push_back(static_cast<std::int64_t>(text.size()));
+            MNewEntries[static_cast<std::size_t>(k)] = static_cast<std::uint32_t>(id);
         } else {
-            insertedSizes.push_back(size);
-            inserted.push_back(&change);
+            insertedSizes.push_back(static_cast<std::int64_t>(text.size()));
+            inserted.push_back(k);
         }
     }
     if (!resized.empty() && !MOwner->ChangeBlockSizes(resized, newSizes))
@@ -1316,10 +1386,10 @@ bool TDynamicStringVariableImpl::CreateNewBlocks()
         std::vector<std::int32_t> ids;
         if (!MOwner->InsertDataBlocks(0, insertedSizes, ids) || ids.size() != inserted.size())
             return false;
-        for (std::size_t k = 0; k < inserted.size(); ++k) {
-            if (ids[k] < 1)
+        for (std::size_t n = 0; n < inserted.size(); ++n) {
+            if (ids[n] < 1)
                 return false;
-            inserted[k]->NewID = ids[k];
+            MNewEntries[static_cast<std::size_t>(inserted[n])] = static_cast<std::uint32_t>(ids[n]);
         }
     }
     return true;
@@ -1327,13 +1397,11 @@ bool TDynamicStringVariableImpl::CreateNewBlocks()
 
 void TDynamicStringVariableImpl::SaveBuffer()
 {
-    if (MIsVirtual)
+    if (MIsVirtual || !MBufferModified)
         return;
-    // The window's IDs are the old ones.
-    MWindow.Drop();
+    PALVORO_ASSERT(MNewEntries.size() == static_cast<std::size_t>(MCaseCount));
     FileUtils::TFile& file = MOwner->GetFile();
-    // Texts whose blocks follow each other in the file go out in one write, and so do the
-    // column entries of consecutive cases.
+    // Texts whose blocks follow each other in the file go out in one write.
     std::string texts;
     std::int64_t textsAt = 0;
     const auto flushTexts = [&] {
@@ -1341,52 +1409,38 @@ void TDynamicStringVariableImpl::SaveBuffer()
             OutOfDiskSpace();
         texts.clear();
     };
-    std::vector<std::uint8_t> entries;
-    std::int32_t entriesFrom = 0;
-    const auto flushEntries = [&] {
-        if (entries.empty())
-            return;
-        TDataBuffer run(static_cast<std::int32_t>(entries.size()));
-        for (std::size_t k = 0; k < entries.size(); ++k)
-            run.Write_uint8(static_cast<std::int32_t>(k), entries[k]);
-        if (!run.WriteToFile(file, MWindow.CasePosition(entriesFrom)))
-            OutOfDiskSpace();
-        entries.clear();
-    };
     std::size_t hint = 0;
-    for (const auto& [index, change] : MChanged) {
-        if (!change.Text.empty()) {
-            const std::int64_t at = MOwner->GetBlock(change.NewID, hint).GetPositionInFile();
-            if (texts.empty() || at != textsAt + static_cast<std::int64_t>(texts.size())) {
-                flushTexts();
-                textsAt = at;
-            }
-            texts += change.Text;
-            if (texts.size() >= (std::size_t(1) << 22))
-                flushTexts();
+    for (std::int32_t k = 0; k < MCaseCount; ++k) {
+        const auto at = static_cast<std::size_t>(k);
+        if (!MModifiedCases[at] || MStrings[at].empty())
+            continue;
+        const std::int64_t position =
+            MOwner->GetBlock(static_cast<std::int32_t>(MNewEntries[at]), hint).GetPositionInFile();
+        if (texts.empty() || position != textsAt + static_cast<std::int64_t>(texts.size())) {
+            flushTexts();
+            textsAt = position;
         }
-        if (entries.empty() || index != entriesFrom + static_cast<std::int32_t>(entries.size() / 4) ||
-            entries.size() >= (std::size_t(1) << 22)) {
-            flushEntries();
-            entriesFrom = index;
-        }
-        const auto id = static_cast<std::uint32_t>(change.NewID);
-        for (int b = 0; b < 4; ++b)
-            entries.push_back(static_cast<std::uint8_t>(id >> (8 * b)));
+        texts += MStrings[at];
+        if (texts.size() >= (std::size_t(1) << 22))
+            flushTexts();
     }
     flushTexts();
-    flushEntries();
-    MChanged.clear();
+    // The whole window's entries in one write.
+    for (std::int32_t k = 0; k < MCaseCount; ++k)
+        if (MModifiedCases[static_cast<std::size_t>(k)])
+            MDataBuffer->Write_uint32(k * 4, MNewEntries[static_cast<std::size_t>(k)]);
+    if (!MDataBuffer->WriteToFile(file, ColumnPosition() + std::int64_t(MFirstCase) * 4))
+        OutOfDiskSpace();
+    MModifiedCases.assign(MModifiedCases.size(), false);
+    std::vector<std::uint32_t>().swap(MNewEntries);
+    MBufferModified = false;
 }
 
-bool TDynamicStringVariableImpl::DropBuffer()
+bool TDynamicStringVariableImpl::FlushBuffer()
 {
-    if (MIsVirtual)
+    if (MIsVirtual || !MBufferModified)
         return true;
-    if (MChanged.empty()) {
-        MWindow.Drop();
-        return true;
-    }
+    CheckModifiable();
     MOwner->BeginUpdate();
     if (!CreateNewBlocks()) {
         MOwner->CancelUpdate();
@@ -1395,6 +1449,16 @@ bool TDynamicStringVariableImpl::DropBuffer()
     const std::int32_t status = MOwner->CommitUpdate();
     SaveBuffer();
     MOwner->SetStatus(status);
+    return true;
+}
+
+bool TDynamicStringVariableImpl::DropBuffer()
+{
+    if (MIsVirtual)
+        return true;
+    if (!FlushBuffer())
+        return false;
+    DiscardWindow();
     return true;
 }
 

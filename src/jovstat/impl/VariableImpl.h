@@ -273,8 +273,15 @@ private:
     std::unique_ptr<Jovstat::TFixedStringEvaluator> MEvaluator;
 };
 
+// Values are read and written through a window of cases: at most ReadWindowSize cases opened by
+// a read, WriteWindowSize by a write. A window written into holds the texts of all its cases;
+// moving a modified window saves the whole dataset first, so memory stays bounded by the window
+// however many cases a conversion writes.
 class TDynamicStringVariableImpl : public AVariableImpl {
 public:
+    static constexpr std::int32_t ReadWindowSize = 6144;
+    static constexpr std::int32_t WriteWindowSize = 307200;
+
     TDynamicStringVariableImpl(TDatasetImpl* Owner, std::int32_t Index);
     TDynamicStringVariableImpl(TDatasetImpl* Owner, Jovstat::TDynamicStringEvaluator* Evaluator);
     ~TDynamicStringVariableImpl() override;
@@ -283,31 +290,50 @@ public:
     std::string GetValue(std::int32_t Index) const;
     Jovstat::TDynamicStringEvaluator* GetEvaluator() const { return MEvaluator.get(); }
 
-    // Inside an update: reserves the text blocks of the changed values; false when the file
-    // cannot give them.
+    // Inside an update: reserves the text blocks of the window's changed values; false when the
+    // file cannot give them, and the window keeps its changes.
     bool CreateNewBlocks();
-    // After the update: writes the texts and their block IDs into the column.
+    // After the update: writes the texts and the window's column entries.
     void SaveBuffer();
-    // Writes the changed texts, in an update of its own when none is open, and forgets them.
+    // Writes a changed window, in an update of its own, outside a dataset save.
+    bool FlushBuffer();
+    // Flushes, then frees the window; false (the window kept) when the flush failed.
     bool DropBuffer();
-    bool HasChanges() const { return !MChanged.empty(); }
+    bool HasChanges() const { return MBufferModified; }
+    // The cases the window holds; a count of 0 when there is none.
+    std::int32_t GetWindowFirstCase() const { return MFirstCase; }
+    std::int32_t GetWindowCaseCount() const { return MCaseCount; }
 
 private:
-    // The block identifier in case Index's entry, or 0 when the entry can name none.
-    std::int32_t EntryID(std::int32_t Index) const;
-    std::int32_t StoredID(std::int32_t Index) const;
+    bool HoldsCase(std::int32_t Case) const
+    {
+        return MDataBuffer && Case >= MFirstCase && Case - MFirstCase < MCaseCount;
+    }
+    // Opens the window at Case; a modified window is saved with the whole dataset first, and a
+    // failed save raises Jovstat::EOutOfDiskSpace with the window and its changes kept.
+    void CreateBuffer(std::int32_t Case, bool ForReading) const;
+    // Reads the texts of every case of the window; entries naming no block the file holds
+    // become 0, the empty value.
+    void LoadStrings() const;
+    void DiscardWindow() const;
+    std::int32_t Entry(std::int32_t Offset) const;
     // The Size bytes at Position; in a read-only dataset served from a run of the file's bytes
     // read ahead, since the texts of consecutive cases lie one after the other.
     std::string ReadText(std::int64_t Position, std::int64_t Size) const;
+    std::int64_t ColumnPosition() const;
 
-    struct TChange {
-        std::string Text;
-        std::int32_t OldID = 0;
-        std::int32_t NewID = 0;
-    };
-    std::map<std::int32_t, TChange> MChanged;
-    mutable TCaseWindow MWindow;
     std::unique_ptr<Jovstat::TDynamicStringEvaluator> MEvaluator;
+    mutable std::int32_t MFirstCase = 0;
+    mutable std::int32_t MCaseCount = 0;
+    mutable bool MBufferModified = false;
+    // A read window reads each text when asked; MStrings is then empty.
+    mutable bool MStringsLoaded = false;
+    mutable std::vector<std::string> MStrings;
+    mutable std::vector<bool> MModifiedCases;
+    // The window's column entries, as in the file but for those LoadStrings found dangling.
+    mutable std::unique_ptr<FileUtils::TDataBuffer> MDataBuffer;
+    // The entries CreateNewBlocks gives the changed cases, for SaveBuffer.
+    std::vector<std::uint32_t> MNewEntries;
     // The address-table index of the last text's block, and the bytes read ahead from
     // MTextsAt (negative when none are held).
     mutable std::size_t MBlockHint = 0;
