@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "components/MouseUtils.h"
 
 namespace Components {
 namespace {
@@ -50,8 +49,9 @@ TDropDownPanel::TDropDownPanel(QWidget* Parent) : QWidget(Parent), MContent(new 
     MHintState.HideDelay = 2000;
     MHintState.OnShow = [this](THint*) { MHintArmed = false; };
     MHintState.OnLeaveArea = [this](THint*) { MHintArmed = true; };
-    MHintState.OnCancel = [this](THint*) {
-        if (IsAnyMouseButtonDown())
+    // The controller's own view of the buttons, the one that refused the request.
+    MHintState.OnCancel = [this](THint* Sender) {
+        if (Sender->AnyButtonDown())
             MHintArmed = false;
     };
     MHintState.UserData = this;

@@ -32,6 +32,7 @@
 #include "platform/NamedMutex.h"
 #include "translation/CommonKeys.h"
 #include "translation/LanguageLoader.h"
+#include "translation/forms/FormUtils.h"
 
 namespace Ombrix {
 
@@ -123,6 +124,18 @@ void ReportCurrentExceptionAndExit()
     std::_Exit(3);
 }
 
+void InstallLanguageErrorBoxes()
+{
+    Translation::SetErrorMessageHandler(
+        [](const std::string& Text, const std::string& Caption) { ShowErrorMessage(Text, Caption); });
+}
+
+void InstallTranslatedMessageBoxes()
+{
+    Components::SetMessageBoxTranslator(
+        [](QMessageBox& Box) { Translation::TranslateFormCommonAs(&Box, "COMMON_BUTTONS"); });
+}
+
 bool ScreenIsLargeEnough(int Width, int Height) { return Width >= MinimumScreenWidth && Height >= MinimumScreenHeight; }
 
 int RunProgram(int Argc, char** Argv)
@@ -140,11 +153,13 @@ int RunProgram(int Argc, char** Argv)
         std::unique_ptr<TTestMode> testMode;
         if (const char* folder = std::getenv("PALVORO_OMBRIX_TEST_DIR"); folder != nullptr && folder[0] != '\0')
             testMode = std::make_unique<TTestMode>(folder);
-        else
+        else {
             Components::InstallMessageBoxHandler();
-        QGuiApplication::setApplicationDisplayName(Q(Shell::GetProgramTitle()));
+            InstallLanguageErrorBoxes();
+        }
         if (!Translation::LoadLanguageDBs())
             std::_Exit(3);
+        InstallTranslatedMessageBoxes();
         RegisterComponentSavers();
         Components::TRegistryKey registryKey;
         registryKey.setObjectName("RegistryKey");

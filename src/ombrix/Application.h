@@ -22,6 +22,12 @@ public:
 // the process with exit code 3 after an internal error or when the language databases fail.
 int RunProgram(int Argc, char** Argv);
 
+// Outside the test mode the language loader's messages show in the program's error box.
+void InstallLanguageErrorBoxes();
+// Once the language databases are open: message boxes take their buttons' texts from the common
+// database under the form key "COMMON_BUTTONS", in the interface language of the moment.
+void InstallTranslatedMessageBoxes();
+
 // The checks of the work area, for tests: the message text and title of the too-small box, or
 // nothing to say when Width x Height suffices.
 bool ScreenIsLargeEnough(int Width, int Height);

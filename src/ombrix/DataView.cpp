@@ -3,11 +3,13 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPainter>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "core/TypeConversion.h"
 #include "core/Unicode.h"
@@ -15,6 +17,7 @@
 #include "fileutils/File.h"
 #include "palvoro/container/Dataset.h"
 #include "palvoro/container/Exceptions.h"
+#include "palvoro/extinfo/Missing.h"
 #include "palvoro/extinfo/MissingValues.h"
 #include "palvoro/variables/Categories.h"
 #include "palvoro/variables/Category.h"
@@ -125,12 +128,32 @@ TCellText GetCellText(const Palvoro::TDataset& Dataset, int VarIndex, int Case, 
         if (categories.Contains(value))
             return Left(categories.Get(value).GetLabel());
     }
-    if (variable.GetDataType() != Palvoro::TNumericVar::DOUBLE)
-        return Right(IntegerText(value));
-    const std::int32_t decimals = variable.GetDecimals();
+    return Right(NumberText(variable, value));
+}
+
+std::string NumberText(const Palvoro::TNumericVar& Variable, double Value)
+{
+    if (Variable.GetDataType() != Palvoro::TNumericVar::DOUBLE)
+        return IntegerText(Value);
+    const std::int32_t decimals = Variable.GetDecimals();
     if (Palvoro::IsMissingInt(decimals))
-        return Right(TypeConversion::DoubleToString(value));
-    return Right(FixedDecimalsText(value, decimals, DecimalPoint()));
+        return TypeConversion::DoubleToString(Value);
+    return FixedDecimalsText(Value, decimals, DecimalPoint());
+}
+
+std::vector<std::string> NumberWidthTexts(const Palvoro::TNumericVar& Variable)
+{
+    std::vector<std::string> texts;
+    auto add = [&](double Value) {
+        if (!Palvoro::IsSysMissing(Value))
+            texts.push_back(NumberText(Variable, Value));
+    };
+    add(Variable.GetMin());
+    add(Variable.GetMax());
+    for (std::int32_t i = 0; i < 3; ++i)
+        if (const Palvoro::TMissing missing = Variable.GetMissing(i); missing.Type == Palvoro::TMissing::DISCRETE)
+            add(missing.Value);
+    return texts;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -235,6 +258,17 @@ Qt::ItemFlags TDataViewModel::flags(const QModelIndex& Index) const
 
 // ---------------------------------------------------------------------------------------------
 
+QString ShownCellText(const TCellText& Cell, const QFontMetrics& Metrics, int Width)
+{
+    if (Metrics.horizontalAdvance(Cell.Text) <= Width)
+        return Cell.Text;
+    // The mark stands where the text is cut: a right-aligned number loses its start.
+    const Qt::TextElideMode mode = (Cell.Alignment & Qt::AlignRight)     ? Qt::ElideLeft
+                                   : (Cell.Alignment & Qt::AlignHCenter) ? Qt::ElideMiddle
+                                                                         : Qt::ElideRight;
+    return Metrics.elidedText(Cell.Text, mode, std::max(Width, 0));
+}
+
 void DrawInvertedFrame(QPainter& Painter, const QRect& Rect)
 {
     Painter.save();
@@ -257,7 +291,8 @@ void TDataViewDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Opt
         text.setLeft(text.left() + 4);
     else if (cell.Alignment & Qt::AlignRight)
         text.setRight(text.right() - 4);
-    Painter->drawText(text, static_cast<int>(cell.Alignment | Qt::AlignVCenter) | Qt::TextSingleLine, cell.Text);
+    Painter->drawText(text, static_cast<int>(cell.Alignment | Qt::AlignVCenter) | Qt::TextSingleLine,
+                      ShownCellText(cell, QFontMetrics(Option.font), text.width()));
     Painter->restore();
     const auto* model = qobject_cast<const TDataViewModel*>(Index.model());
     if (model != nullptr && Index.column() == model->SelectedColumn())
@@ -286,6 +321,9 @@ TDataGrid::TDataGrid(QWidget* Parent) : QTableView(Parent), MModel(new TDataView
     setWordWrap(false);
     setCornerButtonEnabled(false);
     setTabKeyNavigation(false);
+    // The first shown column and row are always whole.
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     QHeaderView* rows = verticalHeader();
     rows->setSectionResizeMode(QHeaderView::Fixed);
     rows->setMinimumSectionSize(1);
@@ -301,6 +339,58 @@ TDataGrid::TDataGrid(QWidget* Parent) : QTableView(Parent), MModel(new TDataView
     // Widths come from the headers and labels only: a divider's double click measures nothing.
     disconnect(columns, &QHeaderView::sectionHandleDoubleClicked, this, nullptr);
     disconnect(rows, &QHeaderView::sectionHandleDoubleClicked, this, nullptr);
+}
+
+void TDataGrid::RevealColumn(int Column)
+{
+    if (Column < 0 || Column >= MModel->columnCount())
+        return;
+    // Column widths reach the scroll bars only at the next layout; scrolling before it clamps
+    // to the old range.
+    updateGeometries();
+    QHeaderView* columns = horizontalHeader();
+    const int first = columnAt(0);
+    const int left = columns->sectionViewportPosition(Column);
+    const int right = left + columns->sectionSize(Column);
+    if (first >= 0 && left >= 0 && right <= viewport()->width())
+        return;
+    // Per item, the horizontal scroll value is the first shown column: the latest first column
+    // that still shows the whole column, or the column itself when it is the wider.
+    int start = Column;
+    int span = columns->sectionSize(Column);
+    if (first < 0 || Column > first)
+        while (start > 0 && span + columns->sectionSize(start - 1) <= viewport()->width())
+            span += columns->sectionSize(--start);
+    horizontalScrollBar()->setValue(start);
+}
+
+void TDataGrid::scrollContentsBy(int Dx, int Dy)
+{
+    QTableView::scrollContentsBy(Dx, Dy);
+    KeepFirstWhole();
+}
+
+void TDataGrid::updateGeometries()
+{
+    QTableView::updateGeometries();
+    KeepFirstWhole();
+}
+
+void TDataGrid::KeepFirstWhole()
+{
+    // At the end of a scroll bar the view lines the last column (row) up with the far edge and
+    // cuts the first shown one; a grid shows the first whole and leaves the rest blank.
+    bool moved = false;
+    for (auto [bar, header] : {std::pair{horizontalScrollBar(), horizontalHeader()}, std::pair{verticalScrollBar(), verticalHeader()}}) {
+        const int value = bar->value();
+        if (value > 0 && value == bar->maximum() && value < header->count() &&
+            header->offset() != header->sectionPosition(header->logicalIndex(value))) {
+            header->setOffsetToSectionPosition(value);
+            moved = true;
+        }
+    }
+    if (moved)
+        viewport()->update();
 }
 
 void TDataGrid::keyPressEvent(QKeyEvent* Event)

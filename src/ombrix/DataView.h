@@ -14,9 +14,11 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace Palvoro {
 class TDataset;
+class TNumericVar;
 }
 
 namespace Ombrix {
@@ -34,6 +36,13 @@ TCellText GetCellText(const Palvoro::TDataset& Dataset, int VarIndex, int Case, 
 // zeros to exactly Decimals; the point is DecimalPoint. Magnitudes from 10^15 on, and values that
 // are no numbers, in the shortest general form.
 std::string FixedDecimalsText(double Value, int Decimals, const std::string& DecimalPoint = ".");
+// A value of the variable as its cell shows it when no label stands in for it.
+std::string NumberText(const Palvoro::TNumericVar& Variable, double Value);
+// The texts a numeric column is sized for, from the index record alone: the stored minimum and
+// maximum and the discrete missing values, each in the cell's number form.
+std::vector<std::string> NumberWidthTexts(const Palvoro::TNumericVar& Variable);
+// The cell's text as it fits Width pixels: whole, or cut with "…" at the end it loses.
+QString ShownCellText(const TCellText& Cell, const QFontMetrics& Metrics, int Width);
 // "v" + (VarIndex + 1) + " - " + the name.
 QString VariableHeaderText(const Palvoro::TDataset& Dataset, int VarIndex);
 
@@ -113,17 +122,25 @@ protected:
     void paintSection(QPainter* Painter, const QRect& Rect, int LogicalIndex) const override;
 };
 
-// The grid: rows of 18 pixels, widths set from outside only, no selection, no copy of its own.
+// The grid: rows of 18 pixels, widths set from outside only, scrolled by whole rows and columns,
+// no selection, no copy of its own.
 class TDataGrid : public QTableView {
     Q_OBJECT
 public:
     explicit TDataGrid(QWidget* Parent = nullptr);
     TDataViewModel* Model() const { return MModel; }
+    // Scrolls the column fully into view (its start, when it is wider than the view), after
+    // the widths set since the last layout have reached the scroll bars.
+    void RevealColumn(int Column);
 
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
+    void scrollContentsBy(int Dx, int Dy) override;
+    void updateGeometries() override;
 
 private:
+    void KeepFirstWhole();
+
     TDataViewModel* MModel;
 };
 

@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "components/ScreenPosition.h"
 #include "core/Tracker.h"
 #include "errorreport/ProgramIdentity.h"
 #include "ombrix/Settings.h"
@@ -102,6 +103,7 @@ TAboutForm::TAboutForm() : QDialog(nullptr)
     Translation::TranslateFormCommon(this);
     compiled->setText(compiled->text() + " " + Q(Shell::GetBuildDate()));
     compiled->adjustSize();
+    notice->adjustSize();
     MComments->adjustSize();
     MAuthorLabel->adjustSize();
     MAuthorLabel->move(MComments->x() + MComments->width() + 3, MAuthorLabel->y());
@@ -112,6 +114,7 @@ TAboutForm::TAboutForm() : QDialog(nullptr)
     image->setGeometry(0, 0, picture.width(), picture.height());
     info->setGeometry(0, picture.height(), picture.width(), InfoPanelHeight);
     setFixedSize(picture.width(), picture.height() + InfoPanelHeight);
+    Components::CentreOnScreen(*this);
 }
 
 void TAboutForm::keyPressEvent(QKeyEvent* Event)
@@ -148,6 +151,7 @@ TSplashForm::TSplashForm(QWidget* MainWindow)
     image->setGeometry(2, 2, picture.width(), picture.height());
     panel->setGeometry(0, 0, picture.width() + 4, picture.height() + 4);
     setFixedSize(panel->size());
+    Components::CentreOnScreen(*this);
     MTimer->setInterval(1000);
     connect(MTimer, &QTimer::timeout, this, &TSplashForm::TimerTimer);
     MTimer->start();
@@ -181,6 +185,7 @@ TProgressForm::TProgressForm()
     setObjectName("ProgressForm");
     setWindowTitle("Working, please wait...");
     setFixedSize(308, 89);
+    Components::CentreOnScreen(*this);
     Translation::TranslateFormCommon(this);
     MAnimate = new TAnimation(this, MFrame);
     MAnimate->setObjectName("Animate");

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -29,10 +30,12 @@
 #include <system_error>
 
 #include "components/DropDownPanel.h"
+#include "components/HtmlView.h"
 #include "components/FormStateSaver.h"
 #include "components/Gradient.h"
 #include "components/PageControlEx.h"
 #include "components/RegistryKey.h"
+#include "components/ScreenPosition.h"
 #include "core/Assert.h"
 #include "core/SourceInfo.h"
 #include "core/MessageBoxes.h"
@@ -130,6 +133,8 @@ TMainForm::TMainForm(Components::TRegistryKey* RegistryKey) : QMainWindow(nullpt
     CreateControls();
     ConnectExportActions();
     BuildLanguageMenu();
+    // The panel's texts follow each translation (its hints are no component's).
+    installEventFilter(this);
     Translation::TranslateFormCommonAs(this, "COMMON_BUTTONS");
     Translation::TranslateFormCommon(this);
     Translation::TranslateForm(this);
@@ -150,6 +155,8 @@ TMainForm::TMainForm(Components::TRegistryKey* RegistryKey) : QMainWindow(nullpt
     });
     MViewLabels = true;
     UpdateInfoPanel();
+    // The first showing is centred; a placement the form state saver kept wins.
+    Components::CentreOnScreen(*this);
     if (RegistryKey != nullptr) {
         MFormStateSaver = new Components::TFormStateSaver(this);
         MFormStateSaver->setObjectName("FormStateSaver");
@@ -172,7 +179,7 @@ TMainForm::~TMainForm()
     for (QObject* child : findChildren<QObject*>())
         QObject::disconnect(child, nullptr, this, nullptr);
     MHTMLView->viewport()->removeEventFilter(this);
-    MDataView->removeEventFilter(this);
+    removeEventFilter(this);
     MStudyLangCB->OnCloseUp = nullptr;
     MDataView->Model()->OnUnreadable = nullptr;
     if (MFormStateSaver != nullptr)
@@ -226,6 +233,13 @@ void TMainForm::CreateControls()
     copy->setIcon(ActionIcon("action-copy"));
     exportDataset->setIcon(ActionIcon("action-export-dataset"));
     exportDDI->setIcon(ActionIcon("action-export-ddi"));
+    // The file dialogs: their titles are translated with the window.
+    new Translation::TOpenDialog(this, "OpenDialog", "Select file to open");
+    new Translation::TOpenDialog(this, "ExportDatasetDialog", "Export Dataset");
+    new Translation::TOpenDialog(this, "ExportDDIDialog", "Export DDI Document");
+    new Translation::TOpenDialog(this, "ExportDCDialog", "Export Dublin Core");
+    // The window offers no menu of its bars (it would show their object names).
+    setContextMenuPolicy(Qt::NoContextMenu);
     connect(MOpenAction, &QAction::triggered, this, [this] { OpenActionExecute(); });
     connect(MExitAction, &QAction::triggered, this, [this] { close(); });
     connect(MAboutAction, &QAction::triggered, this, [this] { AboutActionExecute(); });
@@ -334,7 +348,7 @@ void TMainForm::CreateControls()
     MHTMLViewTab->setObjectName("HTMLViewTab");
     auto* htmlLayout = new QVBoxLayout(MHTMLViewTab);
     htmlLayout->setContentsMargins(0, 0, 0, 0);
-    MHTMLView = new QTextBrowser(MHTMLViewTab);
+    MHTMLView = new Components::THtmlView(MHTMLViewTab);
     MHTMLView->setObjectName("HTMLView");
     MHTMLView->setOpenLinks(false);
     MHTMLView->viewport()->installEventFilter(this);
@@ -377,14 +391,19 @@ void TMainForm::CreateDataViewTab()
     MDataViewTab->setObjectName("DataViewTab");
     auto* dataLayout = new QVBoxLayout(MDataViewTab);
     dataLayout->setContentsMargins(0, 0, 0, 0);
-    MDataViewSplitter = new QSplitter(Qt::Vertical, MDataViewTab);
+    MDataViewSplitter = new Components::TSplitter(Qt::Vertical, MDataViewTab);
     MDataViewSplitter->setObjectName("DataViewSplitter");
     MDataViewSplitter->setProperty("SizesLastPane", true);
     MDataViewSplitter->setHandleWidth(3);
     MDataViewSplitter->setChildrenCollapsible(false);
     dataLayout->addWidget(MDataViewSplitter);
 
-    MDataView = new TDataGrid(MDataViewSplitter);
+    auto* dataPanel = new QWidget(MDataViewSplitter);
+    dataPanel->setObjectName("DataViewPanel");
+    auto* dataPanelLayout = new QGridLayout(dataPanel);
+    dataPanelLayout->setContentsMargins(0, 0, 0, 0);
+    dataPanelLayout->setSpacing(1);
+    MDataView = new TDataGrid(dataPanel);
     MDataView->setObjectName("DataView");
     MDataView->Model()->OnUnreadable = [this](int VarIndex, const std::string& Error) {
         ReportUnreadable(VarIndex, Error);
@@ -395,17 +414,21 @@ void TMainForm::CreateDataViewTab()
                 if (!MUpdatingDataView && Current.isValid())
                     UpdateVarPanes(Current.column());
             });
-    MViewLabelsBtn = new QToolButton(MDataView);
+    MViewLabelsBtn = new QToolButton(dataPanel);
     MViewLabelsBtn->setObjectName("ViewLabelsBtn");
     MViewLabelsBtn->setToolTip("View Labels");
-    MViewLabelsBtn->setText("L");
+    MViewLabelsBtn->setIcon(ActionIcon("button-view-labels"));
+    MViewLabelsBtn->setIconSize(QSize(16, 16));
     MViewLabelsBtn->setCheckable(true);
     MViewLabelsBtn->setChecked(true);
     MViewLabelsBtn->setAutoRaise(true);
     MViewLabelsBtn->setFocusPolicy(Qt::NoFocus);
-    MViewLabelsBtn->setFixedSize(18, 18);
+    MViewLabelsBtn->setFixedSize(21, 21);
     connect(MViewLabelsBtn, &QToolButton::clicked, this, [this] { ViewLabelsBtnClick(); });
-    MDataView->installEventFilter(this);
+    // Top right, beside the grid: inside it, the scroll bar would cover the button.
+    dataPanelLayout->addWidget(MDataView, 0, 0, 2, 1);
+    dataPanelLayout->addWidget(MViewLabelsBtn, 0, 1, Qt::AlignTop);
+    dataPanelLayout->setRowStretch(1, 1);
 
     MVarInfoDDP = new Components::TDropDownPanel(MDataViewSplitter);
     MVarInfoDDP->setObjectName("VarInfoDDP");
@@ -425,7 +448,7 @@ void TMainForm::CreateDataViewTab()
         tab->setObjectName(TabName);
         auto* layout = new QVBoxLayout(tab);
         layout->setContentsMargins(0, 0, 0, 0);
-        auto* view = new QTextBrowser(tab);
+        auto* view = new Components::THtmlView(tab);
         view->setObjectName(ViewName);
         // Pane links open nothing.
         view->setOpenLinks(false);
@@ -438,7 +461,7 @@ void TMainForm::CreateDataViewTab()
     MVarDocHTMLView = pane("VarDocTab", "Documentation", "VarDocHTMLView");
     MVarInfoHTMLView = pane("VarInfoTab", "Information", "VarInfoHTMLView");
     MVarInfoDDP->AddControl(MVarInfoPages);
-    MDataViewSplitter->addWidget(MDataView);
+    MDataViewSplitter->addWidget(dataPanel);
     MDataViewSplitter->addWidget(MVarInfoDDP);
     MDataViewSplitter->setStretchFactor(0, 1);
     MDataViewSplitter->setStretchFactor(1, 0);
@@ -447,11 +470,12 @@ void TMainForm::CreateDataViewTab()
 
 bool TMainForm::eventFilter(QObject* Watched, QEvent* Event)
 {
-    if (Watched == MDataView && (Event->type() == QEvent::Resize || Event->type() == QEvent::Show)) {
-        // The labels button sits at the grid's top right corner.
-        const int frame = MDataView->frameWidth();
-        MViewLabelsBtn->move(MDataView->width() - frame - MViewLabelsBtn->width(), frame);
-        MViewLabelsBtn->raise();
+    if (Watched == this && Event->type() == Translation::LanguageChangedEvent()) {
+        Translation::LangDB::TLanguageDB& db = Translation::GetLangDB();
+        if (!MVarInfoDDP->windowTitle().isEmpty())
+            MVarInfoDDP->SetCaption(MVarInfoDDP->windowTitle());
+        MVarInfoDDP->ShowHintText = db.GetUnicodeString(PK::VAR_INFO_SHOW).GetNarrow();
+        MVarInfoDDP->HideHintText = db.GetUnicodeString(PK::VAR_INFO_HIDE).GetNarrow();
     } else if (Watched == MHTMLView->viewport() && Event->type() == QEvent::MouseButtonRelease) {
         // The link's target as the page wrote it; the viewer's URL would be a parsed form.
         MClickedAnchor = MHTMLView->anchorAt(static_cast<QMouseEvent*>(Event)->position().toPoint()).toStdString();
@@ -477,8 +501,8 @@ void TMainForm::UpdateCaption()
     std::string caption = Shell::GetProgramTitle();
     if (MStudy)
         caption += " - [" + MStudy->GetFileName().GetName() + "]";
-    // The display name first: the window system then shows the caption alone.
-    QGuiApplication::setApplicationDisplayName(Q(caption));
+    // The window's title is also what the task bar shows. No application display name is set:
+    // Qt would append it to this and every other window's title.
     setWindowTitle(Q(caption));
 }
 
@@ -649,7 +673,7 @@ void TMainForm::OpenActionExecute()
 {
     PALVORO_TRACE("TMainForm::OpenActionExecute");
     TOpenDialogRequest request;
-    request.Title = "Select file to open";
+    request.Title = Translation::DialogTitle(this, "OpenDialog");
     request.Filter = "Palvoro Study (*.Palvoro)";
     for (;;) {
         request.InitialDir = LoadInitialDir("Palvoro");
@@ -713,7 +737,7 @@ void TMainForm::ShowTreeNodes(const std::vector<TStudyTreeNode>& Nodes, QTreeWid
     }
 }
 
-void TMainForm::ShowPage(const std::string& Html) { MHTMLView->setHtml(Q(Html)); }
+void TMainForm::ShowPage(const std::string& Html) { MHTMLView->LoadFromString(Q(Html)); }
 
 void TMainForm::UpdateInfoPanel()
 {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "components/HtmlView.h"
+#include "components/Splitter.h"
 #include "core/NodeMap.h"
 #include "fileutils/FileName.h"
 #include "ombrix/DataView.h"
@@ -22,7 +24,6 @@ class QAction;
 class QLabel;
 class QMenu;
 class QTableView;
-class QTextBrowser;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QComboBox;
@@ -243,15 +244,15 @@ private:
     Components::TPageControlEx* MInfoPages = nullptr;
     QWidget* MHTMLViewTab = nullptr;
     QWidget* MDataViewTab = nullptr;
-    QTextBrowser* MHTMLView = nullptr;
+    Components::THtmlView* MHTMLView = nullptr;
     TDataGrid* MDataView = nullptr;
     QToolButton* MViewLabelsBtn = nullptr;
-    QSplitter* MDataViewSplitter = nullptr;
+    Components::TSplitter* MDataViewSplitter = nullptr;
     Components::TDropDownPanel* MVarInfoDDP = nullptr;
     Components::TPageControlEx* MVarInfoPages = nullptr;
-    QTextBrowser* MVarStatsHTMLView = nullptr;
-    QTextBrowser* MVarDocHTMLView = nullptr;
-    QTextBrowser* MVarInfoHTMLView = nullptr;
+    Components::THtmlView* MVarStatsHTMLView = nullptr;
+    Components::THtmlView* MVarDocHTMLView = nullptr;
+    Components::THtmlView* MVarInfoHTMLView = nullptr;
     QMenu* MEditPopupMenu = nullptr;
     QMenu* MEditMItem = nullptr;
     QMenu* MLanguageMItem = nullptr;

@@ -147,6 +147,8 @@ void TMainForm::LanguageSelectorMenuItemClick(QAction* MenuItem)
     Translation::TranslateFormCommonAs(this, "COMMON_BUTTONS");
     Translation::TranslateFormCommon(this);
     Translation::TranslateForm(this);
+    // The form's translated caption is its design text: the study's name would be lost.
+    UpdateCaption();
     BuildStudyView();
 }
 
@@ -172,6 +174,9 @@ void TMainForm::BuildStudyLangList()
     }
     MStudyLangCB->setEnabled(true);
     MStudy->SetActiveLang(active);
+    // The tree's first page was built before the study language was set: show it in the language
+    // the box now names.
+    UpdateInfoPanel();
 }
 
 void TMainForm::StudyLangCBCloseUp()

@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "components/DropDownPanel.h"
+#include "components/HtmlView.h"
 #include "core/MessageBoxes.h"
 #include "core/StringUtils.h"
 #include "core/Tracker.h"
@@ -92,10 +93,10 @@ void TMainForm::UpdateDataView(int VarID)
             MDataView->Model()->SetDataset(&dataset);
             MDataView->scrollToTop();
             column = dataset.GetVar(VarID).GetIndex();
-            const QModelIndex current = MDataView->Model()->index(0, column);
-            MDataView->setCurrentIndex(current);
-            MDataView->scrollTo(current);
+            MDataView->setCurrentIndex(MDataView->Model()->index(0, column));
+            // Scrolled once the widths are fitted: the default widths put the column elsewhere.
             FitDataColWidths();
+            MDataView->RevealColumn(column);
         },
         error);
     if (!read) {
@@ -122,9 +123,13 @@ void TMainForm::FitDataColWidths()
             [&] {
                 const Palvoro::TVariable& variable = dataset.GetVarAtIndex(i);
                 const Palvoro::TCategories* categories = nullptr;
-                if (hasCases && variable.GetType() == Palvoro::TVariable::NUMERIC)
-                    categories = &dataset.GetNumericVarAtIndex(i).GetCategories();
-                else if (hasCases && variable.GetType() == Palvoro::TVariable::FIXED_STRING)
+                if (hasCases && variable.GetType() == Palvoro::TVariable::NUMERIC) {
+                    const Palvoro::TNumericVar& numeric = dataset.GetNumericVarAtIndex(i);
+                    // Right-aligned numbers cut at their start look whole: the column holds the widest.
+                    for (const std::string& text : NumberWidthTexts(numeric))
+                        width = std::max(width, MLabelWidths.Width(text) + 8);
+                    categories = &numeric.GetCategories();
+                } else if (hasCases && variable.GetType() == Palvoro::TVariable::FIXED_STRING)
                     categories = &dataset.GetFixedStringVarAtIndex(i).GetCategories();
                 if (categories == nullptr)
                     return;
@@ -165,15 +170,15 @@ void TMainForm::ShowVarPanes(int Column)
             }
             const int id = dataset.GetVarAtIndex(Column).GetID();
             Pages::TBorrowed<Palvoro::TStudy> study(*MStudy);
-            MVarInfoHTMLView->setHtml(Q(Pages::GetVarInfoAsHTML(study.Get(), id)));
+            MVarInfoHTMLView->LoadFromString(Q(Pages::GetVarInfoAsHTML(study.Get(), id)));
             // Without a template the pane would keep the last study's documentation.
             if (MTemplates)
-                MVarDocHTMLView->setHtml(
+                MVarDocHTMLView->LoadFromString(
                     Q(Pages::GetVarDocAsHTML(study.Get(), id, *MTemplates, *MItemsDesc, *MItemEditManager)));
             else
                 MVarDocHTMLView->clear();
             PalvoroTavrane::TPalvoroStatPreview preview;
-            MVarStatsHTMLView->setHtml(Q(preview.GetFormattedStatistics(study.Get(), id, *MStatistics)));
+            MVarStatsHTMLView->LoadFromString(Q(preview.GetFormattedStatistics(study.Get(), id, *MStatistics)));
         },
         error);
     if (!read) {
@@ -212,14 +217,25 @@ void TMainForm::ViewLabelsBtnClick()
 
 void TMainForm::VarInfoDDPDropDown()
 {
-    if (MDataViewSplitter->count() > 1)
-        MDataViewSplitter->handle(1)->show();
+    if (MDataViewSplitter->count() < 2)
+        return;
+    MDataViewSplitter->SetHandleShown(1, true);
+    // The grid gives back the height the panel had when it was last open.
+    const QList<int> sizes = MDataViewSplitter->sizes();
+    const int total = sizes[0] + sizes[1];
+    const int open = std::min(MVarInfoDDP->GetHiddenSize() + std::max(MVarInfoDDP->UnHiddenSize(), 1), total);
+    MDataViewSplitter->setSizes({total - open, open});
 }
 
 void TMainForm::VarInfoDDPHide()
 {
-    if (MDataViewSplitter->count() > 1)
-        MDataViewSplitter->handle(1)->hide();
+    if (MDataViewSplitter->count() < 2)
+        return;
+    MDataViewSplitter->SetHandleShown(1, false);
+    // The grid takes the height the panel no longer needs.
+    const QList<int> sizes = MDataViewSplitter->sizes();
+    const int strip = MVarInfoDDP->GetHiddenSize();
+    MDataViewSplitter->setSizes({sizes[0] + sizes[1] - strip, strip});
 }
 
 } // namespace Ombrix

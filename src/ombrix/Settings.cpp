@@ -67,7 +67,11 @@ std::string LoadActiveLang(const std::vector<std::string>& Languages)
         for (const std::string& code : Languages)
             if (Upper(code) == Upper(*stored))
                 return *stored;
-    return "EN";
+    // Databases without EN would make "EN" a language no database can show.
+    for (const std::string& code : Languages)
+        if (Upper(code) == "EN")
+            return "EN";
+    return Languages.empty() ? std::string("EN") : Languages.front();
 }
 
 void SaveActiveLang(const std::string& Lang)

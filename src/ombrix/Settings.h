@@ -19,7 +19,7 @@ inline constexpr int MinimumScreenWidth = 550;
 inline constexpr int MinimumScreenHeight = 333;
 
 // The interface language: the stored "Language" when one of Languages equals it (ASCII case
-// ignored), as stored; "EN" otherwise.
+// ignored), as stored; otherwise "EN" when offered (or nothing is), else the first of Languages.
 std::string LoadActiveLang(const std::vector<std::string>& Languages);
 void SaveActiveLang(const std::string& Lang);
 

@@ -33,13 +33,35 @@ inline constexpr const char* Program[] = {
     "#MainForm:ReopenMItem$C",
     "#MainForm:LanguageMItem$C",
     "#MainForm:StudyContentLabel$C",
+    "#MainForm:ViewLabelsBtn$H",
+    "#MainForm:VarInfoDDP$C",
+    "#MainForm:VarStatsTab$C",
+    "#MainForm:VarDocTab$C",
+    "#MainForm:VarInfoTab$C",
+    "#MainForm:OpenDialog$C",
+    "#MainForm:ExportDatasetDialog$C",
+    "#MainForm:ExportDDIDialog$C",
+    "#MainForm:ExportDCDialog$C",
 };
 
-// The common database: the buttons several forms share, the about box, the progress form.
+// The common database: the buttons several forms and the message boxes share, the Export
+// Datasets dialog, the about box, the progress form.
 inline constexpr const char* Common[] = {
     "#COMMON_BUTTONS:OKBtn$C",
     "#COMMON_BUTTONS:CancelBtn$C",
+    "#COMMON_BUTTONS:YesBtn$C",
+    "#COMMON_BUTTONS:NoBtn$C",
+    "#ExportDatasetsForm",
+    "#ExportDatasetsForm:ExportFormatLabel$C",
+    "#ExportDatasetsForm:ExportFolderLabel$C",
+    "#ExportDatasetsForm:BrowseBtn$H",
+    "#ExportDatasetsForm:NewSubFolderCB$C",
+    "#ExportDatasetsForm:SubFolderNameLabel$C",
+    "#ExportDatasetsForm:DatasetsLabel$C",
+    "#ExportDatasetsForm:SelectAllBtn$H",
+    "#ExportDatasetsForm:DeselectAllBtn$H",
     "#AboutForm",
+    "#AboutForm:NoticeLabel$C",
     "#AboutForm:Comments$C",
     "#AboutForm:CompiledLabel$C",
     "#ProgressForm",

@@ -120,14 +120,12 @@ bool TLanguageLoader::LoadLanguageDBs()
     return true;
 }
 
-bool TLanguageLoader::OpenLanguageDB(TSlot& Slot, const FileUtils::TFileName& FileName, const std::string& ExpectedID,
-                                     std::int32_t ExpectedVersion)
+std::unique_ptr<LangDB::TLanguageDB> OpenCheckedLanguageDB(const FileUtils::TFileName& FileName, std::string& Message)
 {
-    const std::string caption = Shell::GetProgramName();
     const std::string name = Quoted(FileName);
-    auto fail = [&](const std::string& Message) {
-        ShowErrorMessage(Message, caption);
-        return false;
+    auto fail = [&](const std::string& Text) {
+        Message = Text;
+        return nullptr;
     };
     if (!FileUtils::FileExists(FileName))
         return fail("Cannot find the language DB file " + name + ".");
@@ -147,21 +145,40 @@ bool TLanguageLoader::OpenLanguageDB(TSlot& Slot, const FileUtils::TFileName& Fi
         auto db = std::make_unique<LangDB::TLanguageDB>(FileName);
         // Damage in any block shows now, as a message, not as an internal error at a lookup.
         db->CheckStringBlocks();
-        Slot.DB = std::move(db);
+        Message.clear();
+        return db;
     } catch (const EInvalidFile&) {
         return fail(corrupt);
     }
+}
 
-    LangDB::TLanguageDB& db = *Slot.DB;
-    if (db.GetID() != ExpectedID)
-        return fail("The ID of the language DB file " + name + " does not match. Expected ID=" + ExpectedID +
-                    ", the ID in the file=" + db.GetID() + ".");
-    if (!(db.GetLowestVersion() <= ExpectedVersion && ExpectedVersion <= db.GetVersion()))
-        return fail("The version of the language DB file " + name + " does not match. Expected version=" +
-                    TypeConversion::ToString(ExpectedVersion) + ", the version in the file=[" +
-                    TypeConversion::ToString(db.GetLowestVersion()) + "," +
-                    TypeConversion::ToString(db.GetVersion()) + "].");
-    return true;
+std::string LanguageDBMismatch(const LangDB::TLanguageDB& DB, const FileUtils::TFileName& FileName,
+                               const std::string& ExpectedID, std::int32_t ExpectedVersion)
+{
+    const std::string name = Quoted(FileName);
+    if (DB.GetID() != ExpectedID)
+        return "The ID of the language DB file " + name + " does not match. Expected ID=" + ExpectedID +
+               ", the ID in the file=" + DB.GetID() + ".";
+    if (!(DB.GetLowestVersion() <= ExpectedVersion && ExpectedVersion <= DB.GetVersion()))
+        return "The version of the language DB file " + name + " does not match. Expected version=" +
+               TypeConversion::ToString(ExpectedVersion) + ", the version in the file=[" +
+               TypeConversion::ToString(DB.GetLowestVersion()) + "," + TypeConversion::ToString(DB.GetVersion()) +
+               "].";
+    return {};
+}
+
+bool TLanguageLoader::OpenLanguageDB(TSlot& Slot, const FileUtils::TFileName& FileName, const std::string& ExpectedID,
+                                     std::int32_t ExpectedVersion)
+{
+    std::string message;
+    Slot.DB = OpenCheckedLanguageDB(FileName, message);
+    // A database of the wrong ID or version stays in its slot until the program ends.
+    if (Slot.DB != nullptr)
+        message = LanguageDBMismatch(*Slot.DB, FileName, ExpectedID, ExpectedVersion);
+    if (message.empty())
+        return true;
+    ShowErrorMessage(message, Shell::GetProgramName());
+    return false;
 }
 
 bool TLanguageLoader::AnyTest() const

@@ -44,6 +44,13 @@ struct TLanguageDBSpec {
 // The program, common and item-descriptions databases, in that order.
 std::array<TLanguageDBSpec, 3> ProgramLanguageDBs();
 
+// Opens a database file after the checks that say what is wrong with it (missing, locked, not a
+// database, another format version, damaged), or gives null and the error box's text.
+std::unique_ptr<LangDB::TLanguageDB> OpenCheckedLanguageDB(const FileUtils::TFileName& FileName, std::string& Message);
+// The error box's text when the database is not the expected one (ID, then version); else empty.
+std::string LanguageDBMismatch(const LangDB::TLanguageDB& DB, const FileUtils::TFileName& FileName,
+                               const std::string& ExpectedID, std::int32_t ExpectedVersion);
+
 // The loader's state for one program; tests make their own over temporary folders.
 class TLanguageLoader : public TCopyProtected {
 public:

@@ -74,7 +74,10 @@
     /* page titles of tree selections */             \
     X(DATASET_INFO, Plain, "", "")                   \
     X(VAR_GROUP_INFO, Plain, "", "")                 \
-    X(DATA_VIEW, Plain, "", "")
+    X(DATA_VIEW, Plain, "", "")                      \
+    /* hints of the variable information panel */    \
+    X(VAR_INFO_SHOW, Plain, "", "")                  \
+    X(VAR_INFO_HIDE, Plain, "", "")
 
 namespace Translation::Keys::Program {
 PALVORO_PROGRAM_KEYS(PALVORO_KEY_CONSTANT)

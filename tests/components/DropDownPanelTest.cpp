@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QFontMetrics>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+
 #include "components/DropDownPanel.h"
+#include "components/Hints.h"
 
 using Components::TDropDownPanel;
 
@@ -106,4 +111,102 @@ TEST(DropDownPanel, DrawRectArrowAndCaption)
     EXPECT_EQ(panel.GetCaptionRect(), panel.GetDrawRect());
     panel.SetHidden(true);
     EXPECT_EQ(panel.ArrowDirection(), TDropDownPanel::drDown);
+}
+
+namespace {
+
+// The strip's hint through the program's one controller, whose cursor and buttons the test sets;
+// its timer is fired by hand.
+class DropDownPanelHint : public ::testing::Test {
+protected:
+    DropDownPanelHint() : MSavedCursor(Components::Hint().CursorPos), MSavedButton(Components::Hint().AnyButtonDown)
+    {
+        Components::Hint().CursorPos = [this] { return MCursor; };
+        Components::Hint().AnyButtonDown = [this] { return MButton; };
+        MPanel.SetCaption("Variable Information");
+        MPanel.HideHintText = "Hide";
+        MPanel.ShowHintText = "Show";
+        MPanel.setGeometry(100, 100, 300, 200);
+        MPanel.show();
+        MInside = MPanel.mapToGlobal(MPanel.GetDrawRect().center());
+        MOutside = MPanel.mapToGlobal(QPoint(MPanel.GetDrawRect().center().x(), MPanel.GetDrawRect().bottom() + 20));
+    }
+    ~DropDownPanelHint() override
+    {
+        Components::Hint().HideHint();
+        Components::Hint().CursorPos = MSavedCursor;
+        Components::Hint().AnyButtonDown = MSavedButton;
+    }
+    void Move()
+    {
+        const QPointF local = MPanel.mapFromGlobal(MCursor);
+        QMouseEvent move(QEvent::MouseMove, local, QPointF(MCursor), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&MPanel, &move);
+    }
+    void Leave(const QPoint& Cursor)
+    {
+        QCursor::setPos(Cursor);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(&MPanel, &leave);
+    }
+
+    std::function<QPoint()> MSavedCursor;
+    std::function<bool()> MSavedButton;
+    TDropDownPanel MPanel;
+    QPoint MCursor;
+    QPoint MInside;
+    QPoint MOutside;
+    bool MButton = false;
+};
+
+} // namespace
+
+TEST_F(DropDownPanelHint, ShownOnceUntilTheCursorLeavesTheStrip)
+{
+    for (const bool collapsed : {false, true}) {
+        SCOPED_TRACE(collapsed ? "collapsed" : "open");
+        MPanel.SetHidden(collapsed);
+        Leave(MOutside);
+        ASSERT_TRUE(MPanel.HintArmed());
+        MCursor = MInside;
+        Move();
+        EXPECT_TRUE(Components::Hint().IsPending());
+        EXPECT_FALSE(Components::Hint().IsActive());
+        EXPECT_EQ(Components::Hint().Text(), collapsed ? "Show" : "Hide");
+        EXPECT_EQ(Components::Hint().GetUserData(), &MPanel);
+        Components::Hint().OnHintTimer();
+        EXPECT_TRUE(Components::Hint().IsActive());
+        EXPECT_FALSE(MPanel.HintArmed()) << "shown: disarmed";
+        Move();
+        EXPECT_TRUE(Components::Hint().IsActive()) << "a further move asks for no new hint";
+        // The tracked cursor leaving the strip takes the hint away and re-arms.
+        Components::Hint().OnMouseMoved(MOutside);
+        EXPECT_FALSE(Components::Hint().IsPending());
+        EXPECT_TRUE(MPanel.HintArmed());
+        // Hidden by a key, the flag stays off until the mouse leaves the panel off the strip.
+        Move();
+        Components::Hint().OnHintTimer();
+        Components::Hint().HideHint();
+        EXPECT_FALSE(MPanel.HintArmed());
+        Leave(MInside);
+        EXPECT_FALSE(MPanel.HintArmed()) << "left at a point of the strip";
+        Leave(MOutside);
+        EXPECT_TRUE(MPanel.HintArmed());
+    }
+}
+
+TEST_F(DropDownPanelHint, ARequestRefusedWhileAButtonIsDownDisarms)
+{
+    const struct {
+        bool Button;
+        bool ArmedAfter;
+    } cases[] = {{true, false}, {false, true}};
+    for (const auto& c : cases) {
+        Leave(MOutside);
+        MButton = c.Button;
+        MCursor = c.Button ? MInside : MOutside;
+        Move();
+        EXPECT_FALSE(Components::Hint().IsPending()) << c.Button;
+        EXPECT_EQ(MPanel.HintArmed(), c.ArmedAfter) << c.Button;
+    }
 }

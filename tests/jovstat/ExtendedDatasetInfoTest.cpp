@@ -220,6 +220,7 @@ TEST_F(JovstatExtendedDatasetInfo, ReferencesFollowARenameAndSurviveAReopen)
     MDataset->SetDefaultMapVariable("ZONE");
     MDataset->SetJackKnifeZone("zone");
     MDataset->SetJackKnifeRep("Rep");
+    MDataset->SetJackKnifeWeight("w");
     ASSERT_TRUE(MDataset->Save());
     const std::uint32_t block = MDataset->GetImpl().GetHeader().Read_uint32(58);
     EXPECT_GT(block, 0u);
@@ -227,13 +228,15 @@ TEST_F(JovstatExtendedDatasetInfo, ReferencesFollowARenameAndSurviveAReopen)
     {
         TDataset dataset(MName, false);
         dataset.GetVariable("Zone").SetName("Area");
+        dataset.GetVariable("W").SetName("Weight");
     }
     {
         TDataset dataset(MName, false);
         EXPECT_EQ(dataset.GetDefaultMapVariable(), "Area");
         EXPECT_EQ(dataset.GetJackKnifeZone(), "Area");
         EXPECT_EQ(dataset.GetJackKnifeRep(), "Rep");
-        EXPECT_EQ(Names(dataset.GetPlausibleValueGroups().Get(0)), (std::vector<std::string>{"Area", "W"}));
+        EXPECT_EQ(dataset.GetJackKnifeWeight(), "Weight");
+        EXPECT_EQ(Names(dataset.GetPlausibleValueGroups().Get(0)), (std::vector<std::string>{"Area", "Weight"}));
     }
     {
         TDataset dataset(MName, false);
@@ -246,7 +249,7 @@ TEST_F(JovstatExtendedDatasetInfo, ReferencesFollowARenameAndSurviveAReopen)
     TDataset dataset(MName, true);
     EXPECT_EQ(dataset.GetDefaultMapVariable(), "");
     EXPECT_EQ(dataset.GetPlausibleValueGroups().GetCount(), 1);
-    EXPECT_EQ(ErrorMessage<EDatasetError>([&] { dataset.SetDefaultMapVariable("W"); }),
+    EXPECT_EQ(ErrorMessage<EDatasetError>([&] { dataset.SetDefaultMapVariable("Weight"); }),
               "Cannot modify a read-only dataset.");
 }
 

@@ -226,6 +226,72 @@ TEST(JovstatCubeGroups, MeasureVariablesJoinTheDocumentationVariableWithEachData
     EXPECT_EQ(cube.GetCellMarkingDataVar(), "Marks");
 }
 
+TEST(JovstatCubeGroups, MeasureValuesLandInTheDataColumnAndItsNameIsFixed)
+{
+    Testing::TScratchFolder folder;
+    {
+    TDataset dataset(folder / "measure.jovs", 1);
+    dataset.AddCases(3, true);
+    TNewVarInfo code("CODE", TNewVarInfo::FIXEDSTRING);
+    code.FixedStringLength = 4;
+    dataset.AddVariables({TNewVarInfo("DOC", TNewVarInfo::REAL), TNewVarInfo("COUNT", TNewVarInfo::REAL),
+                          TNewVarInfo("SHARE", TNewVarInfo::REAL), code},
+                         true);
+    JovstatImpl::TDatasetImpl& impl = dataset.GetImpl();
+    for (std::int32_t var = 0; var < 3; ++var) {
+        impl.GetVarIndexBuffer(var).Write_int32(119, 4);
+        impl.GetVarIndexBuffer(var).Write_uint8(123, var == 0 ? 0 : 1);
+    }
+    // The group's two settings sit on the documentation variable's record.
+    impl.GetVarIndexBuffer(0).Write_uint8(125, 2);
+    impl.GetVarIndexBuffer(0).Write_uint8(128, 3);
+    for (std::int32_t var = 0; var < 3; ++var)
+        impl.SaveVarIndexBuffer(var);
+    TGeoMap map("maps/codes.svg");
+    map.SetFormat("svg");
+    dataset.GetFixedStringVariable(3).SetGeoMap(map);
+    ASSERT_TRUE(dataset.Save());
+    }
+    {
+    TDataset dataset(folder / "measure.jovs", false);
+    ASSERT_EQ(dataset.GetMeasureVariableCount(), 2);
+    TMeasureVariable& count = dataset.GetMeasureVariable(0);
+    TMeasureVariable& share = dataset.GetMeasureVariable(1);
+    EXPECT_EQ(count.GetDataVarIndex(), 1);
+    EXPECT_EQ(share.GetDataVarIndex(), 2);
+    EXPECT_EQ(count.GetMeasureSetting(), 2);
+    EXPECT_EQ(count.GetSecondMeasureSetting(), 3);
+
+    count.SetValues({4, 5, 6});
+    share.SetValues(1, {0.25, 0.5});
+    std::vector<double> values;
+    dataset.GetNumericVariable("COUNT").GetValues(values);
+    EXPECT_EQ(values, (std::vector<double>{4, 5, 6}));
+    share.GetValues(values);
+    EXPECT_EQ(values, (std::vector<double>{SYSMISS, 0.25, 0.5}));
+    count.GetValues(1, 2, values);
+    EXPECT_EQ(values, (std::vector<double>{5, 6}));
+
+    // Renaming a measure is a broken call: its name and the dataset's names stay.
+    const std::string name = count.GetName();
+    EXPECT_NE(Testing::InternalErrorReport([&] { count.SetName("RENAMED"); }), "");
+    EXPECT_EQ(count.GetName(), name);
+    EXPECT_EQ(dataset.GetVariableIndex("COUNT"), 1);
+    EXPECT_EQ(MessageOf<EDatasetError>([&] { dataset.GetVariableIndex("RENAMED"); }),
+              "Variable 'RENAMED' doesn't exist.");
+    ASSERT_TRUE(dataset.Save());
+    }
+    TDataset reopened(folder / "measure.jovs", true);
+    std::vector<double> values;
+    reopened.GetNumericVariable(2).GetValues(values);
+    EXPECT_EQ(values, (std::vector<double>{SYSMISS, 0.25, 0.5}));
+    const TFixedStringVariable& code = reopened.GetFixedStringVariable("CODE");
+    ASSERT_TRUE(code.HasGeoMap());
+    EXPECT_EQ(code.GetGeoMap().GetURI(), "maps/codes.svg");
+    EXPECT_EQ(code.GetGeoMap().GetFormat(), "svg");
+    EXPECT_FALSE(reopened.GetNumericVariable(0).HasGeoMap());
+}
+
 TEST(JovstatCubeGroups, BrokenGroupsAreNamed)
 {
     Testing::TScratchFolder folder;

@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QFontMetrics>
 #include <QImage>
+#include <QSplitter>
+#include <QTextBrowser>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -73,6 +76,33 @@ TEST_F(DataGridPicture, LabelsLeftNumbersRightSelectedColumnInverted)
             }
     ASSERT_GE(right, 0) << "no number drawn";
     EXPECT_LE(cell.right() - right, 6);
+}
+
+// The pictures a reader of the screen checks: the persons grid with V1 selected (whole PIDs) and
+// HEALTH's statistics pane.
+TEST_F(DataGridPicture, PersonsGridWithItsFirstVariableAndHealthStatistics)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs a real X screen";
+    Open(Testing::SampleStudy());
+    Form->resize(1280, 1000);
+    Form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form.get()));
+    SelectVariable("PID");
+    QApplication::processEvents();
+    ASSERT_EQ(Form->SelectedVarColumn(), 0);
+    const QFontMetrics metrics(Grid().font());
+    const int width = Grid().horizontalHeader()->sectionSize(0) - 4;
+    for (int row = 0; row < 5; ++row) {
+        const Ombrix::TCellText cell = Model().Cell(row, 0);
+        EXPECT_EQ(Ombrix::ShownCellText(cell, metrics, width), cell.Text) << "case " << row;
+    }
+    Form->grab().toImage().save(QString(PALVORO_BINARY_DIR) + "/ombrix-persons-v1.png");
+    SelectVariable("HEALTH");
+    // Room for the whole fragment.
+    Form->DataViewSplitter()->setSizes({300, 600});
+    QApplication::processEvents();
+    Form->VarStatsHTMLView()->grab().toImage().save(QString(PALVORO_BINARY_DIR) + "/ombrix-health-statistics.png");
 }
 
 } // namespace

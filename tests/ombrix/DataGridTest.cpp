@@ -5,6 +5,8 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
+#include <QLocale>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QToolButton>
@@ -231,6 +233,149 @@ TEST_F(DataGridTest, SampleVariableShowsItsDatasetWithFittedWidths)
     Form->ViewLabelsBtn()->click();
     EXPECT_TRUE(Form->ViewLabels());
     EXPECT_EQ(snapshot(), before);
+}
+
+// Numbers whose text is wider than their header: the record's extremes and a discrete missing
+// value decide the width, whatever the cases hold.
+const std::string WideSource = R"(dataset 1 cases 2
+var 1 numeric PID
+ type uint48
+ values 5 123121585798896
+ min 5
+ max 123121585798896
+var 2 numeric NEG
+ values -98765.4321 -1.5
+ field 139 u8 2
+ min -98765.4321
+ max -1.5
+var 3 numeric I64
+ type int64
+ data 00 00 00 00 00 00 00 80 fe ff ff ff ff ff ff 7f
+ min -9223372036854775808
+ max 9223372036854775806
+var 4 numeric MIS
+ values 1 999999999
+ missing 1 discrete 999999999
+ min 1
+ max 1
+ categories
+<Categories><Category Value="1" Label="A long label for one"/></Categories>
+end
+var 5 dynamic DYN
+ values "a dynamic text that is far wider than its column" "x"
+var 6 fixed FIX
+ values "A FIXED TEXT WITHOUT A CATEGORY, WIDER THAN ITS COLUMN" "y"
+end
+)";
+
+TEST_F(DataGridTest, NumericColumnsHoldTheTextsOfTheirStoredExtremes)
+{
+    Open(Build(WideSource));
+    SelectVariable("PID");
+    const QFontMetrics metrics(Grid().font());
+    struct TWide {
+        int Var;
+        std::vector<std::string> Texts; // the widest values, as their cells show them
+    };
+    const TWide cases[] = {
+        {0, {"123121585798896", "5"}},
+        {1, {"-98765.43", "-1.50"}},
+        {2, {"-9223372036854775808", "9.22337203685478e+18"}},
+        {3, {"999999999", "1"}},
+    };
+    const QString point = QLocale::system().decimalPoint();
+    Model().SetViewLabels(false);
+    for (const TWide& c : cases) {
+        const int width = Grid().horizontalHeader()->sectionSize(c.Var);
+        for (const std::string& text : c.Texts) {
+            const QString shown = QString::fromStdString(text).replace(".", c.Var == 1 ? point : ".");
+            EXPECT_GE(width, metrics.horizontalAdvance(shown) + 8) << "var " << c.Var + 1 << " " << text;
+        }
+        for (int row = 0; row < 2; ++row) {
+            const Ombrix::TCellText cell = Model().Cell(row, c.Var);
+            EXPECT_EQ(Ombrix::ShownCellText(cell, metrics, width - 4), cell.Text) << "var " << c.Var + 1;
+        }
+    }
+    EXPECT_EQ(Model().Cell(1, 0).Text.toStdString(), "123121585798896");
+    EXPECT_TRUE(Recorder.Boxes.empty());
+}
+
+TEST_F(DataGridTest, TextThatDoesNotFitIsCutWithTheMarkAtTheEndItLoses)
+{
+    Open(Build(WideSource));
+    SelectVariable("DYN");
+    const QFontMetrics metrics(Grid().font());
+    const QString mark(QChar(0x2026));
+    struct TCut {
+        int Var;
+        int Case;
+        int Width; // 0: the fitted width
+        bool CutAtStart;
+    };
+    const TCut cases[] = {
+        {4, 0, 0, false},  // a dynamic string: sized for its header only
+        {5, 0, 0, false},  // a fixed string without a category
+        {0, 1, 40, true},  // a number after the user narrowed its column
+        {2, 0, 40, true},
+        {3, 0, 25, false}, // a label after a narrowing
+    };
+    for (const TCut& c : cases) {
+        if (c.Width > 0)
+            Grid().horizontalHeader()->resizeSection(c.Var, c.Width);
+        const int width = Grid().horizontalHeader()->sectionSize(c.Var) - 4;
+        const Ombrix::TCellText cell = Model().Cell(c.Case, c.Var);
+        const QString shown = Ombrix::ShownCellText(cell, metrics, width);
+        const std::string where = "var " + std::to_string(c.Var + 1) + " " + cell.Text.toStdString();
+        ASSERT_GT(metrics.horizontalAdvance(cell.Text), width) << where;
+        EXPECT_LE(metrics.horizontalAdvance(shown), width) << where;
+        ASSERT_GT(shown.size(), 1) << where;
+        if (c.CutAtStart) {
+            EXPECT_TRUE(shown.startsWith(mark)) << where;
+            EXPECT_TRUE(cell.Text.endsWith(shown.mid(1))) << where;
+        } else {
+            EXPECT_TRUE(shown.endsWith(mark)) << where;
+            EXPECT_TRUE(cell.Text.startsWith(shown.chopped(1))) << where;
+        }
+    }
+    // What fits stays whole.
+    EXPECT_EQ(Ombrix::ShownCellText(Model().Cell(1, 4), metrics, 50), QString("x"));
+}
+
+TEST_F(DataGridTest, TheChosenColumnIsWholeInViewAndInvertedAfterEverySelection)
+{
+    Open(Testing::SampleStudy());
+    Form->resize(1280, 1000);
+    Form->show();
+    QApplication::processEvents();
+    enum TBefore { Start, Middle, End, Page };
+    struct TSelect {
+        const char* Var;
+        TBefore Before; // where the grid was scrolled, or a page shown instead of the grid
+    };
+    const TSelect cases[] = {
+        {"OCCTEXT", Page}, {"HEALTH", End},      {"WAGEINC", Start},  {"WORKSTAT", Start}, {"PID", End},
+        {"COMMENT", Middle}, {"DIARYTEXT", Page}, {"FORMVER", Start}, {"FID", End},        {"sleep.quality", Middle},
+    };
+    for (const TSelect& c : cases) {
+        QScrollBar* bar = Grid().horizontalScrollBar();
+        if (c.Before == Page)
+            Form->StudyView()->setCurrentItem(Form->StudyView()->topLevelItem(0));
+        else
+            bar->setValue(c.Before == Start ? bar->minimum() : c.Before == End ? bar->maximum()
+                                                                                : (bar->minimum() + bar->maximum()) / 2);
+        QApplication::processEvents();
+        SelectVariable(c.Var);
+        QApplication::processEvents();
+        const int column = Form->SelectedVarColumn();
+        ASSERT_TRUE(Model().headerData(column, Qt::Horizontal).toString().endsWith(QString(" - ") + c.Var)) << c.Var;
+        EXPECT_EQ(Model().SelectedColumn(), column) << c.Var;
+        const QRect cell = Grid().visualRect(Model().index(Grid().rowAt(0), column));
+        EXPECT_TRUE(Grid().viewport()->rect().contains(cell)) << c.Var << ": column at " << cell.left() << ".."
+                                                              << cell.right() << " in " << Grid().viewport()->width();
+        // Scrolled by whole columns: the first shown column starts at the left edge.
+        EXPECT_EQ(Grid().horizontalHeader()->sectionViewportPosition(Grid().columnAt(0)), 0) << c.Var;
+    }
+    EXPECT_TRUE(Recorder.Boxes.empty());
 }
 
 TEST_F(DataGridTest, ADatasetWithoutCasesShowsOneEmptyRowAndHeaderWidths)

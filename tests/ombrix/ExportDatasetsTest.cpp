@@ -7,14 +7,17 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include <gtest/gtest.h>
 
 #include "core/StringUtils.h"
+#include "ombrix/Dialogs.h"
 #include "ombrix/export/ExportDatasetsGUI.h"
 #include "ombrix/export/ExportFileTypes.h"
 #include "palvoro/container/Study.h"
@@ -109,6 +112,49 @@ TEST_F(ExportDatasetsTest, FirstUseOnTheSample)
     }
     EXPECT_EQ(form.ExportFormatCB()->itemText(2).toStdString(),
               Translation::GetCommonLangDB().GetString("SPSS_SYNTAX") + " (*.sps)");
+}
+
+TEST_F(ExportDatasetsTest, BrowseStartsAtTheTypedFolderAndTakesTheChosenOne)
+{
+    auto study = Open(Sample);
+    TExportDatasetsForm form(*study, true);
+    struct TCase {
+        std::string Typed;
+        std::optional<std::string> Answer;
+        std::string Start;
+        std::string After;
+        bool OK;
+    };
+    const std::string good = Out / "";
+    const TCase cases[] = {
+        {"", good, "", good, true},                            // chosen: the edit takes it, OK follows
+        {good, std::nullopt, good, good, true},                // cancelled: the edit keeps its text
+        {Out / "missing", std::nullopt, "", Out / "missing", false}, // a folder that is not there starts nowhere
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        form.ExportFolderEdit()->setText(QString::fromStdString(c.Typed));
+        std::string caption;
+        std::string start = "<not asked>";
+        const Ombrix::TFolderDialogHandler previous = Ombrix::SetFolderDialogHandler(
+            [&](QWidget* Parent, const std::string& Caption, const std::string& Start) {
+                EXPECT_EQ(Parent, &form);
+                caption = Caption;
+                start = Start;
+                return c.Answer;
+            });
+        QTest::mouseClick(form.findChild<QToolButton*>("BrowseBtn"), Qt::LeftButton);
+        Ombrix::SetFolderDialogHandler(previous);
+        EXPECT_EQ(caption, Translation::GetCommonLangDB().GetString("SPECIFY_EXPORT_FOLDER"));
+        const auto folder = [](std::string Name) {
+            while (Name.size() > 1 && Name.back() == '/')
+                Name.pop_back();
+            return Name;
+        };
+        EXPECT_EQ(folder(start), folder(c.Start));
+        EXPECT_EQ(form.ExportFolderEdit()->text().toStdString(), c.After);
+        EXPECT_EQ(form.OKBtn()->isEnabled(), c.OK);
+    }
 }
 
 TEST_F(ExportDatasetsTest, TheOKRuleAndTheColours)

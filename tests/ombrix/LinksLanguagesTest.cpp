@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QTest>
 #include <QTextBrowser>
@@ -17,6 +18,7 @@
 
 #include "components/PageControlEx.h"
 #include "core/StringUtils.h"
+#include "errorreport/ProgramIdentity.h"
 #include "palvoro/container/Study.h"
 #include "platform/OpenDocument.h"
 #include "platform/Registry.h"
@@ -167,6 +169,18 @@ TEST_F(LinksLanguagesTest, TheLanguageMenuTicksTheStoredLanguageAndSwitches)
     EXPECT_EQ(Form->LanguageMItem()->actions()[1]->text().toStdString(), "Norwegian");
 }
 
+TEST_F(LinksLanguagesTest, TheCaptionStandsAloneAfterEachLanguageSwitch)
+{
+    Open(Testing::SampleStudy());
+    const QString caption = QString::fromStdString(Shell::GetProgramTitle() + " - [Demo]");
+    for (const int item : {1, 0, 1}) {
+        Form->LanguageMItem()->actions()[item]->trigger();
+        EXPECT_EQ(Form->windowTitle(), caption) << Ticked();
+        // Qt appends a display name of the application to every window's title.
+        EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName()) << Ticked();
+    }
+}
+
 TEST_F(LinksLanguagesTest, TheStudyLanguageFollowsTheInterfaceLanguage)
 {
     EXPECT_FALSE(Form->StudyLangCB()->isEnabled());
@@ -201,6 +215,26 @@ TEST_F(LinksLanguagesTest, TheStudyLanguageFollowsTheInterfaceLanguage)
     Open(Build("dataset 1 cases 1\nvar 1 numeric X\n values 1\nend\n", "none.Palvoro"));
     EXPECT_EQ(Form->StudyLangCB()->count(), 1);
     EXPECT_EQ(Form->StudyLangCB()->currentIndex(), 0);
+}
+
+// The first page was built before the study language was set, so it came in the default language
+// under a box that named Norwegian.
+TEST_F(LinksLanguagesTest, TheFirstPageAfterOpeningIsInTheLanguageTheBoxNames)
+{
+    Ombrix::SaveActiveLang("NO");
+    Translation::SetLanguage("NO");
+    Form = std::make_unique<Ombrix::TMainForm>();
+    Open(Testing::SampleStudy());
+    ASSERT_EQ(Form->StudyLangCB()->currentText().toStdString(), "Norwegian");
+    const QString first = Form->HTMLView()->toPlainText();
+    ASSERT_FALSE(first.isEmpty());
+    Form->StudyLangCB()->showPopup();
+    Form->StudyLangCB()->hidePopup();
+    EXPECT_TRUE(Form->HTMLView()->toPlainText() == first) << "the box's language builds another first page";
+    Form->StudyLangCB()->setCurrentIndex(0);
+    Form->StudyLangCB()->showPopup();
+    Form->StudyLangCB()->hidePopup();
+    EXPECT_FALSE(Form->HTMLView()->toPlainText() == first) << "the sample's first page differs by language";
 }
 
 TEST_F(LinksLanguagesTest, EveryCloseUpAndEveryWheelStepAppliesTheShownLanguage)

@@ -1,6 +1,9 @@
 // The main window offscreen: opening through the six checks and their mends, the open loop, the
 // command line, drops and the reopen list.
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTimer>
 #include <QDropEvent>
 #include <QLabel>
 #include <QMenu>
@@ -10,11 +13,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 #include <gtest/gtest.h>
 
 #include "errorreport/ProgramIdentity.h"
 #include "fileutils/File.h"
+#include "ombrix/Forms.h"
 #include "ombrix/MainForm.h"
 #include "ombrix/ReopenList.h"
 #include "fileutils/FileUtils.h"
@@ -73,6 +78,28 @@ TEST_F(MainFormTest, OpensTheSampleWithCaptionTreeAndHistory)
     EXPECT_TRUE(Recorder.Boxes.empty()) << Recorder.Boxes.front();
     // The first node is selected and its page shown.
     EXPECT_EQ(MForm->TitleLabel()->text().toStdString(), "Documentation");
+}
+
+TEST_F(MainFormTest, AboutShowsTheAboutBoxModallyUntilEscape)
+{
+    auto shown = std::make_shared<std::string>("<no modal box>");
+    QTimer::singleShot(0, [shown] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr)
+            return;
+        *shown = modal->objectName().toStdString();
+        if (qobject_cast<Ombrix::TAboutForm*>(modal) == nullptr) {
+            modal->close();
+            return;
+        }
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(modal, &escape);
+    });
+    MForm->AboutAction()->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(*shown, "AboutForm");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(Recorder.Boxes.empty());
 }
 
 struct TCheckCase {

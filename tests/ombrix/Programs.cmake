@@ -1,6 +1,6 @@
 # The browser's tests: offscreen widgets over the sample study, the shipped language databases
 # beside the test program (where the loader looks), the tree dump and the program itself.
-target_link_libraries(test_ombrix PRIVATE Qt6::Test studybuilder studydump studyexport)
+target_link_libraries(test_ombrix PRIVATE Qt6::Test studybuilder studydump studyexport pldbbuild)
 target_compile_definitions(test_ombrix PRIVATE
   PALVORO_DEMO_STUDY="${PROJECT_BINARY_DIR}/samples/Demo.Palvoro"
   PALVORO_STUDY_DUMP="$<TARGET_FILE:study-dump>"

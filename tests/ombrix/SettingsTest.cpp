@@ -75,7 +75,7 @@ TEST(GetFileParameters, TakesExistingNamesAsOnDiskInCaseFreeOrderOnce)
         EXPECT_EQ(Names(GetFileParameters(c.Arguments, root)), c.Expected) << c.Name;
 }
 
-TEST(ActiveLanguage, ComesFromTheRegistryWhenOfferedElseEN)
+TEST(ActiveLanguage, ComesFromTheRegistryWhenOfferedElseENElseTheFirstOffered)
 {
     const struct {
         const char* Stored; // nullptr: no value
@@ -86,7 +86,9 @@ TEST(ActiveLanguage, ComesFromTheRegistryWhenOfferedElseEN)
         {"no", {"EN", "NO"}, "no"},
         {"NO", {"EN", "NO"}, "NO"},
         {"DE", {"EN", "NO"}, "EN"},
-        {"DE", {"NO"}, "EN"},
+        {"DE", {"NO"}, "NO"},
+        {nullptr, {"DE", "NO"}, "DE"},
+        {"sv", {"DE", "en", "NO"}, "EN"},
         {"NO", {}, "EN"},
     };
     for (const auto& c : cases) {

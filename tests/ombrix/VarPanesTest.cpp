@@ -1,11 +1,20 @@
 // The variable panes under the grid, the collapsible panel, and Copy and Select All by focus.
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QSplitter>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextLayout>
+#include <QTextTable>
 #include <QTreeWidget>
+
+#include <set>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +135,93 @@ TEST_F(VarPanesTest, ACollapsedPanelHidesTheHandleAndKeepsTheStoredHeight)
         form.VarInfoDDP()->SetHidden(true);
     }
     EXPECT_EQ(height(), stored);
+}
+
+TEST_F(VarPanesTest, CollapsingThePanelGivesItsHeightToTheGridAndOpeningTakesItBack)
+{
+    Open(Testing::SampleStudy());
+    Form->resize(1280, 1000);
+    Form->show();
+    SelectVariable("SEX");
+    QApplication::processEvents();
+    QWidget* gridPanel = Form->DataViewSplitter()->widget(0);
+    Components::TDropDownPanel* panel = Form->VarInfoDDP();
+    const int gridHeight = gridPanel->height();
+    const int panelHeight = panel->height();
+    ASSERT_GT(panelHeight, panel->GetHiddenSize());
+    const int splitter = Form->DataViewSplitter()->height();
+    for (int round = 0; round < 2; ++round) {
+        panel->SetHidden(true);
+        QApplication::processEvents();
+        // No band between the grid and the strip: the grid reaches down to the strip.
+        EXPECT_EQ(panel->height(), panel->GetHiddenSize());
+        EXPECT_EQ(gridPanel->geometry().bottom() + 1, panel->geometry().top());
+        EXPECT_EQ(panel->geometry().bottom(), splitter - 1);
+        EXPECT_GT(gridPanel->height(), gridHeight + panelHeight - panel->GetHiddenSize());
+        panel->SetHidden(false);
+        QApplication::processEvents();
+        EXPECT_EQ(panel->height(), panelHeight);
+        EXPECT_EQ(gridPanel->height(), gridHeight);
+    }
+}
+
+// 1000 cases: P is 1 once (0.1 %), 2 330 times (33 %), 3 510 times (51 %), else 4; ALL is 1
+// throughout (100 %); W weighs every case, so the summaries' valid and mean rows carry a
+// weighted cell where their minimum and maximum rows have none.
+std::string PercentSource()
+{
+    std::string p = " values", all = " values", w = " values";
+    for (int i = 0; i < 1000; ++i) {
+        p += i < 1 ? " 1" : i < 331 ? " 2" : i < 841 ? " 3" : " 4";
+        all += " 1";
+        w += " 1";
+    }
+    const std::string weighted = " extvarinfo\n<ExtVarInf><Weighting><Vars><Var ID=\"3\"/></Vars></Weighting>"
+                                 "</ExtVarInf>\nend\n";
+    return "dataset 1 cases 1000\nvar 1 numeric P\n" + p + "\n" + weighted + "var 2 numeric ALL\n" + all + "\n" +
+           weighted + "var 3 numeric W\n" + w + "\nend\n";
+}
+
+TEST_F(VarPanesTest, StatisticsShowEachPercentageOnOneLineAndSummaryRowsEvenlyHigh)
+{
+    Open(Build(PercentSource()));
+    Form->resize(1280, 1000);
+    Form->show();
+    struct TPane {
+        const char* Var;
+        std::set<std::string> Percentages;
+    };
+    const TPane cases[] = {{"P", {"0.1%", "33%", "51%", "15.9%"}}, {"ALL", {"100%"}}};
+    for (const TPane& c : cases) {
+        SelectVariable(c.Var);
+        QApplication::processEvents();
+        QTextDocument* document = Form->VarStatsHTMLView()->document();
+        document->documentLayout()->documentSize(); // lays the whole document out
+        std::set<std::string> seen;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            const std::string text = block.text().trimmed().toStdString();
+            if (text.empty() || text.back() != '%')
+                continue;
+            seen.insert(text);
+            EXPECT_EQ(block.layout()->lineCount(), 1) << c.Var << ": " << text;
+        }
+        EXPECT_EQ(seen, c.Percentages) << c.Var;
+
+        // The summary is the last table: its rows follow each other at one pitch.
+        QTextTable* summary = nullptr;
+        for (QTextFrame* frame : document->rootFrame()->childFrames())
+            if (auto* table = qobject_cast<QTextTable*>(frame))
+                summary = table;
+        ASSERT_NE(summary, nullptr) << c.Var;
+        ASSERT_GE(summary->rows(), 5) << c.Var;
+        std::vector<double> tops;
+        for (int row = 0; row < summary->rows(); ++row)
+            tops.push_back(document->documentLayout()->blockBoundingRect(summary->cellAt(row, 0).firstCursorPosition().block()).top());
+        for (std::size_t row = 2; row < tops.size(); ++row)
+            EXPECT_DOUBLE_EQ(tops[row] - tops[row - 1], tops[1] - tops[0])
+                << c.Var << ": row " << row << " of " << summary->cellAt(static_cast<int>(row), 0).firstCursorPosition().block().text().toStdString();
+    }
+    EXPECT_TRUE(Recorder.Boxes.empty());
 }
 
 TEST_F(VarPanesTest, CopyAndSelectAllServeTheFocusedViewerOnly)

@@ -207,7 +207,9 @@ TEST(ResDescTemplateReaderTest, ItemsTakeTheirEditsKind)
     const auto set = Read(R"(<Item ID="Unknown" Fixed="yes"/>)"
                           R"(<Item ID="K0" Label="Title" Fixed="TRUE"><MultiLineListItem><Text>a&#10;b</Text><Text>c</Text>)"
                           R"(<CtrlVocab><VocabItem Value="x"/><VocabItem/><VocabItem Value="&#13;"/><VocabItem Value="x"/></CtrlVocab>)"
-                          R"(</MultiLineListItem><Notes>Some notes</Notes></Item>)"
+                          R"(</MultiLineListItem><Notes>Some notes</Notes><Purpose>Why</Purpose>)"
+                          R"(<NotToBeConfusedWith>Subtitle &amp; series</NotToBeConfusedWith><Examples>A &lt;b&gt;</Examples>)"
+                          R"(<Definition>What</Definition></Item>)"
                           R"(<Item ID="K1"><MultiLineItem><Text>first</Text></MultiLineItem><SingleLineItem><Text>taken</Text></SingleLineItem></Item>)"
                           R"(<Item ID="K2"><SingleLineListItem><Text>one</Text><Text/><Text><![CDATA[ b ]]></Text></SingleLineListItem></Item>)"
                           R"(<Item ID="K3"/><Item ID="K4"><SingleLineItem><Text>ignored</Text></SingleLineItem></Item>)"
@@ -222,6 +224,11 @@ TEST(ResDescTemplateReaderTest, ItemsTakeTheirEditsKind)
     EXPECT_TRUE(single.IsFixed());
     EXPECT_EQ(single.GetLabel(), "Title");
     EXPECT_EQ(single.GetNotes(), "Some notes");
+    EXPECT_EQ(single.GetDefinition(), "What");
+    EXPECT_EQ(single.GetPurpose(), "Why");
+    EXPECT_EQ(single.GetNotToBeConfusedWith(), "Subtitle & series");
+    EXPECT_EQ(single.GetExamples(), "A <b>");
+    EXPECT_EQ(tab.Get(1)->GetPurpose(), "") << "an absent text stays empty";
     EXPECT_EQ(dynamic_cast<const TMultiLineItem&>(*tab.Get(1)).GetDefault(), "taken");
     const Palvoro::TStringList& list = dynamic_cast<const TSingleLineListItem&>(*tab.Get(2)).GetDefault();
     ASSERT_EQ(list.Count(), 3);
@@ -258,6 +265,10 @@ TEST(ResDescTemplateItemsDescTest, LabelsAndFlagsFromTheDatabase)
                                       "[Titles_Title$Mandatory]\nEN true\nNO yes\n"
                                       "[Titles_Title$DublinCore]\nEN TRUE\nNO TRUE\n"
                                       "[Titles_Title$Notes]\nEN Main title\nNO Hovedtittel\n"
+                                      "[Titles_Title$Definition]\nEN The name\nNO Navnet\n"
+                                      "[Titles_Title$Purpose]\nEN To find it\nNO For å finne den\n"
+                                      "[Titles_Title$NotToBeConfusedWith]\nEN Subtitle\nNO Undertittel\n"
+                                      "[Titles_Title$Examples]\nEN Annual report\nNO Årsrapport\n"
                                       "[Status$Label]\nEN Status\nNO Status\n",
                                       "test")));
     Translation::LangDB::TLanguageDB database{FileUtils::TFileName(file)};
@@ -270,12 +281,19 @@ TEST(ResDescTemplateItemsDescTest, LabelsAndFlagsFromTheDatabase)
     EXPECT_TRUE(title.IsDublinCore());
     EXPECT_FALSE(title.IsRecommended());
     EXPECT_EQ(title.GetNotes(), "Main title");
+    EXPECT_EQ(title.GetDefinition(), "The name");
+    EXPECT_EQ(title.GetPurpose(), "To find it");
+    EXPECT_EQ(title.GetNotToBeConfusedWith(), "Subtitle");
+    EXPECT_EQ(title.GetExamples(), "Annual report");
     const TItemDesc status = descriptions.Get("Status");
     EXPECT_FALSE(status.IsMandatory());
     EXPECT_EQ(status.GetNotes(), "");
+    EXPECT_EQ(status.GetExamples(), "");
     database.SetActiveLanguage("NO");
     title = descriptions.Get("Titles_Title");
     EXPECT_EQ(title.GetLabel(), "Tittel");
+    EXPECT_EQ(title.GetPurpose(), "For å finne den");
+    EXPECT_EQ(title.GetExamples(), "Årsrapport");
     EXPECT_FALSE(title.IsMandatory()) << "yes is not TRUE";
     EXPECT_EQ(Testing::InternalErrorText([&] { descriptions.Get("Titles"); }),
               "There is not item description with ID 'Titles'.");

@@ -134,4 +134,37 @@ TEST(LanguageToolsTest, DumpReportsDamagedFilesWithoutCrashing)
     }
 }
 
+TEST(LanguageToolsTest, DumpEndsWithOneAndAMessageForEachFormatFault)
+{
+    const std::string good = PLDB::BuildLanguageDB(MakeSource({"EN", "NO"}, {"K"}));
+    auto changed = [&](std::size_t At, std::uint64_t Value, int Size) {
+        std::string bytes = good;
+        PutUint(bytes, At, Value, Size);
+        return Resealed(bytes);
+    };
+    const struct {
+        const char* What;
+        std::string Bytes;
+        const char* Message; // nullptr: accepted
+    } cases[] = {
+        {"good", good, nullptr},
+        {"no language", changed(96, 0, 1), "the file has no language"},
+        {"no string", changed(97, 0, 2), "the string count is 0"},
+        {"code twice", changed(109, 'E' | 'N' << 8, 2), "the language code EN stands twice"},
+        {"checksum", [&] { auto b = good; b[120] ^= 1; return b; }(), "the stored checksum is not the calculated one"},
+        {"format", changed(8, 200602, 4), "the format is 200602, not 200601"},
+    };
+    TScratchFolder folder;
+    for (const auto& c : cases) {
+        WriteWholeFile(folder / "f.pldb", c.Bytes);
+        const TRun run = RunTool(std::string(PALVORO_PLDB_DUMP) + " --header " + (folder / "f.pldb"));
+        EXPECT_EQ(run.ExitCode, c.Message == nullptr ? 0 : 1) << c.What << "\n" << run.Output;
+        EXPECT_NE(run.Output.find("magic "), std::string::npos) << c.What << ": what can be read is printed";
+        if (c.Message != nullptr) {
+            EXPECT_NE(run.Output.find(std::string(": ") + c.Message + "\n"), std::string::npos) << c.What << "\n"
+                                                                                             << run.Output;
+        }
+    }
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -117,6 +118,12 @@ EN Dialog title
 EN Dialog hint
 [#Form:Timer$C]
 EN Timer caption
+[#Form:Page$C]
+EN Page caption
+[#Form:SaveDialog$C]
+EN Save title
+[#Form:SaveDialog$H]
+EN Save hint
 [#Form:Inner$C]
 EN looked up under the form
 [#Outer:OuterLabel$C]
@@ -170,6 +177,11 @@ TEST_F(FormUtilsTest, EachKindTakesItsPropertyAndWhatIsTiedToAnActionKeepsItsTex
     dialog->setObjectName("Dialog");
     auto* timer = new QTimer(&form);
     timer->setObjectName("Timer");
+    auto* tabs = new QTabWidget(&form);
+    auto* page = new QWidget;
+    page->setObjectName("Page");
+    tabs->addTab(page, "design tab");
+    auto* saveDialog = new Translation::TOpenDialog(&form, "SaveDialog", "design title");
 
     Translation::LoadForm(&form, *DB);
 
@@ -187,6 +199,10 @@ TEST_F(FormUtilsTest, EachKindTakesItsPropertyAndWhatIsTiedToAnActionKeepsItsTex
     EXPECT_EQ(item->text().toStdString(), "Menu item's own caption");
     EXPECT_EQ(dialog->windowTitle().toStdString(), "Dialog title");
     EXPECT_TRUE(dialog->toolTip().isEmpty()) << "a dialog's hint key is ignored";
+    EXPECT_EQ(tabs->tabText(0).toStdString(), "Page caption") << "a tab page's caption is its tab's text";
+    EXPECT_EQ(saveDialog->Title, "Save title");
+    EXPECT_EQ(Translation::DialogTitle(&form, "SaveDialog"), "Save title");
+    EXPECT_EQ(Translation::DialogTitle(&form, "NoDialog"), "");
     EXPECT_EQ(log, std::vector<std::string>{"Form"});
 }
 

@@ -1,6 +1,7 @@
 #include "pldb-dump/LanguageDBDump.h"
 
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "translation/LanguageDB.h"
@@ -124,6 +125,44 @@ std::string DumpSource(const TDumpFile& File)
     for (auto& [key, texts] : source.Texts)
         texts.resize(File.Entries.size());
     return FormatLanguageSource(source);
+}
+
+std::vector<std::string> FormatProblems(const TDumpFile& File)
+{
+    using namespace Translation;
+    std::vector<std::string> problems;
+    if (File.Magic != "PLDB")
+        problems.push_back("the magic is not PLDB");
+    if (File.Signature != LanguageDBSignature)
+        problems.push_back("the signature is not 0x12d8c87");
+    if (File.FormatVersion != std::uint32_t(CurrentLanguageDBFormatVersion()))
+        problems.push_back("the format is " + std::to_string(File.FormatVersion) + ", not " +
+                           std::to_string(CurrentLanguageDBFormatVersion()));
+    if (File.FileLength != File.Bytes.size())
+        problems.push_back("the stored length " + std::to_string(File.FileLength) + " is not the file's " +
+                           std::to_string(File.Bytes.size()));
+    else if (File.StoredCheckSum != File.CalculatedCheckSum)
+        problems.push_back("the stored checksum is not the calculated one");
+    if (File.LanguageCount == 0)
+        problems.push_back("the file has no language");
+    if (File.StringCount == 0)
+        problems.push_back("the string count is 0");
+    const std::size_t tableEnd = LanguageDBHeaderSize + LanguageDBEntrySize * std::size_t(File.LanguageCount);
+    if (File.Bytes.size() <= tableEnd)
+        problems.push_back("the file ends with its language table");
+    std::set<std::string> codes;
+    for (const TDumpEntry& entry : File.Entries) {
+        if (!codes.insert(entry.Code).second) {
+            problems.push_back("the language code " + entry.Code + " stands twice");
+            continue;
+        }
+        try {
+            Strings(File, entry);
+        } catch (const ESourceError& error) {
+            problems.push_back(error.what());
+        }
+    }
+    return problems;
 }
 
 } // namespace PLDB

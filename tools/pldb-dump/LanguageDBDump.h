@@ -41,5 +41,8 @@ std::string DumpTable(const TDumpFile& File);
 std::string DumpStrings(const TDumpFile& File, const std::string& Code);
 // The source from which pldb-build makes the same file again.
 std::string DumpSource(const TDumpFile& File);
+// Every way the file breaks the format, one text each, in the order of the file; empty for a
+// file the program accepts.
+std::vector<std::string> FormatProblems(const TDumpFile& File);
 
 } // namespace PLDB

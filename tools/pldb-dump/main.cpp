@@ -20,7 +20,9 @@ const char* const Usage =
     "                  as in the source (\\\\ \\n \\r \\t, \\s for a blank at either end)\n"
     "  --source        the source (data/lang/FORMAT.md) from which pldb-build makes\n"
     "                  the same file again\n"
-    "Exit code 1 and a message for a file that cannot be read or breaks the format.\n";
+    "What can be read is printed; then a file that cannot be read or breaks the format\n"
+    "(magic, signature, format, length, checksum, no language, no string, a code twice,\n"
+    "a damaged block) ends with exit code 1 and one message per fault on standard error.\n";
 
 } // namespace
 
@@ -69,6 +71,11 @@ int main(int argc, char** argv)
             std::cout << PLDB::DumpStrings(dump, code);
         if (source)
             std::cout << PLDB::DumpSource(dump);
+        const std::vector<std::string> problems = PLDB::FormatProblems(dump);
+        for (const std::string& problem : problems)
+            std::cerr << "pldb-dump: " << file << ": " << problem << '\n';
+        if (!problems.empty())
+            return 1;
     } catch (const PLDB::ESourceError& error) {
         std::cerr << "pldb-dump: " << file << ": " << error.what() << '\n';
         return 1;

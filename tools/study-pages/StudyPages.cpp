@@ -5,9 +5,11 @@
 #include <fstream>
 #include <memory>
 #include <set>
+#include <system_error>
 #include <vector>
 
 #include "core/Exceptions.h"
+#include "core/StringUtils.h"
 #include "fileutils/FileName.h"
 #include "itemedits/ResDescItemEdits.h"
 #include "itemedits/StudyItemEdits.h"
@@ -36,6 +38,7 @@
 #include "templates/ResDescTemplateItemsDesc.h"
 #include "templates/TemplateItemsDesc.h"
 #include "translation/LanguageDB.h"
+#include "translation/LanguageLoader.h"
 #include "core/NodeMap.h"
 #include "varstatistics/BufferedStatistics.h"
 #include "varstatistics/StatisticsPreview.h"
@@ -62,7 +65,7 @@ const char* const HelpText =
     "one without a resource-description template prints \"resdesc-template none\" (no resdesc\n"
     "pages). A template that cannot be read prints \"template error ...\" and is left out.\n"
     "--lang CODE      the study language of the texts (default: the study's default language)\n"
-    "--ui-lang CODE   the language of the labels (default EN)\n"
+    "--ui-lang CODE   the language of the labels (default EN); both codes in any letter case\n"
     "--langdb DIR     the folder of PalvoroOmbrix.pldb, PalvoroCommon.pldb and PalvoroItemDesc.pldb\n"
     "                 (default: beside the programs)\n"
     "Exit status: 0 written, 1 the study was refused (\"check KEY failed\"), 2 an error (\"error ...\").\n";
@@ -70,8 +73,6 @@ const char* const HelpText =
 namespace {
 
 constexpr const char* ProgramDB = "PalvoroOmbrix.pldb";
-constexpr const char* CommonDB = "PalvoroCommon.pldb";
-constexpr const char* ItemDescDB = "PalvoroItemDesc.pldb";
 
 std::string FindLangDBFolder()
 {
@@ -178,10 +179,11 @@ void WriteTabGroupPages(Templates::TStudyPointer Study, const Templates::TTabGro
                     Pages::GetTabAsHTML(Study, Group, t, ItemsDesc, Manager, DBs));
 }
 
+// Codes are taken in any letter case, as the browser takes them, in the database's own spelling.
 bool SelectLanguage(Translation::LangDB::TLanguageDB& DB, const std::string& Code)
 {
     for (const std::string& code : DB.GetLanguages())
-        if (code == Code) {
+        if (ToUpper(code) == ToUpper(Code)) {
             DB.SetActiveLanguage(code);
             return true;
         }
@@ -193,7 +195,11 @@ bool SelectLanguage(Translation::LangDB::TLanguageDB& DB, const std::string& Cod
 int WritePages(const TOptions& Options, std::ostream& Out)
 {
     using StudyDump::Quote;
-    const FileUtils::TFileName name(Options.File);
+    // Relative resource files resolve against the study's folder, which a relative name would
+    // leave relative to wherever the pages are read from.
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(Options.File, error).lexically_normal();
+    const FileUtils::TFileName name(error ? Options.File : absolute.string());
     if (const Translation::Keys::TKey* failed = Ombrix::FailedOpenCheck(name); failed != nullptr) {
         Out << "check " << failed->Name << " failed\n";
         return 1;
@@ -205,14 +211,23 @@ int WritePages(const TOptions& Options, std::ostream& Out)
     }
     try {
         const std::filesystem::path folder(dbFolder);
-        for (const char* db : {ProgramDB, CommonDB, ItemDescDB})
-            if (!std::filesystem::is_regular_file(folder / db)) {
-                Out << "error " << Quote((folder / db).string()) << " not found\n";
+        // Checked as the browser checks them at start-up: a damaged file is an error line.
+        std::unique_ptr<Translation::LangDB::TLanguageDB> databases[3];
+        const auto specs = Translation::ProgramLanguageDBs();
+        for (std::size_t i = 0; i < specs.size(); ++i) {
+            const FileUtils::TFileName file((folder / specs[i].FileName).string());
+            std::string message;
+            databases[i] = Translation::OpenCheckedLanguageDB(file, message);
+            if (databases[i] != nullptr)
+                message = Translation::LanguageDBMismatch(*databases[i], file, specs[i].ID, specs[i].Version);
+            if (!message.empty()) {
+                Out << "error " << Quote(message) << "\n";
                 return 2;
             }
-        Translation::LangDB::TLanguageDB program{FileUtils::TFileName((folder / ProgramDB).string())};
-        Translation::LangDB::TLanguageDB common{FileUtils::TFileName((folder / CommonDB).string())};
-        Translation::LangDB::TLanguageDB itemDesc{FileUtils::TFileName((folder / ItemDescDB).string())};
+        }
+        Translation::LangDB::TLanguageDB& program = *databases[0];
+        Translation::LangDB::TLanguageDB& common = *databases[1];
+        Translation::LangDB::TLanguageDB& itemDesc = *databases[2];
         const std::string uiLang = Options.UILang.empty() ? "EN" : Options.UILang;
         for (Translation::LangDB::TLanguageDB* db : {&program, &common, &itemDesc})
             if (!SelectLanguage(*db, uiLang)) {
@@ -229,7 +244,8 @@ int WritePages(const TOptions& Options, std::ostream& Out)
                 Out << "error the study has no language " << Quote(Options.Lang) << "\n";
                 return 2;
             }
-            study.SetActiveLang(Options.Lang);
+            // The browser makes a study language active in capitals; another spelling finds no text.
+            study.SetActiveLang(ToUpper(Options.Lang));
         }
         const std::unique_ptr<Templates::TItemEditManager> manager = Templates::CreateItemEditManager();
         const std::unique_ptr<ResDescTemplates::TItemEditManager> resDescManager =

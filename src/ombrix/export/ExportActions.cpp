@@ -31,6 +31,7 @@
 #include "palvoro/resources/ExternalResources.h"
 #include "translation/CommonKeys.h"
 #include "translation/LanguageLoader.h"
+#include "translation/forms/FormUtils.h"
 
 namespace Ombrix {
 
@@ -194,7 +195,7 @@ void TMainForm::ExportDatasetActionExecute()
         id = SelectedMappedNode()->GetIntProperty(PropDatasetID);
 
     TSaveDialogRequest request;
-    request.Title = "Export Dataset";
+    request.Title = Translation::DialogTitle(this, "ExportDatasetDialog");
     request.Filters = GetExportFilters();
     request.FilterIndex = GetLastUsedExportFileTypeIndex();
     request.FileName = MStudy->GetDataset(id).GetFileDescription().GetFileName();
@@ -263,7 +264,7 @@ void TMainForm::ExportDDIActionExecute()
     if (!MExportDDIAction->isEnabled())
         return;
     TSaveDialogRequest request;
-    request.Title = "Export DDI Document";
+    request.Title = Translation::DialogTitle(this, "ExportDDIDialog");
     request.Filters = {"DDI Document (*.xml)"};
     request.FileName = MStudy->GetFileName().GetName();
     Palvoro::TStudy& study = *MStudy;
@@ -292,7 +293,7 @@ void TMainForm::ExportDCActionExecute()
         return;
     auto* definition = static_cast<Palvoro::TExtResDef*>(SelectedMappedNode()->GetPointerProperty(PropExtResDef));
     TSaveDialogRequest request;
-    request.Title = "Export Dublin Core";
+    request.Title = Translation::DialogTitle(this, "ExportDCDialog");
     request.Filters = {"Dublin Core RDF file (*.rdf)"};
     request.FileName = definition->GetLabel();
     RunMetaExport(this, request, "Export DC", "rdf", {}, [definition](const FileUtils::TFileName& Name) {
@@ -309,7 +310,7 @@ void TMainForm::ExportAllDCActionExecute()
     if (!MExportAllDCAction->isEnabled())
         return;
     TSaveDialogRequest request;
-    request.Title = "Export Dublin Core";
+    request.Title = Translation::DialogTitle(this, "ExportDCDialog");
     request.Filters = {"Dublin Core RDF file (*.rdf)"};
     const Palvoro::TStudy& study = *MStudy;
     RunMetaExport(this, request, "Export DC", "rdf", {}, [&study](const FileUtils::TFileName& Name) {

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+#include <QIcon>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -21,6 +22,7 @@
 
 #include "components/FormStateSaver.h"
 #include "components/RegistryKey.h"
+#include "components/ScreenPosition.h"
 #include "core/MessageBoxes.h"
 #include "core/StringUtils.h"
 #include "core/Tracker.h"
@@ -248,6 +250,8 @@ TExportDatasetsForm::TExportDatasetsForm(Palvoro::TStudy& Study, bool CheckLocat
     BuildFormatList();
     BuildDatasetList();
     LoadSettings();
+    // Centred unless the form state saver kept a placement.
+    Components::CentreOnScreen(*this);
     if (MFormStateSaver != nullptr)
         MFormStateSaver->LoadState();
     NewSubFolderCBClick();
@@ -297,12 +301,14 @@ void TExportDatasetsForm::CreateControls()
     MSelectAllBtn = new QToolButton(panel);
     MSelectAllBtn->setObjectName("SelectAllBtn");
     MSelectAllBtn->setToolTip("Select All");
-    MSelectAllBtn->setText("+");
+    MSelectAllBtn->setIcon(QIcon(":/icons/button-select-all.xpm"));
+    MSelectAllBtn->setIconSize(QSize(16, 16));
     MSelectAllBtn->setFixedSize(21, 21);
     MDeselectAllBtn = new QToolButton(panel);
     MDeselectAllBtn->setObjectName("DeselectAllBtn");
     MDeselectAllBtn->setToolTip("Deselect All");
-    MDeselectAllBtn->setText("-");
+    MDeselectAllBtn->setIcon(QIcon(":/icons/button-deselect-all.xpm"));
+    MDeselectAllBtn->setIconSize(QSize(16, 16));
     MDeselectAllBtn->setFixedSize(21, 21);
     MOKBtn = new QPushButton("&OK", panel);
     MOKBtn->setObjectName("OKBtn");

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidget>
@@ -47,6 +48,15 @@ std::vector<QObject*> OwnedComponents(QObject* Owner)
                 result.push_back(inner);
     }
     return result;
+}
+
+// The tab widget Page is a page of, or null.
+QTabWidget* TabWidgetOf(QWidget* Page)
+{
+    for (QWidget* parent = Page->parentWidget(); parent != nullptr; parent = parent->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(parent))
+            return tabs->indexOf(Page) >= 0 ? tabs : nullptr;
+    return nullptr;
 }
 
 void SendLanguageChanged(QWidget* Window)
@@ -106,6 +116,8 @@ void LoadComponent(const std::string& FormKey, QObject* Component, LangDB::TLang
                 dialog->setWindowTitle(Q(caption));
             else if (auto* edit = qobject_cast<QLineEdit*>(widget))
                 edit->setText(Q(caption));
+            else if (QTabWidget* tabs = TabWidgetOf(widget))
+                tabs->setTabText(tabs->indexOf(widget), Q(caption));
             else
                 widget->setWindowTitle(Q(caption));
         }
@@ -119,7 +131,22 @@ void LoadComponent(const std::string& FormKey, QObject* Component, LangDB::TLang
             action->setText(Q(caption));
         if (!hint.empty())
             action->setToolTip(Q(hint));
+        return;
     }
+    if (auto* dialog = qobject_cast<TOpenDialog*>(Component); dialog != nullptr && !caption.empty())
+        dialog->Title = caption;
+}
+
+TOpenDialog::TOpenDialog(QObject* Owner, const char* Name, const std::string& DesignTitle)
+    : QObject(Owner), Title(DesignTitle)
+{
+    setObjectName(Name);
+}
+
+std::string DialogTitle(const QObject* Form, const char* Name)
+{
+    const auto* dialog = Form->findChild<TOpenDialog*>(Name);
+    return dialog != nullptr ? dialog->Title : std::string();
 }
 
 void ClearSpeedButtonCaptions(QWidget* Owner)

@@ -20,11 +20,24 @@ public:
     explicit TFrame(QWidget* Parent = nullptr) : QFrame(Parent) {}
 };
 
+// A file dialog of a form: a component that holds the dialog's title, so that the title is
+// translated with the form (from its caption key) and the dialog, made when it is shown, takes it.
+class TOpenDialog : public QObject {
+    Q_OBJECT
+public:
+    TOpenDialog(QObject* Owner, const char* Name, const std::string& DesignTitle);
+    std::string Title;
+};
+
+// The title of Form's file dialog of that name; empty when it has none.
+std::string DialogTitle(const QObject* Form, const char* Name);
+
 // The event type of "PALVORO_GUI_LANGUAGE_CHANGED", the same for the whole run.
 QEvent::Type LanguageChangedEvent();
 
 // Caption and hint of one component. A widget that shows an action is left alone; a tool button
-// outside a tool bar (a speed button) takes only its hint; hints go to the tool tip.
+// outside a tool bar (a speed button) takes only its hint; hints go to the tool tip; a page of a
+// tab widget takes its caption as its tab's text.
 void LoadComponent(const std::string& FormKey, QObject* Component, LangDB::TLanguageDB& Database);
 // Empties the text of every speed button of Owner (frames' own included).
 void ClearSpeedButtonCaptions(QWidget* Owner);

@@ -77,6 +77,44 @@ TEST(ExternalResourcesTest, UsesCountWhereverTheyAre)
     EXPECT_EQ(Testing::InternalErrorText([&] { group->EraseExtRes(2); }), "ExtRes index (2) out of bounds.");
 }
 
+TEST(ExternalResourcesTest, GroupUsesCountAndMoveUpWhenOneIsErased)
+{
+    TExternalResourcesImpl container(nullptr);
+    TExtResGroupDef* outer = AddGroupDef(container);
+    TExtResGroupDef* a = AddGroupDef(container);
+    TExtResGroupDef* b = AddGroupDef(container);
+    TExtResGroupDef* c = AddGroupDef(container);
+    for (TExtResGroupDef* def : {a, b, c})
+        outer->AddExtResGroup(TExtResGroup(def));
+    EXPECT_EQ(a->GetUsageCount(), 1);
+    {
+        TExtResGroup held = outer->GetExtResGroup(0);
+        EXPECT_EQ(a->GetUsageCount(), 2);
+        held = held;
+        held = outer->GetExtResGroup(0);
+        EXPECT_EQ(a->GetUsageCount(), 2) << "assigning a use of the same definition";
+        held = outer->GetExtResGroup(2);
+        EXPECT_EQ(a->GetUsageCount(), 1);
+        EXPECT_EQ(c->GetUsageCount(), 2);
+    }
+    EXPECT_EQ(c->GetUsageCount(), 1) << "a destroyed use counts no more";
+    outer->EraseExtResGroup(0);
+    ASSERT_EQ(outer->ExtResGroupCount(), 2);
+    EXPECT_EQ(outer->GetExtResGroup(0).GetDef(), b);
+    EXPECT_EQ(outer->GetExtResGroup(1).GetDef(), c);
+    EXPECT_EQ(a->GetUsageCount(), 0);
+    EXPECT_EQ(b->GetUsageCount(), 1);
+    EXPECT_EQ(c->GetUsageCount(), 1);
+    outer->EraseExtResGroup(1);
+    ASSERT_EQ(outer->ExtResGroupCount(), 1);
+    EXPECT_EQ(c->GetUsageCount(), 0);
+    EXPECT_EQ(b->GetUsageCount(), 1);
+    EXPECT_EQ(Testing::InternalErrorText([&] { outer->EraseExtResGroup(-1); }),
+              "ExtRes group index (-1) out of bounds.");
+    EXPECT_EQ(Testing::InternalErrorText([&] { outer->EraseExtResGroup(1); }),
+              "ExtRes group index (1) out of bounds.");
+}
+
 TEST(ExternalResourcesTest, LabelsChangeOnlyWhenTheyDiffer)
 {
     TExternalResourcesImpl container(nullptr);

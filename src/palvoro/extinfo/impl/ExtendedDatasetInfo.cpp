@@ -6,7 +6,7 @@
 #include "palvoro/container/Dataset.h"
 #include "palvoro/container/impl/DatasetImpl.h"
 #include "palvoro/container/impl/ExceptionsImpl.h"
-#include "palvoro/container/impl/KeptSection.h"
+#include "palvoro/container/impl/SectionElement.h"
 #include "palvoro/container/impl/StudyImpl.h"
 #include "palvoro/container/impl/VarList.h"
 #include "palvoro/extinfo/CubeSetup.h"

@@ -4,7 +4,7 @@
 #include "core/StringUtils.h"
 #include "core/ToString.h"
 #include "palvoro/container/ModelErrors.h"
-#include "palvoro/container/impl/KeptSection.h"
+#include "palvoro/container/impl/SectionElement.h"
 #include "xml/Attribute.h"
 #include "xml/CloneElement.h"
 #include "xml/Element.h"
