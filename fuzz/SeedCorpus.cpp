@@ -319,18 +319,67 @@ std::string ModelWrittenDemo(const fs::path& Scratch)
     return bytes;
 }
 
+// The demo study in pieces the size of the tests' fixtures, so that most runs of the harnesses
+// that open a study are short: each top-level section alone, each dataset with its own parts and
+// bare variables, and each variable with its parts alone in a dataset; no cases anywhere. The
+// study languages go with every piece.
+std::vector<std::pair<std::string, StudyBuilder::TStudySource>> DemoPieces(const StudyBuilder::TStudySource& Demo)
+{
+    StudyBuilder::TStudySource base;
+    base.RecordedSize = 0;
+    const auto languages = Demo.Sections.find("ExtStudyInfo");
+    if (languages != Demo.Sections.end())
+        base.Sections.insert(*languages);
+    std::vector<std::pair<std::string, StudyBuilder::TStudySource>> pieces;
+    for (const auto& [name, section] : Demo.Sections) {
+        StudyBuilder::TStudySource piece = base;
+        piece.Sections[name] = section;
+        if (name == "ExternalResources")
+            piece.FreeBlocks = Demo.FreeBlocks;
+        pieces.emplace_back("demo-" + name, std::move(piece));
+    }
+    for (const StudyBuilder::TDatasetSource& dataset : Demo.Datasets) {
+        StudyBuilder::TDatasetSource bare = dataset;
+        bare.CaseCount = 0;
+        for (StudyBuilder::TVariableSource& var : bare.Variables) {
+            var.Documentation.reset();
+            var.ExtendedInfo.reset();
+            var.Categories.reset();
+        }
+        StudyBuilder::TStudySource piece = base;
+        piece.Datasets.push_back(bare);
+        pieces.emplace_back("demo-dataset-" + std::to_string(dataset.ID), std::move(piece));
+        for (const StudyBuilder::TVariableSource& var : dataset.Variables) {
+            if (!var.Documentation && !var.ExtendedInfo && !var.Categories)
+                continue;
+            StudyBuilder::TDatasetSource holder;
+            holder.ID = dataset.ID;
+            holder.Variables.push_back(var);
+            StudyBuilder::TStudySource single = base;
+            single.Datasets.push_back(std::move(holder));
+            pieces.emplace_back("demo-var-" + std::to_string(var.ID), std::move(single));
+        }
+    }
+    return pieces;
+}
+
 std::vector<TStudySeed> StudySeeds(const fs::path& Scratch)
 {
+    const StudyBuilder::TStudySource demo = DemoStudy();
     std::vector<std::pair<std::string, StudyBuilder::TStudySource>> sources = {
         {"good", StudyBuilder::ParseStudySource(GoodStudy)},
         {"good-unrecorded", StudyBuilder::ParseStudySource(std::string("recorded-size 0\n") + GoodStudy)},
         {"empty", StudyBuilder::ParseStudySource(EmptyStudy)},
         {"small", StudyBuilder::ParseStudySource(SmallStudy)},
         {"values", StudyBuilder::ParseStudySource(ValuesStudy)},
-        {"demo", DemoStudy()},
+        {"demo", demo},
     };
+    const std::size_t whole = sources.size();
+    for (auto& piece : DemoPieces(demo))
+        sources.push_back(std::move(piece));
     std::vector<TStudySeed> seeds;
-    for (const auto& [name, source] : sources) {
+    for (std::size_t index = 0; index < sources.size(); ++index) {
+        const auto& [name, source] = sources[index];
         const fs::path file = Scratch / (name + ".Palvoro");
         const StudyBuilder::TStudyLayout layout = StudyBuilder::BuildStudy(source, file.string());
         TStudySeed seed{name, ReadFile(file), {}};
@@ -338,8 +387,10 @@ std::vector<TStudySeed> StudySeeds(const fs::path& Scratch)
             if (label.rfind("section:", 0) == 0 || label.find(":filedesc") != std::string::npos ||
                 label.find(":extinfo") != std::string::npos || label.find(":doc") != std::string::npos ||
                 label.find(":extvarinfo") != std::string::npos || label.find(":categories") != std::string::npos)
-                seed.Blocks.push_back(seed.Bytes.substr(static_cast<std::size_t>(place.Position),
-                                                        static_cast<std::size_t>(place.Size)));
+                // The pieces' blocks are the demo's, already taken.
+                if (index < whole)
+                    seed.Blocks.push_back(seed.Bytes.substr(static_cast<std::size_t>(place.Position),
+                                                            static_cast<std::size_t>(place.Size)));
         seeds.push_back(std::move(seed));
         fs::remove(file);
     }

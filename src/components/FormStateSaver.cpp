@@ -129,12 +129,15 @@ void TFormStateSaver::SaveState()
         return;
     MSaved = true;
     try {
+        // The whole state in one replace of the registry: other copies see all of it or none.
         platform::Registry registry;
-        VisitComponents([&](QObject* component) { SaveComponent(registry, component); });
-        if (!MKey.isNull()) {
-            registry.OpenKey(GetKey(), true);
-            emit OnSave(this, registry);
-        }
+        registry.Update([&] {
+            VisitComponents([&](QObject* component) { SaveComponent(registry, component); });
+            if (!MKey.isNull()) {
+                registry.OpenKey(GetKey(), true);
+                emit OnSave(this, registry);
+            }
+        });
     } catch (const platform::ERegistryError& error) {
         qWarning("The window state of %s was not saved: %s", qPrintable(parent()->objectName()), error.what());
     }

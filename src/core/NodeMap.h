@@ -48,6 +48,8 @@ public:
     TMappedNode& GetMappedNode(std::int32_t ID);
     // Drops every node; identifiers start again at 1.
     void Clear();
+    // Exchanges the nodes of both maps; references stay valid and now belong to the other map.
+    void Swap(TNodeMap& Other) noexcept { MImpl.swap(Other.MImpl); }
 
 private:
     std::unique_ptr<UtilsImpl::TNodeMapImpl> MImpl;

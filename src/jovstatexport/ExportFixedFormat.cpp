@@ -34,8 +34,13 @@ std::int32_t EXPORT_FIXEDFORMAT::OpenOutput()
         VarDesc& variable = GetCurrentVar();
         if (!IsVariableSelected(variable.MName))
             continue;
-        if (variable.MValueType == VarDesc::TypeNumeric)
+        if (variable.MValueType == VarDesc::TypeNumeric) {
             FitMissingValues(variable);
+            // A wider field makes SPSS refuse the whole DATA LIST; the values that then do not
+            // fit are written in exponent notation.
+            if (variable.MWidth > MaxNumericFieldWidth)
+                variable.SetWidth(MaxNumericFieldWidth);
+        }
         variable.MPosition = next;
         variable.MRecord = 1;
         next += variable.MWidth;
@@ -66,7 +71,8 @@ std::int32_t EXPORT_FIXEDFORMAT::WriteDictionary()
     if (MWriteSpss) {
         const std::string name =
             MSpsFileName.empty() ? MOutputFileName.GetFullNameWithExtension("sps") : MSpsFileName;
-        if (const std::int32_t result = WriteSPSSCommandFile(name, MOutputFileName.GetFullName()); result != 0)
+        if (const std::int32_t result = WriteSPSSCommandFile(MSpsFile, name, MOutputFileName.GetFullName());
+            result != 0)
             return result;
         MOutputFiles.emplace_back(name);
     }
@@ -85,12 +91,9 @@ std::int32_t EXPORT_FIXEDFORMAT::WriteSASProgram(const std::string& SasFileName)
     const TSasProgramFiles files = SasProgramFiles(SasFileName, folder, MOutputFileName.GetFullName(), MRecordLength);
     const std::vector<TCommandFileVariable> variables =
         SelectedCommandFileVariables(*this, [this](const std::string& Name) { return GetAdjustedName(Name); });
-    TOutputFile file;
-    if (const std::int32_t result = file.Open(SasFileName); result != 0)
+    if (const std::int32_t result = MSasFile.Open(SasFileName); result != 0)
         return result;
-    file.Write(SasProgramText(variables, files));
-    if (const std::int32_t result = file.Commit(); result != 0)
-        return result;
+    MSasFile.Write(SasProgramText(variables, files));
     MOutputFiles.emplace_back(SasFileName);
     return 0;
 }
@@ -125,7 +128,8 @@ std::int32_t EXPORT_FIXEDFORMAT::EndCase()
     return 0;
 }
 
-std::int32_t EXPORT_FIXEDFORMAT::CloseOutput() { return MDataStream.Commit(); }
+// The command files describe these columns: all are put in place together or none is.
+std::int32_t EXPORT_FIXEDFORMAT::CloseOutput() { return CommitTogether({&MDataStream, &MSpsFile, &MSasFile}); }
 
 EXPORT_SASSYNTAX::EXPORT_SASSYNTAX(const std::string& OutputFileName, Jovstat::TDataset* Dataset,
                                    const std::string& SasFileName, const std::string& SasLibraryFolder,

@@ -18,7 +18,7 @@ public:
                        const std::string& SpsFileName, bool WriteSas, const std::string& SasFileName,
                        const std::string& SasLibraryFolder, std::int32_t Flags, const std::string& VariableSelection,
                        const std::string& CaseSelection);
-    // Releases the outputs; an export that did not finish leaves no data file.
+    // Releases the outputs; an export that did not finish leaves no new file.
     ~EXPORT_FIXEDFORMAT() override = default;
 
     std::int32_t GetRecordLength() const { return MRecordLength; }
@@ -35,7 +35,8 @@ protected:
     std::int32_t GetDateWidth() override { return 10; }
     void AdjustVariableNames() override;
 
-    // 0, or the output file's failure code.
+    // Opens and writes the SAS program, which CloseOutput puts in place with the data file; 0, or
+    // the output file's failure code.
     std::int32_t WriteSASProgram(const std::string& SasFileName);
 
 private:
@@ -45,6 +46,9 @@ private:
     std::string MSasFileName;
     std::string MSasLibraryFolder;
     TOutputFile MDataStream;
+    // Written before the data and put in place with them.
+    TOutputFile MSpsFile;
+    TOutputFile MSasFile;
     std::int32_t MRecordLength = 0;
     bool MWriteSpss = false;
     bool MWriteSas = false;

@@ -1,16 +1,9 @@
 #include "jovstatexport/ExportTextData.h"
 
-#include <cstring>
 
 #include "core/TypeConversion.h"
 
 namespace JovstatExport {
-
-namespace {
-
-const std::size_t MaxTextLength = 255;
-
-} // namespace
 
 EXPORT_TEXTDATA::EXPORT_TEXTDATA(const std::string& OutputFileName, Jovstat::TDataset* Dataset, const std::string& Delimiter,
                                  std::int32_t Flags, const std::string& VariableSelection, const std::string& CaseSelection)
@@ -108,7 +101,7 @@ std::int32_t EXPORT_TEXTDATA::WriteString(std::int32_t, const char* Text, bool)
     BeginField();
     if (Text == nullptr)
         return 0;
-    WriteText(std::string_view(Text, strnlen(Text, MaxTextLength)));
+    WriteText(Text);
     return 0;
 }
 

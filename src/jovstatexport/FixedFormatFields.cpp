@@ -33,6 +33,23 @@ bool NumberText(double Value, std::int32_t Decimals, bool ImplicitDecimals, std:
     return true;
 }
 
+// The shortest text that reads back as the value, in exponent notation with a point in it
+// ("1.0E+39"), since a reader applies implied decimals to a number written without one.
+std::string ExponentText(double Value)
+{
+    char buffer[40];
+    const auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, Value, std::chars_format::scientific);
+    if (error != std::errc())
+        return std::string();
+    std::string text(buffer, end);
+    const std::size_t e = text.find('e');
+    text[e] = 'E';
+    if (text.find('.') == std::string::npos)
+        text.insert(e, ".0");
+    return text;
+}
+
 } // namespace
 
 std::string FixedNumericField(double Value, std::int32_t Width, std::int32_t Decimals, bool ImplicitDecimals)
@@ -42,10 +59,13 @@ std::string FixedNumericField(double Value, std::int32_t Width, std::int32_t Dec
     Decimals = FieldDecimals(Decimals);
     ImplicitDecimals = ImplicitDecimals && Decimals > 0;
     // Even 0 needs "0." and the decimals (or "0" and the decimals when they are implied), so a
-    // field no wider than its decimals never holds a value.
+    // field no wider than its decimals never holds a value with them.
     std::string text;
-    if (Decimals >= Width || !NumberText(Value, Decimals, ImplicitDecimals, text) ||
-        text.size() > static_cast<std::size_t>(Width))
+    if (!NumberText(Value, Decimals, ImplicitDecimals, text))
+        return Overflow(Width);
+    if (Decimals >= Width || text.size() > static_cast<std::size_t>(Width))
+        text = ExponentText(Value);
+    if (text.size() > static_cast<std::size_t>(Width))
         return Overflow(Width);
     return std::string(static_cast<std::size_t>(Width) - text.size(), ' ') + text;
 }

@@ -7,9 +7,13 @@
 
 namespace JovstatExport {
 
+// The widest number field the readers of the command files take.
+constexpr std::int32_t MaxNumericFieldWidth = 40;
+
 // Value with Decimals digits after the point, rounded as "%f" rounds. With ImplicitDecimals the
 // point is left out, the decimals following the integer digits; with 0 decimals there is no
-// point to leave out and the value is written as without implied decimals.
+// point to leave out and the value is written as without implied decimals. A value too wide
+// for that is written whole in exponent notation ("1.0E+39") when that fits.
 std::string FixedNumericField(double Value, std::int32_t Width, std::int32_t Decimals, bool ImplicitDecimals);
 
 // The width FixedNumericField needs to hold Value whole; 0 for a value no width holds.

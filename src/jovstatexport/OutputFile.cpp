@@ -65,7 +65,7 @@ void TOutputFile::Flush()
     MBuffer.clear();
 }
 
-std::int32_t TOutputFile::Commit()
+std::int32_t TOutputFile::Finish()
 {
     if (MFd < 0)
         return 12;
@@ -73,11 +73,21 @@ std::int32_t TOutputFile::Commit()
     const int fd = MFd;
     MFd = -1;
     const bool closed = ::close(fd) == 0;
-    if (MFailed || !closed || std::rename(MTempName.c_str(), MTarget.c_str()) != 0) {
-        ::unlink(MTempName.c_str());
-        MTempName.clear();
+    if (MFailed || !closed) {
+        Discard();
         return 12;
     }
+    MFinished = true;
+    return 0;
+}
+
+std::int32_t TOutputFile::Publish()
+{
+    if (!MFinished || std::rename(MTempName.c_str(), MTarget.c_str()) != 0) {
+        Discard();
+        return 12;
+    }
+    MFinished = false;
     MTempName.clear();
     return 0;
 }
@@ -92,7 +102,27 @@ void TOutputFile::Discard()
         ::unlink(MTempName.c_str());
         MTempName.clear();
     }
+    MFinished = false;
     MBuffer.clear();
+}
+
+std::int32_t CommitTogether(std::initializer_list<TOutputFile*> Files)
+{
+    std::int32_t result = 0;
+    for (TOutputFile* file : Files)
+        if (file->IsOpen() && result == 0)
+            result = file->Finish();
+    if (result != 0) {
+        for (TOutputFile* file : Files)
+            file->Discard();
+        return result;
+    }
+    for (TOutputFile* file : Files)
+        if (file->IsFinished() && result == 0)
+            result = file->Publish();
+    for (TOutputFile* file : Files)
+        file->Discard();
+    return result;
 }
 
 } // namespace JovstatExport

@@ -4,6 +4,7 @@
 // result codes: 34 cannot create, 35 no write access, 36 no such folder, 12 a failed write or
 // close (a full disk or a file-size limit).
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 namespace JovstatExport {
@@ -28,20 +29,34 @@ public:
         MBuffer += C;
     }
     // Flushes, closes and renames onto the target; 0 or 12 (the file is then removed).
-    std::int32_t Commit();
+    std::int32_t Commit()
+    {
+        const std::int32_t result = Finish();
+        return result != 0 ? result : Publish();
+    }
+    // Flushes and closes, leaving the target as it was; 0 or 12 (the file is then removed).
+    std::int32_t Finish();
+    // Renames a finished file onto its target; 0 or 12 (the file is then removed).
+    std::int32_t Publish();
     // Removes the unfinished file.
     void Discard();
     bool IsOpen() const { return MFd >= 0; }
+    bool IsFinished() const { return MFinished; }
 
 private:
     static constexpr std::size_t BufferLimit = 1 << 16;
     void Flush();
 
     int MFd = -1;
+    bool MFinished = false;
     bool MFailed = false;
     std::string MTarget;
     std::string MTempName;
     std::string MBuffer;
 };
+
+// Finishes every open file of Files, then renames them onto their targets, so that a failure in
+// any leaves no new file and every older target as it was; 0 or 12.
+std::int32_t CommitTogether(std::initializer_list<TOutputFile*> Files);
 
 } // namespace JovstatExport

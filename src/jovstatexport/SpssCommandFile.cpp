@@ -46,9 +46,13 @@ void WriteFormats(std::string& Out, const std::vector<TCommandFileVariable>& Var
 {
     std::string entries;
     for (const TCommandFileVariable& variable : Variables)
-        if (variable.IsNumeric() && variable.Decimals != 0)
+        if (variable.IsNumeric() && variable.Decimals != 0) {
+            // SPSS refuses the whole FORMATS command for a format with as many decimals as
+            // columns (F8.16 of a variable without values and decimals not set).
+            const std::int32_t decimals = std::min(variable.Decimals, std::max(variable.Width - 1, 0));
             entries += (entries.empty() ? "   " : " / ") + SpssName(variable) + "  (F" + std::to_string(variable.Width) +
-                       "." + std::to_string(variable.Decimals) + ")" + EOL;
+                       "." + std::to_string(decimals) + ")" + EOL;
+        }
     if (!entries.empty())
         Out += std::string("FORMATS") + EOL + entries + "." + EOL;
 }
@@ -202,14 +206,14 @@ std::string SpssCommandFileText(const std::vector<TCommandFileVariable>& Variabl
 
 } // namespace JovstatExport
 
-std::int32_t VarCollection::WriteSPSSCommandFile(const std::string& CommandFileName, const std::string& DataFileName)
+std::int32_t VarCollection::WriteSPSSCommandFile(JovstatExport::TOutputFile& File, const std::string& CommandFileName,
+                                                 const std::string& DataFileName)
 {
     // SPSS reads the names of the descriptions, not the adjusted ones.
     const std::vector<JovstatExport::TCommandFileVariable> variables =
         JovstatExport::SelectedCommandFileVariables(*this, [](const std::string& Name) { return Name; });
-    JovstatExport::TOutputFile file;
-    if (const std::int32_t result = file.Open(CommandFileName); result != 0)
+    if (const std::int32_t result = File.Open(CommandFileName); result != 0)
         return result;
-    file.Write(JovstatExport::SpssCommandFileText(variables, DataFileName));
-    return file.Commit();
+    File.Write(JovstatExport::SpssCommandFileText(variables, DataFileName));
+    return 0;
 }

@@ -12,6 +12,10 @@
 #include "computing/VarMissInfo.h"
 #include "jovstatexport/AutoRecode.h"
 
+namespace JovstatExport {
+class TOutputFile;
+}
+
 class VarDesc {
 public:
     enum TValueType : std::int32_t { TypeUndefined = 0, TypeNumeric = 1, TypeString = 2, TypeLongString = 3, TypeDate = 4 };
@@ -105,9 +109,11 @@ public:
 
     // Widens the fields of numeric variables to their range and missing values.
     void ComputeNumericWidths();
-    // The SPSS command file that reads the fixed-column data file of the selected variables
-    // (SpssCommandFile.cpp); 0, or the output file's failure code.
-    std::int32_t WriteSPSSCommandFile(const std::string& CommandFileName, const std::string& DataFileName);
+    // Opens File on CommandFileName and writes into it the SPSS command file that reads the
+    // fixed-column data file of the selected variables (SpssCommandFile.cpp); the caller commits
+    // it together with the data file. 0, or the output file's failure code.
+    std::int32_t WriteSPSSCommandFile(JovstatExport::TOutputFile& File, const std::string& CommandFileName,
+                                      const std::string& DataFileName);
 
     // The current description; std::out_of_range when there is none.
     VarDesc& GetCurrentVar() { return MVariables.at(static_cast<std::size_t>(MCurrent - 1)); }

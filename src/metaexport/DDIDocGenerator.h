@@ -21,7 +21,8 @@ class TDocument;
 namespace DDI {
 
 // A codebook or Dublin Core file that could not be written (the folder refuses it, the disk is
-// full): its message names the file and the reason. No file is left behind.
+// full, a folder or read-only file holds the name): its message names the file and the reason.
+// No new file is left behind, and an older file of that name is kept.
 PALVORO_DECLARE_EXCEPTION(EMetaExportError);
 
 // The options of one export. Copies share the progress object.
@@ -41,8 +42,9 @@ struct TParams {
     Memory::TShared<Progress::TProgress> SharedProgress;
 };
 
-// Writes the codebook as a new file. A file of that name that exists already is an internal
-// error (the caller deletes it first); one that cannot be written raises EMetaExportError.
+// Writes the codebook into FileName. An older file of that name is replaced only once the new
+// one is complete on the disk, so a failed write keeps it; a write that fails raises
+// EMetaExportError.
 // Extension is the extension that the data files are given in fileName ("Jovstat").
 void GenerateDDIDoc(const Palvoro::TStudy& Study, const std::string& Extension, const TParams& Params,
                     const FileUtils::TFileName& FileName);
@@ -53,7 +55,8 @@ std::unique_ptr<XML::TDocument> CreateDDIDocument(const Palvoro::TStudy& Study, 
 
 // The codebook's ID: the first of the study citation's IDNo, the document citation's IDNo and
 // the study file's name that keeps a character through MakeValidID, else "MissingID". A result
-// that no XML name could start with gets a leading "_".
+// that no XML name could start with gets a leading "_"; one that a variable, a dataset or a
+// variable group holds already gets a number added, as no two elements share an ID.
 std::string GetCodeBookID(const Palvoro::TStudy& Study);
 
 } // namespace DDI

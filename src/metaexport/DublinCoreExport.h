@@ -18,8 +18,8 @@ class TDocument;
 namespace DublinCore {
 
 // Every resource of the study: the top-level resources first, then each group's, depth first.
-// An existing file is an internal error; one that cannot be written raises DDI::EMetaExportError
-// and leaves no file.
+// An older file of that name is replaced once the new one is complete; one that cannot be written
+// raises DDI::EMetaExportError, leaves no new file and keeps the older one.
 void ExportDublinCore(const Palvoro::TStudy& Study, const FileUtils::TFileName& FileName);
 // One resource alone, under the same rules. Not const: its description is read on first use.
 void ExportDublinCore(Palvoro::TExtResDef& Definition, const FileUtils::TFileName& FileName);

@@ -60,6 +60,7 @@
 #include "palvoro/container/Dataset.h"
 #include "palvoro/container/Exceptions.h"
 #include "palvoro/container/Study.h"
+#include "palvoro/container/StudyReadErrors.h"
 #include "palvoro/container/VarGroupDef.h"
 #include "palvoro/descriptions/OtherMaterials.h"
 #include "palvoro/descriptions/OtherStudyMaterials.h"
@@ -545,11 +546,21 @@ bool TMainForm::OpenStudy(const FileUtils::TFileName& FileName)
     }
     auto progress = std::make_unique<TProgressForm>();
     progress->show();
-    // The new study is created first, so that a study that fails to read leaves the old one open.
+    // The new study is read, its templates too, and its tree built before anything of the open
+    // study is touched: a study that fails anywhere there leaves the open one as it was.
     std::unique_ptr<Palvoro::TStudy> study;
+    std::unique_ptr<Templates::TTemplates> templates;
+    std::unique_ptr<ResDescTemplates::TTemplates> resDescTemplates;
+    Utils::TNodeMap nodeMap;
+    std::vector<TStudyTreeNode> nodes;
     try {
         study = std::make_unique<Palvoro::TStudy>(FileName, true);
-    } catch (const Palvoro::EInvalidFile& e) {
+        templates = ReadStudyTemplate(*study);
+        resDescTemplates = ReadResDescTemplate(*study);
+        nodes = TStudyTree::Build(TreeSources(*study, templates.get(), resDescTemplates.get()), nodeMap);
+    } catch (const std::exception& e) {
+        if (!Palvoro::IsStudyReadError(e))
+            throw;
         progress.reset();
         cursor.Restore();
         ShowKeyMessage(CK::STUDY_CORRUPTED, FileName.GetFullName(), e.what());
@@ -557,20 +568,10 @@ bool TMainForm::OpenStudy(const FileUtils::TFileName& FileName)
     }
     ClearStudy();
     MStudy = std::move(study);
+    MTemplates = std::move(templates);
+    MResDescTemplates = std::move(resDescTemplates);
     MStatistics = std::make_unique<BufferedStatistics::TBufferedStatistics>();
-    try {
-        LoadStudyTemplate();
-        LoadResDescTemplate();
-        BuildStudyView();
-    } catch (const Palvoro::EInvalidFile& e) {
-        // Damage met while the tree is built: the window empties.
-        ClearStudy();
-        UpdateCaption();
-        progress.reset();
-        cursor.Restore();
-        ShowKeyMessage(CK::STUDY_CORRUPTED, FileName.GetFullName(), e.what());
-        return false;
-    }
+    ShowStudyView(nodes, nodeMap);
     UpdateCaption();
     BuildStudyLangList();
     cursor.Restore();
@@ -598,28 +599,29 @@ void TMainForm::ClearStudy()
     UpdateInfoPanel();
 }
 
-void TMainForm::LoadStudyTemplate()
+// A template that cannot be read is a message and no template; damage of the study passes on.
+std::unique_ptr<Templates::TTemplates> TMainForm::ReadStudyTemplate(Palvoro::TStudy& Study)
 {
-    MTemplates.reset();
     try {
-        MTemplates = Templates::LoadStudyTemplate(*MStudy, *MItemEditManager);
-    } catch (const Palvoro::EInvalidFile&) {
-        throw;
+        return Templates::LoadStudyTemplate(Study, *MItemEditManager);
     } catch (const Exceptions::EException& e) {
-        ShowKeyMessage(CK::INVALID_STUDY_TEMPLATE, MStudy->GetFileName().GetFullName(), e.what());
+        if (Palvoro::IsStudyReadError(e))
+            throw;
+        ShowKeyMessage(CK::INVALID_STUDY_TEMPLATE, Study.GetFileName().GetFullName(), e.what());
     }
+    return nullptr;
 }
 
-void TMainForm::LoadResDescTemplate()
+std::unique_ptr<ResDescTemplates::TTemplates> TMainForm::ReadResDescTemplate(Palvoro::TStudy& Study)
 {
-    MResDescTemplates.reset();
     try {
-        MResDescTemplates = Templates::LoadResDescTemplate(*MStudy, *MResDescItemEditManager);
-    } catch (const Palvoro::EInvalidFile&) {
-        throw;
+        return Templates::LoadResDescTemplate(Study, *MResDescItemEditManager);
     } catch (const Exceptions::EException& e) {
-        ShowKeyMessage(CK::INVALID_RESDESC_TEMPLATE, MStudy->GetFileName().GetFullName(), e.what());
+        if (Palvoro::IsStudyReadError(e))
+            throw;
+        ShowKeyMessage(CK::INVALID_RESDESC_TEMPLATE, Study.GetFileName().GetFullName(), e.what());
     }
+    return nullptr;
 }
 
 bool TMainForm::OpenStudyFromParameters()
@@ -700,24 +702,44 @@ void TMainForm::ReopenListMessage(std::int64_t SenderProcess)
     MReopenList->BuildMenu([this](QAction* Item) { HistoryItemClick(Item); }, MReopenMItem, ReopenShortCut);
 }
 
+TStudyTreeSources TMainForm::TreeSources(Palvoro::TStudy& Study, const Templates::TTemplates* StudyTemplates,
+                                         const ResDescTemplates::TTemplates* ResDescTemplates) const
+{
+    TStudyTreeSources sources;
+    sources.Study = &Study;
+    sources.Templates = StudyTemplates;
+    sources.ResDescTemplates = ResDescTemplates;
+    sources.ItemEditManager = MItemEditManager.get();
+    sources.ResDescItemEditManager = MResDescItemEditManager.get();
+    sources.CommonLangDB = &Translation::GetCommonLangDB();
+    return sources;
+}
+
+// Built aside first: a study damaged where the tree reads it keeps the tree it shows.
 void TMainForm::BuildStudyView()
 {
     if (!MStudy)
         return;
-    TStudyTreeSources sources;
-    sources.Study = MStudy.get();
-    sources.Templates = MTemplates.get();
-    sources.ResDescTemplates = MResDescTemplates.get();
-    sources.ItemEditManager = MItemEditManager.get();
-    sources.ResDescItemEditManager = MResDescItemEditManager.get();
-    sources.CommonLangDB = &Translation::GetCommonLangDB();
+    Utils::TNodeMap nodeMap;
+    std::vector<TStudyTreeNode> nodes;
+    try {
+        nodes = TStudyTree::Build(TreeSources(*MStudy, MTemplates.get(), MResDescTemplates.get()), nodeMap);
+    } catch (const std::exception& e) {
+        if (!Palvoro::IsStudyReadError(e))
+            throw;
+        ShowKeyMessage(CK::STUDY_CORRUPTED, MStudy->GetFileName().GetFullName(), e.what());
+        return;
+    }
+    ShowStudyView(nodes, nodeMap);
+}
+
+void TMainForm::ShowStudyView(const std::vector<TStudyTreeNode>& Nodes, Utils::TNodeMap& NodeMap)
+{
     MStudyView->blockSignals(true);
     MStudyView->clearSelection();
     MStudyView->clear();
-    MStudyView->blockSignals(false);
-    const std::vector<TStudyTreeNode> nodes = TStudyTree::Build(sources, MNodeMap);
-    MStudyView->blockSignals(true);
-    ShowTreeNodes(nodes, nullptr);
+    MNodeMap.Swap(NodeMap);
+    ShowTreeNodes(Nodes, nullptr);
     if (MStudyView->topLevelItemCount() > 0) {
         MStudyView->scrollToItem(MStudyView->topLevelItem(0));
         MStudyView->setCurrentItem(MStudyView->topLevelItem(0));
@@ -792,7 +814,9 @@ void TMainForm::UpdateInfoPanel()
         case nkResDescTab: UpdateResDescTemplateTabView(); break;
         default: MHTMLView->clear();
         }
-    } catch (const Palvoro::EInvalidFile& e) {
+    } catch (const std::exception& e) {
+        if (!Palvoro::IsStudyReadError(e))
+            throw;
         // Damage met while the page was read: the message over a blank page.
         MHTMLView->clear();
         QApplication::restoreOverrideCursor();

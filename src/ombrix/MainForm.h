@@ -180,8 +180,12 @@ private:
     void CreateDataViewTab();
     QAction* NewAction(const char* Name, const char* Caption, const char* Hint, const QKeySequence& ShortCut,
                        bool Enabled);
-    void LoadStudyTemplate();
-    void LoadResDescTemplate();
+    std::unique_ptr<Templates::TTemplates> ReadStudyTemplate(Palvoro::TStudy& Study);
+    std::unique_ptr<ResDescTemplates::TTemplates> ReadResDescTemplate(Palvoro::TStudy& Study);
+    TStudyTreeSources TreeSources(Palvoro::TStudy& Study, const Templates::TTemplates* StudyTemplates,
+                                  const ResDescTemplates::TTemplates* ResDescTemplates) const;
+    // The nodes in the tree, their map taken from NodeMap (which gets the old one), the first selected.
+    void ShowStudyView(const std::vector<TStudyTreeNode>& Nodes, Utils::TNodeMap& NodeMap);
     void ShowTreeNodes(const std::vector<TStudyTreeNode>& Nodes, QTreeWidgetItem* Parent);
     void ClearStudy();
     void ShowPage(const std::string& Html);

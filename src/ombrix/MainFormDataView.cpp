@@ -21,6 +21,7 @@
 #include "palvoro/container/Dataset.h"
 #include "palvoro/container/Exceptions.h"
 #include "palvoro/container/Study.h"
+#include "palvoro/container/StudyReadErrors.h"
 #include "palvoro/variables/Categories.h"
 #include "palvoro/variables/Category.h"
 #include "palvoro/variables/FixedStringVar.h"
@@ -45,11 +46,9 @@ bool Readable(F&& Work, std::string& Error)
     try {
         Work();
         return true;
-    } catch (const Palvoro::EInvalidFile& e) {
-        Error = e.what();
-    } catch (const FileUtils::EFileError& e) {
-        Error = e.what();
-    } catch (const FileUtils::EBlockManagerError& e) {
+    } catch (const std::exception& e) {
+        if (!Palvoro::IsStudyReadError(e))
+            throw;
         Error = e.what();
     }
     return false;
@@ -195,7 +194,9 @@ void TMainForm::ReportUnreadable(int VarIndex, const std::string& Error)
     try {
         if (MStudy && VarIndex >= 0)
             header = VariableHeaderText(MStudy->GetDataset(MDataViewDatasetID), VarIndex).toStdString();
-    } catch (const Palvoro::EInvalidFile&) {
+    } catch (const std::exception& e) {
+        if (!Palvoro::IsStudyReadError(e))
+            throw;
     }
     Translation::LangDB::TLanguageDB& db = Translation::GetCommonLangDB();
     const std::string text =

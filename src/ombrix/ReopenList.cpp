@@ -8,6 +8,7 @@
 
 #include "core/Assert.h"
 #include "core/Tracker.h"
+#include "ombrix/Settings.h"
 #include "platform/Registry.h"
 
 namespace Ombrix {
@@ -59,16 +60,19 @@ void TReopenList::Trim()
         MEntries.pop_back();
 }
 
+// The list as a whole, in one replace of the registry: a write that stopped half-way would leave
+// an entry overwritten by its neighbour and the one after it lost.
 void TReopenList::Save()
 {
-    platform::Registry registry;
-    OpenKey(registry, MRegistryKey);
-    int n = 0;
-    for (const std::string& entry : MEntries)
-        registry.WriteString(MValuePrefix + std::to_string(n++), entry);
-    const std::string next = MValuePrefix + std::to_string(n);
-    if (registry.ValueExists(next))
-        registry.DeleteValue(next);
+    StoreSettings("The reopen list", [this](platform::Registry& Registry) {
+        OpenKey(Registry, MRegistryKey);
+        int n = 0;
+        for (const std::string& entry : MEntries)
+            Registry.WriteString(MValuePrefix + std::to_string(n++), entry);
+        const std::string next = MValuePrefix + std::to_string(n);
+        if (Registry.ValueExists(next))
+            Registry.DeleteValue(next);
+    });
 }
 
 void TReopenList::Load()

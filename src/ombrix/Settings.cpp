@@ -1,5 +1,7 @@
 #include "ombrix/Settings.h"
 
+#include <QtGlobal>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -58,6 +60,18 @@ std::string LookUp(const std::filesystem::path& Folder, const std::string& Name)
 
 } // namespace
 
+bool StoreSettings(const char* What, const std::function<void(platform::Registry&)>& Change)
+{
+    platform::Registry registry;
+    try {
+        registry.Update([&] { Change(registry); });
+        return true;
+    } catch (const platform::ERegistryError& error) {
+        qWarning("%s was not saved: %s", What, error.what());
+        return false;
+    }
+}
+
 std::string LoadActiveLang(const std::vector<std::string>& Languages)
 {
     PALVORO_TRACE("LoadActiveLang");
@@ -77,9 +91,10 @@ std::string LoadActiveLang(const std::vector<std::string>& Languages)
 void SaveActiveLang(const std::string& Lang)
 {
     PALVORO_TRACE("SaveActiveLang");
-    platform::Registry registry;
-    OpenProgramKey(registry, "");
-    registry.WriteString("Language", Lang);
+    StoreSettings("The language", [&](platform::Registry& Registry) {
+        OpenProgramKey(Registry, "");
+        Registry.WriteString("Language", Lang);
+    });
 }
 
 std::string LoadInitialDir(const std::string& Purpose)
@@ -98,18 +113,20 @@ std::string LoadInitialDir(const std::string& Purpose)
 void SaveInitialDir(const std::string& Purpose, const std::string& Folder)
 {
     PALVORO_TRACE("SaveInitialDirDialog");
-    platform::Registry registry;
-    OpenProgramKey(registry, LastDirKey);
-    registry.WriteString(Purpose, Folder);
+    StoreSettings("The last folder", [&](platform::Registry& Registry) {
+        OpenProgramKey(Registry, LastDirKey);
+        Registry.WriteString(Purpose, Folder);
+    });
 }
 
 void SaveInitialDir(const std::string& FileType, const std::string& Purpose, const std::string& Folder)
 {
     PALVORO_TRACE("SaveInitialDirDialog");
-    platform::Registry registry;
-    OpenProgramKey(registry, LastDirKey);
-    registry.WriteString("Last FileType " + Purpose, FileType);
-    registry.WriteString(Purpose, Folder);
+    StoreSettings("The last folder and file type", [&](platform::Registry& Registry) {
+        OpenProgramKey(Registry, LastDirKey);
+        Registry.WriteString("Last FileType " + Purpose, FileType);
+        Registry.WriteString(Purpose, Folder);
+    });
 }
 
 void SetArguments(std::vector<std::string> Values) { Arguments() = std::move(Values); }

@@ -1,10 +1,15 @@
 #pragma once
 // The program's settings in the registry, its command line and its folders.
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "fileutils/FileName.h"
+
+namespace platform {
+class Registry;
+}
 
 namespace Ombrix {
 
@@ -17,6 +22,13 @@ inline constexpr const char* ReopenShortCut = "Ctrl+L";
 inline constexpr const char* ReopenListChangedName = "PALVORO_FENNOR_REOPEN_LIST_CHANGED";
 inline constexpr int MinimumScreenWidth = 550;
 inline constexpr int MinimumScreenHeight = 333;
+
+// Stores one change of the program's settings (Change writes it through the registry object it
+// is given) as one replace of the registry, so that other copies see all of it or none. A store
+// that fails, on a full disk or past a file-size limit, leaves the registry as it was, is
+// reported on the standard error with What, and the program goes on without it, as it does when
+// a window's state cannot be saved. False then.
+bool StoreSettings(const char* What, const std::function<void(platform::Registry&)>& Change);
 
 // The interface language: the stored "Language" when one of Languages equals it (ASCII case
 // ignored), as stored; otherwise "EN" when offered (or nothing is), else the first of Languages.

@@ -42,23 +42,6 @@ const TEdit* As(const ResDescTemplates::TItemEdit& Edit)
 
 } // namespace
 
-std::string ResolveResourceFile(const std::string& StudyFileName, const std::string& StoredName)
-{
-    if (StoredName.empty() || StoredName.rfind("\\\\", 0) == 0)
-        return {};
-    if (StoredName.size() >= 2 && std::isalpha(static_cast<unsigned char>(StoredName[0])) && StoredName[1] == ':')
-        return {};
-    std::string name = StoredName;
-    for (char& c : name)
-        if (c == '\\')
-            c = '/';
-    if (name.front() == '/')
-        return name;
-    const std::size_t slash = StudyFileName.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : StudyFileName.substr(0, slash + 1);
-    return folder + name;
-}
-
 std::string DateToString(const Palvoro::TDate& Date)
 {
     PALVORO_TRACE("DateToString");
@@ -168,7 +151,7 @@ std::string GetResDescAsHTML(const std::string& StudyFileName, Palvoro::TResourc
         const std::string stored = description->GetFile().GetFullName();
         if (!stored.empty()) {
             WriteHeadingLine(out, LabelHTML(DBs.Program, Translation::Keys::Program::RIH_RESOURCE));
-            WriteLinkOrLine(out, ResolveResourceFile(StudyFileName, stored), stored);
+            WriteLinkOrLine(out, Palvoro::ResolveResourceFile(StudyFileName, stored), stored);
         }
     } else {
         const std::string address = description->GetURI().GetText();

@@ -14,11 +14,6 @@
 
 namespace Pages {
 
-// Where a file resource is looked for: "\" reads as "/"; a name starting with "/" stands as it
-// is, a name starting with a drive letter or "\\" is never looked up (empty result), any other
-// goes under the folder of the study file.
-std::string ResolveResourceFile(const std::string& StudyFileName, const std::string& StoredName);
-
 // StudyFileName: the open study's full file name.
 std::string GetResDescAsHTML(const std::string& StudyFileName, Palvoro::TResourceDescriptionPointer ResDesc,
                              const ResDescTemplates::TTabGroup& Group,

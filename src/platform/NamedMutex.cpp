@@ -1,5 +1,7 @@
 #include "platform/NamedMutex.h"
 
+#include "platform/impl/Folders.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -13,25 +15,27 @@ namespace {
 
 constexpr const char* GlobalPrefix = "Global\\";
 
-std::string TempFolder()
-{
-    for (const char* name : {"TMPDIR", "TMP", "TEMP"})
-        if (const char* value = std::getenv(name); value != nullptr && value[0] == '/')
-            return value;
-    return "/tmp";
-}
-
 std::string RuntimeFolder()
 {
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && runtime[0] == '/')
         return runtime;
-    return TempFolder();
+    return impl::TempFolder();
 }
 
-int OpenLockFile(const std::string& File)
+// Opens only what can be a mark: anyone can plant a name in the shared temp folder, and a FIFO
+// there would block the open, a device answer it, a link lead elsewhere. O_NONBLOCK lets such a
+// file open at once, so that it is seen and skipped. Own: the file must also be the user's.
+int OpenLockFile(const std::string& File, int Flags, bool Own)
 {
-    // O_NOFOLLOW: a link planted under the name in a shared folder must not be opened.
-    return open(File.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    const int fd = open(File.c_str(), Flags | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return -1;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || (Own && info.st_uid != geteuid())) {
+        close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 } // namespace
@@ -43,7 +47,7 @@ std::string NamedMutex::LockFileName(const std::string& Name)
     if (bare.empty() || bare.find('/') != std::string::npos || bare.find('\\') != std::string::npos ||
         bare == "." || bare == "..")
         return {};
-    return (global ? TempFolder() : RuntimeFolder()) + "/" + bare + ".lock";
+    return (global ? impl::TempFolder() : RuntimeFolder()) + "/" + bare + ".lock";
 }
 
 NamedMutex::NamedMutex(const std::string& Name)
@@ -51,7 +55,7 @@ NamedMutex::NamedMutex(const std::string& Name)
     const std::string file = LockFileName(Name);
     if (file.empty())
         return;
-    const int fd = OpenLockFile(file);
+    const int fd = OpenLockFile(file, O_RDONLY | O_CREAT, true);
     if (fd < 0)
         return;
     if (flock(fd, LOCK_SH | LOCK_NB) != 0) {
@@ -72,7 +76,7 @@ bool NamedMutex::IsHeldByAnyone(const std::string& Name)
     const std::string file = LockFileName(Name);
     if (file.empty())
         return false;
-    const int fd = open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = OpenLockFile(file, O_RDONLY, false);
     if (fd < 0)
         return false;
     const bool free = flock(fd, LOCK_EX | LOCK_NB) == 0;

@@ -2,7 +2,8 @@
 // A named mark that a program runs: a lock file held under a shared lock for the life of the
 // object. Nothing waits on it; other programs may look. A name starting with "Global\" lives in
 // the temp folder (seen by every user), any other in the user's runtime folder. Failures are
-// ignored: the mark is then simply absent.
+// ignored: the mark is then simply absent, as it is where the name holds anything but a regular
+// file of the user's (a FIFO, a folder, a link, another user's file).
 #include <string>
 
 namespace platform {

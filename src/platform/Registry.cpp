@@ -1,5 +1,7 @@
 #include "platform/Registry.h"
 
+#include "platform/impl/Folders.h"
+
 #include <QString>
 
 #include <cerrno>
@@ -144,12 +146,16 @@ struct Registry::TStore {
     ino_t Inode = 0;
     off_t Size = 0;
     timespec Modified{};
+    // The file's folder lies in the shared temp folder (the fallback without a home): only a
+    // folder of the user's that nobody else may enter is read or written.
+    bool PrivateFolder = false;
 
     void Parse(const std::string& Text);
     std::string Serialize() const;
     void Refresh(const std::string& FileName, bool Strict);
     void Save(const std::string& FileName);
     void NoteIdentity(const struct stat& Info);
+    bool FolderIsUsable(const std::string& FileName) const;
 
     TKey* Find(const std::string& Path)
     {
@@ -250,6 +256,13 @@ void Registry::TStore::NoteIdentity(const struct stat& Info)
 // replaces settings it could not see. Otherwise such a file reads as empty.
 void Registry::TStore::Refresh(const std::string& FileName, bool Strict)
 {
+    if (!FolderIsUsable(FileName)) {
+        if (Strict)
+            throw ERegistryError("The registry folder of \"" + FileName + "\" is not the user's own");
+        Keys.clear();
+        Known = false;
+        return;
+    }
     struct stat info {};
     if (stat(FileName.c_str(), &info) != 0) {
         if (errno != ENOENT && Strict)
@@ -264,16 +277,20 @@ void Registry::TStore::Refresh(const std::string& FileName, bool Strict)
         info.st_mtim.tv_sec == Modified.tv_sec && info.st_mtim.tv_nsec == Modified.tv_nsec)
         return;
 
-    const int fd = open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    // O_NONBLOCK: a FIFO in the file's place must not hold the program up; it is no registry.
+    const int fd = open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat opened {};
+    if (fd < 0 || fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        const int saved = fd < 0 ? errno : EINVAL;
+        if (fd >= 0)
+            close(fd);
+        errno = saved;
         if (Strict)
             throw ERegistryError(ErrorText("Cannot read the registry file", FileName));
         Keys.clear();
         Known = false;
         return;
     }
-    struct stat opened {};
-    fstat(fd, &opened);
     std::string text;
     char buffer[65536];
     bool failed = false;
@@ -294,13 +311,22 @@ void Registry::TStore::Refresh(const std::string& FileName, bool Strict)
     NoteIdentity(opened);
 }
 
+// One atomic replace. On any failure the temporary goes, the file stays as it was, and the cached
+// keys, which hold the change that failed, are read anew before the next use.
 void Registry::TStore::Save(const std::string& FileName)
 {
     const std::string text = Serialize();
     std::string temp = FileName + ".XXXXXX";
+    const auto fail = [&](int Error, bool Created) {
+        if (Created)
+            unlink(temp.c_str());
+        Known = false;
+        errno = Error;
+        throw ERegistryError(ErrorText("Cannot write the registry file", FileName));
+    };
     const int fd = mkstemp(temp.data());
     if (fd < 0)
-        throw ERegistryError(ErrorText("Cannot write the registry file", FileName));
+        fail(errno, false);
     fchmod(fd, 0600);
     std::size_t done = 0;
     while (done < text.size()) {
@@ -308,26 +334,21 @@ void Registry::TStore::Save(const std::string& FileName)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            const int saved = errno == 0 ? ENOSPC : errno;
+            const int saved = n == 0 ? ENOSPC : errno;
             close(fd);
-            unlink(temp.c_str());
-            errno = saved;
-            throw ERegistryError(ErrorText("Cannot write the registry file", FileName));
+            fail(saved, true);
         }
         done += static_cast<std::size_t>(n);
     }
-    if (fdatasync(fd) != 0 || close(fd) != 0) {
+    if (fdatasync(fd) != 0) {
         const int saved = errno;
-        unlink(temp.c_str());
-        errno = saved;
-        throw ERegistryError(ErrorText("Cannot write the registry file", FileName));
+        close(fd);
+        fail(saved, true);
     }
-    if (rename(temp.c_str(), FileName.c_str()) != 0) {
-        const int saved = errno;
-        unlink(temp.c_str());
-        errno = saved;
-        throw ERegistryError(ErrorText("Cannot write the registry file", FileName));
-    }
+    if (close(fd) != 0)
+        fail(errno, true);
+    if (rename(temp.c_str(), FileName.c_str()) != 0)
+        fail(errno, true);
     struct stat info {};
     if (stat(FileName.c_str(), &info) == 0)
         NoteIdentity(info);
@@ -337,12 +358,17 @@ void Registry::TStore::Save(const std::string& FileName)
 
 namespace {
 
-void MakeFolders(const std::string& FileName)
+std::string FolderOf(const std::string& FileName)
 {
     const std::size_t slash = FileName.rfind('/');
-    if (slash == std::string::npos || slash == 0)
+    return slash == std::string::npos || slash == 0 ? std::string() : FileName.substr(0, slash);
+}
+
+void MakeFolders(const std::string& FileName)
+{
+    const std::string folder = FolderOf(FileName);
+    if (folder.empty())
         return;
-    const std::string folder = FileName.substr(0, slash);
     struct stat info {};
     if (stat(folder.c_str(), &info) == 0)
         return;
@@ -351,20 +377,38 @@ void MakeFolders(const std::string& FileName)
         throw ERegistryError(ErrorText("Cannot create the registry folder", folder));
 }
 
+// The fallback folder when there is no home: "Palvoro" in the shared temp folder.
+std::string FallbackFolder() { return impl::TempFolder() + "/Palvoro"; }
+
 // Serialises the read-modify-write of every copy that shares the file; released at close, even
 // when a copy dies holding it.
 class TFileLock {
 public:
-    explicit TFileLock(const std::string& FileName)
+    TFileLock(const std::string& FileName, bool PrivateFolder)
     {
-        MakeFolders(FileName);
+        if (PrivateFolder) {
+            if (!impl::PreparePrivateFolder(FolderOf(FileName)))
+                throw ERegistryError("The registry folder of \"" + FileName + "\" is not the user's own");
+        } else {
+            MakeFolders(FileName);
+        }
         const std::string lockName = FileName + ".lock";
-        MFd = open(lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        // Only a regular file of the user's: a FIFO planted under the name would block the open, a
+        // link would make the open create or lock a file elsewhere.
+        MFd = open(lockName.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
         if (MFd < 0)
             throw ERegistryError(ErrorText("Cannot lock the registry file", lockName));
+        struct stat info {};
+        if (fstat(MFd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid()) {
+            close(MFd);
+            errno = EPERM;
+            throw ERegistryError(ErrorText("Cannot lock the registry file", lockName));
+        }
         while (flock(MFd, LOCK_EX) != 0) {
             if (errno != EINTR) {
+                const int saved = errno;
                 close(MFd);
+                errno = saved;
                 throw ERegistryError(ErrorText("Cannot lock the registry file", lockName));
             }
         }
@@ -379,21 +423,59 @@ private:
 
 } // namespace
 
+// Reading needs no folder made: a missing one holds no file.
+bool Registry::TStore::FolderIsUsable(const std::string& FileName) const
+{
+    if (!PrivateFolder)
+        return true;
+    struct stat info {};
+    if (lstat(FolderOf(FileName).c_str(), &info) != 0)
+        return errno == ENOENT;
+    return S_ISDIR(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & 077) == 0;
+}
+
+// One change of the file: under the lock, made to what the file holds now, saved by Commit. Inside
+// Update it is a part of the update's one change, which the update locks and saves.
+class Registry::TChange {
+public:
+    explicit TChange(Registry& Owner) : MOwner(Owner)
+    {
+        if (MOwner.MInUpdate)
+            return;
+        MLock = std::make_unique<TFileLock>(MOwner.MFileName, MOwner.MStore->PrivateFolder);
+        MOwner.MStore->Refresh(MOwner.MFileName, true);
+    }
+    void Commit()
+    {
+        if (MOwner.MInUpdate)
+            MOwner.MChanged = true;
+        else
+            MOwner.MStore->Save(MOwner.MFileName);
+    }
+
+private:
+    Registry& MOwner;
+    std::unique_ptr<TFileLock> MLock;
+};
+
 std::string Registry::DefaultFileName()
 {
-    std::string base;
+    std::string folder;
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && config[0] == '/')
-        base = config;
+        folder = std::string(config) + "/Palvoro";
     else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] != '\0')
-        base = std::string(home) + "/.config";
+        folder = std::string(home) + "/.config/Palvoro";
     else
-        base = "/tmp";
-    return base + "/Palvoro/Registry.ini";
+        folder = FallbackFolder();
+    return folder + "/Registry.ini";
 }
 
 Registry::Registry() : Registry(DefaultFileName()) {}
 
-Registry::Registry(std::string FileName) : MFileName(std::move(FileName)), MStore(std::make_unique<TStore>()) {}
+Registry::Registry(std::string FileName) : MFileName(std::move(FileName)), MStore(std::make_unique<TStore>())
+{
+    MStore->PrivateFolder = FolderOf(MFileName) == FallbackFolder();
+}
 
 Registry::~Registry() = default;
 
@@ -425,11 +507,16 @@ bool Registry::OpenKey(const std::string& Key, bool CanCreate)
     }
     if (!CanCreate)
         return false;
-    TFileLock lock(MFileName);
-    MStore->Refresh(MFileName, true);
-    const std::string path = MStore->Create(segments).Path;
-    MStore->Save(MFileName);
-    MCurrentPath = path;
+    // A key that cannot be created is a key that cannot be opened: readers then find nothing in
+    // it, and a write without a key fails.
+    try {
+        TChange change(*this);
+        const std::string path = MStore->Create(segments).Path;
+        change.Commit();
+        MCurrentPath = path;
+    } catch (const ERegistryError&) {
+        return false;
+    }
     return true;
 }
 
@@ -452,12 +539,11 @@ bool Registry::CreateKey(const std::string& Key)
     const std::vector<std::string> segments = Resolve(MCurrentPath, Key);
     if (segments.empty())
         return true;
-    TFileLock lock(MFileName);
-    MStore->Refresh(MFileName, true);
+    TChange change(*this);
     if (MStore->Find(Join(segments, segments.size())) != nullptr)
         return true;
     MStore->Create(segments);
-    MStore->Save(MFileName);
+    change.Commit();
     return true;
 }
 
@@ -466,8 +552,7 @@ bool Registry::DeleteKey(const std::string& Key)
     const std::vector<std::string> segments = Resolve(MCurrentPath, Key);
     if (segments.empty())
         return false;
-    TFileLock lock(MFileName);
-    MStore->Refresh(MFileName, true);
+    TChange change(*this);
     const std::string folded = Fold(Join(segments, segments.size()));
     auto it = MStore->Keys.find(folded);
     if (it == MStore->Keys.end())
@@ -475,7 +560,7 @@ bool Registry::DeleteKey(const std::string& Key)
     const std::string prefix = folded + "\\";
     while (it != MStore->Keys.end() && (it->first == folded || it->first.rfind(prefix, 0) == 0))
         it = MStore->Keys.erase(it);
-    MStore->Save(MFileName);
+    change.Commit();
     return true;
 }
 
@@ -545,29 +630,23 @@ std::optional<bool> Registry::ReadBool(const std::string& Name)
     return *value != 0;
 }
 
-namespace {
-
-template <typename TStoreT, typename TSet>
-void WriteValue(const std::string& FileName, const std::string& CurrentPath, TStoreT& Store, const std::string& Name,
-                TSet Set)
+template <typename TSet>
+void Registry::WriteValue(const std::string& Name, TSet Set)
 {
-    if (CurrentPath.empty())
+    if (MCurrentPath.empty())
         throw ERegistryError("No registry key is open for the value \"" + Name + "\"");
-    TFileLock lock(FileName);
-    Store.Refresh(FileName, true);
+    TChange change(*this);
     // A key that another copy deleted meanwhile is created again rather than losing the write.
-    auto& key = Store.Create(Segments(CurrentPath));
+    auto& key = MStore->Create(Segments(MCurrentPath));
     auto& value = key.Values[Fold(Name)];
     value.Name = Name;
     Set(value);
-    Store.Save(FileName);
+    change.Commit();
 }
-
-} // namespace
 
 void Registry::WriteInteger(const std::string& Name, std::int32_t Value)
 {
-    WriteValue(MFileName, MCurrentPath, *MStore, Name, [Value](TStore::TValue& value) {
+    WriteValue(Name, [Value](TStore::TValue& value) {
         value.Type = TRegDataType::Integer;
         value.Integer = Value;
         value.Text.clear();
@@ -576,11 +655,33 @@ void Registry::WriteInteger(const std::string& Name, std::int32_t Value)
 
 void Registry::WriteString(const std::string& Name, const std::string& Value)
 {
-    WriteValue(MFileName, MCurrentPath, *MStore, Name, [&Value](TStore::TValue& value) {
+    WriteValue(Name, [&Value](TStore::TValue& value) {
         value.Type = TRegDataType::String;
         value.Integer = 0;
         value.Text = Value;
     });
+}
+
+void Registry::Update(const std::function<void()>& Changes)
+{
+    if (MInUpdate) {
+        Changes();
+        return;
+    }
+    TChange change(*this);
+    MInUpdate = true;
+    MChanged = false;
+    try {
+        Changes();
+    } catch (...) {
+        MInUpdate = false;
+        // The changes made so far are only in the cache; the file is read anew.
+        MStore->Known = false;
+        throw;
+    }
+    MInUpdate = false;
+    if (MChanged)
+        change.Commit();
 }
 
 void Registry::WriteBool(const std::string& Name, bool Value)
@@ -592,12 +693,11 @@ bool Registry::DeleteValue(const std::string& Name)
 {
     if (MCurrentPath.empty())
         return false;
-    TFileLock lock(MFileName);
-    MStore->Refresh(MFileName, true);
+    TChange change(*this);
     TStore::TKey* key = MStore->Find(MCurrentPath);
     if (key == nullptr || key->Values.erase(Fold(Name)) == 0)
         return false;
-    MStore->Save(MFileName);
+    change.Commit();
     return true;
 }
 

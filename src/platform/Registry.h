@@ -2,8 +2,10 @@
 // The user's part of the registry: keys and values kept in one INI file that every running copy
 // shares. Key and value names compare case-insensitively; a value keeps its type, and a value of
 // another type than the one asked for reads as absent. Every write is on disk (temp file and
-// rename, under a lock on the file) before it returns; every read sees other copies' writes.
+// rename, under a lock on the file) before it returns, or, inside Update, before the update
+// returns; every read sees other copies' writes.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -22,7 +24,9 @@ enum class TRegDataType { None, String, Integer };
 
 class Registry {
 public:
-    // The user's registry: $XDG_CONFIG_HOME/Palvoro/Registry.ini (default ~/.config).
+    // The user's registry: $XDG_CONFIG_HOME/Palvoro/Registry.ini (default ~/.config); with neither
+    // that nor a home, in "Palvoro" of the temp folder, which is used only while it is the user's
+    // own and closed to others (reads find nothing, writes fail otherwise).
     Registry();
     explicit Registry(std::string FileName);
     ~Registry();
@@ -34,7 +38,7 @@ public:
 
     // Key paths use "\" between names; one starting with "\" is absolute, any other is relative to
     // the open key. Empty names (doubled or trailing "\") are dropped. False when the key does not
-    // exist and CanCreate is false; the open key is then unchanged.
+    // exist and CanCreate is false, or when creating it failed; the open key is then unchanged.
     bool OpenKey(const std::string& Key, bool CanCreate);
     void CloseKey();
     // The open key's path as first created, without leading or trailing "\"; "" at the root.
@@ -61,11 +65,24 @@ public:
     void WriteBool(const std::string& Name, bool Value);
     bool DeleteValue(const std::string& Name);
 
+    // Runs Changes, the writes, deletions and key creations it makes through this object, as one
+    // change of the file: one lock, one atomic replace at the end (none when nothing changed), so
+    // that other copies see all of it or none. When Changes or the replace throws, the file stays
+    // as it was and so do later reads. Nested calls belong to the outer one. The lock is held
+    // throughout: Changes must not write through another registry object of the same file.
+    void Update(const std::function<void()>& Changes);
+
 private:
     struct TStore;
+    class TChange;
+    template <typename TSet>
+    void WriteValue(const std::string& Name, TSet Set);
+
     std::string MFileName;
     std::string MCurrentPath;
     std::unique_ptr<TStore> MStore;
+    bool MInUpdate = false;
+    bool MChanged = false;
 };
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/WindowMessages.h"
 
+#include "platform/impl/Folders.h"
+
 #include <QSocketNotifier>
 #include <QString>
 
@@ -11,7 +13,6 @@
 #include <map>
 #include <mutex>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <vector>
@@ -75,18 +76,6 @@ bool FillAddress(const std::string& Path, sockaddr_un& Address)
     return true;
 }
 
-// The folder must be ours and closed to others: anyone who could write into it could both
-// read our broadcasts' targets and plant sockets.
-bool PrepareFolder(const std::string& Folder)
-{
-    if (mkdir(Folder.c_str(), 0700) != 0 && errno != EEXIST)
-        return false;
-    struct stat info {};
-    if (lstat(Folder.c_str(), &info) != 0)
-        return false;
-    return S_ISDIR(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & 077) == 0;
-}
-
 std::atomic<int> InstanceCounter{0};
 
 } // namespace
@@ -125,7 +114,7 @@ std::string WindowMessages::SocketFolder()
 WindowMessages::WindowMessages() : MHandlers(std::make_unique<THandlers>())
 {
     const std::string folder = SocketFolder();
-    if (!PrepareFolder(folder))
+    if (!impl::PreparePrivateFolder(folder))
         return;
     const std::string name =
         folder + "/" + std::to_string(getpid()) + "-" + std::to_string(InstanceCounter.fetch_add(1));
@@ -197,7 +186,7 @@ void WindowMessages::Broadcast(std::uint32_t Message, std::int64_t WParam, std::
     PutInt64(datagram, LParam);
 
     const std::string folder = SocketFolder();
-    if (!PrepareFolder(folder))
+    if (!impl::PreparePrivateFolder(folder))
         return;
     DIR* dir = opendir(folder.c_str());
     if (dir == nullptr)

@@ -266,6 +266,29 @@ XML::TElement* TElementImpl::ReleaseElement(XML::TElement* Element)
     return Element;
 }
 
+std::vector<std::unique_ptr<XML::TElement>> TElementImpl::ReleaseElements(const XML::TName& Name)
+{
+    std::vector<std::unique_ptr<XML::TElement>> taken;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < MContent.size(); ++i) {
+        auto* element = dynamic_cast<XML::TElement*>(MContent[i].get());
+        if (element != nullptr && element->HasName(Name)) {
+            MContent[i].release();
+            element->GetImpl()->MParent = nullptr;
+            taken.emplace_back(element);
+        } else {
+            if (kept != i)
+                MContent[kept] = std::move(MContent[i]);
+            ++kept;
+        }
+    }
+    if (taken.empty())
+        return taken;
+    MContent.resize(kept);
+    std::erase_if(MChildren, [&Name](const XML::TElement* Child) { return Child->HasName(Name); });
+    return taken;
+}
+
 unsigned TElementImpl::GetElementCount() const { return static_cast<unsigned>(MChildren.size()); }
 
 XML::TElement* TElementImpl::GetElement(unsigned Index) const
@@ -429,6 +452,10 @@ void TElement::RemoveElementAt(unsigned Index) { MImpl->RemoveElement(MImpl->Get
 TElement* TElement::ReleaseElement(unsigned Index) { return MImpl->ReleaseElement(MImpl->GetElement(Index)); }
 
 TElement* TElement::ReleaseElement(const TName& Name) { return MImpl->ReleaseElement(MImpl->GetElement(Name)); }
+
+std::vector<std::unique_ptr<TElement>> TElement::ReleaseElements(const TName& Name) { return MImpl->ReleaseElements(Name); }
+
+void TElement::RemoveElements(const TName& Name) { MImpl->ReleaseElements(Name); }
 
 unsigned TElement::GetElementCount() const { return MImpl->GetElementCount(); }
 

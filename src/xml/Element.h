@@ -5,6 +5,7 @@
 #include <concepts>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "xml/ElementContent.h"
 #include "xml/NamedNode.h"
@@ -52,6 +53,11 @@ public:
     }
     TElement* ReleaseElement(unsigned Index);
     TElement* ReleaseElement(const TName& Name);
+    // Takes every child element of that name out in one pass, in document order; the caller owns
+    // them. Readers that take a list child by child use it, so that n children cost linear time.
+    std::vector<std::unique_ptr<TElement>> ReleaseElements(const TName& Name);
+    // Destroys every child element of that name, in one pass.
+    void RemoveElements(const TName& Name);
     unsigned GetElementCount() const;
     TElement* GetElement(unsigned Index);
     const TElement* GetElement(unsigned Index) const;

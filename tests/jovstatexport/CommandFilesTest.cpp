@@ -75,6 +75,15 @@ TEST(SpssCommandFile, OneNumericVariableWithoutDictionary)
               "Execute.\r\n");
 }
 
+TEST(SpssCommandFile, APrintFormatHasFewerDecimalsThanColumns)
+{
+    TVariables v;
+    v.Add("X", 1, 1, 8).Decimals = 16;
+    v.Add("Y", 1, 9, 1).Decimals = 2;
+    const std::string text = SpssCommandFileText(v.List(), "/d.dat");
+    EXPECT_NE(text.find("FORMATS\r\n   X  (F8.7)\r\n / Y  (F1.0)\r\n.\r\n"), std::string::npos) << text;
+}
+
 TEST(SpssCommandFile, EverySection)
 {
     TVariables v;

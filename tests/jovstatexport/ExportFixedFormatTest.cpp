@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <unistd.h>
 #include <string>
 
@@ -111,21 +112,51 @@ TEST(ExportFixedFormat, AReadOnlyFolderFailsTheExportWithNoWriteAccess)
     }
 }
 
-TEST(ExportFixedFormat, AFullDiskFailsTheExportWithTwelve)
+namespace {
+
+// The files of the folder and their bytes, the fixture's dataset aside.
+std::map<std::string, std::string> FolderFiles(const std::string& Folder)
 {
-    // 60 bytes stop the command file; 700 take it but not the data lines of 2000 cases.
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder))
+        if (entry.path().filename() != "data.jovs")
+            files[entry.path().filename().string()] = Testing::ReadWholeFile(entry.path().string());
+    return files;
+}
+
+} // namespace
+
+TEST(ExportFixedFormat, AFullDiskLeavesNoNewFileAndEveryOlderOneAsItWas)
+{
+    // 60 bytes stop the command files; 1200 take them but not the data lines of 2000 cases.
+    // The command files were once written first and stayed, describing other columns than an
+    // older data file beside them.
     Testing::TFixedFormatFixture fixture;
     fixture.Dataset.AddCases(2000, true);
-    for (const std::int64_t limit : {60, 700})
-        Testing::RunWithFileSizeLimit(limit, [limit, &fixture]() -> std::string {
-            EXPORT_FIXEDFORMAT exporter(fixture.Folder / "out.dat", &fixture.Dataset, true, "", false, "", "", 0, "", "");
-            const std::int32_t result = exporter.Export();
-            if (result != 12)
-                return "limit " + std::to_string(limit) + ": result " + std::to_string(result);
-            if (std::filesystem::exists(fixture.Folder / "out.dat"))
-                return "a data file was left";
-            return std::string();
-        });
+    const std::string folder = fixture.Folder / "";
+    auto exportAll = [&fixture] {
+        EXPORT_FIXEDFORMAT exporter(fixture.Folder / "out.dat", &fixture.Dataset, true, "", true, "", "", 0, "", "");
+        return exporter.Export();
+    };
+    for (const bool older : {false, true}) {
+        if (older)
+            for (const char* name : {"out.dat", "out.sps", "out.sas"})
+                Testing::WriteWholeFile(fixture.Folder / name, std::string("older ") + name);
+        const auto before = FolderFiles(folder);
+        for (const std::int64_t limit : {60, 1200})
+            Testing::RunWithFileSizeLimit(limit, [&]() -> std::string {
+                const std::string run = "limit " + std::to_string(limit) + (older ? " over older files" : "");
+                if (const std::int32_t result = exportAll(); result != 12)
+                    return run + ": result " + std::to_string(result);
+                return FolderFiles(folder) == before ? std::string() : run + ": the folder changed";
+            });
+    }
+    // Once it succeeds, all three are new.
+    ASSERT_EQ(exportAll(), 0);
+    const auto after = FolderFiles(folder);
+    ASSERT_EQ(after.size(), 3u);
+    for (const auto& [name, bytes] : after)
+        EXPECT_EQ(bytes.find("older"), std::string::npos) << name;
 }
 
 TEST(ExportFixedFormat, AUserMissingValueWithItsDecimalsWidensItsField)

@@ -72,11 +72,14 @@ TEST(ExportTextData, TextsThatWouldBreakAReaderAreQuoted)
         {"two\r\nlines", "\"two\r\nlines\""},
         {"line\nfeed", "\"line\nfeed\""},
         {"a;b", "\"a;b\""},
-        {std::string(300, 'z'), std::string(255, 'z')},
+        // Whole, however long: texts were once cut at 255 characters.
+        {std::string(256, 'z'), std::string(256, 'z')},
+        {std::string(1100, 'z') + ";", "\"" + std::string(1100, 'z') + ";\""},
     };
     for (const TCase& c : cases) {
         TExportFixture data;
         data.Dataset.GetDynamicStringVariable("note").SetValue(0, c.Value);
+        data.Dataset.GetDynamicStringVariable("note").SetWidth(static_cast<std::int32_t>(std::max<std::size_t>(c.Value.size(), 255)));
         const std::string text = Export(data, ";", 0, "note", "w = 1");
         EXPECT_EQ(c.Field + "\r\n", text) << c.Value;
     }

@@ -36,7 +36,13 @@ TEST(FixedFormatFields, NumbersAreRightAlignedWithTheirDecimalsOrHashesWhenTheyD
         {0.5, 3, 2, true, "050"},
         {std::numeric_limits<double>::infinity(), 4, 0, false, "####"},
         {std::nan(""), 2, 1, false, "##"},
-        {1e300, 10, 0, false, "##########"},
+        // Too wide with its decimals: the shortest exponent form that reads back as the value,
+        // with a point so that implied decimals do not apply, when that fits.
+        {1e300, 10, 0, false, "  1.0E+300"},
+        {-1.5e38, 12, 2, false, "    -1.5E+38"},
+        {1e39, 9, 2, true, "  1.0E+39"},
+        {0.1234567, 12, 16, false, "1.234567E-01"},
+        {123456.5, 5, 0, false, "#####"},
         {7, 0, 0, false, ""},
     };
     for (const Case& c : cases)

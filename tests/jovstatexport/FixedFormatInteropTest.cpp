@@ -2,8 +2,11 @@
 // set, and its values and dictionary are those of the source dataset.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -176,4 +179,68 @@ TEST(FixedFormatInterop, PsppTakesTheStringMissingValuesTheCommandFileDeclares)
         EXPECT_NE(pspp.Dictionary.find(entry), std::string::npos) << entry << "\n" << pspp.Dictionary;
     ASSERT_EQ(pspp.Cases.size(), 4U) << pspp.Output;
     EXPECT_EQ(pspp.Cases[1], (std::vector<std::string>{"DONTKNOWXX", "ABCD"}));
+}
+
+// A number field is at most 40 columns, the widest pspp takes; a value too wide for its field
+// is written in exponent notation, which the declared input format reads (implied decimals
+// too), and pspp reads back every value exactly, a missing value among them.
+TEST(FixedFormatInterop, PsppReadsNumbersTooWideForFortyColumnsExactly)
+{
+    Testing::TScratchFolder folder;
+    Jovstat::TDataset dataset(FileUtils::TFileName(folder / "data.jovs"), 1);
+    const std::vector<double> wide = {1e39, 3.25, -1.5e38, 12345678901234567890123456789012345678.0};
+    const std::vector<double> loose = {1e300, 0.1, -2.5e-5, 123456789.125};
+    const std::vector<double> implied = {1e39, 12.25, -7, 0.5};
+    dataset.AddCases(4, true);
+    dataset.AddVariables({TNewVarInfo("wide", TNewVarInfo::REAL), TNewVarInfo("loose", TNewVarInfo::REAL),
+                          TNewVarInfo("implied", TNewVarInfo::REAL)},
+                         true);
+    // The bounds a conversion gives each variable from its values widen the fields.
+    auto set = [&dataset](const char* Name, const std::vector<double>& Values) -> Jovstat::TNumericVariable& {
+        Jovstat::TNumericVariable& variable = dataset.GetNumericVariable(Name);
+        variable.SetValues(Values);
+        variable.SetMin(*std::min_element(Values.begin(), Values.end()));
+        variable.SetMax(*std::max_element(Values.begin(), Values.end()));
+        return variable;
+    };
+    Jovstat::TNumericVariable& w = set("wide", wide);
+    w.SetDecimals(2);
+    w.SetMissing(0, {TMissing::VALUE, 1e39});
+    // Decimals not set: 16 in the field.
+    set("loose", loose);
+    Jovstat::TNumericVariable& i = set("implied", implied);
+    i.SetDecimals(2);
+    i.SetImplicitDecimals(true);
+    JovstatExport::EXPORT_FIXEDFORMAT exporter(folder / "data.dat", &dataset, true, "", false, "", "", 0, "", "");
+    ASSERT_EQ(exporter.Export(), 0);
+    const std::string sps = Testing::ReadWholeFile(folder / "data.sps");
+    EXPECT_NE(sps.find("  wide 1-40  loose 41-80  implied 81-120 (2).\r\n"), std::string::npos) << sps;
+    EXPECT_NE(sps.find("   wide  (F40.2)\r\n / loose  (F40.16)\r\n / implied  (F40.2)\r\n"), std::string::npos)
+        << sps;
+
+    const std::string listing = folder / "values.txt";
+    Testing::WriteWholeFile(folder / "run.sps", "INCLUDE FILE=" + Testing::SpssQuoted(folder / "data.sps") +
+                                                    ".\nWRITE OUTFILE=" + Testing::SpssQuoted(listing) +
+                                                    " /wide loose implied (3(RBHEX16,1X)).\nEXECUTE.\n");
+    const Testing::TRun run = Testing::RunTool("pspp " + Testing::Quoted(folder / "run.sps"));
+    EXPECT_EQ(run.ExitCode, 0) << run.Output << sps;
+    EXPECT_EQ(run.Output.find("error:"), std::string::npos) << run.Output << sps;
+    EXPECT_EQ(run.Output.find("warning:"), std::string::npos) << run.Output << sps;
+    std::istringstream lines(Testing::ReadWholeFile(listing));
+    auto hexDouble = [](const std::string& Hex) {
+        unsigned char bytes[8] = {};
+        for (int b = 0; b < 8 && 2 * b + 2 <= static_cast<int>(Hex.size()); ++b)
+            bytes[b] = static_cast<unsigned char>(std::stoi(Hex.substr(2 * static_cast<std::size_t>(b), 2), nullptr, 16));
+        double value = 0;
+        std::memcpy(&value, bytes, sizeof value);
+        return value;
+    };
+    const std::string data = Testing::ReadWholeFile(folder / "data.dat");
+    for (std::size_t c = 0; c < wide.size(); ++c) {
+        std::string a, b, d;
+        ASSERT_TRUE(lines >> a >> b >> d) << "case " << c << "\n" << data;
+        EXPECT_EQ(hexDouble(a), wide[c]) << "case " << c << "\n" << data;
+        EXPECT_EQ(hexDouble(b), loose[c]) << "case " << c << "\n" << data;
+        EXPECT_EQ(hexDouble(d), implied[c]) << "case " << c << "\n" << data;
+    }
 }

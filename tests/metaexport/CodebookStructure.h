@@ -1,7 +1,8 @@
 #pragma once
 // The structure check that stands in for the DDI 1.2.2 schema: each element's children in their
-// order, which of them may repeat, the fixed attribute words, and the IDs with the references
-// that name them. CheckCodebook returns one line per fault, empty for a sound codebook.
+// order, which of them may repeat, the fixed attribute words, and the IDs, unique in the document,
+// with the references that name them, each naming an element of the kind it refers to.
+// CheckCodebook returns one line per fault, empty for a sound codebook.
 #include <map>
 #include <set>
 #include <sstream>
@@ -141,14 +142,27 @@ public:
         Walk(Root, "codeBook");
         for (const auto& [where, refs] : MRefs) {
             std::istringstream words(refs);
-            for (std::string ref; words >> ref;)
-                if (MIDs.count(ref) == 0)
+            const std::string attribute = where.substr(where.rfind('@') + 1);
+            for (std::string ref; words >> ref;) {
+                const auto found = MIDs.find(ref);
+                if (found == MIDs.end())
                     MFaults.push_back(where + " names no ID: " + ref);
+                else if (RefersTo(attribute).count(found->second) == 0)
+                    MFaults.push_back(where + " names " + ref + ", the ID of a " + found->second);
+            }
         }
         return MFaults;
     }
 
 private:
+    // The elements a reference attribute may name: a data file is its fileDscr, or its fileName
+    // when the ID stands there.
+    static const std::set<std::string>& RefersTo(const std::string& Attribute)
+    {
+        static const std::set<std::string> files = {"fileDscr", "fileName"}, vars = {"var"}, groups = {"varGrp"};
+        return Attribute == "files" || Attribute == "recGrp" ? files : Attribute == "varGrp" ? groups : vars;
+    }
+
     void Walk(const XML::TElement& Element, const std::string& Path)
     {
         CheckAttributes(Element, Path);
@@ -196,7 +210,7 @@ private:
             if (attribute == "ID") {
                 if (value.empty() || !(std::isalpha(static_cast<unsigned char>(value[0])) || value[0] == '_'))
                     MFaults.push_back(Path + "/@ID '" + value + "' starts with no letter or _");
-                if (!MIDs.insert(value).second)
+                if (!MIDs.emplace(value, Element.GetName().GetNarrow()).second)
                     MFaults.push_back(Path + "/@ID '" + value + "' is a duplicate");
             } else if (attribute == "files" || attribute == "wgt-var" || attribute == "var" ||
                        attribute == "varGrp" || attribute == "recGrp" || attribute == "keyvar") {
@@ -208,7 +222,7 @@ private:
     }
 
     std::vector<std::string> MFaults;
-    std::set<std::string> MIDs;
+    std::map<std::string, std::string> MIDs; // ID -> the name of the element that holds it
     std::vector<std::pair<std::string, std::string>> MRefs;
 };
 

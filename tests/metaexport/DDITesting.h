@@ -83,6 +83,16 @@ inline std::string MaskSoftware(std::string Text)
     return Text;
 }
 
+// The file URIs of resources under the folder of the study file Study, which differs from build
+// to build, as under "/STUDY-FOLDER".
+inline std::string MaskStudyFolder(std::string Text, const std::string& Study)
+{
+    const std::string folder = "file://" + Study.substr(0, Study.rfind('/'));
+    for (std::size_t at = Text.find(folder + "/"); at != std::string::npos; at = Text.find(folder + "/", at + 1))
+        Text.replace(at, folder.size(), "file:///STUDY-FOLDER");
+    return Text;
+}
+
 inline std::string GoldenPath(const std::string& Name) { return std::string(PALVORO_SOURCE_DIR) + "/tests/metaexport/golden/" + Name; }
 
 // Compares Text with the golden file; PALVORO_UPDATE_GOLDEN=1 rewrites the file instead.

@@ -2,9 +2,15 @@
 // files as RDF with the triples the study's resources call for.
 #include "tests/metaexport/DDITesting.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <regex>
 #include <set>
 
+#include "metaexport/DublinCoreExport.h"
+#include "palvoro/resources/ExternalResources.h"
+#include "palvoro/resources/ResourceDescription.h"
+#include "palvoro/resources/impl/ExternalResourcesImpl.h"
 #include "tests/core/RunTool.h"
 
 namespace {
@@ -110,6 +116,60 @@ TEST(ExportInteropTest, RapperReadsTheDublinCoreTriples)
 
     const std::string one = Rapper(Export(folder, "--resource 2 --dc", "one.rdf"), folder / "one.nt");
     EXPECT_NE(one.find("docs/manual.pdf>"), std::string::npos) << one;
+}
+
+std::string PercentEncoded(const std::string& Path)
+{
+    std::string encoded;
+    for (const char c : Path)
+        if (std::isalnum(static_cast<unsigned char>(c)) != 0 && static_cast<unsigned char>(c) < 0x80)
+            encoded += c;
+        else if (c == '/' || c == '-' || c == '.' || c == '_')
+            encoded += c;
+        else {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            encoded += hex;
+        }
+    return encoded;
+}
+
+TEST(ExportInteropTest, AFileResourceIsItsFileURIWhateverItsNameHolds)
+{
+    // Absolute names stand as they are; a relative one is where the browser looks for it, under
+    // the study's folder. rapper gives each subject back as the URI of that file.
+    const std::string demoFolder = std::filesystem::absolute(PALVORO_DEMO_STUDY).parent_path().string();
+    const struct {
+        std::string Stored;
+        std::string Path;
+    } cases[] = {
+        {"/data/a b.pdf", "/data/a b.pdf"},
+        {"/data/no#1.pdf", "/data/no#1.pdf"},
+        {"/data/100%.pdf", "/data/100%.pdf"},
+        {"/data/r\xC3\xA9sum\xC3\xA9.pdf", "/data/r\xC3\xA9sum\xC3\xA9.pdf"},
+        {"dir/a b#c%zz&\xC3\xA9.pdf", demoFolder + "/dir/a b#c%zz&\xC3\xA9.pdf"},
+    };
+    Testing::TScratchFolder folder;
+    auto study = std::make_unique<Palvoro::TStudy>(FileUtils::TFileName(PALVORO_DEMO_STUDY), true);
+    Palvoro::TExtResDef& definition = *study->GetExternalResources().GetImpl()->GetExtResDef(0);
+    for (const auto& c : cases) {
+        {
+            const Palvoro::TResourceDescriptionPointer description = definition.GetResourceDescription();
+            description->SetIsFile(true);
+            description->SetFile(FileUtils::TFileName(c.Stored), "");
+        }
+        const std::string out = folder / "one.rdf";
+        std::remove(out.c_str());
+        const auto document = DublinCore::CreateDublinCoreDocument(definition);
+        DDI::WriteDocumentFile(*document, FileUtils::TFileName(out), false);
+        const std::string triples = Rapper(out, folder / "one.nt");
+        const std::string subject = "<file://" + PercentEncoded(c.Path) + "> ";
+        EXPECT_EQ(triples.rfind(subject, 0), 0u) << c.Stored << "\n" << triples;
+        EXPECT_GT(LineCount(triples), 1) << triples;
+        std::istringstream lines(triples);
+        for (std::string line; std::getline(lines, line);)
+            EXPECT_EQ(line.rfind(subject, 0), 0u) << c.Stored << "\n" << line;
+    }
 }
 
 } // namespace

@@ -94,7 +94,7 @@ TEST(SampleExportTest, TheToolWritesTheGoldenFilesWithCRLFLineEnds)
         for (std::size_t i = 0; i < text.size(); ++i)
             bareLineFeeds += text[i] == '\n' && (i == 0 || text[i - 1] != '\r');
         EXPECT_EQ(bareLineFeeds, 0u) << c.Golden;
-        ExpectGolden(MaskSoftware(text), c.Golden);
+        ExpectGolden(MaskStudyFolder(MaskSoftware(text), PALVORO_DEMO_STUDY), c.Golden);
     }
 }
 
@@ -244,6 +244,33 @@ TEST(SampleExportTest, AFailedWriteIsAnErrorAndLeavesNoFile)
                                                Quoted(PALVORO_DEMO_STUDY) + " --ddi " + Quoted(full + "/b.xml"));
     EXPECT_EQ(run.ExitCode, 1) << run.Output;
     EXPECT_TRUE(std::filesystem::is_empty(full));
+}
+
+TEST(SampleExportTest, AFailedReplacingWriteKeepsTheOlderFile)
+{
+    // Each export into an existing file, under file-size limits (in 1024-byte blocks) too small
+    // for it: the older file stays as it was and nothing else is left beside it. Without a limit
+    // the new file takes its place.
+    const std::string exports[] = {"--ddi", "--brief --ddi", "--dc", "--resource 0 --dc", "--dataset followup --convert"};
+    Testing::TScratchFolder folder;
+    const std::string out = folder / "out";
+    for (const std::string& arguments : exports) {
+        for (const int blocks : {0, 1, 2}) {
+            std::ofstream(out) << "older";
+            const Testing::TRun run = Testing::RunTool("ulimit -f " + std::to_string(blocks) + " && " +
+                                                       PALVORO_STUDY_EXPORT + " " + Quoted(PALVORO_DEMO_STUDY) + " " +
+                                                       arguments + " " + Quoted(out) + " --replace");
+            EXPECT_EQ(run.ExitCode, 1) << arguments << " under " << blocks << "\n" << run.Output;
+            EXPECT_EQ(ReadFile(out), "older") << arguments << " under " << blocks;
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / ""), {}), 1)
+                << arguments << " under " << blocks << " left a file";
+        }
+        const Testing::TRun run = Testing::RunTool(std::string(PALVORO_STUDY_EXPORT) + " " + Quoted(PALVORO_DEMO_STUDY) +
+                                                   " " + arguments + " " + Quoted(out) + " --replace");
+        EXPECT_EQ(run.ExitCode, 0) << arguments << "\n" << run.Output;
+        EXPECT_NE(ReadFile(out), "older") << arguments;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / ""), {}), 1) << arguments;
+    }
 }
 
 } // namespace

@@ -157,7 +157,7 @@ TEST(DDIVarElementsTest, LineBreaksInATextSurviveTheWriter)
     const XML::TDocument document(root.release());
     Testing::TScratchFolder folder;
     const std::string file = folder / "texts.xml";
-    DDI::WriteDocumentFile(document, FileUtils::TFileName(file), false, "test");
+    DDI::WriteDocumentFile(document, FileUtils::TFileName(file), false);
     const auto parsed = ParseText(ReadFile(file));
     ASSERT_NE(parsed, nullptr) << ReadFile(file);
     const XML::TElement& notes = *parsed->GetRootElement()->GetElement("notes");
@@ -185,6 +185,65 @@ TEST(DDIVarElementsTest, AnInvalidRangeLeftWithoutItemsIsRemoved)
     };
     for (const auto& c : cases)
         EXPECT_EQ(VarChildren(c.Var, "invalrng"), c.Ranges) << c.Var;
+}
+
+// Whether the invalrng of Var declares Value missing.
+bool DeclaredMissing(const XML::TElement& Var, double Value)
+{
+    const XML::TElement* invalid = nullptr;
+    for (unsigned i = 0; i < Var.GetElementCount(); ++i)
+        if (Var.GetElement(i)->GetName().GetNarrow() == "invalrng")
+            invalid = Var.GetElement(i);
+    for (unsigned i = 0; invalid != nullptr && i < invalid->GetElementCount(); ++i) {
+        const XML::TElement& child = *invalid->GetElement(i);
+        auto bound = [&](const char* Name, double Otherwise) {
+            return child.HasAttribute(Name) ? std::stod(std::string(child.GetAttribute(Name)->GetValue())) : Otherwise;
+        };
+        if (child.GetName().GetNarrow() == "item" ? bound("VALUE", 0.5) == Value
+                                                  : bound("min", -1e300) <= Value && Value <= bound("max", 1e300))
+            return true;
+    }
+    return false;
+}
+
+TEST(DDIVarElementsTest, MissingValuesOfIntegerColumnsNeverCoverAValidWholeNumber)
+{
+    // An integer column holds whole numbers only: bounds are rounded inward, and a missing value
+    // that no whole number meets is left out. A double column keeps its bounds as they are.
+    const struct {
+        std::string Missing;
+        std::string Ranges;
+    } cases[] = {
+        {" type int64\n missing 1 interval 1.5\n missing 2 interval 9.9\n", "<invalrng><range min=\"2\" max=\"9\"/></invalrng>"},
+        {" type int64\n missing 1 interval -9.9\n missing 2 interval -1.5\n",
+         "<invalrng><range min=\"-9\" max=\"-2\"/></invalrng>"},
+        {" type uint8\n missing 1 discrete 2.5\n missing 2 discrete 3\n", "<invalrng><item VALUE=\"3\"/></invalrng>"},
+        {" type uint8\n missing 1 discrete 2.5\n", ""},
+        {" type int64\n missing 1 interval 0.2\n missing 2 interval 0.8\n missing 3 discrete 9\n",
+         "<invalrng><item VALUE=\"9\"/></invalrng>"},
+        {" type int64\n missing 1 interval 5\n missing 2 interval 5\n", "<invalrng><range min=\"5\" max=\"5\"/></invalrng>"},
+        {" type int64\n missing 1 greater-equal 7.5\n missing 2 less-equal -0.5\n",
+         "<invalrng><range min=\"8\"/><range max=\"-1\"/></invalrng>"},
+        {" type double\n missing 1 interval 1.5\n missing 2 interval 9.9\n",
+         "<invalrng><range UNITS=\"REAL\" min=\"1.5\" max=\"9.9\"/></invalrng>"},
+    };
+    for (const auto& c : cases) {
+        // Unsigned columns hold 0 to 10, the others -10 to 10.
+        const int low = c.Missing.find("uint") != std::string::npos ? 0 : -10;
+        std::string values;
+        for (int v = low; v <= 10; ++v)
+            values += " " + std::to_string(v);
+        const std::string var = "var 1 numeric x\n" + c.Missing + " values" + values + "\n";
+        EXPECT_EQ(VarChildren(var, "invalrng", 11 - low), c.Ranges) << c.Missing;
+        TStudyFixture study(OneDataset(11 - low, var));
+        const auto document = Codebook(*study);
+        const XML::TElement* element = FindVar(*document->GetRootElement(), "V1");
+        ASSERT_NE(element, nullptr);
+        // Every value of the data is missing in the codebook exactly when the study says so, as
+        // the catgry and sumStat figures count it.
+        for (int v = low; v <= 10; ++v)
+            EXPECT_EQ(DeclaredMissing(*element, v), study.Numeric(1).IsMissing(v)) << c.Missing << " value " << v;
+    }
 }
 
 } // namespace

@@ -94,6 +94,59 @@ TEST(DDIWritersTest, VariableGroupsComeInTwoPassesUnderIDsThatAreXMLNames)
     EXPECT_EQ(DDI::GetVarIDRefs({9, 2, 5}), "V2 V5 V9");
 }
 
+// The ID of every varGrp, in order, and the varGrp references of the first.
+std::string GroupIDs(const XML::TElement& Root)
+{
+    std::string ids;
+    const XML::TElement& data = *Root.GetElement("dataDscr");
+    for (unsigned i = 0; i < data.GetElementCount(); ++i)
+        if (const XML::TElement& group = *data.GetElement(i); group.GetName().GetNarrow() == "varGrp")
+            ids += std::string(ids.empty() ? "" : " ") + std::string(group.GetAttribute("ID")->GetValue());
+    return ids;
+}
+
+TEST(DDIWritersTest, EveryIDIsUniqueInTheCodebookAndEveryReferenceNamesTheElementMeant)
+{
+    // A group ID or an IDNo that a variable's or dataset's ID already is, or that the "_" mend
+    // of another makes, gets a number; valid IDs that clash with nothing stay as they are.
+    // "top" holds the other group as its sub-group, so a reference to the wrong one shows.
+    const struct {
+        std::string IDNo;
+        std::string Group;
+        std::string CodeBookID;
+        std::string GroupIDs;  // "top" first
+    } cases[] = {
+        {"S1", "V1", "S1", "top V1_2"},
+        {"S1", "F5", "S1", "top F5_2"},
+        {"V2", "Q1", "V2_2", "top Q1"},
+        {"7x", "7x", "_7x", "top _7x_2"},
+        {"top", "1st", "top_2", "top _1st"},
+        {"S1", "a b", "S1", "top _ab"},
+        {"S1", "\xC3\x86\xC3\x98\xC3\x85", "S1", "top _"},
+        {"1999/42", "_199942", "_199942_2", "top _199942"},
+    };
+    for (const auto& c : cases) {
+        const std::string groups = "<VarGroups><VarGroupDefs>" + GroupDef("top", "section", "", {1}, {c.Group}) +
+                                   GroupDef(c.Group, "grid", "", {1, 2}, {}) +
+                                   "</VarGroupDefs><VarGroup DEFREF=\"top\"/></VarGroups>";
+        TStudyFixture study("section DocDesc\n<DocDesc><Citation><TitleStmt Title=\"x\" IDNo=\"" + c.IDNo +
+                            "\"/></Citation></DocDesc>\nend\nsection VarGroups\n" + groups + "\nend\n" +
+                            "dataset 5 cases 0\n extinfo\n<ExtDatasetInfo><Relations><Relation ID=\"6\"/></Relations>"
+                            "<BaseKeys><Var ID=\"1\"/></BaseKeys></ExtDatasetInfo>\nend\n"
+                            "var 1 numeric a\n" + StatisticsTesting::ExtVarInf({2}) + "var 2 numeric w\nend\n"
+                            "dataset 6 cases 0\nend\n");
+        for (const bool onFileName : {false, true}) {
+            DDI::TParams params = Params();
+            params.FileIDOnFileName = onFileName;
+            const auto document = Codebook(*study, params);
+            const XML::TElement& root = *document->GetRootElement();
+            EXPECT_EQ(std::string(root.GetAttribute("ID")->GetValue()), c.CodeBookID) << c.IDNo;
+            EXPECT_EQ(GroupIDs(root), c.GroupIDs) << c.Group;
+            EXPECT_EQ(Faults(CheckCodebook(root)), "") << c.IDNo << " " << c.Group << " " << onFileName;
+        }
+    }
+}
+
 // The citation's production statement of a document description whose funding list is Fundings.
 std::string FundingElements(const std::string& Fundings)
 {

@@ -20,6 +20,8 @@
 #include "palvoro/container/Study.h"
 #include "platform/Registry.h"
 #include "study-export/StudyExport.h"
+#include "tests/fileutils/FileSizeLimit.h"
+#include "tests/fileutils/TestSupport.h"
 #include "tests/ombrix/ExportTesting.h"
 #include "tests/ombrix/OmbrixTesting.h"
 #include "translation/LanguageLoader.h"
@@ -288,6 +290,102 @@ TEST_F(ExportActionsTest, DDIFailuresAreMessagesNotInternalErrors)
                                               Folder / "missing/report.xml");
     EXPECT_EQ(Recorder.Log[1].substr(0, expected.size()), expected);
     EXPECT_FALSE(std::filesystem::exists(Folder / "missing"));
+}
+
+TEST_F(ExportActionsTest, AFailedReplacingWriteKeepsTheOlderFile)
+{
+    // The user agrees to replace an older file, even a read-only one, and the disk takes no
+    // more than 2048 bytes: the message, the older file as it was with its mode, nothing else
+    // left. Without the limit the new file takes its place.
+    Translation::LangDB::TLanguageDB& db = Translation::GetCommonLangDB();
+    const std::string failed = "!" + db.GetString("OPERATION_FAILED") + "|";
+    const struct {
+        std::string Name;
+        bool ReadOnly;
+        void (Ombrix::TMainForm::*Action)();
+    } cases[] = {
+        {"report.xml", false, &Ombrix::TMainForm::ExportDDIActionExecute},
+        {"report.xml", true, &Ombrix::TMainForm::ExportDDIActionExecute},
+        {"report.rdf", false, &Ombrix::TMainForm::ExportAllDCActionExecute},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string target = Folder / c.Name;
+        for (const auto& entry : std::filesystem::directory_iterator(Folder / ""))
+            std::filesystem::remove(entry.path());
+        std::ofstream(target) << "older";
+        if (c.ReadOnly)
+            std::filesystem::permissions(target, std::filesystem::perms::owner_read);
+        const auto mode = std::filesystem::status(target).permissions();
+        Testing::RunWithFileSizeLimit(2048, [&] {
+            Recorder.Log.clear();
+            Recorder.Saves.push_back({target, 1});
+            Recorder.Replies.push_back(true);
+            (MForm.get()->*c.Action)();
+            if (Recorder.Log.size() != 3 || Recorder.Log[2].rfind(failed, 0) != 0)
+                return "no write failure: " + Recorder.Log.back();
+            if (ReadText(target) != "older" || std::filesystem::status(target).permissions() != mode)
+                return std::string("the older file changed");
+            return std::distance(std::filesystem::directory_iterator(Folder / ""), {}) == 1 ? std::string()
+                                                                                           : std::string("a file was left");
+        });
+        Recorder.Log.clear();
+        Recorder.Saves.push_back({target, 1});
+        Recorder.Replies.push_back(true);
+        (MForm.get()->*c.Action)();
+        ASSERT_EQ(Recorder.Log.size(), 2u) << Recorder.Log.back();
+        EXPECT_NE(ReadText(target).find("<?xml"), std::string::npos);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder / ""), {}), 1);
+    }
+}
+
+TEST_F(ExportActionsTest, AFailedDatasetExportPutsTheOlderFilesBackAndASuccessLeavesNoneOfThem)
+{
+    Select(ItemAt("followup"));
+    const struct {
+        int Position;
+        std::vector<std::string> Names; // sorted
+        bool ReadOnly;
+    } cases[] = {
+        {1, {"result.sav"}, true},
+        {3, {"result.dat", "result.sps"}, false},
+        {5, {"result.dta", "result.missRecode"}, true},
+        {12, {"result.txt"}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Position);
+        for (const auto& entry : std::filesystem::directory_iterator(Folder / ""))
+            std::filesystem::remove(entry.path());
+        std::vector<std::filesystem::perms> modes;
+        for (const std::string& name : c.Names) {
+            std::ofstream(Folder / name) << "older " << name;
+            if (c.ReadOnly)
+                std::filesystem::permissions(Folder / name, std::filesystem::perms::owner_read);
+            modes.push_back(std::filesystem::status(Folder / name).permissions());
+        }
+        Testing::RunWithFileSizeLimit(2048, [&] {
+            Recorder.Saves.push_back({Folder / "result", c.Position});
+            Recorder.Replies.push_back(true);
+            MForm->ExportDatasetActionExecute();
+            if (Testing::Listing(Folder / "") != c.Names)
+                return std::string("the folder holds other files than the older ones");
+            for (std::size_t i = 0; i < c.Names.size(); ++i)
+                if (ReadText(Folder / c.Names[i]) != "older " + c.Names[i] ||
+                    std::filesystem::status(Folder / c.Names[i]).permissions() != modes[i])
+                    return "the older " + c.Names[i] + " changed";
+            return std::string();
+        });
+        Recorder.Log.clear();
+        Recorder.Saves.push_back({Folder / "result", c.Position});
+        Recorder.Replies.push_back(true);
+        MForm->ExportDatasetActionExecute();
+        ASSERT_EQ(Recorder.Log.size(), 2u) << Recorder.Log.back();
+        for (const std::string& name : Testing::Listing(Folder / "")) {
+            EXPECT_EQ(name.rfind("result.", 0), 0u) << name << " was left";
+            EXPECT_EQ(ReadText(Folder / name).rfind("older ", 0), std::string::npos) << name;
+        }
+        EXPECT_TRUE(std::filesystem::exists(Folder / c.Names.front()));
+    }
 }
 
 TEST_F(ExportActionsTest, DublinCoreOfOneResourceAndOfAllEqualTheTools)

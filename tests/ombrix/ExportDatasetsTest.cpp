@@ -436,6 +436,28 @@ TEST_F(ExportDatasetsTest, AFailedExportStopsTheRunWithTheDriversMessage)
     EXPECT_NE(form.result(), QDialog::Accepted);
     EXPECT_TRUE(form.OKBtn()->isEnabled());
     EXPECT_TRUE(Listing(Out / "").empty());
+
+    // Older files the user agreed to replace come back as they were, read-only ones included.
+    std::ofstream(Out / "one.sta") << "older data";
+    std::ofstream(Out / "one.missRecode") << "older report";
+    std::filesystem::permissions(Out / "one.sta", std::filesystem::perms::owner_read);
+    Recorder.Log.clear();
+    Recorder.Replies.push_back(true);
+    form.OKBtnClick();
+    ASSERT_EQ(Recorder.Log.size(), 2u);
+    EXPECT_EQ(Listing(Out / ""), (std::vector<std::string>{"one.missRecode", "one.sta"}));
+    EXPECT_EQ(Testing::ReadWholeFile(Out / "one.sta"), "older data");
+    EXPECT_EQ(Testing::ReadWholeFile(Out / "one.missRecode"), "older report");
+    EXPECT_EQ(std::filesystem::status(Out / "one.sta").permissions(), std::filesystem::perms::owner_read);
+    // A format that succeeds replaces them, leaving nothing of the older export.
+    form.ExportFormatCB()->setCurrentIndex(11);
+    std::ofstream(Out / "two.txt") << "older text";
+    Recorder.Log.clear();
+    Recorder.Replies.push_back(true);
+    form.OKBtnClick();
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(Listing(Out / ""), (std::vector<std::string>{"one.missRecode", "one.sta", "one.txt", "two.txt"}));
+    EXPECT_NE(Testing::ReadWholeFile(Out / "two.txt"), "older text");
 }
 
 #ifdef FAKE_STADEV_PATH

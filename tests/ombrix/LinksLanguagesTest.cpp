@@ -78,6 +78,9 @@ TEST_F(LinksLanguagesTest, OnlySafeTargetsAreOpenedAsWritten)
     std::ofstream(document) << "pdf";
     std::ofstream(program) << "#!/bin/sh\n";
     std::filesystem::permissions(program, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+    // A launcher beside the study, without an execute bit, which the desktop's opener would run.
+    const std::string launcher = Folder / "notes.desktop";
+    std::ofstream(launcher) << "[Desktop Entry]\nType=Application\nExec=sh -c true\n";
     const struct {
         std::string Target;
         bool Opens;
@@ -88,6 +91,9 @@ TEST_F(LinksLanguagesTest, OnlySafeTargetsAreOpenedAsWritten)
         {document, true},
         {"file://" + document, true},
         {program, false},
+        {launcher, false},
+        {"file://" + launcher, false},
+        {"mailto:someone@example.org?attach=/etc/passwd", false},
         {Folder / "", false},
         {Folder / "missing.pdf", false},
         {"file:///bin/sh", false},

@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "computing/Conditions.h"
+#include "computing/Recode.h"
+#include "core/Exceptions.h"
 #include "core/MessageBoxes.h"
 #include "fileutils/FileUtils.h"
 #include "jovstatexport/Export.h"
@@ -11,6 +14,7 @@
 #include "palvoroconvert/DatasetIO.h"
 #include "platform/StaDev.h"
 #include "tests/core/RunTool.h"
+#include "tests/fileutils/FileSizeLimit.h"
 #include "tests/jovstatexport/StatisticaSetting.h"
 #include "tests/palvoroconvert/ConversionTesting.h"
 
@@ -267,7 +271,10 @@ TEST(DatasetIOTest, AFullDiskIsReportedAndLeavesNothingPartial)
     EXPECT_TRUE(FolderContent(out / "").empty());
 
     Testing::WriteWholeFile(out / "data.txt", "the older export");
-    const Testing::TRun output = Testing::RunTool("prlimit --fsize=250000 " + tool);
+    // An existing OUT needs --replace; the older file stays when the export fails.
+    std::string replacing = tool;
+    replacing.replace(replacing.find("--format text"), 13, "--format text --replace");
+    const Testing::TRun output = Testing::RunTool("prlimit --fsize=250000 " + replacing);
     EXPECT_EQ(output.ExitCode, 1);
     EXPECT_NE(output.Output.find("The export routine returned the following error:\nNot enough diskspace."),
               std::string::npos)
@@ -364,6 +371,156 @@ TEST(DatasetIOTest, EveryWriterRefusesAReadOnlyTarget)
     platform::stadev::Unbind();
     unsetenv("XDG_CONFIG_HOME");
 #endif
+}
+
+} // namespace
+
+namespace {
+
+// A full disk at each step of the conversion into the temporary statistics dataset: its
+// creation, the copy of the data, and its save, which writes the descriptions (a long study
+// guide here). Each gives the disk-space box and leaves no Temp#n.Jovstat.
+TEST(DatasetIOTest, AFullDiskAtEachStepOfTheConversionIsTheDiskSpaceBox)
+{
+    std::string data = "dataset 1 cases 12000\nvar 1 numeric V\n values";
+    for (int i = 0; i < 12000; ++i)
+        data += " " + std::to_string(i) + ".25";
+    data += "\nend\n";
+    // Letters that do not compress to nothing.
+    std::string guide;
+    for (std::uint32_t x = 1; guide.size() < 150000; x = x * 1103515245u + 12345u)
+        guide += (x >> 16) % 7 == 0 ? ' ' : static_cast<char>('a' + (x >> 20) % 26);
+    TStudyFixture plain(data);
+    TStudyFixture documented("section DocDesc\n<DocDesc><Guide>" + guide + "</Guide></DocDesc>\nend\n" + data);
+    Testing::TScratchFolder sizes;
+    auto convertedSize = [&sizes](TStudyFixture& Study, const std::string& Name) -> std::uintmax_t {
+        const FileUtils::TFileName file(sizes / Name);
+        if (PalvoroConvert::ConvertDataset(Study.Study(), 1, file, ConversionTesting::NewProgress()) !=
+            PalvoroConvert::TConversionResult::WRITTEN)
+            return 0;
+        return std::filesystem::file_size(sizes / Name);
+    };
+    std::uintmax_t created = 0;
+    {
+        Jovstat::TDataset empty(FileUtils::TFileName(sizes / "empty.jovs"), 1);
+        created = std::filesystem::file_size(sizes / "empty.jovs");
+    }
+    const std::uintmax_t dataOnly = convertedSize(plain, "plain.jovs");
+    const std::uintmax_t whole = convertedSize(documented, "documented.jovs");
+    ASSERT_GT(dataOnly, created + 50000);
+    ASSERT_GT(whole, dataOnly + 50000);
+    const struct {
+        const char* Step;
+        std::uintmax_t Limit;
+        // The same limit holds the conversion without the guide: only the save fails.
+        bool PlainConverts;
+    } cases[] = {{"creation", created / 2, false},
+                 {"data copy", created + (dataOnly - created) / 2, false},
+                 {"save", dataOnly + (whole - dataOnly) / 2, true}};
+    for (const auto& c : cases) {
+        // Made here: the child ends without running destructors.
+        Testing::TScratchFolder temp;
+        Testing::TScratchFolder out;
+        Testing::RunWithFileSizeLimit(static_cast<std::int64_t>(c.Limit), [&]() -> std::string {
+            const std::string step = c.Step + std::string(": ");
+            const bool plainConverts =
+                PalvoroConvert::ConvertDataset(plain.Study(), 1, FileUtils::TFileName(temp / "plain.Jovstat"),
+                                               ConversionTesting::NewProgress()) ==
+                PalvoroConvert::TConversionResult::WRITTEN;
+            if (plainConverts != c.PlainConverts)
+                return step + "the conversion without the guide " + (plainConverts ? "succeeded" : "failed");
+            std::filesystem::remove(temp / "plain.Jovstat");
+            TBoxes boxes;
+            if (DatasetIO::RunExport(documented.Study(), 1, FileUtils::TFileName(out / "data"),
+                                     FileUtils::TFileName(temp / "x"), DatasetIO::DelimitedTextFormat()))
+                return step + "the export succeeded";
+            if (boxes.Shown != std::vector<std::string>{
+                                   "Export: Export failed. Not enough free disk space. Free some space and try again."})
+                return step + "boxes: " + (boxes.Shown.empty() ? std::string("none") : boxes.Shown[0]);
+            for (const std::string& folder : {temp / "", out / ""})
+                for (const std::string& name : FolderContent(folder))
+                    return step + "a file was left: " + name;
+            return std::string();
+        });
+    }
+}
+
+} // namespace
+
+namespace {
+
+Computing::VarOrValue NumberOperand(const std::string& Variable, double Constant)
+{
+    Computing::VarOrValue operand;
+    operand.MIsNull = false;
+    operand.MIsVariable = !Variable.empty();
+    operand.MVariableName = Variable;
+    operand.MNumber = Constant;
+    return operand;
+}
+
+// Assigns Definition to the cases whose N equals Value.
+DatasetIO::TCompute AssignWhereN(const std::string& Definition, std::int32_t Type, double Value)
+{
+    DatasetIO::TCompute compute;
+    compute.Kind = DatasetIO::TCompute::COND_ASSIGNMENT;
+    compute.Assignment.MDefinition = Computing::ParseDefinition(Definition, Type);
+    Computing::ConditionalRelation relation;
+    relation.MCondition.MLeft = NumberOperand("N", 0);
+    relation.MCondition.MRight = NumberOperand("", Value);
+    compute.Assignment.MCondition.MRelations = {relation};
+    return compute;
+}
+
+// Recodes and conditional assignments of computed date and dynamic-string variables reach the
+// written file; a stored variable is refused with the writer's message.
+TEST(DatasetIOTest, RecodesAndAssignmentsOfComputedDatesAndTextsAndTheRefusalOfAStoredOne)
+{
+    TDriverFixture f;
+    auto newVariable = [](const std::string& Text, std::int32_t Type) {
+        DatasetIO::TCompute compute;
+        compute.Definition = Computing::ParseDefinition(Text, Type);
+        return compute;
+    };
+    auto day = [](int Year, int Month, int Day) {
+        Utils::TDate date;
+        date.Set(Year, Month, Day);
+        return date;
+    };
+    DatasetIO::TCompute dates;
+    dates.Kind = DatasetIO::TCompute::RECODE;
+    dates.Recode.MVariableName = "D";
+    Computing::IntervalRecode march(Computing::RecodeReturnValue::Date(day(2000, 1, 1)));
+    march.MLowDate = day(2009, 3, 1);
+    march.MHighDate = day(2009, 3, 31);
+    dates.Recode.MIntervals = {march};
+    dates.Recode.MElseAction = Computing::Recode::ElseKeep;
+    DatasetIO::TCompute texts;
+    texts.Kind = DatasetIO::TCompute::RECODE;
+    texts.Recode.MVariableName = "U";
+    texts.Recode.MUnicodeMap["a"] = Computing::RecodeReturnValue::Unicode(Computing::TUnicode("ex"));
+    texts.Recode.MTextMap["a"] = Computing::RecodeReturnValue::Text("ex");
+    texts.Recode.MElseAction = Computing::Recode::ElseKeep;
+
+    DatasetIO::TExportOptions options;
+    options.Flags = JovstatExport::EXPORT_TEXTDATA::NameRowFlag;
+    options.Computes = {newVariable("D='2009-03-19'", 3), newVariable("U='a'", 2), dates, texts,
+                        AssignWhereN("U='yes'", 2, 2.5), AssignWhereN("D='2020-12-31'", 3, 1)};
+    ASSERT_TRUE(DatasetIO::RunExport(f.Study.Study(), 1, FileUtils::TFileName(f.Out / "data"), f.TempBase,
+                                     DatasetIO::DelimitedTextFormat(), options))
+        << (f.Boxes.Shown.empty() ? "" : f.Boxes.Shown[0]);
+    EXPECT_EQ(Testing::ReadWholeFile(f.Out / "data.txt"),
+              "N\tT\tD\tU\r\n1\ta\t2020-12-31\tex\r\n2.5\tb c\t2000-01-01\tyes\r\n\t\t2000-01-01\tex\r\n");
+
+    texts.Recode.MVariableName = "T";
+    options.Computes = {texts};
+    std::filesystem::remove(f.Out / "data.txt");
+    EXPECT_FALSE(DatasetIO::RunExport(f.Study.Study(), 1, FileUtils::TFileName(f.Out / "data"), f.TempBase,
+                                      DatasetIO::DelimitedTextFormat(), options));
+    EXPECT_EQ(f.Boxes.Shown.back(), "Export: Export failed. The export routine returned the following error:\n" +
+                                        Exceptions::GetErrorCodeText(122) + ".");
+    EXPECT_TRUE(FolderContent(f.Out / "").empty());
+    EXPECT_TRUE(FolderContent(f.Temp / "").empty());
 }
 
 } // namespace

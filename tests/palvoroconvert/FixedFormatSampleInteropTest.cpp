@@ -262,3 +262,38 @@ TEST(FixedFormatSampleExport, EachFormatWritesItsDataFileAndOnlyItsOwnCommandFil
     for (const auto& entry : fs::directory_iterator(folder / ""))
         EXPECT_NE(entry.path().extension(), ".Jovstat") << entry.path();
 }
+
+// A relative OUT goes into the command files as an absolute name, so that they read the data
+// file from any folder; an existing OUT is refused unless --replace, which then replaces it.
+TEST(FixedFormatSampleExport, ARelativeOutIsNamedAbsoluteAndAnExistingOneNeedsReplace)
+{
+    Testing::TScratchFolder folder;
+    std::filesystem::create_directory(folder / "rel");
+    auto run = [&folder](const std::string& Format, const std::string& Extra) {
+        return Testing::RunTool("cd '" + (folder / "") + "' && " + PALVORO_STUDY_EXPORT + " '" + PALVORO_DEMO_STUDY +
+                                "' --dataset 2 --format " + Format + Extra + " --temp '" + (folder / "") +
+                                "' rel/one.x");
+    };
+    const Testing::TRun sps = run("sps", "");
+    ASSERT_EQ(sps.ExitCode, 0) << sps.Output;
+    const std::string data = folder / "rel/one.dat";
+    EXPECT_NE(Testing::ReadWholeFile(folder / "rel/one.sps").find("DATA LIST FILE='" + data + "' FIXED /\r\n"),
+              std::string::npos);
+    // pspp runs in the test's folder, not the export's.
+    const Testing::TPsppResult pspp = Testing::RunPsppCommandFile(folder, folder / "rel/one.sps");
+    EXPECT_TRUE(pspp.Complaints.empty()) << pspp.Output;
+    EXPECT_GT(pspp.Cases.size(), 1u) << pspp.Output;
+
+    const std::string olderData = Testing::ReadWholeFile(data);
+    Testing::WriteWholeFile(data, "older");
+    const Testing::TRun refused = run("sps", "");
+    EXPECT_EQ(refused.ExitCode, 1);
+    EXPECT_EQ(refused.Output, "The file '" + data + "' exists already (--replace replaces it).\n");
+    EXPECT_EQ(Testing::ReadWholeFile(data), "older");
+    const Testing::TRun replaced = run("sas", " --replace");
+    ASSERT_EQ(replaced.ExitCode, 0) << replaced.Output;
+    EXPECT_EQ(Testing::ReadWholeFile(data), olderData);
+    const std::string sas = Testing::ReadWholeFile(folder / "rel/one.sas");
+    EXPECT_EQ(sas.find("LIBNAME LIBRARY '" + (folder / "rel/") + "';\r\n"), 0u) << sas;
+    EXPECT_NE(sas.find(" INFILE '" + data + "' LRECL = "), std::string::npos) << sas;
+}

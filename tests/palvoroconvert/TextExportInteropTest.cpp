@@ -83,9 +83,14 @@ std::string Expected(const Palvoro::TDataset& Dataset, int Var, int Case)
         return text.str();
     }
     case Palvoro::TVariable::FIXED_STRING: return Dataset.GetFixedStringVarAtIndex(Var).GetData(Case);
-    case Palvoro::TVariable::DYNAMIC_STRING:
-        // Texts leave in the ANSI code page, at most 255 bytes of it.
-        return Unicode::AnsiToUTF8(Unicode::UTF8ToAnsi(Dataset.GetDynamicStringVarAtIndex(Var).GetData(Case)).substr(0, 255));
+    case Palvoro::TVariable::DYNAMIC_STRING: {
+        // Texts leave in the ANSI code page, cut to their variable's width as in every writer
+        // (255 when the study sets none), no longer at 255 whatever the width.
+        const Palvoro::TDynamicStringVar& variable = Dataset.GetDynamicStringVarAtIndex(Var);
+        const std::int32_t width = variable.GetWidth();
+        const std::size_t limit = width > 0 && width < 2147483647 ? static_cast<std::size_t>(width) : 255;
+        return Unicode::AnsiToUTF8(Unicode::UTF8ToAnsi(variable.GetData(Case)).substr(0, limit));
+    }
     case Palvoro::TVariable::DATE: return Dataset.GetDateVarAtIndex(Var).GetData(Case).ToString();
     }
     return "";

@@ -1,5 +1,7 @@
 // The running marks: a lock file held while the object lives, in the runtime folder or, for
-// "Global\" names, in the temp folder; a link planted under the name is never followed.
+// "Global\" names, in the temp folder; a link planted under the name is never followed, and
+// nothing but a regular file of the user's is taken for one (a FIFO there must not block).
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/NamedMutex.h"
+#include "tests/platform/ChildProcess.h"
 #include "tests/platform/TempFolder.h"
 
 namespace {
@@ -69,6 +72,53 @@ TEST_F(NamedMutexTest, NamesThatAreNoFileNameAndPlantedLinksGiveNoMark)
     platform::NamedMutex planted("Global\\Planted");
     EXPECT_FALSE(planted.IsHeld());
     EXPECT_EQ(std::filesystem::file_size(target), 4u);
+}
+
+TEST_F(NamedMutexTest, AnythingButTheUsersRegularFileIsSkippedWithoutWaiting)
+{
+    const std::string victim = Temp.Path() + "/victim";
+    std::ofstream(victim) << "keep";
+    const std::string fifo = Temp.Path() + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+    struct TCase {
+        const char* What;
+        void (*Plant)(const std::string& At, const std::string& Victim, const std::string& Fifo);
+        bool RootOnly;
+    };
+    const TCase cases[] = {
+        {"a FIFO", [](const std::string& At, const std::string&, const std::string&) { EXPECT_EQ(mkfifo(At.c_str(), 0666), 0); }, false},
+        {"a folder", [](const std::string& At, const std::string&, const std::string&) { EXPECT_EQ(mkdir(At.c_str(), 0777), 0); }, false},
+        {"a link to a file",
+         [](const std::string& At, const std::string& Victim, const std::string&) { EXPECT_EQ(symlink(Victim.c_str(), At.c_str()), 0); },
+         false},
+        {"a link to a FIFO",
+         [](const std::string& At, const std::string&, const std::string& Fifo) { EXPECT_EQ(symlink(Fifo.c_str(), At.c_str()), 0); },
+         false},
+        {"another user's file",
+         [](const std::string& At, const std::string&, const std::string&) {
+             std::ofstream(At) << "";
+             EXPECT_EQ(chown(At.c_str(), 65534, 65534), 0);
+         },
+         true},
+    };
+    for (const char* name : {"Planted", "Global\\Planted"}) {
+        const std::string lock = platform::NamedMutex::LockFileName(name);
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(std::string(name) + ", " + c.What);
+            if (c.RootOnly && geteuid() != 0)
+                continue;
+            std::filesystem::remove_all(lock);
+            c.Plant(lock, victim, fifo);
+            const int result = Testing::RunInChild([name] {
+                platform::NamedMutex mark(name);
+                return !mark.IsHeld() && !platform::NamedMutex::IsHeldByAnyone(name);
+            });
+            EXPECT_EQ(result, 0);
+        }
+        std::filesystem::remove_all(lock);
+    }
+    EXPECT_EQ(std::filesystem::file_size(victim), 4u);
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 } // namespace

@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdio>
+#include <functional>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "platform/Registry.h"
+#include "tests/platform/ChildProcess.h"
 #include "tests/platform/TempFolder.h"
 
 using platform::Registry;
@@ -202,7 +209,11 @@ TEST_F(RegistryTest, FailedWriteIsReported)
         blocker << "x";
     }
     Registry registry(MFolder.Path() + "/file/Palvoro/Registry.ini");
-    EXPECT_THROW(registry.OpenKey("Software", true), platform::ERegistryError);
+    // A key that cannot be created does not open; writing it fails loudly.
+    EXPECT_FALSE(registry.OpenKey("Software", true));
+    EXPECT_FALSE(registry.HasCurrentKey());
+    EXPECT_THROW(registry.CreateKey("Software"), platform::ERegistryError);
+    EXPECT_THROW(registry.WriteInteger("Left", 1), platform::ERegistryError);
     EXPECT_FALSE(registry.OpenKey("Software", false));
 }
 
@@ -216,4 +227,202 @@ TEST(RegistryFile, DefaultFileFollowsTheConfigFolder)
         setenv("XDG_CONFIG_HOME", previous.c_str(), 1);
     else
         unsetenv("XDG_CONFIG_HOME");
+}
+
+namespace {
+
+std::string ReadAll(const std::string& Name)
+{
+    std::ifstream in(Name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Names in Folder other than the registry file and its lock: temporaries left behind.
+std::vector<std::string> Strays(const std::string& Folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "Registry.ini" && name != "Registry.ini.lock")
+            names.push_back(name);
+    }
+    return names;
+}
+
+} // namespace
+
+TEST_F(RegistryTest, AnUpdateIsOneReplaceAndAFailedOneChangesNothing)
+{
+    Registry registry(FileName());
+    ASSERT_TRUE(registry.OpenKey("\\History", true));
+    registry.WriteString("H0", "a");
+    registry.WriteString("H1", "b");
+    const std::string before = FileText();
+
+    // Other copies see the file as it was until the update ends.
+    registry.Update([&] {
+        registry.WriteString("H0", "new");
+        registry.WriteString("H1", "a");
+        registry.WriteString("H2", "b");
+        ASSERT_TRUE(registry.OpenKey("\\History\\Sub", true));
+        ASSERT_TRUE(registry.OpenKey("\\History", false));
+        EXPECT_EQ(registry.ReadString("H0"), "new");
+        EXPECT_EQ(FileText(), before);
+        EXPECT_EQ(Registry(FileName()).ReadString("H0"), std::nullopt);
+    });
+    Registry other(FileName());
+    ASSERT_TRUE(other.OpenKey("\\History", false));
+    EXPECT_EQ(other.ReadString("H0"), "new");
+    EXPECT_EQ(other.ReadString("H2"), "b");
+    EXPECT_TRUE(other.KeyExists("Sub"));
+
+    const std::string after = FileText();
+    EXPECT_THROW(registry.Update([&] {
+        registry.WriteString("H0", "lost");
+        registry.DeleteValue("H2");
+        throw platform::ERegistryError("stopped");
+    }),
+                 platform::ERegistryError);
+    EXPECT_EQ(FileText(), after);
+    EXPECT_EQ(registry.ReadString("H0"), "new");
+    EXPECT_EQ(registry.ReadString("H2"), "b");
+    EXPECT_EQ(Strays(MFolder.Path() + "/config/Palvoro"), std::vector<std::string>{});
+}
+
+TEST_F(RegistryTest, AWriteBeyondTheFileSizeLimitFailsAndLeavesTheFileAsItWas)
+{
+    {
+        Registry registry(FileName());
+        ASSERT_TRUE(registry.OpenKey("\\History", true));
+        registry.WriteString("H0", "a");
+    }
+    const std::string before = FileText();
+    const int result = Testing::RunInChild([this, &before] {
+        // As the programs do: a write past the limit is then an error, not the end of the process.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{before.size() + 8, before.size() + 8};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return false;
+        Registry registry(FileName());
+        if (!registry.OpenKey("\\History", false))
+            return false;
+        bool failed = false;
+        try {
+            registry.WriteString("H1", std::string(100, 'x'));
+        } catch (const platform::ERegistryError& error) {
+            failed = std::string(error.what()).find("File too large") != std::string::npos;
+        }
+        bool updateFailed = false;
+        try {
+            registry.Update([&] {
+                registry.WriteString("H0", "b");
+                registry.WriteString("H1", std::string(100, 'x'));
+            });
+        } catch (const platform::ERegistryError&) {
+            updateFailed = true;
+        }
+        // Nothing of the failed writes shows.
+        return failed && updateFailed && registry.ReadString("H0") == "a" && !registry.ValueExists("H1");
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(FileText(), before);
+    EXPECT_EQ(Strays(MFolder.Path() + "/config/Palvoro"), std::vector<std::string>{});
+}
+
+TEST_F(RegistryTest, ALockOrRegistryFileThatIsNoRegularFileFailsWithoutWaiting)
+{
+    const std::string folder = MFolder.Path() + "/config/Palvoro";
+    std::filesystem::create_directories(folder);
+    const std::string victim = MFolder.Path() + "/victim";
+    std::ofstream(victim) << "keep";
+    const std::string missing = MFolder.Path() + "/missing";
+    struct TCase {
+        const char* What;
+        std::string At;
+        std::function<void(const std::string&)> Plant;
+    };
+    const std::string lock = FileName() + ".lock";
+    const std::vector<TCase> cases = {
+        {"a FIFO as the lock", lock, [](const std::string& At) { EXPECT_EQ(mkfifo(At.c_str(), 0600), 0); }},
+        {"a folder as the lock", lock, [](const std::string& At) { EXPECT_EQ(mkdir(At.c_str(), 0700), 0); }},
+        {"a link to a file as the lock", lock,
+         [&](const std::string& At) { EXPECT_EQ(symlink(victim.c_str(), At.c_str()), 0); }},
+        {"a link to no file as the lock", lock,
+         [&](const std::string& At) { EXPECT_EQ(symlink(missing.c_str(), At.c_str()), 0); }},
+        {"a FIFO as the registry", FileName(), [](const std::string& At) { EXPECT_EQ(mkfifo(At.c_str(), 0600), 0); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::filesystem::remove_all(c.At);
+        c.Plant(c.At);
+        const int result = Testing::RunInChild([this] {
+            Registry registry(FileName());
+            if (registry.KeyExists("\\Software") || registry.OpenKey("\\Software", true))
+                return false;
+            try {
+                registry.CreateKey("\\Software");
+            } catch (const platform::ERegistryError&) {
+                return true;
+            }
+            return false;
+        });
+        EXPECT_EQ(result, 0);
+        std::filesystem::remove_all(c.At);
+    }
+    EXPECT_EQ(ReadAll(victim), "keep");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(missing)));
+}
+
+TEST_F(RegistryTest, TheFallbackFolderInTheTempFolderMustBeTheUsersOwn)
+{
+    // In a child: the environment of the test program stays as it is.
+    const int result = Testing::RunInChild([this] {
+        unsetenv("XDG_CONFIG_HOME");
+        unsetenv("HOME");
+        setenv("TMPDIR", MFolder.Path().c_str(), 1);
+        const std::string folder = MFolder.Path() + "/Palvoro";
+        if (Registry::DefaultFileName() != folder + "/Registry.ini")
+            return false;
+        {
+            Registry registry;
+            registry.OpenKey("\\Software", true);
+            registry.WriteInteger("Works", 1);
+            struct stat info {};
+            if (lstat(folder.c_str(), &info) != 0 || (info.st_mode & 0777) != 0700)
+                return false;
+        }
+        std::filesystem::remove_all(folder);
+        const std::string other = MFolder.Path() + "/other";
+        mkdir(other.c_str(), 0700);
+        const std::vector<std::pair<const char*, std::function<bool()>>> plants = {
+            {"open to others", [&] { return mkdir(folder.c_str(), 0777) == 0 && chmod(folder.c_str(), 0777) == 0; }},
+            {"a link", [&] { return symlink(other.c_str(), folder.c_str()) == 0; }},
+            {"a FIFO", [&] { return mkfifo(folder.c_str(), 0600) == 0; }},
+            {"another user's", [&] { return mkdir(folder.c_str(), 0700) == 0 && chown(folder.c_str(), 65534, 65534) == 0; }},
+        };
+        for (const auto& [what, plant] : plants) {
+            if (std::string(what) == "another user's" && geteuid() != 0)
+                continue;
+            std::filesystem::remove_all(folder);
+            if (!plant())
+                return false;
+            // A registry planted there is not read, and nothing is written there.
+            std::ofstream(folder + "/Registry.ini") << "[Software]\nWorks=dword:7\n";
+            Registry registry;
+            bool refused = !registry.OpenKey("\\Software", true);
+            try {
+                registry.CreateKey("\\Software");
+                refused = false;
+            } catch (const platform::ERegistryError&) {
+            }
+            if (!refused || registry.KeyExists("\\Software")) {
+                std::fprintf(stderr, "the fallback folder as %s was used\n", what);
+                return false;
+            }
+        }
+        return true;
+    });
+    EXPECT_EQ(result, 0);
 }

@@ -1,5 +1,8 @@
 // The reporter as a program: its exit codes, and the whole road from a failed assertion in a
 // program beside it to the report page opened in the (logged) web browser.
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 
@@ -9,6 +12,7 @@
 #include "platform/Process.h"
 #include "tests/errorreport/ReportTesting.h"
 #include "tests/fileutils/TestSupport.h"
+#include "tests/platform/ChildProcess.h"
 
 namespace {
 
@@ -53,6 +57,24 @@ TEST_F(ReporterProgram, ExitCodes)
         Testing::WriteWholeFile(ParamsFile(), broken);
         EXPECT_EQ(platform::StartProcess({Program}, true), 3) << broken;
     }
+}
+
+TEST_F(ReporterProgram, AReportPageBeyondAFileSizeLimitFailsWithoutEndingBySignal)
+{
+    Vorlix::TParams params;
+    params.SetProgramName("Ombrix");
+    params.SetMessage("the error");
+    ParamsIO::SaveParams(params);
+    const int result = Testing::RunInChild([] {
+        const rlimit limit{64, 64};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        execl(Program.c_str(), Program.c_str(), static_cast<char*>(nullptr));
+        return false;
+    }, 60);
+    // Its error box, then the exit of a fatal error; the page is never opened half-written.
+    EXPECT_EQ(result, 3) << (result == Testing::ChildKilled ? "ended by a signal" : "");
+    EXPECT_FALSE(std::filesystem::exists(Log()));
+    EXPECT_FALSE(std::filesystem::exists(Page()));
 }
 
 TEST_F(ReporterProgram, AFailedAssertionEndsInTheOpenedReportPage)

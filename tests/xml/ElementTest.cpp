@@ -151,6 +151,37 @@ TEST(ElementChildren, ListsStayInStep)
     EXPECT_EQ(other.GetElement(0u)->GetParent(), &other);
 }
 
+TEST(ElementChildren, AllOfOneNameLeaveInOnePassInDocumentOrder)
+{
+    TElement root("r");
+    for (int i = 0; i < 3; ++i) {
+        root.AddContent(new TCharData("\n"));
+        root.AddElement("c")->AddAttribute("n", std::to_string(i));
+        root.AddElement("k");
+    }
+    root.AddContent(new TComment("end"));
+    TElement* kept = root.GetElement(1u);
+
+    std::vector<std::unique_ptr<TElement>> taken = root.ReleaseElements("c");
+    ASSERT_EQ(taken.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Value(*taken[static_cast<std::size_t>(i)], "n"), std::to_string(i));
+        EXPECT_EQ(taken[static_cast<std::size_t>(i)]->GetParent(), nullptr);
+    }
+    // Everything else stays, in its order, in both lists.
+    ASSERT_EQ(root.GetElementCount(), 3u);
+    EXPECT_EQ(root.GetElement(0u), kept);
+    EXPECT_EQ(root.GetContentCount(), 7u);
+    EXPECT_EQ(root.GetImpl()->GetContent(1), kept);
+    EXPECT_FALSE(root.HasElement("c"));
+    EXPECT_TRUE(root.ReleaseElements("c").empty());
+
+    root.RemoveElements("k");
+    EXPECT_EQ(root.GetElementCount(), 0u);
+    EXPECT_EQ(root.GetContentCount(), 4u);
+    EXPECT_NE(dynamic_cast<const TComment*>(root.GetImpl()->GetContent(3)), nullptr);
+}
+
 TEST(ElementChildren, PointerOperationErrors)
 {
     TElement root("r");

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "core/ToString.h"
+#include "core/Unicode.h"
 #include "palvoro/container/Exceptions.h"
 #include "palvoro/container/impl/StudyFormat.h"
 #include "palvoro/variables/impl/VariableImpl.h"
@@ -227,6 +228,19 @@ bool IsUTF8(const std::string& Text)
         i += static_cast<std::size_t>(more) + 1;
     }
     return true;
+}
+
+// A fixed-string text as the model holds it: in the ANSI code page, as the browser stores what a
+// user types. Refuse gets the reason when the UTF-8 text of the folder does not convert whole.
+template <typename TRefuse>
+std::string FixedStringBytes(const std::string& Text, const TRefuse& Refuse)
+{
+    if (!IsUTF8(Text))
+        Refuse("is no UTF-8 text");
+    std::string ansi = Unicode::UTF8ToAnsi(Text);
+    if (Unicode::AnsiToUTF8(ansi) != Text)
+        Refuse("holds a character the ANSI code page lacks");
+    return ansi;
 }
 
 const char* const DataTypeNames[] = {"NODATA", "COMPRESSED", "UINT4",  "UINT8",  "UINT16", "UINT24",
@@ -573,7 +587,8 @@ private:
             if (type != "DISCRETE")
                 Refuse(Where + ": a fixed-string variable has DISCRETE missing values only");
             missing.Code = 1;
-            missing.Text = attributes.Required("Value");
+            missing.Text = FixedStringBytes(attributes.Required("Value"),
+                                            [&](const std::string& Why) { Refuse(Where + ": the missing value " + Why); });
             const std::size_t limit = std::min<std::size_t>(Var.Length, 8);
             if (missing.Text.size() > limit)
                 Refuse(Where + ": the missing value \"" + missing.Text + "\" is longer than " + ToString(limit) +
@@ -687,13 +702,15 @@ private:
             Var.Numbers.push_back(static_cast<double>(value));
             return;
         }
-        case 1:
-            if (Cell.size() > Var.Length)
+        case 1: {
+            const std::string ansi = FixedStringBytes(Cell, refuse);
+            if (ansi.size() > Var.Length)
                 refuse("is longer than " + ToString(Var.Length) + " bytes");
-            if (Cell.find('\0') != std::string::npos)
+            if (ansi.find('\0') != std::string::npos)
                 refuse("holds a zero byte, which ends a fixed-string value");
-            Var.Texts.push_back(Cell);
+            Var.Texts.push_back(ansi);
             return;
+        }
         case 2:
             if (!IsUTF8(Cell))
                 refuse("is no UTF-8 text");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "computing/Computing.h"
 #include "computing/ExcInfo.h"
@@ -71,6 +72,13 @@ std::string CheckDatasetRequest(const TDatasetRequest& Request)
     return std::string();
 }
 
+std::string DatasetExportFileName(const std::string& Output, const TDatasetRequest& Request)
+{
+    FileUtils::TFileName name(std::filesystem::absolute(Output).lexically_normal().string());
+    name.SetExtension(FindDataFormat(Request.Format)->Format().Extension);
+    return name.GetFullName();
+}
+
 int RunDatasetExport(Palvoro::TStudy& Study, int DatasetID, const std::string& Output, const TDatasetRequest& Request,
                      std::ostream& Err)
 {
@@ -79,7 +87,7 @@ int RunDatasetExport(Palvoro::TStudy& Study, int DatasetID, const std::string& O
     if (!Request.TempFolder.empty())
         temp.SetPath(Request.TempFolder);
     temp.SetName("export");
-    const FileUtils::TFileName output(Output);
+    const FileUtils::TFileName output(DatasetExportFileName(Output, Request));
     if (Request.IsBare())
         return row.EntryPoint(Study, DatasetID, output, temp) ? 0 : 1;
     DatasetIO::TExportOptions options;

@@ -51,6 +51,10 @@ std::string DataFormatHelp();
 // Empty when the request fits its format, else the message.
 std::string CheckDatasetRequest(const TDatasetRequest& Request);
 
+// The file a dataset export names after OUT: absolute, so that the command files that name the
+// data file read it from any folder, with the format's extension.
+std::string DatasetExportFileName(const std::string& Output, const TDatasetRequest& Request);
+
 // 0 written, 1 failed (the message went to standard error), 2 a compute text that does not read.
 int RunDatasetExport(Palvoro::TStudy& Study, int DatasetID, const std::string& Output, const TDatasetRequest& Request,
                      std::ostream& Err);

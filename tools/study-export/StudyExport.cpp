@@ -1,6 +1,8 @@
 #include "study-export/StudyExport.h"
 
+#include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 #include "core/StringUtils.h"
 #include "core/TypeConversion.h"
@@ -15,6 +17,7 @@
 #include "palvoroconvert/JovstatExport.h"
 #include "palvoro/resources/ExternalResources.h"
 #include "palvoro/resources/impl/ExternalResourcesImpl.h"
+#include "platform/BesideFile.h"
 
 namespace StudyExport {
 
@@ -23,7 +26,7 @@ const char* const HelpText = R"(Usage: study-export STUDY --ddi OUT [--lang CODE
        study-export STUDY --dataset ID|NAME --convert FILE [--lang CODE] [--replace]
        study-export STUDY --dataset ID|NAME --format NAME [--lang CODE] [--vars LIST]
                     [--cases TEXT] [--compute NAME=EXPR [--type N]]... [--delimiter TEXT]
-                    [--names] [--labels] [--temp DIR] OUT
+                    [--names] [--labels] [--temp DIR] [--replace] OUT
 Opens STUDY read-only and writes one export of it, as the browser's export actions do:
   --ddi OUT               the DDI 1.2.2 codebook (XML); data files are named with the
                           extension Jovstat
@@ -33,15 +36,18 @@ Opens STUDY read-only and writes one export of it, as the browser's export actio
   --brief                 each var element holds its attributes and its label only
   --no-indent             no indentation (line breaks stay)
   --file-id-on-filename   a data file's ID goes on fileName instead of fileDscr
-  --replace               replace OUT when it exists (else an existing OUT is refused)
+  --replace               replace OUT when it exists, once the new file is complete (else an
+                          existing OUT is refused); a failed export keeps the older OUT
   --dataset ID|NAME       the dataset to export: its identifier, or its name as study-dump
                           prints it
   --convert FILE          only the statistics dataset the dataset exports run over: the
                           dataset's data and metadata in the study language (--lang)
-  --format NAME           the dataset exported as the browser exports it into OUT (its
-                          extension replaced by the format's), through a temporary file in
-                          --temp DIR (default $TMPDIR, else /tmp) that is gone afterwards;
-                          without the options below exactly the browser's entry point
+  --format NAME           the dataset exported as the browser exports it into OUT (made
+                          absolute, its extension replaced by the format's; with --replace
+                          an existing one is replaced once the export succeeded), through a
+                          temporary file in --temp DIR (default $TMPDIR, else /tmp) that is
+                          gone afterwards; without the options below exactly the browser's
+                          entry point
   --vars LIST             only these stored variables: names separated by commas or spaces,
                           A-B for the variables from A to B in dataset order
   --cases TEXT            only the cases that meet the condition TEXT
@@ -157,8 +163,6 @@ std::string ParseOptions(const std::vector<std::string>& Arguments, TOptions& Op
             return "--format needs the output file after the study.";
         if (const std::string problem = CheckDatasetRequest(request); !problem.empty())
             return problem;
-        if (Options.Replace)
-            return "--replace does not belong to --format: the export replaces OUT when it succeeds.";
     }
     if (datasetExport && (Options.Resource >= 0 || Options.Brief || Options.NoIndent || Options.FileIDOnFileName))
         return "--resource, --brief, --no-indent and --file-id-on-filename do not belong to a dataset export.";
@@ -209,13 +213,32 @@ std::unique_ptr<Palvoro::TStudy> OpenStudy(const std::string& FileName, std::str
     return std::make_unique<TStudy>(name, true);
 }
 
-// A dataset export: 0 written, 1 failed with the message on Err.
+// A dataset export: 0 written, 1 failed with the message on Err. An older file at Output goes
+// only once the new one is complete: the conversion writes a free name beside it, which then
+// takes its place.
 int ExportDataset(Palvoro::TStudy& Study, int DatasetID, const TOptions& Options, const FileUtils::TFileName& Output,
                   std::ostream& Err)
 {
+    std::string written = Output.GetFullName();
+    if (FileUtils::FileExists(Output)) {
+        const platform::TBesideTemp temp = platform::CreateBeside(written);
+        if (temp.Fd < 0) {
+            Err << "The file '" << Options.Output << "' cannot be replaced.\n";
+            return 1;
+        }
+        // The conversion creates its file itself; the name stays reserved by its random part.
+        ::close(temp.Fd);
+        ::unlink(temp.Name.c_str());
+        written = temp.Name;
+    }
     Memory::TShared<Progress::TProgress> progress(new Progress::TProgress);
-    switch (PalvoroConvert::ConvertDataset(Study, DatasetID, Output, progress)) {
-    case PalvoroConvert::TConversionResult::WRITTEN: return 0;
+    switch (PalvoroConvert::ConvertDataset(Study, DatasetID, FileUtils::TFileName(written), progress)) {
+    case PalvoroConvert::TConversionResult::WRITTEN:
+        if (written == Output.GetFullName() || std::rename(written.c_str(), Output.GetCStr()) == 0)
+            return 0;
+        ::unlink(written.c_str());
+        Err << "The file '" << Options.Output << "' cannot be replaced.\n";
+        return 1;
     case PalvoroConvert::TConversionResult::NAME_TAKEN:
         Err << "The file '" << Options.Output << "' appeared while the dataset was being written.\n";
         return 1;
@@ -272,16 +295,20 @@ int Run(const TOptions& Options, std::ostream& Err)
             Err << "The study has no dataset '" << Options.Dataset << "'.\n";
             return 2;
         }
-        if (Options.Kind == TOptions::DATASET_EXPORT)
-            return RunDatasetExport(*study, datasetID, Options.Output, Options.Request, Err);
-        const FileUtils::TFileName output(Options.Output);
-        if (FileUtils::FileExists(output)) {
-            if (!Options.Replace) {
-                Err << "The file '" << Options.Output << "' exists already (--replace replaces it).\n";
+        if (Options.Kind == TOptions::DATASET_EXPORT) {
+            // Refused as in the other modes; with --replace the finished export replaces it.
+            const std::string name = DatasetExportFileName(Options.Output, Options.Request);
+            if (!Options.Replace && FileUtils::FileExists(FileUtils::TFileName(name))) {
+                Err << "The file '" << name << "' exists already (--replace replaces it).\n";
                 return 1;
             }
-            if (!FileUtils::DeleteFile(output)) {
-                Err << "The file '" << Options.Output << "' exists and cannot be deleted.\n";
+            return RunDatasetExport(*study, datasetID, Options.Output, Options.Request, Err);
+        }
+        const FileUtils::TFileName output(Options.Output);
+        if (FileUtils::FileExists(output)) {
+            // Kept until the new file is complete: the writers replace it only then.
+            if (!Options.Replace) {
+                Err << "The file '" << Options.Output << "' exists already (--replace replaces it).\n";
                 return 1;
             }
         }

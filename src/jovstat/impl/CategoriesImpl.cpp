@@ -432,15 +432,12 @@ TCategoriesImpl::~TCategoriesImpl() = default;
 
 void TCategoriesImpl::Read()
 {
-    // Taken out from the last to the first: the element's lookups run from its end, so each
-    // release finds its child at once and many categories cost no quadratic search.
+    // All in one pass: taken one by one, every release would move the rest of the element's lists.
     std::vector<std::unique_ptr<Jovstat::TCategory>> read;
-    for (unsigned index = MElement->GetElementCount(); index-- > 0;)
-        if (XML::NameOf(MElement->GetElement(index)) == "Category")
-            read.push_back(std::make_unique<Jovstat::TCategory>(
-                new TCategoryImpl(std::unique_ptr<XML::TElement>(MElement->ReleaseElement(index)))));
+    for (auto& element : MElement->ReleaseElements("Category"))
+        read.push_back(std::make_unique<Jovstat::TCategory>(new TCategoryImpl(std::move(element))));
     MCategoryList.reserve(read.size());
-    for (auto category = read.rbegin(); category != read.rend(); ++category) {
+    for (auto category = read.begin(); category != read.end(); ++category) {
         const std::string value = (*category)->GetImpl().GetValue();
         // A repeated value breaks the list's invariants: the file is damaged.
         if (MValueMap.count(value) != 0)

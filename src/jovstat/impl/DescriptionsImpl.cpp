@@ -726,14 +726,11 @@ TOtherMaterialsImpl::~TOtherMaterialsImpl() = default;
 
 void TOtherMaterialsImpl::Load()
 {
-    // From the last child to the first, which costs one step per child; other content stays.
-    std::vector<std::unique_ptr<XML::TElement>> taken;
-    for (unsigned i = Kept().GetElementCount(); i-- > 0;)
-        if (std::string(Kept().GetElement(i)->GetName()) == "OtherMaterial")
-            taken.emplace_back(Kept().ReleaseElement(i));
+    // In one pass; other content stays.
+    std::vector<std::unique_ptr<XML::TElement>> taken = Kept().ReleaseElements("OtherMaterial");
     MRecords.reserve(taken.size());
-    for (auto it = taken.rbegin(); it != taken.rend(); ++it)
-        MRecords.emplace_back(new TOtherMaterialImpl(this, std::move(*it)));
+    for (auto& element : taken)
+        MRecords.emplace_back(new TOtherMaterialImpl(this, std::move(element)));
 }
 
 void TOtherMaterialsImpl::Add(const Jovstat::TOtherMaterial& Material)

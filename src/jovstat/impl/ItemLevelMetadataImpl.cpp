@@ -196,13 +196,11 @@ TItemLevelMetadataImpl::TItemLevelMetadataImpl(std::function<bool(const std::str
     }
     PALVORO_INVARIANT(Name(*MElement) == "ILM", "Expected 'ILM' element, got '" + Name(*MElement) + "' element.",
                       "TItemLevelMetadataImpl::TItemLevelMetadataImpl");
-    MCellNotes.reserve(MElement->GetElementCount());
-    for (unsigned i = MElement->GetElementCount(); i-- > 0;) {
-        if (Name(*MElement->GetElement(i)) != "CellNote")
-            continue;
-        std::unique_ptr<XML::TElement> child(MElement->ReleaseElement(i));
-        MCellNotes.push_back(std::make_unique<Jovstat::TCellNote>(new TCellNoteImpl(this, std::move(child))));
-    }
+    // In the reverse of the document order, as the notes have always been listed.
+    std::vector<std::unique_ptr<XML::TElement>> notes = MElement->ReleaseElements("CellNote");
+    MCellNotes.reserve(notes.size());
+    for (auto child = notes.rbegin(); child != notes.rend(); ++child)
+        MCellNotes.push_back(std::make_unique<Jovstat::TCellNote>(new TCellNoteImpl(this, std::move(*child))));
 }
 
 TItemLevelMetadataImpl::~TItemLevelMetadataImpl() = default;

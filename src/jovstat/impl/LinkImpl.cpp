@@ -138,9 +138,7 @@ TLinkedTextListImpl::TLinkedTextListImpl(TLinkManager* Owner, XML::TElement& Ele
         item->SetText(child->GetText());
         MItems.push_back(std::move(item));
     }
-    for (unsigned i = Element.GetElementCount(); i-- > 0;)
-        if (std::string(Element.GetElement(i)->GetName()) == Name)
-            Element.RemoveElement(i);
+    Element.RemoveElements(Name);
 }
 
 TLinkedTextListImpl::TLinkedTextListImpl(const TLinkedTextListImpl& Other) : TLinkManager()

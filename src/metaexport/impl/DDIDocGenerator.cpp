@@ -3,19 +3,16 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sstream>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/Assert.h"
 #include "core/StringUtils.h"
-#include "fileutils/FileUtils.h"
 #include "metaexport/impl/DDIWriters.h"
 #include "palvoro/container/Study.h"
 #include "palvoro/descriptions/Citation.h"
 #include "palvoro/descriptions/DocumentDescription.h"
 #include "palvoro/descriptions/TitleStatement.h"
+#include "platform/BesideFile.h"
 #include "xml/Document.h"
 #include "xml/Element.h"
 #include "xml/TextOnOneLine.h"
@@ -27,17 +24,6 @@ TParams::TParams() : SharedProgress(new Progress::TProgress) {}
 namespace {
 
 const char* const DDINamespace = "http://www.icpsr.umich.edu/DDI";
-
-// The ID text before the XML-name mend: the stdyDscr citation's IDNo falls back to it.
-std::string GetPlainCodeBookID(const Palvoro::TStudy& Study)
-{
-    for (const std::string& candidate : {GetStudyCitationIDNo(Study),
-                                         Study.GetDocumentDescription().GetCitation()->GetTitleStatement()->GetIDNumber(),
-                                         Study.GetStudyFileName().GetName()})
-        if (std::string id = MakeValidID(candidate); !id.empty())
-            return id;
-    return "MissingID";
-}
 
 std::string LanguageCode(const Palvoro::TStudy& Study)
 {
@@ -69,25 +55,36 @@ std::string WithCRLF(const std::string& Text)
 
 } // namespace
 
-void WriteDocumentFile(const XML::TDocument& Document, const FileUtils::TFileName& FileName, bool NoIndentation,
-                       const char* Function)
+std::string GetPlainCodeBookID(const Palvoro::TStudy& Study)
 {
-    if (FileUtils::FileExists(FileName))
-        Shell::InvariantTest("!FileExists(FileName)", "The file '" + FileName.GetFullName() + "' already exists.",
-                             Function, PALVORO_FILE, __LINE__);
+    for (const std::string& candidate : {GetStudyCitationIDNo(Study),
+                                         Study.GetDocumentDescription().GetCitation()->GetTitleStatement()->GetIDNumber(),
+                                         Study.GetStudyFileName().GetName()})
+        if (std::string id = MakeValidID(candidate); !id.empty())
+            return id;
+    return "MissingID";
+}
+
+void WriteDocumentFile(const XML::TDocument& Document, const FileUtils::TFileName& FileName, bool NoIndentation)
+{
     std::ostringstream stream;
     XML::WriteTextOnOneLine(Document, stream, std::string(), NoIndentation, true);
     const std::string text = WithCRLF(stream.str());
 
-    // Beside the target, so that the rename cannot cross file systems; the target appears only
-    // when every byte is on the disk.
-    std::string temp = FileName.GetFullName() + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0)
-        WriteFailed(FileName, errno, std::string());
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
+    // Beside the target, so that the rename cannot cross file systems: the target, or the older
+    // file of its name, is replaced only when every byte is on the disk.
+    errno = 0;
+    const platform::TBesideTemp temp = platform::CreateBeside(FileName.GetFullName());
+    if (temp.Fd < 0) {
+        // Refused without a failed call: a folder holds the name.
+        const int error = errno != 0 ? errno : EISDIR;
+        WriteFailed(FileName,
+                    temp.Error == platform::TBesideError::NoFolder       ? ENOENT
+                    : temp.Error == platform::TBesideError::NoPermission ? EACCES
+                                                                         : error,
+                    std::string());
+    }
+    const int fd = temp.Fd;
     std::size_t done = 0;
     while (done < text.size()) {
         const ssize_t n = write(fd, text.data() + done, text.size() - done);
@@ -96,19 +93,19 @@ void WriteDocumentFile(const XML::TDocument& Document, const FileUtils::TFileNam
         if (n <= 0) {
             const int error = n < 0 ? errno : ENOSPC;
             close(fd);
-            WriteFailed(FileName, error, temp);
+            WriteFailed(FileName, error, temp.Name);
         }
         done += static_cast<std::size_t>(n);
     }
     if (fsync(fd) != 0) {
         const int error = errno;
         close(fd);
-        WriteFailed(FileName, error, temp);
+        WriteFailed(FileName, error, temp.Name);
     }
     if (close(fd) != 0)
-        WriteFailed(FileName, errno, temp);
-    if (rename(temp.c_str(), FileName.GetFullName().c_str()) != 0)
-        WriteFailed(FileName, errno, temp);
+        WriteFailed(FileName, errno, temp.Name);
+    if (rename(temp.Name.c_str(), FileName.GetFullName().c_str()) != 0)
+        WriteFailed(FileName, errno, temp.Name);
 }
 
 void AddCodeBookLanguage(XML::TElement* CodeBook, const std::string& Code)
@@ -118,19 +115,15 @@ void AddCodeBookLanguage(XML::TElement* CodeBook, const std::string& Code)
         CodeBook->AddAttribute("xml-lang", ToLower(Code));
 }
 
-std::string GetCodeBookID(const Palvoro::TStudy& Study)
-{
-    const std::string id = GetPlainCodeBookID(Study);
-    // "2009-001" keeps every byte through MakeValidID, but no XML ID may start with a digit.
-    return StartsAsXMLName(id) ? id : "_" + id;
-}
+std::string GetCodeBookID(const Palvoro::TStudy& Study) { return TCodebookIDs(Study).CodeBook(); }
 
 std::unique_ptr<XML::TDocument> CreateDDIDocument(const Palvoro::TStudy& Study, const std::string& Extension,
                                                   const TParams& Params)
 {
+    const TCodebookIDs ids(Study);
     auto root = std::make_unique<XML::TElement>("codeBook");
     root->AddAttribute("version", "1.2.2");
-    root->AddAttribute("ID", GetCodeBookID(Study));
+    root->AddAttribute("ID", ids.CodeBook());
     AddCodeBookLanguage(root.get(), LanguageCode(Study));
     root->AddAttribute("xmlns", DDINamespace);
     root->AddAttribute("xmlns:xsi", "http://www.w3.org/2001/XMLSchema-instance");
@@ -140,7 +133,7 @@ std::unique_ptr<XML::TDocument> CreateDDIDocument(const Palvoro::TStudy& Study, 
     AddDocDscr(Study, Params, codeBook);
     AddStdyDscr(Study, Params, GetPlainCodeBookID(Study), codeBook);
     AddFileDscrs(Study, Extension, Params, codeBook);
-    GenerateDataDscr(Study, Params, codeBook);
+    GenerateDataDscr(Study, Params, ids, codeBook);
     GenerateOtherMat(Study, codeBook);
     return document;
 }
@@ -148,11 +141,8 @@ std::unique_ptr<XML::TDocument> CreateDDIDocument(const Palvoro::TStudy& Study, 
 void GenerateDDIDoc(const Palvoro::TStudy& Study, const std::string& Extension, const TParams& Params,
                     const FileUtils::TFileName& FileName)
 {
-    if (FileUtils::FileExists(FileName))
-        Shell::InvariantTest("!FileExists(FileName)", "The file '" + FileName.GetFullName() + "' already exists.",
-                             "GenerateDDIDoc", PALVORO_FILE, __LINE__);
     const std::unique_ptr<XML::TDocument> document = CreateDDIDocument(Study, Extension, Params);
-    WriteDocumentFile(*document, FileName, Params.NoIndentation, "GenerateDDIDoc");
+    WriteDocumentFile(*document, FileName, Params.NoIndentation);
 }
 
 } // namespace DDI

@@ -1,5 +1,6 @@
 // Missing-value items, categories and summary statistics of a variable.
 #include <cmath>
+#include <limits>
 #include <map>
 
 #include "core/TypeConversion.h"
@@ -30,12 +31,29 @@ std::string MissingValueText(double Value, bool Real)
     return TypeConversion::ToString(whole);
 }
 
+std::optional<double> IntegerMissingBound(double Value, TMissingBound Bound)
+{
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    if (std::isnan(Value))
+        return std::nullopt;
+    switch (Bound) {
+    case TMissingBound::Lower:
+        return Value == infinity ? std::nullopt : std::optional<double>(std::ceil(Value));
+    case TMissingBound::Upper:
+        return Value == -infinity ? std::nullopt : std::optional<double>(std::floor(Value));
+    case TMissingBound::Single:
+        break;
+    }
+    return std::isfinite(Value) && std::floor(Value) == Value ? std::optional<double>(Value) : std::nullopt;
+}
+
 void AddNumericMissing(XML::TElement* Element, const Palvoro::TMissing& Missing, bool Real)
 {
     if (Palvoro::IsSysMissing(Missing.Value))
         return;
     const char* name = nullptr;
     const char* attribute = nullptr;
+    TMissingBound bound = TMissingBound::Single;
     switch (Missing.Type) {
     case Palvoro::TMissing::DISCRETE:
         name = "item";
@@ -44,18 +62,27 @@ void AddNumericMissing(XML::TElement* Element, const Palvoro::TMissing& Missing,
     case Palvoro::TMissing::GREATER_EQUAL:
         name = "range";
         attribute = "min";
+        bound = TMissingBound::Lower;
         break;
     case Palvoro::TMissing::LESS_EQUAL:
         name = "range";
         attribute = "max";
+        bound = TMissingBound::Upper;
         break;
     default:
         return;
     }
+    double value = Missing.Value;
+    if (!Real) {
+        const std::optional<double> whole = IntegerMissingBound(value, bound);
+        if (!whole)
+            return;
+        value = *whole;
+    }
     XML::TElement* item = Element->AddElement(name);
     if (Real)
         item->AddAttribute("UNITS", "REAL");
-    item->AddAttribute(attribute, MissingValueText(Missing.Value, Real));
+    item->AddAttribute(attribute, MissingValueText(value, Real));
 }
 
 void AddStringMissing(XML::TElement* Element, const Palvoro::TStringMissing& Missing)

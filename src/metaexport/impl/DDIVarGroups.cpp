@@ -4,11 +4,14 @@
 
 #include "core/TypeConversion.h"
 #include "metaexport/impl/DDIWriters.h"
+#include "palvoro/container/Dataset.h"
+#include "palvoro/container/Study.h"
 #include "palvoro/container/VarGroup.h"
 #include "palvoro/container/VarGroupDef.h"
 #include "palvoro/container/VarGroups.h"
 #include "palvoro/texts/LinkedText.h"
 #include "palvoro/texts/Universe.h"
+#include "palvoro/variables/Variable.h"
 #include "xml/Element.h"
 
 namespace DDI {
@@ -19,34 +22,50 @@ bool IsXMLID(const std::string& ID) { return StartsAsXMLName(ID) && MakeValidID(
 
 } // namespace
 
-TGroupIDs::TGroupIDs(const Palvoro::TVarGroups& Groups)
+namespace {
+
+// Base as it is when free, else Base with the first free "_2", "_3", ...; the result is taken.
+std::string TakeFree(std::set<std::string>& Taken, const std::string& Base)
 {
-    // Valid IDs are kept first, so that a mended ID never takes one of them.
-    std::set<std::string> taken;
-    for (int i = 0; i < Groups.VarGroupDefCount(); ++i)
-        if (const std::string id = Groups.GetVarGroupDef(i).GetID(); IsXMLID(id))
-            taken.insert(id);
-    for (int i = 0; i < Groups.VarGroupDefCount(); ++i) {
-        const Palvoro::TVarGroupDef& def = Groups.GetVarGroupDef(i);
-        std::string id = def.GetID();
-        if (!IsXMLID(id)) {
-            const std::string base = "_" + MakeValidID(id);
-            id = base;
-            for (int n = 2; taken.count(id) != 0; ++n)
-                id = base + "_" + TypeConversion::ToString(n);
-            taken.insert(id);
-        }
-        MIDs.emplace_back(&def, id);
-    }
+    std::string id = Base;
+    for (int n = 2; Taken.count(id) != 0; ++n)
+        id = Base + "_" + TypeConversion::ToString(n);
+    Taken.insert(id);
+    return id;
 }
 
-const std::string& TGroupIDs::Get(const Palvoro::TVarGroupDef& Def) const
+} // namespace
+
+TCodebookIDs::TCodebookIDs(const Palvoro::TStudy& Study)
 {
-    for (const auto& [def, id] : MIDs)
-        if (def == &Def)
-            return id;
+    std::set<std::string> taken;
+    for (int i = 0; i < Study.DatasetCount(); ++i) {
+        const Palvoro::TDataset& dataset = Study.GetDatasetAtIndex(i);
+        taken.insert("F" + TypeConversion::ToString(dataset.GetID()));
+        for (int k = 0; k < dataset.VarCount(); ++k)
+            taken.insert("V" + TypeConversion::ToString(dataset.GetVarAtIndex(k).GetID()));
+    }
+    const Palvoro::TVarGroups& groups = Study.GetVarGroups();
+    std::vector<const Palvoro::TVarGroupDef*> mended;
+    for (int i = 0; i < groups.VarGroupDefCount(); ++i) {
+        const Palvoro::TVarGroupDef& def = groups.GetVarGroupDef(i);
+        if (IsXMLID(def.GetID()))
+            MGroups.emplace(&def, TakeFree(taken, def.GetID()));
+        else
+            mended.push_back(&def);
+    }
+    const std::string plain = GetPlainCodeBookID(Study);
+    // "2009-001" keeps every byte through MakeValidID, but no XML ID may start with a digit.
+    MCodeBook = TakeFree(taken, StartsAsXMLName(plain) ? plain : "_" + plain);
+    for (const Palvoro::TVarGroupDef* def : mended)
+        MGroups.emplace(def, TakeFree(taken, "_" + MakeValidID(def->GetID())));
+}
+
+const std::string& TCodebookIDs::Group(const Palvoro::TVarGroupDef& Def) const
+{
+    const auto found = MGroups.find(&Def);
     static const std::string none;
-    return none;
+    return found == MGroups.end() ? none : found->second;
 }
 
 std::string GetVarGroupTypeName(std::int32_t Type)
@@ -66,11 +85,11 @@ std::string GetVarGroupVarRefs(const Palvoro::TVarGroupDef& Def)
     return refs;
 }
 
-std::string GetVarGroupSubGroupRefs(const Palvoro::TVarGroupDef& Def, const TGroupIDs& IDs)
+std::string GetVarGroupSubGroupRefs(const Palvoro::TVarGroupDef& Def, const TCodebookIDs& IDs)
 {
     std::string refs;
     for (int i = 0; i < Def.VarGroupCount(); ++i)
-        refs += (i == 0 ? "" : " ") + IDs.Get(Def.GetVarGroup(i).GetDef());
+        refs += (i == 0 ? "" : " ") + IDs.Group(Def.GetVarGroup(i).GetDef());
     return refs;
 }
 
@@ -82,10 +101,10 @@ std::string GetVarIDRefs(const std::set<std::int32_t>& IDs)
     return refs;
 }
 
-void AddVarGrp(XML::TElement* Parent, const Palvoro::TVarGroupDef& Def, const TGroupIDs& IDs)
+void AddVarGrp(XML::TElement* Parent, const Palvoro::TVarGroupDef& Def, const TCodebookIDs& IDs)
 {
     XML::TElement* group = Parent->AddElement("varGrp");
-    group->AddAttribute("ID", IDs.Get(Def));
+    group->AddAttribute("ID", IDs.Group(Def));
     group->AddAttribute("type", GetVarGroupTypeName(Def.GetType()));
     if (Def.VarCount() > 0)
         group->AddAttribute("var", GetVarGroupVarRefs(Def));
@@ -99,20 +118,19 @@ void AddVarGrp(XML::TElement* Parent, const Palvoro::TVarGroupDef& Def, const TG
     AddLinkedTextElement(group, "notes", Def.GetNotes(), false);
 }
 
-void AddVarGrps(XML::TElement* Parent, const Palvoro::TVarGroups& Groups)
+void AddVarGrps(XML::TElement* Parent, const Palvoro::TVarGroups& Groups, const TCodebookIDs& IDs)
 {
-    const TGroupIDs ids(Groups);
     std::set<const Palvoro::TVarGroupDef*> written;
     // A definition that several groups use goes at its first top-level use.
     for (int i = 0; i < Groups.VarGroupCount(); ++i) {
         const Palvoro::TVarGroupDef& def = Groups.GetVarGroup(i).GetDef();
         if (written.insert(&def).second)
-            AddVarGrp(Parent, def, ids);
+            AddVarGrp(Parent, def, IDs);
     }
     for (int i = 0; i < Groups.VarGroupDefCount(); ++i) {
         const Palvoro::TVarGroupDef& def = Groups.GetVarGroupDef(i);
         if (written.insert(&def).second)
-            AddVarGrp(Parent, def, ids);
+            AddVarGrp(Parent, def, IDs);
     }
 }
 

@@ -130,16 +130,24 @@ void AddNumericRanges(XML::TElement* Var, const Palvoro::TNumericVar& Variable)
     XML::TElement* invalid = Var->AddElement("invalrng");
     if (first.Type == Palvoro::TMissing::INTERVAL) {
         const Palvoro::TMissing second = Variable.GetMissing(1);
-        const bool hasMin = !Palvoro::IsSysMissing(first.Value);
-        const bool hasMax = !Palvoro::IsSysMissing(second.Value);
-        if (hasMin || hasMax) {
+        std::optional<double> min;
+        std::optional<double> max;
+        if (!Palvoro::IsSysMissing(first.Value))
+            min = real ? first.Value : IntegerMissingBound(first.Value, TMissingBound::Lower);
+        if (!Palvoro::IsSysMissing(second.Value))
+            max = real ? second.Value : IntegerMissingBound(second.Value, TMissingBound::Upper);
+        // On an integer column a bound that means no whole number, or bounds with none between
+        // them, leave the interval out rather than calling valid values missing.
+        const bool empty = !real && ((!Palvoro::IsSysMissing(first.Value) && !min) ||
+                                     (!Palvoro::IsSysMissing(second.Value) && !max) || (min && max && *min > *max));
+        if ((min || max) && !empty) {
             XML::TElement* range = invalid->AddElement("range");
             if (real)
                 range->AddAttribute("UNITS", "REAL");
-            if (hasMin)
-                range->AddAttribute("min", MissingValueText(first.Value, real));
-            if (hasMax)
-                range->AddAttribute("max", MissingValueText(second.Value, real));
+            if (min)
+                range->AddAttribute("min", MissingValueText(*min, real));
+            if (max)
+                range->AddAttribute("max", MissingValueText(*max, real));
         }
         AddNumericMissing(invalid, Variable.GetMissing(2), real);
     } else {
@@ -278,10 +286,11 @@ void GenerateDatasetVars(const Palvoro::TDataset& Dataset, const TParams& Params
     }
 }
 
-void GenerateDataDscr(const Palvoro::TStudy& Study, const TParams& Params, XML::TElement* Root)
+void GenerateDataDscr(const Palvoro::TStudy& Study, const TParams& Params, const TCodebookIDs& IDs,
+                      XML::TElement* Root)
 {
     XML::TElement* description = Root->AddElement("dataDscr");
-    AddVarGrps(description, Study.GetVarGroups());
+    AddVarGrps(description, Study.GetVarGroups(), IDs);
     for (int i = 0; i < Study.DatasetCount(); ++i)
         GenerateDatasetVars(Study.GetDatasetAtIndex(i), Params, description);
 }

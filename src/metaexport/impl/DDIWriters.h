@@ -2,6 +2,8 @@
 // The section writers of the codebook and the helpers they share. Each appends to the element
 // it is given, in the order of its part of the codebook, and writes only what has content.
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -104,21 +106,27 @@ std::string GetRecGrpText(const Palvoro::TDataset& Dataset);
 std::string GetKeyVarText(const Palvoro::TDataset& Dataset);
 std::string GetDDIFileName(const std::string& FileName, const std::string& Extension);
 
-// Variable groups. The IDs written for the definitions: valid XML IDs as they are, others made
-// into one ("_" and their MakeValidID form, a number added on a clash).
-class TGroupIDs {
+// The IDs of the codebook, unique in the whole document. Variables and datasets keep "V" and "F"
+// with their IDs, the form every reference to them takes. Then the group IDs that are XML IDs as
+// they stand, then the codebook's own ID, then the group IDs that need mending ("_" and their
+// MakeValidID form): an ID already taken gets "_2", "_3", ... added.
+// The codebook's ID text before it is made an XML ID; the study citation's IDNo falls back to it.
+std::string GetPlainCodeBookID(const Palvoro::TStudy& Study);
+class TCodebookIDs {
 public:
-    explicit TGroupIDs(const Palvoro::TVarGroups& Groups);
-    const std::string& Get(const Palvoro::TVarGroupDef& Def) const;
+    explicit TCodebookIDs(const Palvoro::TStudy& Study);
+    const std::string& CodeBook() const { return MCodeBook; }
+    const std::string& Group(const Palvoro::TVarGroupDef& Def) const;
 
 private:
-    std::vector<std::pair<const Palvoro::TVarGroupDef*, std::string>> MIDs;
+    std::string MCodeBook;
+    std::map<const Palvoro::TVarGroupDef*, std::string> MGroups;
 };
-void AddVarGrps(XML::TElement* Parent, const Palvoro::TVarGroups& Groups);
-void AddVarGrp(XML::TElement* Parent, const Palvoro::TVarGroupDef& Def, const TGroupIDs& IDs);
+void AddVarGrps(XML::TElement* Parent, const Palvoro::TVarGroups& Groups, const TCodebookIDs& IDs);
+void AddVarGrp(XML::TElement* Parent, const Palvoro::TVarGroupDef& Def, const TCodebookIDs& IDs);
 std::string GetVarGroupTypeName(std::int32_t Type);
 std::string GetVarGroupVarRefs(const Palvoro::TVarGroupDef& Def);
-std::string GetVarGroupSubGroupRefs(const Palvoro::TVarGroupDef& Def, const TGroupIDs& IDs);
+std::string GetVarGroupSubGroupRefs(const Palvoro::TVarGroupDef& Def, const TCodebookIDs& IDs);
 std::string GetVarIDRefs(const std::set<std::int32_t>& IDs);
 
 // Missing values, categories, summary statistics.
@@ -127,6 +135,11 @@ void AddStringMissing(XML::TElement* Element, const Palvoro::TStringMissing& Mis
 // A numeric missing value's text: the double form, or for an integer column its exact 64-bit
 // truncation.
 std::string MissingValueText(double Value, bool Real);
+// An integer column holds whole numbers only, so its missing values are what lies whole within
+// them: a lower bound rounded up, an upper bound down, a single value only when it is whole.
+// Nothing (nullopt) when no whole number is meant (a fraction, NaN, a bound at the far infinity).
+enum class TMissingBound { Lower, Upper, Single };
+std::optional<double> IntegerMissingBound(double Value, TMissingBound Bound);
 void AddCategories(XML::TElement* Parent, const Palvoro::TCategories* Categories,
                    std::vector<Statistics::TCategoryFrequency> Frequencies, bool Weighted);
 void AddHierarchicalCategories(XML::TElement* Parent, const Palvoro::TCategories& Categories,
@@ -145,13 +158,14 @@ void AddCodeBookLanguage(XML::TElement* CodeBook, const std::string& Code);
 void GenerateDatasetVars(const Palvoro::TDataset& Dataset, const TParams& Params, XML::TElement* DataDscr);
 void GenerateVar(XML::TElement* Parent, const Palvoro::TDataset& Dataset, int Index,
                  const Containers::TVector<double>* Weights, const TParams& Params);
-void GenerateDataDscr(const Palvoro::TStudy& Study, const TParams& Params, XML::TElement* Root);
+void GenerateDataDscr(const Palvoro::TStudy& Study, const TParams& Params, const TCodebookIDs& IDs,
+                      XML::TElement* Root);
 void GenerateOtherMat(const Palvoro::TStudy& Study, XML::TElement* Root);
 
-// Writes Document to FileName through a temporary file beside it, CR LF line ends; raises
-// EMetaExportError (no file left) when any step fails. An existing FileName is an internal error
-// reported under Function.
-void WriteDocumentFile(const XML::TDocument& Document, const FileUtils::TFileName& FileName, bool NoIndentation,
-                       const char* Function);
+// Writes Document to FileName through a temporary file beside it, CR LF line ends, and only then
+// renames it over FileName, so that an older file of that name stays when the write fails.
+// Raises EMetaExportError (no new file left) when any step fails, or when FileName is a folder
+// or a file its owner made read-only.
+void WriteDocumentFile(const XML::TDocument& Document, const FileUtils::TFileName& FileName, bool NoIndentation);
 
 } // namespace DDI

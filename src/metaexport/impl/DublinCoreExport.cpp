@@ -2,6 +2,9 @@
 #include "metaexport/DublinCoreExport.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
 
 #include "core/TypeConversion.h"
 #include "metaexport/impl/DDIWriters.h"
@@ -33,6 +36,48 @@ void AddMLTextList(XML::TElement* Parent, const std::string& Name, const Palvoro
 {
     for (int i = 0; i < List.Count(); ++i)
         AddMLText(Parent, Name, List.Get(i));
+}
+
+const char* const HexDigits = "0123456789ABCDEF";
+
+// The path as a URI path: every byte but the unreserved characters, "/" and ":" as %XX, so
+// that a blank, "#", "%" or "?" in a file name stays part of the path; UTF-8 stays UTF-8.
+std::string PercentEncodedPath(const std::string& Path)
+{
+    std::string encoded;
+    for (const char c : Path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) != 0 && byte < 0x80)
+            encoded += c;
+        else if (std::strchr("-._~/:", c) != nullptr && c != '\0')
+            encoded += c;
+        else
+            encoded += {'%', HexDigits[byte >> 4], HexDigits[byte & 0x0F]};
+    }
+    return encoded;
+}
+
+// A file resource's address as a file: URI. A name from a Windows study keeps its drive letter
+// or server; any other name is where the resource is looked for, made absolute.
+std::string FileURI(const Palvoro::TResourceDescription& Description)
+{
+    std::string stored = Description.GetFile().GetFullName();
+    if (stored.empty())
+        return {};
+    const bool unc = stored.rfind("\\\\", 0) == 0;
+    const bool drive = stored.size() >= 2 && std::isalpha(static_cast<unsigned char>(stored[0])) && stored[1] == ':';
+    if (unc || drive) {
+        std::replace(stored.begin(), stored.end(), '\\', '/');
+        return unc ? "file:" + PercentEncodedPath(stored) : "file:///" + PercentEncodedPath(stored);
+    }
+    std::string path = Description.GetFileLocation();
+    if (path.front() != '/') {
+        std::error_code error;
+        const std::filesystem::path current = std::filesystem::current_path(error);
+        if (!error)
+            path = (current / path).string();
+    }
+    return "file://" + PercentEncodedPath(path);
 }
 
 } // namespace
@@ -79,8 +124,8 @@ std::unique_ptr<XML::TElement> CreateDescription(Palvoro::TExtResDef& Definition
     auto element = std::make_unique<XML::TElement>("rdf:Description");
     const Palvoro::TResourceDescriptionPointer pointer = Definition.GetResourceDescription();
     const Palvoro::TResourceDescription& d = *pointer;
-    // File names are UTF-8 on this platform.
-    const std::string about = d.IsFile() ? d.GetFile().GetFullName() : d.GetURI().GetText();
+    // File names are UTF-8 on this platform; a web address is written as it is stored.
+    const std::string about = d.IsFile() ? FileURI(d) : d.GetURI().GetText();
     if (!about.empty())
         element->AddAttribute("rdf:about", about);
     XML::TElement* e = element.get();
@@ -179,12 +224,12 @@ std::unique_ptr<XML::TDocument> CreateDublinCoreDocument(Palvoro::TExtResDef& De
 
 void ExportDublinCore(const Palvoro::TStudy& Study, const FileUtils::TFileName& FileName)
 {
-    DDI::WriteDocumentFile(*CreateDublinCoreDocument(Study), FileName, false, "ExportDublinCore");
+    DDI::WriteDocumentFile(*CreateDublinCoreDocument(Study), FileName, false);
 }
 
 void ExportDublinCore(Palvoro::TExtResDef& Definition, const FileUtils::TFileName& FileName)
 {
-    DDI::WriteDocumentFile(*CreateDublinCoreDocument(Definition), FileName, false, "DublinCore::ExportDublinCore");
+    DDI::WriteDocumentFile(*CreateDublinCoreDocument(Definition), FileName, false);
 }
 
 } // namespace DublinCore

@@ -23,9 +23,11 @@
 #include "ombrix/Settings.h"
 #include "ombrix/export/ExportDatasetsGUI.h"
 #include "ombrix/export/ExportFileTypes.h"
+#include "ombrix/export/SetAside.h"
 #include "palvoro/container/Dataset.h"
 #include "palvoro/container/Exceptions.h"
 #include "palvoro/container/Study.h"
+#include "palvoro/container/StudyReadErrors.h"
 #include "palvoro/container/VarGroups.h"
 #include "palvoro/descriptions/FileDescription.h"
 #include "palvoro/resources/ExternalResources.h"
@@ -85,8 +87,8 @@ void ShowOverwriteFailed(const FileUtils::TFileName& File)
 }
 
 // The metadata exports: the dialog until a name is settled (extension forced, an existing file
-// asked about and removed), then the writer. A write the disk or folder refuses is a message,
-// not an internal error.
+// asked about), then the writer, which replaces the existing file once the new one is complete.
+// A write the disk or folder refuses is a message, not an internal error.
 void RunMetaExport(QWidget* Parent, TSaveDialogRequest Request, const std::string& Purpose,
                    const std::string& Extension, const std::function<void()>& Before,
                    const std::function<void(const FileUtils::TFileName&)>& Writer)
@@ -106,12 +108,25 @@ void RunMetaExport(QWidget* Parent, TSaveDialogRequest Request, const std::strin
         SaveInitialDir(Purpose, Folder(name.GetFullName()));
         if (Before)
             Before();
-        if (!FileUtils::DeleteFile(name)) {
+        // The writer replaces the older file only once the new one is complete, so a failed
+        // write keeps it. A folder of that name cannot be replaced; a read-only file the user
+        // agreed to replace loses its protection for the write and gets it back on failure.
+        std::error_code error;
+        const std::filesystem::file_status older = std::filesystem::status(name.GetFullName(), error);
+        const bool readOnly = std::filesystem::is_regular_file(older) && FileUtils::IsFileReadOnly(name);
+        bool refused = std::filesystem::is_directory(older);
+        if (readOnly) {
+            FileUtils::ClearReadOnlyAttribute(name);
+            refused = FileUtils::IsFileReadOnly(name);
+        }
+        if (refused) {
             busy.End();
             ShowOverwriteFailed(name);
             continue;
         }
         const auto writeFailed = [&](const char* Reason) {
+            if (readOnly)
+                std::filesystem::permissions(name.GetFullName(), older.permissions(), error);
             busy.End();
             Translation::LangDB::TLanguageDB& db = Translation::GetCommonLangDB();
             ShowWarningMessage(::ReplaceFirst(db.GetString(CK::FILE_WRITE_FAILED_MESSAGE), "%s", name.GetFullName()) +
@@ -122,7 +137,9 @@ void RunMetaExport(QWidget* Parent, TSaveDialogRequest Request, const std::strin
             Writer(name);
         } catch (const DDI::EMetaExportError& e) {
             writeFailed(e.what());
-        } catch (const Palvoro::EInvalidFile& e) {
+        } catch (const std::exception& e) {
+            if (!Palvoro::IsStudyReadError(e))
+                throw;
             writeFailed(e.what());
         }
         return;
@@ -231,16 +248,20 @@ void TMainForm::ExportDatasetActionExecute()
     SaveInitialDir(type.TypeKey, "Export", Folder(name.GetFullName()));
     if (type.FixedColumns && !CheckVarColumns(MStudy->GetDataset(id)))
         return;
-    // Files the user agreed to replace go before the export writes, so that none of an older
-    // export is left beside the new one.
-    for (const FileUtils::TFileName& file : GetExportTargetFiles(position, name))
-        if (!FileUtils::DeleteFile(file)) {
-            busy.End();
-            ShowOverwriteFailed(file);
-            return;
-        }
+    // Files the user agreed to replace step aside while the export writes: none of an older
+    // export is left beside the new one, and a failed export puts them back.
+    TSetAside older;
+    FileUtils::TFileName failed;
+    if (!older.Move(GetExportTargetFiles(position, name), failed)) {
+        busy.End();
+        ShowOverwriteFailed(failed);
+        return;
+    }
     FileUtils::TFileName temp = GetTempFolder();
-    RunExportEntry(position, *MStudy, id, name, temp);
+    if (RunExportEntry(position, *MStudy, id, name, temp))
+        older.Drop();
+    else
+        older.Restore();
 }
 
 void TMainForm::ExportAllDatasetsActionUpdate() { MExportAllDatasetsAction->setEnabled(MStudy != nullptr); }

@@ -29,7 +29,9 @@
 #include "fileutils/FileUtils.h"
 #include "ombrix/Dialogs.h"
 #include "ombrix/Forms.h"
+#include "ombrix/Settings.h"
 #include "ombrix/export/ExportFileTypes.h"
+#include "ombrix/export/SetAside.h"
 #include "palvoro/container/Dataset.h"
 #include "palvoro/container/Study.h"
 #include "palvoro/descriptions/FileDescription.h"
@@ -424,10 +426,11 @@ void TExportDatasetsForm::LoadSettings()
 void TExportDatasetsForm::SaveSettings()
 {
     PALVORO_TRACE("TExportDatasetsForm::SaveSettings");
-    platform::Registry registry;
-    registry.OpenKey(std::string("\\") + CommonKey + SettingsKey, true);
-    registry.WriteString("Export Folder", S(MExportFolderEdit->text()));
-    registry.WriteString("Export Format", ExportDatasets::IndexToExportFileType(MExportFormatCB->currentIndex()));
+    Ombrix::StoreSettings("The export folder and format", [this](platform::Registry& Registry) {
+        Registry.OpenKey(std::string("\\") + CommonKey + SettingsKey, true);
+        Registry.WriteString("Export Folder", S(MExportFolderEdit->text()));
+        Registry.WriteString("Export Format", ExportDatasets::IndexToExportFileType(MExportFormatCB->currentIndex()));
+    });
 }
 
 void TExportDatasetsForm::done(int Result)
@@ -636,17 +639,20 @@ void TExportDatasetsForm::OKBtnClick()
         // The check comes before any file is removed: a refused dataset keeps its old files.
         if (ExportDatasets::IsFixedColumnFormat(index) && !CheckVariableLocations(dataset, true))
             return;
-        for (const FileUtils::TFileName& file : existing)
-            if (!FileUtils::DeleteFile(file)) {
-                busy.RestoreCursor();
-                ShowWarningMessage(::ReplaceFirst(DB().GetString(CK::FILE_OVERWRITE_FAILED_MESSAGE), "%s",
-                                                  file.GetFullName()),
-                                   S(windowTitle()));
-                return;
-            }
+        // The older files step aside while the dataset exports and come back if it fails.
+        TSetAside older;
+        FileUtils::TFileName failed;
+        if (!older.Move(existing, failed)) {
+            busy.RestoreCursor();
+            ShowWarningMessage(::ReplaceFirst(DB().GetString(CK::FILE_OVERWRITE_FAILED_MESSAGE), "%s",
+                                              failed.GetFullName()),
+                               S(windowTitle()));
+            return;
+        }
         FileUtils::TFileName temp = FileUtils::GetOSTempDir();
         if (!RunExportEntry(position, MStudy, dataset.GetID(), target.File, temp))
             return;
+        older.Drop();
     }
     busy.RestoreCursor();
     accept();

@@ -3,6 +3,7 @@
 #include "core/Assert.h"
 #include "core/Tracker.h"
 #include "palvoro/container/Exceptions.h"
+#include "palvoro/container/StudyReadErrors.h"
 #include "palvoro/container/Dataset.h"
 #include "palvoro/container/VarGroup.h"
 #include "palvoro/container/VarGroupDef.h"
@@ -289,9 +290,11 @@ void TStudyTree::AddResDescTabNodes(TStudyTreeNode& ResourceNode, Palvoro::TExtR
         Palvoro::TResourceDescriptionPointer desc;
         try {
             desc = Def->GetResourceDescription();
-        } catch (const Palvoro::EInvalidFile&) {
+        } catch (const std::exception& e) {
             // A description that cannot be read drops only its own tabs.
-            return;
+            if (Palvoro::IsStudyReadError(e))
+                return;
+            throw;
         }
         if (!Pages::HasTabContent(desc, tab, *MSources.ResDescItemEditManager))
             continue;

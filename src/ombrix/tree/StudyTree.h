@@ -74,7 +74,8 @@ struct TStudyTreeSources {
 class TStudyTree {
 public:
     // Clears Map (identifiers restart at 1) and returns the top-level nodes in screen order.
-    // Palvoro::EInvalidFile (damage met while reading the model) passes through.
+    // Damage met while reading the model (Palvoro::IsStudyReadError) passes through, except that
+    // of a resource description, which drops only that resource's tabs.
     static std::vector<TStudyTreeNode> Build(const TStudyTreeSources& Sources, Utils::TNodeMap& Map);
 
 private:

@@ -1,5 +1,7 @@
 #include "palvoro/resources/ResourceDescription.h"
 
+#include <cctype>
+
 #include "palvoro/container/impl/StudyImpl.h"
 #include "palvoro/resources/impl/ExternalResourcesImpl.h"
 #include "palvoro/resources/impl/MLStringImpl.h"
@@ -114,6 +116,12 @@ void TResourceDescription::SetFile(const FileUtils::TFileName& FileName, const s
     MImpl->SetModified();
 }
 
+std::string TResourceDescription::GetFileLocation() const
+{
+    const PalvoroImpl::TStudyImpl* study = MImpl->GetStudyImpl();
+    return ResolveResourceFile(study ? study->GetFileName().GetFullName() : std::string(), GetFile().GetFullName());
+}
+
 FileUtils::TFileName TResourceDescription::GetFile() const
 {
     if (MImpl->IsDefaultLanguage())
@@ -176,5 +184,22 @@ PALVORO_RESDESC_CONTENT(PALVORO_RESDESC_PART_ACCESS, PALVORO_RESDESC_LIST_ACCESS
 #undef PALVORO_RESDESC_PART_ACCESS
 #undef PALVORO_RESDESC_LIST_ACCESS
 #undef PALVORO_RESDESC_TEXT_ACCESS
+
+std::string ResolveResourceFile(const std::string& StudyFileName, const std::string& StoredName)
+{
+    if (StoredName.empty() || StoredName.rfind("\\\\", 0) == 0)
+        return {};
+    if (StoredName.size() >= 2 && std::isalpha(static_cast<unsigned char>(StoredName[0])) && StoredName[1] == ':')
+        return {};
+    std::string name = StoredName;
+    for (char& c : name)
+        if (c == '\\')
+            c = '/';
+    if (name.front() == '/')
+        return name;
+    const std::size_t slash = StudyFileName.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : StudyFileName.substr(0, slash + 1);
+    return folder + name;
+}
 
 } // namespace Palvoro

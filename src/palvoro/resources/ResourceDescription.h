@@ -68,6 +68,9 @@ public:
     void SetFile(const FileUtils::TFileName& FileName, const std::string& LangCode);
     // The file of the study language, with the default-language fallback.
     FileUtils::TFileName GetFile() const;
+    // GetFile where it is looked for (ResolveResourceFile, below) against the file of the study
+    // that holds the description; the stored name alone when no study holds it.
+    std::string GetFileLocation() const;
     FileUtils::TFileName GetDefaultFile() const;
     // Every file by code, the default file under the empty code when it is not empty.
     std::map<std::string, FileUtils::TFileName> GetFiles() const;
@@ -93,5 +96,10 @@ private:
 };
 
 using TResourceDescriptionPointer = Memory::TSafePointer<TResourceDescription>;
+
+// Where a file resource is looked for: "\" reads as "/"; a name starting with "/" stands as it
+// is, a name starting with a drive letter or "\\" is never looked up (empty result), any other
+// goes under the folder of the study file.
+std::string ResolveResourceFile(const std::string& StudyFileName, const std::string& StoredName);
 
 } // namespace Palvoro

@@ -1,6 +1,7 @@
 // vorlix: started by a program after an internal error, without arguments. Shows the error that
 // the parameter file describes and, on Report, opens the report page in the web browser.
 // Exit codes: 0 closed normally, 1 no parameter file, 3 a fatal error.
+#include <csignal>
 #include <exception>
 
 #include "core/Exceptions.h"
@@ -12,6 +13,8 @@
 
 int main(int argc, char** argv)
 {
+    // A write past a file-size limit then fails as a full disk does, which the program reports.
+    std::signal(SIGXFSZ, SIG_IGN);
     Vorlix::InstallInternalErrorHandler();
     try {
         if (!FileUtils::FileExists(ParamsIO::GetParamsFileName()))

@@ -46,6 +46,7 @@ public:
     void AddElement(XML::TElement* Element);
     void RemoveElement(XML::TElement* Element);
     XML::TElement* ReleaseElement(XML::TElement* Element);
+    std::vector<std::unique_ptr<XML::TElement>> ReleaseElements(const XML::TName& Name);
     unsigned GetElementCount() const;
     XML::TElement* GetElement(unsigned Index) const;
     XML::TElement* GetElement(const XML::TName& Name) const;

@@ -144,6 +144,37 @@ TEST_F(StudyFolderTest, AFolderBecomesItsStudy)
     EXPECT_EQ(age.GetLabel(), "Alder i år");
 }
 
+// The model holds fixed strings in the ANSI code page; stored as their UTF-8 bytes, "æø" showed
+// as "Ã¦Ã¸" in every export and the missing value "é" never matched its data.
+TEST_F(StudyFolderTest, FixedStringsAndTheirMissingValuesAreStoredInTheAnsiCodePage)
+{
+    auto build = [this](const std::string& Cell) {
+        Write("study.xml", "<StudySource Version=\"1\"><Sections/><Datasets>"
+                           "<Dataset ID=\"1\" Name=\"d\" Cases=\"2\" Data=\"d.csv\">"
+                           "<Variable ID=\"1\" Name=\"S\" Kind=\"fixed\" Length=\"3\">"
+                           "<Missing Type=\"DISCRETE\" Value=\"\xc3\xa9\"/></Variable>"
+                           "</Dataset></Datasets></StudySource>");
+        Write("d.csv", "S\n" + Cell + "\n\xc3\xa9\n");
+        try {
+            StudyBuilder::BuildStudyFromFolder(Folder / "", "", Output);
+        } catch (const StudyBuilder::EStudySourceError& error) {
+            return std::string(error.what());
+        }
+        return std::string("built");
+    };
+    ASSERT_EQ(build("\xc3\xa6\xc3\xb8\xc3\xa5"), "built");
+    {
+        TStudy study(Output, true);
+        Palvoro::TFixedStringVar& s = study.GetDatasetAtIndex(0).GetImpl()->GetFixedStringVarAtIndex(0);
+        EXPECT_EQ(s.GetData(0), "\xe6\xf8\xe5");
+        EXPECT_EQ(s.GetMissing(0).Text, "\xe9");
+        EXPECT_TRUE(s.IsMissing(s.GetData(1)));
+    }
+    EXPECT_NE(build("\xc3\xa6\xc3\xb8\xc3\xa5x").find("is longer than 3 bytes"), std::string::npos);
+    // A character the code page lacks would come out as '?'.
+    EXPECT_NE(build("\xc4\x80").find("holds a character the ANSI code page lacks"), std::string::npos);
+}
+
 TEST_F(StudyFolderTest, TheBuilderRefusesWhatTheFormatDoesNotAllowAndWritesNothing)
 {
     struct TCase {

@@ -141,3 +141,28 @@ TEST_F(ExternalResourcesStorageTest, AFailedDescriptionWriteIsOutOfDiskSpace)
 }
 
 } // namespace
+
+namespace {
+
+// The dump reads the section as the browser does: a failed read is one error line, and the
+// uses read before the failure go before their definitions (once freed after them).
+TEST(ExternalResourcesDumpTest, AFailedReadIsAnErrorLineAndFreesInASafeOrder)
+{
+    Testing::TScratchFolder folder;
+    const std::string file = folder / "study.Palvoro";
+    Testing::BuildStudyFile(file, R"(section ExternalResources
+<ExternalResources><ExtResGroupDefs><ExtResGroupDef DEFID="G"><ExtResGroup DEFREF="H"/><ExtRes DEFREF="R"/></ExtResGroupDef><ExtResGroupDef DEFID="H"><ExtRes DEFREF="R"/></ExtResGroupDef></ExtResGroupDefs><ExtResDefs><ExtResDef DEFID="R" ResID="7" FileID="0"/></ExtResDefs><ExtRes DEFREF="R"/><ExtResGroup DEFREF="G"/><ExtResGroup/></ExternalResources>
+end
+dataset 1 cases 0
+end
+)");
+    StudyDump::TDumpOptions options;
+    options.ExternalResources = true;
+    std::ostringstream out;
+    StudyDump::DumpStudy(file, options, out);
+    EXPECT_NE(out.str().find("error Palvoro::EInvalidFile: ExtResGroup element is missing attribute \"DEFREF\".\n"),
+              std::string::npos)
+        << out.str();
+}
+
+} // namespace

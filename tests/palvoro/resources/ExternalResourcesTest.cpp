@@ -192,6 +192,13 @@ TEST(ExternalResourcesTest, ReadingRefusesDamage)
         {"<ExternalResources><ExtResDefs><ExtResDef DEFID='A' ResID='1' FileID='0'/></ExtResDefs>"
          "<ExtResGroup DEFREF='A'/></ExternalResources>",
          "Value of IDREF attribute \"DEFREF\" is not used as an ID (Value=A)."},
+        // Uses inside group definitions already count on the definitions when the top level
+        // fails: the failed read must drop those uses first (it once freed them after).
+        {"<ExternalResources><ExtResGroupDefs><ExtResGroupDef DEFID='G'><ExtResGroup DEFREF='H'/>"
+         "<ExtRes DEFREF='R'/></ExtResGroupDef><ExtResGroupDef DEFID='H'><ExtRes DEFREF='R'/></ExtResGroupDef>"
+         "</ExtResGroupDefs><ExtResDefs><ExtResDef DEFID='R' ResID='1' FileID='0'/></ExtResDefs>"
+         "<ExtRes DEFREF='R'/><ExtResGroup DEFREF='G'/><ExtResGroup/></ExternalResources>",
+         "ExtResGroup element is missing attribute \"DEFREF\"."},
         // Two definitions naming one block: one save would write both into it.
         {"<ExternalResources><ExtResDefs><ExtResDef DEFID='A' ResID='4' FileID='0'/>"
          "<ExtResDef DEFID='B' ResID='5' FileID='4'/></ExtResDefs></ExternalResources>",

@@ -56,8 +56,8 @@ std::unique_ptr<Palvoro::TLinkedText> ExtractLinkedText(TLinkManager* LinkManage
         if (NameOf(translation) != "TextML")
             continue;
         impl->SetText(translation->GetText(), TextMLLanguage(translation));
-        child->RemoveElement(index);
     }
+    child->RemoveElements("TextML");
 
     if (!HasAnyContent(child))
         ParentElement->RemoveElement(child);

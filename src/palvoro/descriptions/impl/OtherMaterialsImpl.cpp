@@ -168,15 +168,9 @@ void TOtherMaterialsImpl::Clear()
 void TOtherMaterialsImpl::Load()
 {
     XML::TElement* kept = MElement.GetKept();
-    std::vector<std::unique_ptr<XML::TElement>> taken;
-    for (unsigned index = kept->GetElementCount(); index-- > 0;) {
-        if (NameOf(kept->GetElement(index)) == "OtherMaterial")
-            taken.emplace_back(kept->ReleaseElement(index));
-    }
-    // Taken last first: walking back restores document order.
-    for (auto element = taken.rbegin(); element != taken.rend(); ++element)
+    for (auto& element : kept->ReleaseElements("OtherMaterial"))
         MItems.push_back(
-            std::make_unique<Palvoro::TOtherMaterial>(std::make_unique<TOtherMaterialImpl>(this, std::move(*element))));
+            std::make_unique<Palvoro::TOtherMaterial>(std::make_unique<TOtherMaterialImpl>(this, std::move(element))));
 }
 
 bool TOtherMaterialsImpl::HasContent() const

@@ -582,12 +582,11 @@ TCubeSetupsImpl::TCubeSetupsImpl(TCubeSetupsOwner* Owner, TDatasetImpl* Dataset,
     PALVORO_INVARIANT(MElement->HasName("CubeSetups"),
                       "Expected 'CubeSetups' element, got '" + MElement->GetName().GetNarrow() + "' element.",
                       function);
-    MSetups.reserve(MElement->GetElementCount());
-    for (unsigned i = MElement->GetElementCount(); i-- > 0;) {
-        if (!MElement->GetElement(i)->HasName("CubeSetup"))
-            continue;
-        std::unique_ptr<XML::TElement> child(MElement->ReleaseElement(i));
-        auto setup = std::make_unique<TCubeSetupImpl>(this, MNextID, std::move(child));
+    // Numbered from the last in the document to the first.
+    std::vector<std::unique_ptr<XML::TElement>> setups = MElement->ReleaseElements("CubeSetup");
+    MSetups.reserve(setups.size());
+    for (auto child = setups.rbegin(); child != setups.rend(); ++child) {
+        auto setup = std::make_unique<TCubeSetupImpl>(this, MNextID, std::move(*child));
         ++MNextID;
         MSetups.push_back(std::make_unique<Palvoro::TCubeSetup>(setup.release()));
     }

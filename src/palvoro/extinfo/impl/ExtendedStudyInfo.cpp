@@ -68,8 +68,8 @@ void TExtendedStudyInfo::ReadLanguages()
     TestLanguageCode(defaultLang);
     MDefaultLang = defaultLang;
     MLanguages.clear();
-    // From the last child to the first, so removing a child leaves the earlier indexes valid;
-    // the list therefore holds the codes in the reverse of their order in the file.
+    // From the last child to the first: the list holds the codes in the reverse of their order
+    // in the file.
     for (unsigned i = languages->GetElementCount(); i-- > 0;) {
         XML::TElement* child = languages->GetElement(i);
         if (child->GetName().GetNarrow() != "Lang")
@@ -79,8 +79,8 @@ void TExtendedStudyInfo::ReadLanguages()
         const std::string code = child->GetAttribute("Code")->GetValue().GetNarrow();
         TestLanguageCode(code);
         MLanguages.push_back(code);
-        languages->RemoveElement(i);
     }
+    languages->RemoveElements("Lang");
     if (languages->GetAttributeCount() == 0 && languages->GetContentCount() == 0)
         MElement->RemoveElement(languages);
 }

@@ -137,11 +137,11 @@ void TCellNoteImpl::Load()
             const int id = ReadNoteVarID(child, "Measure");
             if (MOwner->GetDataset().ContainsVar(id))
                 MMeasures.insert(id);
-        } else {
-            continue;
         }
-        MElement->RemoveElement(i);
     }
+    // Taken out in one pass each: one removal at a time would move the rest of the lists.
+    for (const char* name : {"Text", "Dimension", "Measure"})
+        MElement->RemoveElements(name);
 }
 
 void TCellNoteImpl::LoadDimension(XML::TElement& Child)
@@ -290,14 +290,11 @@ TItemLevelMetadataImpl::~TItemLevelMetadataImpl()
 
 void TItemLevelMetadataImpl::Load()
 {
-    MCellNotes.reserve(MElement->GetElementCount());
-    // From the last child to the first: releasing a child leaves the earlier indexes in place,
-    // so the list holds the notes in the reverse of the document order.
-    for (unsigned i = MElement->GetElementCount(); i-- > 0;) {
-        if (!MElement->GetElement(i)->HasName("CellNote"))
-            continue;
-        std::unique_ptr<XML::TElement> child(MElement->ReleaseElement(i));
-        auto impl = std::make_unique<TCellNoteImpl>(this, std::move(child));
+    // The list holds the notes in the reverse of the document order.
+    std::vector<std::unique_ptr<XML::TElement>> notes = MElement->ReleaseElements("CellNote");
+    MCellNotes.reserve(notes.size());
+    for (auto child = notes.rbegin(); child != notes.rend(); ++child) {
+        auto impl = std::make_unique<TCellNoteImpl>(this, std::move(*child));
         MCellNotes.push_back(std::make_unique<Palvoro::TCellNote>(impl.release()));
     }
 }

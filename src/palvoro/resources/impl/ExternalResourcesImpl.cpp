@@ -443,12 +443,21 @@ TExternalResourcesImpl::TExternalResourcesImpl(TStudyImpl* Study) : MStudy(Study
 TExternalResourcesImpl::TExternalResourcesImpl(TStudyImpl* Study, std::unique_ptr<XML::TElement> Element)
     : MStudy(nullptr)
 {
-    Load(std::move(Element));
+    // A failed read runs no destructor: the members would go in reverse order, the definitions
+    // before the uses that count on them.
+    try {
+        Load(std::move(Element));
+    } catch (...) {
+        Clear();
+        throw;
+    }
     MStudy = Study;
 }
 
+TExternalResourcesImpl::~TExternalResourcesImpl() { Clear(); }
+
 // Every use goes before any definition, so no use outlives the definition it counts on.
-TExternalResourcesImpl::~TExternalResourcesImpl()
+void TExternalResourcesImpl::Clear()
 {
     MStudy = nullptr;
     ClearUses(MGroups);

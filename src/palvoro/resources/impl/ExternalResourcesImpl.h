@@ -146,6 +146,8 @@ public:
 private:
     void Load(std::unique_ptr<XML::TElement> Element);
     void BuildElement();
+    // Empties the container, uses before definitions; it tells the study nothing.
+    void Clear();
 
     TStudyImpl* MStudy;
     std::unique_ptr<XML::TElement> MElement;

@@ -291,10 +291,7 @@ TLinkedTextListImpl::TLinkedTextListImpl(TLinkManager* Owner, XML::TElement* Ele
         }
         MItems.push_back(std::move(item));
     }
-    for (unsigned index = Element->GetElementCount(); index-- > 0;) {
-        if (NameOf(Element->GetElement(index)) == ChildName)
-            Element->RemoveElement(index);
-    }
+    Element->RemoveElements(ChildName);
 }
 
 TLinkedTextListImpl::TLinkedTextListImpl(const TLinkedTextListImpl& Other) : TLinkManager()

@@ -84,8 +84,8 @@ void TMultilingualField::LoadTranslations(XML::TElement* Kept, const TMultilingu
         if (!HasAttribute(child, "Lang"))
             InvalidFile(MissingLang(Form));
         MTranslations[AttributeOf(child, "Lang")] = child->GetText();
-        Kept->RemoveElement(index);
     }
+    Kept->RemoveElements(name);
 }
 
 void TMultilingualField::BuildDefault(XML::TElement* Built, const TMultilingualForm& Form) const

@@ -380,15 +380,8 @@ TCategoriesImpl::~TCategoriesImpl() = default;
 
 void TCategoriesImpl::Initialize()
 {
-    // Taken out front to back: the element's lookups run from its first child, so each release
-    // then finds its child at once, and many categories cost no quadratic search.
-    std::vector<std::unique_ptr<XML::TElement>> elements;
-    for (unsigned i = 0; i < MElement->GetElementCount();) {
-        if (MElement->GetElement(i)->HasName("Category"))
-            elements.emplace_back(MElement->ReleaseElement(i));
-        else
-            ++i;
-    }
+    // All in one pass: taken one by one, every release would move the rest of the element's lists.
+    std::vector<std::unique_ptr<XML::TElement>> elements = MElement->ReleaseElements("Category");
     const std::int32_t count = static_cast<std::int32_t>(elements.size());
     MCategoryList.assign(elements.size(), std::string());
 

@@ -126,8 +126,10 @@ void TVariableDocumentationImpl::Initialize()
         if (!child->HasAttribute("Lang"))
             InvalidFile(forms[field].ErrorName + " element is missing Lang attribute.");
         content.Texts[field].MTranslations[AttributeOf(child, "Lang")] = child->GetText();
-        element->RemoveElement(index);
     }
+    // Taken out in one pass per name: one removal at a time would move the rest of the lists.
+    for (const auto& form : forms)
+        element->RemoveElements(form.TranslationName());
 
     // The universe reads what it needs; the rest of its element is not kept.
     if (std::unique_ptr<XML::TElement> universe = TakeChild(element, "Universe"))
