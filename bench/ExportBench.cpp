@@ -1,7 +1,9 @@
 // Exports of large statistics datasets, each beside the fastest way to the same file.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "core/Date.h"
@@ -22,12 +27,20 @@
 #include "jovstatexport/ExportStata.h"
 #include "jovstatexport/ExportTextData.h"
 #include "jovstatexport/JovstatExportJov.h"
+#include "palvoro/container/Dataset.h"
 #include "palvoro/container/Study.h"
 #include "palvoro/extinfo/MissingValues.h"
+#include "palvoro/variables/DateVar.h"
+#include "palvoro/variables/DynamicStringVar.h"
+#include "palvoro/variables/FixedStringVar.h"
+#include "palvoro/variables/NumericVar.h"
 #include "palvoroconvert/DatasetIO.h"
 #include "palvoroconvert/JovstatExport.h"
 #include "platform/SpssIO.h"
+#include "metaexport/DDIDocGenerator.h"
 #include "study-builder/FolderBuilder.h"
+#include "study-builder/MixedStudy.h"
+#include "varstatistics/Statistics.h"
 #include "xml/Element.h"
 
 // ---- SPSS system files: 10^6 cases of 20 numbers and 20 eight-byte strings ----------------------
@@ -42,12 +55,36 @@ std::int32_t BenchCases()
     return cases > 0 && cases <= 1000000 ? static_cast<std::int32_t>(cases) : 1000000;
 }
 
+// Every folder the benchmarks write under the temporary folder, removed when the program ends.
+struct TBenchFolders {
+    std::vector<std::filesystem::path> Paths;
+    ~TBenchFolders()
+    {
+        std::error_code Ignored;
+        for (const auto& Path : Paths)
+            std::filesystem::remove_all(Path, Ignored);
+    }
+};
+
+// The benchmark program's own process: a child it forks writes into the same folders.
+const pid_t BenchProcess = ::getpid();
+
+std::filesystem::path BenchFolder(const char* Folder)
+{
+    static TBenchFolders Folders;
+    const auto Path =
+        std::filesystem::temp_directory_path() / (std::string(Folder) + "-" + std::to_string(BenchProcess));
+    if (std::find(Folders.Paths.begin(), Folders.Paths.end(), Path) == Folders.Paths.end()) {
+        std::filesystem::create_directories(Path);
+        Folders.Paths.push_back(Path);
+    }
+    return Path;
+}
+
 // Leaf in the folder of that name under the temporary folder, made when missing.
 std::string BenchPath(const char* Folder, const std::string& Leaf)
 {
-    const auto Path = std::filesystem::temp_directory_path() / Folder;
-    std::filesystem::create_directories(Path);
-    return (Path / Leaf).string();
+    return (BenchFolder(Folder) / Leaf).string();
 }
 
 namespace SavBench {
@@ -602,5 +639,266 @@ void BM_ExportNative(benchmark::State& State)
 BENCHMARK(BM_ExportNative)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace StataBench
+
+// ---- The path a user takes: 10^6 cases of 100 variables of the ten mixed kinds -----------------
+// Every run is a child process of its own, so that its peak resident memory (the counter
+// peak_MiB) is its own: reading the study file's bytes, the conversion into the temporary
+// statistics dataset alone, and the .sav, Stata 8 and .por exports through their entry points,
+// each beside the outside writers of that format (readstat for .sav and .dta, pspp-convert for
+// .sav and .por; readstat writes no portable file of texts beyond ASCII) from our .sav. A DDI codebook of
+// 2,000 variables stands beside the statistics of its variables alone.
+namespace MixedBench {
+
+constexpr std::int32_t MixedVariables = 100;
+constexpr std::int32_t DdiVariables = 2000;
+constexpr std::int32_t DdiCases = 10000;
+
+std::string MixedPath(const std::string& Leaf) { return BenchPath("palvoro-mixedbench", Leaf); }
+
+struct TChildRun {
+    double Seconds = 0;
+    double PeakMiB = 0;
+    bool Ok = false;
+};
+
+TChildRun Finish(pid_t Child, std::chrono::steady_clock::time_point Start)
+{
+    TChildRun Run;
+    int Status = 0;
+    rusage Usage{};
+    if (Child < 0 || ::wait4(Child, &Status, 0, &Usage) != Child)
+        return Run;
+    Run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+    Run.PeakMiB = double(Usage.ru_maxrss) / 1024.0;
+    Run.Ok = WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+    return Run;
+}
+
+// Body in a child process; it ends with _exit, so nothing of the parent is flushed or destroyed.
+template <typename TBody> TChildRun InChild(TBody Body)
+{
+    const auto Start = std::chrono::steady_clock::now();
+    const pid_t Child = ::fork();
+    if (Child == 0) {
+        bool Ok = false;
+        try {
+            Ok = Body();
+        } catch (...) {
+        }
+        ::_exit(Ok ? 0 : 1);
+    }
+    return Finish(Child, Start);
+}
+
+TChildRun Command(const std::vector<std::string>& Words)
+{
+    std::vector<char*> Argv;
+    for (const std::string& Word : Words)
+        Argv.push_back(const_cast<char*>(Word.c_str()));
+    Argv.push_back(nullptr);
+    const auto Start = std::chrono::steady_clock::now();
+    const pid_t Child = ::fork();
+    if (Child == 0) {
+        const int Null = ::open("/dev/null", O_WRONLY);
+        ::dup2(Null, 1);
+        ::dup2(Null, 2);
+        ::execvp(Argv[0], Argv.data());
+        ::_exit(127);
+    }
+    return Finish(Child, Start);
+}
+
+// Runs each iteration through Run, times it by hand and reports the highest peak.
+template <typename TRun> void Measure(benchmark::State& State, std::int64_t Cases, TRun Run)
+{
+    double Peak = 0;
+    for (auto _ : State) {
+        const TChildRun Result = Run();
+        if (!Result.Ok) {
+            State.SkipWithError("the run failed");
+            return;
+        }
+        State.SetIterationTime(Result.Seconds);
+        Peak = std::max(Peak, Result.PeakMiB);
+    }
+    State.counters["peak_MiB"] = Peak;
+    State.SetItemsProcessed(State.iterations() * Cases);
+}
+
+// Built in a child, so that the builder's columns never swell this process.
+std::string BuildOnce(const std::string& Leaf, std::int32_t Cases, std::int32_t Variables)
+{
+    const std::string File = MixedPath(Leaf);
+    if (!std::filesystem::exists(File) && !InChild([&] {
+            StudyBuilder::TStudyFolder Folder = StudyBuilder::MakeMixedFolder(Cases, Variables);
+            StudyBuilder::BuildStudyFromFolder(Folder, File);
+            return true;
+        }).Ok)
+        std::abort();
+    return File;
+}
+
+const std::string& MixedStudy()
+{
+    static const std::string File = BuildOnce("mixed.Palvoro", BenchCases(), MixedVariables);
+    return File;
+}
+
+using TEntry = bool (*)(Palvoro::TStudy&, int, FileUtils::TFileName, const FileUtils::TFileName&);
+
+TChildRun ExportInChild(TEntry Entry, const std::string& Leaf)
+{
+    const std::string Out = MixedPath(Leaf);
+    const TChildRun Run = InChild([&] {
+        Palvoro::TStudy Study(FileUtils::TFileName(MixedStudy()), true);
+        return Entry(Study, 1, FileUtils::TFileName(Out), FileUtils::TFileName(MixedPath("temp")));
+    });
+    return Run;
+}
+
+// Our own .sav of the study, the outside writers' input; made once, untimed.
+const std::string& OurSav()
+{
+    static const std::string File = [] {
+        MixedStudy();
+        if (!ExportInChild(&DatasetIO::ExportSPSS, "ours.sav").Ok)
+            std::abort();
+        return MixedPath("ours.sav");
+    }();
+    return File;
+}
+
+void BM_MixedReadStudyBytes(benchmark::State& State)
+{
+    const std::string File = MixedStudy();
+    Measure(State, BenchCases(), [&] {
+        return InChild([&] {
+            const int In = ::open(File.c_str(), O_RDONLY);
+            std::vector<char> Buffer(1 << 20);
+            std::int64_t Total = 0;
+            for (ssize_t Got; (Got = ::read(In, Buffer.data(), Buffer.size())) > 0;)
+                Total += Got;
+            ::close(In);
+            return Total > 0;
+        });
+    });
+}
+BENCHMARK(BM_MixedReadStudyBytes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+void BM_MixedConversion(benchmark::State& State)
+{
+    const std::string File = MixedStudy();
+    Measure(State, BenchCases(), [&] {
+        return InChild([&] {
+            Palvoro::TStudy Study(FileUtils::TFileName(File), true);
+            const std::string Out = MixedPath("converted.Jovstat");
+            std::filesystem::remove(Out);
+            const Memory::TShared<Progress::TProgress> Progress(new Progress::TProgress);
+            const bool Ok = PalvoroConvert::ExportJovstat(Study, 1, FileUtils::TFileName(Out), Progress);
+            std::filesystem::remove(Out);
+            return Ok;
+        });
+    });
+}
+BENCHMARK(BM_MixedConversion)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+void ExportBench(benchmark::State& State, TEntry Entry, const std::string& Leaf)
+{
+    MixedStudy();
+    Measure(State, BenchCases(), [&] { return ExportInChild(Entry, Leaf); });
+    std::filesystem::remove(MixedPath(Leaf));
+}
+
+void OutsideBench(benchmark::State& State, const std::vector<std::string>& Words)
+{
+    OurSav();
+    // readstat can end with 0 having written nothing: the output must be there.
+    Measure(State, BenchCases(), [&] {
+        std::filesystem::remove(Words.back());
+        TChildRun Run = Command(Words);
+        Run.Ok = Run.Ok && std::filesystem::exists(Words.back());
+        return Run;
+    });
+    std::filesystem::remove(Words.back());
+}
+
+void BM_MixedExportSav(benchmark::State& State) { ExportBench(State, &DatasetIO::ExportSPSS, "export.sav"); }
+BENCHMARK(BM_MixedExportSav)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+void BM_MixedReadstatSav(benchmark::State& State) { OutsideBench(State, {"readstat", OurSav(), MixedPath("readstat.sav")}); }
+BENCHMARK(BM_MixedReadstatSav)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+void BM_MixedPsppConvertSav(benchmark::State& State)
+{
+    OutsideBench(State, {"pspp-convert", "-O", "sav", OurSav(), MixedPath("pspp.sav")});
+}
+BENCHMARK(BM_MixedPsppConvertSav)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+void BM_MixedExportStata8(benchmark::State& State) { ExportBench(State, &DatasetIO::ExportSTATA8, "export.dta"); }
+BENCHMARK(BM_MixedExportStata8)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+void BM_MixedReadstatDta(benchmark::State& State) { OutsideBench(State, {"readstat", OurSav(), MixedPath("readstat.dta")}); }
+BENCHMARK(BM_MixedReadstatDta)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+void BM_MixedExportPor(benchmark::State& State) { ExportBench(State, &DatasetIO::ExportSPSSPortable, "export.por"); }
+BENCHMARK(BM_MixedExportPor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+void BM_MixedPsppConvertPor(benchmark::State& State)
+{
+    OutsideBench(State, {"pspp-convert", "-O", "por", OurSav(), MixedPath("pspp.por")});
+}
+BENCHMARK(BM_MixedPsppConvertPor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+const std::string& DdiStudy()
+{
+    static const std::string File = BuildOnce("ddi.Palvoro", DdiCases, DdiVariables);
+    return File;
+}
+
+void BM_DdiCodebook(benchmark::State& State)
+{
+    const std::string File = DdiStudy();
+    Measure(State, DdiVariables, [&] {
+        return InChild([&] {
+            const Palvoro::TStudy Study(FileUtils::TFileName(File), true);
+            const std::string Out = MixedPath("codebook.xml");
+            std::filesystem::remove(Out);
+            DDI::GenerateDDIDoc(Study, "Jovstat", DDI::TParams(), FileUtils::TFileName(Out));
+            std::filesystem::remove(Out);
+            return true;
+        });
+    });
+}
+BENCHMARK(BM_DdiCodebook)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+void BM_DdiStatisticsAlone(benchmark::State& State)
+{
+    const std::string File = DdiStudy();
+    Measure(State, DdiVariables, [&] {
+        return InChild([&] {
+            const Palvoro::TStudy Study(FileUtils::TFileName(File), true);
+            const Palvoro::TDataset& Dataset = Study.GetDataset(1);
+            std::int64_t Total = 0;
+            for (std::int32_t i = 0; i < Dataset.VarCount(); ++i) {
+                Statistics::TStatistics Result;
+                switch (Dataset.GetVarAtIndex(i).GetType()) {
+                case Palvoro::TVariable::NUMERIC:
+                    Result = Statistics::GetNumericVarStatistics(Dataset.GetNumericVarAtIndex(i), nullptr, false);
+                    break;
+                case Palvoro::TVariable::FIXED_STRING:
+                    Result = Statistics::GetFixedStringVarStatistics(Dataset.GetFixedStringVarAtIndex(i), nullptr);
+                    break;
+                case Palvoro::TVariable::DYNAMIC_STRING:
+                    Result = Statistics::GetDynamicStringVarStatistics(Dataset.GetDynamicStringVarAtIndex(i), nullptr);
+                    break;
+                case Palvoro::TVariable::DATE:
+                    Result = Statistics::GetDateVarStatistics(Dataset.GetDateVarAtIndex(i), nullptr);
+                    break;
+                }
+                Total += std::int64_t(Result.CategoryStatistics.Frequencies.size());
+            }
+            return Total >= 0;
+        });
+    });
+}
+BENCHMARK(BM_DdiStatisticsAlone)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+} // namespace MixedBench
 
 BENCHMARK_MAIN();

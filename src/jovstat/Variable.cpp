@@ -121,6 +121,14 @@ void TFixedStringVariable::SetIndex(std::int32_t Index)
 std::int32_t TFixedStringVariable::GetLength() const { return MFixed->GetLength(); }
 void TFixedStringVariable::SetValue(std::int32_t Index, const std::string& Value) { MFixed->SetValue(Index, Value); }
 std::string TFixedStringVariable::GetValue(std::int32_t Index) const { return MFixed->GetValue(Index); }
+void TFixedStringVariable::SetValues(std::int32_t First, std::int32_t Count, const char* Slots)
+{
+    MFixed->SetValues(First, Count, Slots);
+}
+void TFixedStringVariable::GetValues(std::int32_t From, std::int32_t Count, char* Out) const
+{
+    MFixed->GetValues(From, Count, Out);
+}
 void TFixedStringVariable::SetMissing(std::int32_t Index, const TStringMissing& Missing) { MFixed->SetMissing(Index, Missing); }
 TStringMissing TFixedStringVariable::GetMissing(std::int32_t Index) const { return MFixed->GetMissing(Index); }
 bool TFixedStringVariable::IsMissing(const std::string& Value) const { return MFixed->IsMissing(Value); }
@@ -170,6 +178,14 @@ void TDateVariable::SetMax(const Utils::TDate& Max) { MDate->SetMax(Max); }
 Utils::TDate TDateVariable::GetMax() const { return MDate->GetMax(); }
 void TDateVariable::SetValue(std::int32_t Index, const Utils::TDate& Value) { MDate->SetValue(Index, Value); }
 Utils::TDate TDateVariable::GetValue(std::int32_t Index) const { return MDate->GetValue(Index); }
+void TDateVariable::SetValues(std::int32_t First, std::int32_t Count, const Utils::TDate* Values)
+{
+    MDate->SetValues(First, Count, Values);
+}
+void TDateVariable::GetValues(std::int32_t From, std::int32_t Count, Utils::TDate* Out) const
+{
+    MDate->GetValues(From, Count, Out);
+}
 TDateEvaluator* TDateVariable::GetEvaluator() const { return MDate->GetEvaluator(); }
 
 // ---------------------------------------------------------------------------------------------

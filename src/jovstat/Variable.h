@@ -187,6 +187,12 @@ public:
     std::int32_t GetLength() const;
     void SetValue(std::int32_t Index, const std::string& Value);
     std::string GetValue(std::int32_t Index) const;
+    // Cases First to First + Count - 1 from slots of GetLength() bytes at Slots; a value ends
+    // at its slot's first zero byte. The same as SetValue case by case, in one write.
+    void SetValues(std::int32_t First, std::int32_t Count, const char* Slots);
+    // Cases From to From + Count - 1 into slots of GetLength() + 1 bytes at Out, each value
+    // ended by a zero byte; a computed value is cut to GetLength() bytes.
+    void GetValues(std::int32_t From, std::int32_t Count, char* Out) const;
     void SetMissing(std::int32_t Index, const TStringMissing& Missing);
     TStringMissing GetMissing(std::int32_t Index) const;
     bool IsMissing(const std::string& Value) const;
@@ -234,6 +240,9 @@ public:
     Utils::TDate GetMax() const;
     void SetValue(std::int32_t Index, const Utils::TDate& Value);
     Utils::TDate GetValue(std::int32_t Index) const;
+    // Cases First to First + Count - 1, in one write or one read.
+    void SetValues(std::int32_t First, std::int32_t Count, const Utils::TDate* Values);
+    void GetValues(std::int32_t From, std::int32_t Count, Utils::TDate* Out) const;
     TDateEvaluator* GetEvaluator() const;
 
     JovstatImpl::TDateVariableImpl& GetDateImpl() const { return *MDate; }

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 #include <sstream>
+#include <unordered_map>
 
 #include "computing/DatasetExtensions.h"
 #include "core/Logfile.h"
@@ -306,24 +307,70 @@ std::int32_t EXPORT::ScanStringValues()
     return result;
 }
 
+namespace {
+
+// Cases the case loop reads of each variable at a time.
+constexpr std::int32_t CaseRun = 4096;
+// Distinct texts of a dynamic-string variable whose ANSI form the case loop keeps.
+constexpr std::size_t KeptConversions = 4096;
+
+// One variable of the case loop and the run of its values read last.
+struct TCaseColumn {
+    Jovstat::TNumericVariable* Numeric = nullptr;
+    Jovstat::TFixedStringVariable* Fixed = nullptr;
+    Jovstat::TDynamicStringVariable* Dynamic = nullptr;
+    Jovstat::TDateVariable* Date = nullptr;
+    bool Selected = false;
+    std::vector<double> Numbers;
+    // Fixed strings, each in a slot of SlotWidth bytes ended by a zero byte.
+    std::vector<char> Slots;
+    std::size_t SlotWidth = 0;
+    std::vector<Utils::TDate> Dates;
+    std::unordered_map<std::string, std::string> Ansi;
+
+    void Read(std::int32_t From, std::int32_t Count)
+    {
+        if (Numeric) {
+            Numeric->GetValues(From, From + Count - 1, Numbers);
+        } else if (Fixed && SlotWidth > 0) {
+            Slots.resize(SlotWidth * static_cast<std::size_t>(Count));
+            Fixed->GetValues(From, Count, Slots.data());
+        } else if (Date) {
+            Dates.resize(static_cast<std::size_t>(Count));
+            Date->GetValues(From, Count, Dates.data());
+        }
+    }
+
+    std::string ToAnsi(const std::string& Text)
+    {
+        if (Text.empty())
+            return Text;
+        const auto kept = Ansi.find(Text);
+        if (kept != Ansi.end())
+            return kept->second;
+        std::string converted = Unicode::UTF8ToAnsi(Text);
+        if (Ansi.size() < KeptConversions)
+            Ansi.emplace(Text, converted);
+        return converted;
+    }
+};
+
+} // namespace
+
 std::int32_t EXPORT::RunCaseLoop()
 {
     const std::int32_t n = GetVariableCount();
-    struct THandles {
-        Jovstat::TNumericVariable* Numeric = nullptr;
-        Jovstat::TFixedStringVariable* Fixed = nullptr;
-        Jovstat::TDynamicStringVariable* Dynamic = nullptr;
-        Jovstat::TDateVariable* Date = nullptr;
-        bool Selected = false;
-    };
-    std::vector<THandles> handles(static_cast<std::size_t>(n) + 1);
+    std::vector<TCaseColumn> columns(static_cast<std::size_t>(n) + 1);
     for (std::int32_t i = 1; i <= n; ++i) {
         SetCurrentVariable(i);
         const std::string& name = MVariables[i - 1].MName;
-        THandles& h = handles[i];
+        TCaseColumn& h = columns[i];
         switch (MVariableKinds[i]) {
         case Jovstat::TVariable::FIXEDSTRING:
             h.Fixed = i <= MStoredCount ? &MDataset->GetFixedStringVariable(i - 1) : &MDataset->GetFixedStringVariable(name);
+            // A computed text is read whole, case by case: its length is not the variable's.
+            if (i <= MStoredCount)
+                h.SlotWidth = static_cast<std::size_t>(h.Fixed->GetLength()) + 1;
             break;
         case Jovstat::TVariable::DYNAMICSTRING:
             h.Dynamic = i <= MStoredCount ? &MDataset->GetDynamicStringVariable(i - 1) : &MDataset->GetDynamicStringVariable(name);
@@ -337,11 +384,22 @@ std::int32_t EXPORT::RunCaseLoop()
         }
         h.Selected = IsNumberSelected(i);
     }
+    const std::int32_t caseCount = MDataset->GetCaseCount();
+    std::int32_t runFirst = 0;
+    std::int32_t runEnd = 0;
     std::int32_t result = 0;
     while (result == 0 && !NextCase()) {
         const std::int32_t c = MCaseNumber - 1;
         if (!IsCurrentCaseSelected())
             continue;
+        if (c >= runEnd) {
+            runFirst = c;
+            runEnd = c + std::min(CaseRun, caseCount - c);
+            for (std::int32_t i = 1; i <= n; ++i)
+                if (columns[i].Selected)
+                    columns[i].Read(runFirst, runEnd - runFirst);
+        }
+        const auto k = static_cast<std::size_t>(c - runFirst);
         result = BeginCase();
         if (result != 0)
             break;
@@ -350,24 +408,26 @@ std::int32_t EXPORT::RunCaseLoop()
             result = WriteCaseStrings();
         }
         for (std::int32_t i = 1; i <= n && result == 0; ++i) {
-            const THandles& h = handles[i];
+            TCaseColumn& h = columns[i];
             if (!h.Selected)
                 continue;
             MCurrent = i;
             VarDesc& desc = MVariables[i - 1];
             switch (MVariableKinds[i]) {
             case Jovstat::TVariable::FIXEDSTRING: {
-                const std::string text = h.Fixed->GetValue(c);
+                std::string computed;
+                const char* text = h.SlotWidth > 0 ? h.Slots.data() + k * h.SlotWidth
+                                                   : (computed = h.Fixed->GetValue(c)).c_str();
                 if (MRecodeStrings) {
                     const double code = desc.GetRecodedValue(text);
                     result = WriteNumeric(i, code, Jovstat::IsSysMiss(code));
                 } else {
-                    result = WriteString(i, text.c_str(), true);
+                    result = WriteString(i, text, true);
                 }
                 break;
             }
             case Jovstat::TVariable::DYNAMICSTRING: {
-                std::string text = Unicode::UTF8ToAnsi(h.Dynamic->GetValue(c));
+                std::string text = h.ToAnsi(h.Dynamic->GetValue(c));
                 if (MRecodeStrings) {
                     const double code = desc.GetRecodedValue(text);
                     result = WriteNumeric(i, code, Jovstat::IsSysMiss(code));
@@ -379,10 +439,10 @@ std::int32_t EXPORT::RunCaseLoop()
                 break;
             }
             case Jovstat::TVariable::DATE:
-                result = WriteDate(i, h.Date->GetValue(c));
+                result = WriteDate(i, h.Dates[k]);
                 break;
             default: {
-                const double value = h.Numeric->GetValue(c);
+                const double value = h.Numbers[k];
                 result = WriteNumeric(i, value, Jovstat::IsSysMiss(value));
                 break;
             }

@@ -264,11 +264,29 @@ const std::string& PortTranslationTable()
     return table;
 }
 
+void PORT_SKRIVER::PutRun(const char* Data, std::size_t Size)
+{
+    while (Size > 0) {
+        if (MColumn > LineLength) {
+            MFile.Write("\r\n", 2);
+            MColumn = 1;
+        }
+        const std::size_t piece = std::min(Size, static_cast<std::size_t>(LineLength + 1 - MColumn));
+        MFile.Write(Data, piece);
+        MColumn += static_cast<int>(piece);
+        Data += piece;
+        Size -= piece;
+    }
+}
+
 void PORT_SKRIVER::PutNumberText(std::string_view Text)
 {
-    for (const char c : Text)
-        PutChar(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
-    PutChar('/');
+    std::string upper(Text);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    upper.push_back('/');
+    PutRun(upper.data(), upper.size());
 }
 
 void PORT_SKRIVER::PutDouble(double Value)
@@ -292,8 +310,9 @@ void PORT_SKRIVER::PutString(std::string_view Text)
         Text = Text.substr(0, MaxString);
     if (MLengthPrefix)
         PutInt(static_cast<std::int32_t>(Text.size()));
-    for (const char c : Text)
-        PutChar(PortableCharacter(c));
+    char portable[MaxString];
+    std::transform(Text.begin(), Text.end(), portable, PortableCharacter);
+    PutRun(portable, Text.size());
 }
 
 } // namespace JovstatExport

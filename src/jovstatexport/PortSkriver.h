@@ -64,6 +64,9 @@ public:
     void PutString(std::string_view Text);
 
 private:
+    // The characters as PutChar would put them one by one, in pieces that end at a line's end.
+    void PutRun(const char* Data, std::size_t Size);
+
     TOutputFile MFile;
     const int MPrecision;
     bool MLengthPrefix = false;

@@ -24,6 +24,9 @@ void Help(std::ostream& Out)
 
 int main(int argc, char** argv)
 {
+    // Nothing here writes through stdio, and a synced std::cout pays a stdio call per insertion
+    // (half the time of a --values dump).
+    std::ios::sync_with_stdio(false);
     if (argc == 2 && std::string(argv[1]) == "--help") {
         Help(std::cout);
         return 0;

@@ -989,6 +989,29 @@ std::int32_t FixedWidthOf(const TDataBuffer& Record)
     return width == 0 ? 8 : width;
 }
 
+// The checks of a write of cases First to First + Count - 1; false when there is none to write.
+bool StartsBulkWrite(const AVariableImpl& Variable, std::int32_t First, std::int32_t Count, std::int32_t CaseCount)
+{
+    Variable.CheckModifiable();
+    if (Count <= 0)
+        return false;
+    Variable.CheckCaseIndex(First);
+    if (std::int64_t(First) + Count > CaseCount)
+        Variable.InvalidOp("Tried to write past last case.");
+    return true;
+}
+
+// A value the ANSI code page does not carry unchanged into UTF-8 (bytes above 127, and control
+// characters the conversion drops).
+bool CarriesUnchanged(const std::string& Value)
+{
+    const auto unusual = [](char C) {
+        const auto byte = static_cast<unsigned char>(C);
+        return byte >= 0x80 || byte < 0x20;
+    };
+    return std::none_of(Value.begin(), Value.end(), unusual) || Unicode::AnsiToUTF8(Value) == Value;
+}
+
 } // namespace
 
 TFixedStringVariableImpl::TFixedStringVariableImpl(TDatasetImpl* Owner, std::int32_t Index)
@@ -1026,19 +1049,76 @@ void TFixedStringVariableImpl::SetValue(std::int32_t Index, const std::string& V
     std::int32_t offset = 0;
     TDataBuffer& buffer = MWindow.Hold(Index, offset);
     buffer.WriteCStr(offset, MLength, Value);
-    // A value the ANSI code page does not carry unchanged into UTF-8 (bytes above 127, and
-    // control characters the conversion drops) ends the plain-text promise for good.
-    const auto unusual = [](char C) {
-        const auto byte = static_cast<unsigned char>(C);
-        return byte >= 0x80 || byte < 0x20;
-    };
-    if (MPlainText && std::any_of(Value.begin(), Value.end(), unusual) && Unicode::AnsiToUTF8(Value) != Value) {
+    NotePlainText(Value);
+    if (MWindow.MarkModified())
+        MOwner->MarkDataChanged();
+}
+
+// A value that is not carried unchanged ends the plain-text promise for good.
+void TFixedStringVariableImpl::NotePlainText(const std::string& Value)
+{
+    if (MPlainText && !CarriesUnchanged(Value)) {
         MPlainText = false;
         GetIndexRecord().WriteBool(Record::PlainText, false);
         SaveRecord();
     }
-    if (MWindow.MarkModified())
-        MOwner->MarkDataChanged();
+}
+
+void TFixedStringVariableImpl::SetValues(std::int32_t First, std::int32_t Count, const char* Slots)
+{
+    if (!StartsBulkWrite(*this, First, Count, MOwner->GetCaseCount()))
+        return;
+    const auto length = static_cast<std::size_t>(MLength);
+    std::string bytes(Slots, static_cast<std::size_t>(Count) * length);
+    for (std::size_t slot = 0; slot < bytes.size(); slot += length) {
+        const std::size_t end = bytes.find('\0', slot);
+        const std::size_t size = std::min(end, slot + length) - slot;
+        std::fill(bytes.begin() + std::ptrdiff_t(slot + size), bytes.begin() + std::ptrdiff_t(slot + length), '\0');
+        if (MPlainText)
+            NotePlainText(bytes.substr(slot, size));
+    }
+    TDataBuffer buffer(static_cast<std::int32_t>(bytes.size()));
+    buffer.WriteCStr(0, buffer.GetSize(), bytes);
+    MWindow.Drop();
+    if (!buffer.WriteToFile(MOwner->GetFile(), MWindow.CasePosition(First)))
+        OutOfDiskSpace();
+    MOwner->MarkDataChanged();
+}
+
+void TFixedStringVariableImpl::GetValues(std::int32_t From, std::int32_t Count, char* Out) const
+{
+    if (Count <= 0)
+        return;
+    CheckCaseIndex(From);
+    CheckCaseIndex(From + Count - 1);
+    const auto length = static_cast<std::size_t>(MLength);
+    if (MIsVirtual) {
+        for (std::int32_t k = 0; k < Count; ++k, Out += length + 1) {
+            const std::string value = MEvaluator->GetValue(MOwner->GetOwner(), From + k);
+            std::memset(Out, 0, length + 1);
+            std::memcpy(Out, value.data(), std::min(length, value.size()));
+        }
+        return;
+    }
+    if (MWindow.IsModified()) {
+        // The changes are in the window alone: they are read there, not written out first.
+        for (std::int32_t k = 0; k < Count; ++k, Out += length + 1) {
+            std::int32_t offset = 0;
+            const TDataBuffer& buffer = MWindow.Hold(From + k, offset);
+            const std::string value = buffer.ReadCStr(offset, MLength);
+            std::memset(Out, 0, length + 1);
+            std::memcpy(Out, value.data(), value.size());
+        }
+        return;
+    }
+    MWindow.Drop();
+    const std::int64_t bytes = std::int64_t(Count) * MLength;
+    std::uint8_t* raw = MOwner->Scratch(bytes);
+    MOwner->GetFile().Read(MWindow.CasePosition(From), raw, bytes);
+    for (std::int32_t k = 0; k < Count; ++k, Out += length + 1, raw += length) {
+        std::memcpy(Out, raw, length);
+        Out[length] = '\0';
+    }
 }
 
 std::string TFixedStringVariableImpl::GetValue(std::int32_t Index) const
@@ -1460,6 +1540,44 @@ Utils::TDate TDateVariableImpl::GetValue(std::int32_t Index) const
     std::int32_t offset = 0;
     const TDataBuffer& buffer = MWindow.Hold(Index, offset);
     return ReadDateValue(buffer, offset);
+}
+
+void TDateVariableImpl::SetValues(std::int32_t First, std::int32_t Count, const Utils::TDate* Values)
+{
+    if (!StartsBulkWrite(*this, First, Count, MOwner->GetCaseCount()))
+        return;
+    TDataBuffer buffer(Count * 4);
+    for (std::int32_t k = 0; k < Count; ++k)
+        WriteDateValue(buffer, k * 4, Values[k]);
+    MWindow.Drop();
+    if (!buffer.WriteToFile(MOwner->GetFile(), MWindow.CasePosition(First)))
+        OutOfDiskSpace();
+    MOwner->MarkDataChanged();
+}
+
+void TDateVariableImpl::GetValues(std::int32_t From, std::int32_t Count, Utils::TDate* Out) const
+{
+    if (Count <= 0)
+        return;
+    CheckCaseIndex(From);
+    CheckCaseIndex(From + Count - 1);
+    if (MIsVirtual) {
+        for (std::int32_t k = 0; k < Count; ++k)
+            Out[k] = MEvaluator->GetValue(MOwner->GetOwner(), From + k);
+        return;
+    }
+    if (MWindow.IsModified()) {
+        for (std::int32_t k = 0; k < Count; ++k) {
+            std::int32_t offset = 0;
+            const TDataBuffer& buffer = MWindow.Hold(From + k, offset);
+            Out[k] = ReadDateValue(buffer, offset);
+        }
+        return;
+    }
+    MWindow.Drop();
+    const TDataBuffer buffer(MOwner->GetFile(), MWindow.CasePosition(From), Count * 4);
+    for (std::int32_t k = 0; k < Count; ++k)
+        Out[k] = ReadDateValue(buffer, k * 4);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -245,6 +245,8 @@ public:
     std::int32_t GetLength() const { return MLength; }
     void SetValue(std::int32_t Index, const std::string& Value);
     std::string GetValue(std::int32_t Index) const;
+    void SetValues(std::int32_t First, std::int32_t Count, const char* Slots);
+    void GetValues(std::int32_t From, std::int32_t Count, char* Out) const;
     void SetMissing(std::int32_t Index, const Jovstat::TStringMissing& Missing);
     Jovstat::TStringMissing GetMissing(std::int32_t Index) const;
     bool IsMissing(const std::string& Value) const;
@@ -259,6 +261,7 @@ public:
 
 private:
     void WriteMissing();
+    void NotePlainText(const std::string& Value);
     // The record holds the first min(width, 8) bytes of each missing text.
     std::int32_t MissingTextBytes() const { return std::min<std::int32_t>(MLength, 8); }
 
@@ -350,6 +353,8 @@ public:
     Utils::TDate GetMax() const { return MMax; }
     void SetValue(std::int32_t Index, const Utils::TDate& Value);
     Utils::TDate GetValue(std::int32_t Index) const;
+    void SetValues(std::int32_t First, std::int32_t Count, const Utils::TDate* Values);
+    void GetValues(std::int32_t From, std::int32_t Count, Utils::TDate* Out) const;
     Jovstat::TDateEvaluator* GetEvaluator() const { return MEvaluator.get(); }
     void DropBuffer() { MWindow.Drop(); }
 

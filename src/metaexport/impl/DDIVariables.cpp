@@ -280,6 +280,9 @@ void GenerateDatasetVars(const Palvoro::TDataset& Dataset, const TParams& Params
             used = &weights;
         }
         GenerateVar(DataDscr, Dataset, i, used, Params);
+        // Its statistics are taken: without this every variable's cases would stay in memory
+        // until the document is written.
+        variable.ReleaseCases();
     }
 }
 

@@ -18,10 +18,13 @@ public:
     // Takes ownership of both parts.
     TDateVar(std::unique_ptr<PalvoroImpl::TDateVarImpl> Impl, std::unique_ptr<PalvoroImpl::TVariableImpl> VariableImpl);
     ~TDateVar() override;
+    void ReleaseCases() const override;
 
     Utils::TDate GetMin() const;
     Utils::TDate GetMax() const;
     Utils::TDate GetData(std::int32_t Index) const;
+    // Cases From to From + Count - 1 into Out.
+    void GetData(std::int32_t From, std::int32_t Count, Utils::TDate* Out) const;
 
     PalvoroImpl::TDateVarImpl* GetKindImpl() { return MImpl.get(); }
     const PalvoroImpl::TDateVarImpl* GetKindImpl() const { return MImpl.get(); }

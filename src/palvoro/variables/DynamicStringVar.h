@@ -19,6 +19,7 @@ public:
     TDynamicStringVar(std::unique_ptr<PalvoroImpl::TDynamicStringVarImpl> Impl,
                       std::unique_ptr<PalvoroImpl::TVariableImpl> VariableImpl);
     ~TDynamicStringVar() override;
+    void ReleaseCases() const override;
 
     std::string GetData(std::int32_t Index) const;
 

@@ -22,6 +22,7 @@ public:
     TFixedStringVar(std::unique_ptr<PalvoroImpl::TFixedStringVarImpl> Impl,
                     std::unique_ptr<PalvoroImpl::TVariableImpl> VariableImpl);
     ~TFixedStringVar() override;
+    void ReleaseCases() const override;
 
     // Bytes per value, 1 to 255.
     std::int32_t GetLength() const;
@@ -34,6 +35,9 @@ public:
     bool IsMissing(const std::string& Value) const;
     std::int32_t GetValidCategoryCount() const;
     std::string GetData(std::int32_t Index) const;
+    // Cases From to From + Count - 1, each in a slot of GetLength() bytes at Out: the value as
+    // GetData gives it, padded with zero bytes.
+    void GetData(std::int32_t From, std::int32_t Count, char* Out) const;
 
     PalvoroImpl::TFixedStringVarImpl* GetKindImpl() { return MImpl.get(); }
     const PalvoroImpl::TFixedStringVarImpl* GetKindImpl() const { return MImpl.get(); }

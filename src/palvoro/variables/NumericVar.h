@@ -39,6 +39,7 @@ public:
     TNumericVar(std::unique_ptr<PalvoroImpl::TNumericVarImpl> Impl,
                 std::unique_ptr<PalvoroImpl::TVariableImpl> VariableImpl);
     ~TNumericVar() override;
+    void ReleaseCases() const override;
 
     std::int32_t GetDataType() const;
     std::int32_t GetMeasureLevel() const override;

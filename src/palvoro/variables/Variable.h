@@ -37,6 +37,9 @@ public:
     std::set<std::int32_t> GetWeighting() const;
     // 0 undefined, 1 nominal, 2 ordinal, 3 scale; only numeric variables store one.
     virtual std::int32_t GetMeasureLevel() const;
+    // Frees the cases held in memory unless they hold a change; the next read loads them
+    // again. For a pass over many variables that needs each of them once.
+    virtual void ReleaseCases() const;
     // The fixed-format location in the source data; 2147483647 where it was not recorded.
     std::int32_t GetRecSegNo() const;
     std::int32_t GetStartPos() const;

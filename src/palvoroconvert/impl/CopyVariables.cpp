@@ -211,8 +211,18 @@ void CopyData(const Palvoro::TDataset& Source, Jovstat::TDataset& Target, std::i
     case Palvoro::TVariable::FIXED_STRING: {
         const Palvoro::TFixedStringVar& source = Source.GetFixedStringVarAtIndex(Index);
         Jovstat::TFixedStringVariable& target = Target.GetFixedStringVariable(Index);
-        for (std::int32_t i = 0; i < Cases; ++i)
-            target.SetValue(i, source.GetData(i));
+        if (source.GetLength() != target.GetLength()) {
+            for (std::int32_t i = 0; i < Cases; ++i)
+                target.SetValue(i, source.GetData(i));
+            break;
+        }
+        std::vector<char> slots;
+        for (std::int32_t first = 0; first < Cases; first += BlockSize) {
+            const std::int32_t count = std::min(BlockSize, Cases - first);
+            slots.resize(std::size_t(count) * std::size_t(source.GetLength()));
+            source.GetData(first, count, slots.data());
+            target.SetValues(first, count, slots.data());
+        }
         break;
     }
     case Palvoro::TVariable::DYNAMIC_STRING: {
@@ -225,8 +235,12 @@ void CopyData(const Palvoro::TDataset& Source, Jovstat::TDataset& Target, std::i
     case Palvoro::TVariable::DATE: {
         const Palvoro::TDateVar& source = Source.GetDateVarAtIndex(Index);
         Jovstat::TDateVariable& target = Target.GetDateVariable(Index);
-        for (std::int32_t i = 0; i < Cases; ++i)
-            target.SetValue(i, source.GetData(i));
+        std::vector<Utils::TDate> block;
+        for (std::int32_t first = 0; first < Cases; first += BlockSize) {
+            block.resize(std::size_t(std::min(BlockSize, Cases - first)));
+            source.GetData(first, std::int32_t(block.size()), block.data());
+            target.SetValues(first, std::int32_t(block.size()), block.data());
+        }
         break;
     }
     }

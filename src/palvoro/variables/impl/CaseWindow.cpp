@@ -65,6 +65,12 @@ void TCaseWindow::Remember(std::int32_t First, std::int32_t Count)
     MExists = true;
 }
 
+void TCaseWindow::Free()
+{
+    Release();
+    std::vector<std::uint8_t>().swap(MBytes);
+}
+
 void TCaseWindow::Release()
 {
     MSize = 0;

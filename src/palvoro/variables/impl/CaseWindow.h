@@ -57,6 +57,8 @@ public:
     // A window without bytes, for a column that stores none.
     void Remember(std::int32_t First, std::int32_t Count);
     void Release();
+    // Releases the window and the memory its bytes took.
+    void Free();
     // Writes the window's bytes at Position; what the file's write returns.
     bool WriteTo(FileUtils::TFile& File, std::int64_t Position) const;
     // The same through the study, which marks the file INVALID while the bytes go and writes

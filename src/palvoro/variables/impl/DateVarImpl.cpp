@@ -22,10 +22,15 @@ TDateVar::TDateVar(std::unique_ptr<PalvoroImpl::TDateVarImpl> Impl, std::unique_
 }
 
 TDateVar::~TDateVar() = default;
+void TDateVar::ReleaseCases() const { MImpl->ReleaseCases(); }
 
 Utils::TDate TDateVar::GetMin() const { return MImpl->GetMin(); }
 Utils::TDate TDateVar::GetMax() const { return MImpl->GetMax(); }
 Utils::TDate TDateVar::GetData(std::int32_t Index) const { return MImpl->GetData(Index); }
+void TDateVar::GetData(std::int32_t From, std::int32_t Count, Utils::TDate* Out) const
+{
+    MImpl->GetData(From, Count, Out);
+}
 
 } // namespace Palvoro
 
@@ -151,6 +156,13 @@ void TDateVarImpl::DropBuffer()
     MWindow.Release();
 }
 
+void TDateVarImpl::ReleaseCases()
+{
+    if (MIsVirtual || MWindow.Modified)
+        return;
+    MWindow.Free();
+}
+
 Utils::TDate TDateVarImpl::GetData(std::int32_t Index)
 {
     PALVORO_INVARIANT(Index>=0&&Index<MOwner->CaseCount(), "Index(" + ToString(Index) + ") out of bounds.",
@@ -162,6 +174,29 @@ Utils::TDate TDateVarImpl::GetData(std::int32_t Index)
     return DecodeDate(MWindow.Bytes() + static_cast<std::size_t>(Index - MWindow.First()) * DateRecordSize);
 }
 
+void TDateVarImpl::GetData(std::int32_t From, std::int32_t Count, Utils::TDate* Out)
+{
+    const char* function = "TDateVarImpl::GetData";
+    PALVORO_INVARIANT(From>=0&&From<=MOwner->CaseCount(), "From(" + ToString(From) + ") out of bounds.", function);
+    PALVORO_INVARIANT(Count>=0&&Count<=MOwner->CaseCount()-From,
+                      "Count(" + ToString(Count) + ") out of bounds.", function);
+    PALVORO_INVARIANT(Out!=NULL||Count==0, "Invalid parameter.", function);
+    if (MIsVirtual) {
+        for (std::int32_t i = 0; i < Count; ++i)
+            Out[i] = GetData(From + i);
+        return;
+    }
+    while (Count > 0) {
+        if (!MWindow.Holds(From))
+            CreateBuffer(MWindow.PlanFirst(From));
+        const std::int32_t run = std::min(Count, MWindow.First() + MWindow.Count() - From);
+        const std::uint8_t* bytes = MWindow.Bytes() + static_cast<std::size_t>(From - MWindow.First()) * DateRecordSize;
+        for (std::int32_t i = 0; i < run; ++i)
+            *Out++ = DecodeDate(bytes + static_cast<std::size_t>(i) * DateRecordSize);
+        From += run;
+        Count -= run;
+    }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Changes

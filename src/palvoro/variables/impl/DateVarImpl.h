@@ -30,10 +30,13 @@ class TDateVarImpl : public TCopyProtected {
 public:
     TDateVarImpl(TDatasetImpl* Owner, std::int32_t ID);
     ~TDateVarImpl() override;
+    // Frees the window unless it holds a change.
+    void ReleaseCases();
 
     Utils::TDate GetMin() const { return MMin; }
     Utils::TDate GetMax() const { return MMax; }
     Utils::TDate GetData(std::int32_t Index);
+    void GetData(std::int32_t From, std::int32_t Count, Utils::TDate* Out);
 
     // A date variable has no blocks of its own.
     bool CreateNewBlocks();

@@ -25,6 +25,7 @@ TDynamicStringVar::TDynamicStringVar(std::unique_ptr<PalvoroImpl::TDynamicString
 }
 
 TDynamicStringVar::~TDynamicStringVar() = default;
+void TDynamicStringVar::ReleaseCases() const { MImpl->ReleaseCases(); }
 
 std::string TDynamicStringVar::GetData(std::int32_t Index) const { return MImpl->GetData(Index); }
 
@@ -196,6 +197,15 @@ bool TDynamicStringVarImpl::DropBuffer()
     MTexts.clear();
     MChanged.clear();
     return true;
+}
+
+void TDynamicStringVarImpl::ReleaseCases()
+{
+    if (MIsVirtual || MWindow.Modified)
+        return;
+    MWindow.Free();
+    MTexts.clear();
+    std::vector<bool>().swap(MChanged);
 }
 
 bool TDynamicStringVarImpl::CreateNewBlocks()

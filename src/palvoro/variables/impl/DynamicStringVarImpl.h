@@ -24,6 +24,8 @@ class TDynamicStringVarImpl : public TCopyProtected {
 public:
     TDynamicStringVarImpl(TDatasetImpl* Owner, std::int32_t ID);
     ~TDynamicStringVarImpl() override;
+    // Frees the window unless it holds a change.
+    void ReleaseCases();
 
     std::string GetData(std::int32_t Index);
 

@@ -28,6 +28,7 @@ TFixedStringVar::TFixedStringVar(std::unique_ptr<PalvoroImpl::TFixedStringVarImp
 }
 
 TFixedStringVar::~TFixedStringVar() = default;
+void TFixedStringVar::ReleaseCases() const { MImpl->ReleaseCases(); }
 
 std::int32_t TFixedStringVar::GetLength() const { return MImpl->GetLength(); }
 TStringMissing TFixedStringVar::GetMissing(std::int32_t Index) const { return MImpl->GetMissing(Index); }
@@ -41,6 +42,10 @@ bool TFixedStringVar::IsGeographical() const
 bool TFixedStringVar::IsMissing(const std::string& Value) const { return MImpl->IsMissing(Value); }
 std::int32_t TFixedStringVar::GetValidCategoryCount() const { return MImpl->GetValidCategoryCount(); }
 std::string TFixedStringVar::GetData(std::int32_t Index) const { return MImpl->GetData(Index); }
+void TFixedStringVar::GetData(std::int32_t From, std::int32_t Count, char* Out) const
+{
+    MImpl->GetData(From, Count, Out);
+}
 
 } // namespace Palvoro
 
@@ -209,6 +214,13 @@ void TFixedStringVarImpl::DropBuffer()
     MWindow.Release();
 }
 
+void TFixedStringVarImpl::ReleaseCases()
+{
+    if (MIsVirtual || MWindow.Modified)
+        return;
+    MWindow.Free();
+}
+
 std::string TFixedStringVarImpl::GetData(std::int32_t Index)
 {
     PALVORO_INVARIANT(Index>=0&&Index<MOwner->CaseCount(), "Index(" + ToString(Index) + ") out of bounds.",
@@ -223,6 +235,37 @@ std::string TFixedStringVarImpl::GetData(std::int32_t Index)
     return std::string(slot, zero ? static_cast<const char*>(zero) - slot : MLength);
 }
 
+void TFixedStringVarImpl::GetData(std::int32_t From, std::int32_t Count, char* Out)
+{
+    const char* function = "TFixedStringVarImpl::GetData";
+    PALVORO_INVARIANT(From>=0&&From<=MOwner->CaseCount(), "From(" + ToString(From) + ") out of bounds.", function);
+    PALVORO_INVARIANT(Count>=0&&Count<=MOwner->CaseCount()-From,
+                      "Count(" + ToString(Count) + ") out of bounds.", function);
+    PALVORO_INVARIANT(Out!=NULL||Count==0, "Invalid parameter.", function);
+    const auto length = static_cast<std::size_t>(MLength);
+    if (MIsVirtual) {
+        for (std::int32_t i = 0; i < Count; ++i, Out += length) {
+            const std::string value = GetData(From + i);
+            std::memset(Out, 0, length);
+            std::memcpy(Out, value.data(), std::min(length, value.size()));
+        }
+        return;
+    }
+    while (Count > 0) {
+        if (!MWindow.Holds(From))
+            CreateBuffer(MWindow.PlanFirst(From));
+        const std::int32_t run = std::min(Count, MWindow.First() + MWindow.Count() - From);
+        const auto bytes = static_cast<std::size_t>(run) * length;
+        std::memcpy(Out, MWindow.Bytes() + static_cast<std::size_t>(From - MWindow.First()) * length, bytes);
+        // A value ends at its first zero byte: what a slot holds after it is no part of it.
+        for (char* slot = Out; slot != Out + bytes; slot += length)
+            if (void* zero = std::memchr(slot, 0, length))
+                std::memset(zero, 0, length - static_cast<std::size_t>(static_cast<char*>(zero) - slot));
+        Out += bytes;
+        From += run;
+        Count -= run;
+    }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Changes

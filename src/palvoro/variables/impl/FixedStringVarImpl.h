@@ -30,6 +30,8 @@ public:
     // Palvoro::EInvalidFile.
     TFixedStringVarImpl(TDatasetImpl* Owner, std::int32_t ID);
     ~TFixedStringVarImpl() override;
+    // Frees the window unless it holds a change.
+    void ReleaseCases();
 
     std::int32_t GetLength() const { return MLength; }
     Palvoro::TStringMissing GetMissing(std::int32_t Index) const;
@@ -37,6 +39,7 @@ public:
     bool IsMissing(const std::string& Value) const;
     std::int32_t GetValidCategoryCount();
     std::string GetData(std::int32_t Index);
+    void GetData(std::int32_t From, std::int32_t Count, char* Out);
 
     void CategoriesChanged() override;
     bool IsDefaultLanguage() const override;

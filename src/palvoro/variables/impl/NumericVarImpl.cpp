@@ -33,6 +33,7 @@ TNumericVar::TNumericVar(std::unique_ptr<PalvoroImpl::TNumericVarImpl> Impl,
 }
 
 TNumericVar::~TNumericVar() = default;
+void TNumericVar::ReleaseCases() const { MImpl->ReleaseCases(); }
 
 std::int32_t TNumericVar::GetDataType() const { return MImpl->GetDataType(); }
 std::int32_t TNumericVar::GetMeasureLevel() const { return MImpl->GetMeasureLevel(); }
@@ -394,6 +395,13 @@ void TNumericVarImpl::DropBuffer()
     PALVORO_INVARIANT(!MIsVirtual, VirtualMessage, "TNumericVarImpl::DropBuffer");
     SaveBuffer();
     MWindow.Release();
+}
+
+void TNumericVarImpl::ReleaseCases()
+{
+    if (MIsVirtual || MWindow.Modified)
+        return;
+    MWindow.Free();
 }
 
 namespace {

@@ -31,6 +31,8 @@ public:
     // Reads the numeric fields of the record; a damaged record raises Palvoro::EInvalidFile.
     TNumericVarImpl(TDatasetImpl* Owner, std::int32_t ID);
     ~TNumericVarImpl() override;
+    // Frees the window unless it holds a change.
+    void ReleaseCases();
 
     std::int32_t GetDataType() const { return MDataType; }
     std::int32_t GetMeasureLevel() const { return MMeasureLevel; }

@@ -31,6 +31,7 @@ std::string TVariable::GetLabel() const { return MImpl->GetLabel(); }
 bool TVariable::IsWeightVariable() const { return MImpl->IsWeightVariable(); }
 std::set<std::int32_t> TVariable::GetWeighting() const { return MImpl->GetWeighting(); }
 std::int32_t TVariable::GetMeasureLevel() const { return 1; }
+void TVariable::ReleaseCases() const {}
 std::int32_t TVariable::GetRecSegNo() const { return MImpl->GetRecSegNo(); }
 std::int32_t TVariable::GetStartPos() const { return MImpl->GetStartPos(); }
 std::int32_t TVariable::GetWidth() const { return MImpl->GetWidth(); }

@@ -1,0 +1,109 @@
+// Fixed strings and dates written in bulk give the very file that writing case by case gives
+// (a value ends at its slot's first zero byte; a byte the code page does not carry ends the
+// plain-text promise), and the bulk reads give the case-by-case values, changes not yet
+// written included.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/Date.h"
+#include "jovstat/Dataset.h"
+#include "jovstat/Variable.h"
+#include "tests/jovstat/DatasetTesting.h"
+
+using namespace Jovstat;
+
+namespace {
+
+constexpr std::int32_t Cases = 9000;
+constexpr std::int32_t Width = 5;
+
+std::string Slot(std::int32_t Case, bool Ansi)
+{
+    static const char* const slots[] = {"abcde", "\0\0\0\0\0", "ab\0zz", "  x  ", "12\0\0\0"};
+    std::string slot(slots[Case % 5], Width);
+    if (Ansi && Case == 7000)
+        slot[1] = '\xe9';
+    return slot;
+}
+
+Utils::TDate DateOf(std::int32_t Case)
+{
+    Utils::TDate date;
+    if (Case % 13 == 0)
+        return date;
+    if (Case % 5 == 0)
+        date.SetYear(1950 + Case % 60);
+    else
+        date.Set(1950 + Case % 60, 1 + Case % 12, 1 + Case % 28);
+    return date;
+}
+
+std::string Write(const std::string& Name, bool Bulk, bool Ansi)
+{
+    {
+        TDataset dataset(Name, 1);
+        TNewVarInfo fixed("F", TNewVarInfo::FIXEDSTRING);
+        fixed.FixedStringLength = Width;
+        dataset.AddVariables({fixed, TNewVarInfo("D", TNewVarInfo::DATE)}, true);
+        dataset.AddCases(Cases, true);
+        TFixedStringVariable& text = dataset.GetFixedStringVariable(0);
+        TDateVariable& day = dataset.GetDateVariable(1);
+        if (Bulk) {
+            std::string slots;
+            std::vector<Utils::TDate> dates;
+            for (std::int32_t c = 0; c < Cases; ++c) {
+                slots += Slot(c, Ansi);
+                dates.push_back(DateOf(c));
+            }
+            // Two runs, the second one starting inside a window.
+            text.SetValues(0, 4000, slots.data());
+            text.SetValues(4000, Cases - 4000, slots.data() + 4000 * Width);
+            day.SetValues(0, 10, dates.data());
+            day.SetValues(10, Cases - 10, dates.data() + 10);
+        } else {
+            for (std::int32_t c = 0; c < Cases; ++c) {
+                text.SetValue(c, Slot(c, Ansi).c_str());
+                day.SetValue(c, DateOf(c));
+            }
+            // The last window's changes are not written yet: a bulk read finds them there.
+            char slots[3 * (Width + 1)];
+            Utils::TDate dates[3];
+            text.GetValues(Cases - 3, 3, slots);
+            day.GetValues(Cases - 3, 3, dates);
+            for (std::int32_t k = 0; k < 3; ++k) {
+                EXPECT_EQ(std::string(slots + k * (Width + 1)), Slot(Cases - 3 + k, Ansi).c_str());
+                EXPECT_EQ(dates[k].ToString(), DateOf(Cases - 3 + k).ToString());
+            }
+        }
+        EXPECT_TRUE(dataset.Save());
+    }
+    std::ifstream in(Name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+} // namespace
+
+TEST(JovstatBulkValues, BulkWritesGiveTheCaseByCaseFileAndBulkReadsItsValues)
+{
+    Testing::TScratchFolder folder;
+    for (const bool ansi : {false, true}) {
+        const std::string bulk = folder / (ansi ? "bulk-ansi.jovs" : "bulk.jovs");
+        EXPECT_EQ(Write(bulk, true, ansi), Write(folder / (ansi ? "single-ansi.jovs" : "single.jovs"), false, ansi)) << (ansi ? "ANSI" : "plain");
+        TDataset dataset(bulk, true);
+        const TFixedStringVariable& text = dataset.GetFixedStringVariable(0);
+        EXPECT_EQ(text.IsPlainText(), !ansi);
+        std::vector<char> slots(std::size_t(Cases) * (Width + 1), '#');
+        text.GetValues(0, Cases, slots.data());
+        std::vector<Utils::TDate> dates(Cases);
+        dataset.GetDateVariable(1).GetValues(0, Cases, dates.data());
+        for (std::int32_t c = 0; c < Cases; ++c) {
+            ASSERT_EQ(std::string(slots.data() + std::size_t(c) * (Width + 1)), text.GetValue(c)) << "case " << c;
+            ASSERT_EQ(slots[std::size_t(c) * (Width + 1) + Width], '\0');
+            ASSERT_EQ(dates[std::size_t(c)].ToString(), DateOf(c).ToString()) << "case " << c;
+        }
+    }
+}

@@ -1,0 +1,94 @@
+// The bulk reads of fixed-string and date columns give what reading case by case gives, across
+// window boundaries, from ranges that start and end anywhere; a fixed slot's bytes after its
+// first zero byte are no part of the value and come back as zeros. Released cases of every kind
+// leave memory and load again on the next read.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/Date.h"
+#include "palvoro/container/Dataset.h"
+#include "palvoro/variables/impl/DateVarImpl.h"
+#include "palvoro/variables/impl/DynamicStringVarImpl.h"
+#include "palvoro/variables/impl/FixedStringVarImpl.h"
+#include "palvoro/variables/impl/NumericVarImpl.h"
+#include "tests/palvoro/variables/VariableTesting.h"
+
+namespace {
+
+using VariableTesting::OneDataset;
+using VariableTesting::TStudyFile;
+
+// Three windows of 6144 cases, the last one short.
+constexpr std::int32_t Cases = 13000;
+const std::vector<std::pair<std::int32_t, std::int32_t>> Ranges = {
+    {0, Cases}, {0, 1}, {6143, 2}, {100, 6144}, {12999, 1}, {5000, 8000}, {7, 0}};
+
+TEST(TextAndDateBulkReads, FixedSlotsEqualTheCaseByCaseValuesWithNothingAfterTheirEnd)
+{
+    // Slots of 4 bytes: full, empty, with a stale byte after the zero, and raw ANSI bytes.
+    static const char* const slots[] = {"61626364", "00000000", "61007A7A", "78E90000", "20200020"};
+    std::string data;
+    for (std::int32_t c = 0; c < Cases; ++c)
+        data += std::string(c == 0 ? "" : " ") + slots[(c * 7 + c / 6144) % 5];
+    TStudyFile file(OneDataset(Cases, "var 1 fixed s\n length 4\n data " + data));
+    const Palvoro::TFixedStringVar& var = file.Fixed();
+    for (const auto& [from, count] : Ranges) {
+        std::vector<char> out(std::size_t(count) * 4 + 1, '#');
+        var.GetData(from, count, out.data());
+        for (std::int32_t k = 0; k < count; ++k) {
+            const std::string slot(out.data() + std::size_t(k) * 4, 4);
+            const std::string value = var.GetData(from + k);
+            ASSERT_EQ(slot, value + std::string(4 - value.size(), '\0')) << "case " << from + k;
+        }
+        EXPECT_EQ(out.back(), '#') << "from " << from << " count " << count;
+    }
+}
+
+TEST(TextAndDateBulkReads, DatesEqualTheCaseByCaseValues)
+{
+    std::string values;
+    for (std::int32_t c = 0; c < Cases; ++c) {
+        char text[16];
+        if (c % 11 == 0)
+            std::snprintf(text, sizeof text, " .");
+        else if (c % 7 == 0)
+            std::snprintf(text, sizeof text, " %04d", 1900 + c % 100);
+        else
+            std::snprintf(text, sizeof text, " %04d-%02d-%02d", 1900 + c % 100, 1 + c % 12, 1 + c % 28);
+        values += text;
+    }
+    TStudyFile file(OneDataset(Cases, "var 1 date d\n values" + values));
+    const Palvoro::TDateVar& var = file.Date();
+    for (const auto& [from, count] : Ranges) {
+        std::vector<Utils::TDate> out(static_cast<std::size_t>(count));
+        var.GetData(from, count, out.data());
+        for (std::int32_t k = 0; k < count; ++k)
+            ASSERT_EQ(out[std::size_t(k)].ToString(), var.GetData(from + k).ToString()) << "case " << from + k;
+    }
+}
+
+TEST(TextAndDateBulkReads, ReleasedCasesOfEveryKindLoadAgainOnTheNextRead)
+{
+    TStudyFile file(OneDataset(3, "var 1 numeric n\n type uint8\n values 4 5 6\nvar 2 fixed s\n length 2\n data 6162 6364 0000\n"
+                                  "var 3 dynamic t\n values a b c\nvar 4 date d\n values 2001 2002-03 .\n"));
+    const Palvoro::TDataset& dataset = file.Dataset();
+    const auto read = [&] {
+        return std::to_string(dataset.GetNumericVarAtIndex(0).GetData(1)) + dataset.GetFixedStringVarAtIndex(1).GetData(1) +
+               dataset.GetDynamicStringVarAtIndex(2).GetData(1) + dataset.GetDateVarAtIndex(3).GetData(1).ToString();
+    };
+    const std::string first = read();
+    for (std::int32_t i = 0; i < 4; ++i)
+        dataset.GetVarAtIndex(i).ReleaseCases();
+    EXPECT_FALSE(file.Numeric(0).GetKindImpl()->GetWindow().Exists());
+    EXPECT_FALSE(file.Fixed(1).GetKindImpl()->GetWindow().Exists());
+    EXPECT_FALSE(file.Dynamic(2).GetKindImpl()->GetWindow().Exists());
+    EXPECT_FALSE(file.Date(3).GetKindImpl()->GetWindow().Exists());
+    EXPECT_EQ(read(), first);
+}
+
+} // namespace
