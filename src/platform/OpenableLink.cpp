@@ -17,6 +17,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/impl/PercentDecoding.h"
+
 namespace platform {
 
 namespace {
@@ -57,31 +59,6 @@ std::string Lower(std::string Text)
     return Text;
 }
 
-int HexValue(char C)
-{
-    if (C >= '0' && C <= '9')
-        return C - '0';
-    if (C >= 'a' && C <= 'f')
-        return C - 'a' + 10;
-    if (C >= 'A' && C <= 'F')
-        return C - 'A' + 10;
-    return -1;
-}
-
-std::string PercentDecoded(const std::string& Text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < Text.size(); ++i) {
-        if (Text[i] == '%' && i + 2 < Text.size() && HexValue(Text[i + 1]) >= 0 && HexValue(Text[i + 2]) >= 0) {
-            out += static_cast<char>(HexValue(Text[i + 1]) * 16 + HexValue(Text[i + 2]));
-            i += 2;
-        } else {
-            out += Text[i];
-        }
-    }
-    return out;
-}
-
 // Mail programs attach, without asking, the file that an "attach" or "attachment" header names.
 // Every header is looked at as any reader might split it ("&", ";" or a further "?"), after
 // decoding as often as an opener might; a name with "attach" in it refuses the address.
@@ -92,7 +69,7 @@ bool NamesNoFile(const std::string& Address)
         return true;
     std::string headers = Address.substr(query + 1);
     for (int round = 0; round < 4; ++round) {
-        std::string decoded = PercentDecoded(headers);
+        std::string decoded = impl::PercentDecoded(headers);
         if (decoded == headers)
             break;
         headers = std::move(decoded);

@@ -1,6 +1,7 @@
 #include "platform/Registry.h"
 
 #include "platform/impl/Folders.h"
+#include "platform/impl/PercentDecoding.h"
 
 #include <QString>
 
@@ -44,32 +45,6 @@ std::string Escape(const std::string& Text, const char* Special)
             out += Hex[c & 15];
         } else {
             out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-std::string Unescape(const std::string& Text)
-{
-    std::string out;
-    out.reserve(Text.size());
-    for (std::size_t i = 0; i < Text.size(); ++i) {
-        if (Text[i] == '%' && i + 2 < Text.size() && HexDigit(Text[i + 1]) >= 0 && HexDigit(Text[i + 2]) >= 0) {
-            out += static_cast<char>(HexDigit(Text[i + 1]) * 16 + HexDigit(Text[i + 2]));
-            i += 2;
-        } else {
-            out += Text[i];
         }
     }
     return out;
@@ -198,7 +173,7 @@ void Registry::TStore::Parse(const std::string& Text)
             key = nullptr;
             if (line.back() != ']')
                 continue;
-            const std::vector<std::string> segments = Segments(Unescape(line.substr(1, line.size() - 2)));
+            const std::vector<std::string> segments = Segments(impl::PercentDecoded(line.substr(1, line.size() - 2)));
             if (!segments.empty())
                 key = &Create(segments);
             continue;
@@ -209,14 +184,14 @@ void Registry::TStore::Parse(const std::string& Text)
         const std::string rawName = line.substr(0, eq);
         const std::string rawValue = line.substr(eq + 1);
         TValue value;
-        value.Name = rawName == DefaultValueName ? std::string() : Unescape(rawName);
+        value.Name = rawName == DefaultValueName ? std::string() : impl::PercentDecoded(rawName);
         if (rawValue.rfind(IntegerTag, 0) == 0) {
             if (!ParseInt32(rawValue.substr(std::strlen(IntegerTag)), value.Integer))
                 continue;
             value.Type = TRegDataType::Integer;
         } else if (rawValue.rfind(StringTag, 0) == 0) {
             value.Type = TRegDataType::String;
-            value.Text = Unescape(rawValue.substr(std::strlen(StringTag)));
+            value.Text = impl::PercentDecoded(rawValue.substr(std::strlen(StringTag)));
         } else {
             continue; // a line this program did not write
         }
