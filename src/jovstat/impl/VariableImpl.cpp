@@ -671,6 +671,77 @@ double TNumericVariableImpl::GetValue(std::int32_t Index) const
     return Decode(buffer, offset, Index);
 }
 
+namespace {
+
+// Stores the low Width bytes of Code at Bytes, least significant first.
+template <int Width>
+inline void StoreCode(std::uint8_t* Bytes, std::uint32_t Code)
+{
+    if constexpr (std::endian::native == std::endian::little && Width > 1) {
+        std::memcpy(Bytes, &Code, Width);
+    } else {
+        for (int i = 0; i < Width; ++i)
+            Bytes[i] = static_cast<std::uint8_t>(Code >> (8 * i));
+    }
+}
+
+// The stored codes of Count values of an integer class, one tight loop; false at the first
+// value the class cannot hold (Out is then incomplete). A value passes exactly when
+// TNumericVariableImpl::Encode takes it: the system-missing value, or an integer whose code lies
+// in the class's range. The range is tested first, which bounds the value, so the integer test
+// may convert it.
+template <int Class>
+bool EncodeCodes(const double* Values, std::int32_t Count, std::int32_t Base, std::uint32_t* Out)
+{
+    constexpr double low = Class == VarClass::Integer ? double(MinInt) : 0.0;
+    constexpr double high = Class == VarClass::HalfByte ? 14.0
+                            : Class == VarClass::Byte   ? 254.0
+                            : Class == VarClass::Word   ? 65534.0
+                                                        : double(SysMissInt - 1);
+    constexpr std::uint32_t missing = Class == VarClass::HalfByte ? 15u
+                                      : Class == VarClass::Byte   ? 255u
+                                      : Class == VarClass::Word   ? 65535u
+                                                                  : std::uint32_t(SysMissInt);
+    const double sysMiss = SysMiss();
+    const double base = Class == VarClass::Integer ? 0.0 : double(Base);
+    for (std::int32_t k = 0; k < Count; ++k) {
+        const double value = Values[k];
+        if (value == sysMiss) {
+            Out[k] = missing;
+            continue;
+        }
+        const double stored = value - base;
+        if (!(stored >= low && stored <= high) || double(std::int64_t(value)) != value)
+            return false;
+        Out[k] = static_cast<std::uint32_t>(static_cast<std::int64_t>(stored));
+    }
+    return true;
+}
+
+// Count codes of a class of Width bytes per case into Out.
+template <int Width>
+void PackCodes(const std::uint32_t* Codes, std::int32_t Count, std::uint8_t* Out)
+{
+    for (std::int32_t k = 0; k < Count; ++k)
+        StoreCode<Width>(Out + std::size_t(Width) * std::size_t(k), Codes[k]);
+}
+
+// Count half-byte codes from case First into the bytes from First's byte on, the even case in
+// the high half; a half of an end byte that belongs to a neighbour is left 0.
+void PackHalfBytes(const std::uint32_t* Codes, std::int32_t First, std::int32_t Count, std::uint8_t* Out)
+{
+    std::int32_t k = 0;
+    std::uint8_t* byte = Out;
+    if (First % 2 == 1)
+        *byte++ = static_cast<std::uint8_t>(Codes[k++]);
+    for (; k + 1 < Count; k += 2)
+        *byte++ = static_cast<std::uint8_t>(Codes[k] << 4 | Codes[k + 1]);
+    if (k < Count)
+        *byte = static_cast<std::uint8_t>(Codes[k] << 4);
+}
+
+} // namespace
+
 void TNumericVariableImpl::SetValues(std::int32_t First, const std::vector<double>& Values)
 {
     CheckModifiable();
@@ -681,33 +752,73 @@ void TNumericVariableImpl::SetValues(std::int32_t First, const std::vector<doubl
         InvalidOp("Cannot set data for a variable defined as NODATA.");
     if (std::int64_t(First) + std::int64_t(Values.size()) > MOwner->GetCaseCount())
         InvalidOp("Tried to write past last case.");
-    std::vector<std::int64_t> stored(Values.size());
-    if (MClass != VarClass::Double)
-        for (std::size_t k = 0; k < Values.size(); ++k)
-            stored[k] = Encode(Values[k]);
-    MWindow.Drop();
     const auto count = static_cast<std::int32_t>(Values.size());
+    // Every value is encoded before anything is written, so a refused one changes nothing.
+    std::vector<std::uint32_t> codes;
+    if (MClass != VarClass::Double) {
+        codes.resize(Values.size());
+        bool ok = false;
+        switch (MClass) {
+        case VarClass::HalfByte: ok = EncodeCodes<VarClass::HalfByte>(Values.data(), count, MBase, codes.data()); break;
+        case VarClass::Byte: ok = EncodeCodes<VarClass::Byte>(Values.data(), count, MBase, codes.data()); break;
+        case VarClass::Word: ok = EncodeCodes<VarClass::Word>(Values.data(), count, MBase, codes.data()); break;
+        case VarClass::Integer: ok = EncodeCodes<VarClass::Integer>(Values.data(), count, MBase, codes.data()); break;
+        default: break;
+        }
+        // The value by value encoding raises the refusal of the first value the class cannot hold.
+        if (!ok)
+            for (const double value : Values)
+                Encode(value);
+    }
+    MWindow.Drop();
+    FileUtils::TFile& file = MOwner->GetFile();
     const std::int64_t position = MWindow.CasePosition(First);
+    if (MClass == VarClass::Double) {
+        if constexpr (std::endian::native == std::endian::little) {
+            if (!file.Write(position, Values.data(), std::int64_t(count) * 8))
+                OutOfDiskSpace();
+        } else {
+            std::uint8_t* bytes = MOwner->Scratch(std::int64_t(count) * 8);
+            for (std::int32_t k = 0; k < count; ++k) {
+                const auto bits = std::bit_cast<std::uint64_t>(Values[static_cast<std::size_t>(k)]);
+                StoreCode<4>(bytes + 8 * std::size_t(k), static_cast<std::uint32_t>(bits));
+                StoreCode<4>(bytes + 8 * std::size_t(k) + 4, static_cast<std::uint32_t>(bits >> 32));
+            }
+            if (!file.Write(position, bytes, std::int64_t(count) * 8))
+                OutOfDiskSpace();
+        }
+        MOwner->MarkModified();
+        return;
+    }
+    std::int64_t size = 0;
+    std::uint8_t* bytes = nullptr;
     if (MClass == VarClass::HalfByte) {
-        // The bytes at both ends may hold a neighbour's half: they are read, not zeroed.
-        const std::int32_t bytes = (First + count - 1) / 2 - First / 2 + 1;
-        TDataBuffer buffer(MOwner->GetFile(), position, bytes);
-        for (std::int32_t k = 0; k < count; ++k)
-            Put(buffer, (First + k) / 2 - First / 2, First + k, stored[static_cast<std::size_t>(k)]);
-        if (!buffer.WriteToFile(MOwner->GetFile(), position))
-            OutOfDiskSpace();
+        const std::int32_t last = First + count - 1;
+        size = last / 2 - First / 2 + 1;
+        bytes = MOwner->Scratch(size);
+        PackHalfBytes(codes.data(), First, count, bytes);
+        // The other half of an end byte holds a neighbour's case: it is read, not zeroed.
+        std::uint8_t kept = 0;
+        if (First % 2 == 1) {
+            file.Read(position, &kept, 1);
+            bytes[0] = static_cast<std::uint8_t>((kept & 0xF0) | bytes[0]);
+        }
+        if (last % 2 == 0) {
+            file.Read(position + size - 1, &kept, 1);
+            bytes[size - 1] = static_cast<std::uint8_t>((kept & 0x0F) | bytes[size - 1]);
+        }
     } else {
         const std::int32_t width = GetValueSize(MClass);
-        TDataBuffer buffer(static_cast<std::int32_t>(std::int64_t(count) * width));
-        for (std::int32_t k = 0; k < count; ++k) {
-            if (MClass == VarClass::Double)
-                buffer.Write_float8(k * width, Values[static_cast<std::size_t>(k)]);
-            else
-                Put(buffer, k * width, First + k, stored[static_cast<std::size_t>(k)]);
+        size = std::int64_t(count) * width;
+        bytes = MOwner->Scratch(size);
+        switch (MClass) {
+        case VarClass::Byte: PackCodes<1>(codes.data(), count, bytes); break;
+        case VarClass::Word: PackCodes<2>(codes.data(), count, bytes); break;
+        default: PackCodes<4>(codes.data(), count, bytes); break;
         }
-        if (!buffer.WriteToFile(MOwner->GetFile(), position))
-            OutOfDiskSpace();
     }
+    if (!file.Write(position, bytes, size))
+        OutOfDiskSpace();
     MOwner->MarkModified();
 }
 
