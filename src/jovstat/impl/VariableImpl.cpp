@@ -685,13 +685,14 @@ inline void StoreCode(std::uint8_t* Bytes, std::uint32_t Code)
     }
 }
 
-// The stored codes of Count values of an integer class, one tight loop; false at the first
-// value the class cannot hold (Out is then incomplete). A value passes exactly when
+// The stored codes of Count values of an integer class, one tight loop, each in Width bytes at
+// Out (one byte a code for the half-byte class, packed afterwards); false at the first value the
+// class cannot hold, Out then incomplete. A value passes exactly when
 // TNumericVariableImpl::Encode takes it: the system-missing value, or an integer whose code lies
 // in the class's range. The range is tested first, which bounds the value, so the integer test
 // may convert it.
-template <int Class>
-bool EncodeCodes(const double* Values, std::int32_t Count, std::int32_t Base, std::uint32_t* Out)
+template <int Class, int Width>
+bool EncodeCodes(const double* Values, std::int32_t Count, std::int32_t Base, std::uint8_t* Out)
 {
     constexpr double low = Class == VarClass::Integer ? double(MinInt) : 0.0;
     constexpr double high = Class == VarClass::HalfByte ? 14.0
@@ -706,34 +707,26 @@ bool EncodeCodes(const double* Values, std::int32_t Count, std::int32_t Base, st
     const double base = Class == VarClass::Integer ? 0.0 : double(Base);
     for (std::int32_t k = 0; k < Count; ++k) {
         const double value = Values[k];
-        if (value == sysMiss) {
-            Out[k] = missing;
-            continue;
+        std::uint32_t code = missing;
+        if (value != sysMiss) {
+            const double stored = value - base;
+            if (!(stored >= low && stored <= high) || double(std::int64_t(value)) != value)
+                return false;
+            code = static_cast<std::uint32_t>(static_cast<std::int64_t>(stored));
         }
-        const double stored = value - base;
-        if (!(stored >= low && stored <= high) || double(std::int64_t(value)) != value)
-            return false;
-        Out[k] = static_cast<std::uint32_t>(static_cast<std::int64_t>(stored));
+        StoreCode<Width>(Out + std::size_t(Width) * std::size_t(k), code);
     }
     return true;
 }
 
-// Count codes of a class of Width bytes per case into Out.
-template <int Width>
-void PackCodes(const std::uint32_t* Codes, std::int32_t Count, std::uint8_t* Out)
-{
-    for (std::int32_t k = 0; k < Count; ++k)
-        StoreCode<Width>(Out + std::size_t(Width) * std::size_t(k), Codes[k]);
-}
-
-// Count half-byte codes from case First into the bytes from First's byte on, the even case in
-// the high half; a half of an end byte that belongs to a neighbour is left 0.
-void PackHalfBytes(const std::uint32_t* Codes, std::int32_t First, std::int32_t Count, std::uint8_t* Out)
+// Count half-byte codes, one a byte, from case First into the bytes from First's byte on, the
+// even case in the high half; a half of an end byte that belongs to a neighbour is left 0.
+void PackHalfBytes(const std::uint8_t* Codes, std::int32_t First, std::int32_t Count, std::uint8_t* Out)
 {
     std::int32_t k = 0;
     std::uint8_t* byte = Out;
     if (First % 2 == 1)
-        *byte++ = static_cast<std::uint8_t>(Codes[k++]);
+        *byte++ = Codes[k++];
     for (; k + 1 < Count; k += 2)
         *byte++ = static_cast<std::uint8_t>(Codes[k] << 4 | Codes[k + 1]);
     if (k < Count)
@@ -753,27 +746,10 @@ void TNumericVariableImpl::SetValues(std::int32_t First, const std::vector<doubl
     if (std::int64_t(First) + std::int64_t(Values.size()) > MOwner->GetCaseCount())
         InvalidOp("Tried to write past last case.");
     const auto count = static_cast<std::int32_t>(Values.size());
-    // Every value is encoded before anything is written, so a refused one changes nothing.
-    std::vector<std::uint32_t> codes;
-    if (MClass != VarClass::Double) {
-        codes.resize(Values.size());
-        bool ok = false;
-        switch (MClass) {
-        case VarClass::HalfByte: ok = EncodeCodes<VarClass::HalfByte>(Values.data(), count, MBase, codes.data()); break;
-        case VarClass::Byte: ok = EncodeCodes<VarClass::Byte>(Values.data(), count, MBase, codes.data()); break;
-        case VarClass::Word: ok = EncodeCodes<VarClass::Word>(Values.data(), count, MBase, codes.data()); break;
-        case VarClass::Integer: ok = EncodeCodes<VarClass::Integer>(Values.data(), count, MBase, codes.data()); break;
-        default: break;
-        }
-        // The value by value encoding raises the refusal of the first value the class cannot hold.
-        if (!ok)
-            for (const double value : Values)
-                Encode(value);
-    }
-    MWindow.Drop();
     FileUtils::TFile& file = MOwner->GetFile();
-    const std::int64_t position = MWindow.CasePosition(First);
     if (MClass == VarClass::Double) {
+        MWindow.Drop();
+        const std::int64_t position = MWindow.CasePosition(First);
         if constexpr (std::endian::native == std::endian::little) {
             if (!file.Write(position, Values.data(), std::int64_t(count) * 8))
                 OutOfDiskSpace();
@@ -790,13 +766,33 @@ void TNumericVariableImpl::SetValues(std::int32_t First, const std::vector<doubl
         MOwner->MarkModified();
         return;
     }
-    std::int64_t size = 0;
-    std::uint8_t* bytes = nullptr;
+    // Every value is encoded before anything is written, so a refused one changes nothing. The
+    // codes go to the dataset's scratch bytes, which dropping the window does not use; half-byte
+    // codes are packed behind them.
+    const std::int32_t width = MClass == VarClass::HalfByte ? 1 : GetValueSize(MClass);
+    const std::int64_t encoded = std::int64_t(count) * width;
+    std::uint8_t* codes = MOwner->Scratch(MClass == VarClass::HalfByte ? 2 * encoded : encoded);
+    bool ok = false;
+    switch (MClass) {
+    case VarClass::HalfByte: ok = EncodeCodes<VarClass::HalfByte, 1>(Values.data(), count, MBase, codes); break;
+    case VarClass::Byte: ok = EncodeCodes<VarClass::Byte, 1>(Values.data(), count, MBase, codes); break;
+    case VarClass::Word: ok = EncodeCodes<VarClass::Word, 2>(Values.data(), count, MBase, codes); break;
+    case VarClass::Integer: ok = EncodeCodes<VarClass::Integer, 4>(Values.data(), count, MBase, codes); break;
+    default: break;
+    }
+    // The value by value encoding raises the refusal of the first value the class cannot hold.
+    if (!ok)
+        for (const double value : Values)
+            Encode(value);
+    MWindow.Drop();
+    const std::int64_t position = MWindow.CasePosition(First);
+    std::int64_t size = encoded;
+    std::uint8_t* bytes = codes;
     if (MClass == VarClass::HalfByte) {
         const std::int32_t last = First + count - 1;
         size = last / 2 - First / 2 + 1;
-        bytes = MOwner->Scratch(size);
-        PackHalfBytes(codes.data(), First, count, bytes);
+        bytes = codes + encoded;
+        PackHalfBytes(codes, First, count, bytes);
         // The other half of an end byte holds a neighbour's case: it is read, not zeroed.
         std::uint8_t kept = 0;
         if (First % 2 == 1) {
@@ -806,15 +802,6 @@ void TNumericVariableImpl::SetValues(std::int32_t First, const std::vector<doubl
         if (last % 2 == 0) {
             file.Read(position + size - 1, &kept, 1);
             bytes[size - 1] = static_cast<std::uint8_t>((kept & 0x0F) | bytes[size - 1]);
-        }
-    } else {
-        const std::int32_t width = GetValueSize(MClass);
-        size = std::int64_t(count) * width;
-        bytes = MOwner->Scratch(size);
-        switch (MClass) {
-        case VarClass::Byte: PackCodes<1>(codes.data(), count, bytes); break;
-        case VarClass::Word: PackCodes<2>(codes.data(), count, bytes); break;
-        default: PackCodes<4>(codes.data(), count, bytes); break;
         }
     }
     if (!file.Write(position, bytes, size))
