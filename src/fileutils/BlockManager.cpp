@@ -129,6 +129,11 @@ public:
     std::int32_t MFirstNewID = -1;
     std::int32_t MUpdateCount = 0;
     int MLockKey = 0;
+    // During an update, the moves single deletions and resizes still owe the blocks after them:
+    // each block at or after a change's position moves by its increment. A block's record is
+    // brought up to date only when some caller reads positions (Settle), so that a run of
+    // single changes costs one pass over the table, not one pass each.
+    mutable TIncPosInfoList MPendingShifts;
 
     [[noreturn]] void InvalidOp(const std::string& Message) const;
 
@@ -144,7 +149,12 @@ public:
     std::int64_t InsertPosition(std::int32_t BeforeID);
     void Move(TBlockInfo& Block, std::int64_t Increment);
     void Shift(std::int64_t Position, std::int64_t Increment);
-    void ApplyChanges(TIncPosInfoList& Changes);
+    // Inside an update: Shift, owed until the next Settle. The records keep the order of the
+    // blocks in the file meanwhile, so the change's position, taken from a record, still
+    // picks the blocks it moves.
+    void ShiftLater(std::int64_t Position, std::int64_t Increment);
+    void Settle() const;
+    void ApplyChanges(TIncPosInfoList& Changes) const;
     bool MakeRoom();
     bool IsNew(const TBlockInfo& Block) const;
     std::int32_t Insert(std::int64_t Position, const std::vector<std::int64_t>& Sizes, bool BeforeLastBlock,
@@ -266,6 +276,11 @@ void TBlockManagerImpl::Append(const TBlockInfo& Block)
 
 std::int64_t TBlockManagerImpl::InsertPosition(std::int32_t BeforeID)
 {
+    // In front of block 0, the last block, new blocks take its record's position as the moves
+    // still owed see it: those moves reach them too. Anywhere else the records are settled, as
+    // the shift of the blocks after the new ones is made at once.
+    if (!(MFixedLastBlock && BeforeID == 0))
+        Settle();
     auto i = Find(BeforeID);
     BLOCK_ASSERT(i != MBlockInfoTable->end(), "i!=MBlockInfoTable->end()");
     BLOCK_ASSERT(!i->IsDeleted(), "!i->IsDeleted()");
@@ -299,7 +314,29 @@ void TBlockManagerImpl::Shift(std::int64_t Position, std::int64_t Increment)
             Move(block, Increment);
 }
 
-void TBlockManagerImpl::ApplyChanges(TIncPosInfoList& Changes)
+void TBlockManagerImpl::ShiftLater(std::int64_t Position, std::int64_t Increment)
+{
+    TBlockInfoTable& table = *MBlockInfoTable;
+    if (table.empty() || Increment == 0)
+        return;
+    if (MFixedLastBlock) {
+        const std::int64_t lastPosition = table.front().GetPositionInFile();
+        if (Position > lastPosition)
+            return;
+    }
+    MPendingShifts.push_back({Position, Increment});
+}
+
+void TBlockManagerImpl::Settle() const
+{
+    if (MPendingShifts.empty())
+        return;
+    TIncPosInfoList changes;
+    changes.swap(MPendingShifts);
+    ApplyChanges(changes);
+}
+
+void TBlockManagerImpl::ApplyChanges(TIncPosInfoList& Changes) const
 {
     if (Changes.empty())
         return;
@@ -523,6 +560,7 @@ std::int32_t TBlockManager::AddBlock(std::int64_t Size)
     if (impl.MFixedLastBlock && !impl.MBlockInfoTable->empty())
         return impl.Insert(impl.InsertPosition(0), {Size}, true, nullptr);
     // At the end of the file as the layout in the table describes it.
+    impl.Settle();
     const std::int64_t end = impl.IsUpdating() ? impl.MNeededSize : impl.MFile->GetSize();
     return impl.Insert(end, {Size}, false, nullptr);
 }
@@ -566,11 +604,12 @@ void TBlockManager::DeleteBlock(std::int32_t ID)
         impl.MNeededSize -= size;
         impl.MOnlyLastBlockChanged = false;
         impl.MModified = true;
-    } else {
-        impl.MFile->Erase(position, size);
-        // The record goes before the shift, which would otherwise move it below its own start.
-        impl.MBlockInfoTable->erase(impl.Find(ID));
+        impl.ShiftLater(position, -size);
+        return;
     }
+    impl.MFile->Erase(position, size);
+    // The record goes before the shift, which would otherwise move it below its own start.
+    impl.MBlockInfoTable->erase(impl.Find(ID));
     impl.Shift(position, -size);
 }
 
@@ -588,6 +627,8 @@ void TBlockManager::DeleteBlocks(const std::vector<std::int32_t>& IDList)
         BLOCK_ASSERT(SortedIDList[0] >= 0, "SortedIDList[0]>=0");
     BLOCK_ASSERT(std::adjacent_find(SortedIDList.begin(), SortedIDList.end()) == SortedIDList.end(),
                  "adjacent_find(SortedIDList)==SortedIDList.end()");
+    // Runs of neighbouring blocks are found by their positions in the file.
+    impl.Settle();
 
     // Every identifier is tested before any record is marked, so a refused list changes nothing.
     std::vector<TBlockInfo*> blocks;
@@ -641,6 +682,10 @@ bool TBlockManager::ResizeBlock(std::int32_t ID, std::int64_t NewSize)
         if (ID != 0)
             impl.MOnlyLastBlockChanged = false;
         impl.MModified = true;
+        // Every block after this one, whatever the moves still owed make of the positions: a
+        // block grown earlier in the update may reach past the next record's start.
+        impl.ShiftLater(position + 1, NewSize - size);
+        return true;
     } else if (NewSize < size) {
         // The bytes go first: should the file refuse, the record still describes it.
         impl.MFile->Erase(position + NewSize, size - NewSize);
@@ -667,7 +712,8 @@ bool TBlockManager::ResizeBlocks(const std::vector<std::int32_t>& IDList, const 
     }
 
     // Every pair is tested, and the file grown, before any record changes: a refused or failed
-    // list leaves the update as it was.
+    // list leaves the update as it was. The moves are computed from positions in the file.
+    impl.Settle();
     std::vector<TBlockInfo*> blocks;
     blocks.reserve(IDList.size());
     TIncPosInfoList changes;
@@ -726,6 +772,7 @@ void TBlockManager::EndUpdate()
     if (impl.MUpdateCount > 0)
         return;
     impl.MFile->Unlock(impl.MLockKey);
+    impl.Settle();
     if (!impl.MModified)
         return;
     // A move the file refuses raises from here: the records already hold the new layout, and
@@ -754,6 +801,7 @@ void TBlockManager::CancelUpdate()
         block.ClearDeleted();
         block.ClearChanged();
     }
+    impl.MPendingShifts.clear();
     impl.MUpdateCount = 0;
     impl.MDeletedCount = 0;
     impl.MFirstNewID = -1;
@@ -779,11 +827,13 @@ bool TBlockManager::HasBlock(std::int32_t ID) const
 
 TBlockInfo TBlockManager::GetBlockInfo(std::int32_t ID) const
 {
+    MImpl->Settle();
     return MImpl->Get(ID);
 }
 
 const TBlockInfo* TBlockManager::FindBlock(std::int32_t ID, std::size_t& Hint) const
 {
+    MImpl->Settle();
     const TBlockInfoTable& table = *MImpl->MBlockInfoTable;
     if (ID < 0)
         return nullptr;

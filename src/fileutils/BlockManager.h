@@ -49,11 +49,13 @@ public:
     bool operator<(const TBlockInfo& Other) const { return MID < Other.MID; }
 
 private:
-    std::int32_t MID;
+    // The identifier after the 64-bit fields: a table holds one record per text of a dataset,
+    // and this order leaves no padding in front of them.
     std::int64_t MSize = 1;
     std::int64_t MPosition = 0;
     std::int64_t MNewSize = 1;
     std::int64_t MNewPosition = 0;
+    std::int32_t MID;
     bool MChanged = false;
     bool MDeleted = false;
 };

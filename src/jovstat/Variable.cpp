@@ -156,6 +156,10 @@ void TDynamicStringVariable::SetIndex(std::int32_t Index)
     MDynamic->SetIndex(Index);
 }
 void TDynamicStringVariable::SetValue(std::int32_t Index, const std::string& Value) { MDynamic->SetValue(Index, Value); }
+void TDynamicStringVariable::SetValues(std::int32_t First, std::int32_t Count, const std::string_view* Values)
+{
+    MDynamic->SetValues(First, Count, Values);
+}
 std::string TDynamicStringVariable::GetValue(std::int32_t Index) const { return MDynamic->GetValue(Index); }
 TDynamicStringEvaluator* TDynamicStringVariable::GetEvaluator() const { return MDynamic->GetEvaluator(); }
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/CopyProtected.h"
@@ -219,6 +220,8 @@ public:
 
     void SetIndex(std::int32_t Index) override;
     void SetValue(std::int32_t Index, const std::string& Value);
+    // Cases First to First + Count - 1 take Values[0 ..] in turn.
+    void SetValues(std::int32_t First, std::int32_t Count, const std::string_view* Values);
     std::string GetValue(std::int32_t Index) const;
     TDynamicStringEvaluator* GetEvaluator() const;
 

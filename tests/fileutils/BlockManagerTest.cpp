@@ -730,11 +730,15 @@ public:
     void Run(int Steps)
     {
         for (int step = 0; step < Steps && !::testing::Test::HasFailure(); ++step) {
-            MLog.clear();
             Step();
+            // Inside an update most steps go unread, so that the moves of several changes are
+            // owed at once when the positions are next asked for.
+            if (MDepth > 0 && Random(0, 3) != 0)
+                continue;
             Check();
             if (::testing::Test::HasFailure())
                 ADD_FAILURE() << "step " << step << ": " << MLog;
+            MLog.clear();
         }
     }
 

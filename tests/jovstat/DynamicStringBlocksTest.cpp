@@ -4,10 +4,14 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "jovstat/Dataset.h"
 #include "jovstat/impl/AddressTable.h"
 #include "jovstat/impl/DatasetImpl.h"
+#include "jovstat/impl/VariableImpl.h"
 #include "tests/jovstat/DatasetTesting.h"
 
 using namespace Jovstat;
@@ -24,18 +28,27 @@ std::int32_t BlockCount(const std::string& Name)
 
 TEST(JovstatDynamicStringBlocks, ACaseHoldsABlockOnlyWhileItHoldsAText)
 {
-    const struct {
+    struct TRow {
         std::optional<std::string> Stored;
         std::string New;
         std::int32_t Blocks;
-    } cases[] = {
+    };
+    const TRow cases[] = {
         {std::nullopt, "", 0},      {std::nullopt, "a text", 1}, {std::string("a text"), "", 0},
         {std::string("a text"), "a text", 1}, {std::string("short"), "a much longer text", 1},
     };
     Testing::TScratchFolder folder;
     int n = 0;
-    for (const auto& c : cases) {
+    // Each row case by case and through the bulk write.
+    std::vector<std::pair<bool, const TRow*>> runs;
+    for (const bool bulk : {false, true})
+        for (const TRow& row : cases)
+            runs.emplace_back(bulk, &row);
+    for (const auto& [bulk, row] : runs) {
+        const TRow& c = *row;
         const std::string name = folder / ("case" + std::to_string(n++) + ".jovs");
+        const std::string label = std::string(bulk ? "bulk, " : "") + "stored " + c.Stored.value_or("(none)") +
+                                  ", new \"" + c.New + "\"";
         {
             TDataset dataset(name, 1);
             dataset.AddVariables({TNewVarInfo("T", TNewVarInfo::DYNAMICSTRING)}, true);
@@ -50,13 +63,21 @@ TEST(JovstatDynamicStringBlocks, ACaseHoldsABlockOnlyWhileItHoldsAText)
                 text.SetValue(0, *c.Stored);
                 ASSERT_TRUE(dataset.Save());
             }
-            text.SetValue(0, c.New);
+            const std::string_view values[] = {c.New, ""};
+            if (bulk)
+                text.SetValues(0, 2, values);
+            else
+                text.SetValue(0, c.New);
+            // An empty text over a case without one is no change: nothing is held for it.
+            const bool change = !c.New.empty() || (c.Stored && !c.Stored->empty());
+            EXPECT_EQ(text.GetDynamicStringImpl().HasChanges(), change) << label;
+            EXPECT_EQ(text.GetDynamicStringImpl().GetHeldTextCount(), change ? 1 : 0) << label;
+            EXPECT_EQ(text.GetValue(0), c.New) << label;
             ASSERT_TRUE(dataset.Save());
         }
-        const std::string row = "stored " + c.Stored.value_or("(none)") + ", new \"" + c.New + "\"";
-        EXPECT_EQ(BlockCount(name) - empty, c.Blocks) << row;
+        EXPECT_EQ(BlockCount(name) - empty, c.Blocks) << label;
         TDataset dataset(name, true);
-        EXPECT_EQ(dataset.GetDynamicStringVariable(0).GetValue(0), c.New) << row;
-        EXPECT_EQ(dataset.GetDynamicStringVariable(0).GetValue(1), "") << row;
+        EXPECT_EQ(dataset.GetDynamicStringVariable(0).GetValue(0), c.New) << label;
+        EXPECT_EQ(dataset.GetDynamicStringVariable(0).GetValue(1), "") << label;
     }
 }

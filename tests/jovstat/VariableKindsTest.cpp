@@ -9,6 +9,8 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <string_view>
+#include <vector>
 #include <utility>
 
 #include "fileutils/DataBuffer.h"
@@ -224,6 +226,68 @@ TEST(JovstatDynamicStrings, MovingAWrittenWindowSavesTheDatasetFirst)
     for (std::int32_t c = 0; c < WriteWindow; ++c)
         ASSERT_EQ(text.GetValue(c), WindowText(c)) << c;
     EXPECT_EQ(text.GetValue(WriteWindow), "the next window");
+}
+
+// Bulk writes in runs that cross a write window's end, as the conversion makes them: each window
+// holds only the texts written into it, saves when the next one opens, and a later rewrite of a
+// stored window erases, keeps and grows blocks as case-by-case writes do.
+TEST(JovstatDynamicStrings, BulkWritesAcrossAWindowsEndHoldOnlyTheirTexts)
+{
+    Testing::TScratchFolder folder;
+    const std::string name = folder / "bulk.jovs";
+    constexpr std::int32_t Cases = WriteWindow + 100;
+    constexpr std::int32_t Run = 65536;
+    MakeTextDataset(name, Cases);
+    const auto texts = [](std::int32_t First, std::int32_t Count) {
+        std::int32_t held = 0;
+        for (std::int32_t c = First; c < First + Count; ++c)
+            held += WindowText(c).empty() ? 0 : 1;
+        return held;
+    };
+    {
+        TDataset dataset(name, false);
+        TDynamicStringVariable& text = dataset.GetDynamicStringVariable(0);
+        std::vector<std::string> values;
+        std::vector<std::string_view> views;
+        for (std::int32_t first = 0; first < Cases; first += Run) {
+            const std::int32_t count = std::min(Run, Cases - first);
+            values.clear();
+            for (std::int32_t c = first; c < first + count; ++c)
+                values.push_back(WindowText(c));
+            views.assign(values.begin(), values.end());
+            text.SetValues(first, count, views.data());
+            if (first + count <= WriteWindow) {
+                EXPECT_EQ(text.GetDynamicStringImpl().GetHeldTextCount(), texts(0, first + count)) << first;
+            }
+        }
+        EXPECT_EQ(Window(text), std::make_pair(WriteWindow, 100));
+        EXPECT_EQ(text.GetDynamicStringImpl().GetHeldTextCount(), texts(WriteWindow, 100));
+        for (std::int32_t c : {0, 1, 96, 97, 98, WriteWindow - 1})
+            EXPECT_EQ(StoredText(dataset, 0, c), WindowText(c)) << c;
+        EXPECT_EQ(text.GetValue(WriteWindow + 1), WindowText(WriteWindow + 1));
+
+        // Back into the stored first window: the second is saved on the way.
+        const std::string_view rewrite[] = {"", WindowText(1), "longer than case 2 was", ""};
+        text.SetValues(0, 4, rewrite);
+        EXPECT_EQ(Window(text), std::make_pair(0, WriteWindow));
+        EXPECT_EQ(StoredText(dataset, 0, WriteWindow + 1), WindowText(WriteWindow + 1));
+        // Case 0 had no text and gets none: it holds nothing.
+        EXPECT_EQ(text.GetDynamicStringImpl().GetHeldTextCount(), 3);
+        EXPECT_EQ(text.GetValue(0), "");
+        EXPECT_EQ(text.GetValue(5), WindowText(5)) << "unchanged cases read from the file";
+        const std::uint32_t erased = Entry(dataset, 0, 3);
+        ASSERT_TRUE(dataset.Save());
+        EXPECT_EQ(Entry(dataset, 0, 3), 0u);
+        EXPECT_FALSE(dataset.GetImpl().GetAddressTable().HasBlock(static_cast<std::int32_t>(erased)));
+    }
+    TDataset dataset(name, true);
+    const TDynamicStringVariable& text = dataset.GetDynamicStringVariable(0);
+    EXPECT_EQ(text.GetValue(0), "");
+    EXPECT_EQ(text.GetValue(2), "longer than case 2 was");
+    EXPECT_EQ(text.GetValue(3), "");
+    for (std::int32_t c = 4; c < Cases; ++c)
+        ASSERT_EQ(text.GetValue(c), WindowText(c)) << c;
+    EXPECT_EQ(text.GetValue(1), WindowText(1));
 }
 
 // A save that fails while a window moves leaves the file as it was and the window with all its

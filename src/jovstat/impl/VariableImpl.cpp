@@ -1314,15 +1314,21 @@ std::int32_t TDynamicStringVariableImpl::Entry(std::int32_t Offset) const
     return id > std::uint32_t(INT32_MAX) ? 0 : static_cast<std::int32_t>(id);
 }
 
+void TDynamicStringVariableImpl::DiscardChanges() const
+{
+    std::vector<std::uint32_t>().swap(MSlots);
+    std::vector<THeldText>().swap(MTexts);
+    std::string().swap(MTextBytes);
+    MDeadBytes = 0;
+}
+
 void TDynamicStringVariableImpl::DiscardWindow() const
 {
     MDataBuffer.reset();
     MFirstCase = 0;
     MCaseCount = 0;
     MBufferModified = false;
-    MStringsLoaded = false;
-    std::vector<std::string>().swap(MStrings);
-    std::vector<bool>().swap(MModifiedCases);
+    DiscardChanges();
 }
 
 void TDynamicStringVariableImpl::CreateBuffer(std::int32_t Case, bool ForReading) const
@@ -1337,54 +1343,74 @@ void TDynamicStringVariableImpl::CreateBuffer(std::int32_t Case, bool ForReading
     MDataBuffer = std::make_unique<TDataBuffer>(MOwner->GetFile(), position, count * 4);
     MFirstCase = Case;
     MCaseCount = count;
-    if (!ForReading)
-        LoadStrings();
 }
 
-void TDynamicStringVariableImpl::LoadStrings() const
+void TDynamicStringVariableImpl::LoadStrings()
 {
-    MStrings.assign(static_cast<std::size_t>(MCaseCount), std::string());
-    MModifiedCases.assign(static_cast<std::size_t>(MCaseCount), false);
-    MStringsLoaded = true;
-    // Texts whose blocks follow each other in the file come in one read.
-    constexpr std::int64_t RunBytes = std::int64_t(1) << 22;
-    FileUtils::TFile& file = MOwner->GetFile();
-    // The cases whose texts make up the run, with their sizes.
-    std::vector<std::pair<std::int32_t, std::size_t>> pending;
-    std::int64_t runAt = 0;
-    std::int64_t runEnd = 0;
+    PALVORO_ASSERT(!MIsVirtual);
     std::size_t hint = 0;
-    const auto flush = [&] {
-        if (pending.empty())
-            return;
-        const std::string run = file.ReadString(runAt, runEnd - runAt);
-        std::size_t at = 0;
-        for (const auto& [k, size] : pending) {
-            MStrings[static_cast<std::size_t>(k)] = run.substr(at, size);
-            at += size;
-        }
-        pending.clear();
-    };
     for (std::int32_t k = 0; k < MCaseCount; ++k) {
-        const std::int32_t id = Entry(k);
-        const FileUtils::TBlockInfo* block = id == 0 ? nullptr : MOwner->FindTextBlock(id, hint);
-        if (!block) {
-            // A rewrite gives such a case a block of its own and never touches the named one.
-            if (MDataBuffer->Read_uint32(k * 4) != 0)
-                MDataBuffer->Write_uint32(k * 4, 0);
+        const std::uint32_t entry = MDataBuffer->Read_uint32(k * 4);
+        if (entry == 0)
             continue;
-        }
-        const std::int64_t position = block->GetPositionInFile();
-        const std::int64_t size = block->GetSizeInFile();
-        if (pending.empty() || position != runEnd || runEnd - runAt + size > RunBytes) {
-            flush();
-            runAt = position;
-            runEnd = position;
-        }
-        pending.emplace_back(k, static_cast<std::size_t>(size));
-        runEnd += size;
+        const std::int32_t id = Entry(k);
+        // A rewrite gives such a case a block of its own and never touches the named one.
+        if (id == 0 || !MOwner->FindTextBlock(id, hint))
+            MDataBuffer->Write_uint32(k * 4, 0);
     }
-    flush();
+    MSlots.assign(static_cast<std::size_t>(MCaseCount), 0);
+}
+
+void TDynamicStringVariableImpl::SetHeld(std::int32_t Offset, std::string_view Value)
+{
+    if (MSlots.empty()) {
+        // Nothing to record for an empty value over an empty case: the window stays as it is.
+        if (Value.empty() && MDataBuffer->Read_uint32(Offset * 4) == 0)
+            return;
+        LoadStrings();
+    }
+    std::uint32_t& slot = MSlots[static_cast<std::size_t>(Offset)];
+    if (Value.empty() && Entry(Offset) == 0) {
+        // Back to the empty value the file holds: no block to erase, nothing to write.
+        if (slot != 0) {
+            MDeadBytes += MTexts[slot - 1].Size;
+            MTexts[slot - 1].Size = 0;
+            slot = 0;
+        }
+        return;
+    }
+    if (slot == 0) {
+        MTexts.push_back({MTextBytes.size(), Value.size()});
+        slot = static_cast<std::uint32_t>(MTexts.size());
+        MTextBytes.append(Value);
+    } else {
+        THeldText& held = MTexts[slot - 1];
+        if (Value.size() <= held.Size) {
+            MDeadBytes += held.Size - Value.size();
+            std::copy(Value.begin(), Value.end(), MTextBytes.begin() + static_cast<std::ptrdiff_t>(held.At));
+        } else {
+            MDeadBytes += held.Size;
+            held.At = MTextBytes.size();
+            MTextBytes.append(Value);
+        }
+        held.Size = Value.size();
+        // Rewrites of texts that grow leave dead bytes behind; past half the bytes they go.
+        if (MDeadBytes > (std::size_t(1) << 20) && MDeadBytes > MTextBytes.size() / 2) {
+            std::string packed;
+            packed.reserve(MTextBytes.size() - MDeadBytes);
+            for (THeldText& text : MTexts) {
+                const std::size_t at = packed.size();
+                packed.append(MTextBytes, text.At, text.Size);
+                text.At = at;
+            }
+            MTextBytes.swap(packed);
+            MDeadBytes = 0;
+        }
+    }
+    if (!MBufferModified) {
+        MBufferModified = true;
+        MOwner->MarkDataChanged();
+    }
 }
 
 void TDynamicStringVariableImpl::SetValue(std::int32_t Index, const std::string& Value)
@@ -1393,16 +1419,41 @@ void TDynamicStringVariableImpl::SetValue(std::int32_t Index, const std::string&
     CheckCaseIndex(Index);
     if (!HoldsCase(Index))
         CreateBuffer(Index, false);
-    // A read window written into holds every text of its cases from then on.
-    if (!MStringsLoaded)
-        LoadStrings();
-    const auto k = static_cast<std::size_t>(Index - MFirstCase);
-    MStrings[k] = Value;
-    MModifiedCases[k] = true;
-    if (!MBufferModified) {
-        MBufferModified = true;
-        MOwner->MarkDataChanged();
+    SetHeld(Index - MFirstCase, Value);
+}
+
+void TDynamicStringVariableImpl::SetValues(std::int32_t First, std::int32_t Count, const std::string_view* Values)
+{
+    if (Count <= 0)
+        return;
+    CheckModifiable();
+    CheckCaseIndex(First);
+    CheckCaseIndex(First + (Count - 1));
+    for (std::int32_t done = 0; done < Count;) {
+        const std::int32_t index = First + done;
+        if (!HoldsCase(index))
+            CreateBuffer(index, false);
+        const std::int32_t offset = index - MFirstCase;
+        const std::int32_t run = std::min(Count - done, MCaseCount - offset);
+        const std::string_view* values = Values + done;
+        for (std::int32_t k = 0; k < run; ++k) {
+            // An empty value over a case that holds none and has no block leaves it as it is.
+            const std::int32_t at = offset + k;
+            if (values[k].empty() && (MSlots.empty() || MSlots[static_cast<std::size_t>(at)] == 0) &&
+                MDataBuffer->Read_uint32(at * 4) == 0)
+                continue;
+            SetHeld(at, values[k]);
+        }
+        done += run;
     }
+}
+
+std::string TDynamicStringVariableImpl::StoredValue(std::int32_t Offset) const
+{
+    // An entry naming no block the file holds is the empty value.
+    const std::int32_t id = Entry(Offset);
+    const FileUtils::TBlockInfo* block = id == 0 ? nullptr : MOwner->FindTextBlock(id, MBlockHint);
+    return block ? ReadText(block->GetPositionInFile(), block->GetSizeInFile()) : std::string();
 }
 
 std::string TDynamicStringVariableImpl::GetValue(std::int32_t Index) const
@@ -1413,12 +1464,13 @@ std::string TDynamicStringVariableImpl::GetValue(std::int32_t Index) const
     if (!HoldsCase(Index))
         CreateBuffer(Index, true);
     const std::int32_t k = Index - MFirstCase;
-    if (MStringsLoaded)
-        return MStrings[static_cast<std::size_t>(k)];
-    // An entry naming no block the file holds is the empty value.
-    const std::int32_t id = Entry(k);
-    const FileUtils::TBlockInfo* block = id == 0 ? nullptr : MOwner->FindTextBlock(id, MBlockHint);
-    return block ? ReadText(block->GetPositionInFile(), block->GetSizeInFile()) : std::string();
+    if (!MSlots.empty()) {
+        if (const std::uint32_t slot = MSlots[static_cast<std::size_t>(k)]) {
+            const THeldText& held = MTexts[slot - 1];
+            return MTextBytes.substr(held.At, held.Size);
+        }
+    }
+    return StoredValue(k);
 }
 
 std::string TDynamicStringVariableImpl::ReadText(std::int64_t Position, std::int64_t Size) const
@@ -1429,20 +1481,20 @@ std::string TDynamicStringVariableImpl::ReadText(std::int64_t Position, std::int
     if (!MOwner->IsReadOnly() || Size > RunBytes / 8)
         return file.ReadString(Position, Size);
     const auto held = [&] {
-        return MTextsAt >= 0 && Position >= MTextsAt &&
-               Size <= MTextsAt + static_cast<std::int64_t>(MTexts.size()) - Position;
+        return MReadAheadAt >= 0 && Position >= MReadAheadAt &&
+               Size <= MReadAheadAt + static_cast<std::int64_t>(MReadAhead.size()) - Position;
     };
     if (!held()) {
-        MTextsAt = -1;
-        MTexts.clear();
+        MReadAheadAt = -1;
+        MReadAhead.clear();
         const std::int64_t count = std::min(RunBytes, file.GetSize() - Position);
         // A block reaching past the end of the file is refused by the plain read below.
         if (Position < 0 || count < Size)
             return file.ReadString(Position, Size);
-        MTexts = file.ReadString(Position, count);
-        MTextsAt = Position;
+        MReadAhead = file.ReadString(Position, count);
+        MReadAheadAt = Position;
     }
-    return MTexts.substr(static_cast<std::size_t>(Position - MTextsAt), static_cast<std::size_t>(Size));
+    return MReadAhead.substr(static_cast<std::size_t>(Position - MReadAheadAt), static_cast<std::size_t>(Size));
 }
 
 bool TDynamicStringVariableImpl::CreateNewBlocks()
@@ -1457,22 +1509,25 @@ bool TDynamicStringVariableImpl::CreateNewBlocks()
     std::vector<std::int64_t> newSizes;
     std::vector<std::int64_t> insertedSizes;
     std::vector<std::int32_t> inserted;
+    insertedSizes.reserve(MTexts.size());
+    inserted.reserve(MTexts.size());
     for (std::int32_t k = 0; k < MCaseCount; ++k) {
-        if (!MModifiedCases[static_cast<std::size_t>(k)])
+        const std::uint32_t slot = MSlots[static_cast<std::size_t>(k)];
+        if (slot == 0)
             continue;
-        const std::string& text = MStrings[static_cast<std::size_t>(k)];
-        if (text.size() > static_cast<std::size_t>(INT32_MAX))
+        const std::size_t size = MTexts[slot - 1].Size;
+        if (size > static_cast<std::size_t>(INT32_MAX))
             return false;
         const std::int32_t id = Entry(k);
-        if (text.empty()) {
+        if (size == 0) {
             if (id > 0)
                 erased.push_back(id);
         } else if (id > 0) {
             resized.push_back(id);
-            newSizes.push_back(static_cast<std::int64_t>(text.size()));
+            newSizes.push_back(static_cast<std::int64_t>(size));
             MNewEntries[static_cast<std::size_t>(k)] = static_cast<std::uint32_t>(id);
         } else {
-            insertedSizes.push_back(static_cast<std::int64_t>(text.size()));
+            insertedSizes.push_back(static_cast<std::int64_t>(size));
             inserted.push_back(k);
         }
     }
@@ -1509,27 +1564,28 @@ void TDynamicStringVariableImpl::SaveBuffer()
     };
     std::size_t hint = 0;
     for (std::int32_t k = 0; k < MCaseCount; ++k) {
-        const auto at = static_cast<std::size_t>(k);
-        if (!MModifiedCases[at] || MStrings[at].empty())
+        const std::uint32_t slot = MSlots[static_cast<std::size_t>(k)];
+        if (slot == 0)
             continue;
-        const std::int64_t position =
-            MOwner->GetBlock(static_cast<std::int32_t>(MNewEntries[at]), hint).GetPositionInFile();
+        const std::uint32_t entry = MNewEntries[static_cast<std::size_t>(k)];
+        MDataBuffer->Write_uint32(k * 4, entry);
+        const THeldText& held = MTexts[slot - 1];
+        if (held.Size == 0)
+            continue;
+        const std::int64_t position = MOwner->GetBlock(static_cast<std::int32_t>(entry), hint).GetPositionInFile();
         if (texts.empty() || position != textsAt + static_cast<std::int64_t>(texts.size())) {
             flushTexts();
             textsAt = position;
         }
-        texts += MStrings[at];
+        texts.append(MTextBytes, held.At, held.Size);
         if (texts.size() >= (std::size_t(1) << 22))
             flushTexts();
     }
     flushTexts();
     // The whole window's entries in one write.
-    for (std::int32_t k = 0; k < MCaseCount; ++k)
-        if (MModifiedCases[static_cast<std::size_t>(k)])
-            MDataBuffer->Write_uint32(k * 4, MNewEntries[static_cast<std::size_t>(k)]);
     if (!MDataBuffer->WriteToFile(file, ColumnPosition() + std::int64_t(MFirstCase) * 4))
         OutOfDiskSpace();
-    MModifiedCases.assign(MModifiedCases.size(), false);
+    DiscardChanges();
     std::vector<std::uint32_t>().swap(MNewEntries);
     MBufferModified = false;
 }

@@ -287,6 +287,9 @@ public:
     ~TDynamicStringVariableImpl() override;
 
     void SetValue(std::int32_t Index, const std::string& Value);
+    // Cases First to First + Count - 1 take Values[0 ..]: as SetValue case by case, but an
+    // empty value over an empty case costs a test.
+    void SetValues(std::int32_t First, std::int32_t Count, const std::string_view* Values);
     std::string GetValue(std::int32_t Index) const;
     Jovstat::TDynamicStringEvaluator* GetEvaluator() const { return MEvaluator.get(); }
 
@@ -303,8 +306,16 @@ public:
     // The cases the window holds; a count of 0 when there is none.
     std::int32_t GetWindowFirstCase() const { return MFirstCase; }
     std::int32_t GetWindowCaseCount() const { return MCaseCount; }
+    // The texts the window holds in memory: those set since it was loaded or last written.
+    std::int32_t GetHeldTextCount() const { return static_cast<std::int32_t>(MTexts.size()); }
 
 private:
+    // Where a changed case's text lies in MTextBytes.
+    struct THeldText {
+        std::size_t At;
+        std::size_t Size;
+    };
+
     bool HoldsCase(std::int32_t Case) const
     {
         return MDataBuffer && Case >= MFirstCase && Case - MFirstCase < MCaseCount;
@@ -312,11 +323,16 @@ private:
     // Opens the window at Case; a modified window is saved with the whole dataset first, and a
     // failed save raises Jovstat::EOutOfDiskSpace with the window and its changes kept.
     void CreateBuffer(std::int32_t Case, bool ForReading) const;
-    // Reads the texts of every case of the window; entries naming no block the file holds
-    // become 0, the empty value.
-    void LoadStrings() const;
+    // Before the first change of a window: entries naming no block the file holds become 0,
+    // the empty value, so that no later block given that identifier is taken for theirs.
+    void LoadStrings();
+    // The change of the case at Offset of the window, which holds it.
+    void SetHeld(std::int32_t Offset, std::string_view Value);
     void DiscardWindow() const;
+    void DiscardChanges() const;
     std::int32_t Entry(std::int32_t Offset) const;
+    // The text of the case at Offset as the file holds it.
+    std::string StoredValue(std::int32_t Offset) const;
     // The Size bytes at Position; in a read-only dataset served from a run of the file's bytes
     // read ahead, since the texts of consecutive cases lie one after the other.
     std::string ReadText(std::int64_t Position, std::int64_t Size) const;
@@ -326,19 +342,23 @@ private:
     mutable std::int32_t MFirstCase = 0;
     mutable std::int32_t MCaseCount = 0;
     mutable bool MBufferModified = false;
-    // A read window reads each text when asked; MStrings is then empty.
-    mutable bool MStringsLoaded = false;
-    mutable std::vector<std::string> MStrings;
-    mutable std::vector<bool> MModifiedCases;
+    // Only the changed cases hold a text in memory; the others read theirs from the file. Per
+    // case of the window (empty until its first change): 0 when unchanged, else 1 + the index of
+    // its text in MTexts. A case emptied that had no block counts as unchanged.
+    mutable std::vector<std::uint32_t> MSlots;
+    mutable std::vector<THeldText> MTexts;
+    mutable std::string MTextBytes;
+    // The bytes of MTextBytes that no case refers to any more.
+    mutable std::size_t MDeadBytes = 0;
     // The window's column entries, as in the file but for those LoadStrings found dangling.
     mutable std::unique_ptr<FileUtils::TDataBuffer> MDataBuffer;
     // The entries CreateNewBlocks gives the changed cases, for SaveBuffer.
     std::vector<std::uint32_t> MNewEntries;
     // The address-table index of the last text's block, and the bytes read ahead from
-    // MTextsAt (negative when none are held).
+    // MReadAheadAt (negative when none are held).
     mutable std::size_t MBlockHint = 0;
-    mutable std::string MTexts;
-    mutable std::int64_t MTextsAt = -1;
+    mutable std::string MReadAhead;
+    mutable std::int64_t MReadAheadAt = -1;
 };
 
 class TDateVariableImpl : public AVariableImpl {

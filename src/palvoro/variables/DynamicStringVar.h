@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "palvoro/variables/Variable.h"
 
@@ -22,6 +23,9 @@ public:
     void ReleaseCases() const override;
 
     std::string GetData(std::int32_t Index) const;
+    // The texts of cases From to From + Count - 1, one after the other, replace Texts; the text
+    // of case From + k ends at Ends[k] and begins where the one before it ends (at 0 for k 0).
+    void GetData(std::int32_t From, std::int32_t Count, std::string& Texts, std::vector<std::size_t>& Ends) const;
 
     PalvoroImpl::TDynamicStringVarImpl* GetKindImpl() { return MImpl.get(); }
     const PalvoroImpl::TDynamicStringVarImpl* GetKindImpl() const { return MImpl.get(); }

@@ -228,8 +228,20 @@ void CopyData(const Palvoro::TDataset& Source, Jovstat::TDataset& Target, std::i
     case Palvoro::TVariable::DYNAMIC_STRING: {
         const Palvoro::TDynamicStringVar& source = Source.GetDynamicStringVarAtIndex(Index);
         Jovstat::TDynamicStringVariable& target = Target.GetDynamicStringVariable(Index);
-        for (std::int32_t i = 0; i < Cases; ++i)
-            target.SetValue(i, source.GetData(i));
+        std::string texts;
+        std::vector<std::size_t> ends;
+        std::vector<std::string_view> values;
+        for (std::int32_t first = 0; first < Cases; first += BlockSize) {
+            const std::int32_t count = std::min(BlockSize, Cases - first);
+            source.GetData(first, count, texts, ends);
+            values.resize(std::size_t(count));
+            std::size_t begin = 0;
+            for (std::size_t k = 0; k < values.size(); ++k) {
+                values[k] = std::string_view(texts).substr(begin, ends[k] - begin);
+                begin = ends[k];
+            }
+            target.SetValues(first, count, values.data());
+        }
         break;
     }
     case Palvoro::TVariable::DATE: {

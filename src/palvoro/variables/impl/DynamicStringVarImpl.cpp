@@ -29,6 +29,12 @@ void TDynamicStringVar::ReleaseCases() const { MImpl->ReleaseCases(); }
 
 std::string TDynamicStringVar::GetData(std::int32_t Index) const { return MImpl->GetData(Index); }
 
+void TDynamicStringVar::GetData(std::int32_t From, std::int32_t Count, std::string& Texts,
+                                std::vector<std::size_t>& Ends) const
+{
+    MImpl->GetData(From, Count, Texts, Ends);
+}
+
 } // namespace Palvoro
 
 namespace PalvoroImpl {
@@ -95,6 +101,39 @@ std::string TDynamicStringVarImpl::GetData(std::int32_t Index)
     if (!MWindow.Holds(Index))
         CreateBuffer(MWindow.PlanFirst(Index));
     return MTexts[Index - MWindow.First()];
+}
+
+void TDynamicStringVarImpl::GetData(std::int32_t From, std::int32_t Count, std::string& Texts,
+                                    std::vector<std::size_t>& Ends)
+{
+    const char* function = "TDynamicStringVarImpl::GetData";
+    PALVORO_INVARIANT(From>=0&&From<=MOwner->CaseCount(), "From(" + ToString(From) + ") out of bounds.", function);
+    PALVORO_INVARIANT(Count>=0&&Count<=MOwner->CaseCount()-From,
+                      "Count(" + ToString(Count) + ") out of bounds.", function);
+    Texts.clear();
+    Ends.resize(static_cast<std::size_t>(Count));
+    std::size_t* end = Ends.data();
+    if (MIsVirtual) {
+        for (std::int32_t i = 0; i < Count; ++i) {
+            Texts += MEvaluator->GetValue(MOwner->GetDataset(), From + i);
+            *end++ = Texts.size();
+        }
+        return;
+    }
+    while (Count > 0) {
+        if (!MWindow.Holds(From))
+            CreateBuffer(MWindow.PlanFirst(From));
+        const std::int32_t first = From - MWindow.First();
+        const std::int32_t run = std::min(Count, MWindow.Count() - first);
+        for (std::int32_t i = first; i < first + run; ++i) {
+            const std::string& text = MTexts[i];
+            if (!text.empty())
+                Texts += text;
+            *end++ = Texts.size();
+        }
+        From += run;
+        Count -= run;
+    }
 }
 
 void TDynamicStringVarImpl::CreateBuffer(std::int32_t First)

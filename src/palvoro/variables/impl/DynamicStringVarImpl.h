@@ -28,6 +28,8 @@ public:
     void ReleaseCases();
 
     std::string GetData(std::int32_t Index);
+    // See TDynamicStringVar::GetData.
+    void GetData(std::int32_t From, std::int32_t Count, std::string& Texts, std::vector<std::size_t>& Ends);
 
     // Writes a changed window back and releases it; false when the file cannot take it (the
     // window is kept then).
