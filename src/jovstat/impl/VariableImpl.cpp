@@ -8,6 +8,7 @@
 
 #include "core/Assert.h"
 #include "core/DateRecord.h"
+#include "core/FixedSlots.h"
 #include "core/StringUtils.h"
 #include "core/ToString.h"
 #include "core/Unicode.h"
@@ -1003,17 +1004,10 @@ bool StartsBulkWrite(const AVariableImpl& Variable, std::int32_t First, std::int
     return true;
 }
 
-// A byte the ANSI code page may not carry unchanged into UTF-8: above 127, or a control
-// character the conversion drops.
-bool IsUnusualByte(char C)
-{
-    const auto byte = static_cast<unsigned char>(C);
-    return byte >= 0x80 || byte < 0x20;
-}
-
+// Whether the ANSI code page carries Value into UTF-8 as it is.
 bool CarriesUnchanged(const char* Value, std::size_t Size)
 {
-    return std::none_of(Value, Value + Size, IsUnusualByte) ||
+    return std::all_of(Value, Value + Size, Utils::IsPlainByte) ||
            Unicode::AnsiToUTF8(std::string(Value, Size)) == std::string_view(Value, Size);
 }
 
@@ -1077,22 +1071,15 @@ void TFixedStringVariableImpl::SetValues(std::int32_t First, std::int32_t Count,
     const std::size_t size = static_cast<std::size_t>(Count) * length;
     char* bytes = reinterpret_cast<char*>(MOwner->Scratch(std::int64_t(size)));
     std::memcpy(bytes, Slots, size);
-    for (char* slot = bytes; slot != bytes + size; slot += length) {
-        // Each value ends at its slot's first zero byte, its end searched within the slot; while
-        // the plain-text promise holds, the same pass looks for a byte that may end it.
-        std::size_t end = 0;
-        if (MPlainText) {
-            bool unusual = false;
-            for (; end < length && slot[end] != '\0'; ++end)
-                unusual |= IsUnusualByte(slot[end]);
-            if (unusual)
-                NotePlainText(slot, end);
-        } else {
+    // Nearly always every byte is plain and the promise stands; otherwise the values that hold
+    // another byte get the full check, until one ends the promise.
+    if (Utils::EndFixedValues(bytes, static_cast<std::size_t>(Count), length) && MPlainText) {
+        for (const char* slot = bytes; MPlainText && slot != bytes + size; slot += length) {
             const void* zero = std::memchr(slot, 0, length);
-            end = zero ? std::size_t(static_cast<const char*>(zero) - slot) : length;
+            const std::size_t end = zero ? std::size_t(static_cast<const char*>(zero) - slot) : length;
+            if (!std::all_of(slot, slot + end, Utils::IsPlainByte))
+                NotePlainText(slot, end);
         }
-        if (end < length)
-            std::memset(slot + end, 0, length - end);
     }
     MWindow.Drop();
     if (!MOwner->GetFile().Write(MWindow.CasePosition(First), bytes, std::int64_t(size)))
