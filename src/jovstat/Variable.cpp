@@ -186,6 +186,10 @@ void TDateVariable::SetValues(std::int32_t First, std::int32_t Count, const Util
 {
     MDate->SetValues(First, Count, Values);
 }
+void TDateVariable::SetRecords(std::int32_t First, std::int32_t Count, const std::uint8_t* Records)
+{
+    MDate->SetRecords(First, Count, Records);
+}
 void TDateVariable::GetValues(std::int32_t From, std::int32_t Count, Utils::TDate* Out) const
 {
     MDate->GetValues(From, Count, Out);

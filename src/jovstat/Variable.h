@@ -245,6 +245,10 @@ public:
     Utils::TDate GetValue(std::int32_t Index) const;
     // Cases First to First + Count - 1, in one write or one read.
     void SetValues(std::int32_t First, std::int32_t Count, const Utils::TDate* Values);
+    // The same from the packed records of core/DateRecord.h, 4 bytes a case, each in the form a
+    // date is written (Utils::IsCanonicalDateRecord): any other raises EVariableError and
+    // writes nothing.
+    void SetRecords(std::int32_t First, std::int32_t Count, const std::uint8_t* Records);
     void GetValues(std::int32_t From, std::int32_t Count, Utils::TDate* Out) const;
     TDateEvaluator* GetEvaluator() const;
 

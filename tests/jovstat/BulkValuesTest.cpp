@@ -4,13 +4,16 @@
 // written included.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "core/Date.h"
+#include "core/DateRecord.h"
 #include "jovstat/Dataset.h"
+#include "jovstat/Exceptions.h"
 #include "jovstat/Variable.h"
 #include "tests/jovstat/DatasetTesting.h"
 
@@ -23,7 +26,8 @@ constexpr std::int32_t Width = 5;
 
 std::string Slot(std::int32_t Case, bool Ansi)
 {
-    static const char* const slots[] = {"abcde", "\0\0\0\0\0", "ab\0zz", "  x  ", "12\0\0\0"};
+    // Full, empty, stale bytes after the end (one not plain), kept controls, zero padded.
+    static const char* const slots[] = {"abcde", "\0\0\0\0\0", "ab\0z\xe9", "\tx\r\n ", "12\0\0\0"};
     std::string slot(slots[Case % 5], Width);
     if (Ansi && Case == 7000)
         slot[1] = '\xe9';
@@ -63,7 +67,12 @@ std::string Write(const std::string& Name, bool Bulk, bool Ansi)
             text.SetValues(0, 4000, slots.data());
             text.SetValues(4000, Cases - 4000, slots.data() + 4000 * Width);
             day.SetValues(0, 10, dates.data());
-            day.SetValues(10, Cases - 10, dates.data() + 10);
+            day.SetValues(10, 3000, dates.data() + 10);
+            // The rest as records.
+            std::vector<std::uint8_t> records(std::size_t(Cases) * 4);
+            for (std::int32_t c = 0; c < Cases; ++c)
+                Utils::EncodeDateRecord(dates[std::size_t(c)], records.data() + std::size_t(c) * 4);
+            day.SetRecords(3010, Cases - 3010, records.data() + 3010 * 4);
         } else {
             for (std::int32_t c = 0; c < Cases; ++c) {
                 text.SetValue(c, Slot(c, Ansi).c_str());
@@ -106,4 +115,48 @@ TEST(JovstatBulkValues, BulkWritesGiveTheCaseByCaseFileAndBulkReadsItsValues)
             ASSERT_EQ(dates[std::size_t(c)].ToString(), DateOf(c).ToString()) << "case " << c;
         }
     }
+}
+
+TEST(JovstatBulkValues, DateRecordsNotInWrittenFormAreRefusedAndWriteNothing)
+{
+    Testing::TScratchFolder folder;
+    TDataset dataset(folder / "records.jovs", 1);
+    dataset.AddVariables({TNewVarInfo("D", TNewVarInfo::DATE)}, true);
+    dataset.AddCases(3, true);
+    TDateVariable& day = dataset.GetDateVariable(0);
+    const std::uint8_t good[] = {5, 7, 0xD1, 0x07, 0xFF, 0x02, 0xD4, 0x07, 0xFF, 0xFF, 0xFF, 0xFF};
+    day.SetRecords(0, 3, good);
+    EXPECT_EQ(day.GetValue(0).ToString(), "2001-07-05");
+    EXPECT_EQ(day.GetValue(1).ToString(), "2004-02");
+    EXPECT_EQ(day.GetValue(2).ToString(), "");
+    // A stray day after an unset month, and a day February 2001 does not have.
+    for (const std::uint8_t bad : {std::uint8_t(0x10), std::uint8_t(0x1D)}) {
+        const std::uint8_t records[] = {1, 1, 0xD2, 0x07, bad, std::uint8_t(bad == 0x10 ? 0xFF : 0x02), 0xD1, 0x07};
+        EXPECT_THROW(day.SetRecords(0, 2, records), EVariableError);
+        EXPECT_EQ(day.GetValue(0).ToString(), "2001-07-05");
+    }
+    EXPECT_THROW(day.SetRecords(2, 2, good), EVariableError);
+}
+
+// A slot's end is searched within the slot: a run of full-length values costs time in
+// proportion to its bytes. Searched on through the following slots, this run takes seconds.
+TEST(JovstatBulkValues, ARunOfFullLengthValuesIsWrittenInLinearTime)
+{
+    constexpr std::int32_t cases = 60000;
+    constexpr std::int32_t width = 255;
+    Testing::TScratchFolder folder;
+    TDataset dataset(folder / "full.jovs", 1);
+    TNewVarInfo fixed("F", TNewVarInfo::FIXEDSTRING);
+    fixed.FixedStringLength = width;
+    dataset.AddVariables({fixed}, true);
+    dataset.AddCases(cases, true);
+    std::string slots(std::size_t(cases) * width, 'w');
+    slots[std::size_t(cases - 1) * width + 3] = '\0';
+    TFixedStringVariable& text = dataset.GetFixedStringVariable(0);
+    const auto start = std::chrono::steady_clock::now();
+    text.SetValues(0, cases, slots.data());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(text.GetValue(cases - 2), std::string(width, 'w'));
+    EXPECT_EQ(text.GetValue(cases - 1), "www");
+    EXPECT_TRUE(text.IsPlainText());
 }

@@ -4,8 +4,11 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include "core/Assert.h"
+#include "core/DateRecord.h"
+#include "core/FixedSlots.h"
 #include "core/StringUtils.h"
 #include "core/ToString.h"
 #include "core/Unicode.h"
@@ -1099,15 +1102,11 @@ bool StartsBulkWrite(const AVariableImpl& Variable, std::int32_t First, std::int
     return true;
 }
 
-// A value the ANSI code page does not carry unchanged into UTF-8 (bytes above 127, and control
-// characters the conversion drops).
-bool CarriesUnchanged(const std::string& Value)
+// Whether the ANSI code page carries Value into UTF-8 as it is.
+bool CarriesUnchanged(const char* Value, std::size_t Size)
 {
-    const auto unusual = [](char C) {
-        const auto byte = static_cast<unsigned char>(C);
-        return byte >= 0x80 || byte < 0x20;
-    };
-    return std::none_of(Value.begin(), Value.end(), unusual) || Unicode::AnsiToUTF8(Value) == Value;
+    return std::all_of(Value, Value + Size, Utils::IsPlainByte) ||
+           Unicode::AnsiToUTF8(std::string(Value, Size)) == std::string_view(Value, Size);
 }
 
 } // namespace
@@ -1147,15 +1146,15 @@ void TFixedStringVariableImpl::SetValue(std::int32_t Index, const std::string& V
     std::int32_t offset = 0;
     TDataBuffer& buffer = MWindow.Hold(Index, offset);
     buffer.WriteCStr(offset, MLength, Value);
-    NotePlainText(Value);
+    NotePlainText(Value.data(), Value.size());
     if (MWindow.MarkModified())
         MOwner->MarkDataChanged();
 }
 
 // A value that is not carried unchanged ends the plain-text promise for good.
-void TFixedStringVariableImpl::NotePlainText(const std::string& Value)
+void TFixedStringVariableImpl::NotePlainText(const char* Value, std::size_t Size)
 {
-    if (MPlainText && !CarriesUnchanged(Value)) {
+    if (MPlainText && !CarriesUnchanged(Value, Size)) {
         MPlainText = false;
         GetIndexRecord().WriteBool(Record::PlainText, false);
         SaveRecord();
@@ -1167,18 +1166,21 @@ void TFixedStringVariableImpl::SetValues(std::int32_t First, std::int32_t Count,
     if (!StartsBulkWrite(*this, First, Count, MOwner->GetCaseCount()))
         return;
     const auto length = static_cast<std::size_t>(MLength);
-    std::string bytes(Slots, static_cast<std::size_t>(Count) * length);
-    for (std::size_t slot = 0; slot < bytes.size(); slot += length) {
-        const std::size_t end = bytes.find('\0', slot);
-        const std::size_t size = std::min(end, slot + length) - slot;
-        std::fill(bytes.begin() + std::ptrdiff_t(slot + size), bytes.begin() + std::ptrdiff_t(slot + length), '\0');
-        if (MPlainText)
-            NotePlainText(bytes.substr(slot, size));
+    const std::size_t size = static_cast<std::size_t>(Count) * length;
+    char* bytes = reinterpret_cast<char*>(MOwner->Scratch(std::int64_t(size)));
+    std::memcpy(bytes, Slots, size);
+    // Nearly always every byte is plain and the promise stands; otherwise the values that hold
+    // another byte get the full check, until one ends the promise.
+    if (Utils::EndFixedValues(bytes, static_cast<std::size_t>(Count), length) && MPlainText) {
+        for (const char* slot = bytes; MPlainText && slot != bytes + size; slot += length) {
+            const void* zero = std::memchr(slot, 0, length);
+            const std::size_t end = zero ? std::size_t(static_cast<const char*>(zero) - slot) : length;
+            if (!std::all_of(slot, slot + end, Utils::IsPlainByte))
+                NotePlainText(slot, end);
+        }
     }
-    TDataBuffer buffer(static_cast<std::int32_t>(bytes.size()));
-    buffer.WriteCStr(0, buffer.GetSize(), bytes);
     MWindow.Drop();
-    if (!buffer.WriteToFile(MOwner->GetFile(), MWindow.CasePosition(First)))
+    if (!MOwner->GetFile().Write(MWindow.CasePosition(First), bytes, std::int64_t(size)))
         OutOfDiskSpace();
     MOwner->MarkDataChanged();
 }
@@ -1705,6 +1707,20 @@ void TDateVariableImpl::SetValues(std::int32_t First, std::int32_t Count, const 
         WriteDateValue(buffer, k * 4, Values[k]);
     MWindow.Drop();
     if (!buffer.WriteToFile(MOwner->GetFile(), MWindow.CasePosition(First)))
+        OutOfDiskSpace();
+    MOwner->MarkDataChanged();
+}
+
+void TDateVariableImpl::SetRecords(std::int32_t First, std::int32_t Count, const std::uint8_t* Records)
+{
+    if (!StartsBulkWrite(*this, First, Count, MOwner->GetCaseCount()))
+        return;
+    // The dataset stores the very records: checked, they go to the file as they are.
+    for (std::int32_t k = 0; k < Count; ++k)
+        if (!Utils::IsCanonicalDateRecord(Records + std::size_t(k) * Utils::DateRecordBytes))
+            InvalidOp("Invalid date record for case " + ToString(First + k) + ".");
+    MWindow.Drop();
+    if (!MOwner->GetFile().Write(MWindow.CasePosition(First), Records, std::int64_t(Count) * Utils::DateRecordBytes))
         OutOfDiskSpace();
     MOwner->MarkDataChanged();
 }

@@ -261,7 +261,7 @@ public:
 
 private:
     void WriteMissing();
-    void NotePlainText(const std::string& Value);
+    void NotePlainText(const char* Value, std::size_t Size);
     // The record holds the first min(width, 8) bytes of each missing text.
     std::int32_t MissingTextBytes() const { return std::min<std::int32_t>(MLength, 8); }
 
@@ -374,6 +374,7 @@ public:
     void SetValue(std::int32_t Index, const Utils::TDate& Value);
     Utils::TDate GetValue(std::int32_t Index) const;
     void SetValues(std::int32_t First, std::int32_t Count, const Utils::TDate* Values);
+    void SetRecords(std::int32_t First, std::int32_t Count, const std::uint8_t* Records);
     void GetValues(std::int32_t From, std::int32_t Count, Utils::TDate* Out) const;
     Jovstat::TDateEvaluator* GetEvaluator() const { return MEvaluator.get(); }
     void DropBuffer() { MWindow.Drop(); }

@@ -25,6 +25,9 @@ public:
     Utils::TDate GetData(std::int32_t Index) const;
     // Cases From to From + Count - 1 into Out.
     void GetData(std::int32_t From, std::int32_t Count, Utils::TDate* Out) const;
+    // The same as the packed records of core/DateRecord.h, 4 bytes a case: each the record of the
+    // date GetData gives, a damaged one failing as it does there.
+    void GetRecords(std::int32_t From, std::int32_t Count, std::uint8_t* Out) const;
 
     PalvoroImpl::TDateVarImpl* GetKindImpl() { return MImpl.get(); }
     const PalvoroImpl::TDateVarImpl* GetKindImpl() const { return MImpl.get(); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/DateRecord.h"
 #include "core/Unicode.h"
 #include "jovstat/Categories.h"
 #include "jovstat/Keywords.h"
@@ -247,11 +248,13 @@ void CopyData(const Palvoro::TDataset& Source, Jovstat::TDataset& Target, std::i
     case Palvoro::TVariable::DATE: {
         const Palvoro::TDateVar& source = Source.GetDateVarAtIndex(Index);
         Jovstat::TDateVariable& target = Target.GetDateVariable(Index);
-        std::vector<Utils::TDate> block;
+        // Both files store the same date records: they go across as bytes.
+        std::vector<std::uint8_t> records;
         for (std::int32_t first = 0; first < Cases; first += BlockSize) {
-            block.resize(std::size_t(std::min(BlockSize, Cases - first)));
-            source.GetData(first, std::int32_t(block.size()), block.data());
-            target.SetValues(first, std::int32_t(block.size()), block.data());
+            const std::int32_t count = std::min(BlockSize, Cases - first);
+            records.resize(std::size_t(count) * Utils::DateRecordBytes);
+            source.GetRecords(first, count, records.data());
+            target.SetRecords(first, count, records.data());
         }
         break;
     }

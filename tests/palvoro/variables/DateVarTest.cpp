@@ -1,6 +1,9 @@
 // Date variables: the date record, the smallest and largest date, and case records checked
 // only when read.
+#include <cstdio>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +51,57 @@ TEST(DateVarTest, DateRecords)
             EXPECT_EQ(Palvoro::IsMissingDate(date), std::string(c.Date).empty());
         }
     }
+}
+
+// A bulk read of records gives each case's date in written form (a part after an unset one
+// dropped), and a damaged record fails as reading its date does.
+TEST(DateVarTest, RecordsInWrittenForm)
+{
+    const struct {
+        const char* Stored;
+        const char* Written; // null for a damaged record
+    } cases[] = {
+        {"0507D107", "0507D107"}, {"FFFFFFFF", "FFFFFFFF"}, {"0000FFFF", "FFFFFFFF"}, {"1F03FFFF", "FFFFFFFF"},
+        {"FFFFD407", "FFFFD407"}, {"1FFFD407", "FFFFD407"}, {"FF02D407", "FF02D407"}, {"1D02D007", "1D02D007"},
+        {"1D026C07", nullptr},    {"1D02D107", nullptr},    {"1F04D107", nullptr},    {"1E04D107", "1E04D107"},
+        {"0001D107", nullptr},    {"0100D107", nullptr},    {"FF0DD107", nullptr},    {"FFFF4006", nullptr},
+        {"01014106", "01014106"}, {"1F0C0F27", "1F0C0F27"}, {"FFFF1027", nullptr},
+    };
+    std::string data;
+    for (const auto& c : cases)
+        data += std::string(" ") + c.Stored;
+    const std::int32_t count = std::int32_t(std::size(cases));
+    TStudyFile file(OneDataset(count, "var 1 date d\n data" + data));
+    const Palvoro::TDateVar& var = file.Date();
+    const auto hex = [](const std::uint8_t* Record) {
+        char text[9];
+        std::snprintf(text, sizeof text, "%02X%02X%02X%02X", Record[0], Record[1], Record[2], Record[3]);
+        return std::string(text);
+    };
+    std::string good;
+    for (std::int32_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(cases[i].Stored);
+        std::uint8_t record[4] = {};
+        if (!cases[i].Written) {
+            const std::string error = Testing::MessageOf<Palvoro::EInvalidFile>([&] { var.GetData(i); });
+            EXPECT_FALSE(error.empty());
+            EXPECT_EQ(Testing::MessageOf<Palvoro::EInvalidFile>([&] { var.GetRecords(i, 1, record); }), error);
+            continue;
+        }
+        var.GetRecords(i, 1, record);
+        EXPECT_EQ(hex(record), cases[i].Written);
+        good += hex(record);
+    }
+    // The first five cases in one read, and a read that meets a damaged case fails.
+    std::uint8_t records[5 * 4];
+    var.GetRecords(0, 5, records);
+    std::string five;
+    for (int k = 0; k < 5; ++k)
+        five += hex(records + 4 * k);
+    EXPECT_EQ(five, good.substr(0, 5 * 8));
+    std::vector<std::uint8_t> all(std::size_t(count) * 4);
+    EXPECT_EQ(Testing::MessageOf<Palvoro::EInvalidFile>([&] { var.GetRecords(0, count, all.data()); }),
+              "Invalid date: 1900-2-29.");
 }
 
 TEST(DateVarTest, CasesMinAndMax)

@@ -1,8 +1,10 @@
 #include "palvoro/variables/impl/DateVarImpl.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/Assert.h"
+#include "core/DateRecord.h"
 #include "core/ToString.h"
 #include "fileutils/DataBuffer.h"
 #include "palvoro/container/Dataset.h"
@@ -30,6 +32,10 @@ Utils::TDate TDateVar::GetData(std::int32_t Index) const { return MImpl->GetData
 void TDateVar::GetData(std::int32_t From, std::int32_t Count, Utils::TDate* Out) const
 {
     MImpl->GetData(From, Count, Out);
+}
+void TDateVar::GetRecords(std::int32_t From, std::int32_t Count, std::uint8_t* Out) const
+{
+    MImpl->GetRecords(From, Count, Out);
 }
 
 } // namespace Palvoro
@@ -193,6 +199,36 @@ void TDateVarImpl::GetData(std::int32_t From, std::int32_t Count, Utils::TDate* 
         const std::uint8_t* bytes = MWindow.Bytes() + static_cast<std::size_t>(From - MWindow.First()) * DateRecordSize;
         for (std::int32_t i = 0; i < run; ++i)
             *Out++ = DecodeDate(bytes + static_cast<std::size_t>(i) * DateRecordSize);
+        From += run;
+        Count -= run;
+    }
+}
+
+void TDateVarImpl::GetRecords(std::int32_t From, std::int32_t Count, std::uint8_t* Out)
+{
+    const char* function = "TDateVarImpl::GetRecords";
+    PALVORO_INVARIANT(From>=0&&From<=MOwner->CaseCount(), "From(" + ToString(From) + ") out of bounds.", function);
+    PALVORO_INVARIANT(Count>=0&&Count<=MOwner->CaseCount()-From,
+                      "Count(" + ToString(Count) + ") out of bounds.", function);
+    PALVORO_INVARIANT(Out!=NULL||Count==0, "Invalid parameter.", function);
+    if (MIsVirtual) {
+        for (std::int32_t i = 0; i < Count; ++i, Out += DateRecordSize)
+            Utils::EncodeDateRecord(GetData(From + i), Out);
+        return;
+    }
+    static_assert(DateRecordSize == Utils::DateRecordBytes);
+    while (Count > 0) {
+        if (!MWindow.Holds(From))
+            CreateBuffer(MWindow.PlanFirst(From));
+        const std::int32_t run = std::min(Count, MWindow.First() + MWindow.Count() - From);
+        const auto bytes = static_cast<std::size_t>(run) * DateRecordSize;
+        std::memcpy(Out, MWindow.Bytes() + static_cast<std::size_t>(From - MWindow.First()) * DateRecordSize, bytes);
+        // Nearly every stored record is already in the written form; the rest go through the
+        // decoding GetData does, which rewrites them or fails as it would.
+        for (std::uint8_t* record = Out; record != Out + bytes; record += DateRecordSize)
+            if (!Utils::IsCanonicalDateRecord(record))
+                Utils::EncodeDateRecord(DecodeDate(record), record);
+        Out += bytes;
         From += run;
         Count -= run;
     }

@@ -37,6 +37,7 @@ public:
     Utils::TDate GetMax() const { return MMax; }
     Utils::TDate GetData(std::int32_t Index);
     void GetData(std::int32_t From, std::int32_t Count, Utils::TDate* Out);
+    void GetRecords(std::int32_t From, std::int32_t Count, std::uint8_t* Out);
 
     // A date variable has no blocks of its own.
     bool CreateNewBlocks();

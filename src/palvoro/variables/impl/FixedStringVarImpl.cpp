@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/Assert.h"
+#include "core/FixedSlots.h"
 #include "core/ToString.h"
 #include "fileutils/DataBuffer.h"
 #include "palvoro/variables/Categories.h"
@@ -258,9 +259,7 @@ void TFixedStringVarImpl::GetData(std::int32_t From, std::int32_t Count, char* O
         const auto bytes = static_cast<std::size_t>(run) * length;
         std::memcpy(Out, MWindow.Bytes() + static_cast<std::size_t>(From - MWindow.First()) * length, bytes);
         // A value ends at its first zero byte: what a slot holds after it is no part of it.
-        for (char* slot = Out; slot != Out + bytes; slot += length)
-            if (void* zero = std::memchr(slot, 0, length))
-                std::memset(zero, 0, length - static_cast<std::size_t>(static_cast<char*>(zero) - slot));
+        Utils::EndFixedValues(Out, static_cast<std::size_t>(run), length);
         Out += bytes;
         From += run;
         Count -= run;
