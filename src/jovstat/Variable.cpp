@@ -157,6 +157,10 @@ void TDynamicStringVariable::SetIndex(std::int32_t Index)
 }
 void TDynamicStringVariable::SetValue(std::int32_t Index, const std::string& Value) { MDynamic->SetValue(Index, Value); }
 std::string TDynamicStringVariable::GetValue(std::int32_t Index) const { return MDynamic->GetValue(Index); }
+void TDynamicStringVariable::GetValues(std::int32_t From, std::int32_t Count, std::vector<std::string>& Out) const
+{
+    MDynamic->GetValues(From, Count, Out);
+}
 TDynamicStringEvaluator* TDynamicStringVariable::GetEvaluator() const { return MDynamic->GetEvaluator(); }
 
 // ---------------------------------------------------------------------------------------------

@@ -220,6 +220,8 @@ public:
     void SetIndex(std::int32_t Index) override;
     void SetValue(std::int32_t Index, const std::string& Value);
     std::string GetValue(std::int32_t Index) const;
+    // Cases From to From + Count - 1 into Out (resized to Count), in runs of the column.
+    void GetValues(std::int32_t From, std::int32_t Count, std::vector<std::string>& Out) const;
     TDynamicStringEvaluator* GetEvaluator() const;
 
     JovstatImpl::TDynamicStringVariableImpl& GetDynamicStringImpl() const { return *MDynamic; }

@@ -328,13 +328,14 @@ void TSpssWriter::LayOut()
             Segment.FirstElement = Element;
             Segment.Elements = Segment.Width == 0 ? 1 : (Segment.Width + 7) / 8;
             Element += Segment.Elements;
-            MNumericElement.insert(MNumericElement.end(), static_cast<std::size_t>(Segment.Elements), Variable.Width == 0);
+            MNumericElement.insert(MNumericElement.end(), static_cast<std::size_t>(Segment.Elements),
+                                   Variable.Width == 0 ? 1 : 0);
             Variable.Segments.push_back(Segment);
         }
     }
     MBlankCase.assign(static_cast<std::size_t>(Element) * 8, ' ');
     for (std::size_t e = 0; e < MNumericElement.size(); ++e)
-        if (MNumericElement[e])
+        if (MNumericElement[e] != 0)
             PutDouble(&MBlankCase[e * 8], SysMis);
     MCase = MBlankCase;
 }
@@ -603,11 +604,17 @@ const TVariable* TSpssWriter::HandleVariable(double Handle, int& Code) const
     Code = DataState();
     if (Code != SpssOk)
         return nullptr;
-    if (!(Handle >= 1 && Handle <= static_cast<double>(MVariables.size())) || Handle != std::floor(Handle)) {
+    // Within the range the conversion only drops a fraction: a handle with one is refused.
+    if (!(Handle >= 1 && Handle <= static_cast<double>(MVariables.size()))) {
         Code = SpssInvalidVarHandle;
         return nullptr;
     }
-    return &MVariables[static_cast<std::size_t>(Handle) - 1];
+    const auto Number = static_cast<std::size_t>(Handle);
+    if (static_cast<double>(Number) != Handle) {
+        Code = SpssInvalidVarHandle;
+        return nullptr;
+    }
+    return &MVariables[Number - 1];
 }
 
 int TSpssWriter::SetValueNumeric(double Handle, double Value)
@@ -618,7 +625,11 @@ int TSpssWriter::SetValueNumeric(double Handle, double Value)
         return Code;
     if (Variable->Width > 0)
         return SpssWrongType;
-    PutDouble(&MCase[static_cast<std::size_t>(Variable->Segments[0].FirstElement) * 8], Value);
+    unsigned char* At = &MCase[static_cast<std::size_t>(Variable->Segments[0].FirstElement) * 8];
+    if constexpr (std::endian::native == std::endian::little)
+        std::memcpy(At, &Value, 8);
+    else
+        PutDouble(At, Value);
     return SpssOk;
 }
 
@@ -664,47 +675,72 @@ int TSpssWriter::CommitCaseRecord()
 
 namespace {
 
+// The 8 bytes of an element as the little-endian number they hold.
+std::uint64_t ElementBits(const unsigned char* Bytes)
+{
+    std::uint64_t Bits = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&Bits, Bytes, 8);
+    } else {
+        for (int i = 7; i >= 0; --i)
+            Bits = (Bits << 8) | Bytes[i];
+    }
+    return Bits;
+}
+
 // The bytecode of a number: 1 to 251 for the integers -99 to 151 (not -0), 255 system-missing,
 // else 253 and the raw 8 bytes.
 unsigned char NumberCode(const unsigned char* Bytes)
 {
-    std::uint64_t Bits = 0;
-    for (int i = 7; i >= 0; --i)
-        Bits = (Bits << 8) | Bytes[i];
+    const std::uint64_t Bits = ElementBits(Bytes);
     const double Value = std::bit_cast<double>(Bits);
     if (Value == SysMis)
         return 255;
-    if (Value >= -99.0 && Value <= 151.0 && Value == std::floor(Value) && !(Value == 0.0 && std::signbit(Value)))
-        return static_cast<unsigned char>(static_cast<int>(Value) + 100);
+    // In that range the conversion to int only drops a fraction, so it gives the value back
+    // exactly when the value is whole; -0 is the one whole value with its sign bit set.
+    if (Value >= -99.0 && Value <= 151.0) {
+        const int Whole = static_cast<int>(Value);
+        if (static_cast<double>(Whole) == Value && Bits != 0x8000000000000000ull)
+            return static_cast<unsigned char>(Whole + 100);
+    }
     return 253;
 }
 
 unsigned char StringCode(const unsigned char* Bytes)
 {
-    for (int i = 0; i < 8; ++i)
-        if (Bytes[i] != ' ')
-            return 253;
-    return 254;
+    return ElementBits(Bytes) == 0x2020202020202020ull ? 254 : 253;
 }
 
 } // namespace
 
 void TSpssWriter::PutCompressed()
 {
-    std::vector<unsigned char>& Out = MFile.Buffer();
-    for (std::size_t e = 0; e < MNumericElement.size(); ++e) {
-        const unsigned char* Bytes = &MCase[e * 8];
-        const unsigned char Code = MNumericElement[e] ? NumberCode(Bytes) : StringCode(Bytes);
+    const unsigned char* Case = MCase.data();
+    const unsigned char* Numeric = MNumericElement.data();
+    const std::size_t Count = MNumericElement.size();
+    for (std::size_t e = 0; e < Count; ++e) {
+        const unsigned char* Bytes = Case + e * 8;
+        const unsigned char Code = Numeric[e] != 0 ? NumberCode(Bytes) : StringCode(Bytes);
         MCommands[MCommandCount++] = Code;
-        if (Code == 253)
-            MRaw.insert(MRaw.end(), Bytes, Bytes + 8);
-        if (MCommandCount == 8) {
-            Out.insert(Out.end(), MCommands, MCommands + 8);
-            Out.insert(Out.end(), MRaw.begin(), MRaw.end());
-            MRaw.clear();
-            MCommandCount = 0;
+        if (Code == 253) {
+            std::memcpy(MRaw + MRawBytes, Bytes, 8);
+            MRawBytes += 8;
         }
+        if (MCommandCount == 8)
+            PutBlock();
     }
+}
+
+// The block of eight command bytes and the raw elements they announce.
+void TSpssWriter::PutBlock()
+{
+    std::vector<unsigned char>& Out = MFile.Buffer();
+    const std::size_t At = Out.size();
+    Out.resize(At + 8 + static_cast<std::size_t>(MRawBytes));
+    std::memcpy(Out.data() + At, MCommands, 8);
+    std::memcpy(Out.data() + At + 8, MRaw, static_cast<std::size_t>(MRawBytes));
+    MRawBytes = 0;
+    MCommandCount = 0;
 }
 
 // The end-of-data code 252, in the block being filled or in a block of its own.
@@ -713,11 +749,7 @@ void TSpssWriter::EndCompressed()
     MCommands[MCommandCount++] = 252;
     while (MCommandCount < 8)
         MCommands[MCommandCount++] = 0;
-    std::vector<unsigned char>& Out = MFile.Buffer();
-    Out.insert(Out.end(), MCommands, MCommands + 8);
-    Out.insert(Out.end(), MRaw.begin(), MRaw.end());
-    MRaw.clear();
-    MCommandCount = 0;
+    PutBlock();
 }
 
 int TSpssWriter::Close()

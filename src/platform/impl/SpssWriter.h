@@ -83,6 +83,7 @@ private:
     void PutLongStringLabels(TByteSink& Out) const;
     void PutLongStringMissing(TByteSink& Out) const;
     void PutCompressed();
+    void PutBlock();
     void EndCompressed();
 
     TSpssFile MFile;
@@ -97,13 +98,14 @@ private:
     // 8-byte elements hold numbers.
     std::vector<unsigned char> MCase;
     std::vector<unsigned char> MBlankCase;
-    std::vector<bool> MNumericElement;
+    std::vector<unsigned char> MNumericElement;
     std::int64_t MCases = 0;
     // Bytecode compression: the command bytes of the block being filled and the raw elements
-    // that follow them.
+    // that follow them (at most one per command).
     unsigned char MCommands[8] = {};
     int MCommandCount = 0;
-    std::vector<unsigned char> MRaw;
+    unsigned char MRaw[64] = {};
+    int MRawBytes = 0;
 };
 
 } // namespace platform::spssioImpl
