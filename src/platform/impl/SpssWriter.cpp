@@ -106,13 +106,6 @@ int TSpssWriter::DictionaryState() const
     return MCommitted ? SpssWrongState : SpssOk;
 }
 
-int TSpssWriter::DataState() const
-{
-    if (MFile.Failed())
-        return SpssWriteFailed;
-    return MCommitted ? SpssOk : SpssWrongState;
-}
-
 TVariable* TSpssWriter::Find(const char* Name, int& Code)
 {
     Code = DictionaryState();
@@ -332,6 +325,13 @@ void TSpssWriter::LayOut()
                                    Variable.Width == 0 ? 1 : 0);
             Variable.Segments.push_back(Segment);
         }
+    }
+    MElementRuns.clear();
+    for (std::size_t e = 0; e < MNumericElement.size(); ++e) {
+        const bool Numeric = MNumericElement[e] != 0;
+        if (MElementRuns.empty() || MElementRuns.back().Numeric != Numeric)
+            MElementRuns.push_back(TElementRun{e, 0, Numeric});
+        ++MElementRuns.back().Count;
     }
     MBlankCase.assign(static_cast<std::size_t>(Element) * 8, ' ');
     for (std::size_t e = 0; e < MNumericElement.size(); ++e)
@@ -599,40 +599,6 @@ int TSpssWriter::GetVarHandle(const char* Name, double* Handle) const
     return SpssOk;
 }
 
-const TVariable* TSpssWriter::HandleVariable(double Handle, int& Code) const
-{
-    Code = DataState();
-    if (Code != SpssOk)
-        return nullptr;
-    // Within the range the conversion only drops a fraction: a handle with one is refused.
-    if (!(Handle >= 1 && Handle <= static_cast<double>(MVariables.size()))) {
-        Code = SpssInvalidVarHandle;
-        return nullptr;
-    }
-    const auto Number = static_cast<std::size_t>(Handle);
-    if (static_cast<double>(Number) != Handle) {
-        Code = SpssInvalidVarHandle;
-        return nullptr;
-    }
-    return &MVariables[Number - 1];
-}
-
-int TSpssWriter::SetValueNumeric(double Handle, double Value)
-{
-    int Code;
-    const TVariable* Variable = HandleVariable(Handle, Code);
-    if (Variable == nullptr)
-        return Code;
-    if (Variable->Width > 0)
-        return SpssWrongType;
-    unsigned char* At = &MCase[static_cast<std::size_t>(Variable->Segments[0].FirstElement) * 8];
-    if constexpr (std::endian::native == std::endian::little)
-        std::memcpy(At, &Value, 8);
-    else
-        PutDouble(At, Value);
-    return SpssOk;
-}
-
 // Segment s holds bytes 255 * s onwards of a very long string, as many as its width.
 int TSpssWriter::SetValueChar(double Handle, const char* Value)
 {
@@ -716,19 +682,34 @@ unsigned char StringCode(const unsigned char* Bytes)
 void TSpssWriter::PutCompressed()
 {
     const unsigned char* Case = MCase.data();
-    const unsigned char* Numeric = MNumericElement.data();
-    const std::size_t Count = MNumericElement.size();
-    for (std::size_t e = 0; e < Count; ++e) {
-        const unsigned char* Bytes = Case + e * 8;
-        const unsigned char Code = Numeric[e] != 0 ? NumberCode(Bytes) : StringCode(Bytes);
-        MCommands[MCommandCount++] = Code;
-        if (Code == 253) {
-            std::memcpy(MRaw + MRawBytes, Bytes, 8);
-            MRawBytes += 8;
+    int Commands = MCommandCount;
+    int Raw = MRawBytes;
+    // Elements of one kind side by side, so that the kind is tested once per run.
+    auto Code = [&](const unsigned char* Bytes, unsigned char Command) {
+        MCommands[Commands++] = Command;
+        if (Command == 253) {
+            std::memcpy(MRaw + Raw, Bytes, 8);
+            Raw += 8;
         }
-        if (MCommandCount == 8)
+        if (Commands == 8) {
+            MRawBytes = Raw;
             PutBlock();
+            Commands = 0;
+            Raw = 0;
+        }
+    };
+    for (const TElementRun& Run : MElementRuns) {
+        const unsigned char* Bytes = Case + Run.First * 8;
+        const unsigned char* End = Bytes + Run.Count * 8;
+        if (Run.Numeric)
+            for (; Bytes != End; Bytes += 8)
+                Code(Bytes, NumberCode(Bytes));
+        else
+            for (; Bytes != End; Bytes += 8)
+                Code(Bytes, StringCode(Bytes));
     }
+    MCommandCount = Commands;
+    MRawBytes = Raw;
 }
 
 // The block of eight command bytes and the raw elements they announce.

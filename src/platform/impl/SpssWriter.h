@@ -1,12 +1,15 @@
 #pragma once
 // One system file being written: the dictionary as the calls define it, the file's records, the
 // current case and the case data, plain or bytecode-compressed.
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "platform/SpssIO.h"
 #include "platform/impl/SpssFile.h"
 
 namespace platform::spssioImpl {
@@ -99,6 +102,13 @@ private:
     std::vector<unsigned char> MCase;
     std::vector<unsigned char> MBlankCase;
     std::vector<unsigned char> MNumericElement;
+    // The elements of a case as runs of one kind.
+    struct TElementRun {
+        std::size_t First = 0;
+        std::size_t Count = 0;
+        bool Numeric = false;
+    };
+    std::vector<TElementRun> MElementRuns;
     std::int64_t MCases = 0;
     // Bytecode compression: the command bytes of the block being filled and the raw elements
     // that follow them (at most one per command).
@@ -107,5 +117,47 @@ private:
     unsigned char MRaw[64] = {};
     int MRawBytes = 0;
 };
+
+// Called once per value: inline, so that the value goes straight into the case.
+inline int TSpssWriter::DataState() const
+{
+    if (MFile.Failed())
+        return spssio::SpssWriteFailed;
+    return MCommitted ? spssio::SpssOk : spssio::SpssWrongState;
+}
+
+inline const TVariable* TSpssWriter::HandleVariable(double Handle, int& Code) const
+{
+    Code = DataState();
+    if (Code != spssio::SpssOk)
+        return nullptr;
+    // Within the range the conversion only drops a fraction: a handle with one is refused.
+    if (!(Handle >= 1 && Handle <= static_cast<double>(MVariables.size()))) {
+        Code = spssio::SpssInvalidVarHandle;
+        return nullptr;
+    }
+    const auto Number = static_cast<std::size_t>(Handle);
+    if (static_cast<double>(Number) != Handle) {
+        Code = spssio::SpssInvalidVarHandle;
+        return nullptr;
+    }
+    return &MVariables[Number - 1];
+}
+
+inline int TSpssWriter::SetValueNumeric(double Handle, double Value)
+{
+    int Code;
+    const TVariable* Variable = HandleVariable(Handle, Code);
+    if (Variable == nullptr)
+        return Code;
+    if (Variable->Width > 0)
+        return spssio::SpssWrongType;
+    unsigned char* At = &MCase[static_cast<std::size_t>(Variable->Segments[0].FirstElement) * 8];
+    if constexpr (std::endian::native == std::endian::little)
+        std::memcpy(At, &Value, 8);
+    else
+        PutDouble(At, Value);
+    return spssio::SpssOk;
+}
 
 } // namespace platform::spssioImpl
