@@ -326,6 +326,11 @@ void TSpssWriter::LayOut()
             Variable.Segments.push_back(Segment);
         }
     }
+    MSlots.clear();
+    for (const TVariable& Variable : MVariables) {
+        const TSegment& First = Variable.Segments.front();
+        MSlots.push_back(TSlot{Variable.Width, First.FirstElement, First.Elements, Variable.Segments.size() > 1});
+    }
     MElementRuns.clear();
     for (std::size_t e = 0; e < MNumericElement.size(); ++e) {
         const bool Numeric = MNumericElement[e] != 0;
@@ -603,16 +608,23 @@ int TSpssWriter::GetVarHandle(const char* Name, double* Handle) const
 int TSpssWriter::SetValueChar(double Handle, const char* Value)
 {
     int Code;
-    const TVariable* Variable = HandleVariable(Handle, Code);
-    if (Variable == nullptr)
+    const TSlot* Slot = HandleSlot(Handle, Code);
+    if (Slot == nullptr)
         return Code;
-    if (Variable->Width == 0)
+    if (Slot->Width == 0)
         return SpssWrongType;
     if (Value == nullptr)
         return SpssInvalidArgument;
     const std::size_t Length = std::strlen(Value);
-    if (Length > static_cast<std::size_t>(Variable->Width))
+    if (Length > static_cast<std::size_t>(Slot->Width))
         return SpssInvalidValue;
+    if (!Slot->Segmented) {
+        unsigned char* At = &MCase[static_cast<std::size_t>(Slot->FirstElement) * 8];
+        std::memset(At, ' ', static_cast<std::size_t>(Slot->Elements) * 8);
+        std::memcpy(At, Value, Length);
+        return SpssOk;
+    }
+    const TVariable* Variable = &MVariables[static_cast<std::size_t>(Slot - MSlots.data())];
     for (std::size_t s = 0; s < Variable->Segments.size(); ++s) {
         const TSegment& Segment = Variable->Segments[s];
         unsigned char* At = &MCase[static_cast<std::size_t>(Segment.FirstElement) * 8];

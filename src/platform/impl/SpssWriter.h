@@ -72,7 +72,16 @@ private:
     int DataState() const;
     // The variable of that name (ignoring case), or null with Code set.
     TVariable* Find(const char* Name, int& Code);
-    const TVariable* HandleVariable(double Handle, int& Code) const;
+    // Where the values of a variable go in a case, by handle; built with the layout, so that a
+    // value reaches its place without the variable's whole description.
+    struct TSlot {
+        int Width = 0;
+        int FirstElement = 0;
+        int Elements = 1;
+        bool Segmented = false;
+    };
+    // The slot of the handle's variable, or null with Code set.
+    const TSlot* HandleSlot(double Handle, int& Code) const;
 
     void LayOut();
     void AssignShortNames();
@@ -109,6 +118,7 @@ private:
         bool Numeric = false;
     };
     std::vector<TElementRun> MElementRuns;
+    std::vector<TSlot> MSlots;
     std::int64_t MCases = 0;
     // Bytecode compression: the command bytes of the block being filled and the raw elements
     // that follow them (at most one per command).
@@ -126,13 +136,13 @@ inline int TSpssWriter::DataState() const
     return MCommitted ? spssio::SpssOk : spssio::SpssWrongState;
 }
 
-inline const TVariable* TSpssWriter::HandleVariable(double Handle, int& Code) const
+inline const TSpssWriter::TSlot* TSpssWriter::HandleSlot(double Handle, int& Code) const
 {
     Code = DataState();
     if (Code != spssio::SpssOk)
         return nullptr;
     // Within the range the conversion only drops a fraction: a handle with one is refused.
-    if (!(Handle >= 1 && Handle <= static_cast<double>(MVariables.size()))) {
+    if (!(Handle >= 1 && Handle <= static_cast<double>(MSlots.size()))) {
         Code = spssio::SpssInvalidVarHandle;
         return nullptr;
     }
@@ -141,18 +151,18 @@ inline const TVariable* TSpssWriter::HandleVariable(double Handle, int& Code) co
         Code = spssio::SpssInvalidVarHandle;
         return nullptr;
     }
-    return &MVariables[Number - 1];
+    return &MSlots[Number - 1];
 }
 
 inline int TSpssWriter::SetValueNumeric(double Handle, double Value)
 {
     int Code;
-    const TVariable* Variable = HandleVariable(Handle, Code);
-    if (Variable == nullptr)
+    const TSlot* Slot = HandleSlot(Handle, Code);
+    if (Slot == nullptr)
         return Code;
-    if (Variable->Width > 0)
+    if (Slot->Width > 0)
         return spssio::SpssWrongType;
-    unsigned char* At = &MCase[static_cast<std::size_t>(Variable->Segments[0].FirstElement) * 8];
+    unsigned char* At = &MCase[static_cast<std::size_t>(Slot->FirstElement) * 8];
     if constexpr (std::endian::native == std::endian::little)
         std::memcpy(At, &Value, 8);
     else
