@@ -722,18 +722,27 @@ void TSpssWriter::PutCompressed()
     }
     MCommandCount = Commands;
     MRawBytes = Raw;
+    PutBlocks();
 }
 
-// The block of eight command bytes and the raw elements they announce.
+// The block of eight command bytes and the raw elements they announce, gathered with the
+// case's other blocks and handed to the file by the case.
 void TSpssWriter::PutBlock()
 {
-    std::vector<unsigned char>& Out = MFile.Buffer();
-    const std::size_t At = Out.size();
-    Out.resize(At + 8 + static_cast<std::size_t>(MRawBytes));
-    std::memcpy(Out.data() + At, MCommands, 8);
-    std::memcpy(Out.data() + At + 8, MRaw, static_cast<std::size_t>(MRawBytes));
+    if (MBlocksBytes + 72 > sizeof MBlocks)
+        PutBlocks();
+    std::memcpy(MBlocks + MBlocksBytes, MCommands, 8);
+    std::memcpy(MBlocks + MBlocksBytes + 8, MRaw, static_cast<std::size_t>(MRawBytes));
+    MBlocksBytes += 8 + static_cast<std::size_t>(MRawBytes);
     MRawBytes = 0;
     MCommandCount = 0;
+}
+
+void TSpssWriter::PutBlocks()
+{
+    std::vector<unsigned char>& Out = MFile.Buffer();
+    Out.insert(Out.end(), MBlocks, MBlocks + MBlocksBytes);
+    MBlocksBytes = 0;
 }
 
 // The end-of-data code 252, in the block being filled or in a block of its own.
@@ -743,6 +752,7 @@ void TSpssWriter::EndCompressed()
     while (MCommandCount < 8)
         MCommands[MCommandCount++] = 0;
     PutBlock();
+    PutBlocks();
 }
 
 int TSpssWriter::Close()

@@ -96,6 +96,7 @@ private:
     void PutLongStringMissing(TByteSink& Out) const;
     void PutCompressed();
     void PutBlock();
+    void PutBlocks();
     void EndCompressed();
 
     TSpssFile MFile;
@@ -126,6 +127,9 @@ private:
     int MCommandCount = 0;
     unsigned char MRaw[64] = {};
     int MRawBytes = 0;
+    // Finished blocks not yet in the file's buffer.
+    unsigned char MBlocks[4096] = {};
+    std::size_t MBlocksBytes = 0;
 };
 
 // Called once per value: inline, so that the value goes straight into the case.
