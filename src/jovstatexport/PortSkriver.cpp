@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace JovstatExport {
 
@@ -371,6 +372,11 @@ void PORT_SKRIVER::PutDouble(double Value)
         PutSysMiss();
         return;
     }
+    // A whole number below 2^53 is its integer, as DoubleToBase30 writes it.
+    if (std::fabs(Value) < 9007199254740992.0 && Value == std::floor(Value)) {
+        PutWhole(static_cast<std::int64_t>(Value));
+        return;
+    }
     // The digits are upper case already.
     std::string text = DoubleToBase30(Value, MPrecision);
     text.push_back('/');
@@ -401,8 +407,24 @@ void PORT_SKRIVER::PutString(std::string_view Text)
     const char* first = MLengthPrefix ? Base30Number(end, static_cast<std::int64_t>(Text.size())) : end;
     const std::array<char, 256>& table = PortableCharacters();
     char* at = end;
-    for (const char c : Text)
-        *at++ = table[static_cast<unsigned char>(c)];
+    const char* from = Text.data();
+    const char* const last = from + Text.size();
+    // Eight printable ASCII bytes (0x20 to 0x7E) at a time go out as they are.
+    constexpr std::uint64_t Ones = 0x0101010101010101ull;
+    constexpr std::uint64_t Highs = 0x8080808080808080ull;
+    while (last - from >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, from, 8);
+        const std::uint64_t below = (word - Ones * 0x20) & ~word & Highs;
+        const std::uint64_t above = ((word + Ones * (127 - 0x7E)) | word) & Highs;
+        if ((below | above) != 0)
+            break;
+        std::memcpy(at, from, 8);
+        at += 8;
+        from += 8;
+    }
+    for (; from != last; ++from)
+        *at++ = table[static_cast<unsigned char>(*from)];
     PutRun(first, static_cast<std::size_t>(at - first));
 }
 
