@@ -788,17 +788,18 @@ BENCHMARK(BM_MixedReadStudyBytes)->Unit(benchmark::kMillisecond)->UseManualTime(
 void BM_MixedConversion(benchmark::State& State)
 {
     const std::string File = MixedStudy();
+    const std::string Out = MixedPath("converted.Jovstat");
+    // The converted file is removed outside the timed child: unlinking it is no part of the
+    // conversion.
     Measure(State, BenchCases(), [&] {
+        std::filesystem::remove(Out);
         return InChild([&] {
             Palvoro::TStudy Study(FileUtils::TFileName(File), true);
-            const std::string Out = MixedPath("converted.Jovstat");
-            std::filesystem::remove(Out);
             const Memory::TShared<Progress::TProgress> Progress(new Progress::TProgress);
-            const bool Ok = PalvoroConvert::ExportJovstat(Study, 1, FileUtils::TFileName(Out), Progress);
-            std::filesystem::remove(Out);
-            return Ok;
+            return PalvoroConvert::ExportJovstat(Study, 1, FileUtils::TFileName(Out), Progress);
         });
     });
+    std::filesystem::remove(Out);
 }
 BENCHMARK(BM_MixedConversion)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 

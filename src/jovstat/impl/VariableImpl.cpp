@@ -671,6 +671,70 @@ double TNumericVariableImpl::GetValue(std::int32_t Index) const
     return Decode(buffer, offset, Index);
 }
 
+namespace {
+
+// Stores the low Width bytes of Code at Bytes, least significant first.
+template <int Width>
+inline void StoreCode(std::uint8_t* Bytes, std::uint32_t Code)
+{
+    if constexpr (std::endian::native == std::endian::little && Width > 1) {
+        std::memcpy(Bytes, &Code, Width);
+    } else {
+        for (int i = 0; i < Width; ++i)
+            Bytes[i] = static_cast<std::uint8_t>(Code >> (8 * i));
+    }
+}
+
+// The stored codes of Count values of an integer class, one tight loop, each in Width bytes at
+// Out (one byte a code for the half-byte class, packed afterwards); false at the first value the
+// class cannot hold, Out then incomplete. A value passes exactly when
+// TNumericVariableImpl::Encode takes it: the system-missing value, or an integer whose code lies
+// in the class's range. The range is tested first, which bounds the value, so the integer test
+// may convert it.
+template <int Class, int Width>
+bool EncodeCodes(const double* Values, std::int32_t Count, std::int32_t Base, std::uint8_t* Out)
+{
+    constexpr double low = Class == VarClass::Integer ? double(MinInt) : 0.0;
+    constexpr double high = Class == VarClass::HalfByte ? 14.0
+                            : Class == VarClass::Byte   ? 254.0
+                            : Class == VarClass::Word   ? 65534.0
+                                                        : double(SysMissInt - 1);
+    constexpr std::uint32_t missing = Class == VarClass::HalfByte ? 15u
+                                      : Class == VarClass::Byte   ? 255u
+                                      : Class == VarClass::Word   ? 65535u
+                                                                  : std::uint32_t(SysMissInt);
+    const double sysMiss = SysMiss();
+    const double base = Class == VarClass::Integer ? 0.0 : double(Base);
+    for (std::int32_t k = 0; k < Count; ++k) {
+        const double value = Values[k];
+        std::uint32_t code = missing;
+        if (value != sysMiss) {
+            const double stored = value - base;
+            if (!(stored >= low && stored <= high) || double(std::int64_t(value)) != value)
+                return false;
+            code = static_cast<std::uint32_t>(static_cast<std::int64_t>(stored));
+        }
+        StoreCode<Width>(Out + std::size_t(Width) * std::size_t(k), code);
+    }
+    return true;
+}
+
+// Count half-byte codes, one a byte, from case First into the bytes from First's byte on, the
+// even case in the high half; a half of an end byte that belongs to a neighbour is left 0.
+void PackHalfBytes(const std::uint8_t* Codes, std::int32_t First, std::int32_t Count, std::uint8_t* Out)
+{
+    std::int32_t k = 0;
+    std::uint8_t* byte = Out;
+    if (First % 2 == 1)
+        *byte++ = Codes[k++];
+    for (; k + 1 < Count; k += 2)
+        *byte++ = static_cast<std::uint8_t>(Codes[k] << 4 | Codes[k + 1]);
+    if (k < Count)
+        *byte = static_cast<std::uint8_t>(Codes[k] << 4);
+}
+
+} // namespace
+
 void TNumericVariableImpl::SetValues(std::int32_t First, const std::vector<double>& Values)
 {
     CheckModifiable();
@@ -681,33 +745,67 @@ void TNumericVariableImpl::SetValues(std::int32_t First, const std::vector<doubl
         InvalidOp("Cannot set data for a variable defined as NODATA.");
     if (std::int64_t(First) + std::int64_t(Values.size()) > MOwner->GetCaseCount())
         InvalidOp("Tried to write past last case.");
-    std::vector<std::int64_t> stored(Values.size());
-    if (MClass != VarClass::Double)
-        for (std::size_t k = 0; k < Values.size(); ++k)
-            stored[k] = Encode(Values[k]);
-    MWindow.Drop();
     const auto count = static_cast<std::int32_t>(Values.size());
-    const std::int64_t position = MWindow.CasePosition(First);
-    if (MClass == VarClass::HalfByte) {
-        // The bytes at both ends may hold a neighbour's half: they are read, not zeroed.
-        const std::int32_t bytes = (First + count - 1) / 2 - First / 2 + 1;
-        TDataBuffer buffer(MOwner->GetFile(), position, bytes);
-        for (std::int32_t k = 0; k < count; ++k)
-            Put(buffer, (First + k) / 2 - First / 2, First + k, stored[static_cast<std::size_t>(k)]);
-        if (!buffer.WriteToFile(MOwner->GetFile(), position))
-            OutOfDiskSpace();
-    } else {
-        const std::int32_t width = GetValueSize(MClass);
-        TDataBuffer buffer(static_cast<std::int32_t>(std::int64_t(count) * width));
-        for (std::int32_t k = 0; k < count; ++k) {
-            if (MClass == VarClass::Double)
-                buffer.Write_float8(k * width, Values[static_cast<std::size_t>(k)]);
-            else
-                Put(buffer, k * width, First + k, stored[static_cast<std::size_t>(k)]);
+    FileUtils::TFile& file = MOwner->GetFile();
+    if (MClass == VarClass::Double) {
+        MWindow.Drop();
+        const std::int64_t position = MWindow.CasePosition(First);
+        if constexpr (std::endian::native == std::endian::little) {
+            if (!file.Write(position, Values.data(), std::int64_t(count) * 8))
+                OutOfDiskSpace();
+        } else {
+            std::uint8_t* bytes = MOwner->Scratch(std::int64_t(count) * 8);
+            for (std::int32_t k = 0; k < count; ++k) {
+                const auto bits = std::bit_cast<std::uint64_t>(Values[static_cast<std::size_t>(k)]);
+                StoreCode<4>(bytes + 8 * std::size_t(k), static_cast<std::uint32_t>(bits));
+                StoreCode<4>(bytes + 8 * std::size_t(k) + 4, static_cast<std::uint32_t>(bits >> 32));
+            }
+            if (!file.Write(position, bytes, std::int64_t(count) * 8))
+                OutOfDiskSpace();
         }
-        if (!buffer.WriteToFile(MOwner->GetFile(), position))
-            OutOfDiskSpace();
+        MOwner->MarkModified();
+        return;
     }
+    // Every value is encoded before anything is written, so a refused one changes nothing. The
+    // codes go to the dataset's scratch bytes, which dropping the window does not use; half-byte
+    // codes are packed behind them.
+    const std::int32_t width = MClass == VarClass::HalfByte ? 1 : GetValueSize(MClass);
+    const std::int64_t encoded = std::int64_t(count) * width;
+    std::uint8_t* codes = MOwner->Scratch(MClass == VarClass::HalfByte ? 2 * encoded : encoded);
+    bool ok = false;
+    switch (MClass) {
+    case VarClass::HalfByte: ok = EncodeCodes<VarClass::HalfByte, 1>(Values.data(), count, MBase, codes); break;
+    case VarClass::Byte: ok = EncodeCodes<VarClass::Byte, 1>(Values.data(), count, MBase, codes); break;
+    case VarClass::Word: ok = EncodeCodes<VarClass::Word, 2>(Values.data(), count, MBase, codes); break;
+    case VarClass::Integer: ok = EncodeCodes<VarClass::Integer, 4>(Values.data(), count, MBase, codes); break;
+    default: break;
+    }
+    // The value by value encoding raises the refusal of the first value the class cannot hold.
+    if (!ok)
+        for (const double value : Values)
+            Encode(value);
+    MWindow.Drop();
+    const std::int64_t position = MWindow.CasePosition(First);
+    std::int64_t size = encoded;
+    std::uint8_t* bytes = codes;
+    if (MClass == VarClass::HalfByte) {
+        const std::int32_t last = First + count - 1;
+        size = last / 2 - First / 2 + 1;
+        bytes = codes + encoded;
+        PackHalfBytes(codes, First, count, bytes);
+        // The other half of an end byte holds a neighbour's case: it is read, not zeroed.
+        std::uint8_t kept = 0;
+        if (First % 2 == 1) {
+            file.Read(position, &kept, 1);
+            bytes[0] = static_cast<std::uint8_t>((kept & 0xF0) | bytes[0]);
+        }
+        if (last % 2 == 0) {
+            file.Read(position + size - 1, &kept, 1);
+            bytes[size - 1] = static_cast<std::uint8_t>((kept & 0x0F) | bytes[size - 1]);
+        }
+    }
+    if (!file.Write(position, bytes, size))
+        OutOfDiskSpace();
     MOwner->MarkModified();
 }
 

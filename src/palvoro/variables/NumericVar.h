@@ -70,6 +70,21 @@ public:
     // many values.
     void GetData(std::int32_t From, std::int32_t Count, double* Out) const;
 
+    // What the values of cases From to From + Count - 1 other than the system-missing value
+    // itself hold.
+    struct TValueRange {
+        // Whether there is such a value; when not, Lowest and Highest are 0.
+        bool Seen = false;
+        // Whether each of them is a finite integer. When not, the scan may have stopped early:
+        // Lowest and Highest then say nothing.
+        bool Integral = true;
+        double Lowest = 0;
+        double Highest = 0;
+    };
+    // The same values GetData gives, taken straight from the stored codes where the data type
+    // makes every value an integer: much cheaper than decoding each case.
+    TValueRange GetValueRange(std::int32_t From, std::int32_t Count) const;
+
     PalvoroImpl::TNumericVarImpl* GetKindImpl() { return MImpl.get(); }
     const PalvoroImpl::TNumericVarImpl* GetKindImpl() const { return MImpl.get(); }
 

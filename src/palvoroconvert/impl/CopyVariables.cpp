@@ -282,38 +282,31 @@ std::set<std::string> GetVariableNames(const std::set<std::int32_t>& IDs, const 
 Jovstat::TNewVarInfo GetNumericVarInfo(const Palvoro::TNumericVar& Variable, std::int32_t CaseCount)
 {
     Jovstat::TNewVarInfo real("", Jovstat::TNewVarInfo::REAL);
-    bool seen = false;
-    double lowest = 0.0;
-    double highest = 0.0;
-    std::vector<double> block;
+    // Block by block, so that a column leaving the integer range early is not read to its end.
+    Palvoro::TNumericVar::TValueRange range;
     for (std::int32_t first = 0; first < CaseCount; first += BlockSize) {
-        block.resize(std::min(BlockSize, CaseCount - first));
-        Variable.GetData(first, std::int32_t(block.size()), block.data());
-        for (const double value : block) {
-            if (value == Palvoro::GetSysMissing())
-                continue;
-            // Tested as a double first: a value out of the 32-bit range (or not a number) is
-            // never cast.
-            if (!(value >= LowestInteger && value <= 2147483647.0) || double(std::int32_t(value)) != value)
-                return real;
-            if (!seen) {
-                lowest = highest = value;
-                seen = true;
-            } else {
-                lowest = std::min(lowest, value);
-                highest = std::max(highest, value);
-            }
+        const Palvoro::TNumericVar::TValueRange block =
+            Variable.GetValueRange(first, std::min(BlockSize, CaseCount - first));
+        if (!block.Integral)
+            return real;
+        if (!block.Seen)
+            continue;
+        if (!range.Seen) {
+            range = block;
+        } else {
+            range.Lowest = std::min(range.Lowest, block.Lowest);
+            range.Highest = std::max(range.Highest, block.Highest);
         }
+        if (range.Lowest < LowestInteger || range.Highest > HighestInteger)
+            return real;
     }
     Jovstat::TNewVarInfo info("", Jovstat::TNewVarInfo::INTEGER);
-    if (!seen) {
+    if (!range.Seen) {
         info.MinValue = info.MaxValue = 0;
         return info;
     }
-    if (lowest < LowestInteger || highest > HighestInteger)
-        return real;
-    info.MinValue = std::int32_t(lowest);
-    info.MaxValue = std::int32_t(highest);
+    info.MinValue = std::int32_t(range.Lowest);
+    info.MaxValue = std::int32_t(range.Highest);
     return info;
 }
 

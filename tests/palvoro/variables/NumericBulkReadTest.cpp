@@ -224,6 +224,92 @@ TEST(NumericBulkReadTest, EveryFormGivesTheCaseByCaseValuesOfEveryType)
     }
 }
 
+// The range a scan of the decoded values gives: the values other than the system-missing one,
+// their lowest and highest, and whether each is a finite integer.
+TNumericVar::TValueRange ScannedRange(const std::vector<double>& Values, std::int32_t From, std::int32_t Count)
+{
+    TNumericVar::TValueRange range;
+    for (std::int32_t i = From; i < From + Count; ++i) {
+        const double value = Values[static_cast<std::size_t>(i)];
+        if (value == Palvoro::GetSysMissing())
+            continue;
+        if (!std::isfinite(value) || std::trunc(value) != value)
+            range.Integral = false;
+        range.Lowest = range.Seen ? std::min(range.Lowest, value) : value;
+        range.Highest = range.Seen ? std::max(range.Highest, value) : value;
+        range.Seen = true;
+    }
+    return range;
+}
+
+// Integral doubles among the missing ones, negative zero and numbers beyond 2^53, then one
+// fraction at case 9000: the ranges before it are integral, those over it are not.
+StudyBuilder::TStudySource WholeDoubles()
+{
+    StudyBuilder::TStudySource source;
+    StudyBuilder::TDatasetSource dataset;
+    dataset.ID = 1;
+    dataset.CaseCount = Cases;
+    StudyBuilder::TVariableSource var;
+    var.ID = 1;
+    var.Name = "whole";
+    var.Column.DataType = TNumericVar::DOUBLE;
+    std::string bytes;
+    std::uint64_t state = 7;
+    const double special[] = {std::numeric_limits<double>::quiet_NaN(), Palvoro::GetSysMissing(), -0.0, 0x1p60,
+                              -0x1p62};
+    for (std::int32_t i = 0; i < Cases; ++i) {
+        const std::uint64_t r = Next(state);
+        double value = r % 7 == 0 ? special[(r >> 8) % 5] : static_cast<double>(r % 200001) - 100000.0;
+        if (i == 9000)
+            value = 0.5;
+        const auto bits = std::bit_cast<std::uint64_t>(value);
+        for (int k = 0; k < 8; ++k)
+            bytes += static_cast<char>((bits >> (8 * k)) & 0xFF);
+    }
+    var.Data = bytes;
+    dataset.Variables.push_back(var);
+    source.Datasets.push_back(dataset);
+    return source;
+}
+
+TEST(NumericBulkReadTest, TheValueRangeIsTheScanOfTheDecodedValues)
+{
+    const std::vector<TColumn> columns = AllColumns();
+    std::vector<std::vector<bool>> missing;
+    TStudyFile file(Source(columns, missing));
+    TStudyFile whole(WholeDoubles());
+    std::vector<const TNumericVar*> vars;
+    for (std::size_t k = 0; k < columns.size(); ++k)
+        vars.push_back(&file.Numeric(static_cast<int>(k)));
+    vars.push_back(&whole.Numeric());
+    // Short ranges too, under one load of codes and from odd cases, where the half-byte type
+    // starts in the middle of a byte.
+    std::vector<TRange> ranges(std::begin(Ranges), std::end(Ranges));
+    ranges.insert(ranges.end(), {{1, 31}, {1, 33}, {0, 32}, {2, 16}, {3, 4}, {8999, 9000}, {9001, Cases - 1}});
+    for (const TNumericVar* var : vars) {
+        SCOPED_TRACE("data type " + std::to_string(var->GetDataType()) + " base " + std::to_string(var->GetKindImpl()->GetBaseValue()));
+        std::vector<double> values(Cases);
+        var->GetData(0, Cases, values.data());
+        for (const TRange& range : ranges) {
+            const std::int32_t from = std::min(range.From, range.To);
+            const std::int32_t count = std::max(range.From, range.To) - from + 1;
+            SCOPED_TRACE("cases " + std::to_string(from) + " +" + std::to_string(count));
+            const TNumericVar::TValueRange expected = ScannedRange(values, from, count);
+            const TNumericVar::TValueRange found = var->GetValueRange(from, count);
+            EXPECT_EQ(found.Integral, expected.Integral);
+            if (!expected.Integral)
+                continue;
+            EXPECT_EQ(found.Seen, expected.Seen);
+            EXPECT_EQ(found.Lowest, expected.Lowest);
+            EXPECT_EQ(found.Highest, expected.Highest);
+        }
+        const TNumericVar::TValueRange none = var->GetValueRange(Cases, 0);
+        EXPECT_TRUE(none.Integral);
+        EXPECT_FALSE(none.Seen);
+    }
+}
+
 TEST(NumericBulkReadTest, TheRawRangeIsCheckedOnceAndMayBeEmpty)
 {
     TStudyFile file(VariableTesting::OneDataset(10, "var 1 numeric x\n type uint8\n data 00 01 02 03 04 05 06 07 08 FF"));

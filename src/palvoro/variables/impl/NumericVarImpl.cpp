@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
+#include <vector>
 
 #include "core/Assert.h"
 #include "core/ToString.h"
@@ -84,6 +86,11 @@ void TNumericVar::GetData(Containers::TVector<double>& Values, std::int32_t From
 void TNumericVar::GetData(std::int32_t From, std::int32_t Count, double* Out) const
 {
     MImpl->GetData(From, Count, Out);
+}
+
+TNumericVar::TValueRange TNumericVar::GetValueRange(std::int32_t From, std::int32_t Count) const
+{
+    return MImpl->GetValueRange(From, Count);
 }
 
 } // namespace Palvoro
@@ -655,6 +662,278 @@ void TNumericVarImpl::ReadCases(std::int32_t From, std::int32_t Count, double* O
         }
         i = stop;
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Value ranges
+
+namespace {
+
+using TValueRange = TNumericVar::TValueRange;
+
+// Folds the range of a run into the range of the runs before it.
+void Merge(TValueRange& Range, const TValueRange& Run)
+{
+    Range.Integral = Range.Integral && Run.Integral;
+    if (!Run.Seen)
+        return;
+    if (!Range.Seen) {
+        Range.Seen = true;
+        Range.Lowest = Run.Lowest;
+        Range.Highest = Run.Highest;
+        return;
+    }
+    Range.Lowest = std::min(Range.Lowest, Run.Lowest);
+    Range.Highest = std::max(Range.Highest, Run.Highest);
+}
+
+// Whether Value is a finite integer: from 2^52 on every finite double is one, and below it the
+// conversion to a 64-bit integer is exact.
+inline bool IsWhole(double Value)
+{
+    return std::fabs(Value) < TwoPow52 ? static_cast<double>(static_cast<std::int64_t>(Value)) == Value
+                                       : std::isfinite(Value);
+}
+
+// The range of Count values Value(k), as GetData gives them; stops at the first that is no
+// integer.
+template <typename TValue>
+TValueRange ScanValues(std::int32_t Count, TValue Value)
+{
+    TValueRange range;
+    std::int32_t k = 0;
+    for (; k < Count; ++k) {
+        const double value = Value(k);
+        if (value == GetSysMissing())
+            continue;
+        if (!IsWhole(value)) {
+            range.Integral = false;
+            return range;
+        }
+        range.Seen = true;
+        range.Lowest = range.Highest = value;
+        break;
+    }
+    for (++k; k < Count; ++k) {
+        const double value = Value(k);
+        if (value == GetSysMissing())
+            continue;
+        if (!IsWhole(value)) {
+            range.Integral = false;
+            return range;
+        }
+        range.Lowest = std::min(range.Lowest, value);
+        range.Highest = std::max(range.Highest, value);
+    }
+    return range;
+}
+
+// The narrowest unsigned integer that holds every code of an unsigned data type.
+template <int Type>
+using TCodeOf = std::conditional_t<
+    BytesPerCase[Type] == 1, std::uint8_t,
+    std::conditional_t<BytesPerCase[Type] == 2, std::uint16_t,
+                       std::conditional_t<BytesPerCase[Type] <= 4, std::uint32_t, std::uint64_t>>>;
+
+// Sixteen bytes of codes of one width in one register.
+template <typename T>
+struct TLanesOf;
+template <>
+struct TLanesOf<std::uint8_t> {
+    using Type = std::uint8_t __attribute__((vector_size(16)));
+};
+template <>
+struct TLanesOf<std::uint16_t> {
+    using Type = std::uint16_t __attribute__((vector_size(16)));
+};
+template <>
+struct TLanesOf<std::uint32_t> {
+    using Type = std::uint32_t __attribute__((vector_size(16)));
+};
+template <>
+struct TLanesOf<std::uint64_t> {
+    using Type = std::uint64_t __attribute__((vector_size(16)));
+};
+template <typename T>
+using TLanes = typename TLanesOf<T>::Type;
+
+// Folds a vector of codes into the lowest and highest code of each lane; the reserved code, the
+// largest of all, only counts for the lowest (which stays at it where a lane saw no other).
+template <typename T>
+inline void FoldLanes(TLanes<T> Codes, TLanes<T> Reserved, TLanes<T>& Lowest, TLanes<T>& Highest)
+{
+    Lowest = Codes < Lowest ? Codes : Lowest;
+    const TLanes<T> counted = Codes == Reserved ? TLanes<T>{} : Codes;
+    Highest = counted > Highest ? counted : Highest;
+}
+
+// The range of Count entries of window bytes of an unsigned type from entry At on, from the
+// codes alone. Only for |Base| <= 2^52: then each value, Base plus its code, is exact, and the
+// lowest and highest value are those of the lowest and highest code.
+template <int Type>
+TValueRange CodeRange(const std::uint8_t* Bytes, std::size_t At, std::int32_t Count, std::int64_t Base)
+{
+    using T = TCodeOf<Type>;
+    constexpr T reserved = static_cast<T>(ReservedCodeOf<Type>());
+    T lowest = reserved;
+    T highest = 0;
+    std::int32_t k = 0;
+    const auto fold = [&](std::int32_t Lanes, TLanes<T> VLowest, TLanes<T> VHighest) {
+        for (std::int32_t n = 0; n < Lanes; ++n) {
+            lowest = std::min(lowest, VLowest[n]);
+            highest = std::max(highest, VHighest[n]);
+        }
+    };
+    // Sixteen bytes at a time where a code is a whole number of bytes, loaded as they lie.
+    constexpr bool lanes = std::endian::native == std::endian::little &&
+                           (Type == TNumericVar::UINT4 || BytesPerCase[Type] == sizeof(T));
+    if constexpr (lanes) {
+        constexpr std::int32_t perLoad = Type == TNumericVar::UINT4 ? 32 : std::int32_t(16 / sizeof(T));
+        TLanes<T> vReserved;
+        TLanes<T> vLowest;
+        TLanes<T> vHighest;
+        for (std::size_t n = 0; n < 16 / sizeof(T); ++n) {
+            vReserved[n] = reserved;
+            vLowest[n] = reserved;
+            vHighest[n] = 0;
+        }
+        if constexpr (Type == TNumericVar::UINT4) {
+            // From an even entry on, each byte holds two codes.
+            if (At % 2 != 0 && Count > 0) {
+                const auto code = static_cast<T>(CodeAt<Type>(Bytes, At));
+                lowest = code;
+                highest = code == reserved ? 0 : code;
+                k = 1;
+            }
+        }
+        for (; k + perLoad <= Count; k += perLoad) {
+            TLanes<T> codes;
+            if constexpr (Type == TNumericVar::UINT4) {
+                std::memcpy(&codes, Bytes + (At + static_cast<std::size_t>(k)) / 2, sizeof codes);
+                FoldLanes<T>(codes >> 4, vReserved, vLowest, vHighest);
+                FoldLanes<T>(codes & 0x0F, vReserved, vLowest, vHighest);
+            } else {
+                std::memcpy(&codes, Bytes + sizeof(T) * (At + static_cast<std::size_t>(k)), sizeof codes);
+                FoldLanes<T>(codes, vReserved, vLowest, vHighest);
+            }
+        }
+        fold(std::int32_t(16 / sizeof(T)), vLowest, vHighest);
+    }
+    for (; k < Count; ++k) {
+        const auto code = static_cast<T>(CodeAt<Type>(Bytes, At + static_cast<std::size_t>(k)));
+        lowest = std::min(lowest, code);
+        highest = std::max(highest, code == reserved ? T(0) : code);
+    }
+    TValueRange range;
+    if (lowest != reserved) {
+        range.Seen = true;
+        range.Lowest = static_cast<double>(Base + static_cast<std::int64_t>(lowest));
+        range.Highest = static_cast<double>(Base + static_cast<std::int64_t>(highest));
+    }
+    return range;
+}
+
+// The same for INT64, whose largest code is the system-missing value: every other value is an
+// integer, and converting keeps the order.
+TValueRange Int64Range(const std::uint8_t* Bytes, std::size_t At, std::int32_t Count)
+{
+    constexpr std::int64_t reserved = std::numeric_limits<std::int64_t>::max();
+    std::int64_t lowest = reserved;
+    std::int64_t highest = std::numeric_limits<std::int64_t>::min();
+    for (std::int32_t k = 0; k < Count; ++k) {
+        const auto value = static_cast<std::int64_t>(CodeAt<TNumericVar::INT64>(Bytes, At + static_cast<std::size_t>(k)));
+        lowest = std::min(lowest, value);
+        highest = std::max(highest, value == reserved ? std::numeric_limits<std::int64_t>::min() : value);
+    }
+    TValueRange range;
+    if (lowest != reserved) {
+        range.Seen = true;
+        range.Lowest = static_cast<double>(lowest);
+        range.Highest = static_cast<double>(highest);
+    }
+    return range;
+}
+
+// The range of a run of an unsigned type; a base too far out for exact sums is decoded.
+template <int Type>
+TValueRange UnsignedRange(const std::uint8_t* Bytes, std::size_t At, std::int32_t Count, std::int64_t Base,
+                          std::vector<double>& Decoded)
+{
+    if (Base >= -ExactBaseLimit && Base <= ExactBaseLimit)
+        return CodeRange<Type>(Bytes, At, Count, Base);
+    Decoded.resize(static_cast<std::size_t>(Count));
+    DecodeRun<Type>(Bytes, At, Count, Base, Decoded.data());
+    return ScanValues(Count, [&Decoded](std::int32_t K) { return Decoded[static_cast<std::size_t>(K)]; });
+}
+
+} // namespace
+
+TValueRange TNumericVarImpl::GetValueRange(std::int32_t From, std::int32_t Count)
+{
+    const char* function = "TNumericVarImpl::GetValueRange";
+    PALVORO_INVARIANT(From>=0&&From<=MOwner->CaseCount(), "From(" + ToString(From) + ") out of bounds.", function);
+    PALVORO_INVARIANT(Count>=0&&Count<=MOwner->CaseCount()-From,
+                      "Count(" + ToString(Count) + ") out of bounds.", function);
+    TValueRange range;
+    if (Count == 0)
+        return range;
+    std::vector<double> decoded;
+    if (MIsVirtual) {
+        constexpr std::int32_t Block = 4096;
+        for (std::int32_t first = From; first < From + Count && range.Integral; first += Block) {
+            const std::int32_t count = std::min(Block, From + Count - first);
+            decoded.resize(static_cast<std::size_t>(count));
+            ReadCases(first, count, decoded.data());
+            Merge(range, ScanValues(count, [&decoded](std::int32_t K) { return decoded[static_cast<std::size_t>(K)]; }));
+        }
+        return range;
+    }
+    if (MDataType == TNumericVar::NODATA)
+        return range;
+    // Window by window, as ReadCases reads them.
+    const std::int32_t end = From + Count;
+    for (std::int32_t i = From; i < end && range.Integral;) {
+        if (!MWindow.Holds(i))
+            CreateBuffer(i);
+        const std::int32_t first = MWindow.First();
+        const std::int32_t stop = std::min(end, first + MWindow.Count());
+        const std::uint8_t* bytes = MWindow.Bytes();
+        const auto at = static_cast<std::size_t>(i - first);
+        const std::int32_t count = stop - i;
+        switch (MDataType) {
+        case TNumericVar::UINT4:
+            Merge(range, UnsignedRange<TNumericVar::UINT4>(bytes, at, count, MBaseValue, decoded));
+            break;
+        case TNumericVar::UINT8:
+            Merge(range, UnsignedRange<TNumericVar::UINT8>(bytes, at, count, MBaseValue, decoded));
+            break;
+        case TNumericVar::UINT16:
+            Merge(range, UnsignedRange<TNumericVar::UINT16>(bytes, at, count, MBaseValue, decoded));
+            break;
+        case TNumericVar::UINT24:
+            Merge(range, UnsignedRange<TNumericVar::UINT24>(bytes, at, count, MBaseValue, decoded));
+            break;
+        case TNumericVar::UINT32:
+            Merge(range, UnsignedRange<TNumericVar::UINT32>(bytes, at, count, MBaseValue, decoded));
+            break;
+        case TNumericVar::UINT40:
+            Merge(range, UnsignedRange<TNumericVar::UINT40>(bytes, at, count, MBaseValue, decoded));
+            break;
+        case TNumericVar::UINT48:
+            Merge(range, UnsignedRange<TNumericVar::UINT48>(bytes, at, count, MBaseValue, decoded));
+            break;
+        case TNumericVar::INT64:
+            Merge(range, Int64Range(bytes, at, count));
+            break;
+        default:
+            Merge(range, ScanValues(count, [bytes, at](std::int32_t K) {
+                      return DecodeAs<TNumericVar::DOUBLE>(bytes, at + static_cast<std::size_t>(K), 0);
+                  }));
+            break;
+        }
+        i = stop;
+    }
+    return range;
 }
 
 // ---------------------------------------------------------------------------------------------

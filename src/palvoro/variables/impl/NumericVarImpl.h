@@ -52,6 +52,7 @@ public:
     double GetData(std::int32_t Index);
     void GetData(Containers::TVector<double>& Values, std::int32_t From, std::int32_t To);
     void GetData(std::int32_t From, std::int32_t Count, double* Out);
+    Palvoro::TNumericVar::TValueRange GetValueRange(std::int32_t From, std::int32_t Count);
 
     void CategoriesChanged() override;
     bool IsDefaultLanguage() const override;
