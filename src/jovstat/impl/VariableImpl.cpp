@@ -1496,8 +1496,9 @@ void TDynamicStringVariableImpl::GetValues(std::int32_t From, std::int32_t Count
         for (; k < end; ++k) {
             std::string& value = Out[static_cast<std::size_t>(k)];
             const std::int32_t offset = From + k - MFirstCase;
-            if (MStringsLoaded) {
-                value = MStrings[static_cast<std::size_t>(offset)];
+            if (const std::uint32_t slot = MSlots.empty() ? 0 : MSlots[static_cast<std::size_t>(offset)]) {
+                const THeldText& held = MTexts[slot - 1];
+                value.assign(MTextBytes, held.At, held.Size);
                 continue;
             }
             const std::int32_t id = Entry(offset);
