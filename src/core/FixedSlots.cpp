@@ -43,7 +43,7 @@ inline std::uint64_t SumLanes(std::uint64_t Lanes)
 // run is scanned as one string of bytes, eight at a time: every rise from a zero byte to another
 // must be a slot's start. Values that fill their slots or are zero padded, nearly all, pass
 // through that scan alone.
-bool EndFixedValues(char* Slots, std::size_t Count, std::size_t Length)
+TFixedValues CheckFixedValues(const char* Slots, std::size_t Count, std::size_t Length)
 {
     const std::size_t size = Count * Length;
     const bool little = std::endian::native == std::endian::little;
@@ -73,8 +73,17 @@ bool EndFixedValues(char* Slots, std::size_t Count, std::size_t Length)
     std::uint64_t starts = 0;
     for (std::size_t at = Length; at < size; at += Length)
         starts += Slots[at - 1] == '\0' && Slots[at] != '\0';
-    if (rises == starts)
-        return notPlain != 0;
+    if (rises != starts)
+        return TFixedValues::NOT_ENDED;
+    return notPlain != 0 ? TFixedValues::NOT_PLAIN : TFixedValues::PLAIN;
+}
+
+bool EndFixedValues(char* Slots, std::size_t Count, std::size_t Length)
+{
+    const TFixedValues found = CheckFixedValues(Slots, Count, Length);
+    if (found != TFixedValues::NOT_ENDED)
+        return found == TFixedValues::NOT_PLAIN;
+    const std::size_t size = Count * Length;
     // Some slot holds bytes after its value's end: each is ended, and only then are the bytes
     // left over (the values' own) looked at again.
     for (char* slot = Slots; slot != Slots + size; slot += Length)

@@ -14,6 +14,11 @@ inline bool IsPlainByte(char C)
     return (byte >= 0x20 && byte < 0x80) || byte == '\t' || byte == '\n' || byte == '\r';
 }
 
+// What a look over slots finds: whether every slot is zero after its value's end, and if so
+// whether some value holds a byte that is not plain.
+enum class TFixedValues { PLAIN, NOT_PLAIN, NOT_ENDED };
+TFixedValues CheckFixedValues(const char* Slots, std::size_t Count, std::size_t Length);
+
 // Zeroes what follows each slot's first zero byte, so that equal values have equal slots.
 // Returns whether some value holds a byte that is not plain.
 bool EndFixedValues(char* Slots, std::size_t Count, std::size_t Length);
