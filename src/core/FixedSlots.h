@@ -1,7 +1,7 @@
 #pragma once
 // Columns of fixed-width texts held as slots: Count slots of Length bytes, each value ending at
 // its slot's first zero byte (or filling the slot). Whole columns are copied this way, so the
-// slots are scanned eight bytes at a time rather than value by value.
+// slots are scanned sixteen bytes at a time rather than value by value.
 #include <cstddef>
 
 namespace Utils {
