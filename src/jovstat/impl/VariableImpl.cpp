@@ -1167,11 +1167,20 @@ void TFixedStringVariableImpl::SetValues(std::int32_t First, std::int32_t Count,
         return;
     const auto length = static_cast<std::size_t>(MLength);
     const std::size_t size = static_cast<std::size_t>(Count) * length;
-    char* bytes = reinterpret_cast<char*>(MOwner->Scratch(std::int64_t(size)));
-    std::memcpy(bytes, Slots, size);
+    // Slots already zero after their values' ends, nearly always, are written as they come;
+    // others are ended in a copy.
+    const char* bytes = Slots;
+    Utils::TFixedValues found = Utils::CheckFixedValues(Slots, static_cast<std::size_t>(Count), length);
+    if (found == Utils::TFixedValues::NOT_ENDED) {
+        char* ended = reinterpret_cast<char*>(MOwner->Scratch(std::int64_t(size)));
+        std::memcpy(ended, Slots, size);
+        found = Utils::EndFixedValues(ended, static_cast<std::size_t>(Count), length) ? Utils::TFixedValues::NOT_PLAIN
+                                                                                    : Utils::TFixedValues::PLAIN;
+        bytes = ended;
+    }
     // Nearly always every byte is plain and the promise stands; otherwise the values that hold
     // another byte get the full check, until one ends the promise.
-    if (Utils::EndFixedValues(bytes, static_cast<std::size_t>(Count), length) && MPlainText) {
+    if (found == Utils::TFixedValues::NOT_PLAIN && MPlainText) {
         for (const char* slot = bytes; MPlainText && slot != bytes + size; slot += length) {
             const void* zero = std::memchr(slot, 0, length);
             const std::size_t end = zero ? std::size_t(static_cast<const char*>(zero) - slot) : length;

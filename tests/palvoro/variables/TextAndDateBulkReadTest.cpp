@@ -1,7 +1,7 @@
 // The bulk reads of fixed-string and date columns give what reading case by case gives, across
 // window boundaries, from ranges that start and end anywhere; a fixed slot's bytes after its
-// first zero byte are no part of the value and come back as zeros. Released cases of every kind
-// leave memory and load again on the next read.
+// first zero byte are no part of the value and come back as zeros, unless asked for as stored.
+// Released cases of every kind leave memory and load again on the next read.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -46,6 +46,16 @@ TEST(TextAndDateBulkReads, FixedSlotsEqualTheCaseByCaseValuesWithNothingAfterThe
             ASSERT_EQ(slot, value + std::string(4 - value.size(), '\0')) << "case " << from + k;
         }
         EXPECT_EQ(out.back(), '#') << "from " << from << " count " << count;
+        // As stored, stale bytes and all.
+        std::vector<char> stored(std::size_t(count) * 4 + 1, '#');
+        var.GetStoredData(from, count, stored.data());
+        for (std::int32_t k = 0; k < count; ++k) {
+            static const std::string raw[] = {"abcd", std::string(4, '\0'), std::string("a\0zz", 4),
+                                              std::string("x\xe9\0\0", 4), std::string("  \0 ", 4)};
+            const std::int32_t c = from + k;
+            ASSERT_EQ(std::string(stored.data() + std::size_t(k) * 4, 4), raw[(c * 7 + c / 6144) % 5]) << "case " << c;
+        }
+        EXPECT_EQ(stored.back(), '#') << "from " << from << " count " << count;
     }
 }
 
