@@ -1466,7 +1466,7 @@ void TDynamicStringVariableImpl::SetValues(std::int32_t First, std::int32_t Coun
             // An empty value over a case that holds none and has no block leaves it as it is.
             const std::int32_t at = offset + k;
             if (values[k].empty() && (MSlots.empty() || MSlots[static_cast<std::size_t>(at)] == 0) &&
-                RawEntry(at) == 0)
+                LoadEntry(MEntries.data() + std::size_t(at) * 4) == 0)
                 continue;
             SetHeld(at, values[k]);
         }
