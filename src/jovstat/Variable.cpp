@@ -161,6 +161,10 @@ void TDynamicStringVariable::SetValues(std::int32_t First, std::int32_t Count, c
     MDynamic->SetValues(First, Count, Values);
 }
 std::string TDynamicStringVariable::GetValue(std::int32_t Index) const { return MDynamic->GetValue(Index); }
+void TDynamicStringVariable::GetValues(std::int32_t From, std::int32_t Count, std::vector<std::string>& Out) const
+{
+    MDynamic->GetValues(From, Count, Out);
+}
 TDynamicStringEvaluator* TDynamicStringVariable::GetEvaluator() const { return MDynamic->GetEvaluator(); }
 
 // ---------------------------------------------------------------------------------------------

@@ -223,6 +223,8 @@ public:
     // Cases First to First + Count - 1 take Values[0 ..] in turn.
     void SetValues(std::int32_t First, std::int32_t Count, const std::string_view* Values);
     std::string GetValue(std::int32_t Index) const;
+    // Cases From to From + Count - 1 into Out (resized to Count), in runs of the column.
+    void GetValues(std::int32_t From, std::int32_t Count, std::vector<std::string>& Out) const;
     TDynamicStringEvaluator* GetEvaluator() const;
 
     JovstatImpl::TDynamicStringVariableImpl& GetDynamicStringImpl() const { return *MDynamic; }

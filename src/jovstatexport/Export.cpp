@@ -314,6 +314,23 @@ constexpr std::int32_t CaseRun = 4096;
 // Distinct texts of a dynamic-string variable whose ANSI form the case loop keeps.
 constexpr std::size_t KeptConversions = 4096;
 
+// Whether every byte is below 0x80: such a text is its own ANSI form.
+bool IsAsciiText(const std::string& Text)
+{
+    const char* at = Text.data();
+    std::size_t left = Text.size();
+    for (; left >= 8; left -= 8, at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at, 8);
+        if ((word & 0x8080808080808080ull) != 0)
+            return false;
+    }
+    for (; left > 0; --left, ++at)
+        if (static_cast<unsigned char>(*at) >= 0x80)
+            return false;
+    return true;
+}
+
 // One variable of the case loop and the run of its values read last.
 struct TCaseColumn {
     Jovstat::TNumericVariable* Numeric = nullptr;
@@ -326,6 +343,8 @@ struct TCaseColumn {
     std::vector<char> Slots;
     std::size_t SlotWidth = 0;
     std::vector<Utils::TDate> Dates;
+    // Dynamic strings in their ANSI form.
+    std::vector<std::string> Texts;
     std::unordered_map<std::string, std::string> Ansi;
 
     void Read(std::int32_t From, std::int32_t Count)
@@ -338,13 +357,16 @@ struct TCaseColumn {
         } else if (Date) {
             Dates.resize(static_cast<std::size_t>(Count));
             Date->GetValues(From, Count, Dates.data());
+        } else if (Dynamic) {
+            Dynamic->GetValues(From, Count, Texts);
+            for (std::string& text : Texts)
+                if (!IsAsciiText(text))
+                    text = ToAnsi(text);
         }
     }
 
     std::string ToAnsi(const std::string& Text)
     {
-        if (Text.empty())
-            return Text;
         const auto kept = Ansi.find(Text);
         if (kept != Ansi.end())
             return kept->second;
@@ -385,6 +407,9 @@ std::int32_t EXPORT::RunCaseLoop()
         h.Selected = IsNumberSelected(i);
     }
     const std::int32_t caseCount = MDataset->GetCaseCount();
+    const double sysMiss = Jovstat::GetSysMiss();
+    // A dynamic text cut to its variable's width.
+    std::string cut;
     std::int32_t runFirst = 0;
     std::int32_t runEnd = 0;
     std::int32_t result = 0;
@@ -420,20 +445,21 @@ std::int32_t EXPORT::RunCaseLoop()
                                                    : (computed = h.Fixed->GetValue(c)).c_str();
                 if (MRecodeStrings) {
                     const double code = desc.GetRecodedValue(text);
-                    result = WriteNumeric(i, code, Jovstat::IsSysMiss(code));
+                    result = WriteNumeric(i, code, code == sysMiss);
                 } else {
                     result = WriteString(i, text, true);
                 }
                 break;
             }
             case Jovstat::TVariable::DYNAMICSTRING: {
-                std::string text = h.ToAnsi(h.Dynamic->GetValue(c));
+                const std::string& text = h.Texts[k];
                 if (MRecodeStrings) {
                     const double code = desc.GetRecodedValue(text);
-                    result = WriteNumeric(i, code, Jovstat::IsSysMiss(code));
+                    result = WriteNumeric(i, code, code == sysMiss);
+                } else if (desc.MWidth >= 0 && text.size() > static_cast<std::size_t>(desc.MWidth)) {
+                    cut.assign(text, 0, static_cast<std::size_t>(desc.MWidth));
+                    result = WriteString(i, cut.c_str(), false);
                 } else {
-                    if (desc.MWidth >= 0 && text.size() > static_cast<std::size_t>(desc.MWidth))
-                        text.resize(static_cast<std::size_t>(desc.MWidth));
                     result = WriteString(i, text.c_str(), false);
                 }
                 break;
@@ -443,7 +469,7 @@ std::int32_t EXPORT::RunCaseLoop()
                 break;
             default: {
                 const double value = h.Numbers[k];
-                result = WriteNumeric(i, value, Jovstat::IsSysMiss(value));
+                result = WriteNumeric(i, value, value == sysMiss);
                 break;
             }
             }

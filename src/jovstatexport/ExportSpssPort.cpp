@@ -287,7 +287,9 @@ std::int32_t EXPORT_SPSSPORT::WriteString(std::int32_t Variable, const char* Tex
     } else if (text.size() >= width) {
         MWriter.PutString(text.substr(0, width));
     } else {
-        MWriter.PutString(Padded(text, width));
+        MPadded.assign(text.data(), text.size());
+        MPadded.resize(width, ' ');
+        MWriter.PutString(MPadded);
     }
     return 0;
 }

@@ -47,6 +47,8 @@ private:
     PORT_SKRIVER MWriter{MPrecision};
     // The width of each string variable in the file, by variable number; 0 for the others.
     std::vector<std::size_t> MStringWidths;
+    // The last string value padded to its width, kept to reuse its room.
+    std::string MPadded;
 };
 
 } // namespace JovstatExport

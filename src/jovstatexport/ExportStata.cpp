@@ -17,6 +17,7 @@ namespace JovstatExport {
 namespace {
 
 constexpr std::int32_t Sixteen = 16;
+const double SysMissValue = Jovstat::GetSysMiss();
 
 bool IsSysMiss(double Value)
 {
@@ -118,12 +119,16 @@ void TStataExport<Types>::GetMinMax(Jovstat::TNumericVariable* Variable, std::in
     bool NonIntegral = false;
     // Release 110 takes the range of the selected cases, release 113 that of every case.
     const bool SelectedOnly = !MRangeSkipsMissing && MCaseSelection.IsActive();
+    // A variable whose first definition is of no kind has no user-missing value: asking for
+    // each value is then left out.
+    const bool SkipMissing = MRangeSkipsMissing && Variable->GetMissing(0).Type != Jovstat::TMissing::NONE;
+    const double SysMiss = Jovstat::GetSysMiss();
     ForEachValue(Variable, CaseCount, [&](std::int32_t c, double Value) {
-        if ((SelectedOnly && !MCaseSelection.IsSelected(c)) || IsSysMiss(Value) ||
-            (MRangeSkipsMissing && Variable->IsMissing(Value)))
+        if (Value == SysMiss || (SelectedOnly && !MCaseSelection.IsSelected(c)) ||
+            (SkipMissing && Variable->IsMissing(Value)))
             return true;
         Min = std::min(Min, Value);
-        Max = IsSysMiss(Max) ? Value : std::max(Max, Value);
+        Max = Max == SysMiss ? Value : std::max(Max, Value);
         NonIntegral = NonIntegral || !IsWhole(Value);
         return true;
     });
@@ -277,9 +282,12 @@ std::int32_t TStataExport<Types>::WriteNumeric(std::int32_t Variable, double Val
 {
     if (SystemMissing)
         return 0;
-    SetCurrentVariable(Variable);
+    // The case loop names the current variable already.
+    if (Variable != MCurrent)
+        SetCurrentVariable(Variable);
     const VarDesc& Desc = GetCurrentVar();
-    if (Desc.IsMissing(Value) && !MissingCode(Variable, Value))
+    const bool Missing = Value == SysMissValue || (Desc.MMissing.NumericCount() != 0 && Desc.MMissing.IsUserMissing(Value));
+    if (Missing && !MissingCode(Variable, Value))
         return 0;
     unsigned char* At = MCaseRecord->Field(GetPosition(Variable));
     switch (MTypes[static_cast<std::size_t>(Variable)]) {
@@ -307,17 +315,17 @@ std::int32_t TStataExport<Types>::WriteNumeric(std::int32_t Variable, double Val
 template <class Types>
 std::int32_t TStataExport<Types>::WriteString(std::int32_t Variable, const char* Text, bool)
 {
-    SetCurrentVariable(Variable);
+    if (Variable != MCurrent)
+        SetCurrentVariable(Variable);
     const std::int32_t Position = GetPosition(Variable);
     unsigned char* At = MCaseRecord->Field(Position);
     const std::size_t Width = MCaseRecord->Widths[static_cast<std::size_t>(Position - 1)];
-    std::memset(At, 0, Width);
-    if (Text == nullptr)
-        return 0;
     const VarDesc& Desc = GetCurrentVar();
-    if (Desc.MMissing.StringCount() != 0 && Desc.IsMissing(std::string(Text)))
-        return 0;
-    std::memcpy(At, Text, ::strnlen(Text, Width));
+    const std::size_t Length =
+        Text == nullptr || (Desc.MMissing.StringCount() != 0 && Desc.IsMissing(std::string(Text))) ? 0 : ::strnlen(Text, Width);
+    if (Length != 0)
+        std::memcpy(At, Text, Length);
+    std::memset(At + Length, 0, Width - Length);
     return 0;
 }
 

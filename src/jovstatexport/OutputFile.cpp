@@ -31,7 +31,7 @@ std::int32_t TOutputFile::Open(const std::string& Target)
     return 0;
 }
 
-void TOutputFile::Write(const char* Data, std::size_t Size)
+void TOutputFile::WriteBeyondBuffer(const char* Data, std::size_t Size)
 {
     if (MBuffer.size() + Size > BufferLimit)
         Flush();

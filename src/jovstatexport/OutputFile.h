@@ -20,7 +20,13 @@ public:
     // Creates the file beside Target; 0 or 34, 35 (a read-only target, a folder without write
     // access), 36.
     std::int32_t Open(const std::string& Target);
-    void Write(const char* Data, std::size_t Size);
+    void Write(const char* Data, std::size_t Size)
+    {
+        if (MBuffer.size() + Size <= BufferLimit)
+            MBuffer.append(Data, Size);
+        else
+            WriteBeyondBuffer(Data, Size);
+    }
     void Write(const std::string& Text) { Write(Text.data(), Text.size()); }
     void Write(char C)
     {
@@ -46,6 +52,8 @@ public:
 private:
     static constexpr std::size_t BufferLimit = 1 << 16;
     void Flush();
+    // A write that does not fit what the buffer has room for.
+    void WriteBeyondBuffer(const char* Data, std::size_t Size);
 
     int MFd = -1;
     bool MFinished = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace JovstatExport {
 
@@ -36,6 +37,32 @@ char PortableCharacter(char c)
     if (u < 0x20)
         return ' ';
     return u < 0x7F ? c : '?';
+}
+
+// PortableCharacter of every byte.
+const std::array<char, 256>& PortableCharacters()
+{
+    static const std::array<char, 256> table = [] {
+        std::array<char, 256> t{};
+        for (int u = 0; u < 256; ++u)
+            t[static_cast<std::size_t>(u)] = PortableCharacter(static_cast<char>(u));
+        return t;
+    }();
+    return table;
+}
+
+// Value in base 30 followed by "/", written to end just before End; gives its first character.
+char* Base30Number(char* End, std::int64_t Value)
+{
+    *--End = '/';
+    std::uint64_t magnitude = Value < 0 ? 0 - static_cast<std::uint64_t>(Value) : static_cast<std::uint64_t>(Value);
+    do {
+        *--End = Digit(static_cast<int>(magnitude % Base));
+        magnitude /= Base;
+    } while (magnitude != 0);
+    if (Value < 0)
+        *--End = '-';
+    return End;
 }
 
 // An unsigned integer wide enough for any finite double scaled to an integer (2^1024 above,
@@ -118,12 +145,77 @@ struct TSignificantDigits {
     int Point = 0;
 };
 
+// Rounds to the nearest on the first digit not kept (Next, -1 for none) and whether one after
+// it is not 0 (a tie goes to the even digit), then drops trailing zeros.
+void RoundDigits(TSignificantDigits& Result, int Next, bool Beyond)
+{
+    std::string& digits = Result.Digits;
+    const int half = Base / 2;
+    if (Next > half || (Next == half && (Beyond || digits.back() % 2 != 0))) {
+        std::size_t i = digits.size();
+        while (i > 0 && digits[i - 1] == Base - 1)
+            digits[--i] = 0;
+        if (i == 0) {
+            digits.insert(digits.begin(), 1);
+            ++Result.Point;
+        } else {
+            ++digits[i - 1];
+        }
+    }
+    while (digits.back() == 0)
+        digits.pop_back();
+}
+
+// The digits of x = Whole + Fraction / 2^FractionBits when the whole part and the scaled
+// fraction fit 64 bits (FractionBits at most 63): the same exact arithmetic as the wide numbers,
+// on machine integers.
+void NarrowDigits(std::uint64_t Whole, std::uint64_t Fraction, int FractionBits, int Precision,
+                  TSignificantDigits& Result, int& Next, bool& Beyond)
+{
+    auto take = [&](int d) {
+        if (static_cast<int>(Result.Digits.size()) < Precision)
+            Result.Digits.push_back(static_cast<char>(d));
+        else if (Next < 0)
+            Next = d;
+        else
+            Beyond = Beyond || d != 0;
+    };
+    char wholeDigits[16];
+    int count = 0;
+    for (; Whole != 0; Whole /= Base)
+        wholeDigits[count++] = static_cast<char>(Whole % Base);
+    Result.Point = count;
+    while (count > 0)
+        take(wholeDigits[--count]);
+    const std::uint64_t mask = FractionBits == 0 ? 0 : (std::uint64_t{1} << FractionBits) - 1;
+    while (Next < 0 && Fraction != 0) {
+        const unsigned __int128 product = static_cast<unsigned __int128>(Fraction) * Base;
+        const int d = static_cast<int>(product >> FractionBits);
+        Fraction = static_cast<std::uint64_t>(product) & mask;
+        if (Result.Digits.empty() && d == 0)
+            --Result.Point;
+        else
+            take(d);
+    }
+    Beyond = Beyond || Fraction != 0;
+}
+
 TSignificantDigits SignificantDigits(double x, int Precision)
 {
     int binaryExponent = 0;
     const auto mantissa = static_cast<std::uint64_t>(std::ldexp(std::frexp(x, &binaryExponent), 53));
     const int shift = binaryExponent - 53;
     const int fractionBits = shift < 0 ? -shift : 0;
+    if (shift <= 0 && fractionBits <= 63) {
+        TSignificantDigits result;
+        int next = -1;
+        bool beyond = false;
+        NarrowDigits(fractionBits >= 64 ? 0 : mantissa >> fractionBits,
+                     mantissa & (fractionBits == 0 ? 0 : (std::uint64_t{1} << fractionBits) - 1), fractionBits,
+                     Precision, result, next, beyond);
+        RoundDigits(result, next, beyond);
+        return result;
+    }
     // x = whole + fraction / 2^fractionBits.
     TWideNumber whole(fractionBits >= 64 ? 0 : mantissa >> fractionBits);
     TWideNumber fraction(fractionBits >= 64 ? mantissa : mantissa & ((std::uint64_t{1} << fractionBits) - 1));
@@ -155,22 +247,7 @@ TSignificantDigits SignificantDigits(double x, int Precision)
             take(d);
     }
     beyond = beyond || !fraction.IsZero();
-
-    std::string& digits = result.Digits;
-    const int half = Base / 2;
-    if (next > half || (next == half && (beyond || digits.back() % 2 != 0))) {
-        std::size_t i = digits.size();
-        while (i > 0 && digits[i - 1] == Base - 1)
-            digits[--i] = 0;
-        if (i == 0) {
-            digits.insert(digits.begin(), 1);
-            ++result.Point;
-        } else {
-            ++digits[i - 1];
-        }
-    }
-    while (digits.back() == 0)
-        digits.pop_back();
+    RoundDigits(result, next, beyond);
     return result;
 }
 } // namespace
@@ -295,7 +372,23 @@ void PORT_SKRIVER::PutDouble(double Value)
         PutSysMiss();
         return;
     }
-    PutNumberText(DoubleToBase30(Value, MPrecision));
+    // A whole number below 2^53 is its integer, as DoubleToBase30 writes it.
+    if (std::fabs(Value) < 9007199254740992.0 && Value == std::floor(Value)) {
+        PutWhole(static_cast<std::int64_t>(Value));
+        return;
+    }
+    // The digits are upper case already.
+    std::string text = DoubleToBase30(Value, MPrecision);
+    text.push_back('/');
+    PutRun(text.data(), text.size());
+}
+
+void PORT_SKRIVER::PutWhole(std::int64_t Value)
+{
+    char text[32];
+    char* const end = text + sizeof text;
+    const char* first = Base30Number(end, Value);
+    PutRun(first, static_cast<std::size_t>(end - first));
 }
 
 void PORT_SKRIVER::PutSysMiss()
@@ -308,11 +401,31 @@ void PORT_SKRIVER::PutString(std::string_view Text)
 {
     if (Text.size() > MaxString)
         Text = Text.substr(0, MaxString);
-    if (MLengthPrefix)
-        PutInt(static_cast<std::int32_t>(Text.size()));
-    char portable[MaxString];
-    std::transform(Text.begin(), Text.end(), portable, PortableCharacter);
-    PutRun(portable, Text.size());
+    // The length and the characters in one run.
+    char portable[32 + MaxString];
+    char* const end = portable + 32;
+    const char* first = MLengthPrefix ? Base30Number(end, static_cast<std::int64_t>(Text.size())) : end;
+    const std::array<char, 256>& table = PortableCharacters();
+    char* at = end;
+    const char* from = Text.data();
+    const char* const last = from + Text.size();
+    // Eight printable ASCII bytes (0x20 to 0x7E) at a time go out as they are.
+    constexpr std::uint64_t Ones = 0x0101010101010101ull;
+    constexpr std::uint64_t Highs = 0x8080808080808080ull;
+    while (last - from >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, from, 8);
+        const std::uint64_t below = (word - Ones * 0x20) & ~word & Highs;
+        const std::uint64_t above = ((word + Ones * (127 - 0x7E)) | word) & Highs;
+        if ((below | above) != 0)
+            break;
+        std::memcpy(at, from, 8);
+        at += 8;
+        from += 8;
+    }
+    for (; from != last; ++from)
+        *at++ = table[static_cast<unsigned char>(*from)];
+    PutRun(first, static_cast<std::size_t>(at - first));
 }
 
 } // namespace JovstatExport

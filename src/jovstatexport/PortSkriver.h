@@ -55,8 +55,8 @@ public:
     void PutNumberText(std::string_view Text);
     // A number that is not finite is the system-missing value "*.".
     void PutDouble(double Value);
-    void PutInt(std::int32_t Value) { PutNumberText(IntToBase30(Value)); }
-    void PutUnsigned(std::uint32_t Value) { PutNumberText(IntToBase30(Value)); }
+    void PutInt(std::int32_t Value) { PutWhole(Value); }
+    void PutUnsigned(std::uint32_t Value) { PutWhole(Value); }
     void PutSysMiss();
     // After its length when the prefix is on. Cut to 255 bytes, the longest a reader takes.
     // A control character goes out as a blank (a line break would shift every later column),
@@ -66,6 +66,8 @@ public:
 private:
     // The characters as PutChar would put them one by one, in pieces that end at a line's end.
     void PutRun(const char* Data, std::size_t Size);
+    // In base 30, then "/".
+    void PutWhole(std::int64_t Value);
 
     TOutputFile MFile;
     const int MPrecision;

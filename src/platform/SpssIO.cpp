@@ -17,6 +17,9 @@ using platform::spssioImpl::TSpssWriter;
 struct TOpenFiles {
     std::map<int, std::unique_ptr<TSpssWriter>> Files;
     int LastHandle = 0;
+    // The file found last: a case's values all go to one file.
+    int FoundHandle = 0;
+    TSpssWriter* Found = nullptr;
 };
 
 TOpenFiles& OpenFiles()
@@ -27,9 +30,26 @@ TOpenFiles& OpenFiles()
 
 TSpssWriter* Writer(int Handle)
 {
-    auto& Files = OpenFiles().Files;
-    const auto Found = Files.find(Handle);
-    return Found == Files.end() ? nullptr : Found->second.get();
+    TOpenFiles& Table = OpenFiles();
+    if (Table.Found != nullptr && Table.FoundHandle == Handle)
+        return Table.Found;
+    const auto Found = Table.Files.find(Handle);
+    if (Found == Table.Files.end())
+        return nullptr;
+    Table.FoundHandle = Handle;
+    Table.Found = Found->second.get();
+    return Table.Found;
+}
+
+// Ends the file's entry; its handle is never given out again.
+void Forget(std::map<int, std::unique_ptr<TSpssWriter>>::iterator Entry)
+{
+    TOpenFiles& Table = OpenFiles();
+    if (Table.FoundHandle == Entry->first) {
+        Table.FoundHandle = 0;
+        Table.Found = nullptr;
+    }
+    Table.Files.erase(Entry);
 }
 
 template <typename TCall>
@@ -195,7 +215,7 @@ int spssCloseWrite(int handle)
     if (Found == Files.end())
         return SpssInvalidHandle;
     const int Code = Found->second->Close();
-    Files.erase(Found);
+    Forget(Found);
     return Code;
 }
 
@@ -206,7 +226,7 @@ int DiscardWrite(int handle)
     if (Found == Files.end())
         return SpssInvalidHandle;
     Found->second->Discard();
-    Files.erase(Found);
+    Forget(Found);
     return SpssOk;
 }
 

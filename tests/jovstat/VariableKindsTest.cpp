@@ -292,7 +292,8 @@ TEST(JovstatDynamicStrings, BulkWritesAcrossAWindowsEndHoldOnlyTheirTexts)
         EXPECT_EQ(text.GetValue(WriteWindow + 1), WindowText(WriteWindow + 1));
 
         // Back into the stored first window: the second is saved on the way.
-        const std::string_view rewrite[] = {"", WindowText(1), "longer than case 2 was", ""};
+        const std::string second = WindowText(1);
+        const std::string_view rewrite[] = {"", second, "longer than case 2 was", ""};
         text.SetValues(0, 4, rewrite);
         EXPECT_EQ(Window(text), std::make_pair(0, WriteWindow));
         EXPECT_EQ(StoredText(dataset, 0, WriteWindow + 1), WindowText(WriteWindow + 1));

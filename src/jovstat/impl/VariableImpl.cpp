@@ -1499,6 +1499,42 @@ std::string TDynamicStringVariableImpl::GetValue(std::int32_t Index) const
     return StoredValue(k);
 }
 
+void TDynamicStringVariableImpl::GetValues(std::int32_t From, std::int32_t Count, std::vector<std::string>& Out) const
+{
+    Out.resize(static_cast<std::size_t>(std::max(Count, 0)));
+    if (Count <= 0)
+        return;
+    CheckCaseIndex(From);
+    CheckCaseIndex(From + Count - 1);
+    if (MIsVirtual) {
+        for (std::int32_t k = 0; k < Count; ++k)
+            Out[static_cast<std::size_t>(k)] = MEvaluator->GetValue(MOwner->GetOwner(), From + k);
+        return;
+    }
+    for (std::int32_t k = 0; k < Count;) {
+        const std::int32_t first = From + k;
+        if (!HoldsCase(first))
+            CreateBuffer(first, true);
+        // The cases of the window from First on.
+        const std::int32_t end = std::min(Count, MFirstCase + MCaseCount - From);
+        for (; k < end; ++k) {
+            std::string& value = Out[static_cast<std::size_t>(k)];
+            const std::int32_t offset = From + k - MFirstCase;
+            if (const std::uint32_t slot = MSlots.empty() ? 0 : MSlots[static_cast<std::size_t>(offset)]) {
+                const THeldText& held = MTexts[slot - 1];
+                value.assign(MTextBytes, held.At, held.Size);
+                continue;
+            }
+            const std::int32_t id = Entry(offset);
+            const FileUtils::TBlockInfo* block = id == 0 ? nullptr : MOwner->FindTextBlock(id, MBlockHint);
+            if (block)
+                value = ReadText(block->GetPositionInFile(), block->GetSizeInFile());
+            else
+                value.clear();
+        }
+    }
+}
+
 std::string TDynamicStringVariableImpl::ReadText(std::int64_t Position, std::int64_t Size) const
 {
     // Small enough that ten text columns read side by side stay in the processor's caches.

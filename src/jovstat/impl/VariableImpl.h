@@ -291,6 +291,9 @@ public:
     // empty value over an empty case costs a test.
     void SetValues(std::int32_t First, std::int32_t Count, const std::string_view* Values);
     std::string GetValue(std::int32_t Index) const;
+    // Cases From to From + Count - 1 into Out (resized to Count), each as GetValue gives it; the
+    // strings Out holds already are reused.
+    void GetValues(std::int32_t From, std::int32_t Count, std::vector<std::string>& Out) const;
     Jovstat::TDynamicStringEvaluator* GetEvaluator() const { return MEvaluator.get(); }
 
     // Inside an update: reserves the text blocks of the window's changed values; false when the

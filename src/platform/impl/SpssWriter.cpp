@@ -106,13 +106,6 @@ int TSpssWriter::DictionaryState() const
     return MCommitted ? SpssWrongState : SpssOk;
 }
 
-int TSpssWriter::DataState() const
-{
-    if (MFile.Failed())
-        return SpssWriteFailed;
-    return MCommitted ? SpssOk : SpssWrongState;
-}
-
 TVariable* TSpssWriter::Find(const char* Name, int& Code)
 {
     Code = DictionaryState();
@@ -328,13 +321,26 @@ void TSpssWriter::LayOut()
             Segment.FirstElement = Element;
             Segment.Elements = Segment.Width == 0 ? 1 : (Segment.Width + 7) / 8;
             Element += Segment.Elements;
-            MNumericElement.insert(MNumericElement.end(), static_cast<std::size_t>(Segment.Elements), Variable.Width == 0);
+            MNumericElement.insert(MNumericElement.end(), static_cast<std::size_t>(Segment.Elements),
+                                   Variable.Width == 0 ? 1 : 0);
             Variable.Segments.push_back(Segment);
         }
     }
+    MSlots.clear();
+    for (const TVariable& Variable : MVariables) {
+        const TSegment& First = Variable.Segments.front();
+        MSlots.push_back(TSlot{Variable.Width, First.FirstElement, First.Elements, Variable.Segments.size() > 1});
+    }
+    MElementRuns.clear();
+    for (std::size_t e = 0; e < MNumericElement.size(); ++e) {
+        const bool Numeric = MNumericElement[e] != 0;
+        if (MElementRuns.empty() || MElementRuns.back().Numeric != Numeric)
+            MElementRuns.push_back(TElementRun{e, 0, Numeric});
+        ++MElementRuns.back().Count;
+    }
     MBlankCase.assign(static_cast<std::size_t>(Element) * 8, ' ');
     for (std::size_t e = 0; e < MNumericElement.size(); ++e)
-        if (MNumericElement[e])
+        if (MNumericElement[e] != 0)
             PutDouble(&MBlankCase[e * 8], SysMis);
     MCase = MBlankCase;
 }
@@ -598,44 +604,27 @@ int TSpssWriter::GetVarHandle(const char* Name, double* Handle) const
     return SpssOk;
 }
 
-const TVariable* TSpssWriter::HandleVariable(double Handle, int& Code) const
-{
-    Code = DataState();
-    if (Code != SpssOk)
-        return nullptr;
-    if (!(Handle >= 1 && Handle <= static_cast<double>(MVariables.size())) || Handle != std::floor(Handle)) {
-        Code = SpssInvalidVarHandle;
-        return nullptr;
-    }
-    return &MVariables[static_cast<std::size_t>(Handle) - 1];
-}
-
-int TSpssWriter::SetValueNumeric(double Handle, double Value)
-{
-    int Code;
-    const TVariable* Variable = HandleVariable(Handle, Code);
-    if (Variable == nullptr)
-        return Code;
-    if (Variable->Width > 0)
-        return SpssWrongType;
-    PutDouble(&MCase[static_cast<std::size_t>(Variable->Segments[0].FirstElement) * 8], Value);
-    return SpssOk;
-}
-
 // Segment s holds bytes 255 * s onwards of a very long string, as many as its width.
 int TSpssWriter::SetValueChar(double Handle, const char* Value)
 {
     int Code;
-    const TVariable* Variable = HandleVariable(Handle, Code);
-    if (Variable == nullptr)
+    const TSlot* Slot = HandleSlot(Handle, Code);
+    if (Slot == nullptr)
         return Code;
-    if (Variable->Width == 0)
+    if (Slot->Width == 0)
         return SpssWrongType;
     if (Value == nullptr)
         return SpssInvalidArgument;
     const std::size_t Length = std::strlen(Value);
-    if (Length > static_cast<std::size_t>(Variable->Width))
+    if (Length > static_cast<std::size_t>(Slot->Width))
         return SpssInvalidValue;
+    if (!Slot->Segmented) {
+        unsigned char* At = &MCase[static_cast<std::size_t>(Slot->FirstElement) * 8];
+        std::memset(At, ' ', static_cast<std::size_t>(Slot->Elements) * 8);
+        std::memcpy(At, Value, Length);
+        return SpssOk;
+    }
+    const TVariable* Variable = &MVariables[static_cast<std::size_t>(Slot - MSlots.data())];
     for (std::size_t s = 0; s < Variable->Segments.size(); ++s) {
         const TSegment& Segment = Variable->Segments[s];
         unsigned char* At = &MCase[static_cast<std::size_t>(Segment.FirstElement) * 8];
@@ -664,47 +653,96 @@ int TSpssWriter::CommitCaseRecord()
 
 namespace {
 
+// The 8 bytes of an element as the little-endian number they hold.
+std::uint64_t ElementBits(const unsigned char* Bytes)
+{
+    std::uint64_t Bits = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&Bits, Bytes, 8);
+    } else {
+        for (int i = 7; i >= 0; --i)
+            Bits = (Bits << 8) | Bytes[i];
+    }
+    return Bits;
+}
+
 // The bytecode of a number: 1 to 251 for the integers -99 to 151 (not -0), 255 system-missing,
 // else 253 and the raw 8 bytes.
 unsigned char NumberCode(const unsigned char* Bytes)
 {
-    std::uint64_t Bits = 0;
-    for (int i = 7; i >= 0; --i)
-        Bits = (Bits << 8) | Bytes[i];
+    const std::uint64_t Bits = ElementBits(Bytes);
     const double Value = std::bit_cast<double>(Bits);
     if (Value == SysMis)
         return 255;
-    if (Value >= -99.0 && Value <= 151.0 && Value == std::floor(Value) && !(Value == 0.0 && std::signbit(Value)))
-        return static_cast<unsigned char>(static_cast<int>(Value) + 100);
+    // In that range the conversion to int only drops a fraction, so it gives the value back
+    // exactly when the value is whole; -0 is the one whole value with its sign bit set.
+    if (Value >= -99.0 && Value <= 151.0) {
+        const int Whole = static_cast<int>(Value);
+        if (static_cast<double>(Whole) == Value && Bits != 0x8000000000000000ull)
+            return static_cast<unsigned char>(Whole + 100);
+    }
     return 253;
 }
 
 unsigned char StringCode(const unsigned char* Bytes)
 {
-    for (int i = 0; i < 8; ++i)
-        if (Bytes[i] != ' ')
-            return 253;
-    return 254;
+    return ElementBits(Bytes) == 0x2020202020202020ull ? 254 : 253;
 }
 
 } // namespace
 
 void TSpssWriter::PutCompressed()
 {
-    std::vector<unsigned char>& Out = MFile.Buffer();
-    for (std::size_t e = 0; e < MNumericElement.size(); ++e) {
-        const unsigned char* Bytes = &MCase[e * 8];
-        const unsigned char Code = MNumericElement[e] ? NumberCode(Bytes) : StringCode(Bytes);
-        MCommands[MCommandCount++] = Code;
-        if (Code == 253)
-            MRaw.insert(MRaw.end(), Bytes, Bytes + 8);
-        if (MCommandCount == 8) {
-            Out.insert(Out.end(), MCommands, MCommands + 8);
-            Out.insert(Out.end(), MRaw.begin(), MRaw.end());
-            MRaw.clear();
-            MCommandCount = 0;
+    const unsigned char* Case = MCase.data();
+    int Commands = MCommandCount;
+    int Raw = MRawBytes;
+    // Elements of one kind side by side, so that the kind is tested once per run.
+    auto Code = [&](const unsigned char* Bytes, unsigned char Command) {
+        MCommands[Commands++] = Command;
+        if (Command == 253) {
+            std::memcpy(MRaw + Raw, Bytes, 8);
+            Raw += 8;
         }
+        if (Commands == 8) {
+            MRawBytes = Raw;
+            PutBlock();
+            Commands = 0;
+            Raw = 0;
+        }
+    };
+    for (const TElementRun& Run : MElementRuns) {
+        const unsigned char* Bytes = Case + Run.First * 8;
+        const unsigned char* End = Bytes + Run.Count * 8;
+        if (Run.Numeric)
+            for (; Bytes != End; Bytes += 8)
+                Code(Bytes, NumberCode(Bytes));
+        else
+            for (; Bytes != End; Bytes += 8)
+                Code(Bytes, StringCode(Bytes));
     }
+    MCommandCount = Commands;
+    MRawBytes = Raw;
+    PutBlocks();
+}
+
+// The block of eight command bytes and the raw elements they announce, gathered with the
+// case's other blocks and handed to the file by the case.
+void TSpssWriter::PutBlock()
+{
+    if (MBlocksBytes + 72 > sizeof MBlocks)
+        PutBlocks();
+    std::memcpy(MBlocks + MBlocksBytes, MCommands, 8);
+    std::memcpy(MBlocks + MBlocksBytes + 8, MRaw, static_cast<std::size_t>(MRawBytes));
+    MBlocksBytes += 8 + static_cast<std::size_t>(MRawBytes);
+    MRawBytes = 0;
+    MCommandCount = 0;
+}
+
+void TSpssWriter::PutBlocks()
+{
+    std::vector<unsigned char>& Out = MFile.Buffer();
+    Out.insert(Out.end(), MBlocks, MBlocks + MBlocksBytes);
+    MBlocksBytes = 0;
 }
 
 // The end-of-data code 252, in the block being filled or in a block of its own.
@@ -713,11 +751,8 @@ void TSpssWriter::EndCompressed()
     MCommands[MCommandCount++] = 252;
     while (MCommandCount < 8)
         MCommands[MCommandCount++] = 0;
-    std::vector<unsigned char>& Out = MFile.Buffer();
-    Out.insert(Out.end(), MCommands, MCommands + 8);
-    Out.insert(Out.end(), MRaw.begin(), MRaw.end());
-    MRaw.clear();
-    MCommandCount = 0;
+    PutBlock();
+    PutBlocks();
 }
 
 int TSpssWriter::Close()

@@ -1,12 +1,15 @@
 #pragma once
 // One system file being written: the dictionary as the calls define it, the file's records, the
 // current case and the case data, plain or bytecode-compressed.
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "platform/SpssIO.h"
 #include "platform/impl/SpssFile.h"
 
 namespace platform::spssioImpl {
@@ -69,7 +72,16 @@ private:
     int DataState() const;
     // The variable of that name (ignoring case), or null with Code set.
     TVariable* Find(const char* Name, int& Code);
-    const TVariable* HandleVariable(double Handle, int& Code) const;
+    // Where the values of a variable go in a case, by handle; built with the layout, so that a
+    // value reaches its place without the variable's whole description.
+    struct TSlot {
+        int Width = 0;
+        int FirstElement = 0;
+        int Elements = 1;
+        bool Segmented = false;
+    };
+    // The slot of the handle's variable, or null with Code set.
+    const TSlot* HandleSlot(double Handle, int& Code) const;
 
     void LayOut();
     void AssignShortNames();
@@ -83,6 +95,8 @@ private:
     void PutLongStringLabels(TByteSink& Out) const;
     void PutLongStringMissing(TByteSink& Out) const;
     void PutCompressed();
+    void PutBlock();
+    void PutBlocks();
     void EndCompressed();
 
     TSpssFile MFile;
@@ -97,13 +111,67 @@ private:
     // 8-byte elements hold numbers.
     std::vector<unsigned char> MCase;
     std::vector<unsigned char> MBlankCase;
-    std::vector<bool> MNumericElement;
+    std::vector<unsigned char> MNumericElement;
+    // The elements of a case as runs of one kind.
+    struct TElementRun {
+        std::size_t First = 0;
+        std::size_t Count = 0;
+        bool Numeric = false;
+    };
+    std::vector<TElementRun> MElementRuns;
+    std::vector<TSlot> MSlots;
     std::int64_t MCases = 0;
     // Bytecode compression: the command bytes of the block being filled and the raw elements
-    // that follow them.
+    // that follow them (at most one per command).
     unsigned char MCommands[8] = {};
     int MCommandCount = 0;
-    std::vector<unsigned char> MRaw;
+    unsigned char MRaw[64] = {};
+    int MRawBytes = 0;
+    // Finished blocks not yet in the file's buffer.
+    unsigned char MBlocks[4096] = {};
+    std::size_t MBlocksBytes = 0;
 };
+
+// Called once per value: inline, so that the value goes straight into the case.
+inline int TSpssWriter::DataState() const
+{
+    if (MFile.Failed())
+        return spssio::SpssWriteFailed;
+    return MCommitted ? spssio::SpssOk : spssio::SpssWrongState;
+}
+
+inline const TSpssWriter::TSlot* TSpssWriter::HandleSlot(double Handle, int& Code) const
+{
+    Code = DataState();
+    if (Code != spssio::SpssOk)
+        return nullptr;
+    // Within the range the conversion only drops a fraction: a handle with one is refused.
+    if (!(Handle >= 1 && Handle <= static_cast<double>(MSlots.size()))) {
+        Code = spssio::SpssInvalidVarHandle;
+        return nullptr;
+    }
+    const auto Number = static_cast<std::size_t>(Handle);
+    if (static_cast<double>(Number) != Handle) {
+        Code = spssio::SpssInvalidVarHandle;
+        return nullptr;
+    }
+    return &MSlots[Number - 1];
+}
+
+inline int TSpssWriter::SetValueNumeric(double Handle, double Value)
+{
+    int Code;
+    const TSlot* Slot = HandleSlot(Handle, Code);
+    if (Slot == nullptr)
+        return Code;
+    if (Slot->Width > 0)
+        return spssio::SpssWrongType;
+    unsigned char* At = &MCase[static_cast<std::size_t>(Slot->FirstElement) * 8];
+    if constexpr (std::endian::native == std::endian::little)
+        std::memcpy(At, &Value, 8);
+    else
+        PutDouble(At, Value);
+    return spssio::SpssOk;
+}
 
 } // namespace platform::spssioImpl
