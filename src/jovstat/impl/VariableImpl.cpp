@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 #include "core/Assert.h"
 #include "core/DateRecord.h"
@@ -688,12 +690,16 @@ inline void StoreCode(std::uint8_t* Bytes, std::uint32_t Code)
     }
 }
 
-// The stored codes of Count values of an integer class, one tight loop, each in Width bytes at
-// Out (one byte a code for the half-byte class, packed afterwards); false at the first value the
-// class cannot hold, Out then incomplete. A value passes exactly when
-// TNumericVariableImpl::Encode takes it: the system-missing value, or an integer whose code lies
-// in the class's range. The range is tested first, which bounds the value, so the integer test
-// may convert it.
+// The stored codes of Count values of an integer class, each in Width bytes at Out (one byte a
+// code for the half-byte class, packed afterwards); false when a value is one the class cannot
+// hold, Out then incomplete. A value passes exactly when TNumericVariableImpl::Encode takes it:
+// the system-missing value, or an integer whose code lies in the class's range.
+//
+// The values go in blocks with no branch inside, which the compiler turns into vector code; the
+// refusals of a block are looked at once it is done. Selections are made between doubles, which
+// the compiler vectorises where it would not between integers. In range a value is below 2^51 in
+// size, where adding and taking away 1.5 * 2^52 gives an integer in any rounding mode: the value
+// is an integer exactly when it comes back unchanged.
 template <int Class, int Width>
 bool EncodeCodes(const double* Values, std::int32_t Count, std::int32_t Base, std::uint8_t* Out)
 {
@@ -708,7 +714,38 @@ bool EncodeCodes(const double* Values, std::int32_t Count, std::int32_t Base, st
                                                                   : std::uint32_t(SysMissInt);
     const double sysMiss = SysMiss();
     const double base = Class == VarClass::Integer ? 0.0 : double(Base);
-    for (std::int32_t k = 0; k < Count; ++k) {
+    // The block form stores codes as the machine's integers and needs sums without excess
+    // precision; elsewhere the values are taken one by one.
+    constexpr bool blocks = std::endian::native == std::endian::little && FLT_EVAL_METHOD == 0;
+    std::int32_t k = 0;
+    if constexpr (blocks) {
+        using TCode = std::conditional_t<Width == 1, std::uint8_t,
+                                         std::conditional_t<Width == 2, std::uint16_t, std::int32_t>>;
+        constexpr double shift = 6755399441055744.0; // 1.5 * 2^52
+        constexpr std::int32_t block = 64;
+        TCode codes[block];
+        double refused[block];
+        for (; k + block <= Count; k += block) {
+            const double* in = Values + k;
+            for (std::int32_t j = 0; j < block; ++j) {
+                const double value = in[j];
+                const double stored = value - base;
+                const bool isMissing = value == sysMiss;
+                const bool fits = (stored >= low) & (stored <= high) & ((value + shift) - shift == value);
+                const double safe = fits ? stored : 0.0;
+                const double code = isMissing ? double(missing) : safe;
+                codes[j] = static_cast<TCode>(std::int32_t(code));
+                refused[j] = (isMissing | fits) ? 0.0 : 1.0;
+            }
+            std::uint64_t any = 0;
+            for (std::int32_t j = 0; j < block; ++j)
+                any |= std::bit_cast<std::uint64_t>(refused[j]);
+            if (any != 0)
+                return false;
+            std::memcpy(Out + std::size_t(Width) * std::size_t(k), codes, sizeof(codes));
+        }
+    }
+    for (; k < Count; ++k) {
         const double value = Values[k];
         std::uint32_t code = missing;
         if (value != sysMiss) {
