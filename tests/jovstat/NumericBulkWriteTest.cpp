@@ -50,7 +50,7 @@ std::vector<TClass> Classes()
     return {
         {"half byte, base -3", Integer(-3, 11),
          {11, -3, miss, -0.0, 0, 10, 4, miss, -2, 7, 1, 11, 5},
-         {-4, 12, 0.5, nan, inf, -inf, 1e-300, 15}},
+         {-4, 12, 0.5, nan, inf, -inf, 1e-300, 15, std::nextafter(1.0, 2.0)}},
         {"byte, base 1000", Integer(1000, 1254),
          {1000, 1254, miss, 1001, 1253, 1100, miss, miss, 1200, 1000, 1111, 1254, 1002},
          {999, 1255, 1000.5, nan, inf, 0}},
@@ -146,6 +146,54 @@ TEST(JovstatNumericBulkWrite, ARefusedValueLeavesTheWholeRunUnwritten)
             var.GetValues(0, Cases - 1, values);
             EXPECT_EQ(values, type.Values);
         }
+    }
+}
+
+// Runs long enough to be encoded in blocks give the case-by-case file, and a refused value early
+// in a block, late in one or in the short rest after the last block leaves them as they were.
+TEST(JovstatNumericBulkWrite, LongRunsGiveTheCaseByCaseFileAndRefuseAnywhere)
+{
+    constexpr std::int32_t repeats = 23; // 299 cases
+    Testing::TScratchFolder folder;
+    for (const TClass& type : Classes()) {
+        SCOPED_TRACE(type.Name);
+        std::vector<double> values;
+        for (std::int32_t r = 0; r < repeats; ++r)
+            values.insert(values.end(), type.Values.begin(), type.Values.end());
+        const auto cases = std::int32_t(values.size());
+        const auto write = [&](const std::string& Name, bool Bulk) {
+            {
+                TDataset dataset(Name, 1);
+                dataset.AddVariables({type.Info}, true);
+                dataset.AddCases(cases, true);
+                TNumericVariable& var = dataset.GetNumericVariable(0);
+                if (!Bulk) {
+                    for (std::int32_t c = 0; c < cases; ++c)
+                        var.SetValue(c, values[std::size_t(c)]);
+                } else {
+                    var.SetValues(1, std::vector<double>(values.begin() + 1, values.end()));
+                    var.SetValues(0, std::vector<double>(values.begin(), values.begin() + 1));
+                    for (const double refused : type.Refused) {
+                        SCOPED_TRACE(refused);
+                        const std::string single =
+                            Testing::MessageOf<EVariableError>([&] { var.SetValue(5, refused); });
+                        for (const std::int32_t at : {1, 64 + 63, cases - 3}) {
+                            SCOPED_TRACE(at);
+                            std::vector<double> run(values.begin() + 1, values.end());
+                            run[std::size_t(at - 1)] = refused;
+                            EXPECT_EQ(Testing::MessageOf<EVariableError>([&] { var.SetValues(1, run); }), single);
+                        }
+                    }
+                }
+                EXPECT_TRUE(dataset.Save());
+            }
+            return Bytes(Name);
+        };
+        const std::string bulk = folder / "bulk.jovs";
+        const std::string single = folder / "single.jovs";
+        EXPECT_EQ(write(bulk, true), write(single, false));
+        std::remove(bulk.c_str());
+        std::remove(single.c_str());
     }
 }
 
