@@ -44,6 +44,29 @@ std::int64_t WholePart(double Value)
     return static_cast<std::int64_t>(Floor);
 }
 
+struct TRange {
+    double Min, Max;
+    bool NonIntegral;
+};
+
+// The values other than SysMiss folded into Range; by value, so that the loop keeps it in
+// registers.
+TRange FoldRange(TRange Range, const double* Values, std::size_t Count, double SysMiss)
+{
+    double Low = Range.Min;
+    double High = Range.Max;
+    bool NonIntegral = Range.NonIntegral;
+    for (std::size_t k = 0; k < Count; ++k) {
+        const double Value = Values[k];
+        if (Value == SysMiss)
+            continue;
+        Low = std::min(Low, Value);
+        High = High == SysMiss ? Value : std::max(High, Value);
+        NonIntegral |= !IsWhole(Value);
+    }
+    return {Low, High, NonIntegral};
+}
+
 // A text field: Length bytes of the text, zero bytes after them.
 void PutText(unsigned char* At, const char* Text, std::size_t Length, std::size_t Width)
 {
@@ -131,15 +154,30 @@ void TStataExport<Types>::GetMinMax(Jovstat::TNumericVariable* Variable, std::in
     // each value is then left out.
     const bool SkipMissing = MRangeSkipsMissing && Variable->GetMissing(0).Type != Jovstat::TMissing::NONE;
     const double SysMiss = Jovstat::GetSysMiss();
-    ForEachValue(Variable, CaseCount, [&](std::int32_t c, double Value) {
-        if (Value == SysMiss || (SelectedOnly && !MCaseSelection.IsSelected(c)) ||
-            (SkipMissing && Variable->IsMissing(Value)))
-            return true;
-        Min = std::min(Min, Value);
-        Max = Max == SysMiss ? Value : std::max(Max, Value);
-        NonIntegral = NonIntegral || !IsWhole(Value);
-        return true;
-    });
+    TRange Range{Min, Max, false};
+    constexpr std::int32_t Run = 8192;
+    std::vector<double> Values;
+    std::vector<double> Kept;
+    for (std::int32_t From = 0; From < CaseCount; From += Run) {
+        const std::int32_t Count = std::min(Run, CaseCount - From);
+        Variable->GetValues(From, From + Count - 1, Values);
+        if (!SelectedOnly && !SkipMissing) {
+            Range = FoldRange(Range, Values.data(), static_cast<std::size_t>(Count), SysMiss);
+            continue;
+        }
+        Kept.clear();
+        for (std::int32_t k = 0; k < Count; ++k) {
+            const double Value = Values[static_cast<std::size_t>(k)];
+            if (Value == SysMiss || (SelectedOnly && !MCaseSelection.IsSelected(From + k)) ||
+                (SkipMissing && Variable->IsMissing(Value)))
+                continue;
+            Kept.push_back(Value);
+        }
+        Range = FoldRange(Range, Kept.data(), Kept.size(), SysMiss);
+    }
+    Min = Range.Min;
+    Max = Range.Max;
+    NonIntegral = Range.NonIntegral;
     // A whole-number type would cut 2.5 to 2, whatever the decimals say.
     if (NonIntegral)
         MNonIntegral.insert(Variable);
