@@ -38,10 +38,11 @@ template <class T> void Put(unsigned char* At, T Value)
 // (infinities, not-a-number, beyond 64 bits) give 0.
 std::int64_t WholePart(double Value)
 {
-    const double Floor = std::floor(Value);
-    if (!(Floor >= -9.2e18 && Floor <= 9.2e18))
+    // Doubles this large are whole numbers, so the bound holds for the value as for its floor.
+    if (!(Value >= -9.2e18 && Value <= 9.2e18))
         return 0;
-    return static_cast<std::int64_t>(Floor);
+    const auto Truncated = static_cast<std::int64_t>(Value);
+    return static_cast<double>(Truncated) > Value ? Truncated - 1 : Truncated;
 }
 
 struct TRange {
@@ -449,8 +450,18 @@ std::int32_t TStataExport<Types>::WriteFixedRun(std::int32_t Variable, const cha
     unsigned char* At = MRun + MCaseRecord->Offsets[Position];
     for (std::int32_t r = 0; r < Count; ++r, At += Stride) {
         const char* Text = Slots + static_cast<std::size_t>(Rows[r]) * SlotWidth;
-        const std::size_t Length = StringMissing && Desc.IsMissing(std::string(Text)) ? 0 : ::strnlen(Text, Longest);
-        PutText(At, Text, Length, Width);
+        if (StringMissing && Desc.IsMissing(std::string(Text))) {
+            std::memset(At, 0, Width);
+        } else if (Width <= 16) {
+            // A short field byte by byte: cheaper than the calls.
+            std::size_t j = 0;
+            for (; j < Longest && Text[j] != 0; ++j)
+                At[j] = static_cast<unsigned char>(Text[j]);
+            for (; j < Width; ++j)
+                At[j] = 0;
+        } else {
+            PutText(At, Text, ::strnlen(Text, Longest), Width);
+        }
     }
     return 0;
 }
