@@ -1,7 +1,5 @@
 #include "core/FixedSlots.h"
 
-#include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -9,78 +7,101 @@ namespace Utils {
 
 namespace {
 
-constexpr std::uint64_t Lows = 0x7F7F7F7F7F7F7F7FULL;
-constexpr std::uint64_t Highs = 0x8080808080808080ULL;
-constexpr std::uint64_t Ones = 0x0101010101010101ULL;
+// Sixteen bytes in one register, through the compiler's vector extension (SSE2 on x86-64): the
+// optimiser does not vectorise the scan by itself at the build's level.
+using TBytes = std::int8_t __attribute__((vector_size(16)));
+constexpr std::size_t Lanes = sizeof(TBytes);
+// The longest slot the table of places in a slot is kept for; longer ones go byte by byte.
+constexpr std::size_t TableSlots = 256;
 
-// The top bit of every byte of Word that is zero. Exact, with no carries between bytes.
-inline std::uint64_t ZeroBytes(std::uint64_t Word)
+inline TBytes Load(const char* At)
 {
-    return ~(((Word & Lows) + Lows) | Word) & Highs;
+    TBytes bytes;
+    std::memcpy(&bytes, At, Lanes);
+    return bytes;
 }
 
-// The top bit of every byte that is not plain, zero bytes included.
-inline std::uint64_t NotPlainBytes(std::uint64_t Word)
+inline bool Any(TBytes Bytes)
 {
-    const std::uint64_t below32 = ~((Word & Lows) + 0x6060606060606060ULL) & ~Word & Highs;
-    if (below32 == 0)
-        return Word & Highs;
-    const std::uint64_t kept = ZeroBytes(Word ^ (Ones * '\t')) | ZeroBytes(Word ^ (Ones * '\n')) |
-                               ZeroBytes(Word ^ (Ones * '\r'));
-    return (Word & Highs) | (below32 & ~kept);
+    std::uint64_t halves[2];
+    std::memcpy(halves, &Bytes, Lanes);
+    return (halves[0] | halves[1]) != 0;
 }
 
-// The sum of the eight byte lanes of Lanes.
-inline std::uint64_t SumLanes(std::uint64_t Lanes)
+// Bytes From to To - 1 one at a time: a rise from a zero byte inside a slot is stray, and a
+// value's byte that is not plain is noted.
+void CheckBytes(const char* Slots, std::size_t From, std::size_t To, std::size_t Length, bool& Stray, bool& NotPlain)
 {
-    Lanes = (Lanes & 0x00FF00FF00FF00FFULL) + ((Lanes >> 8) & 0x00FF00FF00FF00FFULL);
-    return (Lanes * 0x0001000100010001ULL) >> 48;
+    std::size_t inSlot = From % Length;
+    for (std::size_t at = From; at < To; ++at) {
+        const char byte = Slots[at];
+        Stray = Stray || (inSlot != 0 && Slots[at - 1] == '\0' && byte != '\0');
+        NotPlain = NotPlain || (byte != '\0' && !IsPlainByte(byte));
+        if (++inSlot == Length)
+            inSlot = 0;
+    }
 }
 
 } // namespace
 
 // A slot needs ending only when a zero byte in it is followed by one that is not, so the whole
-// run is scanned as one string of bytes, eight at a time: every rise from a zero byte to another
-// must be a slot's start. Values that fill their slots or are zero padded, nearly all, pass
-// through that scan alone.
-bool EndFixedValues(char* Slots, std::size_t Count, std::size_t Length)
+// run is scanned as one string of bytes, sixteen at a time, each block beside the block one byte
+// before it: a rise from a zero byte that is not at a slot's first byte is stray. Values that fill
+// their slots or are zero padded, nearly all, pass through that scan alone.
+TFixedValues CheckFixedValues(const char* Slots, std::size_t Count, std::size_t Length)
 {
     const std::size_t size = Count * Length;
-    const bool little = std::endian::native == std::endian::little;
-    const std::size_t words = little ? size / 8 : 0;
-    std::uint64_t notPlain = 0;
-    std::uint64_t rises = 0;
-    std::uint64_t previousZero = 0;
-    for (std::size_t w = 0; w < words;) {
-        // Rises are counted in byte lanes, which hold up to 255 each.
-        std::uint64_t lanes = 0;
-        for (const std::size_t stop = std::min(words, w + 255); w < stop; ++w) {
-            std::uint64_t word;
-            std::memcpy(&word, Slots + 8 * w, 8);
-            const std::uint64_t zeros = ZeroBytes(word);
-            const std::uint64_t nonZeros = ~zeros & Highs;
-            lanes += (((zeros << 8) | previousZero) & nonZeros) >> 7;
-            previousZero = zeros >> 56;
-            notPlain |= NotPlainBytes(word) & nonZeros;
+    if (size == 0)
+        return TFixedValues::PLAIN;
+    bool stray = false;
+    bool notPlain = false;
+    std::size_t at = 0;
+    // Enough blocks to pay for the table.
+    if (Length <= TableSlots && size > Lanes * Length) {
+        // For each place in a slot a block can start at: all ones at the bytes that are not a
+        // slot's first.
+        TBytes inside[TableSlots];
+        for (std::size_t place = 0; place < Length; ++place) {
+            inside[place] = TBytes{} - 1;
+            for (std::size_t i = (Length - place) % Length; i < Lanes; i += Length)
+                inside[place][i] = 0;
         }
-        rises += SumLanes(lanes);
+        CheckBytes(Slots, 0, 1, Length, stray, notPlain);
+        const std::size_t step = Lanes % Length;
+        std::size_t place = 1 % Length;
+        TBytes strays{};
+        TBytes others{};
+        for (at = 1; at + Lanes <= size; at += Lanes) {
+            const TBytes bytes = Load(Slots + at);
+            const TBytes nonZero = bytes != 0;
+            strays |= (Load(Slots + at - 1) == 0) & nonZero & inside[place];
+            // Below a space as signed bytes: the controls and every byte from 0x80 on.
+            others |= (bytes < ' ') & nonZero & (bytes != '\t') & (bytes != '\n') & (bytes != '\r');
+            place += step;
+            if (place >= Length)
+                place -= Length;
+        }
+        stray = stray || Any(strays);
+        notPlain = notPlain || Any(others);
     }
-    for (std::size_t at = words * 8; at < size; ++at) {
-        const char byte = Slots[at];
-        rises += at > 0 && Slots[at - 1] == '\0' && byte != '\0';
-        notPlain |= byte != '\0' && !IsPlainByte(byte);
-    }
-    std::uint64_t starts = 0;
-    for (std::size_t at = Length; at < size; at += Length)
-        starts += Slots[at - 1] == '\0' && Slots[at] != '\0';
-    if (rises == starts)
-        return notPlain != 0;
+    CheckBytes(Slots, at, size, Length, stray, notPlain);
+    if (stray)
+        return TFixedValues::NOT_ENDED;
+    return notPlain ? TFixedValues::NOT_PLAIN : TFixedValues::PLAIN;
+}
+
+bool EndFixedValues(char* Slots, std::size_t Count, std::size_t Length)
+{
+    const TFixedValues found = CheckFixedValues(Slots, Count, Length);
+    if (found != TFixedValues::NOT_ENDED)
+        return found == TFixedValues::NOT_PLAIN;
+    const std::size_t size = Count * Length;
     // Some slot holds bytes after its value's end: each is ended, and only then are the bytes
     // left over (the values' own) looked at again.
     for (char* slot = Slots; slot != Slots + size; slot += Length)
         if (auto* zero = static_cast<char*>(std::memchr(slot, 0, Length)))
             std::memset(zero, 0, Length - std::size_t(zero - slot));
-    return std::any_of(Slots, Slots + size, [](char Byte) { return Byte != '\0' && !IsPlainByte(Byte); });
+    return CheckFixedValues(Slots, Count, Length) == TFixedValues::NOT_PLAIN;
 }
 
 } // namespace Utils

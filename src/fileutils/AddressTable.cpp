@@ -31,6 +31,33 @@ void TestSizes(const std::vector<std::int64_t>& Sizes, const char* Function)
                    "Size(" + ToString(size) + ") does not fit in the address table.", Function);
 }
 
+// Fields least significant byte first, whatever the host's byte order.
+void Store32(unsigned char* At, std::uint32_t Value)
+{
+    At[0] = static_cast<unsigned char>(Value);
+    At[1] = static_cast<unsigned char>(Value >> 8);
+    At[2] = static_cast<unsigned char>(Value >> 16);
+    At[3] = static_cast<unsigned char>(Value >> 24);
+}
+
+void Store48(unsigned char* At, std::int64_t Value)
+{
+    const auto bits = static_cast<std::uint64_t>(Value);
+    Store32(At, static_cast<std::uint32_t>(bits));
+    At[4] = static_cast<unsigned char>(bits >> 32);
+    At[5] = static_cast<unsigned char>(bits >> 40);
+}
+
+std::uint32_t Load32(const unsigned char* At)
+{
+    return std::uint32_t(At[0]) | std::uint32_t(At[1]) << 8 | std::uint32_t(At[2]) << 16 | std::uint32_t(At[3]) << 24;
+}
+
+std::int64_t Load48(const unsigned char* At)
+{
+    return static_cast<std::int64_t>(Load32(At) | std::uint64_t(At[4]) << 32 | std::uint64_t(At[5]) << 40);
+}
+
 } // namespace
 
 TAddressTable::TAddressTable(TFile& File, std::int64_t Position, const AFileErrors& Errors)
@@ -70,19 +97,26 @@ void TAddressTable::ReadFromFile(std::int64_t Position)
     auto table = std::make_unique<TBlockInfoTable>();
     table->reserve(static_cast<std::size_t>(count) + 10000);
     table->emplace_back(0, Position, 4 + EntrySize * count);
-    if (count > 0) {
-        const auto size = static_cast<std::int32_t>(EntrySize * count);
-        const TDataBuffer entries(*MFile, Position + 4, size);
-        for (std::int32_t offset = 0; offset < size; offset += EntrySize) {
-            const std::uint32_t id = entries.Read_uint32(offset);
-            const std::int64_t blockPosition = entries.Read_uint48(offset + 4);
-            const std::uint32_t blockSize = entries.Read_uint32(offset + 10);
+    // The entries are read a chunk at a time and picked apart in place: the count was tested
+    // against the file above, so every chunk lies inside it.
+    std::vector<unsigned char> chunk;
+    std::int64_t at = Position + 4;
+    for (std::int64_t first = 0; first < count; first += ChunkEntries) {
+        const std::int64_t entries = std::min(ChunkEntries, count - first);
+        chunk.resize(static_cast<std::size_t>(EntrySize * entries));
+        MFile->Read(at, chunk.data(), static_cast<std::int64_t>(chunk.size()));
+        at += static_cast<std::int64_t>(chunk.size());
+        for (const unsigned char* entry = chunk.data(); entry != chunk.data() + chunk.size(); entry += EntrySize) {
+            const std::uint32_t id = Load32(entry);
+            const std::int64_t blockPosition = Load48(entry + 4);
+            const std::uint32_t blockSize = Load32(entry + 10);
             if (id == 0 || id > std::uint32_t(INT32_MAX))
                 MErrors->InvalidFile("The address table holds the invalid block identifier " + ToString(id) + ".");
             if (blockSize == 0)
                 MErrors->InvalidFile("The address table gives block " + ToString(id) + " the size 0.");
-            if (entries.ReadBool(offset + 14))
-                MDeletedBlocks.insert(static_cast<std::int32_t>(id));
+            // Identifiers ascend in a sound table, so each mark goes in at the end.
+            if (entry[14] != 0)
+                MDeletedBlocks.emplace_hint(MDeletedBlocks.end(), static_cast<std::int32_t>(id));
             table->emplace_back(static_cast<std::int32_t>(id), blockPosition, blockSize);
         }
     }
@@ -97,24 +131,29 @@ void TAddressTable::WriteToFile()
 {
     const TBlockInfoTable& table = MBlockManager->GetBlockInfoTable();
     const auto count = static_cast<std::int64_t>(table.size()) - 1;
-    TDataBuffer buffer(static_cast<std::int32_t>(ChunkEntries * EntrySize));
     std::int64_t position = table.front().GetPosition();
-    const bool anyDeleted = !MDeletedBlocks.empty();
-    buffer.Write_uint32(0, count);
-    if (!buffer.WriteToFile(*MFile, position, 4))
+    unsigned char head[4];
+    Store32(head, static_cast<std::uint32_t>(count));
+    if (!MFile->Write(position, head, 4))
         MErrors->WriteFailed("Failed writing the address table.", "TAddressTable::WriteToFile");
     position += 4;
+    std::vector<unsigned char> buffer(static_cast<std::size_t>(EntrySize * std::min(ChunkEntries, count)));
+    // The marks ascend as the records do: one walk along both finds every marked record.
+    auto mark = MDeletedBlocks.begin();
     for (std::int64_t first = 1; first <= count; first += ChunkEntries) {
         const std::int64_t entries = std::min(ChunkEntries, count - first + 1);
-        for (std::int64_t k = 0; k < entries; ++k) {
+        unsigned char* out = buffer.data();
+        for (std::int64_t k = 0; k < entries; ++k, out += EntrySize) {
             const TBlockInfo& block = table[static_cast<std::size_t>(first + k)];
-            const auto offset = static_cast<std::int32_t>(EntrySize * k);
-            buffer.Write_uint32(offset, block.GetID());
-            buffer.Write_uint48(offset + 4, block.GetPosition());
-            buffer.Write_uint32(offset + 10, block.GetSize());
-            buffer.WriteBool(offset + 14, anyDeleted && MDeletedBlocks.count(block.GetID()) != 0);
+            const std::int32_t id = block.GetID();
+            while (mark != MDeletedBlocks.end() && *mark < id)
+                ++mark;
+            Store32(out, static_cast<std::uint32_t>(id));
+            Store48(out + 4, block.GetPosition());
+            Store32(out + 10, static_cast<std::uint32_t>(block.GetSize()));
+            out[14] = mark != MDeletedBlocks.end() && *mark == id ? 1 : 0;
         }
-        if (!buffer.WriteToFile(*MFile, position, EntrySize * entries))
+        if (!MFile->Write(position, buffer.data(), EntrySize * entries))
             MErrors->WriteFailed("Failed writing the address table.", "TAddressTable::WriteToFile");
         position += EntrySize * entries;
     }

@@ -125,6 +125,8 @@ public:
     bool MOnlyLastBlockChanged = true;
     bool MModified = false;
     std::int64_t MSizeAtBeginUpdate = 0;
+    // The records the table held when the update began; later ones are new.
+    std::size_t MRecordsAtBeginUpdate = 0;
     std::int64_t MNeededSize = 0;
     std::int32_t MFirstNewID = -1;
     std::int32_t MUpdateCount = 0;
@@ -437,9 +439,19 @@ void TBlockManagerImpl::Commit()
             if (MKeepLastBlockData && last.GetNewPosition() != last.GetPosition())
                 MFile->Copy(last.GetPosition(), last.GetNewPosition(), Surviving(last));
         }
-        for (TBlockInfo& block : table)
-            if (block.IsChanged())
-                GiveNewValues(block);
+        // Block 0's record and those appended since the update began are all that can have
+        // changed; a reserved last record swaps places with the first new one, so it is walked
+        // from one before. The old records are never walked: a save costs what it adds.
+        const std::size_t firstNew = std::max<std::size_t>(1, std::max<std::size_t>(1, MRecordsAtBeginUpdate) - 1);
+#ifndef NDEBUG
+        for (std::size_t k = 1; k < firstNew && k < table.size(); ++k)
+            BLOCK_ASSERT(!table[k].IsChanged(), "!table[k].IsChanged()");
+#endif
+        if (!table.empty() && table.front().IsChanged())
+            GiveNewValues(table.front());
+        for (std::size_t k = firstNew; k < table.size(); ++k)
+            if (table[k].IsChanged())
+                GiveNewValues(table[k]);
         return;
     }
 
@@ -759,6 +771,7 @@ void TBlockManager::BeginUpdate()
         impl.MFirstNewID = -1;
         impl.MDeletedCount = 0;
         impl.MSizeAtBeginUpdate = impl.MNeededSize = impl.MFile->GetSize();
+        impl.MRecordsAtBeginUpdate = impl.MBlockInfoTable->size();
     }
     impl.MUpdateCount += 1;
 }

@@ -25,6 +25,10 @@ namespace {
 constexpr std::int64_t ReadCacheSize = 1024;
 constexpr std::int64_t WriteBufferSize = 16384;
 constexpr std::int64_t CopyBufferSize = 2097152;
+// Moves this long look for holes in their source (space reserved but never written reads as
+// zeros): a hole's bytes need not be read and written again.
+constexpr std::int64_t MinHoleSearch = 8 * CopyBufferSize;
+constexpr std::int64_t MinHole = CopyBufferSize / 2;
 // No buffer of this size exists; larger counts are refused before any sum can overflow.
 constexpr std::int64_t MaxCount = std::int64_t(1) << 62;
 
@@ -76,6 +80,13 @@ public:
     void DoRead(void* Buffer, std::int64_t n);
     bool DoWrite(const void* Buffer, std::int64_t n);
     bool DoSetSize(std::int64_t Size);
+    // A stretch of a move's source: bytes to copy, or a hole (zeros) long enough to skip.
+    struct TRun {
+        std::int64_t Start;
+        std::int64_t End;
+        bool Hole;
+    };
+    std::vector<TRun> CopyRuns(std::int64_t From, std::int64_t n, std::int64_t Distance);
     void DoCopy(std::int64_t From, std::int64_t To, std::int64_t n);
     void DropCachesFrom(std::int64_t Position);
     void Flush();
@@ -272,20 +283,88 @@ void TFileImpl::DropCachesFrom(std::int64_t Position)
         Flush();
 }
 
+std::vector<TFileImpl::TRun> TFileImpl::CopyRuns(std::int64_t From, std::int64_t n, std::int64_t Distance)
+{
+    std::vector<TRun> runs;
+    // Holes are looked for only where skipping them can pay: a long move by a short distance.
+    if (n >= MinHoleSearch && Distance <= CopyBufferSize) {
+        // The system sees only bytes that have reached the file.
+        Flush();
+        const std::int64_t end = From + n;
+        std::int64_t at = From;
+        while (at < end) {
+            const std::int64_t data = FileUtilsImpl::SeekData(MHandle, at, false);
+            // Past the last data the rest is one hole (ENXIO); any other refusal copies it all.
+            const std::int64_t dataStart = data < 0 ? (errno == ENXIO ? end : at) : std::min(data, end);
+            const std::int64_t hole = dataStart < end ? FileUtilsImpl::SeekData(MHandle, dataStart, true) : end;
+            const std::int64_t holeStart = hole < 0 ? end : std::min(std::max(hole, dataStart), end);
+            if (dataStart > at) {
+                // A hole shorter than the distance plus a margin is copied like data.
+                if (dataStart - at >= Distance + MinHole)
+                    runs.push_back({at, dataStart, true});
+                else if (!runs.empty() && !runs.back().Hole)
+                    runs.back().End = dataStart;
+                else
+                    runs.push_back({at, dataStart, false});
+            }
+            if (holeStart > dataStart) {
+                if (!runs.empty() && !runs.back().Hole)
+                    runs.back().End = holeStart;
+                else
+                    runs.push_back({dataStart, holeStart, false});
+            }
+            if (holeStart <= at)
+                break;
+            at = holeStart;
+        }
+        if (at < end)
+            runs.push_back({at, end, false});
+    }
+    if (runs.empty())
+        runs.push_back({From, From + n, false});
+    return runs;
+}
+
 void TFileImpl::DoCopy(std::int64_t From, std::int64_t To, std::int64_t n)
 {
+    const bool down = To < From;
+    const std::int64_t distance = down ? From - To : To - From;
+    const std::vector<TRun> runs = CopyRuns(From, n, distance);
     std::vector<unsigned char> buffer(static_cast<std::size_t>(std::min(n, CopyBufferSize)));
-    const std::int64_t chunks = n / CopyBufferSize + (n % CopyBufferSize != 0 ? 1 : 0);
-    for (std::int64_t i = 0; i < chunks; ++i) {
-        const std::int64_t length = i == chunks - 1 ? n - CopyBufferSize * (chunks - 1) : CopyBufferSize;
-        // Downward moves go from the start up, upward ones from the end down, so an overlapping
-        // move never overwrites a byte it has still to read.
-        const std::int64_t offset = To < From ? CopyBufferSize * i : n - CopyBufferSize * i - length;
-        MPosition = From + offset;
-        DoRead(buffer.data(), length);
-        MPosition = To + offset;
-        if (!DoWrite(buffer.data(), length))
-            WriteFailed(To + offset, length, MWriteError);
+    auto copy = [&](std::int64_t Offset, std::int64_t Length) {
+        MPosition = From + Offset;
+        DoRead(buffer.data(), Length);
+        MPosition = To + Offset;
+        if (!DoWrite(buffer.data(), Length))
+            WriteFailed(To + Offset, Length, MWriteError);
+    };
+    // A hole reads as zeros and its destination lies in the hole itself but for the distance
+    // moved: only those bytes, already taken from where the move goes first, are written.
+    auto zeros = [&](std::int64_t Position) {
+        std::memset(buffer.data(), 0, static_cast<std::size_t>(distance));
+        MPosition = Position;
+        if (!DoWrite(buffer.data(), distance))
+            WriteFailed(Position, distance, MWriteError);
+    };
+    // Downward moves go from the start up, upward ones from the end down, so an overlapping
+    // move never overwrites a byte it has still to read.
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const TRun& run = runs[down ? r : runs.size() - 1 - r];
+        if (run.Hole) {
+            zeros(down ? run.Start - distance : run.End);
+            continue;
+        }
+        const std::int64_t first = run.Start - From;
+        const std::int64_t length = run.End - run.Start;
+        if (down) {
+            for (std::int64_t offset = 0; offset < length; offset += CopyBufferSize)
+                copy(first + offset, std::min(CopyBufferSize, length - offset));
+        } else {
+            for (std::int64_t left = length; left > 0; left -= CopyBufferSize) {
+                const std::int64_t chunk = std::min(CopyBufferSize, left);
+                copy(first + left - chunk, chunk);
+            }
+        }
     }
 }
 

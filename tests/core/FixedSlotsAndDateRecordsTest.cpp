@@ -63,21 +63,31 @@ TEST(FixedSlots, EveryLengthAndPlacementEndsAsByHand)
     std::uint32_t seed = 12345;
     const auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
     for (const std::size_t length : {1, 2, 3, 5, 7, 8, 9, 12, 15, 16, 17, 24, 31, 255}) {
-        for (const std::size_t count : {1, 2, 3, 4, 7, 9}) {
+        for (const std::size_t count : {1, 2, 3, 4, 7, 9, 17, 40, 300}) {
             for (int trial = 0; trial < 40; ++trial) {
                 std::string slots(length * count, 'a');
-                // Mostly plain values of random lengths, a few odd bytes.
+                // Mostly plain values of random lengths, a few odd bytes (in half the trials
+                // hardly any).
+                const std::uint32_t odd = trial % 4 < 2 ? 4 : 4096;
                 for (std::size_t s = 0; s < count; ++s) {
                     const std::size_t end = next() % (length + 1);
                     for (std::size_t i = 0; i < length; ++i) {
                         char& byte = slots[s * length + i];
-                        byte = next() % 4 == 0 ? alphabet[next() % sizeof alphabet] : char('a' + next() % 26);
+                        byte = next() % odd == 0 ? alphabet[next() % sizeof alphabet] : char('a' + next() % 26);
                         if (i == end)
                             byte = '\0';
                     }
                 }
+                // Every other trial's slots are already ended, as nearly all are.
+                if (trial % 2 == 1)
+                    EndByHand(slots, length);
                 std::string expected = slots;
                 const bool notPlain = EndByHand(expected, length);
+                const Utils::TFixedValues found = expected != slots ? Utils::TFixedValues::NOT_ENDED
+                                                  : notPlain        ? Utils::TFixedValues::NOT_PLAIN
+                                                                    : Utils::TFixedValues::PLAIN;
+                ASSERT_EQ(Utils::CheckFixedValues(slots.data(), count, length), found)
+                    << "length " << length << " count " << count << " trial " << trial;
                 std::string actual = slots;
                 ASSERT_EQ(Utils::EndFixedValues(actual.data(), count, length), notPlain)
                     << "length " << length << " count " << count << " trial " << trial;

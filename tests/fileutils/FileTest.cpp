@@ -367,6 +367,53 @@ TEST_F(FileTest, OverlappingCopiesMatchACopyThroughScratch)
     }
 }
 
+// Space reserved by growing the file and never written is a hole: a long move by a short
+// distance writes of it only the bytes the distance uncovers, and the file still reads as if
+// every byte had been moved. Holes at the start, in the middle and at the end of the source,
+// and a stretch of data written into the reserved space after it grew.
+TEST_F(FileTest, LongMovesOverReservedSpaceMatchACopyThroughScratch)
+{
+    constexpr std::int64_t MiB = 1 << 20;
+    struct {
+        std::int64_t From, To, n;
+    } const cases[] = {
+        {4 * MiB + 585, 4 * MiB + 76, 40 * MiB},  // down by 509 from data into holes
+        {4 * MiB + 76, 4 * MiB + 585, 40 * MiB},  // up by 509
+        {10 * MiB, 10 * MiB - 4096, 30 * MiB},     // down, the source starting in a hole
+        {5 * MiB, 5 * MiB + 3000, 40 * MiB},       // up, the destination past the end
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.From << " -> " << c.To << " x " << c.n);
+        std::string expected = Pattern(4 * MiB + 700, 3);
+        auto file = Make(expected);
+        ASSERT_TRUE(file->SetSize(45 * MiB));
+        expected.resize(45 * MiB, '\0');
+        const std::string middle = Pattern(3 * MiB + 11, 5);
+        ASSERT_TRUE(file->Write(20 * MiB + 9, middle));
+        expected.replace(20 * MiB + 9, middle.size(), middle);
+        file->Flush();
+        // Where the system reports the reserved space as a hole, most of it is left alone.
+        const int handle = ::open(MName.c_str(), O_RDONLY);
+        const off_t hole = ::lseek(handle, 5 * MiB, SEEK_HOLE);
+        ::close(handle);
+        const bool reportsHoles = hole >= 0 && hole < 20 * MiB;
+
+        std::int64_t written = 0;
+        FileUtilsImpl::SetWriteObserver([&](int, std::int64_t, const void*, std::int64_t n) { written += n; });
+        file->Copy(c.From, c.To, c.n);
+        FileUtilsImpl::SetWriteObserver({});
+        const std::string moved = expected.substr(c.From, c.n);
+        if (c.To + c.n > std::int64_t(expected.size()))
+            expected.resize(c.To + c.n);
+        expected.replace(c.To, c.n, moved);
+        EXPECT_EQ(file->GetSize(), std::int64_t(expected.size()));
+        EXPECT_TRUE(Contents(*file) == expected);
+        if (reportsHoles) {
+            EXPECT_LT(written, c.n / 2);
+        }
+    }
+}
+
 TEST_F(FileTest, CopyFromPastTheEndMovesNothing)
 {
     auto file = Make("abcdefgh");

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Date.h"
@@ -24,11 +25,12 @@ namespace {
 constexpr std::int32_t Cases = 9000;
 constexpr std::int32_t Width = 5;
 
-std::string Slot(std::int32_t Case, bool Ansi)
+// Slots already ended (taken as they come) or some with stale bytes (ended in a copy).
+std::string Slot(std::int32_t Case, bool Ansi, bool Stale)
 {
     // Full, empty, stale bytes after the end (one not plain), kept controls, zero padded.
     static const char* const slots[] = {"abcde", "\0\0\0\0\0", "ab\0z\xe9", "\tx\r\n ", "12\0\0\0"};
-    std::string slot(slots[Case % 5], Width);
+    std::string slot(Case % 5 == 2 && !Stale ? "ab\0\0\0" : slots[Case % 5], Width);
     if (Ansi && Case == 7000)
         slot[1] = '\xe9';
     return slot;
@@ -46,7 +48,7 @@ Utils::TDate DateOf(std::int32_t Case)
     return date;
 }
 
-std::string Write(const std::string& Name, bool Bulk, bool Ansi)
+std::string Write(const std::string& Name, bool Bulk, bool Ansi, bool Stale)
 {
     {
         TDataset dataset(Name, 1);
@@ -60,7 +62,7 @@ std::string Write(const std::string& Name, bool Bulk, bool Ansi)
             std::string slots;
             std::vector<Utils::TDate> dates;
             for (std::int32_t c = 0; c < Cases; ++c) {
-                slots += Slot(c, Ansi);
+                slots += Slot(c, Ansi, Stale);
                 dates.push_back(DateOf(c));
             }
             // Two runs, the second one starting inside a window.
@@ -75,7 +77,7 @@ std::string Write(const std::string& Name, bool Bulk, bool Ansi)
             day.SetRecords(3010, Cases - 3010, records.data() + 3010 * 4);
         } else {
             for (std::int32_t c = 0; c < Cases; ++c) {
-                text.SetValue(c, Slot(c, Ansi).c_str());
+                text.SetValue(c, Slot(c, Ansi, Stale).c_str());
                 day.SetValue(c, DateOf(c));
             }
             // The last window's changes are not written yet: a bulk read finds them there.
@@ -84,7 +86,7 @@ std::string Write(const std::string& Name, bool Bulk, bool Ansi)
             text.GetValues(Cases - 3, 3, slots);
             day.GetValues(Cases - 3, 3, dates);
             for (std::int32_t k = 0; k < 3; ++k) {
-                EXPECT_EQ(std::string(slots + k * (Width + 1)), Slot(Cases - 3 + k, Ansi).c_str());
+                EXPECT_EQ(std::string(slots + k * (Width + 1)), Slot(Cases - 3 + k, Ansi, Stale).c_str());
                 EXPECT_EQ(dates[k].ToString(), DateOf(Cases - 3 + k).ToString());
             }
         }
@@ -99,9 +101,10 @@ std::string Write(const std::string& Name, bool Bulk, bool Ansi)
 TEST(JovstatBulkValues, BulkWritesGiveTheCaseByCaseFileAndBulkReadsItsValues)
 {
     Testing::TScratchFolder folder;
-    for (const bool ansi : {false, true}) {
-        const std::string bulk = folder / (ansi ? "bulk-ansi.jovs" : "bulk.jovs");
-        EXPECT_EQ(Write(bulk, true, ansi), Write(folder / (ansi ? "single-ansi.jovs" : "single.jovs"), false, ansi)) << (ansi ? "ANSI" : "plain");
+    for (const auto& [ansi, stale] : {std::pair{false, true}, {true, true}, {false, false}, {true, false}}) {
+        const std::string kind = std::string(ansi ? "ansi" : "plain") + (stale ? "-stale" : "");
+        const std::string bulk = folder / ("bulk-" + kind + ".jovs");
+        EXPECT_EQ(Write(bulk, true, ansi, stale), Write(folder / ("single-" + kind + ".jovs"), false, ansi, stale)) << kind;
         TDataset dataset(bulk, true);
         const TFixedStringVariable& text = dataset.GetFixedStringVariable(0);
         EXPECT_EQ(text.IsPlainText(), !ansi);

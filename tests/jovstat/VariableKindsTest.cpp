@@ -114,6 +114,31 @@ TEST(JovstatDynamicStrings, BlocksAreErasedKeptOrMadeAsValuesChange)
     EXPECT_EQ(text.GetValue(2), "mended");
 }
 
+// New blocks follow each other in the file while the held texts, once some were rewritten, do
+// not follow each other in memory: every text still reaches its own block.
+TEST(JovstatDynamicStrings, TextsRewrittenBeforeTheirFirstSaveReachTheirBlocks)
+{
+    Testing::TScratchFolder folder;
+    const std::string name = folder / "rewritten.jovs";
+    const std::vector<std::string> expected = {"a", "bbbbbbbb", "c", "", "e", "f", "gg"};
+    {
+        TDataset dataset(name, 1);
+        dataset.AddVariables({TNewVarInfo("T", TNewVarInfo::DYNAMICSTRING)}, true);
+        dataset.AddCases(std::int32_t(expected.size()), true);
+        TDynamicStringVariable& text = dataset.GetDynamicStringVariable(0);
+        const std::string_view first[] = {"a", "b", "c", "d", "eeee", "f", "g"};
+        text.SetValues(0, 7, first);
+        text.SetValue(1, "bbbbbbbb");
+        text.SetValue(3, "");
+        text.SetValue(4, "e");
+        text.SetValue(6, "gg");
+        ASSERT_TRUE(dataset.Save());
+    }
+    TDataset dataset(name, true);
+    for (std::size_t c = 0; c < expected.size(); ++c)
+        EXPECT_EQ(dataset.GetDynamicStringVariable(0).GetValue(std::int32_t(c)), expected[c]) << c;
+}
+
 TEST(JovstatMeasureVariables, DecimalsComeFromTheDocumentationVariableWhenTheDataHasNone)
 {
     Testing::TScratchFolder folder;

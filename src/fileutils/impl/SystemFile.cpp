@@ -88,6 +88,13 @@ bool Truncate(int Handle, std::int64_t Size)
     return ::ftruncate(Handle, static_cast<off_t>(Size)) == 0;
 }
 
+std::int64_t SeekData(int Handle, std::int64_t Position, bool Hole)
+{
+    ++SystemCalls;
+    const off_t found = ::lseek(Handle, static_cast<off_t>(Position), Hole ? SEEK_HOLE : SEEK_DATA);
+    return found < 0 ? -1 : static_cast<std::int64_t>(found);
+}
+
 std::int64_t SizeOf(int Handle)
 {
     ++SystemCalls;

@@ -12,11 +12,14 @@ namespace FileUtilsImpl {
 std::int64_t ReadAt(int Handle, std::int64_t Position, void* Buffer, std::int64_t n);
 std::int64_t WriteAt(int Handle, std::int64_t Position, const void* Buffer, std::int64_t n);
 bool Truncate(int Handle, std::int64_t Size);
+// The start of the next stretch of data (Hole false) or of holes (Hole true) at or after
+// Position, as lseek's SEEK_DATA and SEEK_HOLE find it; -1 when the system cannot tell.
+std::int64_t SeekData(int Handle, std::int64_t Position, bool Hole);
 // -1 when the size cannot be read.
 std::int64_t SizeOf(int Handle);
 std::string SystemErrorText(int Error);
 
-// Counted: reads, writes, truncations and size queries of open files.
+// Counted: reads, writes, truncations, seeks and size queries of open files.
 std::int64_t GetSystemCallCount();
 void ResetSystemCallCount();
 

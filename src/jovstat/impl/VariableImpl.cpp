@@ -1167,11 +1167,20 @@ void TFixedStringVariableImpl::SetValues(std::int32_t First, std::int32_t Count,
         return;
     const auto length = static_cast<std::size_t>(MLength);
     const std::size_t size = static_cast<std::size_t>(Count) * length;
-    char* bytes = reinterpret_cast<char*>(MOwner->Scratch(std::int64_t(size)));
-    std::memcpy(bytes, Slots, size);
+    // Slots already zero after their values' ends, nearly always, are written as they come;
+    // others are ended in a copy.
+    const char* bytes = Slots;
+    Utils::TFixedValues found = Utils::CheckFixedValues(Slots, static_cast<std::size_t>(Count), length);
+    if (found == Utils::TFixedValues::NOT_ENDED) {
+        char* ended = reinterpret_cast<char*>(MOwner->Scratch(std::int64_t(size)));
+        std::memcpy(ended, Slots, size);
+        found = Utils::EndFixedValues(ended, static_cast<std::size_t>(Count), length) ? Utils::TFixedValues::NOT_PLAIN
+                                                                                    : Utils::TFixedValues::PLAIN;
+        bytes = ended;
+    }
     // Nearly always every byte is plain and the promise stands; otherwise the values that hold
     // another byte get the full check, until one ends the promise.
-    if (Utils::EndFixedValues(bytes, static_cast<std::size_t>(Count), length) && MPlainText) {
+    if (found == Utils::TFixedValues::NOT_PLAIN && MPlainText) {
         for (const char* slot = bytes; MPlainText && slot != bytes + size; slot += length) {
             const void* zero = std::memchr(slot, 0, length);
             const std::size_t end = zero ? std::size_t(static_cast<const char*>(zero) - slot) : length;
@@ -1285,6 +1294,23 @@ bool TFixedStringVariableImpl::IsMissing(const std::string& Value) const
 // ---------------------------------------------------------------------------------------------
 // Dynamic string
 
+namespace {
+
+// A column entry: a block identifier of 4 bytes, least significant first.
+inline std::uint32_t LoadEntry(const std::uint8_t* Bytes)
+{
+    std::uint32_t value;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&value, Bytes, 4);
+    } else {
+        value = std::uint32_t(Bytes[0]) | std::uint32_t(Bytes[1]) << 8 | std::uint32_t(Bytes[2]) << 16 |
+                std::uint32_t(Bytes[3]) << 24;
+    }
+    return value;
+}
+
+} // namespace
+
 TDynamicStringVariableImpl::TDynamicStringVariableImpl(TDatasetImpl* Owner, std::int32_t Index)
     : AVariableImpl(Owner, Index, false)
 {
@@ -1310,9 +1336,14 @@ std::int64_t TDynamicStringVariableImpl::ColumnPosition() const
     return MOwner->GetBlock(DataBlockID(*this)).GetPositionInFile();
 }
 
+std::uint32_t TDynamicStringVariableImpl::RawEntry(std::int32_t Offset) const
+{
+    return LoadEntry(MEntries.data() + std::size_t(Offset) * 4);
+}
+
 std::int32_t TDynamicStringVariableImpl::Entry(std::int32_t Offset) const
 {
-    const std::uint32_t id = MDataBuffer->Read_uint32(Offset * 4);
+    const std::uint32_t id = RawEntry(Offset);
     return id > std::uint32_t(INT32_MAX) ? 0 : static_cast<std::int32_t>(id);
 }
 
@@ -1326,7 +1357,7 @@ void TDynamicStringVariableImpl::DiscardChanges() const
 
 void TDynamicStringVariableImpl::DiscardWindow() const
 {
-    MDataBuffer.reset();
+    std::vector<std::uint8_t>().swap(MEntries);
     MFirstCase = 0;
     MCaseCount = 0;
     MBufferModified = false;
@@ -1342,7 +1373,8 @@ void TDynamicStringVariableImpl::CreateBuffer(std::int32_t Case, bool ForReading
     DiscardWindow();
     const std::int32_t count = std::min(MOwner->GetCaseCount() - Case, ForReading ? ReadWindowSize : WriteWindowSize);
     const std::int64_t position = ColumnPosition() + std::int64_t(Case) * 4;
-    MDataBuffer = std::make_unique<TDataBuffer>(MOwner->GetFile(), position, count * 4);
+    MEntries.resize(std::size_t(count) * 4);
+    MOwner->GetFile().Read(position, MEntries.data(), std::int64_t(count) * 4);
     MFirstCase = Case;
     MCaseCount = count;
 }
@@ -1351,14 +1383,15 @@ void TDynamicStringVariableImpl::LoadStrings()
 {
     PALVORO_ASSERT(!MIsVirtual);
     std::size_t hint = 0;
+    std::uint8_t* entries = MEntries.data();
     for (std::int32_t k = 0; k < MCaseCount; ++k) {
-        const std::uint32_t entry = MDataBuffer->Read_uint32(k * 4);
+        std::uint8_t* bytes = entries + std::size_t(k) * 4;
+        const std::uint32_t entry = LoadEntry(bytes);
         if (entry == 0)
             continue;
-        const std::int32_t id = Entry(k);
         // A rewrite gives such a case a block of its own and never touches the named one.
-        if (id == 0 || !MOwner->FindTextBlock(id, hint))
-            MDataBuffer->Write_uint32(k * 4, 0);
+        if (entry > std::uint32_t(INT32_MAX) || !MOwner->FindTextBlock(static_cast<std::int32_t>(entry), hint))
+            StoreCode<4>(bytes, 0);
     }
     MSlots.assign(static_cast<std::size_t>(MCaseCount), 0);
 }
@@ -1367,7 +1400,7 @@ void TDynamicStringVariableImpl::SetHeld(std::int32_t Offset, std::string_view V
 {
     if (MSlots.empty()) {
         // Nothing to record for an empty value over an empty case: the window stays as it is.
-        if (Value.empty() && MDataBuffer->Read_uint32(Offset * 4) == 0)
+        if (Value.empty() && RawEntry(Offset) == 0)
             return;
         LoadStrings();
     }
@@ -1442,7 +1475,7 @@ void TDynamicStringVariableImpl::SetValues(std::int32_t First, std::int32_t Coun
             // An empty value over a case that holds none and has no block leaves it as it is.
             const std::int32_t at = offset + k;
             if (values[k].empty() && (MSlots.empty() || MSlots[static_cast<std::size_t>(at)] == 0) &&
-                MDataBuffer->Read_uint32(at * 4) == 0)
+                LoadEntry(MEntries.data() + std::size_t(at) * 4) == 0)
                 continue;
             SetHeld(at, values[k]);
         }
@@ -1592,36 +1625,38 @@ void TDynamicStringVariableImpl::SaveBuffer()
         return;
     PALVORO_ASSERT(MNewEntries.size() == static_cast<std::size_t>(MCaseCount));
     FileUtils::TFile& file = MOwner->GetFile();
-    // Texts whose blocks follow each other in the file go out in one write.
-    std::string texts;
-    std::int64_t textsAt = 0;
-    const auto flushTexts = [&] {
-        if (!texts.empty() && !file.Write(textsAt, texts))
+    // Texts whose blocks follow each other in the file and whose bytes follow each other in
+    // memory go out in one write.
+    std::int64_t runAt = 0;
+    std::size_t runFrom = 0;
+    std::size_t runSize = 0;
+    const auto flushRun = [&] {
+        if (runSize != 0 && !file.Write(runAt, MTextBytes.data() + runFrom, static_cast<std::int64_t>(runSize)))
             OutOfDiskSpace();
-        texts.clear();
+        runSize = 0;
     };
+    std::uint8_t* entries = MEntries.data();
     std::size_t hint = 0;
     for (std::int32_t k = 0; k < MCaseCount; ++k) {
         const std::uint32_t slot = MSlots[static_cast<std::size_t>(k)];
         if (slot == 0)
             continue;
         const std::uint32_t entry = MNewEntries[static_cast<std::size_t>(k)];
-        MDataBuffer->Write_uint32(k * 4, entry);
+        StoreCode<4>(entries + std::size_t(k) * 4, entry);
         const THeldText& held = MTexts[slot - 1];
         if (held.Size == 0)
             continue;
         const std::int64_t position = MOwner->GetBlock(static_cast<std::int32_t>(entry), hint).GetPositionInFile();
-        if (texts.empty() || position != textsAt + static_cast<std::int64_t>(texts.size())) {
-            flushTexts();
-            textsAt = position;
+        if (runSize == 0 || position != runAt + static_cast<std::int64_t>(runSize) || held.At != runFrom + runSize) {
+            flushRun();
+            runAt = position;
+            runFrom = held.At;
         }
-        texts.append(MTextBytes, held.At, held.Size);
-        if (texts.size() >= (std::size_t(1) << 22))
-            flushTexts();
+        runSize += held.Size;
     }
-    flushTexts();
+    flushRun();
     // The whole window's entries in one write.
-    if (!MDataBuffer->WriteToFile(file, ColumnPosition() + std::int64_t(MFirstCase) * 4))
+    if (!file.Write(ColumnPosition() + std::int64_t(MFirstCase) * 4, entries, std::int64_t(MEntries.size())))
         OutOfDiskSpace();
     DiscardChanges();
     std::vector<std::uint32_t>().swap(MNewEntries);

@@ -321,7 +321,7 @@ private:
 
     bool HoldsCase(std::int32_t Case) const
     {
-        return MDataBuffer && Case >= MFirstCase && Case - MFirstCase < MCaseCount;
+        return Case >= MFirstCase && Case - MFirstCase < MCaseCount;
     }
     // Opens the window at Case; a modified window is saved with the whole dataset first, and a
     // failed save raises Jovstat::EOutOfDiskSpace with the window and its changes kept.
@@ -333,6 +333,9 @@ private:
     void SetHeld(std::int32_t Offset, std::string_view Value);
     void DiscardWindow() const;
     void DiscardChanges() const;
+    // The entry of the case at Offset of the window as it stands, and as a block identifier (0
+    // for one that cannot be).
+    std::uint32_t RawEntry(std::int32_t Offset) const;
     std::int32_t Entry(std::int32_t Offset) const;
     // The text of the case at Offset as the file holds it.
     std::string StoredValue(std::int32_t Offset) const;
@@ -353,8 +356,9 @@ private:
     mutable std::string MTextBytes;
     // The bytes of MTextBytes that no case refers to any more.
     mutable std::size_t MDeadBytes = 0;
-    // The window's column entries, as in the file but for those LoadStrings found dangling.
-    mutable std::unique_ptr<FileUtils::TDataBuffer> MDataBuffer;
+    // The window's column entries, 4 bytes a case as in the file but for those LoadStrings found
+    // dangling.
+    mutable std::vector<std::uint8_t> MEntries;
     // The entries CreateNewBlocks gives the changed cases, for SaveBuffer.
     std::vector<std::uint32_t> MNewEntries;
     // The address-table index of the last text's block, and the bytes read ahead from

@@ -38,6 +38,10 @@ public:
     // Cases From to From + Count - 1, each in a slot of GetLength() bytes at Out: the value as
     // GetData gives it, padded with zero bytes.
     void GetData(std::int32_t From, std::int32_t Count, char* Out) const;
+    // The same cases' slots as the column stores them: each value ends at its slot's first zero
+    // byte, and what the slot holds after that is left as it is. For a copy whose target ends
+    // the slots itself.
+    void GetStoredData(std::int32_t From, std::int32_t Count, char* Out) const;
 
     PalvoroImpl::TFixedStringVarImpl* GetKindImpl() { return MImpl.get(); }
     const PalvoroImpl::TFixedStringVarImpl* GetKindImpl() const { return MImpl.get(); }

@@ -217,11 +217,12 @@ void CopyData(const Palvoro::TDataset& Source, Jovstat::TDataset& Target, std::i
                 target.SetValue(i, source.GetData(i));
             break;
         }
+        // The slots as stored: the target ends them as it takes them.
         std::vector<char> slots;
         for (std::int32_t first = 0; first < Cases; first += BlockSize) {
             const std::int32_t count = std::min(BlockSize, Cases - first);
             slots.resize(std::size_t(count) * std::size_t(source.GetLength()));
-            source.GetData(first, count, slots.data());
+            source.GetStoredData(first, count, slots.data());
             target.SetValues(first, count, slots.data());
         }
         break;

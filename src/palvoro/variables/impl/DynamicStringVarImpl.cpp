@@ -1,6 +1,7 @@
 #include "palvoro/variables/impl/DynamicStringVarImpl.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/Assert.h"
 #include "core/ToString.h"
@@ -50,6 +51,8 @@ const char* const VirtualMessage = "Function cannot be used on virtual variables
 // MaxRunBytes; a window's texts are usually written one after the other.
 constexpr std::int64_t MaxGapBytes = 4096;
 constexpr std::int64_t MaxRunBytes = 1 << 20;
+// The cases a bulk read takes at a time.
+constexpr std::int32_t BulkCases = 1 << 16;
 
 struct TTextPlace {
     std::int64_t Position;
@@ -120,6 +123,16 @@ void TDynamicStringVarImpl::GetData(std::int32_t From, std::int32_t Count, std::
         }
         return;
     }
+    // A changed window's texts are in memory only; otherwise the texts go from the file straight
+    // into Texts, without the window and its string per case.
+    if (!MWindow.Modified) {
+        for (std::int32_t done = 0; done < Count;) {
+            const std::int32_t run = std::min(Count - done, BulkCases);
+            ReadTexts(From + done, run, Texts, end + done);
+            done += run;
+        }
+        return;
+    }
     while (Count > 0) {
         if (!MWindow.Holds(From))
             CreateBuffer(MWindow.PlanFirst(From));
@@ -134,6 +147,76 @@ void TDynamicStringVarImpl::GetData(std::int32_t From, std::int32_t Count, std::
         From += run;
         Count -= run;
     }
+}
+
+void TDynamicStringVarImpl::ReadTexts(std::int32_t From, std::int32_t Count, std::string& Texts, std::size_t* Ends)
+{
+    TStudyImpl& study = MOwner->GetStudy();
+    FileUtils::TFile& file = study.GetFile();
+    const std::size_t entryBytes = static_cast<std::size_t>(Count) * DynamicEntrySize;
+    if (MEntryScratch.size() < entryBytes)
+        MEntryScratch.resize(entryBytes);
+    const std::uint8_t* entries = MEntryScratch.data();
+    // The column was checked to hold every case when the variable was made.
+    if (Count > 0)
+        file.Read(DataBlockPosition(*MOwner, GetIndex()) + static_cast<std::int64_t>(From) * MEntryWidth,
+                  MEntryScratch.data(), static_cast<std::int64_t>(entryBytes));
+    // Where each case's text goes in Texts, in case order; an entry of 0 or below is the empty text.
+    std::vector<TTextPlace> places;
+    places.reserve(static_cast<std::size_t>(Count));
+    const std::int64_t fileSize = file.GetSize();
+    std::size_t at = Texts.size();
+    for (std::int32_t i = 0; i < Count; ++i) {
+        const auto id = static_cast<std::int32_t>(LoadLE<4>(entries + static_cast<std::size_t>(i) * DynamicEntrySize));
+        if (id > 0) {
+            const FileUtils::TBlockInfo block = study.GetBlock(id);
+            const std::int64_t position = block.GetPositionInFile();
+            const std::int64_t size = block.GetSizeInFile();
+            // Refused as a plain read refuses it, before Texts grows by a size read from the file.
+            if (size < 0 || size > fileSize - position)
+                static_cast<void>(file.ReadString(position, size));
+            places.push_back({position, size, i});
+            at += static_cast<std::size_t>(size);
+        }
+        Ends[i] = at;
+    }
+    Texts.resize(at);
+    const auto begin = [&](const TTextPlace& Place) {
+        return Ends[Place.Offset] - static_cast<std::size_t>(Place.Size);
+    };
+    const auto byPosition = [](const TTextPlace& A, const TTextPlace& B) { return A.Position < B.Position; };
+    if (!std::is_sorted(places.begin(), places.end(), byPosition))
+        std::sort(places.begin(), places.end(), byPosition);
+    for (std::size_t k = 0; k < places.size();) {
+        const std::int64_t start = places[k].Position;
+        std::int64_t end = start + places[k].Size;
+        // Texts that follow each other both in the file and in Texts are read where they go.
+        bool inPlace = true;
+        std::size_t last = k + 1;
+        while (last < places.size() && places[last].Position - end <= MaxGapBytes &&
+               places[last].Position + places[last].Size - start <= MaxRunBytes) {
+            const TTextPlace& before = places[last - 1];
+            inPlace = inPlace && places[last].Position == before.Position + before.Size &&
+                      begin(places[last]) == begin(before) + static_cast<std::size_t>(before.Size);
+            end = std::max(end, places[last].Position + places[last].Size);
+            ++last;
+        }
+        if (end == start) {
+            k = last;
+            continue;
+        }
+        if (inPlace) {
+            file.Read(start, Texts.data() + begin(places[k]), end - start);
+            k = last;
+            continue;
+        }
+        MRunScratch.resize(static_cast<std::size_t>(end - start));
+        file.Read(start, MRunScratch.data(), end - start);
+        for (; k < last; ++k)
+            std::memcpy(Texts.data() + begin(places[k]), MRunScratch.data() + (places[k].Position - start),
+                        static_cast<std::size_t>(places[k].Size));
+    }
+    // Every text passes the validator, which accepts any byte string: there is nothing to ask it.
 }
 
 void TDynamicStringVarImpl::CreateBuffer(std::int32_t First)

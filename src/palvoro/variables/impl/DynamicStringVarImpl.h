@@ -50,6 +50,9 @@ private:
     void Initialize();
     void CreateBuffer(std::int32_t First);
     void LoadStrings();
+    // The texts of cases From to From + Count - 1 appended to Texts from the file, the end of each
+    // in Ends[0 ..]; what an unchanged window would give.
+    void ReadTexts(std::int32_t From, std::int32_t Count, std::string& Texts, std::size_t* Ends);
     bool SaveBuffer();
     std::int32_t Entry(std::int32_t Offset) const;
 
@@ -63,6 +66,9 @@ private:
     Containers::TVector<std::string> MTexts;
     std::vector<bool> MChanged;
     std::unique_ptr<FileUtils::TDataBuffer> MNewDataBuffer;
+    // Kept from one bulk read to the next: the entries read, and a run of texts with gaps.
+    std::vector<std::uint8_t> MEntryScratch;
+    std::string MRunScratch;
 };
 
 } // namespace PalvoroImpl

@@ -47,6 +47,10 @@ void TFixedStringVar::GetData(std::int32_t From, std::int32_t Count, char* Out) 
 {
     MImpl->GetData(From, Count, Out);
 }
+void TFixedStringVar::GetStoredData(std::int32_t From, std::int32_t Count, char* Out) const
+{
+    MImpl->GetStoredData(From, Count, Out);
+}
 
 } // namespace Palvoro
 
@@ -238,7 +242,15 @@ std::string TFixedStringVarImpl::GetData(std::int32_t Index)
 
 void TFixedStringVarImpl::GetData(std::int32_t From, std::int32_t Count, char* Out)
 {
-    const char* function = "TFixedStringVarImpl::GetData";
+    GetStoredData(From, Count, Out);
+    // A value ends at its first zero byte: what a slot holds after it is no part of it.
+    if (!MIsVirtual)
+        Utils::EndFixedValues(Out, static_cast<std::size_t>(Count), static_cast<std::size_t>(MLength));
+}
+
+void TFixedStringVarImpl::GetStoredData(std::int32_t From, std::int32_t Count, char* Out)
+{
+    const char* function = "TFixedStringVarImpl::GetStoredData";
     PALVORO_INVARIANT(From>=0&&From<=MOwner->CaseCount(), "From(" + ToString(From) + ") out of bounds.", function);
     PALVORO_INVARIANT(Count>=0&&Count<=MOwner->CaseCount()-From,
                       "Count(" + ToString(Count) + ") out of bounds.", function);
@@ -258,8 +270,6 @@ void TFixedStringVarImpl::GetData(std::int32_t From, std::int32_t Count, char* O
         const std::int32_t run = std::min(Count, MWindow.First() + MWindow.Count() - From);
         const auto bytes = static_cast<std::size_t>(run) * length;
         std::memcpy(Out, MWindow.Bytes() + static_cast<std::size_t>(From - MWindow.First()) * length, bytes);
-        // A value ends at its first zero byte: what a slot holds after it is no part of it.
-        Utils::EndFixedValues(Out, static_cast<std::size_t>(run), length);
         Out += bytes;
         From += run;
         Count -= run;

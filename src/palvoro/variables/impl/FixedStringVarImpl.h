@@ -40,6 +40,7 @@ public:
     std::int32_t GetValidCategoryCount();
     std::string GetData(std::int32_t Index);
     void GetData(std::int32_t From, std::int32_t Count, char* Out);
+    void GetStoredData(std::int32_t From, std::int32_t Count, char* Out);
 
     void CategoriesChanged() override;
     bool IsDefaultLanguage() const override;
