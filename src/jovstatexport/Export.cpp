@@ -311,6 +311,9 @@ namespace {
 
 // Cases the case loop reads of each variable at a time.
 constexpr std::int32_t CaseRun = 4096;
+// Cases a writer that takes runs fills at a time: its records of them stay in the nearer caches
+// while it goes through the columns.
+constexpr std::int32_t WriteRun = 512;
 // Distinct texts of a dynamic-string variable whose ANSI form the case loop keeps.
 constexpr std::size_t KeptConversions = 4096;
 
@@ -406,6 +409,11 @@ std::int32_t EXPORT::RunCaseLoop()
         }
         h.Selected = IsNumberSelected(i);
     }
+    bool inRuns = WritesCaseRuns() && !MGatherCaseStrings;
+    for (std::int32_t i = 1; i <= n && inRuns; ++i)
+        inRuns = !columns[i].Selected || !columns[i].Fixed || columns[i].SlotWidth > 0;
+    if (inRuns)
+        return RunColumnLoop(columns);
     const std::int32_t caseCount = MDataset->GetCaseCount();
     const double sysMiss = Jovstat::GetSysMiss();
     // A dynamic text cut to its variable's width.
@@ -477,6 +485,76 @@ std::int32_t EXPORT::RunCaseLoop()
         if (result == 0)
             result = EndCase();
     }
+    return result;
+}
+
+template <typename TColumns> std::int32_t EXPORT::RunColumnLoop(TColumns& Columns)
+{
+    const std::int32_t n = GetVariableCount();
+    const std::int32_t caseCount = MDataset->GetCaseCount();
+    // The selected cases of a read run, as places in its columns.
+    std::vector<std::int32_t> rows;
+    std::vector<std::int32_t> inOrder(WriteRun);
+    for (std::int32_t r = 0; r < WriteRun; ++r)
+        inOrder[static_cast<std::size_t>(r)] = r;
+    std::vector<double> codes(WriteRun);
+    std::int32_t result = 0;
+    for (std::int32_t from = 0; result == 0 && from < caseCount; from += CaseRun) {
+        const std::int32_t count = std::min(CaseRun, caseCount - from);
+        rows.clear();
+        for (std::int32_t k = 0; k < count; ++k)
+            if (!MCaseSelection.IsActive() || MCaseSelection.IsSelected(from + k))
+                rows.push_back(k);
+        if (rows.empty())
+            continue;
+        for (std::int32_t i = 1; i <= n; ++i)
+            if (Columns[i].Selected)
+                Columns[i].Read(from, count);
+        for (std::size_t first = 0; result == 0 && first < rows.size(); first += WriteRun) {
+            const auto m = static_cast<std::int32_t>(std::min<std::size_t>(WriteRun, rows.size() - first));
+            const std::int32_t* at = rows.data() + first;
+            result = BeginRun(m);
+            for (std::int32_t i = 1; i <= n && result == 0; ++i) {
+                auto& h = Columns[i];
+                if (!h.Selected)
+                    continue;
+                MCurrent = i;
+                VarDesc& desc = MVariables[i - 1];
+                switch (MVariableKinds[i]) {
+                case Jovstat::TVariable::FIXEDSTRING:
+                    if (MRecodeStrings) {
+                        for (std::int32_t r = 0; r < m; ++r)
+                            codes[static_cast<std::size_t>(r)] =
+                                desc.GetRecodedValue(h.Slots.data() + static_cast<std::size_t>(at[r]) * h.SlotWidth);
+                        result = WriteNumericRun(i, codes.data(), inOrder.data(), m);
+                    } else {
+                        result = WriteFixedRun(i, h.Slots.data(), h.SlotWidth, at, m);
+                    }
+                    break;
+                case Jovstat::TVariable::DYNAMICSTRING:
+                    if (MRecodeStrings) {
+                        for (std::int32_t r = 0; r < m; ++r)
+                            codes[static_cast<std::size_t>(r)] = desc.GetRecodedValue(h.Texts[static_cast<std::size_t>(at[r])]);
+                        result = WriteNumericRun(i, codes.data(), inOrder.data(), m);
+                    } else {
+                        result = WriteTextRun(i, h.Texts.data(), at, m);
+                    }
+                    break;
+                case Jovstat::TVariable::DATE:
+                    result = WriteDateRun(i, h.Dates.data(), at, m);
+                    break;
+                default:
+                    result = WriteNumericRun(i, h.Numbers.data(), at, m);
+                    break;
+                }
+            }
+            if (result == 0)
+                result = EndRun();
+        }
+    }
+    // Where the value-by-value loop leaves the case counter.
+    if (result == 0)
+        MCaseNumber = caseCount + 1;
     return result;
 }
 

@@ -96,6 +96,36 @@ protected:
     virtual std::int32_t WriteNumeric(std::int32_t Variable, double Value, bool SystemMissing) = 0;
     virtual std::int32_t WriteString(std::int32_t Variable, const char* Text, bool FixedLength) = 0;
     virtual std::int32_t WriteDate(std::int32_t Variable, const Utils::TDate& Date) = 0;
+    // A writer of fixed-width records may take the cases in runs, a column at a time: the case
+    // loop then calls BeginRun, each selected variable's Write...Run and EndRun in place of
+    // BeginCase, the value steps and EndCase. A run's values are Values[Rows[r]], r < Count,
+    // and each step means the same as its value-by-value form. Case strings are not gathered
+    // on that path, and a computed fixed string keeps the case loop value by value.
+    virtual bool WritesCaseRuns() const { return false; }
+    virtual std::int32_t BeginRun(std::int32_t /*Count*/) { return 0; }
+    virtual std::int32_t EndRun() { return 0; }
+    virtual std::int32_t WriteNumericRun(std::int32_t /*Variable*/, const double* /*Values*/,
+                                         const std::int32_t* /*Rows*/, std::int32_t /*Count*/)
+    {
+        return 0;
+    }
+    // Fixed strings, each in a slot of SlotWidth bytes ended by a zero byte.
+    virtual std::int32_t WriteFixedRun(std::int32_t /*Variable*/, const char* /*Slots*/, std::size_t /*SlotWidth*/,
+                                       const std::int32_t* /*Rows*/, std::int32_t /*Count*/)
+    {
+        return 0;
+    }
+    // Dynamic strings in their ANSI form, not yet cut to the variable's width.
+    virtual std::int32_t WriteTextRun(std::int32_t /*Variable*/, const std::string* /*Texts*/,
+                                      const std::int32_t* /*Rows*/, std::int32_t /*Count*/)
+    {
+        return 0;
+    }
+    virtual std::int32_t WriteDateRun(std::int32_t /*Variable*/, const Utils::TDate* /*Dates*/,
+                                      const std::int32_t* /*Rows*/, std::int32_t /*Count*/)
+    {
+        return 0;
+    }
     virtual std::int32_t OpenOutput() = 0;
     virtual std::int32_t CloseOutput() = 0;
     virtual std::int32_t GetDateWidth() { return 10; }
@@ -149,6 +179,8 @@ private:
     std::int32_t SetUpVariables();
     std::int32_t ScanStringValues();
     std::int32_t RunCaseLoop();
+    // The case loop in runs of cases, for a writer that WritesCaseRuns.
+    template <typename TColumns> std::int32_t RunColumnLoop(TColumns& Columns);
     // Whether variable number N passes the variable selection, cached per number.
     bool IsNumberSelected(std::int32_t N);
 

@@ -38,10 +38,42 @@ template <class T> void Put(unsigned char* At, T Value)
 // (infinities, not-a-number, beyond 64 bits) give 0.
 std::int64_t WholePart(double Value)
 {
-    const double Floor = std::floor(Value);
-    if (!(Floor >= -9.2e18 && Floor <= 9.2e18))
+    // Doubles this large are whole numbers, so the bound holds for the value as for its floor.
+    if (!(Value >= -9.2e18 && Value <= 9.2e18))
         return 0;
-    return static_cast<std::int64_t>(Floor);
+    const auto Truncated = static_cast<std::int64_t>(Value);
+    return static_cast<double>(Truncated) > Value ? Truncated - 1 : Truncated;
+}
+
+struct TRange {
+    double Min, Max;
+    bool NonIntegral;
+};
+
+// The values other than SysMiss folded into Range; by value, so that the loop keeps it in
+// registers.
+TRange FoldRange(TRange Range, const double* Values, std::size_t Count, double SysMiss)
+{
+    double Low = Range.Min;
+    double High = Range.Max;
+    bool NonIntegral = Range.NonIntegral;
+    for (std::size_t k = 0; k < Count; ++k) {
+        const double Value = Values[k];
+        if (Value == SysMiss)
+            continue;
+        Low = std::min(Low, Value);
+        High = High == SysMiss ? Value : std::max(High, Value);
+        NonIntegral |= !IsWhole(Value);
+    }
+    return {Low, High, NonIntegral};
+}
+
+// A text field: Length bytes of the text, zero bytes after them.
+void PutText(unsigned char* At, const char* Text, std::size_t Length, std::size_t Width)
+{
+    if (Length != 0)
+        std::memcpy(At, Text, Length);
+    std::memset(At + Length, 0, Width - Length);
 }
 
 // The numeric format: width and decimals (held to 0..16, since "not set" is the largest int).
@@ -123,15 +155,30 @@ void TStataExport<Types>::GetMinMax(Jovstat::TNumericVariable* Variable, std::in
     // each value is then left out.
     const bool SkipMissing = MRangeSkipsMissing && Variable->GetMissing(0).Type != Jovstat::TMissing::NONE;
     const double SysMiss = Jovstat::GetSysMiss();
-    ForEachValue(Variable, CaseCount, [&](std::int32_t c, double Value) {
-        if (Value == SysMiss || (SelectedOnly && !MCaseSelection.IsSelected(c)) ||
-            (SkipMissing && Variable->IsMissing(Value)))
-            return true;
-        Min = std::min(Min, Value);
-        Max = Max == SysMiss ? Value : std::max(Max, Value);
-        NonIntegral = NonIntegral || !IsWhole(Value);
-        return true;
-    });
+    TRange Range{Min, Max, false};
+    constexpr std::int32_t Run = 8192;
+    std::vector<double> Values;
+    std::vector<double> Kept;
+    for (std::int32_t From = 0; From < CaseCount; From += Run) {
+        const std::int32_t Count = std::min(Run, CaseCount - From);
+        Variable->GetValues(From, From + Count - 1, Values);
+        if (!SelectedOnly && !SkipMissing) {
+            Range = FoldRange(Range, Values.data(), static_cast<std::size_t>(Count), SysMiss);
+            continue;
+        }
+        Kept.clear();
+        for (std::int32_t k = 0; k < Count; ++k) {
+            const double Value = Values[static_cast<std::size_t>(k)];
+            if (Value == SysMiss || (SelectedOnly && !MCaseSelection.IsSelected(From + k)) ||
+                (SkipMissing && Variable->IsMissing(Value)))
+                continue;
+            Kept.push_back(Value);
+        }
+        Range = FoldRange(Range, Kept.data(), Kept.size(), SysMiss);
+    }
+    Min = Range.Min;
+    Max = Range.Max;
+    NonIntegral = Range.NonIntegral;
     // A whole-number type would cut 2.5 to 2, whatever the decimals say.
     if (NonIntegral)
         MNonIntegral.insert(Variable);
@@ -323,10 +370,150 @@ std::int32_t TStataExport<Types>::WriteString(std::int32_t Variable, const char*
     const VarDesc& Desc = GetCurrentVar();
     const std::size_t Length =
         Text == nullptr || (Desc.MMissing.StringCount() != 0 && Desc.IsMissing(std::string(Text))) ? 0 : ::strnlen(Text, Width);
-    if (Length != 0)
-        std::memcpy(At, Text, Length);
-    std::memset(At + Length, 0, Width - Length);
+    PutText(At, Text, Length, Width);
     return 0;
+}
+
+template <class Types> std::int32_t TStataExport<Types>::BeginRun(std::int32_t Count)
+{
+    int Result = 0;
+    MRun = MFile->AppendRecords(Count, Result);
+    MLastResult = static_cast<std::int16_t>(Result);
+    if (MRun == nullptr)
+        return Result == JovstatExportImpl::TStataFile::WriteFailed ? 12 : 1;
+    if (MCaseRecord == nullptr)
+        MCaseRecord = MFile->GetCaseRecord();
+    return 0;
+}
+
+template <class Types>
+std::int32_t TStataExport<Types>::WriteNumericRun(std::int32_t Variable, const double* Values, const std::int32_t* Rows,
+                                                  std::int32_t Count)
+{
+    if (Variable != MCurrent)
+        SetCurrentVariable(Variable);
+    const VarDesc& Desc = GetCurrentVar();
+    const bool UserMissing = Desc.MMissing.NumericCount() != 0;
+    const auto Stride = static_cast<std::size_t>(MCaseRecord->RecordLength);
+    unsigned char* const First = MRun + MCaseRecord->Offsets[static_cast<std::size_t>(GetPosition(Variable) - 1)];
+    // The value steps of WriteNumeric, with the type's store chosen once for the run.
+    auto Fill = [&](auto Store) {
+        unsigned char* At = First;
+        for (std::int32_t r = 0; r < Count; ++r, At += Stride) {
+            double Value = Values[Rows[r]];
+            if (Value == SysMissValue || (UserMissing && Desc.MMissing.IsUserMissing(Value) && !MissingCode(Variable, Value)))
+                continue;
+            Store(At, Value);
+        }
+    };
+    switch (MTypes[static_cast<std::size_t>(Variable)]) {
+    case Types::Byte:
+        Fill([](unsigned char* At, double Value) {
+            Put(At, static_cast<std::int8_t>(static_cast<std::uint8_t>(WholePart(Value) & 0xFF)));
+        });
+        break;
+    case Types::Int:
+        Fill([](unsigned char* At, double Value) {
+            Put(At, static_cast<std::int16_t>(static_cast<std::uint16_t>(WholePart(Value) & 0xFFFF)));
+        });
+        break;
+    case Types::Long:
+        Fill([](unsigned char* At, double Value) {
+            Put(At, static_cast<std::int32_t>(static_cast<std::uint32_t>(WholePart(Value) & 0xFFFFFFFF)));
+        });
+        break;
+    case Types::Float:
+        Fill([](unsigned char* At, double Value) { Put(At, static_cast<float>(Value)); });
+        break;
+    case Types::Double:
+        Fill([](unsigned char* At, double Value) { Put(At, Value); });
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+template <class Types>
+std::int32_t TStataExport<Types>::WriteFixedRun(std::int32_t Variable, const char* Slots, std::size_t SlotWidth,
+                                                const std::int32_t* Rows, std::int32_t Count)
+{
+    if (Variable != MCurrent)
+        SetCurrentVariable(Variable);
+    const VarDesc& Desc = GetCurrentVar();
+    const bool StringMissing = Desc.MMissing.StringCount() != 0;
+    const auto Position = static_cast<std::size_t>(GetPosition(Variable) - 1);
+    const std::size_t Width = MCaseRecord->Widths[Position];
+    // A slot ends in a zero byte, so no text is longer than the slot.
+    const std::size_t Longest = std::min(Width, SlotWidth - 1);
+    const auto Stride = static_cast<std::size_t>(MCaseRecord->RecordLength);
+    unsigned char* At = MRun + MCaseRecord->Offsets[Position];
+    for (std::int32_t r = 0; r < Count; ++r, At += Stride) {
+        const char* Text = Slots + static_cast<std::size_t>(Rows[r]) * SlotWidth;
+        if (StringMissing && Desc.IsMissing(std::string(Text))) {
+            std::memset(At, 0, Width);
+        } else if (Width <= 16) {
+            // A short field byte by byte: cheaper than the calls.
+            std::size_t j = 0;
+            for (; j < Longest && Text[j] != 0; ++j)
+                At[j] = static_cast<unsigned char>(Text[j]);
+            for (; j < Width; ++j)
+                At[j] = 0;
+        } else {
+            PutText(At, Text, ::strnlen(Text, Longest), Width);
+        }
+    }
+    return 0;
+}
+
+template <class Types>
+std::int32_t TStataExport<Types>::WriteTextRun(std::int32_t Variable, const std::string* Texts, const std::int32_t* Rows,
+                                               std::int32_t Count)
+{
+    if (Variable != MCurrent)
+        SetCurrentVariable(Variable);
+    const VarDesc& Desc = GetCurrentVar();
+    const bool StringMissing = Desc.MMissing.StringCount() != 0;
+    const auto Position = static_cast<std::size_t>(GetPosition(Variable) - 1);
+    const std::size_t Width = MCaseRecord->Widths[Position];
+    // The case loop cuts a text to the variable's width, and a zero byte ends it.
+    const std::size_t Cut = Desc.MWidth >= 0 ? static_cast<std::size_t>(Desc.MWidth) : std::string::npos;
+    const auto Stride = static_cast<std::size_t>(MCaseRecord->RecordLength);
+    unsigned char* At = MRun + MCaseRecord->Offsets[Position];
+    for (std::int32_t r = 0; r < Count; ++r, At += Stride) {
+        const std::string& Text = Texts[Rows[r]];
+        const std::size_t Known = std::min(Text.size(), Cut);
+        std::size_t Length = 0;
+        if (StringMissing) {
+            Length = ::strnlen(Text.data(), Known);
+            if (Desc.IsMissing(std::string(Text.data(), Length)))
+                Length = 0;
+            Length = std::min(Length, Width);
+        } else {
+            Length = ::strnlen(Text.data(), std::min(Known, Width));
+        }
+        PutText(At, Text.data(), Length, Width);
+    }
+    return 0;
+}
+
+template <class Types>
+std::int32_t TStataExport<Types>::WriteDateRun(std::int32_t Variable, const Utils::TDate* Dates, const std::int32_t* Rows,
+                                               std::int32_t Count)
+{
+    MRunValues.resize(static_cast<std::size_t>(Count));
+    for (std::int32_t r = 0; r < Count; ++r) {
+        const Utils::TDate& Date = Dates[Rows[r]];
+        MRunValues[static_cast<std::size_t>(r)] =
+            Date.HasYear() ? StataDate(Date.HasDay() ? Date.GetDay() : 1, Date.HasMonth() ? Date.GetMonth() : 1,
+                                       Date.GetYear())
+                           : SysMissValue;
+    }
+    // The values are in run order now.
+    MRunRows.resize(static_cast<std::size_t>(Count));
+    for (std::int32_t r = 0; r < Count; ++r)
+        MRunRows[static_cast<std::size_t>(r)] = r;
+    return WriteNumericRun(Variable, MRunValues.data(), MRunRows.data(), Count);
 }
 
 template <class Types>

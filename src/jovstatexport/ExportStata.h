@@ -52,6 +52,16 @@ protected:
     std::int32_t WriteNumeric(std::int32_t Variable, double Value, bool SystemMissing) override;
     std::int32_t WriteString(std::int32_t Variable, const char* Text, bool FixedLength) override;
     std::int32_t WriteDate(std::int32_t Variable, const Utils::TDate& Date) override;
+    bool WritesCaseRuns() const override { return true; }
+    std::int32_t BeginRun(std::int32_t Count) override;
+    std::int32_t WriteNumericRun(std::int32_t Variable, const double* Values, const std::int32_t* Rows,
+                                 std::int32_t Count) override;
+    std::int32_t WriteFixedRun(std::int32_t Variable, const char* Slots, std::size_t SlotWidth,
+                               const std::int32_t* Rows, std::int32_t Count) override;
+    std::int32_t WriteTextRun(std::int32_t Variable, const std::string* Texts, const std::int32_t* Rows,
+                              std::int32_t Count) override;
+    std::int32_t WriteDateRun(std::int32_t Variable, const Utils::TDate* Dates, const std::int32_t* Rows,
+                              std::int32_t Count) override;
     std::int32_t OpenOutput() override;
     std::int32_t CloseOutput() override;
     void AdjustVariableNames() override;
@@ -80,6 +90,10 @@ protected:
     std::int16_t MLastResult = 0;
     std::unique_ptr<typename Types::File> MFile;
     typename Types::File::StataCaserecType* MCaseRecord = nullptr;
+    // The records of the run being filled, laid out as the case record.
+    unsigned char* MRun = nullptr;
+    std::vector<double> MRunValues;
+    std::vector<std::int32_t> MRunRows;
     std::vector<std::int32_t> MPositionMap;
     std::vector<unsigned char> MTypes;
     // Numeric variables with a value that is not a whole number.

@@ -326,3 +326,79 @@ TEST_F(ExportStataTest, AFailedRunLeavesNoFilesAndKeepsTheOlderOnes)
 }
 
 } // namespace
+
+namespace {
+
+// A Stata writer held to the case-by-case path, to set the runs against.
+template <class TBase> class TCaseByCase : public TBase {
+public:
+    using TBase::TBase;
+
+protected:
+    bool WritesCaseRuns() const override { return false; }
+};
+
+// The file without its time stamp, which may differ by a minute between two runs.
+std::string WithoutTimeStamp(const std::string& Name)
+{
+    std::string Bytes = Testing::ReadWholeFile(Name);
+    if (Bytes.size() >= 109)
+        Bytes.replace(91, 18, 18, '\0');
+    return Bytes;
+}
+
+} // namespace
+
+TEST_F(ExportStataTest, RunsOfCasesWriteTheBytesOfTheCaseByCasePath)
+{
+    // More cases than one read run, and selections that leave gaps across the runs.
+    constexpr std::int32_t Cases = 9000;
+    Create(Cases);
+    std::vector<double> Small(Cases), Big(Cases), Frac(Cases), Miss(Cases);
+    for (std::int32_t c = 0; c < Cases; ++c) {
+        Small[c] = c % 7 == 3 ? SysMiss : c % 200;
+        Big[c] = double((std::int64_t(c) * 104729) % 5000000 - 2000000);
+        Frac[c] = c % 11 == 0 ? SysMiss : c * 0.37 - 20;
+        Miss[c] = c % 100;
+    }
+    AddNumbers({{"small", Small}, {"big", Big}, {"frac", Frac, 2}, {"miss", Miss, 0, {{"1", "one"}, {"99", "no"}}, {99}}});
+    Jovstat::TNewVarInfo Code("code", Jovstat::TNewVarInfo::FIXEDSTRING);
+    Code.FixedStringLength = 6;
+    Jovstat::TNewVarInfo Wide("wide", Jovstat::TNewVarInfo::FIXEDSTRING);
+    Wide.FixedStringLength = 30;
+    MDataset->AddVariables({Code, Wide, Jovstat::TNewVarInfo("note", Jovstat::TNewVarInfo::DYNAMICSTRING),
+                            Jovstat::TNewVarInfo("when", Jovstat::TNewVarInfo::DATE)},
+                           true);
+    Jovstat::TStringMissing TextMissing;
+    TextMissing.Type = Jovstat::TMissing::VALUE;
+    TextMissing.Value = "zz";
+    MDataset->GetFixedStringVariable("code").SetMissing(0, TextMissing);
+    const char* const Codes[] = {"ab", "", "  lead", "zz", "\xf8re", "abcdef"};
+    const std::string Notes[] = {"hello", "", std::string(300, 'w'), std::string("nul\0after", 9), "zz", "\xc3\xb8re"};
+    for (std::int32_t c = 0; c < Cases; ++c) {
+        MDataset->GetFixedStringVariable("code").SetValue(c, Codes[c % 6]);
+        MDataset->GetFixedStringVariable("wide").SetValue(c, std::string(static_cast<std::size_t>(c % 31), 'a' + c % 26));
+        MDataset->GetDynamicStringVariable("note").SetValue(c, Notes[(c * 5) % 6]);
+        Utils::TDate Day;
+        if (c % 9 == 1)
+            Day.SetYear(1990 + c % 30);
+        else if (c % 9 != 0)
+            Day.Set(1950 + c % 70, 1 + c % 12, 1 + c % 28);
+        MDataset->GetDateVariable("when").SetValue(c, Day);
+    }
+    const std::pair<const char*, const char*> Selections[] = {
+        {"", ""}, {"", "small < 150"}, {"when,note,small,code", "big > 0"}};
+    for (const auto& [Variables, CaseSelection] : Selections) {
+        SCOPED_TRACE(std::string(Variables) + " / " + CaseSelection);
+        const std::string Runs7 = MFolder / "runs7.dta", Plain7 = MFolder / "plain7.dta";
+        const std::string Runs8 = MFolder / "runs8.dta", Plain8 = MFolder / "plain8.dta";
+        ASSERT_EQ(0, EXPORT_STATA7(Runs7, MDataset.get(), 7, 8, Variables, CaseSelection).Export());
+        ASSERT_EQ(0, TCaseByCase<EXPORT_STATA7>(Plain7, MDataset.get(), 7, 8, Variables, CaseSelection).Export());
+        ASSERT_EQ(0, EXPORT_STATA8(Runs8, MDataset.get(), 8, 8, Variables, CaseSelection).Export());
+        ASSERT_EQ(0, TCaseByCase<EXPORT_STATA8>(Plain8, MDataset.get(), 8, 8, Variables, CaseSelection).Export());
+        const std::string Bytes7 = WithoutTimeStamp(Runs7), Bytes8 = WithoutTimeStamp(Runs8);
+        EXPECT_GT(Bytes7.size(), 1000u);
+        EXPECT_TRUE(Bytes7 == WithoutTimeStamp(Plain7));
+        EXPECT_TRUE(Bytes8 == WithoutTimeStamp(Plain8));
+    }
+}

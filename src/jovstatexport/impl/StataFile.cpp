@@ -369,6 +369,35 @@ int TStataFile::GoToCase(std::int32_t Case)
     return 0;
 }
 
+unsigned char* TStataFile::AppendRecords(std::int32_t Count, int& Result)
+{
+    Result = 0;
+    if (MState != 1)
+        Result = NoVariables;
+    else if (MFile.Failed())
+        Result = WriteFailed;
+    else if (Count < 1 || !MDeclared || MCurrentCase != 0 || Count > MDeclaredCases - MRecordsWritten)
+        Result = BadCase;
+    else if (!MRecord)
+        Result = MakeRecord();
+    if (Result != 0)
+        return nullptr;
+    if (MPending.size() >= PendingLimit && !FlushPending()) {
+        Result = Failure();
+        return nullptr;
+    }
+    if (MPending.empty())
+        MPendingFirst = MRecordsWritten + 1;
+    const std::size_t Length = MEmptyRecord.size();
+    const std::size_t At = MPending.size();
+    MPending.resize(At + Length * static_cast<std::size_t>(Count));
+    unsigned char* Records = MPending.data() + At;
+    for (std::int32_t r = 0; r < Count; ++r)
+        std::memcpy(Records + Length * static_cast<std::size_t>(r), MEmptyRecord.data(), Length);
+    MRecordsWritten += Count;
+    return Records;
+}
+
 bool TStataFile::WriteValueLabel(const TValueLabel& Label, std::int64_t Position, std::int64_t& Next)
 {
     const int NW = MFormat.NameWidth;

@@ -71,8 +71,12 @@ public:
                       int Count);
     int SetNumberOfCases(std::int32_t Count);
     int GoToCase(std::int32_t Case);
-    // None until the first successful GoToCase.
+    // None until the first successful GoToCase or AppendRecords.
     TStataCaseRecord* GetCaseRecord() { return MRecord.get(); }
+    // Count empty records after the last one written, to be filled in place (the case record
+    // gives their layout) before the next call or Finish; for a writer that never goes to a
+    // case. Null when Result is not 0: the codes of GoToCase.
+    unsigned char* AppendRecords(std::int32_t Count, int& Result);
     // Writes the rest of the file and checks every step: 0, or 12 when anything failed (the file
     // is then removed), or the open result when it never opened.
     int Finish();
@@ -165,6 +169,7 @@ public:
     // without type or name, 12 a write failed; 0.
     int GoToCase(std::int32_t Case) { return MFile.GoToCase(Case); }
     TStataCaseRecord* GetCaseRecord() { return MFile.GetCaseRecord(); }
+    unsigned char* AppendRecords(std::int32_t Count, int& Result) { return MFile.AppendRecords(Count, Result); }
     // Writes the rest and puts the file in place: 0, 12 when a step failed (nothing is left),
     // or the open result. Finish and Publish are its two steps, so that files written beside
     // this one are put in place together.
