@@ -209,9 +209,21 @@ void TBlockManagerImpl::CheckTable() const
     // overwrite one with the other, so they are refused here.
     std::vector<std::pair<std::int64_t, std::size_t>> byPosition;
     byPosition.reserve(table.size());
-    for (std::size_t k = 0; k < table.size(); ++k)
-        byPosition.emplace_back(table[k].GetPositionInFile(), k);
-    std::sort(byPosition.begin(), byPosition.end());
+    // A table this program wrote mostly lists blocks 1 onwards in file order, with block 0
+    // behind them all: that order is the sorted one, and the sort is skipped.
+    bool inFileOrder = table.size() < 2 || table.front().GetPositionInFile() > table.back().GetPositionInFile();
+    for (std::size_t k = 2; inFileOrder && k < table.size(); ++k)
+        inFileOrder = table[k - 1].GetPositionInFile() <= table[k].GetPositionInFile();
+    if (inFileOrder) {
+        for (std::size_t k = 1; k < table.size(); ++k)
+            byPosition.emplace_back(table[k].GetPositionInFile(), k);
+        if (!table.empty())
+            byPosition.emplace_back(table.front().GetPositionInFile(), 0);
+    } else {
+        for (std::size_t k = 0; k < table.size(); ++k)
+            byPosition.emplace_back(table[k].GetPositionInFile(), k);
+        std::sort(byPosition.begin(), byPosition.end());
+    }
     for (std::size_t k = 1; k < byPosition.size(); ++k) {
         const TBlockInfo& before = table[byPosition[k - 1].second];
         const TBlockInfo& after = table[byPosition[k].second];

@@ -254,6 +254,11 @@ TEST(BlockManagerTest, ConstructionChecksTheTable)
          "Block 0 was not the last block in the file. Violating block ID=2."},
         {{{0, 50, 10}, {1, 50, 10}}, true, "Block 0 was not the last block in the file. Violating block ID=1."},
         {{{1, 0, 20}, {2, 19, 10}}, false, "The blocks with ID=1 and ID=2 overlap."},
+        // Listed in file order with block 0 behind them, and out of it.
+        {{{0, 90, 10}, {1, 0, 50}, {2, 49, 10}}, true, "The blocks with ID=1 and ID=2 overlap."},
+        {{{0, 55, 10}, {1, 0, 50}, {2, 50, 10}}, true, "The blocks with ID=2 and ID=0 overlap."},
+        {{{0, 90, 10}, {1, 40, 20}, {2, 0, 45}}, true, "The blocks with ID=2 and ID=1 overlap."},
+        {{{0, 90, 10}, {1, 40, 20}, {2, 0, 40}}, true, ""},
         {{{1, 0, 20}, {2, 20, 10}, {3, 100, 1}}, false, "Position(100) or Size(1) is out of bounds."},
         {{}, true, ""},
     };
