@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Assert.h"
+#include "core/LittleEndian.h"
 #include "core/ToString.h"
 #include "fileutils/DataBuffer.h"
 #include "fileutils/File.h"
@@ -29,33 +30,6 @@ void TestSizes(const std::vector<std::int64_t>& Sizes, const char* Function)
     for (std::int64_t size : Sizes)
         TABLE_TEST(size <= MaxBlockSize, "Size<=0xFFFFFFFF",
                    "Size(" + ToString(size) + ") does not fit in the address table.", Function);
-}
-
-// Fields least significant byte first, whatever the host's byte order.
-void Store32(unsigned char* At, std::uint32_t Value)
-{
-    At[0] = static_cast<unsigned char>(Value);
-    At[1] = static_cast<unsigned char>(Value >> 8);
-    At[2] = static_cast<unsigned char>(Value >> 16);
-    At[3] = static_cast<unsigned char>(Value >> 24);
-}
-
-void Store48(unsigned char* At, std::int64_t Value)
-{
-    const auto bits = static_cast<std::uint64_t>(Value);
-    Store32(At, static_cast<std::uint32_t>(bits));
-    At[4] = static_cast<unsigned char>(bits >> 32);
-    At[5] = static_cast<unsigned char>(bits >> 40);
-}
-
-std::uint32_t Load32(const unsigned char* At)
-{
-    return std::uint32_t(At[0]) | std::uint32_t(At[1]) << 8 | std::uint32_t(At[2]) << 16 | std::uint32_t(At[3]) << 24;
-}
-
-std::int64_t Load48(const unsigned char* At)
-{
-    return static_cast<std::int64_t>(Load32(At) | std::uint64_t(At[4]) << 32 | std::uint64_t(At[5]) << 40);
 }
 
 } // namespace
@@ -99,17 +73,17 @@ void TAddressTable::ReadFromFile(std::int64_t Position)
     table->emplace_back(0, Position, 4 + EntrySize * count);
     // The entries are read a chunk at a time and picked apart in place: the count was tested
     // against the file above, so every chunk lies inside it.
-    std::vector<unsigned char> chunk;
+    std::vector<std::uint8_t> chunk;
     std::int64_t at = Position + 4;
     for (std::int64_t first = 0; first < count; first += ChunkEntries) {
         const std::int64_t entries = std::min(ChunkEntries, count - first);
         chunk.resize(static_cast<std::size_t>(EntrySize * entries));
         MFile->Read(at, chunk.data(), static_cast<std::int64_t>(chunk.size()));
         at += static_cast<std::int64_t>(chunk.size());
-        for (const unsigned char* entry = chunk.data(); entry != chunk.data() + chunk.size(); entry += EntrySize) {
-            const std::uint32_t id = Load32(entry);
-            const std::int64_t blockPosition = Load48(entry + 4);
-            const std::uint32_t blockSize = Load32(entry + 10);
+        for (const std::uint8_t* entry = chunk.data(); entry != chunk.data() + chunk.size(); entry += EntrySize) {
+            const std::uint32_t id = static_cast<std::uint32_t>(Utils::LoadLE<4>(entry));
+            const std::int64_t blockPosition = static_cast<std::int64_t>(Utils::LoadLE<6>(entry + 4));
+            const std::uint32_t blockSize = static_cast<std::uint32_t>(Utils::LoadLE<4>(entry + 10));
             if (id == 0 || id > std::uint32_t(INT32_MAX))
                 MErrors->InvalidFile("The address table holds the invalid block identifier " + ToString(id) + ".");
             if (blockSize == 0)
@@ -132,25 +106,25 @@ void TAddressTable::WriteToFile()
     const TBlockInfoTable& table = MBlockManager->GetBlockInfoTable();
     const auto count = static_cast<std::int64_t>(table.size()) - 1;
     std::int64_t position = table.front().GetPosition();
-    unsigned char head[4];
-    Store32(head, static_cast<std::uint32_t>(count));
+    std::uint8_t head[4];
+    Utils::StoreLE<4>(head, static_cast<std::uint64_t>(count));
     if (!MFile->Write(position, head, 4))
         MErrors->WriteFailed("Failed writing the address table.", "TAddressTable::WriteToFile");
     position += 4;
-    std::vector<unsigned char> buffer(static_cast<std::size_t>(EntrySize * std::min(ChunkEntries, count)));
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(EntrySize * std::min(ChunkEntries, count)));
     // The marks ascend as the records do: one walk along both finds every marked record.
     auto mark = MDeletedBlocks.begin();
     for (std::int64_t first = 1; first <= count; first += ChunkEntries) {
         const std::int64_t entries = std::min(ChunkEntries, count - first + 1);
-        unsigned char* out = buffer.data();
+        std::uint8_t* out = buffer.data();
         for (std::int64_t k = 0; k < entries; ++k, out += EntrySize) {
             const TBlockInfo& block = table[static_cast<std::size_t>(first + k)];
             const std::int32_t id = block.GetID();
             while (mark != MDeletedBlocks.end() && *mark < id)
                 ++mark;
-            Store32(out, static_cast<std::uint32_t>(id));
-            Store48(out + 4, block.GetPosition());
-            Store32(out + 10, static_cast<std::uint32_t>(block.GetSize()));
+            Utils::StoreLE<4>(out, static_cast<std::uint32_t>(id));
+            Utils::StoreLE<6>(out + 4, static_cast<std::uint64_t>(block.GetPosition()));
+            Utils::StoreLE<4>(out + 10, static_cast<std::uint32_t>(block.GetSize()));
             out[14] = mark != MDeletedBlocks.end() && *mark == id ? 1 : 0;
         }
         if (!MFile->Write(position, buffer.data(), EntrySize * entries))

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/Assert.h"
+#include "core/LittleEndian.h"
 #include "core/ToString.h"
 #include "fileutils/File.h"
 
@@ -39,23 +40,6 @@ std::string PositionMessage(std::int64_t Position)
 std::string RangeMessage(std::int64_t Value, const char* TypeName)
 {
     return "Tried to write a value(" + ToString(Value) + ") that is out of range for " + TypeName + ".";
-}
-
-// Little-endian by assembling bytes: the same on every host, with no byte swapping to get wrong.
-std::uint64_t Load(const std::uint8_t* Bytes, int Count)
-{
-    std::uint64_t value = 0;
-    for (int i = Count - 1; i >= 0; --i)
-        value = (value << 8) | Bytes[i];
-    return value;
-}
-
-void Store(std::uint8_t* Bytes, std::uint64_t Value, int Count)
-{
-    for (int i = 0; i < Count; ++i) {
-        Bytes[i] = static_cast<std::uint8_t>(Value & 0xFF);
-        Value >>= 8;
-    }
 }
 
 std::unique_ptr<std::uint8_t[]> ZeroedArray(std::int32_t Size)
@@ -154,19 +138,19 @@ void TDataBuffer::Write_uint16(std::int32_t Position, std::int64_t Value)
     BUFFER_TEST(Value >= 0 && Value <= 0xFFFF, "CanAssign(uint16(),Value)", RangeMessage(Value, "uint16"),
                 "TDataBuffer::Write_uint16");
     FIELD_TEST(2, "Position+(int)sizeof(uint16)<=MImpl->Size", "TDataBuffer::Write_uint16");
-    Store(&MImpl->Data[Position], static_cast<std::uint64_t>(Value), 2);
+    Utils::StoreLE(&MImpl->Data[Position], static_cast<std::uint64_t>(Value), 2);
 }
 
 std::uint16_t TDataBuffer::Read_uint16(std::int32_t Position) const
 {
     FIELD_TEST(2, "Position+(int)sizeof(uint16)<=MImpl->Size", "TDataBuffer::Read_uint16");
-    return static_cast<std::uint16_t>(Load(&MImpl->Data[Position], 2));
+    return static_cast<std::uint16_t>(Utils::LoadLE(&MImpl->Data[Position], 2));
 }
 
 std::uint32_t TDataBuffer::Read_uint24(std::int32_t Position) const
 {
     FIELD_TEST(3, "Position+3<=MImpl->Size", "TDataBuffer::Read_uint24");
-    return static_cast<std::uint32_t>(Load(&MImpl->Data[Position], 3));
+    return static_cast<std::uint32_t>(Utils::LoadLE(&MImpl->Data[Position], 3));
 }
 
 void TDataBuffer::Write_int32(std::int32_t Position, std::int64_t Value)
@@ -174,13 +158,13 @@ void TDataBuffer::Write_int32(std::int32_t Position, std::int64_t Value)
     BUFFER_TEST(Value >= INT32_MIN && Value <= INT32_MAX, "CanAssign(int32(),Value)",
                 RangeMessage(Value, "int32"), "TDataBuffer::Write_int32");
     FIELD_TEST(4, "Position+(int)sizeof(int32)<=MImpl->Size", "TDataBuffer::Write_int32");
-    Store(&MImpl->Data[Position], static_cast<std::uint32_t>(static_cast<std::int32_t>(Value)), 4);
+    Utils::StoreLE(&MImpl->Data[Position], static_cast<std::uint32_t>(static_cast<std::int32_t>(Value)), 4);
 }
 
 std::int32_t TDataBuffer::Read_int32(std::int32_t Position) const
 {
     FIELD_TEST(4, "Position+(int)sizeof(int32)<=MImpl->Size", "TDataBuffer::Read_int32");
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(Load(&MImpl->Data[Position], 4)));
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(Utils::LoadLE(&MImpl->Data[Position], 4)));
 }
 
 void TDataBuffer::Write_uint32(std::int32_t Position, std::int64_t Value)
@@ -188,19 +172,19 @@ void TDataBuffer::Write_uint32(std::int32_t Position, std::int64_t Value)
     BUFFER_TEST(Value >= 0 && Value <= INT64_C(0xFFFFFFFF), "Value>=0&&Value<=Max<uint32>()",
                 RangeMessage(Value, "uint32"), "TDataBuffer::Write_uint32");
     FIELD_TEST(4, "Position+(int)sizeof(uint32)<=MImpl->Size", "TDataBuffer::Write_uint32");
-    Store(&MImpl->Data[Position], static_cast<std::uint64_t>(Value), 4);
+    Utils::StoreLE(&MImpl->Data[Position], static_cast<std::uint64_t>(Value), 4);
 }
 
 std::uint32_t TDataBuffer::Read_uint32(std::int32_t Position) const
 {
     FIELD_TEST(4, "Position+(int)sizeof(uint32)<=MImpl->Size", "TDataBuffer::Read_uint32");
-    return static_cast<std::uint32_t>(Load(&MImpl->Data[Position], 4));
+    return static_cast<std::uint32_t>(Utils::LoadLE(&MImpl->Data[Position], 4));
 }
 
 std::int64_t TDataBuffer::Read_uint40(std::int32_t Position) const
 {
     FIELD_TEST(5, "Position+5<=MImpl->Size", "TDataBuffer::Read_uint40");
-    return static_cast<std::int64_t>(Load(&MImpl->Data[Position], 5));
+    return static_cast<std::int64_t>(Utils::LoadLE(&MImpl->Data[Position], 5));
 }
 
 void TDataBuffer::Write_uint48(std::int32_t Position, std::int64_t Value)
@@ -208,25 +192,25 @@ void TDataBuffer::Write_uint48(std::int32_t Position, std::int64_t Value)
     BUFFER_TEST(Value >= 0 && Value <= INT64_C(0xFFFFFFFFFFFF), "Value>=0&&Value<=Max<uint48>()",
                 RangeMessage(Value, "uint48"), "TDataBuffer::Write_uint48");
     FIELD_TEST(6, "Position+6<=MImpl->Size", "TDataBuffer::Write_uint48");
-    Store(&MImpl->Data[Position], static_cast<std::uint64_t>(Value), 6);
+    Utils::StoreLE(&MImpl->Data[Position], static_cast<std::uint64_t>(Value), 6);
 }
 
 std::int64_t TDataBuffer::Read_uint48(std::int32_t Position) const
 {
     FIELD_TEST(6, "Position+6<=MImpl->Size", "TDataBuffer::Read_uint48");
-    return static_cast<std::int64_t>(Load(&MImpl->Data[Position], 6));
+    return static_cast<std::int64_t>(Utils::LoadLE(&MImpl->Data[Position], 6));
 }
 
 std::int64_t TDataBuffer::Read_int64(std::int32_t Position) const
 {
     FIELD_TEST(8, "Position+(int)sizeof(int64)<=MImpl->Size", "TDataBuffer::Read_int64");
-    return static_cast<std::int64_t>(Load(&MImpl->Data[Position], 8));
+    return static_cast<std::int64_t>(Utils::LoadLE(&MImpl->Data[Position], 8));
 }
 
 std::uint64_t TDataBuffer::Read_uint64(std::int32_t Position) const
 {
     FIELD_TEST(8, "Position+(int)sizeof(uint64)<=MImpl->Size", "TDataBuffer::Read_uint64");
-    return Load(&MImpl->Data[Position], 8);
+    return Utils::LoadLE(&MImpl->Data[Position], 8);
 }
 
 void TDataBuffer::Write_float8(std::int32_t Position, double Value)
@@ -234,13 +218,13 @@ void TDataBuffer::Write_float8(std::int32_t Position, double Value)
     FIELD_TEST(8, "Position+(int)sizeof(double)<=MImpl->Size", "TDataBuffer::Write_float8");
     std::uint64_t bits;
     std::memcpy(&bits, &Value, sizeof bits);
-    Store(&MImpl->Data[Position], bits, 8);
+    Utils::StoreLE(&MImpl->Data[Position], bits, 8);
 }
 
 double TDataBuffer::Read_float8(std::int32_t Position) const
 {
     FIELD_TEST(8, "Position+(int)sizeof(double)<=MImpl->Size", "TDataBuffer::Read_float8");
-    const std::uint64_t bits = Load(&MImpl->Data[Position], 8);
+    const std::uint64_t bits = Utils::LoadLE(&MImpl->Data[Position], 8);
     double value;
     std::memcpy(&value, &bits, sizeof value);
     return value;
@@ -267,7 +251,7 @@ std::u16string TDataBuffer::ReadWCStr(std::int32_t Position, std::int32_t n) con
     STRING_TEST(std::int64_t(n) * 2, "Position+n*2<=MImpl->Size", "TDataBuffer::ReadWCStr");
     std::u16string text;
     for (std::int32_t i = 0; i < n; ++i) {
-        const auto unit = static_cast<char16_t>(Load(&MImpl->Data[Position + 2 * i], 2));
+        const auto unit = static_cast<char16_t>(Utils::LoadLE(&MImpl->Data[Position + 2 * i], 2));
         if (unit == 0)
             break;
         text.push_back(unit);

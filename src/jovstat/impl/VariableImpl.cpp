@@ -11,6 +11,7 @@
 #include "core/Assert.h"
 #include "core/DateRecord.h"
 #include "core/FixedSlots.h"
+#include "core/LittleEndian.h"
 #include "core/StringUtils.h"
 #include "core/ToString.h"
 #include "core/Unicode.h"
@@ -678,18 +679,6 @@ double TNumericVariableImpl::GetValue(std::int32_t Index) const
 
 namespace {
 
-// Stores the low Width bytes of Code at Bytes, least significant first.
-template <int Width>
-inline void StoreCode(std::uint8_t* Bytes, std::uint32_t Code)
-{
-    if constexpr (std::endian::native == std::endian::little && Width > 1) {
-        std::memcpy(Bytes, &Code, Width);
-    } else {
-        for (int i = 0; i < Width; ++i)
-            Bytes[i] = static_cast<std::uint8_t>(Code >> (8 * i));
-    }
-}
-
 // The stored codes of Count values of an integer class, each in Width bytes at Out (one byte a
 // code for the half-byte class, packed afterwards); false when a value is one the class cannot
 // hold, Out then incomplete. A value passes exactly when TNumericVariableImpl::Encode takes it:
@@ -754,7 +743,7 @@ bool EncodeCodes(const double* Values, std::int32_t Count, std::int32_t Base, st
                 return false;
             code = static_cast<std::uint32_t>(static_cast<std::int64_t>(stored));
         }
-        StoreCode<Width>(Out + std::size_t(Width) * std::size_t(k), code);
+        Utils::StoreLE<Width>(Out + std::size_t(Width) * std::size_t(k), code);
     }
     return true;
 }
@@ -797,8 +786,7 @@ void TNumericVariableImpl::SetValues(std::int32_t First, const std::vector<doubl
             std::uint8_t* bytes = MOwner->Scratch(std::int64_t(count) * 8);
             for (std::int32_t k = 0; k < count; ++k) {
                 const auto bits = std::bit_cast<std::uint64_t>(Values[static_cast<std::size_t>(k)]);
-                StoreCode<4>(bytes + 8 * std::size_t(k), static_cast<std::uint32_t>(bits));
-                StoreCode<4>(bytes + 8 * std::size_t(k) + 4, static_cast<std::uint32_t>(bits >> 32));
+                Utils::StoreLE<8>(bytes + 8 * std::size_t(k), bits);
             }
             if (!file.Write(position, bytes, std::int64_t(count) * 8))
                 OutOfDiskSpace();
@@ -1336,14 +1324,7 @@ namespace {
 // A column entry: a block identifier of 4 bytes, least significant first.
 inline std::uint32_t LoadEntry(const std::uint8_t* Bytes)
 {
-    std::uint32_t value;
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(&value, Bytes, 4);
-    } else {
-        value = std::uint32_t(Bytes[0]) | std::uint32_t(Bytes[1]) << 8 | std::uint32_t(Bytes[2]) << 16 |
-                std::uint32_t(Bytes[3]) << 24;
-    }
-    return value;
+    return static_cast<std::uint32_t>(Utils::LoadLE<4>(Bytes));
 }
 
 } // namespace
@@ -1428,7 +1409,7 @@ void TDynamicStringVariableImpl::LoadStrings()
             continue;
         // A rewrite gives such a case a block of its own and never touches the named one.
         if (entry > std::uint32_t(INT32_MAX) || !MOwner->FindTextBlock(static_cast<std::int32_t>(entry), hint))
-            StoreCode<4>(bytes, 0);
+            Utils::StoreLE<4>(bytes, 0);
     }
     MSlots.assign(static_cast<std::size_t>(MCaseCount), 0);
 }
@@ -1679,7 +1660,7 @@ void TDynamicStringVariableImpl::SaveBuffer()
         if (slot == 0)
             continue;
         const std::uint32_t entry = MNewEntries[static_cast<std::size_t>(k)];
-        StoreCode<4>(entries + std::size_t(k) * 4, entry);
+        Utils::StoreLE<4>(entries + std::size_t(k) * 4, entry);
         const THeldText& held = MTexts[slot - 1];
         if (held.Size == 0)
             continue;

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/LittleEndian.h"
 #include "palvoro/variables/impl/VariableFormat.h"
 
 namespace FileUtils {
@@ -83,51 +84,9 @@ private:
     std::vector<std::uint8_t> MBytes;
 };
 
-// Little-endian loads from window bytes, the width known where it is decoded. The odd widths
-// are put together from two loads that stay inside the entry.
-template <int Width>
-inline std::uint64_t LoadLE(const std::uint8_t* Bytes)
-{
-    static_assert(Width >= 1 && Width <= 8);
-    if constexpr (std::endian::native != std::endian::little) {
-        std::uint64_t value = 0;
-        for (int i = Width - 1; i >= 0; --i)
-            value = (value << 8) | Bytes[i];
-        return value;
-    } else if constexpr (Width == 1) {
-        return Bytes[0];
-    } else if constexpr (Width == 2 || Width == 4 || Width == 8) {
-        std::uint64_t value = 0;
-        std::memcpy(&value, Bytes, Width);
-        return value;
-    } else {
-        constexpr int low = Width > 4 ? 4 : 2;
-        return LoadLE<low>(Bytes) | (LoadLE<Width - low>(Bytes + low) << (8 * low));
-    }
-}
-
-inline std::uint64_t LoadLE(const std::uint8_t* Bytes, int Width)
-{
-    std::uint64_t value = 0;
-    for (int i = Width - 1; i >= 0; --i)
-        value = (value << 8) | Bytes[i];
-    return value;
-}
-
-inline void StoreLE(std::uint8_t* Bytes, std::uint64_t Value, int Width)
-{
-    for (int i = 0; i < Width; ++i) {
-        Bytes[i] = static_cast<std::uint8_t>(Value & 0xFF);
-        Value >>= 8;
-    }
-}
-
-inline double LoadDoubleLE(const std::uint8_t* Bytes)
-{
-    const std::uint64_t bits = LoadLE<8>(Bytes);
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
+// Window bytes are decoded with the shared little-endian loads.
+using Utils::LoadDoubleLE;
+using Utils::LoadLE;
+using Utils::StoreLE;
 
 } // namespace PalvoroImpl
