@@ -609,6 +609,19 @@ void TNumericVarImpl::GetData(std::int32_t From, std::int32_t Count, double* Out
         ReadCases(From, Count, Out);
 }
 
+template <class TRun> void TNumericVarImpl::ForEachWindowRun(std::int32_t From, std::int32_t End, TRun Run)
+{
+    for (std::int32_t i = From; i < End;) {
+        if (!MWindow.Holds(i))
+            CreateBuffer(i);
+        const std::int32_t first = MWindow.First();
+        const std::int32_t stop = std::min(End, first + MWindow.Count());
+        if (!Run(MWindow.Bytes(), static_cast<std::size_t>(i - first), stop - i, i))
+            return;
+        i = stop;
+    }
+}
+
 void TNumericVarImpl::ReadCases(std::int32_t From, std::int32_t Count, double* Out)
 {
     if (MIsVirtual) {
@@ -620,16 +633,8 @@ void TNumericVarImpl::ReadCases(std::int32_t From, std::int32_t Count, double* O
         std::fill(Out, Out + Count, GetSysMissing());
         return;
     }
-    // Window by window, each run decoded by a loop of its own data type.
-    const std::int32_t end = From + Count;
-    for (std::int32_t i = From; i < end;) {
-        if (!MWindow.Holds(i))
-            CreateBuffer(i);
-        const std::int32_t first = MWindow.First();
-        const std::int32_t stop = std::min(end, first + MWindow.Count());
-        const std::uint8_t* bytes = MWindow.Bytes();
-        const auto at = static_cast<std::size_t>(i - first);
-        const std::int32_t count = stop - i;
+    // Each run decoded by a loop of its own data type.
+    ForEachWindowRun(From, From + Count, [&](const std::uint8_t* bytes, std::size_t at, std::int32_t count, std::int32_t i) {
         double* out = Out + (i - From);
         switch (MDataType) {
         case TNumericVar::UINT4:
@@ -660,8 +665,8 @@ void TNumericVarImpl::ReadCases(std::int32_t From, std::int32_t Count, double* O
             DecodeRun<TNumericVar::DOUBLE>(bytes, at, count, MBaseValue, out);
             break;
         }
-        i = stop;
-    }
+        return true;
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -890,16 +895,8 @@ TValueRange TNumericVarImpl::GetValueRange(std::int32_t From, std::int32_t Count
     }
     if (MDataType == TNumericVar::NODATA)
         return range;
-    // Window by window, as ReadCases reads them.
-    const std::int32_t end = From + Count;
-    for (std::int32_t i = From; i < end && range.Integral;) {
-        if (!MWindow.Holds(i))
-            CreateBuffer(i);
-        const std::int32_t first = MWindow.First();
-        const std::int32_t stop = std::min(end, first + MWindow.Count());
-        const std::uint8_t* bytes = MWindow.Bytes();
-        const auto at = static_cast<std::size_t>(i - first);
-        const std::int32_t count = stop - i;
+    // Window by window, as ReadCases reads them, until a value is not a whole number.
+    ForEachWindowRun(From, From + Count, [&](const std::uint8_t* bytes, std::size_t at, std::int32_t count, std::int32_t) {
         switch (MDataType) {
         case TNumericVar::UINT4:
             Merge(range, UnsignedRange<TNumericVar::UINT4>(bytes, at, count, MBaseValue, decoded));
@@ -931,8 +928,8 @@ TValueRange TNumericVarImpl::GetValueRange(std::int32_t From, std::int32_t Count
                   }));
             break;
         }
-        i = stop;
-    }
+        return range.Integral;
+    });
     return range;
 }
 

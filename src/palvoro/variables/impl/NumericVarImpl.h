@@ -96,6 +96,9 @@ private:
     [[gnu::noinline]] double GetDataOutsideWindow(std::int32_t Index);
     // Cases From to From + Count - 1, all of the dataset's, into Out.
     void ReadCases(std::int32_t From, std::int32_t Count, double* Out);
+    // The stored cases From to End - 1, window by window: Run(bytes, offset in the window,
+    // count, first case) for each run of one window, until it returns false.
+    template <class TRun> void ForEachWindowRun(std::int32_t From, std::int32_t End, TRun Run);
     // The value of case Offset of the window.
     double Decode(std::int32_t Offset) const;
     void Encode(std::int32_t Offset, double Value);
