@@ -32,7 +32,9 @@
 #include "platform/NamedMutex.h"
 #include "translation/CommonKeys.h"
 #include "translation/LanguageLoader.h"
+#include "translation/ScreenTexts.h"
 #include "translation/forms/FormUtils.h"
+#include "translation/forms/QtTexts.h"
 
 namespace Ombrix {
 
@@ -164,17 +166,22 @@ int RunProgram(int Argc, char** Argv)
         Components::TRegistryKey registryKey;
         registryKey.setObjectName("RegistryKey");
         registryKey.SetKey(ProgramKey);
-        if (Translation::CanSelectLanguage())
-            Translation::SetLanguage(LoadActiveLang(Translation::GetLanguages()));
+        Translation::InstallDatabaseQtTranslator();
+        if (Translation::CanSelectLanguage()) {
+            const std::string language = LoadActiveLang(Translation::GetLanguages());
+            Translation::SetLanguage(language);
+            Translation::InstallQtTranslation(language);
+        }
         const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
         if (!ScreenIsLargeEnough(area.width(), area.height())) {
             Translation::LangDB::TLanguageDB& db = Translation::GetCommonLangDB();
-            const std::string caption = ::ReplaceFirst(db.GetMessageTitle(Translation::Keys::Common::INVALID_SCREEN_SIZE),
-                                                       "%s", Shell::GetProgramName());
-            std::string text = ::ReplaceFirst(db.GetMessageText(Translation::Keys::Common::INVALID_SCREEN_SIZE), "%s",
-                                              Shell::GetProgramName());
-            text = ::ReplaceFirst(text, "%width", std::to_string(MinimumScreenWidth));
-            text = ::ReplaceFirst(text, "%height", std::to_string(MinimumScreenHeight));
+            const std::string caption = Translation::FillPlaceholders(
+                db.GetMessageTitle(Translation::Keys::Common::INVALID_SCREEN_SIZE), {{"%s", Shell::GetProgramName()}});
+            const std::string text = Translation::FillPlaceholders(
+                db.GetMessageText(Translation::Keys::Common::INVALID_SCREEN_SIZE),
+                {{"%s", Shell::GetProgramName()},
+                 {"%width", std::to_string(MinimumScreenWidth)},
+                 {"%height", std::to_string(MinimumScreenHeight)}});
             ShowErrorMessage(text, caption);
             return 1;
         }

@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 
+#include "translation/forms/QtTexts.h"
+
 namespace Ombrix {
 
 namespace {
@@ -39,10 +41,15 @@ std::optional<std::string> ShowOpenDialog(QWidget* Parent, const TOpenDialogRequ
 {
     if (Handler())
         return Handler()(Parent, Request);
-    const QString chosen = QFileDialog::getOpenFileName(Parent, Q(Request.Title), Q(Request.InitialDir), Q(Request.Filter));
-    if (chosen.isEmpty())
+    // Qt's own dialog, whose labels the interface language can reach.
+    QFileDialog dialog(Parent, Q(Request.Title), Q(Request.InitialDir), Q(Request.Filter));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    Translation::TranslateFileDialog(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return chosen.toStdString();
+    return dialog.selectedFiles().front().toStdString();
 }
 
 TSaveDialogHandler SetSaveDialogHandler(TSaveDialogHandler New)
@@ -61,6 +68,7 @@ std::optional<TSaveDialogResult> ShowSaveDialog(QWidget* Parent, const TSaveDial
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    Translation::TranslateFileDialog(dialog);
     QStringList filters;
     for (const std::string& filter : Request.Filters)
         filters << Q(filter);
@@ -88,11 +96,13 @@ std::optional<std::string> ShowFolderDialog(QWidget* Parent, const std::string& 
 {
     if (FolderHandler())
         return FolderHandler()(Parent, Caption, Start);
-    const QString chosen = QFileDialog::getExistingDirectory(Parent, Q(Caption), Q(Start),
-                                                             QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-    if (chosen.isEmpty())
+    QFileDialog dialog(Parent, Q(Caption), Q(Start));
+    dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    Translation::TranslateFileDialog(dialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return chosen.toStdString();
+    return dialog.selectedFiles().front().toStdString();
 }
 
 } // namespace Ombrix

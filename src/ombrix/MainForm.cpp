@@ -78,6 +78,7 @@
 #include "translation/LanguageCodes.h"
 #include "translation/LanguageLoader.h"
 #include "translation/ProgramKeys.h"
+#include "translation/ScreenTexts.h"
 #include "translation/forms/FormUtils.h"
 #include "varstatistics/BufferedStatistics.h"
 #include "varstatistics/StatisticsPreview.h"
@@ -95,7 +96,7 @@ QString Q(const std::string& Text) { return QString::fromUtf8(Text.data(), stati
 void ShowKeyMessage(const Translation::Keys::TKey& Key, const std::string& FileName, const std::string& Detail = {})
 {
     Translation::LangDB::TLanguageDB& db = Translation::GetCommonLangDB();
-    std::string text = ::ReplaceFirst(db.GetMessageText(Key), "%s", FileName);
+    std::string text = Translation::FillPlaceholders(db.GetMessageText(Key), {{"%s", FileName}});
     if (!Detail.empty())
         text += "\n\n" + Detail;
     ShowWarningMessage(text, db.GetMessageTitle(Key));
@@ -475,8 +476,8 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event)
         Translation::LangDB::TLanguageDB& db = Translation::GetLangDB();
         if (!MVarInfoDDP->windowTitle().isEmpty())
             MVarInfoDDP->SetCaption(MVarInfoDDP->windowTitle());
-        MVarInfoDDP->ShowHintText = db.GetUnicodeString(PK::VAR_INFO_SHOW).GetNarrow();
-        MVarInfoDDP->HideHintText = db.GetUnicodeString(PK::VAR_INFO_HIDE).GetNarrow();
+        MVarInfoDDP->ShowHintText = Translation::ScreenText(db, PK::VAR_INFO_SHOW);
+        MVarInfoDDP->HideHintText = Translation::ScreenText(db, PK::VAR_INFO_HIDE);
     } else if (Watched == MHTMLView->viewport() && Event->type() == QEvent::MouseButtonRelease) {
         // The link's target as the page wrote it; the viewer's URL would be a parsed form.
         MClickedAnchor = MHTMLView->anchorAt(static_cast<QMouseEvent*>(Event)->position().toPoint()).toStdString();
@@ -783,7 +784,7 @@ void TMainForm::UpdateInfoPanel()
     Utils::TMappedNode& node = MNodeMap.GetMappedNode(id);
     const int kind = node.GetType();
     if (kind == nkVariable) {
-        MTitleLabel->setText(Q(Translation::GetLangDB().GetString(PK::DATA_VIEW)));
+        MTitleLabel->setText(Q(Translation::ScreenText(Translation::GetLangDB(), PK::DATA_VIEW)));
         MDataViewDatasetID = node.GetIntProperty(PropDatasetID);
         UpdateDataView(node.GetIntProperty(PropID));
         SetInfoPage(MDataViewTab);
@@ -791,9 +792,9 @@ void TMainForm::UpdateInfoPanel()
         return;
     }
     if (kind == nkDataset)
-        MTitleLabel->setText(Q(Translation::GetLangDB().GetString(PK::DATASET_INFO)));
+        MTitleLabel->setText(Q(Translation::ScreenText(Translation::GetLangDB(), PK::DATASET_INFO)));
     else if (kind == nkVarGroup)
-        MTitleLabel->setText(Q(Translation::GetLangDB().GetString(PK::VAR_GROUP_INFO)));
+        MTitleLabel->setText(Q(Translation::ScreenText(Translation::GetLangDB(), PK::VAR_GROUP_INFO)));
     SetInfoPage(MHTMLViewTab);
     try {
         switch (kind) {

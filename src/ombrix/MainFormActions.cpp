@@ -22,6 +22,8 @@
 #include "translation/LanguageCodes.h"
 #include "translation/LanguageLoader.h"
 #include "translation/forms/FormUtils.h"
+#include "translation/forms/QtTexts.h"
+#include "translation/ScreenTexts.h"
 
 namespace Ombrix {
 
@@ -108,7 +110,7 @@ void TMainForm::OpenLink(const std::string& Target)
     if (!checked.empty() && platform::IsOpenableLink(checked) && platform::OpenDocument(Target))
         return;
     Translation::LangDB::TLanguageDB& db = Translation::GetCommonLangDB();
-    ShowWarningMessage(::ReplaceFirst(db.GetMessageText(CK::LINK_NOT_OPENED), "%s", Target),
+    ShowWarningMessage(Translation::FillPlaceholders(db.GetMessageText(CK::LINK_NOT_OPENED), {{"%s", Target}}),
                        db.GetMessageTitle(CK::LINK_NOT_OPENED));
 }
 
@@ -144,6 +146,7 @@ void TMainForm::LanguageSelectorMenuItemClick(QAction* MenuItem)
     const std::string code = Translation::GetLanguages().at(static_cast<std::size_t>(MenuItem->data().toInt()));
     SaveActiveLang(code);
     Translation::SetLanguage(code);
+    Translation::InstallQtTranslation(code);
     Translation::TranslateFormCommonAs(this, "COMMON_BUTTONS");
     Translation::TranslateFormCommon(this);
     Translation::TranslateForm(this);

@@ -28,6 +28,7 @@
 #include "palvoro/variables/NumericVar.h"
 #include "translation/CommonKeys.h"
 #include "translation/LanguageLoader.h"
+#include "translation/ScreenTexts.h"
 #include "varstatistics/BufferedStatistics.h"
 #include "varstatistics/StatisticsPreview.h"
 
@@ -200,7 +201,7 @@ void TMainForm::ReportUnreadable(int VarIndex, const std::string& Error)
     }
     Translation::LangDB::TLanguageDB& db = Translation::GetCommonLangDB();
     const std::string text =
-        ::ReplaceFirst(::ReplaceFirst(db.GetMessageText(CK::VARIABLE_NOT_READABLE), "%s1", header), "%s2", Error);
+        Translation::FillPlaceholders(db.GetMessageText(CK::VARIABLE_NOT_READABLE), {{"%s1", header}, {"%s2", Error}});
     const std::string caption = db.GetMessageTitle(CK::VARIABLE_NOT_READABLE);
     // Never from inside a paint: the box waits for the event loop.
     QMetaObject::invokeMethod(

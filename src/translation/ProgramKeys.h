@@ -77,7 +77,21 @@
     X(DATA_VIEW, Plain, "", "")                      \
     /* hints of the variable information panel */    \
     X(VAR_INFO_SHOW, Plain, "", "")                  \
-    X(VAR_INFO_HIDE, Plain, "", "")
+    X(VAR_INFO_HIDE, Plain, "", "")                  \
+    /* Qt's file dialogs: labels, buttons, columns and not-found messages ("%1" is Qt's) */ \
+    X(FILE_DIALOG_LOOK_IN, Plain, "", "")            \
+    X(FILE_DIALOG_FILE_NAME, Plain, "", "")          \
+    X(FILE_DIALOG_FOLDER_NAME, Plain, "", "")        \
+    X(FILE_DIALOG_FILE_TYPE, Plain, "", "")          \
+    X(FILE_DIALOG_OPEN, Plain, "", "")               \
+    X(FILE_DIALOG_SAVE, Plain, "", "")               \
+    X(FILE_DIALOG_CHOOSE, Plain, "", "")             \
+    X(FILE_DIALOG_NAME_COLUMN, Plain, "", "")        \
+    X(FILE_DIALOG_SIZE_COLUMN, Plain, "", "")        \
+    X(FILE_DIALOG_TYPE_COLUMN, Plain, "", "")        \
+    X(FILE_DIALOG_DATE_COLUMN, Plain, "", "")        \
+    X(FILE_DIALOG_FILE_NOT_FOUND, Plain, "", "")     \
+    X(FILE_DIALOG_FOLDER_NOT_FOUND, Plain, "", "")
 
 namespace Translation::Keys::Program {
 PALVORO_PROGRAM_KEYS(PALVORO_KEY_CONSTANT)

@@ -281,6 +281,21 @@ TEST_F(ExportActionsTest, DDIFailuresAreMessagesNotInternalErrors)
     EXPECT_FALSE(std::filesystem::exists(Folder / "missing"));
 }
 
+// The replace-failed box under the Norwegian interface shows the database's letters, which the
+// ANSI code page once garbled on their way to the box.
+TEST_F(ExportActionsTest, TheReplaceFailedBoxReadsInNorwegian)
+{
+    Translation::SetLanguage("NO");
+    std::filesystem::create_directories(Folder / "rapport.xml/inside");
+    Recorder.Saves.push_back({Folder / "rapport", 1});
+    Recorder.Replies.push_back(true);
+    MForm->ExportDDIActionExecute();
+    Translation::SetLanguage("EN");
+    ASSERT_EQ(Recorder.Log.size(), 4u);
+    EXPECT_EQ(Recorder.Log[2], "!Operasjonen mislyktes|Filen '" + Folder / "rapport.xml" +
+                                   "' kan ikke erstattes. Den kan være åpen i et annet program eller skrivebeskyttet.");
+}
+
 TEST_F(ExportActionsTest, AFailedReplacingWriteKeepsTheOlderFile)
 {
     // The user agrees to replace an older file, even a read-only one, and the disk takes no

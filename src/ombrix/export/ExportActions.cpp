@@ -33,6 +33,7 @@
 #include "palvoro/resources/ExternalResources.h"
 #include "translation/CommonKeys.h"
 #include "translation/LanguageLoader.h"
+#include "translation/ScreenTexts.h"
 #include "translation/forms/FormUtils.h"
 
 namespace Ombrix {
@@ -82,8 +83,9 @@ bool AskOverwrite(const std::vector<FileUtils::TFileName>& Existing)
 void ShowOverwriteFailed(const FileUtils::TFileName& File)
 {
     Translation::LangDB::TLanguageDB& db = Translation::GetCommonLangDB();
-    ShowWarningMessage(::ReplaceFirst(db.GetString(CK::FILE_OVERWRITE_FAILED_MESSAGE), "%s", File.GetFullName()),
-                       db.GetString(CK::OPERATION_FAILED));
+    ShowWarningMessage(::ReplaceFirst(Translation::ScreenText(db, CK::FILE_OVERWRITE_FAILED_MESSAGE), "%s",
+                                      File.GetFullName()),
+                       Translation::ScreenText(db, CK::OPERATION_FAILED));
 }
 
 // The metadata exports: the dialog until a name is settled (extension forced, an existing file
@@ -129,9 +131,10 @@ void RunMetaExport(QWidget* Parent, TSaveDialogRequest Request, const std::strin
                 std::filesystem::permissions(name.GetFullName(), older.permissions(), error);
             busy.End();
             Translation::LangDB::TLanguageDB& db = Translation::GetCommonLangDB();
-            ShowWarningMessage(::ReplaceFirst(db.GetString(CK::FILE_WRITE_FAILED_MESSAGE), "%s", name.GetFullName()) +
+            ShowWarningMessage(::ReplaceFirst(Translation::ScreenText(db, CK::FILE_WRITE_FAILED_MESSAGE), "%s",
+                                              name.GetFullName()) +
                                    "\n\n" + Reason,
-                               db.GetString(CK::OPERATION_FAILED));
+                               Translation::ScreenText(db, CK::OPERATION_FAILED));
         };
         try {
             Writer(name);

@@ -39,6 +39,7 @@
 #include "platform/Registry.h"
 #include "translation/CommonKeys.h"
 #include "translation/LanguageLoader.h"
+#include "translation/ScreenTexts.h"
 #include "translation/forms/FormUtils.h"
 
 namespace Ombrix {
@@ -158,11 +159,11 @@ std::string GetExportExtension(int Index)
 std::string GetFormatListEntry(int Index)
 {
     switch (Index) {
-    case 1: return DB().GetString(CK::SPSS_POR) + " (*.por)";
-    case 2: return DB().GetString(CK::SPSS_SYNTAX) + " (*.sps)";
-    case 3: return DB().GetString(CK::SAS_SYNTAX) + " (*.sas)";
-    case 10: return DB().GetString(CK::FIXED_FORMAT_TEXT) + " (*.dat)";
-    case 11: return DB().GetString(CK::DELIMITED_TEXT) + " (*.txt)";
+    case 1: return Translation::ScreenText(DB(), CK::SPSS_POR) + " (*.por)";
+    case 2: return Translation::ScreenText(DB(), CK::SPSS_SYNTAX) + " (*.sps)";
+    case 3: return Translation::ScreenText(DB(), CK::SAS_SYNTAX) + " (*.sas)";
+    case 10: return Translation::ScreenText(DB(), CK::FIXED_FORMAT_TEXT) + " (*.dat)";
+    case 11: return Translation::ScreenText(DB(), CK::DELIMITED_TEXT) + " (*.txt)";
     default: return GetExportFileType(Index + 1).Description;
     }
 }
@@ -170,9 +171,9 @@ std::string GetFormatListEntry(int Index)
 std::string GetFormatName(int Index)
 {
     switch (Index) {
-    case 2: return DB().GetString(CK::SPSS_SYNTAX);
-    case 3: return DB().GetString(CK::SAS_SYNTAX);
-    case 10: return DB().GetString(CK::FIXED_FORMAT_TEXT);
+    case 2: return Translation::ScreenText(DB(), CK::SPSS_SYNTAX);
+    case 3: return Translation::ScreenText(DB(), CK::SAS_SYNTAX);
+    case 10: return Translation::ScreenText(DB(), CK::FIXED_FORMAT_TEXT);
     default: return GetFormatListEntry(Index);
     }
 }
@@ -492,7 +493,7 @@ void TExportDatasetsForm::BrowseBtnClick()
 {
     PALVORO_TRACE("TExportDatasetsForm::BrowseBtnClick");
     if (const std::optional<std::string> chosen =
-            ShowFolderDialog(this, DB().GetString(CK::SPECIFY_EXPORT_FOLDER), GetDirectory()))
+            ShowFolderDialog(this, Translation::ScreenText(DB(), CK::SPECIFY_EXPORT_FOLDER), GetDirectory()))
         MExportFolderEdit->setText(Q(*chosen));
     UpdateOKBtn();
 }
@@ -631,7 +632,7 @@ void TExportDatasetsForm::OKBtnClick()
                 existing.push_back(file);
         if (!existing.empty() && !overwrite) {
             busy.Pause();
-            if (!AskYesNo(DB().GetString(CK::OVERWRITE_DATASETS_QUESTION), S(windowTitle()), false))
+            if (!AskYesNo(Translation::ScreenText(DB(), CK::OVERWRITE_DATASETS_QUESTION), S(windowTitle()), false))
                 return;
             overwrite = true;
             busy.Begin();
@@ -644,7 +645,7 @@ void TExportDatasetsForm::OKBtnClick()
         FileUtils::TFileName failed;
         if (!older.Move(existing, failed)) {
             busy.RestoreCursor();
-            ShowWarningMessage(::ReplaceFirst(DB().GetString(CK::FILE_OVERWRITE_FAILED_MESSAGE), "%s",
+            ShowWarningMessage(::ReplaceFirst(Translation::ScreenText(DB(), CK::FILE_OVERWRITE_FAILED_MESSAGE), "%s",
                                               failed.GetFullName()),
                                S(windowTitle()));
             return;

@@ -16,6 +16,7 @@
 #include "palvoro/variables/Variable.h"
 #include "pages/TabContent.h"
 #include "translation/CommonKeys.h"
+#include "translation/ScreenTexts.h"
 
 namespace Ombrix {
 
@@ -83,7 +84,7 @@ std::vector<TStudyTreeNode> TStudyTree::Build(const TStudyTreeSources& Sources, 
 
 std::string TStudyTree::Text(const Translation::Keys::TKey& Key) const
 {
-    return MSources.CommonLangDB->GetString(Key);
+    return Translation::ScreenText(*MSources.CommonLangDB, Key);
 }
 
 TStudyTreeNode& TStudyTree::Add(std::vector<TStudyTreeNode>& Parent, int Kind, const std::string& Caption,

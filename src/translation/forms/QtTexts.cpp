@@ -1,0 +1,140 @@
+#include "translation/forms/QtTexts.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLibraryInfo>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "core/Assert.h"
+#include "core/StringUtils.h"
+#include "translation/LanguageLoader.h"
+#include "translation/ProgramKeys.h"
+#include "translation/ScreenTexts.h"
+
+namespace Translation {
+
+namespace {
+
+namespace PK = Keys::Program;
+
+QString Q(const std::string& Text) { return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())); }
+
+// Qt's source texts the databases answer: a program key, or a button of the common database.
+struct TQtText {
+    const char* Context;
+    const char* Source;
+    const Keys::TKey* Key;
+    const char* CommonButton;
+};
+
+const TQtText QtTexts[] = {
+    {"QFileSystemModel", "Name", &PK::FILE_DIALOG_NAME_COLUMN, nullptr},
+    {"QFileSystemModel", "Size", &PK::FILE_DIALOG_SIZE_COLUMN, nullptr},
+    {"QFileSystemModel", "Type", &PK::FILE_DIALOG_TYPE_COLUMN, nullptr},
+    {"QFileSystemModel", "Date Modified", &PK::FILE_DIALOG_DATE_COLUMN, nullptr},
+    {"QFileDialog", "Look in:", &PK::FILE_DIALOG_LOOK_IN, nullptr},
+    {"QFileDialog", "File &name:", &PK::FILE_DIALOG_FILE_NAME, nullptr},
+    {"QFileDialog", "Directory:", &PK::FILE_DIALOG_FOLDER_NAME, nullptr},
+    {"QFileDialog", "Files of type:", &PK::FILE_DIALOG_FILE_TYPE, nullptr},
+    {"QFileDialog", "&Open", &PK::FILE_DIALOG_OPEN, nullptr},
+    {"QFileDialog", "&Save", &PK::FILE_DIALOG_SAVE, nullptr},
+    {"QFileDialog", "&Choose", &PK::FILE_DIALOG_CHOOSE, nullptr},
+    {"QFileDialog", "%1\nFile not found.\nPlease verify the correct file name was given.",
+     &PK::FILE_DIALOG_FILE_NOT_FOUND, nullptr},
+    {"QFileDialog", "%1\nDirectory not found.\nPlease verify the correct directory name was given.",
+     &PK::FILE_DIALOG_FOLDER_NOT_FOUND, nullptr},
+    {"QPlatformTheme", "OK", nullptr, "OKBtn"},
+    {"QPlatformTheme", "Cancel", nullptr, "CancelBtn"},
+    {"QPlatformTheme", "&Yes", nullptr, "YesBtn"},
+    {"QPlatformTheme", "&No", nullptr, "NoBtn"},
+};
+
+constexpr const char* CommonButtons = "COMMON_BUTTONS";
+
+QTranslator*& QtTranslation()
+{
+    static QTranslator* translation = nullptr;
+    return translation;
+}
+
+} // namespace
+
+void TranslateFileDialog(QFileDialog& Dialog, LangDB::TLanguageDB& Program, LangDB::TLanguageDB& Common)
+{
+    const bool folder = Dialog.fileMode() == QFileDialog::Directory;
+    Dialog.setLabelText(QFileDialog::LookIn, Q(ScreenText(Program, PK::FILE_DIALOG_LOOK_IN)));
+    Dialog.setLabelText(QFileDialog::FileName,
+                        Q(ScreenText(Program, folder ? PK::FILE_DIALOG_FOLDER_NAME : PK::FILE_DIALOG_FILE_NAME)));
+    Dialog.setLabelText(QFileDialog::FileType, Q(ScreenText(Program, PK::FILE_DIALOG_FILE_TYPE)));
+    const Keys::TKey& accept = folder ? PK::FILE_DIALOG_CHOOSE
+                               : Dialog.acceptMode() == QFileDialog::AcceptSave ? PK::FILE_DIALOG_SAVE
+                                                                                 : PK::FILE_DIALOG_OPEN;
+    Dialog.setLabelText(QFileDialog::Accept, Q(ScreenText(Program, accept)));
+    const std::string cancel = Common.GetComponentCaption(CommonButtons, "CancelBtn");
+    if (!cancel.empty())
+        Dialog.setLabelText(QFileDialog::Reject, Q(cancel));
+}
+
+void TranslateFileDialog(QFileDialog& Dialog) { TranslateFileDialog(Dialog, GetLangDB(), GetCommonLangDB()); }
+
+TDatabaseQtTranslator::TDatabaseQtTranslator(LangDB::TLanguageDB& Program, LangDB::TLanguageDB& Common,
+                                             QObject* Parent)
+    : QTranslator(Parent), MProgram(Program), MCommon(Common)
+{
+}
+
+QString TDatabaseQtTranslator::translate(const char* Context, const char* SourceText, const char*, int) const
+{
+    if (Context == nullptr || SourceText == nullptr)
+        return {};
+    for (const TQtText& text : QtTexts) {
+        if (std::strcmp(text.Context, Context) != 0 || std::strcmp(text.Source, SourceText) != 0)
+            continue;
+        if (text.Key != nullptr)
+            return Q(ScreenText(MProgram, *text.Key));
+        const std::string caption = MCommon.GetComponentCaption(CommonButtons, text.CommonButton);
+        return caption.empty() ? QString() : Q(caption);
+    }
+    return {};
+}
+
+void InstallDatabaseQtTranslator()
+{
+    PALVORO_INVARIANT(QCoreApplication::instance() != nullptr, "No application object.", "InstallDatabaseQtTranslator");
+    static TDatabaseQtTranslator* translator = nullptr;
+    if (translator != nullptr)
+        return;
+    translator = new TDatabaseQtTranslator(GetLangDB(), GetCommonLangDB(), QCoreApplication::instance());
+    QCoreApplication::installTranslator(translator);
+}
+
+bool InstallQtTranslation(const std::string& Code)
+{
+    if (QTranslator* previous = QtTranslation()) {
+        QCoreApplication::removeTranslator(previous);
+        delete previous;
+        QtTranslation() = nullptr;
+    }
+    // A database's code becomes part of a file name: letters only.
+    if (Code.empty() || !std::all_of(Code.begin(), Code.end(), [](char C) {
+            return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z');
+        }))
+        return false;
+    // The exact file: QTranslator's own search would fall back to the language-less qtbase.qm.
+    const QString file = QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_" +
+                         Q(ToLower(Code)) + ".qm";
+    if (!QFileInfo(file).isFile())
+        return false;
+    auto translation = std::make_unique<QTranslator>(QCoreApplication::instance());
+    if (!translation->load(file))
+        return false;
+    QCoreApplication::installTranslator(translation.get());
+    QtTranslation() = translation.release();
+    return true;
+}
+
+} // namespace Translation
