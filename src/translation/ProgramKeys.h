@@ -91,7 +91,23 @@
     X(FILE_DIALOG_TYPE_COLUMN, Plain, "", "")        \
     X(FILE_DIALOG_DATE_COLUMN, Plain, "", "")        \
     X(FILE_DIALOG_FILE_NOT_FOUND, Plain, "", "")     \
-    X(FILE_DIALOG_FOLDER_NOT_FOUND, Plain, "", "")
+    X(FILE_DIALOG_FOLDER_NOT_FOUND, Plain, "", "")   \
+    /* their tool tips, context menu and deleting */ \
+    X(FILE_DIALOG_BACK, Plain, "", "")            \
+    X(FILE_DIALOG_FORWARD, Plain, "", "")         \
+    X(FILE_DIALOG_PARENT_FOLDER, Plain, "", "")   \
+    X(FILE_DIALOG_CREATE_FOLDER, Plain, "", "")   \
+    X(FILE_DIALOG_LIST_VIEW, Plain, "", "")       \
+    X(FILE_DIALOG_DETAIL_VIEW, Plain, "", "")     \
+    X(FILE_DIALOG_RENAME, Plain, "", "")          \
+    X(FILE_DIALOG_DELETE, Plain, "", "")          \
+    X(FILE_DIALOG_SHOW_HIDDEN, Plain, "", "")     \
+    X(FILE_DIALOG_NEW_FOLDER, Plain, "", "")      \
+    X(FILE_DIALOG_NEW_FOLDER_NAME, Plain, "", "") \
+    X(FILE_DIALOG_DELETE_TITLE, Plain, "", "")    \
+    X(FILE_DIALOG_DELETE_QUESTION, Plain, "", "") \
+    X(FILE_DIALOG_DELETE_PROTECTED, Plain, "", "") \
+    X(FILE_DIALOG_DELETE_FAILED, Plain, "", "")
 
 namespace Translation::Keys::Program {
 PALVORO_PROGRAM_KEYS(PALVORO_KEY_CONSTANT)

@@ -165,10 +165,11 @@ TEST(FillPlaceholders, EachPlaceTakesItsOwnValueOnce)
         EXPECT_EQ(Translation::FillPlaceholders(c.Text, c.Values), c.Filled) << c.Text;
 }
 
-// What one of Qt's file dialogs shows: its labels, buttons, column headers.
+// What one of Qt's file dialogs shows: its labels, buttons, column headers, tool tips.
 struct TDialogTexts {
     QString LookIn, FileName, FileType, Accept, Reject;
     std::vector<QString> Columns;
+    std::vector<QString> ToolTips;
 };
 
 QString LabelText(QWidget* Dialog, const char* Name)
@@ -194,6 +195,11 @@ TDialogTexts Read(QFileDialog* Dialog)
     if (auto* view = Dialog->findChild<QTreeView*>("treeView"))
         for (int i = 0; i < 4; ++i)
             texts.Columns.push_back(view->model()->headerData(i, Qt::Horizontal).toString());
+    for (const char* name :
+         {"backButton", "forwardButton", "toParentButton", "newFolderButton", "listModeButton", "detailModeButton"}) {
+        auto* button = Dialog->findChild<QWidget*>(name);
+        texts.ToolTips.push_back(button != nullptr ? button->toolTip() : QString("<no %1>").arg(name));
+    }
     return texts;
 }
 
@@ -244,10 +250,12 @@ TEST_F(ScreenTextsTest, QtsFileDialogsShowTheInterfaceLanguage)
         QString Save, Choose, Folder, NotFound;
     } cases[] = {
         {"EN",
-         {"Look in:", "File &name:", "Files of type:", "&Open", "Cancel", {"Name", "Size", "Type", "Date Modified"}},
+         {"Look in:", "File &name:", "Files of type:", "&Open", "Cancel", {"Name", "Size", "Type", "Date Modified"},
+          {"Back", "Forward", "Parent Directory", "Create New Folder", "List View", "Detail View"}},
          "&Save", "&Choose", "Directory:", "mangler.Palvoro\nFile not found.\nPlease verify the correct file name was given."},
         {"NO",
-         {"Søk i:", "Fil&navn:", "Filtype:", "&Åpne", "Avbryt", {"Navn", "Størrelse", "Type", "Endret"}},
+         {"Søk i:", "Fil&navn:", "Filtype:", "&Åpne", "Avbryt", {"Navn", "Størrelse", "Type", "Endret"},
+          {"Tilbake", "Fram", "Overordnet mappe", "Opprett ny mappe", "Listevisning", "Detaljvisning"}},
          "&Lagre", "&Velg", "Mappe:", "mangler.Palvoro\nFinner ikke filen.\nKontroller at riktig filnavn er oppgitt."},
     };
     for (const auto& c : cases) {
@@ -263,6 +271,7 @@ TEST_F(ScreenTextsTest, QtsFileDialogsShowTheInterfaceLanguage)
         EXPECT_EQ(open.Texts.Accept, c.Open.Accept) << c.Language;
         EXPECT_EQ(open.Texts.Reject, c.Open.Reject) << c.Language;
         EXPECT_EQ(open.Texts.Columns, c.Open.Columns) << c.Language;
+        EXPECT_EQ(open.Texts.ToolTips, c.Open.ToolTips) << c.Language;
         EXPECT_EQ(open.NotFound, c.NotFound) << c.Language;
         EXPECT_EQ(open.NotFoundButton, "OK") << c.Language;
 
