@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QThread>
 
 #include <algorithm>
 #include <cstring>
@@ -105,7 +106,8 @@ TDatabaseQtTranslator::TDatabaseQtTranslator(LangDB::TLanguageDB& Program, LangD
 
 QString TDatabaseQtTranslator::translate(const char* Context, const char* SourceText, const char*, int) const
 {
-    if (Context == nullptr || SourceText == nullptr)
+    // The databases are not for other threads (a file dialog's helper thread asks for texts too).
+    if (Context == nullptr || SourceText == nullptr || QThread::currentThread() != thread())
         return {};
     for (const TQtText& text : QtTexts) {
         if (std::strcmp(text.Context, Context) != 0 || std::strcmp(text.Source, SourceText) != 0)
