@@ -87,7 +87,8 @@ public:
     // An absent key is an internal error. Texts as stored (UTF-8).
     std::string GetMessageTitle(const std::string& MessageID);
     std::string GetMessageText(const std::string& MessageID);
-    // In the ANSI code page; an absent key is an internal error.
+    // In the ANSI code page, for bytes that leave the program; texts for the screen go through
+    // ScreenText (translation/ScreenTexts.h). An absent key is an internal error.
     std::string GetString(const std::string& ID);
     Unicode::TUnicode GetUnicodeString(const std::string& ID);
     bool ContainsString(const std::string& ID);
