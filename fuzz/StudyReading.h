@@ -1,9 +1,10 @@
 #pragma once
 // Shared by the study harnesses: the checks the browser runs before it opens a study, the open,
-// and reading everything the open study offers. Damage is the model's EInvalidFile, found at the
-// open or on the way; any other exception escapes to the harness, and a broken promise of the
-// model aborts. Every part read is also built back into its element and written as a block that
-// must read again, and every bound item is read through its binding as well.
+// and reading everything the open study offers. Damage is what the programs take for damage
+// (Palvoro::IsStudyReadError), found at the open or on the way; any other exception escapes to the
+// harness, and a broken promise of the model aborts. Every part read is also built back into its
+// element and written as a block that must read again, and every bound item is read through its
+// binding as well.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +40,7 @@
 #include "palvoro/lists/Contacts.h"
 #include "palvoro/lists/StorageLocations.h"
 #include "palvoro/container/Exceptions.h"
+#include "palvoro/container/StudyReadErrors.h"
 #include "palvoro/resources/ExternalResources.h"
 #include "palvoro/resources/ResourceDescriptionIO.h"
 #include "palvoro/resources/impl/ExternalResourcesImpl.h"
@@ -77,12 +79,15 @@
 
 namespace Fuzzing::StudyReading {
 
-// Damage found while reading is the model's invalid-file error; everything else escapes.
+// Damage found while reading is what the programs take for damage (Palvoro::IsStudyReadError);
+// everything else escapes.
 inline void Guarded(const std::function<void()>& Step)
 {
     try {
         Step();
-    } catch (const Palvoro::EInvalidFile&) {
+    } catch (const std::exception& error) {
+        if (!Palvoro::IsStudyReadError(error))
+            throw;
     }
 }
 
@@ -521,7 +526,9 @@ inline void CheckOpenAndRead(const FileUtils::TFileName& File)
     std::unique_ptr<TStudy> study;
     try {
         study = std::make_unique<TStudy>(File, true);
-    } catch (const Palvoro::EInvalidFile&) {
+    } catch (const std::exception& error) {
+        if (!Palvoro::IsStudyReadError(error))
+            throw;
         return;
     }
     ReadAll(*study);

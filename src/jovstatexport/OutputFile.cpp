@@ -49,6 +49,7 @@ void TOutputFile::Flush()
         MBuffer.clear();
         return;
     }
+    platform::Step();
     const char* data = MBuffer.data();
     std::size_t left = MBuffer.size();
     while (left > 0) {
@@ -83,7 +84,13 @@ std::int32_t TOutputFile::Finish()
 
 std::int32_t TOutputFile::Publish()
 {
-    if (!MFinished || std::rename(MTempName.c_str(), MTarget.c_str()) != 0) {
+    if (!MFinished) {
+        Discard();
+        return 12;
+    }
+    if (!platform::PublishBeside(MTempName, MTarget)) {
+        // The temporary went with the failure.
+        MTempName.clear();
         Discard();
         return 12;
     }

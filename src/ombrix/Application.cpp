@@ -25,10 +25,12 @@
 #include "core/Tracker.h"
 #include "errorreport/ErrorReport.h"
 #include "errorreport/ProgramIdentity.h"
+#include "fileutils/FileUtils.h"
 #include "ombrix/Dialogs.h"
 #include "ombrix/Forms.h"
 #include "ombrix/MainForm.h"
 #include "ombrix/Settings.h"
+#include "palvoroconvert/DatasetIO.h"
 #include "platform/NamedMutex.h"
 #include "translation/CommonKeys.h"
 #include "translation/LanguageLoader.h"
@@ -185,6 +187,9 @@ int RunProgram(int Argc, char** Argv)
             ShowErrorMessage(text, caption);
             return 1;
         }
+        // What exports of copies that were killed left in the temporary folders goes.
+        DatasetIO::ReclaimExportTemporaries(GetTempFolder());
+        DatasetIO::ReclaimExportTemporaries(FileUtils::GetOSTempDir());
         std::unique_ptr<TSplashForm> splash;
         if (ShowSplashScreen()) {
             splash = std::make_unique<TSplashForm>();

@@ -19,7 +19,18 @@
 #include "jovstatexport/JovstatExportJov.h"
 #include "jovstatexport/JovstatExportStatistica.h"
 #include "palvoro/container/Exceptions.h"
+#include "palvoro/container/StudyReadErrors.h"
 #include "palvoroconvert/JovstatExport.h"
+#include "platform/BesideFile.h"
+#include "platform/PrivateFolder.h"
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace DatasetIO {
 
@@ -31,13 +42,77 @@ const char* const Caption = "Export";
 // Names tried when other programs keep taking the free one first.
 constexpr int TempAttempts = 1000;
 
+bool NameTaken(const FileUtils::TFileName& Name)
+{
+    struct stat info;
+    return ::lstat(Name.GetCStr(), &info) == 0 || errno != ENOENT;
+}
+
+bool IsTempFileName(const char* Name)
+{
+    const std::string name = Name;
+    const std::string prefix = std::string(TempName);
+    const std::string suffix = std::string(".") + JovstatExtension;
+    if (name.size() <= prefix.size() + suffix.size() || name.rfind(prefix, 0) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    for (std::size_t i = prefix.size(); i < name.size() - suffix.size(); ++i)
+        if (name[i] < '0' || name[i] > '9')
+            return false;
+    return true;
+}
+
+bool IsPrivateFolder(int Fd)
+{
+    struct stat info;
+    return ::fstat(Fd, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+           (info.st_mode & 077) == 0;
+}
+
+// Removes the temporary files of a run's folder, then the folder if nothing else is in it.
+void RemoveRunFolder(int UserFd, const char* Name)
+{
+    const int fd = ::openat(UserFd, Name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    if (DIR* listing = IsPrivateFolder(fd) ? ::fdopendir(::dup(fd)) : nullptr) {
+        while (const dirent* entry = ::readdir(listing))
+            if (IsTempFileName(entry->d_name))
+                ::unlinkat(fd, entry->d_name, 0);
+        ::closedir(listing);
+    }
+    ::close(fd);
+    ::unlinkat(UserFd, Name, AT_REMOVEDIR);
+}
+
+// This run's folder inside the user's; empty when the user's folder cannot be made private.
+std::string PrepareRunFolder(const FileUtils::TFileName& TempFolder)
+{
+    const std::string user = ExportTempFolder(TempFolder);
+    const std::string run = user + "/" + std::to_string(::getpid());
+    // Another run may remove the user's folder, empty, between the two steps.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (!platform::PreparePrivateFolder(user))
+            return std::string();
+        if (::mkdir(run.c_str(), 0700) != 0 && errno != EEXIST) {
+            if (errno == ENOENT)
+                continue;
+            return std::string();
+        }
+        return platform::PreparePrivateFolder(run) ? run + "/" : std::string();
+    }
+    return std::string();
+}
+
 // What one export holds, released in this order on every way out: the exporter, the opened
-// statistics dataset, then the temporary file.
+// statistics dataset, then the temporary file and the run's folder.
 struct TExportRun {
     std::unique_ptr<JovstatExport::EXPORT> Exporter;
     std::unique_ptr<Jovstat::TDataset> Dataset;
     FileUtils::TFileName TempFile;
     bool TempWritten = false;
+    std::string RunFolder;
+    std::string UserFolder;
 
     ~TExportRun()
     {
@@ -45,6 +120,8 @@ struct TExportRun {
         Dataset.reset();
         if (TempWritten)
             FileUtils::DeleteFile(TempFile);
+        if (!RunFolder.empty() && ::rmdir(RunFolder.c_str()) == 0)
+            ::rmdir(UserFolder.c_str());
     }
 };
 
@@ -56,17 +133,31 @@ void ShowFailure(const std::string& Text)
 // The conversion into a temporary file of its own; false when it was reported.
 bool Convert(Palvoro::TStudy& Study, int DatasetID, const FileUtils::TFileName& TempFolder, TExportRun& Run)
 {
+    ReclaimExportTemporaries(TempFolder);
+    Run.UserFolder = ExportTempFolder(TempFolder);
+    Run.RunFolder = PrepareRunFolder(TempFolder);
+    if (Run.RunFolder.empty()) {
+        ShowFailure("The folder " + Run.UserFolder +
+                    " for the temporary file cannot be used: it must be a folder, not a link, that only you "
+                    "own and may enter.");
+        return false;
+    }
+    FileUtils::TFileName base(Run.RunFolder);
+    base.SetName("x");
     for (int attempt = 0; attempt < TempAttempts; ++attempt) {
-        Run.TempFile = GetJovstatTempFileName(TempFolder);
+        Run.TempFile = GetJovstatTempFileName(base);
         // The conversion releases its reference when it ends; no listener is attached.
         const Memory::TShared<Progress::TProgress> progress(new Progress::TProgress);
         switch (PalvoroConvert::ConvertDataset(Study, DatasetID, Run.TempFile, progress)) {
-        case PalvoroConvert::TConversionResult::WRITTEN: Run.TempWritten = true; return true;
+        case PalvoroConvert::TConversionResult::WRITTEN:
+            Run.TempWritten = true;
+            platform::Step();
+            return true;
         case PalvoroConvert::TConversionResult::OUT_OF_DISK_SPACE: ShowOutOfDiskMessage(); return false;
         case PalvoroConvert::TConversionResult::NAME_TAKEN: break;
         }
     }
-    ShowFailure("No temporary file could be created in " + TempFolder.GetPath() + ".");
+    ShowFailure("No temporary file could be created in " + Run.RunFolder + ".");
     return false;
 }
 
@@ -160,24 +251,56 @@ bool RunExport(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileN
                const FileUtils::TFileName& TempFolder, const TExportFormat& Format, const TExportOptions& Options)
 {
     Tracker::TTracker trace(Format.EntryName, PALVORO_FILE, __LINE__, FileName.GetFullName());
-    // What the user or the disk caused is a message; anything else is a fault of the program and
-    // goes on to the error report, the temporary file removed either way.
+    // The files go in place together, at the end; a caller with a set of its own commits it.
+    std::optional<platform::TReplaceSet> files;
+    if (platform::TReplaceSet::Current() == nullptr)
+        files.emplace();
+    // What the user, the disk or a damaged study caused is a message; anything else is a fault of
+    // the program and goes on to the error report, the temporary file removed either way.
     try {
-        return Run(Study, DatasetID, FileName, TempFolder, Format, Options);
+        return Run(Study, DatasetID, FileName, TempFolder, Format, Options) && (!files || CommitExport(*files));
     } catch (const ExcInfo& error) {
         // Some refusals of the selection and compute languages carry no text of their own.
         ShowFailure(!error.GetMessage().empty() ? error.GetMessage()
                                                 : "A selection or compute text could not be used (error " +
                                                       std::to_string(error.GetCode()) + ").");
-    } catch (const Palvoro::EInvalidFile& error) {
-        ShowFailure(error.what());
-    } catch (const FileUtils::EFileError& error) {
-        ShowFailure(error.what());
-    } catch (const FileUtils::EInvalidFileName& error) {
-        ShowFailure(error.what());
-    } catch (const Jovstat::EOutOfDiskSpace& error) {
+    } catch (const std::exception& error) {
+        if (!IsExportDamageError(error) && !dynamic_cast<const FileUtils::EInvalidFileName*>(&error))
+            throw;
         ShowFailure(error.what());
     }
+    return false;
+}
+
+bool IsExportDamageError(const std::exception& Error)
+{
+    const std::exception* e = &Error;
+    return Palvoro::IsStudyReadError(Error) || dynamic_cast<const Jovstat::EDatasetError*>(e) ||
+           dynamic_cast<const Jovstat::ELinkError*>(e) || dynamic_cast<const Jovstat::ELinkedTextListError*>(e) ||
+           dynamic_cast<const Jovstat::ECategoryError*>(e) || dynamic_cast<const Jovstat::ECategoriesError*>(e) ||
+           dynamic_cast<const Jovstat::EGeoMapError*>(e) || dynamic_cast<const Jovstat::EVariableError*>(e) ||
+           dynamic_cast<const Jovstat::EVariableDocumentationError*>(e) ||
+           dynamic_cast<const Jovstat::EVarGroupsError*>(e) || dynamic_cast<const Jovstat::EVersionError*>(e) ||
+           dynamic_cast<const Jovstat::ECitationError*>(e) ||
+           dynamic_cast<const Jovstat::EDocumentDescriptionError*>(e) ||
+           dynamic_cast<const Jovstat::EStudyDescriptionError*>(e) ||
+           dynamic_cast<const Jovstat::EOtherMaterialError*>(e) ||
+           dynamic_cast<const Jovstat::EFileDescriptionError*>(e) || dynamic_cast<const Jovstat::EInvalidFile*>(e) ||
+           dynamic_cast<const Jovstat::EOutOfDiskSpace*>(e);
+}
+
+bool CommitExport(platform::TReplaceSet& Files)
+{
+    std::string target;
+    switch (Files.Commit(target)) {
+    case platform::TReplaceSet::TCommit::Done: return true;
+    case platform::TReplaceSet::TCommit::Changed:
+        ShowFailure("The file " + target +
+                    " was changed by another program while the export ran; it was left as that program left it.");
+        return false;
+    case platform::TReplaceSet::TCommit::Failed: break;
+    }
+    ShowFailure("The file " + target + " could not be replaced: " + std::strerror(errno) + ".");
     return false;
 }
 
@@ -187,9 +310,41 @@ FileUtils::TFileName GetJovstatTempFileName(const FileUtils::TFileName& Base)
     name.SetExtension(JovstatExtension);
     for (int n = 1;; ++n) {
         name.SetName(TempName + std::to_string(n));
-        if (!FileUtils::FileExists(name))
+        if (!NameTaken(name))
             return name;
     }
+}
+
+std::string ExportTempFolder(const FileUtils::TFileName& TempFolder)
+{
+    const std::string folder = TempFolder.GetPath();
+    return (folder.empty() ? std::string("./") : folder) + "palvoro-export-" + std::to_string(::geteuid());
+}
+
+void ReclaimExportTemporaries(const FileUtils::TFileName& TempFolder)
+{
+    const std::string user = ExportTempFolder(TempFolder);
+    const int fd = ::open(user.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    DIR* listing = IsPrivateFolder(fd) ? ::fdopendir(::dup(fd)) : nullptr;
+    if (listing == nullptr) {
+        ::close(fd);
+        return;
+    }
+    std::vector<std::string> ended;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name.empty() || name.size() > 9 || name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(name));
+        if (pid != ::getpid() && !platform::IsProcessRunning(pid))
+            ended.push_back(name);
+    }
+    ::closedir(listing);
+    for (const std::string& name : ended)
+        RemoveRunFolder(fd, name.c_str());
+    ::close(fd);
 }
 
 void ShowExportErrMessage(std::int32_t Code)

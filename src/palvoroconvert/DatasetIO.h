@@ -4,6 +4,7 @@
 // temporary file on every way out. Each format is an extension and an exporter factory; its
 // entry point is one call of the driver with no selections and no compute entries.
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,10 @@ class EXPORT;
 
 namespace Palvoro {
 class TStudy;
+}
+
+namespace platform {
+class TReplaceSet;
 }
 
 namespace DatasetIO {
@@ -61,18 +66,36 @@ struct TExportFormat {
 };
 
 // Exports dataset DatasetID of Study into FileName (its extension replaced by the format's)
-// through a temporary file in TempFolder's folder. True when the exporter finished with 0;
-// false after the failure was shown in an error box captioned "Export". Logic errors (any
-// exception other than a damaged study, a file error, a full disk or a selection or compute
-// text) still propagate, after the clean-up.
+// through a temporary file in a folder of this user's only inside TempFolder's folder. True when
+// the exporter finished with 0 and its files are in place; false after the failure was shown in
+// an error box captioned "Export". The new files replace older ones only once all are complete
+// (with a current replace set, at its commit, which the caller runs). Logic errors (any
+// exception other than damage, a file error, a full disk or a selection or compute text) still
+// propagate, after the clean-up.
 bool RunExport(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
                const FileUtils::TFileName& TempFolder, const TExportFormat& Format,
                const TExportOptions& Options = TExportOptions());
 
-// Temp#1.Jovstat in Base's folder, or the first Temp#n.Jovstat that does not exist. Nothing is
-// created here: the conversion creates the file exclusively and the driver moves on to the next
-// number when another program took it first.
+// Temp#1.Jovstat in Base's folder, or the first Temp#n.Jovstat of which there is nothing, not
+// even a link. Nothing is created here: the conversion creates the file exclusively and the
+// driver moves on to the next number when another program took it first.
 FileUtils::TFileName GetJovstatTempFileName(const FileUtils::TFileName& Base);
+
+// The folder of the temporary files of the exports of this user: "palvoro-export-<uid>" in
+// TempFolder's folder. Each run keeps its files in a folder named after its process inside.
+std::string ExportTempFolder(const FileUtils::TFileName& TempFolder);
+
+// Removes what exports whose process no longer runs left in ExportTempFolder(TempFolder), when
+// that is a folder of this user's only; nothing else.
+void ReclaimExportTemporaries(const FileUtils::TFileName& TempFolder);
+
+// What the conversion and the writers raise on a damaged study: the readers' damage
+// (Palvoro::IsStudyReadError) and the statistics dataset's refusal of what was copied into it.
+bool IsExportDamageError(const std::exception& Error);
+
+// Puts the files of an export in place (platform::TReplaceSet::Commit); false after a message
+// naming the file that another program changed meanwhile or that could not be replaced.
+bool CommitExport(platform::TReplaceSet& Files);
 
 // "Export failed. The export routine returned the following error:\n" + the code's text + ".".
 void ShowExportErrMessage(std::int32_t Code);

@@ -1,6 +1,8 @@
 #include "palvoroconvert/JovstatExport.h"
 
+#include <cerrno>
 #include <memory>
+#include <sys/stat.h>
 
 #include "core/Tracker.h"
 #include "core/Unicode.h"
@@ -69,13 +71,24 @@ bool Fill(Palvoro::TStudy& Study, Palvoro::TDataset& Source, Jovstat::TDataset& 
 
 } // namespace
 
+namespace {
+
+// Anything of that name, a link pointing nowhere too, takes it.
+bool NameTaken(const FileUtils::TFileName& Name)
+{
+    struct stat info;
+    return ::lstat(Name.GetCStr(), &info) == 0 || errno != ENOENT;
+}
+
+} // namespace
+
 TConversionResult ConvertDataset(Palvoro::TStudy& Study, int DatasetID, const FileUtils::TFileName& FileName,
                                  Memory::TShared<Progress::TProgress> Progress)
 {
     Tracker::TTracker trace("PalvoroConvert::ExportJovstat", PALVORO_FILE, __LINE__, FileName.GetFullName());
     Palvoro::TDataset& source = Study.GetDataset(DatasetID);
     const TLevelGuard level(*Progress, StepCount(source));
-    if (FileUtils::FileExists(FileName))
+    if (NameTaken(FileName))
         return TConversionResult::NAME_TAKEN;
     std::unique_ptr<Jovstat::TDataset> target;
     // Only a file this call created is ever deleted.
@@ -85,7 +98,7 @@ TConversionResult ConvertDataset(Palvoro::TStudy& Study, int DatasetID, const Fi
             target = std::make_unique<Jovstat::TDataset>(FileName, 1);
         } catch (const Jovstat::EDatasetError&) {
             // The name was free a moment ago: another program took it in between.
-            if (FileUtils::FileExists(FileName))
+            if (NameTaken(FileName))
                 return TConversionResult::NAME_TAKEN;
             throw;
         }

@@ -1,7 +1,12 @@
 #pragma once
-// The first step of writing a file safely: a new file created exclusively beside its target
-// under a hidden random name, to be renamed over the target once it is complete and closed.
+// Writing a file safely: a new file created exclusively beside its target under a hidden name of
+// this process, renamed over the target once it is complete and closed, and only over the file
+// that was there when the writing began. Files of one export are handed to a replace set and put
+// in place together once all are complete. A run that was killed leaves only its hidden files,
+// which the next run that writes beside the same target removes.
 #include <string>
+#include <sys/types.h>
+#include <vector>
 
 namespace platform {
 
@@ -17,12 +22,91 @@ struct TBesideTemp {
 };
 
 // Refuses a target that is a folder or a file its owner made read-only (replacing it would
-// defeat the protection); otherwise creates ".<name>.<random>.tmp" in the target's folder.
+// defeat the protection) unless the current replace set holds the user's agreement to replace
+// it; otherwise creates ".<name>.<pid>-<random>.tmp" in the target's folder, readable by the
+// user alone until it is put in place. The temporaries of the same target that processes no
+// longer running left behind are removed first.
 TBesideTemp CreateBeside(const std::string& Target);
 
-// Renames an existing file to a new hidden name beside it, ".<name>.<random>.old", never over
-// another file, so that it can be put back or dropped later. The new name, or empty with errno
-// set when it could not be moved.
-std::string MoveAside(const std::string& Target);
+// Puts a finished, closed file made by CreateBeside in place of Target. With a current replace
+// set the file is handed to it and put in place at its commit; otherwise at once. Either way it
+// goes only over the file that was at Target when the temporary was made (or the set first met
+// Target), or where there was none, only where there still is none; it takes the older file's
+// permissions, or those a new file gets. False with errno set when it was not put in place (the
+// temporary is then removed; EEXIST when another file took the target's name meanwhile).
+bool PublishBeside(const std::string& Temp, const std::string& Target);
+
+// True when Name, a file name without folder, is a temporary CreateBeside made for a target
+// named Base; Pid tells the process that made it.
+bool IsBesideName(const std::string& Name, const std::string& Base, pid_t& Pid);
+
+// Removes, in Target's folder, the temporaries of Target's name whose process no longer runs,
+// owned by this user and not links. Another user's files, and other names, stay.
+void ReclaimBeside(const std::string& Target);
+
+// False only when no process of that number runs.
+bool IsProcessRunning(pid_t Pid);
+
+// The mode a file created now with 0666 gets: what the umask leaves.
+mode_t NewFileMode();
+
+// The files of one export, put in place together once every one of them is complete. While it
+// lives it is its thread's current set: PublishBeside hands it the finished files instead of
+// renaming them. The older files stay at their names until Commit; destroyed before, the set
+// removes what it was handed and leaves every older file as it was.
+class TReplaceSet {
+public:
+    TReplaceSet();
+    ~TReplaceSet();
+    TReplaceSet(const TReplaceSet&) = delete;
+    TReplaceSet& operator=(const TReplaceSet&) = delete;
+
+    static TReplaceSet* Current();
+
+    // Records what is at Target now: Commit puts a new file there only over that file, or only
+    // where there is still none. Agreed: the user agreed to replace it, read-only as it may be;
+    // an older file the export then writes no new one for is removed at Commit, so that nothing
+    // of an older export stays beside the new one.
+    void Expect(const std::string& Target, bool Agreed);
+
+    enum class TCommit { Done, Changed, Failed };
+    // Renames every handed file over its target, one right after the other. Changed: a target
+    // is no longer the file found there (another program wrote it); Failed: a rename failed.
+    // Either way no older file is lost: those already replaced are put back where the file
+    // system can swap two names, and Target names the file concerned.
+    TCommit Commit(std::string& Target);
+
+    // For CreateBeside and PublishBeside.
+    bool IsAgreed(const std::string& Target) const;
+    void Meet(const std::string& Target);
+    void Hand(const std::string& Temp, const std::string& Target);
+
+    // What was at a name: nothing, or the file of that identity and permissions.
+    struct TFound {
+        bool Exists = false;
+        dev_t Device = 0;
+        ino_t Inode = 0;
+        mode_t Mode = 0;
+    };
+
+private:
+    struct TEntry {
+        std::string Target;
+        TFound Found;
+        bool Agreed = false;
+        // The handed file; empty until then and once it is in place.
+        std::string Temp;
+    };
+    std::vector<TEntry> MEntries;
+    TReplaceSet* MPrevious = nullptr;
+    TEntry* Find(const std::string& Target);
+    const TEntry* Find(const std::string& Target) const;
+};
+
+// A point of a long write where a test may end the process, to see what an interrupted export
+// leaves. No hook is set outside tests.
+using TStepHook = void (*)();
+void SetStepHook(TStepHook Hook);
+void Step();
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/Registry.h"
 
 #include "platform/impl/Folders.h"
+#include "platform/PrivateFolder.h"
 #include "platform/impl/PercentDecoding.h"
 
 #include <QString>
@@ -362,7 +363,7 @@ public:
     TFileLock(const std::string& FileName, bool PrivateFolder)
     {
         if (PrivateFolder) {
-            if (!impl::PreparePrivateFolder(FolderOf(FileName)))
+            if (!PreparePrivateFolder(FolderOf(FileName)))
                 throw ERegistryError("The registry folder of \"" + FileName + "\" is not the user's own");
         } else {
             MakeFolders(FileName);

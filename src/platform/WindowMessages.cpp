@@ -1,6 +1,7 @@
 #include "platform/WindowMessages.h"
 
 #include "platform/impl/Folders.h"
+#include "platform/PrivateFolder.h"
 
 #include <QSocketNotifier>
 #include <QString>
@@ -114,7 +115,7 @@ std::string WindowMessages::SocketFolder()
 WindowMessages::WindowMessages() : MHandlers(std::make_unique<THandlers>())
 {
     const std::string folder = SocketFolder();
-    if (!impl::PreparePrivateFolder(folder))
+    if (!PreparePrivateFolder(folder))
         return;
     const std::string name =
         folder + "/" + std::to_string(getpid()) + "-" + std::to_string(InstanceCounter.fetch_add(1));
@@ -186,7 +187,7 @@ void WindowMessages::Broadcast(std::uint32_t Message, std::int64_t WParam, std::
     PutInt64(datagram, LParam);
 
     const std::string folder = SocketFolder();
-    if (!impl::PreparePrivateFolder(folder))
+    if (!PreparePrivateFolder(folder))
         return;
     DIR* dir = opendir(folder.c_str());
     if (dir == nullptr)

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "computing/Conditions.h"
 #include "computing/Recode.h"
@@ -128,18 +130,29 @@ TEST(DatasetIOTest, ExportSPSSIntoAMissingFolderIsReportedAsSuch)
     EXPECT_TRUE(FolderContent(f.Out / "").empty());
 }
 
-TEST(DatasetIOTest, TheTemporaryFileTakesTheFirstFreeNumberAndLeavesTheOthers)
+// The temporary file lives in a folder of the user's own, in one of the run's: names taken there,
+// a link pointing nowhere too, are passed over and left; the shared folder is not touched.
+TEST(DatasetIOTest, TheTemporaryFileTakesTheFirstFreeNumberInTheRunsOwnFolderAndLeavesTheOthers)
 {
     TDriverFixture f;
     Testing::WriteWholeFile(f.Temp / "Temp#1.Jovstat", "one");
-    Testing::WriteWholeFile(f.Temp / "Temp#2.Jovstat", "two");
-    EXPECT_EQ(DatasetIO::GetJovstatTempFileName(f.TempBase).GetNameAndExtension(), "Temp#3.Jovstat");
+    const std::string user = DatasetIO::ExportTempFolder(f.TempBase);
+    EXPECT_EQ(user, f.Temp / ("palvoro-export-" + std::to_string(::geteuid())));
+    const std::string run = user + "/" + std::to_string(::getpid());
+    ASSERT_EQ(::mkdir(user.c_str(), 0700), 0);
+    ASSERT_EQ(::mkdir(run.c_str(), 0700), 0);
+    Testing::WriteWholeFile(run + "/Temp#1.Jovstat", "one");
+    ASSERT_EQ(::symlink((f.Temp / "nowhere").c_str(), (run + "/Temp#2.Jovstat").c_str()), 0);
+    EXPECT_EQ(DatasetIO::GetJovstatTempFileName(FileUtils::TFileName(run + "/x")).GetNameAndExtension(),
+              "Temp#3.Jovstat");
     TStubWriter::Result = 0;
     TStubWriter::Throw = false;
     ASSERT_TRUE(DatasetIO::RunExport(f.Study.Study(), 1, FileUtils::TFileName(f.Out / "data"), f.TempBase, StubFormat));
     EXPECT_EQ(TStubWriter::DatasetFile, "Temp#3.Jovstat");
-    EXPECT_EQ(FolderContent(f.Temp / ""), (std::vector<std::string>{"Temp#1.Jovstat", "Temp#2.Jovstat"}));
-    EXPECT_EQ(Testing::ReadWholeFile(f.Temp / "Temp#1.Jovstat"), "one");
+    EXPECT_EQ(FolderContent(run), (std::vector<std::string>{"Temp#1.Jovstat", "Temp#2.Jovstat"}));
+    EXPECT_EQ(FolderContent(f.Temp / ""),
+              (std::vector<std::string>{"Temp#1.Jovstat", "palvoro-export-" + std::to_string(::geteuid())}));
+    EXPECT_TRUE(f.Boxes.Shown.empty());
 }
 
 TEST(DatasetIOTest, FailuresAreMessagesAndLeaveNoTemporaryFile)

@@ -1,5 +1,6 @@
 #include "study-export/StudyExport.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include "palvoro/container/Dataset.h"
 #include "palvoro/container/Study.h"
 #include "palvoro/descriptions/FileDescription.h"
+#include "palvoroconvert/DatasetIO.h"
 #include "palvoroconvert/JovstatExport.h"
 #include "palvoro/resources/ExternalResources.h"
 #include "palvoro/resources/impl/ExternalResourcesImpl.h"
@@ -215,29 +217,38 @@ std::unique_ptr<Palvoro::TStudy> OpenStudy(const std::string& FileName, std::str
 
 // A dataset export: 0 written, 1 failed with the message on Err. An older file at Output goes
 // only once the new one is complete: the conversion writes a free name beside it, which then
-// takes its place.
+// takes its place, over the older file found at the start alone.
 int ExportDataset(Palvoro::TStudy& Study, int DatasetID, const TOptions& Options, const FileUtils::TFileName& Output,
                   std::ostream& Err)
 {
-    std::string written = Output.GetFullName();
-    if (FileUtils::FileExists(Output)) {
-        const platform::TBesideTemp temp = platform::CreateBeside(written);
-        if (temp.Fd < 0) {
-            Err << "The file '" << Options.Output << "' cannot be replaced.\n";
-            return 1;
-        }
-        // The conversion creates its file itself; the name stays reserved by its random part.
-        ::close(temp.Fd);
-        ::unlink(temp.Name.c_str());
-        written = temp.Name;
+    const platform::TBesideTemp temp = platform::CreateBeside(Output.GetFullName());
+    if (temp.Fd < 0) {
+        Err << "The file '" << Options.Output << "' cannot be " << (FileUtils::FileExists(Output) ? "replaced" : "created")
+            << ".\n";
+        return 1;
     }
+    // The conversion creates its file itself; the name stays reserved by its random part.
+    ::close(temp.Fd);
+    ::unlink(temp.Name.c_str());
+    const std::string written = temp.Name;
     Memory::TShared<Progress::TProgress> progress(new Progress::TProgress);
-    switch (PalvoroConvert::ConvertDataset(Study, DatasetID, FileUtils::TFileName(written), progress)) {
+    PalvoroConvert::TConversionResult result = PalvoroConvert::TConversionResult::OUT_OF_DISK_SPACE;
+    try {
+        result = PalvoroConvert::ConvertDataset(Study, DatasetID, FileUtils::TFileName(written), progress);
+    } catch (const std::exception& error) {
+        if (!DatasetIO::IsExportDamageError(error))
+            throw;
+        Err << "Export failed. " << error.what() << "\n";
+        return 1;
+    }
+    switch (result) {
     case PalvoroConvert::TConversionResult::WRITTEN:
-        if (written == Output.GetFullName() || std::rename(written.c_str(), Output.GetCStr()) == 0)
+        if (platform::PublishBeside(written, Output.GetFullName()))
             return 0;
-        ::unlink(written.c_str());
-        Err << "The file '" << Options.Output << "' cannot be replaced.\n";
+        Err << "The file '" << Options.Output << "' "
+            << (errno == EEXIST ? "was changed by another program meanwhile; it was left as it is"
+                                : "cannot be replaced")
+            << ".\n";
         return 1;
     case PalvoroConvert::TConversionResult::NAME_TAKEN:
         Err << "The file '" << Options.Output << "' appeared while the dataset was being written.\n";

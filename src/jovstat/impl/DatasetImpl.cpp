@@ -45,7 +45,9 @@ namespace {
 // existence check is never truncated. False when the name is taken.
 bool CreateNewFile(const FileUtils::TFileName& Name)
 {
-    const int handle = ::open(Name.GetCStr(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // Readable by the user alone: the file is made on its way somewhere, and whoever puts it in
+    // place gives it its final permissions.
+    const int handle = ::open(Name.GetCStr(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (handle < 0)
         return false;
     ::close(handle);

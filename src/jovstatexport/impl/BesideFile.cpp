@@ -72,6 +72,7 @@ bool TBesideFile::Write(std::int64_t Position, const void* Data, std::int64_t n)
         return false;
     if (n <= 0)
         return true;
+    platform::Step();
     try {
         if (!MFile->Write(Position, Data, n))
             return Fail();
@@ -146,8 +147,11 @@ bool TBesideFile::Publish()
 {
     if (!MFinished || MFailed)
         return false;
-    if (::rename(MTempName.c_str(), MTarget.c_str()) != 0)
+    if (!platform::PublishBeside(MTempName, MTarget)) {
+        // The temporary went with the failure.
+        MTempName.clear();
         return Fail();
+    }
     MTempName.clear();
     MFinished = false;
     return true;

@@ -104,8 +104,8 @@ void WriteDocumentFile(const XML::TDocument& Document, const FileUtils::TFileNam
     }
     if (close(fd) != 0)
         WriteFailed(FileName, errno, temp.Name);
-    if (rename(temp.Name.c_str(), FileName.GetFullName().c_str()) != 0)
-        WriteFailed(FileName, errno, temp.Name);
+    if (!platform::PublishBeside(temp.Name, FileName.GetFullName()))
+        WriteFailed(FileName, errno, std::string());
 }
 
 void AddCodeBookLanguage(XML::TElement* CodeBook, const std::string& Code)

@@ -23,7 +23,7 @@
 #include "ombrix/Settings.h"
 #include "ombrix/export/ExportDatasetsGUI.h"
 #include "ombrix/export/ExportFileTypes.h"
-#include "ombrix/export/SetAside.h"
+#include "ombrix/export/ReplacingExport.h"
 #include "palvoro/container/Dataset.h"
 #include "palvoro/container/Exceptions.h"
 #include "palvoro/container/Study.h"
@@ -251,20 +251,9 @@ void TMainForm::ExportDatasetActionExecute()
     SaveInitialDir(type.TypeKey, "Export", Folder(name.GetFullName()));
     if (type.FixedColumns && !CheckVarColumns(MStudy->GetDataset(id)))
         return;
-    // Files the user agreed to replace step aside while the export writes: none of an older
-    // export is left beside the new one, and a failed export puts them back.
-    TSetAside older;
-    FileUtils::TFileName failed;
-    if (!older.Move(GetExportTargetFiles(position, name), failed)) {
-        busy.End();
-        ShowOverwriteFailed(failed);
-        return;
-    }
+    // The files the user agreed to replace stay whole until the new ones are complete.
     FileUtils::TFileName temp = GetTempFolder();
-    if (RunExportEntry(position, *MStudy, id, name, temp))
-        older.Drop();
-    else
-        older.Restore();
+    RunReplacingExport(position, *MStudy, id, name, temp, GetExportTargetFiles(position, name));
 }
 
 void TMainForm::ExportAllDatasetsActionUpdate() { MExportAllDatasetsAction->setEnabled(MStudy != nullptr); }

@@ -31,7 +31,7 @@
 #include "ombrix/Forms.h"
 #include "ombrix/Settings.h"
 #include "ombrix/export/ExportFileTypes.h"
-#include "ombrix/export/SetAside.h"
+#include "ombrix/export/ReplacingExport.h"
 #include "palvoro/container/Dataset.h"
 #include "palvoro/container/Study.h"
 #include "palvoro/descriptions/FileDescription.h"
@@ -640,20 +640,10 @@ void TExportDatasetsForm::OKBtnClick()
         // The check comes before any file is removed: a refused dataset keeps its old files.
         if (ExportDatasets::IsFixedColumnFormat(index) && !CheckVariableLocations(dataset, true))
             return;
-        // The older files step aside while the dataset exports and come back if it fails.
-        TSetAside older;
-        FileUtils::TFileName failed;
-        if (!older.Move(existing, failed)) {
-            busy.RestoreCursor();
-            ShowWarningMessage(::ReplaceFirst(Translation::ScreenText(DB(), CK::FILE_OVERWRITE_FAILED_MESSAGE), "%s",
-                                              failed.GetFullName()),
-                               S(windowTitle()));
-            return;
-        }
+        // The older files stay whole until the dataset's new ones are complete.
         FileUtils::TFileName temp = FileUtils::GetOSTempDir();
-        if (!RunExportEntry(position, MStudy, dataset.GetID(), target.File, temp))
+        if (!RunReplacingExport(position, MStudy, dataset.GetID(), target.File, temp, target.Written))
             return;
-        older.Drop();
     }
     busy.RestoreCursor();
     accept();

@@ -1,4 +1,5 @@
 #include "platform/impl/Folders.h"
+#include "platform/PrivateFolder.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -15,6 +16,10 @@ std::string TempFolder()
     return "/tmp";
 }
 
+} // namespace platform::impl
+
+namespace platform {
+
 bool PreparePrivateFolder(const std::string& Folder)
 {
     if (mkdir(Folder.c_str(), 0700) != 0 && errno != EEXIST)
@@ -25,4 +30,4 @@ bool PreparePrivateFolder(const std::string& Folder)
     return S_ISDIR(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & 077) == 0;
 }
 
-} // namespace platform::impl
+} // namespace platform

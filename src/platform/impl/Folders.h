@@ -9,8 +9,6 @@ namespace platform::impl {
 // "TMPDIR", "TMP" or "TEMP", the first that is an absolute name; else "/tmp".
 std::string TempFolder();
 
-// Creates Folder with mode 0700 when it is missing. True when it is then a folder, not a link to
-// one, that the user owns and nobody else may enter.
-bool PreparePrivateFolder(const std::string& Folder);
+// Folders of this user's own inside them: platform/PrivateFolder.h.
 
 } // namespace platform::impl

@@ -119,8 +119,13 @@ bool TSpssFile::Commit()
         return Fail();
     const int Fd = MFd;
     MFd = -1;
-    if (close(Fd) != 0 || rename(MTempName.c_str(), MTarget.c_str()) != 0)
+    if (close(Fd) != 0)
         return Fail();
+    if (!platform::PublishBeside(MTempName, MTarget)) {
+        // The temporary went with the failure.
+        MTempName.clear();
+        return Fail();
+    }
     MTempName.clear();
     return true;
 }

@@ -101,4 +101,24 @@ TEST(StudyFuzzTest, MutatedStudiesOpenCleanlyOrRaiseInvalidFile)
     EXPECT_GT(opened, 40);
 }
 
+// A resource description without its version is damage to the harnesses as it is to the
+// browser: reading goes on past it instead of stopping the run.
+TEST(StudyFuzzTest, ADescriptionWithoutVersionIsDamageToTheHarnessToo)
+{
+    Testing::TScratchFolder folder;
+    const std::string file = folder / "study.Palvoro";
+    Testing::BuildStudyFile(file, std::string(Testing::GoodStudySource()) + R"(block q
+<ResourceDescription ID="Q"/>
+end
+section ExternalResources
+<ExternalResources><ExtResDefs><ExtResDef DEFID="Q" ResID="{id:q}" FileID="0" Label="Q"/></ExtResDefs>
+<ExtRes DEFREF="Q"/></ExternalResources>
+end
+)");
+    std::string internal;
+    EXPECT_NO_THROW(internal = Testing::InternalErrorReport(
+                        [&] { Fuzzing::StudyReading::CheckOpenAndRead(FileUtils::TFileName(file)); }));
+    EXPECT_EQ(internal, "");
+}
+
 } // namespace

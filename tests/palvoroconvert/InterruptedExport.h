@@ -1,0 +1,98 @@
+#pragma once
+// Shared by the tests of interrupted exports: an export run in a child that ends itself by a
+// signal at its Nth step (platform::Step), what a folder holds, and the hidden files left in it.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/BesideFile.h"
+#include "tests/fileutils/TestSupport.h"
+
+namespace Testing {
+
+namespace Interrupted {
+
+inline int StopAt = 0;
+inline int Signal = SIGKILL;
+inline int Steps = 0;
+
+inline void CountOrStop()
+{
+    if (++Steps == StopAt)
+        ::raise(Signal);
+}
+
+// The number of steps Export takes, run here.
+inline int CountSteps(const std::function<void()>& Export)
+{
+    Steps = 0;
+    StopAt = 0;
+    platform::SetStepHook(&CountOrStop);
+    Export();
+    platform::SetStepHook(nullptr);
+    return Steps;
+}
+
+// Runs Export in a child that ends itself with Signal at step N; true when the signal ended it.
+inline bool KilledAt(int N, int Sig, const std::function<void()>& Export)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        Steps = 0;
+        StopAt = N;
+        Signal = Sig;
+        platform::SetStepHook(&CountOrStop);
+        Export();
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFSIGNALED(status) && WTERMSIG(status) == Sig;
+}
+
+} // namespace Interrupted
+
+// Name -> content of every file of Folder, hidden ones too; folders as "<folder>", links as
+// "<link to TARGET>".
+inline std::map<std::string, std::string> Content(const std::string& Folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder)) {
+        std::string& content = files[entry.path().filename().string()];
+        if (entry.is_symlink())
+            content = "<link to " + std::filesystem::read_symlink(entry.path()).string() + ">";
+        else if (entry.is_directory())
+            content = "<folder>";
+        else
+            content = ReadWholeFile(entry.path().string());
+    }
+    return files;
+}
+
+inline std::vector<std::string> Hidden(const std::string& Folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder))
+        if (entry.path().filename().string()[0] == '.')
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// A process number that no process bears: a child that has ended and was reaped.
+inline pid_t EndedProcess()
+{
+    const pid_t pid = ::fork();
+    if (pid == 0)
+        ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+} // namespace Testing
