@@ -61,6 +61,8 @@ const char* const HelpText = R"(Usage: study-dump [--vars] [--values all|N|FROM-
                    FILE
        study-dump --stats-html ID FILE
        study-dump --psd-text ID FILE
+       study-dump --tree [--ui-lang CODE] FILE
+       study-dump --locations FILE
        study-dump --bindings
        study-dump --help
 

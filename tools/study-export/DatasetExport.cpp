@@ -5,12 +5,45 @@
 #include <filesystem>
 
 #include "computing/Computing.h"
+#include "core/StringUtils.h"
 #include "computing/ExcInfo.h"
 #include "fileutils/FileName.h"
 #include "fileutils/FileUtils.h"
 #include "jovstatexport/ExportTextData.h"
+#include "palvoro/container/Dataset.h"
+#include "palvoro/container/Study.h"
+#include "palvoro/container/impl/DatasetImpl.h"
+#include "palvoro/variables/Variable.h"
 
 namespace StudyExport {
+
+namespace {
+
+const char* const KindNames[] = {"numeric", "fixed string", "dynamic string", "date"};
+
+// A computed variable that is one stored variable takes that variable's values as they are, so
+// its kind must be the stored one's; another fails deep inside the export without naming either.
+// Empty when the kinds agree, else the message.
+std::string KindMismatch(Palvoro::TStudy& Study, int DatasetID, const Computing::CreateVar& Definition, int Type)
+{
+    if (!Definition.IsSingleVariableReference() || Type < 0 || Type > 3)
+        return std::string();
+    const std::string source = Definition.GetSingleVariableName();
+    const PalvoroImpl::TDatasetImpl& dataset = *Study.GetDataset(DatasetID).GetImpl();
+    for (int i = 0; i < dataset.VarCount(); ++i) {
+        if (ToUpper(dataset.GetVarName(i)) != ToUpper(source))
+            continue;
+        const int kind = dataset.GetVarClass(i);
+        if (kind == Type || kind < 0 || kind > 3)
+            return std::string();
+        return "the computed variable " + Definition.MName + " is " + KindNames[Type] + ", but " +
+               dataset.GetVarName(i) + " is a " + KindNames[kind] + " variable: give --type " +
+               std::to_string(kind) + " after this --compute";
+    }
+    return std::string();
+}
+
+} // namespace
 
 const std::vector<TDataFormatRow>& DataFormats()
 {
@@ -104,6 +137,10 @@ int RunDatasetExport(Palvoro::TStudy& Study, int DatasetID, const std::string& O
             compute.Definition = Computing::ParseDefinition(text, type);
         } catch (const ExcInfo& error) {
             Err << "--compute " << text << ": " << error.GetMessage() << "\n";
+            return 2;
+        }
+        if (const std::string mismatch = KindMismatch(Study, DatasetID, compute.Definition, type); !mismatch.empty()) {
+            Err << "--compute " << text << ": " << mismatch << "\n";
             return 2;
         }
         options.Computes.push_back(compute);
