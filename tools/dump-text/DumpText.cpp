@@ -6,7 +6,7 @@ namespace {
 
 void Hex(std::string& Out, unsigned char Byte)
 {
-    static const char digits[] = "0123456789abcdef";
+    static const char digits[] = "0123456789ABCDEF";
     Out += "\\x";
     Out += digits[Byte >> 4];
     Out += digits[Byte & 0x0F];
