@@ -21,8 +21,8 @@ int main(int argc, char** argv)
     DumpText::TSafeOutput safeErr(std::cerr);
     if (argc != 3)
         return DumpText::UsageError(std::cerr, "btx-builder", argc < 3 ? "needs SOURCE and OUTPUT" : "too many arguments");
-    if (argv[1][0] == '-' || argv[2][0] == '-')
-        return DumpText::UsageError(std::cerr, "btx-builder", std::string("unknown option '") + (argv[1][0] == '-' ? argv[1] : argv[2]) + "'");
+    if (const char* option = argv[1][0] == '-' ? argv[1] : argv[2][0] == '-' ? argv[2] : nullptr)
+        return DumpText::UsageError(std::cerr, "btx-builder", std::string("unknown option '") + option + "'");
     std::ifstream in(argv[1], std::ios::binary);
     if (!in) {
         std::cerr << "btx-builder: cannot read " << argv[1] << "\n";

@@ -44,7 +44,8 @@ int main(int argc, char** argv)
         } else if (arg.rfind("--", 0) == 0)
             return DumpText::UsageError(std::cerr, "jovstat-dump", "unknown option '" + arg + "'");
         else if (!file.empty())
-            return DumpText::UsageError(std::cerr, "jovstat-dump", "one file at a time: '" + arg + "' follows '" + file + "'");
+            return DumpText::UsageError(std::cerr, "jovstat-dump",
+                                        "one file at a time: '" + arg + "' follows '" + file + "'");
         else
             file = arg;
     }

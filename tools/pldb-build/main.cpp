@@ -27,8 +27,8 @@ int main(int argc, char** argv)
     DumpText::TSafeOutput safeErr(std::cerr);
     if (argc != 3)
         return DumpText::UsageError(std::cerr, "pldb-build", argc < 3 ? "needs SOURCE and OUTPUT" : "too many arguments");
-    if (argv[1][0] == '-' || argv[2][0] == '-')
-        return DumpText::UsageError(std::cerr, "pldb-build", std::string("unknown option '") + (argv[1][0] == '-' ? argv[1] : argv[2]) + "'");
+    if (const char* option = argv[1][0] == '-' ? argv[1] : argv[2][0] == '-' ? argv[2] : nullptr)
+        return DumpText::UsageError(std::cerr, "pldb-build", std::string("unknown option '") + option + "'");
     try {
         PLDB::WriteLanguageDB(PLDB::ReadLanguageSource(argv[1]), argv[2]);
     } catch (const PLDB::ESourceError& error) {
