@@ -42,7 +42,7 @@ TEST(DumpTextTest, EscapeWritesControlsAndInvalidUTF8AsHexAndKeepsValidText)
 
 TEST(DumpTextTest, QuoteEscapesItsOwnMarksAndEveryOtherControl)
 {
-    EXPECT_EQ(DumpText::Quote("say \"hi\" \\ \n\r\t"), "\"say \\\"hi\\\" \\\\ \\n\\r\\t\"");
+    EXPECT_EQ(DumpText::Quote("say \"hi\" \\ \n\r\t"), "\"say \\\"hi\\\" \\\\ \\n\\r\t\"");
     EXPECT_EQ(DumpText::Quote("\x1b[2J\xc3\xb8\xff"), "\"\\x1B[2J\xc3\xb8\\xFF\"");
     // The one-line form of a text without line breaks is the text itself; the stream escapes it.
     EXPECT_EQ(DumpText::OneLine("\x1b[2J"), "\x1b[2J");

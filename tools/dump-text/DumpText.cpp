@@ -94,13 +94,12 @@ std::string Quote(const std::string& Text)
 {
     std::string quoted = "\"";
     std::size_t plain = 0;
-    auto flush = [&](std::size_t End) {
-        EscapeInto(quoted, Text.data() + plain, End - plain, false, true);
-    };
+    // The runs between the marks escaped here hold no line feed, so the layout kept is the tab:
+    // it moves the cursor along the line only.
+    auto flush = [&](std::size_t End) { EscapeInto(quoted, Text.data() + plain, End - plain, true, true); };
     for (std::size_t i = 0; i < Text.size(); ++i) {
         const char c = Text[i];
-        const char* escaped = c == '"' ? "\\\"" : c == '\\' ? "\\\\" : c == '\n' ? "\\n" : c == '\r' ? "\\r"
-                                                              : c == '\t' ? "\\t" : nullptr;
+        const char* escaped = c == '"' ? "\\\"" : c == '\\' ? "\\\\" : c == '\n' ? "\\n" : c == '\r' ? "\\r" : nullptr;
         if (escaped == nullptr)
             continue;
         flush(i);

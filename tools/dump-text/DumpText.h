@@ -16,8 +16,8 @@ namespace DumpText {
 // and line feed stay too: they are the layout of a tool's own lines.
 std::string Escape(std::string_view Text, bool KeepLayout = false);
 
-// Text in double quotes, with \" and \\ escaped, line breaks and tabs written as \n, \r and \t,
-// and every other control character or invalid byte as Escape writes it.
+// Text in double quotes, with \" and \\ escaped, line breaks written as \n and \r, tabs as they
+// are, and every other control character or invalid byte as Escape writes it.
 std::string Quote(const std::string& Text);
 
 // The text as it is, or quoted when it holds a line break or begins with a quotation mark.

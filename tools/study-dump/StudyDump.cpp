@@ -156,9 +156,9 @@ V is a number in the shortest form that reads back as the same double (in expone
 that is shorter: 1e+05, 2.5e-07), or "." for the system-missing value; DATE is YYYY[-MM[-DD]], "." when empty.
 Fixed-string texts are the stored bytes, those outside printable ASCII written as \xHH.
 
-Texts are quoted with \" and \\ escaped, line breaks and tabs written as \n, \r and \t, and
-other control characters (C0, DEL, C1) and invalid UTF-8 bytes as \xHH; in every mode nothing
-from the file reaches the terminal unescaped (tab and line feed aside).
+Texts are quoted with \" and \\ escaped, line breaks written as \n and \r, and other control
+characters (C0 but tab, DEL, C1) and invalid UTF-8 bytes as \xHH; in every mode nothing from the
+file reaches the terminal unescaped (tab and line feed aside).
 Exit status: 0 opened, 1 refused by a check, 2 an error was raised or the command line cannot be
 read (one line names the fault).
 
