@@ -193,6 +193,12 @@ TEST_F(ToolProgramsTest, TheDatasetExportNamesWhatItCannotUse)
     const TRun date = RunTool(StudyExport + " " + Demo + " --dataset 1 --format text --compute NEWD=INTDATE --type 3 " +
                               out);
     EXPECT_EQ(date.ExitCode, 0) << date.Output;
+    // Within an expression every variable is read as the expression's kind reads.
+    const TRun sum = RunTool(StudyExport + " " + Demo + " --dataset 1 --format text --replace --compute 'N=AGE+INTDATE' " +
+                             out);
+    EXPECT_EQ(sum.ExitCode, 2);
+    EXPECT_EQ(sum.Output, "--compute N=AGE+INTDATE: the expression reads INTDATE as a number, but it is a date "
+                          "variable\n");
 }
 
 TEST_F(ToolProgramsTest, AStatisticaExportWithoutALibraryThatLoadsSaysWhyAndWritesNothing)
