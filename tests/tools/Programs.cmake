@@ -9,4 +9,5 @@ foreach(tool ${_tools})
   endif()
 endforeach()
 target_compile_definitions(test_tools PRIVATE PALVORO_DEMO_STUDY="${PROJECT_BINARY_DIR}/samples/Demo.Palvoro")
-add_dependencies(test_tools demo-study)
+# study-pages reads the language databases beside the programs.
+add_dependencies(test_tools demo-study language-databases)
