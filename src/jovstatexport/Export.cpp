@@ -613,13 +613,14 @@ void EXPORT::ParseVariableSelection(const std::string& Selection)
         if (parts.size() == 1) {
             const std::string name = Trim(parts[0]);
             if (!IsKnownVariable(name))
-                throw ExcInfo(104, "Unknown variable name in variable selection syntax");
+                throw ExcInfo(104, "Unknown variable name in variable selection syntax: '" + name + "'");
             MSelectedNames.insert(ToSentenceCase(name));
         } else if (parts.size() == 2) {
             const std::string first = Trim(parts[0]);
             const std::string last = Trim(parts[1]);
             if (!IsKnownVariable(first) || !IsKnownVariable(last))
-                throw ExcInfo(104, "Unknown variable name in variable selection syntax");
+                throw ExcInfo(104, "Unknown variable name in variable selection syntax: '" +
+                                       (IsKnownVariable(first) ? last : first) + "'");
             for (const std::string& name : Jovstat::GetVariableRange(*MDataset, first, last))
                 MSelectedNames.insert(ToSentenceCase(name));
         } else {

@@ -23,6 +23,7 @@
 #include "palvoroconvert/JovstatExport.h"
 #include "platform/BesideFile.h"
 #include "platform/PrivateFolder.h"
+#include "platform/StaDev.h"
 
 #include <cerrno>
 #include <cstring>
@@ -164,6 +165,12 @@ bool Convert(Palvoro::TStudy& Study, int DatasetID, const FileUtils::TFileName& 
 bool Run(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName& FileName, const FileUtils::TFileName& TempFolder,
          const TExportFormat& Format, const TExportOptions& Options)
 {
+    if (Format.Unavailable != nullptr) {
+        if (const std::string reason = Format.Unavailable(); !reason.empty()) {
+            ShowFailure(reason);
+            return false;
+        }
+    }
     TExportRun run;
     if (!Convert(Study, DatasetID, TempFolder, run))
         return false;
@@ -243,6 +250,17 @@ std::unique_ptr<JovstatExport::EXPORT> NewStatisticaExporter(const std::string& 
 {
     return std::make_unique<JovstatExport::EXPORT_STATISTICA>(OutputFileName, Dataset, 8 | Options.Flags,
                                                               Options.VariableSelection, Options.CaseSelection);
+}
+
+// The format's vendor's library writes every byte of the file, and none comes with the program.
+std::string StatisticaUnavailable()
+{
+    std::string reason;
+    if (platform::stadev::IsAvailable(&reason))
+        return std::string();
+    return "Statistica files are written by the format vendor's Statistica library, which does not come "
+           "with this program; name its file by the setting " +
+           std::string(platform::stadev::LibrarySetting) + ".\n" + reason + ".";
 }
 
 } // namespace
@@ -458,7 +476,7 @@ bool ExportJsf96(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName Fil
 
 const TExportFormat& StatisticaFormat()
 {
-    static const TExportFormat format{"ExportStatistica", "sta", &NewStatisticaExporter};
+    static const TExportFormat format{"ExportStatistica", "sta", &NewStatisticaExporter, &StatisticaUnavailable};
     return format;
 }
 

@@ -63,6 +63,9 @@ struct TExportFormat {
     // Forced onto the output file's name.
     const char* Extension;
     TExporterFactory Factory;
+    // For a format that needs what the program does not bring: empty when it is there, else why
+    // not. Asked before anything is written.
+    std::string (*Unavailable)() = nullptr;
 };
 
 // Exports dataset DatasetID of Study into FileName (its extension replaced by the format's)
@@ -145,7 +148,8 @@ const TExportFormat& Jsf96Format();
 bool ExportJsf96(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
                  const FileUtils::TFileName& TempFolder);
 // A Statistica data file (.sta) written by the library the setting StatisticaLibrary names, with
-// its .missRecode report.
+// its .missRecode report. Without a library that loads, the export says so (the setting, the
+// registry file and the load error) before anything is written.
 const TExportFormat& StatisticaFormat();
 bool ExportStatistica(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
                       const FileUtils::TFileName& TempFolder);

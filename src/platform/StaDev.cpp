@@ -46,21 +46,23 @@ bool Bind(std::string& Reason)
     if (library.Handle != nullptr)
         return true;
     std::string path;
+    std::string where = std::string(LibrarySetting) + " under " + SettingsKey;
     try {
         Registry registry;
+        where += " in " + registry.GetFileName();
         if (registry.OpenKey(SettingsKey, false))
             path = registry.ReadString(LibrarySetting).value_or(std::string());
     } catch (const std::exception& error) {
-        Reason = std::string("Statistica library: the setting cannot be read: ") + error.what();
+        Reason = "Statistica library: the setting " + where + " cannot be read: " + error.what();
         return false;
     }
     if (path.empty()) {
-        Reason = std::string("Statistica library: no setting ") + LibrarySetting + " under " + SettingsKey;
+        Reason = "Statistica library: no setting " + where;
         return false;
     }
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
-        Reason = "Statistica library: " + DlError();
+        Reason = "Statistica library: the library the setting " + where + " names does not load: " + DlError();
         return false;
     }
     TLibrary bound;
@@ -72,7 +74,7 @@ bool Bind(std::string& Reason)
         ::dlerror();
         void* address = ::dlsym(handle, Name);
         if (address == nullptr) {
-            Reason = "Statistica library: " + DlError();
+            Reason = "Statistica library: the library the setting " + where + " names lacks a function: " + DlError();
             complete = false;
         }
         return address;

@@ -4,7 +4,8 @@
 // stadev_11, stadev_12, stadev_21, stadev_23, stadev_25, stadev_27, stadev_34 and stadev_41. It
 // is loaded and bound when a function is first called. Without the setting, when the object
 // cannot be loaded or lacks one of the eight functions, no function reaches a library: stadev_11
-// answers 0 and every status call 0 (not success), and GetBindError tells why (dlerror's text).
+// answers 0 and every status call 0 (not success), and GetBindError tells why: the setting with
+// the registry file that lacks it, or the library's own load error (dlerror's text).
 //
 // Texts are NUL-terminated single-byte texts; columns and cases count from 1.
 #include <cstdint>

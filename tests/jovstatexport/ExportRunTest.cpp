@@ -159,8 +159,9 @@ TEST(ExportRun, VariableSelectionTexts)
         {"age, w", {}, 104, "Empty var.name sequence in variable selection"},
         {" \t ", {}, 1, "Empty variable selection"},
         {",", {}, 104, "Empty var.name sequence in variable selection"},
-        {"age,nope", {}, 104, "Unknown variable name in variable selection syntax"},
-        {"nope-age", {}, 104, "Unknown variable name in variable selection syntax"},
+        {"age,nope", {}, 104, "Unknown variable name in variable selection syntax: 'nope'"},
+        {"nope-age", {}, 104, "Unknown variable name in variable selection syntax: 'nope'"},
+        {"age-nope", {}, 104, "Unknown variable name in variable selection syntax: 'nope'"},
         {"age-code-w", {}, 104, "Invalid syntax in variable selection"},
     };
     for (const TCase& c : cases) {

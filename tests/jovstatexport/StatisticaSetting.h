@@ -21,4 +21,19 @@ inline void SetStatisticaLibrary(const std::string& Path)
     platform::stadev::Unbind();
 }
 
+// What an export without a library that loads tells the user: the setting, the registry file
+// and Reason, which is the library's own load error or the setting's absence.
+inline std::string StatisticaUnavailableMessage(const std::string& Reason)
+{
+    return "Export failed. Statistica files are written by the format vendor's Statistica library, which does "
+           "not come with this program; name its file by the setting StatisticaLibrary.\nStatistica library: " +
+           Reason + ".";
+}
+
+inline std::string NoStatisticaLibraryMessage()
+{
+    return StatisticaUnavailableMessage("no setting StatisticaLibrary under Software\\Palvoro\\Ombrix\\ in " +
+                                        platform::Registry::DefaultFileName());
+}
+
 } // namespace Testing

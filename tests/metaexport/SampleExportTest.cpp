@@ -178,22 +178,24 @@ TEST(SampleExportTest, TheToolRefusesWhatItCannotDo)
     const std::string demo = Quoted(PALVORO_DEMO_STUDY);
     const std::string out = folder / "out.xml";
     std::ofstream(out) << "keep";
+    // A command line that cannot be read is exit 2, a refused export 1.
     const struct {
         std::string Arguments;
+        int ExitCode;
         std::string Message;
     } cases[] = {
-        {demo + " --ddi " + Quoted(out), "exists already"},
-        {demo + " --lang DE --ddi " + Quoted(folder / "a.xml"), "no language 'DE'"},
-        {demo + " --resource 99 --dc " + Quoted(folder / "a.rdf"), "no resource definition 99"},
-        {Quoted(folder / "none.Palvoro") + " --ddi " + Quoted(folder / "a.xml"), "does not exist"},
-        {demo + " --ddi", "needs the output file"},
-        {demo + " --ddi a --dc b", "Only one export"},
-        {demo + " --bogus x --ddi a", "Unknown option --bogus"},
-        {demo + " --ddi " + Quoted(folder / "missing/a.xml"), "could not be written"},
+        {demo + " --ddi " + Quoted(out), 1, "exists already"},
+        {demo + " --lang DE --ddi " + Quoted(folder / "a.xml"), 1, "no language 'DE'"},
+        {demo + " --resource 99 --dc " + Quoted(folder / "a.rdf"), 1, "no resource definition 99"},
+        {Quoted(folder / "none.Palvoro") + " --ddi " + Quoted(folder / "a.xml"), 1, "does not exist"},
+        {demo + " --ddi", 2, "needs the output file"},
+        {demo + " --ddi a --dc b", 2, "Only one export"},
+        {demo + " --bogus x --ddi a", 2, "Unknown option --bogus"},
+        {demo + " --ddi " + Quoted(folder / "missing/a.xml"), 1, "could not be written"},
     };
     for (const auto& c : cases) {
         const Testing::TRun run = Testing::RunTool(tool + " " + c.Arguments);
-        EXPECT_EQ(run.ExitCode, 1) << c.Arguments << "\n" << run.Output;
+        EXPECT_EQ(run.ExitCode, c.ExitCode) << c.Arguments << "\n" << run.Output;
         EXPECT_NE(run.Output.find(c.Message), std::string::npos) << c.Arguments << "\n" << run.Output;
     }
     EXPECT_EQ(ReadFile(out), "keep");

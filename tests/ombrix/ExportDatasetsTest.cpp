@@ -425,14 +425,13 @@ TEST_F(ExportDatasetsTest, TwoDatasetsOfOneNameExportWhenOnlyOneIsChecked)
 
 TEST_F(ExportDatasetsTest, AFailedExportStopsTheRunWithTheDriversMessage)
 {
-    // No Statistica library is set: the first dataset fails, the second is not tried.
+    // No Statistica library is set: the first dataset fails, saying why, the second is not tried.
     auto study = Open(Fixture({"one", "two"}));
     TExportDatasetsForm form(*study, true);
     form.ExportFolderEdit()->setText(QString::fromStdString(Out / ""));
     form.ExportFormatCB()->setCurrentIndex(6);
     form.OKBtnClick();
-    EXPECT_EQ(Recorder.Log, std::vector<std::string>{"!Export|Export failed. The export routine returned the "
-                                                     "following error:\nGeneral error."});
+    EXPECT_EQ(Recorder.Log, std::vector<std::string>{"!Export|" + Testing::NoStatisticaLibraryMessage()});
     EXPECT_NE(form.result(), QDialog::Accepted);
     EXPECT_TRUE(form.OKBtn()->isEnabled());
     EXPECT_TRUE(Listing(Out / "").empty());

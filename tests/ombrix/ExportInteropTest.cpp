@@ -318,7 +318,7 @@ TEST_P(DatasetExportInterop, EveryPositionWritesWhatItsReaderTakes)
     Translation::LangDB::TLanguageDB& db = Translation::GetCommonLangDB();
     const std::string noWidth = "!" + db.GetMessageTitle("UNDEFINED_VAR_WIDTH_SIMPLE") + "|" +
                                 ReplaceFirst(db.GetMessageText("UNDEFINED_VAR_WIDTH_SIMPLE"), "%s1", "1");
-    const std::string noLibrary = "!Export|Export failed. The export routine returned the following error:\nGeneral error.";
+    const std::string noLibrary = "!Export|" + Testing::NoStatisticaLibraryMessage();
 
     // The first run proposes SPSS and the program's folder; each later one what the run before chose.
     int proposedPosition = 1;

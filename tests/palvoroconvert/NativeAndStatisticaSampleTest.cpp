@@ -186,8 +186,7 @@ TEST_F(StatisticaSample, WithoutASettingTheUserIsToldAndNoFileIsMade)
     SetLibrary("");
     TShownBoxes boxes;
     EXPECT_FALSE(Export());
-    EXPECT_EQ(boxes.Shown, std::vector<std::string>{
-                               "Export: Export failed. The export routine returned the following error:\nGeneral error."});
+    EXPECT_EQ(boxes.Shown, std::vector<std::string>{"Export: " + Testing::NoStatisticaLibraryMessage()});
     EXPECT_TRUE(Listing(Folder / "out").empty());
     EXPECT_TRUE(Listing(Temp / "").empty());
     EXPECT_FALSE(std::filesystem::exists(Folder / "calls.log"));

@@ -19,7 +19,7 @@ namespace {
 using namespace std::chrono_literals;
 
 const std::string Program = PALVORO_BINARY_DIR "/bin/vorlix";
-const std::string Failer = PALVORO_BINARY_DIR "/bin/vorlix-test-failer";
+const std::string Failer = PALVORO_VORLIX_TEST_FAILER;
 
 class ReporterProgram : public ::testing::Test {
 protected:

@@ -4,15 +4,25 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <string>
 
 #include "btx-builder/BtxBuilder.h"
+#include "dump-text/DumpText.h"
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::cerr << "Usage: btx-builder SOURCE OUTPUT\n";
-        return 2;
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::cout << "Usage: btx-builder SOURCE OUTPUT\n"
+                     "Writes the error reporter's language text file OUTPUT from its UTF-8 source\n"
+                     "(one KEY=TEXT a line; the format is described in tools/btx-builder/BtxBuilder.h).\n";
+        return 0;
     }
+    // The error lines quote the source: what a hostile one holds reaches the terminal escaped.
+    DumpText::TSafeOutput safeErr(std::cerr);
+    if (argc != 3)
+        return DumpText::UsageError(std::cerr, "btx-builder", argc < 3 ? "needs SOURCE and OUTPUT" : "too many arguments");
+    if (const char* option = argv[1][0] == '-' ? argv[1] : argv[2][0] == '-' ? argv[2] : nullptr)
+        return DumpText::UsageError(std::cerr, "btx-builder", std::string("unknown option '") + option + "'");
     std::ifstream in(argv[1], std::ios::binary);
     if (!in) {
         std::cerr << "btx-builder: cannot read " << argv[1] << "\n";

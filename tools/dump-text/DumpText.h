@@ -1,18 +1,31 @@
 #pragma once
 // What the dump tools share: the quoted form of a text, which keeps a value holding line breaks
-// on one line, and a stream that knows whether a line is open, so that an error raised halfway
-// through a line still gets a line of its own.
+// on one line; the escaped form of text read from a file, so that no control character or broken
+// UTF-8 of a hostile file reaches the terminal; a stream that knows whether a line is open, so
+// that an error raised halfway through a line still gets a line of its own.
+#include <cstddef>
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <string_view>
 
 namespace DumpText {
 
-// Text in double quotes, with \" and \\ escaped and line breaks written as \n and \r.
+// Text with every control character (C0, DEL and C1) and every byte that is not part of valid
+// UTF-8 written as \xHH, byte by byte; valid non-ASCII UTF-8 stays as it is. With KeepLayout, tab
+// and line feed stay too: they are the layout of a tool's own lines.
+std::string Escape(std::string_view Text, bool KeepLayout = false);
+
+// Text in double quotes, with \" and \\ escaped, line breaks written as \n and \r, tabs as they
+// are, and every other control character or invalid byte as Escape writes it.
 std::string Quote(const std::string& Text);
 
 // The text as it is, or quoted when it holds a line break or begins with a quotation mark.
 std::string OneLine(const std::string& Text);
+
+// The one answer of every tool to a command line it cannot read: "TOOL: FAULT (see TOOL --help)"
+// on Err; returns 2, the tools' exit status for it.
+int UsageError(std::ostream& Err, const std::string& Tool, const std::string& Fault);
 
 // Passes everything written through it on to Out's buffer, remembering whether the last
 // character ended a line.
@@ -29,6 +42,32 @@ protected:
 private:
     std::streambuf* MTarget;
     bool MInLine = false;
+};
+
+// Put in front of a stream's buffer for the life of the object (a tool's main does it for
+// standard output and standard error): everything written to the stream arrives escaped as
+// Escape(Text, true) does it. A UTF-8 sequence split across writes is kept until it is whole.
+class TSafeOutput : public std::streambuf {
+public:
+    explicit TSafeOutput(std::ostream& Stream);
+    ~TSafeOutput() override;
+    TSafeOutput(const TSafeOutput&) = delete;
+    TSafeOutput& operator=(const TSafeOutput&) = delete;
+
+protected:
+    int_type overflow(int_type C) override;
+    int sync() override;
+
+private:
+    // Escapes what the put area holds, keeping an unfinished UTF-8 sequence at its end back
+    // unless Final.
+    bool Drain(bool Final);
+
+    std::ostream& MStream;
+    std::streambuf* MTarget;
+    char MBuffer[8192];
+    std::string MHeld;
+    std::string MOut;
 };
 
 } // namespace DumpText

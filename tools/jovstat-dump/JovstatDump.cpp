@@ -130,7 +130,10 @@ With --elements, each XML part with content, as it would be stored:
                              extdatasetinfo, or VAR.doc, VAR.extinfo, VAR.categories for
                              variable index VAR
 
-Exit status: 0 read whole, 1 the open was refused, 2 reading raised an error.
+Every text from the file is printed with its control characters (but tab and line feed) and
+its invalid UTF-8 bytes written as \xHH.
+Exit status: 0 read whole, 1 the open was refused, 2 reading raised an error or the command line
+cannot be read (one line names the fault).
 )";
 
 namespace {

@@ -2,6 +2,7 @@
 #include <iostream>
 #include <string>
 
+#include "dump-text/DumpText.h"
 #include "jovstat-dump/ComputeDump.h"
 #include "jovstat-dump/JovstatDump.h"
 
@@ -11,6 +12,9 @@ int main(int argc, char** argv)
         std::cout << JovstatDump::HelpText << ComputeDump::HelpText;
         return 0;
     }
+    // Standard output and error escape what a hostile file could send the terminal.
+    DumpText::TSafeOutput safeOut(std::cout);
+    DumpText::TSafeOutput safeErr(std::cerr);
     JovstatDump::TDumpOptions options;
     ComputeDump::TComputeOptions compute;
     std::string file;
@@ -24,26 +28,29 @@ int main(int argc, char** argv)
             options.Vars = true;
         else if (arg == "--groups")
             options.Groups = true;
-        else if (arg == "--select" && i + 1 < argc) {
+        else if ((arg == "--select" || arg == "--compute" || arg == "--type") && i + 1 >= argc)
+            return DumpText::UsageError(std::cerr, "jovstat-dump", arg + " needs a value");
+        else if (arg == "--select") {
             compute.Select = true;
             compute.SelectText = argv[++i];
-        } else if (arg == "--compute" && i + 1 < argc) {
+        } else if (arg == "--compute") {
             compute.Compute = true;
             compute.ComputeText = argv[++i];
-        } else if (arg == "--type" && i + 1 < argc && std::string(argv[i + 1]).size() == 1 && argv[i + 1][0] >= '0' &&
-                   argv[i + 1][0] <= '3')
-            compute.Type = argv[++i][0] - '0';
-        else if (file.empty() && arg.rfind("--", 0) != 0)
+        } else if (arg == "--type") {
+            const std::string value = argv[++i];
+            if (value.size() != 1 || value[0] < '0' || value[0] > '3')
+                return DumpText::UsageError(std::cerr, "jovstat-dump", "bad value '" + value + "' for --type (0 to 3)");
+            compute.Type = value[0] - '0';
+        } else if (arg.rfind("--", 0) == 0)
+            return DumpText::UsageError(std::cerr, "jovstat-dump", "unknown option '" + arg + "'");
+        else if (!file.empty())
+            return DumpText::UsageError(std::cerr, "jovstat-dump",
+                                        "one file at a time: '" + arg + "' follows '" + file + "'");
+        else
             file = arg;
-        else {
-            std::cerr << JovstatDump::HelpText;
-            return 3;
-        }
     }
-    if (file.empty()) {
-        std::cerr << JovstatDump::HelpText;
-        return 3;
-    }
+    if (file.empty())
+        return DumpText::UsageError(std::cerr, "jovstat-dump", "no statistics dataset file named");
     if (compute.Select || compute.Compute)
         return ComputeDump::Dump(file, compute, std::cout);
     return JovstatDump::DumpDataset(file, options, std::cout);

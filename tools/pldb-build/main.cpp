@@ -2,6 +2,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "dump-text/DumpText.h"
 #include "pldb-build/LanguageDBWriter.h"
 
 namespace {
@@ -22,10 +23,12 @@ int main(int argc, char** argv)
         std::cout << Usage;
         return 0;
     }
-    if (argc != 3) {
-        std::cerr << Usage;
-        return 2;
-    }
+    // The error lines quote the source: what a hostile one holds reaches the terminal escaped.
+    DumpText::TSafeOutput safeErr(std::cerr);
+    if (argc != 3)
+        return DumpText::UsageError(std::cerr, "pldb-build", argc < 3 ? "needs SOURCE and OUTPUT" : "too many arguments");
+    if (const char* option = argv[1][0] == '-' ? argv[1] : argv[2][0] == '-' ? argv[2] : nullptr)
+        return DumpText::UsageError(std::cerr, "pldb-build", std::string("unknown option '") + option + "'");
     try {
         PLDB::WriteLanguageDB(PLDB::ReadLanguageSource(argv[1]), argv[2]);
     } catch (const PLDB::ESourceError& error) {

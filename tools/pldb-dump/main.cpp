@@ -4,7 +4,9 @@
 #include <iostream>
 #include <sstream>
 
+#include "dump-text/DumpText.h"
 #include "pldb-dump/LanguageDBDump.h"
+#include "translation/LanguageDB.h"
 
 namespace {
 
@@ -20,14 +22,20 @@ const char* const Usage =
     "                  as in the source (\\\\ \\n \\r \\t, \\s for a blank at either end)\n"
     "  --source        the source (data/lang/FORMAT.md) from which pldb-build makes\n"
     "                  the same file again\n"
-    "What can be read is printed; then a file that cannot be read or breaks the format\n"
-    "(magic, signature, format, length, checksum, no language, no string, a code twice,\n"
-    "a damaged block) ends with exit code 1 and one message per fault on standard error.\n";
+    "A file that is not a language database (its magic or signature is not the format's)\n"
+    "is refused with nothing printed. Of any other, what can be read is printed; then a\n"
+    "file that breaks the format (format, length, checksum, no language, no string, a code\n"
+    "twice, a damaged block) ends with exit code 1 and one message per fault on standard\n"
+    "error. Texts from the file are printed with control characters and invalid UTF-8 as\n"
+    "\\xHH. A command line that cannot be read ends with exit code 2.\n";
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // Standard output and error escape what a hostile file could send the terminal.
+    DumpText::TSafeOutput safeOut(std::cout);
+    DumpText::TSafeOutput safeErr(std::cerr);
     bool header = false, table = false, source = false;
     std::string code, file;
     for (int i = 1; i < argc; ++i) {
@@ -41,19 +49,20 @@ int main(int argc, char** argv)
             table = true;
         else if (std::strcmp(argv[i], "--source") == 0)
             source = true;
-        else if (std::strcmp(argv[i], "--strings") == 0 && i + 1 < argc)
+        else if (std::strcmp(argv[i], "--strings") == 0) {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0')
+                return DumpText::UsageError(std::cerr, "pldb-dump", "--strings needs a language code");
             code = argv[++i];
-        else if (file.empty() && argv[i][0] != '-')
+        } else if (argv[i][0] == '-')
+            return DumpText::UsageError(std::cerr, "pldb-dump", std::string("unknown option '") + argv[i] + "'");
+        else if (!file.empty())
+            return DumpText::UsageError(std::cerr, "pldb-dump",
+                                        std::string("one file at a time: '") + argv[i] + "' follows '" + file + "'");
+        else
             file = argv[i];
-        else {
-            std::cerr << Usage;
-            return 2;
-        }
     }
-    if (file.empty()) {
-        std::cerr << Usage;
-        return 2;
-    }
+    if (file.empty())
+        return DumpText::UsageError(std::cerr, "pldb-dump", "no language database named");
     if (!header && !table && !source && code.empty())
         header = table = true;
     try {
@@ -62,7 +71,12 @@ int main(int argc, char** argv)
             throw PLDB::ESourceError("cannot be read");
         std::ostringstream bytes;
         bytes << in.rdbuf();
+        // Of a file that is no language database every field is noise: refuse it first.
+        if (bytes.str().compare(0, 4, "PLDB") != 0)
+            throw PLDB::ESourceError("not a language database: the magic is not PLDB");
         const PLDB::TDumpFile dump = PLDB::ReadDumpFile(bytes.str());
+        if (dump.Signature != Translation::LanguageDBSignature)
+            throw PLDB::ESourceError("not a language database: the signature is not 0x12d8c87");
         if (header)
             std::cout << PLDB::DumpHeader(dump);
         if (table)

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <string>
 
+#include "dump-text/DumpText.h"
 #include "study-builder/FolderBuilder.h"
 #include "study-builder/StudyWriter.h"
 
@@ -57,15 +58,11 @@ int BuildFromFolder(int argc, char** argv)
             data = argv[++i];
         else if (output.empty() && arg.rfind("--", 0) != 0)
             output = arg;
-        else {
-            std::cerr << "study-builder: unexpected argument " << arg << "\n" << Help;
-            return 2;
-        }
+        else
+            return DumpText::UsageError(std::cerr, "study-builder", "unexpected argument '" + arg + "'");
     }
-    if (folder.empty() || output.empty()) {
-        std::cerr << Help;
-        return 2;
-    }
+    if (folder.empty() || output.empty())
+        return DumpText::UsageError(std::cerr, "study-builder", folder.empty() ? "--folder needs a folder" : "no OUTPUT named");
     try {
         StudyBuilder::BuildStudyFromFolder(folder, data, output);
     } catch (const std::exception& error) {
@@ -79,6 +76,9 @@ int BuildFromFolder(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // The error lines quote the source: what a hostile one holds reaches the terminal escaped.
+    DumpText::TSafeOutput safeOut(std::cout);
+    DumpText::TSafeOutput safeErr(std::cerr);
     for (int i = 1; i < argc; ++i)
         if (std::string(argv[i]) == "--folder")
             return BuildFromFolder(argc, argv);
@@ -100,15 +100,11 @@ int main(int argc, char** argv)
         } else if (positional == 1) {
             output = arg;
             ++positional;
-        } else {
-            std::cerr << "study-builder: unexpected argument " << arg << "\n" << Help;
-            return 2;
-        }
+        } else
+            return DumpText::UsageError(std::cerr, "study-builder", "unexpected argument '" + arg + "'");
     }
-    if (positional != 2) {
-        std::cerr << Help;
-        return 2;
-    }
+    if (positional != 2)
+        return DumpText::UsageError(std::cerr, "study-builder", "needs SOURCE and OUTPUT");
     std::stringstream text;
     if (source == "-")
         text << std::cin.rdbuf();

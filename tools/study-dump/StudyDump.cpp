@@ -61,6 +61,8 @@ const char* const HelpText = R"(Usage: study-dump [--vars] [--values all|N|FROM-
                    FILE
        study-dump --stats-html ID FILE
        study-dump --psd-text ID FILE
+       study-dump --tree [--ui-lang CODE] FILE
+       study-dump --locations FILE
        study-dump --bindings
        study-dump --help
 
@@ -154,11 +156,14 @@ V is a number in the shortest form that reads back as the same double (in expone
 that is shorter: 1e+05, 2.5e-07), or "." for the system-missing value; DATE is YYYY[-MM[-DD]], "." when empty.
 Fixed-string texts are the stored bytes, those outside printable ASCII written as \xHH.
 
-Texts are quoted with \" and \\ escaped and line breaks written as \n and \r.
-Exit status: 0 opened, 1 refused by a check, 2 an error was raised.
+Texts are quoted with \" and \\ escaped, line breaks written as \n and \r, and other control
+characters (C0 but tab, DEL, C1) and invalid UTF-8 bytes as \xHH; in every mode nothing from the
+file reaches the terminal unescaped (tab and line feed aside).
+Exit status: 0 opened, 1 refused by a check, 2 an error was raised or the command line cannot be
+read (one line names the fault).
 
 With --psd-text ID, only the bytes of the program-specific data entry ID up to its first zero
-byte (an embedded template's text), as they stand. Exit status: 0 printed, 1 no such entry or
+byte (an embedded template's text), as they stand but for the escapes above. Exit status: 0 printed, 1 no such entry or
 the study does not open, 2 an error was raised (printed as an error line on standard error).
 )";
 

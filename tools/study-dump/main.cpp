@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/TypeConversion.h"
+#include "dump-text/DumpText.h"
 #include "study-dump/BindingsDump.h"
 #include "study-dump/LocationsDump.h"
 #include "study-dump/StatsDump.h"
@@ -35,6 +36,9 @@ int main(int argc, char** argv)
         StudyDump::PrintBindingList(std::cout);
         return 0;
     }
+    // Standard output and error escape what a hostile file could send the terminal.
+    DumpText::TSafeOutput safeOut(std::cout);
+    DumpText::TSafeOutput safeErr(std::cerr);
     StudyDump::TDumpOptions options;
     bool stats = false;
     bool html = false;
@@ -45,13 +49,25 @@ int main(int argc, char** argv)
     std::string file;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if ((arg == "--vars" || arg == "--elements" || arg == "--extinfo" ||
-             arg == "--extres" || arg == "--resdesc-items" || arg == "--desc" || arg == "--items") &&
-            StudyDump::ParseDumpOption(arg, std::string(), options))
+        if (arg == "--vars" || arg == "--elements" || arg == "--extinfo" || arg == "--extres" ||
+            arg == "--resdesc-items" || arg == "--desc" || arg == "--items") {
+            StudyDump::ParseDumpOption(arg, std::string(), options);
             continue;
-        if ((arg == "--values" || arg == "--lang" || arg == "--psd-text") && i + 1 < argc &&
-            StudyDump::ParseDumpOption(arg, argv[i + 1], options)) {
-            ++i;
+        }
+        if (arg == "--values" || arg == "--lang" || arg == "--psd-text" || arg == "--ui-lang" || arg == "--stats-html") {
+            if (i + 1 >= argc)
+                return DumpText::UsageError(std::cerr, "study-dump", arg + " needs a value");
+            const std::string value = argv[++i];
+            bool read = false;
+            if (arg == "--ui-lang") {
+                uiLang = value;
+                read = !value.empty();
+            } else if (arg == "--stats-html")
+                read = html = TypeConversion::TryFromString(value, htmlID);
+            else
+                read = StudyDump::ParseDumpOption(arg, value, options);
+            if (!read)
+                return DumpText::UsageError(std::cerr, "study-dump", "bad value '" + value + "' for " + arg);
             continue;
         }
         if (arg == "--tree") {
@@ -62,29 +78,18 @@ int main(int argc, char** argv)
             locations = true;
             continue;
         }
-        if (arg == "--ui-lang" && i + 1 < argc) {
-            uiLang = argv[++i];
-            continue;
-        }
         if (arg == "--stats") {
             stats = true;
             continue;
         }
-        if (arg == "--stats-html" && i + 1 < argc && TypeConversion::TryFromString(argv[i + 1], htmlID)) {
-            html = true;
-            ++i;
-            continue;
-        }
-        if (!file.empty() || arg.rfind("--", 0) == 0) {
-            Help(std::cerr);
-            return 2;
-        }
+        if (arg.rfind("--", 0) == 0)
+            return DumpText::UsageError(std::cerr, "study-dump", "unknown option '" + arg + "'");
+        if (!file.empty())
+            return DumpText::UsageError(std::cerr, "study-dump", "one study at a time: '" + arg + "' follows '" + file + "'");
         file = arg;
     }
-    if (file.empty()) {
-        Help(std::cerr);
-        return 2;
-    }
+    if (file.empty())
+        return DumpText::UsageError(std::cerr, "study-dump", "no study file named");
     if (locations)
         return StudyDump::DumpLocations(file, std::cout);
     if (tree)

@@ -5,12 +5,73 @@
 #include <filesystem>
 
 #include "computing/Computing.h"
+#include "core/StringUtils.h"
 #include "computing/ExcInfo.h"
 #include "fileutils/FileName.h"
 #include "fileutils/FileUtils.h"
 #include "jovstatexport/ExportTextData.h"
+#include "palvoro/container/Dataset.h"
+#include "palvoro/container/Study.h"
+#include "palvoro/container/impl/DatasetImpl.h"
+#include "palvoro/variables/Variable.h"
 
 namespace StudyExport {
+
+namespace {
+
+const char* const KindNames[] = {"numeric", "fixed string", "dynamic string", "date"};
+
+// Every variable an expression names, in its brackets and its functions' arguments too, with the
+// kind it is read as: an expression reads numbers, texts (from fixed strings) or dates as its
+// kind says, a function's argument reads numbers.
+void NamedVariables(const Computing::TParts& Parts, int Reads, std::vector<std::pair<std::string, int>>& Names)
+{
+    for (const Computing::ExpressionPart& part : Parts)
+        for (const Computing::ExpressionElement& element : part.MElements) {
+            if (element.MKind == Computing::KindVariable)
+                Names.emplace_back(element.MVariableName, Reads);
+            else if (element.MKind == Computing::KindSubExpression)
+                NamedVariables(element.MSubExpression, Reads, Names);
+            else if (element.MKind == Computing::KindFunction)
+                for (const Computing::FunctionParameter& argument : element.MParameters)
+                    NamedVariables(argument.MParts, Computing::ValueNumeric, Names);
+        }
+}
+
+// A computed variable that is one stored variable takes that variable's values as they are, so
+// its kind must be the stored one's; in any other expression each variable must be of the kind
+// it is read as. Another kind fails deep inside the export without naming either: empty when
+// the kinds agree, else the message.
+std::string KindMismatch(Palvoro::TStudy& Study, int DatasetID, const Computing::CreateVar& Definition, int Type)
+{
+    if (Type < 0 || Type > 3)
+        return std::string();
+    const bool single = Definition.IsSingleVariableReference();
+    std::vector<std::pair<std::string, int>> names;
+    NamedVariables(Definition.MParts, Type == Computing::ValueDynamicString ? Computing::ValueFixedString : Type,
+                   names);
+    const PalvoroImpl::TDatasetImpl& dataset = *Study.GetDataset(DatasetID).GetImpl();
+    for (const auto& [name, readsAs] : names) {
+        const int reads = single ? Type : readsAs;
+        for (int i = 0; i < dataset.VarCount(); ++i) {
+            if (ToUpper(dataset.GetVarName(i)) != ToUpper(name))
+                continue;
+            const int kind = dataset.GetVarClass(i);
+            if (kind == reads || kind < 0 || kind > 3)
+                break;
+            if (single)
+                return "the computed variable " + Definition.MName + " is " + KindNames[Type] + ", but " +
+                       dataset.GetVarName(i) + " is a " + KindNames[kind] + " variable: give --type " +
+                       std::to_string(kind) + " after this --compute";
+            static const char* const readAs[] = {"a number", "a fixed-string text", "", "a date"};
+            return "the expression reads " + dataset.GetVarName(i) + " as " + readAs[reads] + ", but it is a " +
+                   KindNames[kind] + " variable";
+        }
+    }
+    return std::string();
+}
+
+} // namespace
 
 const std::vector<TDataFormatRow>& DataFormats()
 {
@@ -104,6 +165,10 @@ int RunDatasetExport(Palvoro::TStudy& Study, int DatasetID, const std::string& O
             compute.Definition = Computing::ParseDefinition(text, type);
         } catch (const ExcInfo& error) {
             Err << "--compute " << text << ": " << error.GetMessage() << "\n";
+            return 2;
+        }
+        if (const std::string mismatch = KindMismatch(Study, DatasetID, compute.Definition, type); !mismatch.empty()) {
+            Err << "--compute " << text << ": " << mismatch << "\n";
             return 2;
         }
         options.Computes.push_back(compute);

@@ -60,8 +60,8 @@ Opens STUDY read-only and writes one export of it, as the browser's export actio
   --names, --labels       text: a first line of variable names, then one of labels
   Formats of --format:
 @FORMATS@Exit status 0 when the file was written; 1 with the reason on standard error (for a dataset
-export the browser's message, "Export failed. ..."). For a dataset export, 2 when the command
-line cannot be read or the study or the dataset is refused.
+export the browser's message, "Export failed. ..."); 2 when the command line cannot be read (one
+line names the fault), and for a dataset export also when the study or the dataset is refused.
 )";
 
 std::string Help()
@@ -173,14 +173,6 @@ std::string ParseOptions(const std::vector<std::string>& Arguments, TOptions& Op
     if (Options.Kind == TOptions::DUBLIN_CORE && (Options.Brief || Options.NoIndent || Options.FileIDOnFileName))
         return "--brief, --no-indent and --file-id-on-filename belong to --ddi.";
     return std::string();
-}
-
-int UsageStatus(const std::vector<std::string>& Arguments)
-{
-    for (const std::string& argument : Arguments)
-        if (argument == "--dataset" || argument == "--convert" || argument == "--format")
-            return 2;
-    return 1;
 }
 
 namespace {

@@ -32,9 +32,6 @@ struct TOptions {
     TDatasetRequest Request;
 };
 
-// The exit status of a command line that cannot be read: 2 for a dataset export, else 1.
-int UsageStatus(const std::vector<std::string>& Arguments);
-
 // Empty when Arguments (without the program name) make a complete command, else the message.
 std::string ParseOptions(const std::vector<std::string>& Arguments, TOptions& Options);
 

@@ -68,7 +68,9 @@ const char* const HelpText =
     "--ui-lang CODE   the language of the labels (default EN); both codes in any letter case\n"
     "--langdb DIR     the folder of PalvoroOmbrix.pldb, PalvoroCommon.pldb and PalvoroItemDesc.pldb\n"
     "                 (default: beside the programs)\n"
-    "Exit status: 0 written, 1 the study was refused (\"check KEY failed\"), 2 an error (\"error ...\").\n";
+    "Texts from the study in these lines have control characters and invalid UTF-8 as \\xHH.\n"
+    "Exit status: 0 written, 1 the study was refused (\"check KEY failed\"), 2 an error (\"error ...\")\n"
+    "or a command line that cannot be read (one line names the fault).\n";
 
 namespace {
 

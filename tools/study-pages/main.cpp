@@ -2,10 +2,14 @@
 #include <iostream>
 #include <string>
 
+#include "dump-text/DumpText.h"
 #include "study-pages/StudyPages.h"
 
 int main(int argc, char** argv)
 {
+    // Standard output and error escape what a hostile study could send the terminal.
+    DumpText::TSafeOutput safeOut(std::cout);
+    DumpText::TSafeOutput safeErr(std::cerr);
     StudyPages::TOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -13,7 +17,9 @@ int main(int argc, char** argv)
             std::cout << StudyPages::HelpText;
             return 0;
         }
-        if ((arg == "--lang" || arg == "--ui-lang" || arg == "--langdb" || arg == "--out") && i + 1 < argc) {
+        if (arg == "--lang" || arg == "--ui-lang" || arg == "--langdb" || arg == "--out") {
+            if (i + 1 >= argc)
+                return DumpText::UsageError(std::cerr, "study-pages", arg + " needs a value");
             const std::string value = argv[++i];
             if (arg == "--lang")
                 options.Lang = value;
@@ -25,15 +31,13 @@ int main(int argc, char** argv)
                 options.Out = value;
             continue;
         }
-        if (arg.empty() || arg[0] == '-' || !options.File.empty()) {
-            std::cerr << "study-pages: unexpected argument '" << arg << "'\n" << StudyPages::HelpText;
-            return 2;
-        }
+        if (!arg.empty() && arg[0] == '-')
+            return DumpText::UsageError(std::cerr, "study-pages", "unknown option '" + arg + "'");
+        if (arg.empty() || !options.File.empty())
+            return DumpText::UsageError(std::cerr, "study-pages", "unexpected argument '" + arg + "'");
         options.File = arg;
     }
-    if (options.File.empty() || options.Out.empty()) {
-        std::cerr << StudyPages::HelpText;
-        return 2;
-    }
+    if (options.File.empty() || options.Out.empty())
+        return DumpText::UsageError(std::cerr, "study-pages", options.File.empty() ? "no study file named" : "no --out DIR");
     return StudyPages::WritePages(options, std::cout);
 }

@@ -1,0 +1,13 @@
+# The tool tests run the built programs, over fixtures they make and over the demo study.
+set(_tools study-builder study-dump study-pages study-export jovstat-dump pldb-build pldb-dump btx-builder)
+foreach(tool ${_tools})
+  if(TARGET ${tool})
+    string(MAKE_C_IDENTIFIER ${tool} _name)
+    string(TOUPPER ${_name} _name)
+    target_compile_definitions(test_tools PRIVATE PALVORO_TOOL_${_name}="$<TARGET_FILE:${tool}>")
+    add_dependencies(test_tools ${tool})
+  endif()
+endforeach()
+target_compile_definitions(test_tools PRIVATE PALVORO_DEMO_STUDY="${PROJECT_BINARY_DIR}/samples/Demo.Palvoro")
+# study-pages reads the language databases beside the programs.
+add_dependencies(test_tools demo-study language-databases)

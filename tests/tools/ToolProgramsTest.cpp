@@ -1,0 +1,248 @@
+// The tools as a person runs them: nothing a hostile file holds reaches the terminal unescaped,
+// every tool answers a command line alike, and the exports that cannot run say why.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/core/RunTool.h"
+#include "tests/fileutils/TestSupport.h"
+
+namespace {
+
+using Testing::Quoted;
+using Testing::RunTool;
+using Testing::TRun;
+
+const std::string StudyBuilder = PALVORO_TOOL_STUDY_BUILDER;
+const std::string StudyDump = PALVORO_TOOL_STUDY_DUMP;
+const std::string StudyPages = PALVORO_TOOL_STUDY_PAGES;
+const std::string StudyExport = PALVORO_TOOL_STUDY_EXPORT;
+const std::string JovstatDump = PALVORO_TOOL_JOVSTAT_DUMP;
+const std::string PldbBuild = PALVORO_TOOL_PLDB_BUILD;
+const std::string PldbDump = PALVORO_TOOL_PLDB_DUMP;
+const std::string BtxBuilder = PALVORO_TOOL_BTX_BUILDER;
+const std::string Demo = Quoted(PALVORO_DEMO_STUDY);
+
+// The title-setting and screen-clearing sequence of a hostile text, and its escaped form.
+const std::string Hostile = "\x1b]0;OWNED\x07\x1b[2Jhello";
+const std::string Escaped = "\\x1B]0;OWNED\\x07\\x1B[2Jhello";
+
+// The first byte a terminal would act on or that breaks UTF-8, as "at N: \xHH"; empty when there
+// is none. Tab and line feed are the tools' layout.
+std::string FirstUnsafeByte(const std::string& Text)
+{
+    for (std::size_t i = 0; i < Text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(Text[i]);
+        bool bad = (c < 0x20 && c != '\n' && c != '\t') || c == 0x7F;
+        if (c >= 0x80) {
+            const int length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+            bad = length == 0 || i + length > Text.size() || (c == 0xC2 && static_cast<unsigned char>(Text[i + 1]) < 0xA0);
+            for (int k = 1; !bad && k < length; ++k)
+                bad = (static_cast<unsigned char>(Text[i + k]) & 0xC0) != 0x80;
+            if (!bad)
+                i += static_cast<std::size_t>(length - 1);
+        }
+        if (bad) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            return "at " + std::to_string(i) + ": " + hex;
+        }
+    }
+    return std::string();
+}
+
+class ToolProgramsTest : public ::testing::Test {
+protected:
+    std::string Path(const std::string& Name) const { return Folder / Name; }
+    Testing::TScratchFolder Folder;
+};
+
+TEST_F(ToolProgramsTest, ControlBytesFromAFileReachNoTerminalThroughAnyTool)
+{
+    // A study whose texts carry the sequence, a C1 control and a byte that is no UTF-8.
+    const std::string source = "dataset 1 cases 2\n"
+                               "  var 1 dynamic T\n"
+                               "    label " + Hostile + " \xc2\x9b\xff\n"
+                               "    values \"" + Hostile + "\" \"ok \xc3\xb8\"\n"
+                               "  var 2 fixed F\n    length 8\n    values \"\x1b[2J\" \"x\"\n"
+                               "end\n";
+    Testing::WriteWholeFile(Path("s.txt"), source);
+    const std::string study = Quoted(Path("s.Palvoro"));
+    ASSERT_EQ(RunTool(StudyBuilder + " " + Quoted(Path("s.txt")) + " " + study).ExitCode, 0);
+    ASSERT_EQ(RunTool(StudyExport + " " + study + " --dataset 1 --convert " + Quoted(Path("s.jovs"))).ExitCode, 0);
+    // A language database whose identifier is the sequence.
+    Testing::WriteWholeFile(Path("l.txt"), "id " + Hostile + "\nversion 1\nlowest 1\nlanguages EN\n[K]\nEN t\n");
+    ASSERT_EQ(RunTool(PldbBuild + " " + Quoted(Path("l.txt")) + " " + Quoted(Path("l.pldb"))).ExitCode, 0);
+    // Sources whose error lines quote the sequence.
+    Testing::WriteWholeFile(Path("bad-study.txt"), "dataset 1 cases " + Hostile + "\nend\n");
+    Testing::WriteWholeFile(Path("bad-lang.txt"), "id x\nversion 1\nlowest 1\nlanguages EN\n[K]\n" + Hostile + " t\n");
+
+    const struct {
+        std::string Command;
+        std::string Shows; // the escaped text the output holds
+    } runs[] = {
+        {StudyDump + " " + study, ""},
+        {StudyDump + " --vars --values all " + study, "value dataset=0 index=0 case=0 \"" + Escaped + "\""},
+        {StudyDump + " --vars --values all " + study, "label=\"" + Escaped + " \\xC2\\x9B\\xFF\""},
+        {StudyDump + " --elements --extinfo --extres --desc --items --stats " + study, ""},
+        {StudyDump + " --tree " + study, ""},
+        {StudyDump + " --locations " + study, ""},
+        {StudyDump + " --stats-html 1 " + study, ""},
+        {JovstatDump + " --values --vars --elements --groups " + Quoted(Path("s.jovs")), "value 0 0 " + Escaped},
+        {JovstatDump + " --select 'T = \"x\"' " + Quoted(Path("s.jovs")), ""},
+        {PldbDump + " --header --table --strings EN --source " + Quoted(Path("l.pldb")), "id " + Escaped},
+        {StudyPages + " --lang '" + Hostile + "' --out " + Quoted(Path("pages")) + " " + study,
+         "no language \"" + Escaped + "\""},
+        {StudyBuilder + " " + Quoted(Path("bad-study.txt")) + " " + Quoted(Path("b.Palvoro")),
+         "'" + Escaped + "' is not a number"},
+        {PldbBuild + " " + Quoted(Path("bad-lang.txt")) + " " + Quoted(Path("b.pldb")), "'" + Escaped + "' is not one"},
+        {BtxBuilder + " " + Quoted(Path(Hostile)) + " " + Quoted(Path("b.btx")), "cannot read " + Path(Escaped)},
+        {StudyExport + " " + study + " --dataset 1 --format text --vars '" + Hostile + "' " + Quoted(Path("o")),
+         "selection syntax: '" + Escaped + "'"},
+    };
+    for (const auto& run : runs) {
+        const TRun result = RunTool(run.Command);
+        EXPECT_EQ(FirstUnsafeByte(result.Output), "") << run.Command << "\n" << result.Output;
+        EXPECT_NE(result.Output.find(run.Shows), std::string::npos) << run.Command << "\n" << result.Output;
+    }
+    // Valid non-ASCII text stays as it is.
+    EXPECT_NE(RunTool(StudyDump + " --values all " + study).Output.find("\"ok \xc3\xb8\""), std::string::npos);
+}
+
+TEST_F(ToolProgramsTest, EveryToolAnswersAnUnreadableCommandLineInOneLineWithExit2)
+{
+    const struct {
+        std::string Command;
+        int ExitCode;
+        std::string Says; // in the one line; empty for --help, whose text is free
+    } runs[] = {
+        {StudyDump, 2, "study-dump: no study file named"},
+        {StudyDump + " --bogus " + Demo, 2, "study-dump: unknown option '--bogus'"},
+        {StudyDump + " --values x " + Demo, 2, "study-dump: bad value 'x' for --values"},
+        {StudyDump + " --stats-html x " + Demo, 2, "study-dump: bad value 'x' for --stats-html"},
+        {StudyDump + " " + Demo + " --lang", 2, "study-dump: --lang needs a value"},
+        {StudyDump + " " + Demo + " " + Demo, 2, "study-dump: one study at a time"},
+        {StudyDump + " --help", 0, ""},
+        {JovstatDump, 2, "jovstat-dump: no statistics dataset file named"},
+        {JovstatDump + " --bogus x", 2, "jovstat-dump: unknown option '--bogus'"},
+        {JovstatDump + " --type 7 x", 2, "jovstat-dump: bad value '7' for --type"},
+        {JovstatDump + " x --select", 2, "jovstat-dump: --select needs a value"},
+        {JovstatDump + " --help", 0, ""},
+        {PldbDump, 2, "pldb-dump: no language database named"},
+        {PldbDump + " --bogus x", 2, "pldb-dump: unknown option '--bogus'"},
+        {PldbDump + " x --strings", 2, "pldb-dump: --strings needs a language code"},
+        {PldbDump + " --help", 0, ""},
+        {PldbBuild, 2, "pldb-build: needs SOURCE and OUTPUT"},
+        {PldbBuild + " a b c", 2, "pldb-build: too many arguments"},
+        {PldbBuild + " --help", 0, ""},
+        {BtxBuilder, 2, "btx-builder: needs SOURCE and OUTPUT"},
+        {BtxBuilder + " --bogus x", 2, "btx-builder: unknown option '--bogus'"},
+        {BtxBuilder + " --help", 0, ""},
+        {StudyBuilder, 2, "study-builder: needs SOURCE and OUTPUT"},
+        {StudyBuilder + " a b c", 2, "study-builder: unexpected argument 'c'"},
+        {StudyBuilder + " --folder", 2, "study-builder: unexpected argument '--folder'"},
+        {StudyBuilder + " --help", 0, ""},
+        {StudyPages + " " + Demo, 2, "study-pages: no --out DIR"},
+        {StudyPages + " --bogus", 2, "study-pages: unknown option '--bogus'"},
+        {StudyPages + " --out", 2, "study-pages: --out needs a value"},
+        {StudyPages + " --help", 0, ""},
+        {StudyExport, 2, "study-export: No study named"},
+        {StudyExport + " " + Demo + " --bogus", 2, "study-export: Unknown option --bogus"},
+        {StudyExport + " " + Demo + " --ddi", 2, "study-export: --ddi needs the output file"},
+        {StudyExport + " " + Demo + " --dataset 1 --format nope x", 2, "study-export: Unknown format 'nope'"},
+        {StudyExport + " --help", 0, ""},
+    };
+    for (const auto& run : runs) {
+        const TRun result = RunTool(run.Command);
+        EXPECT_EQ(result.ExitCode, run.ExitCode) << run.Command << "\n" << result.Output;
+        if (run.ExitCode == 0) {
+            EXPECT_GT(result.Output.size(), 100u) << run.Command;
+            continue;
+        }
+        const std::string tool = run.Says.substr(0, run.Says.find(':'));
+        EXPECT_EQ(result.Output.rfind(run.Says, 0), 0u) << run.Command << "\n" << result.Output;
+        EXPECT_EQ(result.Output.substr(result.Output.size() - (tool.size() + 14)), "(see " + tool + " --help)\n")
+            << run.Command << "\n" << result.Output;
+        EXPECT_EQ(std::count(result.Output.begin(), result.Output.end(), '\n'), 1) << run.Command << "\n"
+                                                                                   << result.Output;
+    }
+}
+
+TEST_F(ToolProgramsTest, TheDatasetExportNamesWhatItCannotUse)
+{
+    const std::string out = Quoted(Path("out"));
+    // An unknown variable of the selection, first or last of a range.
+    for (const std::string vars : {"AGE,NOPE", "NOPE-AGE", "AGE-NOPE"}) {
+        const TRun run = RunTool(StudyExport + " " + Demo + " --dataset 1 --format text --vars " + vars + " " + out);
+        EXPECT_EQ(run.ExitCode, 1) << vars;
+        EXPECT_NE(run.Output.find("Unknown variable name in variable selection syntax: 'NOPE'"), std::string::npos)
+            << vars << "\n" << run.Output;
+    }
+    // A computed copy of a date variable that is not given the date kind, and one that is.
+    const TRun numeric = RunTool(StudyExport + " " + Demo + " --dataset 1 --format text --compute NEWD=INTDATE " + out);
+    EXPECT_EQ(numeric.ExitCode, 2);
+    EXPECT_EQ(numeric.Output, "--compute NEWD=INTDATE: the computed variable NEWD is numeric, but INTDATE is a date "
+                              "variable: give --type 3 after this --compute\n");
+    const TRun text = RunTool(StudyExport + " " + Demo + " --dataset 1 --format text --compute NEWD=intdate --type 1 " + out);
+    EXPECT_EQ(text.ExitCode, 2);
+    EXPECT_NE(text.Output.find("NEWD is fixed string, but INTDATE is a date variable: give --type 3"), std::string::npos)
+        << text.Output;
+    const TRun date = RunTool(StudyExport + " " + Demo + " --dataset 1 --format text --compute NEWD=INTDATE --type 3 " +
+                              out);
+    EXPECT_EQ(date.ExitCode, 0) << date.Output;
+    // Within an expression every variable is read as the expression's kind reads.
+    const TRun sum = RunTool(StudyExport + " " + Demo + " --dataset 1 --format text --replace --compute 'N=AGE+INTDATE' " +
+                             out);
+    EXPECT_EQ(sum.ExitCode, 2);
+    EXPECT_EQ(sum.Output, "--compute N=AGE+INTDATE: the expression reads INTDATE as a number, but it is a date "
+                          "variable\n");
+}
+
+TEST_F(ToolProgramsTest, AStatisticaExportWithoutALibraryThatLoadsSaysWhyAndWritesNothing)
+{
+    const std::string registry = Path("config/Palvoro/Registry.ini");
+    std::filesystem::create_directories(Path("config/Palvoro"));
+    std::filesystem::create_directories(Path("temp"));
+    Testing::WriteWholeFile(Path("notes.txt"), std::string(2000, 'n'));
+    const std::string where = "StatisticaLibrary under Software\\Palvoro\\Ombrix\\ in " + registry;
+    const struct {
+        std::string Setting; // empty: none
+        std::string Reason;
+    } cases[] = {
+        {"", "no setting " + where},
+        {Path("nowhere.so"), "the library the setting " + where + " names does not load: " + Path("nowhere.so") +
+                                 ": cannot open shared object file: No such file or directory"},
+        {Path("notes.txt"), "the library the setting " + where + " names does not load: " + Path("notes.txt") +
+                                ": invalid ELF header"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(registry);
+        if (!c.Setting.empty())
+            Testing::WriteWholeFile(registry, "[Software\\Palvoro\\Ombrix]\nStatisticaLibrary=sz:" + c.Setting + "\n");
+        const TRun run = RunTool("XDG_CONFIG_HOME=" + Quoted(Path("config")) + " " + StudyExport + " " + Demo +
+                                 " --dataset 1 --format statistica --temp " + Quoted(Path("temp")) + " " +
+                                 Quoted(Path("out/data")));
+        EXPECT_EQ(run.ExitCode, 1) << c.Setting;
+        EXPECT_EQ(run.Output, "Error: Export\nExport failed. Statistica files are written by the format vendor's "
+                              "Statistica library, which does not come with this program; name its file by the "
+                              "setting StatisticaLibrary.\nStatistica library: " + c.Reason + ".\n")
+            << c.Setting;
+        EXPECT_FALSE(std::filesystem::exists(Path("out")));
+        EXPECT_TRUE(std::filesystem::is_empty(Path("temp")));
+    }
+}
+
+TEST_F(ToolProgramsTest, APldbDumpOfAFileThatIsNoLanguageDatabasePrintsNothingButTheRefusal)
+{
+    // Bytes that would read as a header with a table of 94 languages.
+    std::string bytes(600, '^');
+    Testing::WriteWholeFile(Path("not.pldb"), bytes);
+    const TRun run = RunTool(PldbDump + " " + Quoted(Path("not.pldb")));
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Output, "pldb-dump: " + Path("not.pldb") + ": not a language database: the magic is not PLDB\n");
+}
+
+} // namespace
