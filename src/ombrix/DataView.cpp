@@ -305,7 +305,8 @@ int TTextWidths::Width(const std::string& Utf8)
             --units;
         text.truncate(units);
     }
-    const int width = MMetrics->horizontalAdvance(text);
+    // No column is fitted wider than a cell is ever drawn.
+    const int width = std::min(MMetrics->horizontalAdvance(text), MaxShownCellWidth);
     MWidths.emplace(Utf8, width);
     return width;
 }
@@ -434,7 +435,10 @@ QString ShownCellText(const TCellText& Cell, const QFontMetrics& Metrics, int Wi
     if (shown == part) {
         // The part fits, characters without width, yet the text goes on: the mark says so.
         const QString mark(QChar(0x2026));
-        shown = Metrics.elidedText(part, mode, std::max(Width - Metrics.horizontalAdvance(mark), 0));
+        const int markWidth = Metrics.horizontalAdvance(mark);
+        if (markWidth > Width)
+            return {};
+        shown = Metrics.elidedText(part, mode, Width - markWidth);
         if (shown == part)
             shown = fromEnd ? mark + part : part + mark;
     }

@@ -72,8 +72,8 @@ class TTextWidths {
 public:
     // Forgets every width when Font differs from the one measured in so far.
     void SetFont(const QFont& Font);
-    // The advance of the UTF-8 text, line breaks shown as blanks; of a text too long for any
-    // cell, the advance of the part a cell can show.
+    // The advance of the UTF-8 text, line breaks shown as blanks, at most MaxShownCellWidth;
+    // of a text too long for any cell, only the part a cell can show is measured.
     int Width(const std::string& Utf8);
     void Clear() { MWidths.clear(); }
     std::size_t Size() const { return MWidths.size(); }

@@ -435,6 +435,63 @@ TEST_F(DataGridTest, NumberWidthTextsOfOneShapeEachFromTheIndexRecord)
     EXPECT_EQ(Ombrix::DigitShape("-1.5e+07", '8'), "-8.8e+88");
 }
 
+// Cells of megabytes: a paint shapes only what a cell can show of them.
+TEST_F(DataGridTest, ALongTextIsMeasuredOnlyAsFarAsItsCellShows)
+{
+    const std::string astral = "\xf0\x9d\x94\xb8"; // U+1D538, two UTF-16 units
+    std::string astrals;
+    for (int i = 0; i < (1 << 18); ++i)
+        astrals += astral;
+    Open(Build("dataset 1 cases 3\nvar 1 dynamic LONG\n values \"" + std::string(1 << 20, 'a') + "\" \"" +
+               std::string(10 << 20, 'b') + "\" \"" + astrals + "\"\nend\n"));
+    SelectVariable("LONG");
+    // The panes lay the values out as documents of their own; only the grid is looked at here.
+    Form->VarStatsHTMLView()->clear();
+    Form->VarInfoHTMLView()->clear();
+    Form->VarDocHTMLView()->clear();
+    Form->resize(900, 700);
+    Form->show();
+    QApplication::processEvents();
+    QImage image(Grid().viewport()->size(), QImage::Format_ARGB32);
+    Grid().viewport()->render(&image);
+    const auto* delegate = qobject_cast<const Ombrix::TDataViewDelegate*>(Grid().itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    EXPECT_GT(delegate->LongestMeasured(), 0);
+    EXPECT_LE(delegate->LongestMeasured(), Ombrix::UnitsToFill(Grid().width()));
+
+    const QFontMetrics metrics(Grid().font());
+    const QString mark(QChar(0x2026));
+    struct TLong {
+        const char* What;
+        Ombrix::TCellText Cell;
+    };
+    const TLong cases[] = {
+        {"1 MB", Model().Cell(0, 0)},
+        {"10 MB", Model().Cell(1, 0)},
+        {"astral", Model().Cell(2, 0)},
+        {"zero width", {QString(1 << 20, QChar(0x200B)), Qt::AlignLeft}},
+    };
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(cases[i].Cell.Cut) << cases[i].What;
+    for (const TLong& c : cases) {
+        if (c.Cell.Cut)
+            EXPECT_LE(c.Cell.Text.size(), 3 * Ombrix::UnitsToFill(Ombrix::MaxShownCellWidth)) << c.What;
+        for (const int width : {0, 200, 1000}) {
+            qsizetype measured = -1;
+            const QString shown = Ombrix::ShownCellText(c.Cell, metrics, width, &measured);
+            EXPECT_LE(measured, Ombrix::UnitsToFill(width)) << c.What << " " << width;
+            EXPECT_LE(metrics.horizontalAdvance(shown), width) << c.What << " " << width;
+            if (width == 0)
+                continue;
+            ASSERT_TRUE(shown.endsWith(mark)) << c.What << " " << width;
+            EXPECT_TRUE(c.Cell.Text.startsWith(shown.chopped(1))) << c.What;
+            // No half of a surrogate pair before the mark.
+            EXPECT_EQ(QString::fromUtf8(shown.toUtf8()), shown) << c.What;
+        }
+    }
+    EXPECT_TRUE(Recorder.Boxes.empty());
+}
+
 TEST_F(DataGridTest, TheChosenColumnIsWholeInViewAndInvertedAfterEverySelection)
 {
     Open(Testing::SampleStudy());
