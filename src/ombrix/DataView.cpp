@@ -178,13 +178,30 @@ std::vector<std::string> NumberWidthTexts(const Palvoro::TNumericVar& Variable)
         return {};
     std::vector<double> values = {low, high};
     if (Variable.GetDataType() == Palvoro::TNumericVar::DOUBLE) {
-        // 15 significant digits at every magnitude the range holds.
-        for (int exponent = -307; exponent <= 308; ++exponent)
-            for (const double sign : {-1.0, 1.0}) {
-                const double value = sign * 1.23456789012345 * std::pow(10.0, exponent);
-                if (value >= low && value <= high)
-                    values.push_back(value);
+        // A value of 15 significant digits in each decade the range reaches into, on either
+        // side of zero. Whole decades of one exponent length show alike: their first and last
+        // stand for them.
+        static const int sample[] = {-307, -100, -99, -6, -5, -4, -3, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9,
+                                     10, 11, 12, 13, 14, 15, 16, 99, 100, 101, 307, 308};
+        for (const double sign : {-1.0, 1.0}) {
+            const double from = sign > 0 ? std::max(low, 0.0) : std::max(-high, 0.0);
+            const double to = sign > 0 ? high : -low;
+            if (to <= 0)
+                continue;
+            const int first = from > 0 ? static_cast<int>(std::floor(std::log10(from))) : -307;
+            const int last = static_cast<int>(std::floor(std::log10(to)));
+            std::vector<int> exponents(std::begin(sample), std::end(sample));
+            exponents.push_back(first);
+            exponents.push_back(last);
+            for (const int exponent : exponents) {
+                if (exponent < first || exponent > last)
+                    continue;
+                const double a = std::max(from, std::pow(10.0, exponent));
+                const double b = std::min(to, std::pow(10.0, exponent + 1));
+                if (a <= b)
+                    values.push_back(sign * (a + (b - a) * 0.123456789012345));
             }
+        }
     } else {
         // Where a bound is beyond what a double holds exactly, the value below it may show
         // in integer digits while the bound itself does not.

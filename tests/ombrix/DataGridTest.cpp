@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <fstream>
@@ -374,6 +375,10 @@ var 5 numeric R
 var 6 numeric W
  type uint8
  values 3 9 200
+var 7 numeric H
+ values 250 212.345678901234 300
+ min 200
+ max 300
 end
 )";
 
@@ -398,6 +403,7 @@ TEST_F(DataGridTest, NumbersAndDatesShowWholeInTheirFittedColumns)
         {"G", {"0.333333333333333", "-7", "1.79769313486232e+308"}},
         {"R", {"-2000000.00", "-1.50", "123456.25"}},
         {"W", {"200"}},
+        {"H", {"212.345678901234"}},
     };
     Model().SetViewLabels(false);
     for (int v = 0; v < Model().columnCount(); ++v) {
@@ -429,6 +435,11 @@ TEST_F(DataGridTest, NumberWidthTextsOfOneShapeEachFromTheIndexRecord)
     EXPECT_EQ(texts(0), (std::vector<std::string>{"-9223372036854775808", "1234567890123456"}));
     EXPECT_EQ(texts(1), (std::vector<std::string>{"-40000", "25534"}));
     EXPECT_EQ(texts(5).size(), 2u); // the stored minimum and maximum, no magnitudes between
+    // A double without decimals between bounds of three digits: 15 significant digits between.
+    const std::vector<std::string> between = texts(6);
+    EXPECT_NE(std::find_if(between.begin(), between.end(),
+                           [](const std::string& Text) { return Ombrix::DigitShape(Text, '0') == "000.000000000000"; }),
+              between.end());
     std::set<std::string> shapes;
     for (const std::string& text : texts(3))
         EXPECT_TRUE(shapes.insert(Ombrix::DigitShape(text, '0')).second) << text;
@@ -474,8 +485,9 @@ TEST_F(DataGridTest, ALongTextIsMeasuredOnlyAsFarAsItsCellShows)
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(cases[i].Cell.Cut) << cases[i].What;
     for (const TLong& c : cases) {
-        if (c.Cell.Cut)
+        if (c.Cell.Cut) {
             EXPECT_LE(c.Cell.Text.size(), 3 * Ombrix::UnitsToFill(Ombrix::MaxShownCellWidth)) << c.What;
+        }
         for (const int width : {0, 200, 1000}) {
             qsizetype measured = -1;
             const QString shown = Ombrix::ShownCellText(c.Cell, metrics, width, &measured);
