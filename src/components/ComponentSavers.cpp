@@ -10,6 +10,7 @@
 
 #include <numeric>
 
+#include "components/DropDownPanel.h"
 #include "platform/Registry.h"
 
 namespace Components {
@@ -210,6 +211,11 @@ void TSplitterSaver::LoadComponent(platform::Registry& Registry, QObject* Compon
     const auto size = Registry.ReadInteger(SizeName(splitter));
     if (!size)
         return;
+    // A size too small to show a drop-down panel's strip and a line of its content would
+    // bring back a panel that looks open and shows nothing: the form's own size stays.
+    if (const auto* panel = dynamic_cast<const TDropDownPanel*>(splitter->widget(index)))
+        if (*size < panel->GetRoomySize())
+            return;
     ApplyPaneSize(splitter, index, std::max(0, *size));
 }
 
@@ -219,8 +225,16 @@ void TSplitterSaver::SaveComponent(platform::Registry& Registry, QObject* Compon
     const int index = FindControl(splitter);
     if (index < 0)
         return;
+    int size = splitter->sizes().value(index);
+    // A drop-down panel keeps the size it had when last open with room for its content; one
+    // that never had room (its splitter never shown) leaves the stored size as it was.
+    if (const auto* panel = dynamic_cast<const TDropDownPanel*>(splitter->widget(index))) {
+        size = panel->KeptSize();
+        if (size <= 0)
+            return;
+    }
     Registry.OpenKey(GetScreenKeyName(splitter), true);
-    Registry.WriteInteger(SizeName(splitter), splitter->sizes().value(index));
+    Registry.WriteInteger(SizeName(splitter), size);
 }
 
 const QMetaObject* TPageControlSaver::GetClassType() const

@@ -191,6 +191,7 @@ void TDropDownPanel::Resize_()
     else
         resize(along, height());
     MUnHiddenSize = std::max(unHidden, MHidden ? unHidden : along - GetHiddenSize());
+    KeepRoomySize();
     updateGeometry();
     Realign();
 }
@@ -220,8 +221,17 @@ void TDropDownPanel::resizeEvent(QResizeEvent* Event)
     if (!MHidden) {
         // A size given from outside becomes the open size.
         MUnHiddenSize = std::max(along, hs + 1) - hs;
+        KeepRoomySize();
     }
     Realign();
+}
+
+void TDropDownPanel::KeepRoomySize()
+{
+    // Only an open size that lays the content out is worth coming back to: a splitter that was
+    // never shown squeezes its panes to a few pixels.
+    if (!MHidden && MUnHiddenSize >= TextHeight() && (Vertical() ? height() : width()) >= GetRoomySize())
+        MKeptUnHiddenSize = MUnHiddenSize;
 }
 
 void TDropDownPanel::changeEvent(QEvent* Event)
@@ -247,6 +257,9 @@ void TDropDownPanel::UnHide()
     if (!MHidden)
         return;
     MHidden = false;
+    // A panel last left without room for its content opens at the size it had with room.
+    if (MUnHiddenSize < TextHeight() && MKeptUnHiddenSize > 0)
+        MUnHiddenSize = MKeptUnHiddenSize;
     Resize_();
     MContent->show();
     setCursor(GetDirectionCursor());
@@ -322,6 +335,8 @@ void TDropDownPanel::SetCaption(const QString& Value)
 void TDropDownPanel::SetUnHiddenSize(int Value)
 {
     MUnHiddenSize = std::max(Value, 1);
+    if (MHidden && MUnHiddenSize >= TextHeight())
+        MKeptUnHiddenSize = MUnHiddenSize;
     Resize_();
 }
 

@@ -40,6 +40,12 @@ public:
     void SetCaption(const QString& Value);
     int UnHiddenSize() const { return MUnHiddenSize; }
     void SetUnHiddenSize(int Value);
+    // The least open size along the axis that shows the strip and one line of content.
+    int GetRoomySize() const { return GetHiddenSize() + TextHeight(); }
+    // The open size along the axis when the panel was last open with room for its content
+    // (at least GetRoomySize); 0 when it never was. Opening again, and the next run, start
+    // from it: a panel squeezed to its strip, or never laid out, has nothing worth keeping.
+    int KeptSize() const { return MKeptUnHiddenSize > 0 ? GetHiddenSize() + MKeptUnHiddenSize : 0; }
     std::string HideHintText;
     std::string ShowHintText;
 
@@ -80,11 +86,13 @@ private:
     void Resize_();
     void Realign();
     void ApplySizeLimits();
+    void KeepRoomySize();
     bool FollowsLastPress(const QMouseEvent* Event) const;
 
     QWidget* MContent;
     TDirection MDirection = drDown;
     int MUnHiddenSize = 0;
+    int MKeptUnHiddenSize = 0;
     bool MBevel = false;
     bool MHidden = false;
     bool MShowArrow = true;

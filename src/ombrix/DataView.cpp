@@ -9,6 +9,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "core/TypeConversion.h"
@@ -25,12 +28,16 @@
 #include "palvoro/variables/DynamicStringVar.h"
 #include "palvoro/variables/FixedStringVar.h"
 #include "palvoro/variables/NumericVar.h"
+#include "palvoro/variables/impl/NumericVarImpl.h"
 
 namespace Ombrix {
 
 namespace {
 
-QString FromUtf8(const std::string& Text) { return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())); }
+QString FromUtf8(std::string_view Text) { return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())); }
+
+// As much of a UTF-8 text as a cell can ever show: no UTF-16 unit takes more than three bytes.
+constexpr std::size_t MaxCellBytes = 3 * static_cast<std::size_t>(UnitsToFill(MaxShownCellWidth));
 
 // A cell holds one line: every line break shows as a blank.
 QString OneLine(QString Text)
@@ -56,10 +63,160 @@ std::string IntegerText(double Value)
     return std::to_string(static_cast<std::int64_t>(Value));
 }
 
-TCellText Left(const std::string& Utf8) { return {OneLine(FromUtf8(Utf8)), Qt::AlignLeft}; }
-TCellText Right(const std::string& Text) { return {FromUtf8(Text), Qt::AlignRight}; }
+// A long text is converted and passed on only as far as a cell can show it: a paint of a cell
+// holding megabytes would otherwise shape all of them.
+TCellText Left(const std::string& Utf8)
+{
+    if (Utf8.size() <= MaxCellBytes)
+        return {OneLine(FromUtf8(Utf8)), Qt::AlignLeft};
+    std::size_t end = MaxCellBytes;
+    // Not inside a character: its continuation bytes are 10xxxxxx, three at most.
+    for (int i = 0; i < 3 && end > 0 && (static_cast<unsigned char>(Utf8[end]) & 0xC0) == 0x80; ++i)
+        --end;
+    TCellText cell{OneLine(FromUtf8(std::string_view(Utf8).substr(0, end))), Qt::AlignLeft};
+    cell.Cut = true;
+    return cell;
+}
+TCellText Right(const std::string& Text) { return {FromUtf8(Text), Qt::AlignRight, true}; }
+
+// The values a numeric variable's cells can show, as far as its index record tells: from the
+// stored minimum to the stored maximum, widened by the missing values (an open range reaching to
+// the data type's end) and by a bound the record does not hold.
+struct TNumberRange {
+    double Low = std::numeric_limits<double>::infinity();
+    double High = -std::numeric_limits<double>::infinity();
+    bool OpenLow = false;
+    bool OpenHigh = false;
+    void Add(double Value)
+    {
+        if (Palvoro::IsSysMissing(Value) || !std::isfinite(Value))
+            return;
+        Low = std::min(Low, Value);
+        High = std::max(High, Value);
+    }
+};
+
+// The lowest and highest value the data type stores; false for a type whose values cannot be read.
+bool KindRange(const Palvoro::TNumericVar& Variable, double& Low, double& High)
+{
+    const std::int32_t type = Variable.GetDataType();
+    switch (type) {
+    case Palvoro::TNumericVar::DOUBLE:
+        Low = -std::numeric_limits<double>::max();
+        High = std::nextafter(std::numeric_limits<double>::max(), 0.0);
+        return true;
+    case Palvoro::TNumericVar::INT64:
+        Low = -9223372036854775808.0;
+        High = 9223372036854775806.0;
+        return true;
+    case Palvoro::TNumericVar::UINT4:
+    case Palvoro::TNumericVar::UINT8:
+    case Palvoro::TNumericVar::UINT16:
+    case Palvoro::TNumericVar::UINT24:
+    case Palvoro::TNumericVar::UINT32:
+    case Palvoro::TNumericVar::UINT40:
+    case Palvoro::TNumericVar::UINT48: {
+        static const int bits[] = {4, 8, 16, 24, 32, 40, 48};
+        // Codes from the base value up; the highest code stands for the system-missing value.
+        const double base = static_cast<double>(Variable.GetKindImpl()->GetBaseValue());
+        Low = base;
+        High = base + std::ldexp(1.0, bits[type - Palvoro::TNumericVar::UINT4]) - 2;
+        return true;
+    }
+    default: return false;
+    }
+}
 
 } // namespace
+
+std::string DigitShape(std::string Text, char Digit)
+{
+    for (char& c : Text)
+        if (c >= '0' && c <= '9')
+            c = Digit;
+    return Text;
+}
+
+std::string DateWidthText() { return "9999-12-31"; }
+
+std::vector<std::string> NumberWidthTexts(const Palvoro::TNumericVar& Variable)
+{
+    double kindLow = 0, kindHigh = 0;
+    if (!KindRange(Variable, kindLow, kindHigh))
+        return {};
+    TNumberRange range;
+    const double min = Variable.GetMin(), max = Variable.GetMax();
+    range.OpenLow = Palvoro::IsSysMissing(min);
+    range.OpenHigh = Palvoro::IsSysMissing(max);
+    range.Add(min);
+    range.Add(max);
+    for (std::int32_t i = 0; i < 3; ++i) {
+        const Palvoro::TMissing missing = Variable.GetMissing(i);
+        switch (missing.Type) {
+        case Palvoro::TMissing::DISCRETE: range.Add(missing.Value); break;
+        case Palvoro::TMissing::GREATER_EQUAL: range.Add(missing.Value); range.OpenHigh = true; break;
+        case Palvoro::TMissing::LESS_EQUAL: range.Add(missing.Value); range.OpenLow = true; break;
+        case Palvoro::TMissing::INTERVAL:
+            // The pair's lower bound first; an unset bound leaves that side open, both unset
+            // make no range at all.
+            if (i == 0) {
+                const double low = missing.Value, high = Variable.GetMissing(1).Value;
+                if (Palvoro::IsSysMissing(low) && Palvoro::IsSysMissing(high))
+                    break;
+                range.OpenLow = range.OpenLow || Palvoro::IsSysMissing(low);
+                range.OpenHigh = range.OpenHigh || Palvoro::IsSysMissing(high);
+                range.Add(low);
+                range.Add(high);
+            }
+            break;
+        default: break;
+        }
+    }
+    double low = range.OpenLow ? kindLow : std::max(range.Low, kindLow);
+    double high = range.OpenHigh ? kindHigh : std::min(range.High, kindHigh);
+    if (low > high)
+        return {};
+    std::vector<double> values = {low, high};
+    if (Variable.GetDataType() == Palvoro::TNumericVar::DOUBLE) {
+        // A value of 15 significant digits in each decade the range reaches into, on either
+        // side of zero. Whole decades of one exponent length show alike: their first and last
+        // stand for them.
+        static const int sample[] = {-307, -100, -99, -6, -5, -4, -3, -2, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9,
+                                     10, 11, 12, 13, 14, 15, 16, 99, 100, 101, 307, 308};
+        for (const double sign : {-1.0, 1.0}) {
+            const double from = sign > 0 ? std::max(low, 0.0) : std::max(-high, 0.0);
+            const double to = sign > 0 ? high : -low;
+            if (to <= 0)
+                continue;
+            const int first = from > 0 ? static_cast<int>(std::floor(std::log10(from))) : -307;
+            const int last = static_cast<int>(std::floor(std::log10(to)));
+            std::vector<int> exponents(std::begin(sample), std::end(sample));
+            exponents.push_back(first);
+            exponents.push_back(last);
+            for (const int exponent : exponents) {
+                if (exponent < first || exponent > last)
+                    continue;
+                const double a = std::max(from, std::pow(10.0, exponent));
+                const double b = std::min(to, std::pow(10.0, exponent + 1));
+                if (a <= b)
+                    values.push_back(sign * (a + (b - a) * 0.123456789012345));
+            }
+        }
+    } else {
+        // Where a bound is beyond what a double holds exactly, the value below it may show
+        // in integer digits while the bound itself does not.
+        values.push_back(std::nextafter(low, 0.0));
+        values.push_back(std::nextafter(high, 0.0));
+    }
+    std::vector<std::string> texts;
+    std::unordered_set<std::string> shapes;
+    for (const double value : values) {
+        std::string text = NumberText(Variable, value);
+        if (shapes.insert(DigitShape(text, '0')).second)
+            texts.push_back(std::move(text));
+    }
+    return texts;
+}
 
 std::string FixedDecimalsText(double Value, int Decimals, const std::string& Point)
 {
@@ -116,7 +273,7 @@ TCellText GetCellText(const Palvoro::TDataset& Dataset, int VarIndex, int Case, 
         return Left(value);
     }
     case Palvoro::TVariable::DATE:
-        return Left(Dataset.GetDateVarAtIndex(VarIndex).GetData(Case).ToString());
+        return {FromUtf8(Dataset.GetDateVarAtIndex(VarIndex).GetData(Case).ToString()), Qt::AlignLeft, true};
     default: break;
     }
     const Palvoro::TNumericVar& variable = Dataset.GetNumericVarAtIndex(VarIndex);
@@ -141,21 +298,6 @@ std::string NumberText(const Palvoro::TNumericVar& Variable, double Value)
     return FixedDecimalsText(Value, decimals, DecimalPoint());
 }
 
-std::vector<std::string> NumberWidthTexts(const Palvoro::TNumericVar& Variable)
-{
-    std::vector<std::string> texts;
-    auto add = [&](double Value) {
-        if (!Palvoro::IsSysMissing(Value))
-            texts.push_back(NumberText(Variable, Value));
-    };
-    add(Variable.GetMin());
-    add(Variable.GetMax());
-    for (std::int32_t i = 0; i < 3; ++i)
-        if (const Palvoro::TMissing missing = Variable.GetMissing(i); missing.Type == Palvoro::TMissing::DISCRETE)
-            add(missing.Value);
-    return texts;
-}
-
 // ---------------------------------------------------------------------------------------------
 
 void TTextWidths::SetFont(const QFont& Font)
@@ -174,9 +316,14 @@ int TTextWidths::Width(const std::string& Utf8)
     const auto found = MWidths.find(Utf8);
     if (found != MWidths.end())
         return found->second;
-    QString text = FromUtf8(Utf8);
-    text.replace(u'\n', u' ').replace(u'\r', u' ');
-    const int width = MMetrics->horizontalAdvance(text);
+    QString text = Left(Utf8).Text;
+    if (qsizetype units = UnitsToFill(MaxShownCellWidth); text.size() > units) {
+        if (text[units - 1].isHighSurrogate())
+            --units;
+        text.truncate(units);
+    }
+    // No column is fitted wider than a cell is ever drawn.
+    const int width = std::min(MMetrics->horizontalAdvance(text), MaxShownCellWidth);
     MWidths.emplace(Utf8, width);
     return width;
 }
@@ -258,15 +405,61 @@ Qt::ItemFlags TDataViewModel::flags(const QModelIndex& Index) const
 
 // ---------------------------------------------------------------------------------------------
 
-QString ShownCellText(const TCellText& Cell, const QFontMetrics& Metrics, int Width)
+QString ShownCellText(const TCellText& Cell, const QFontMetrics& Metrics, int Width, qsizetype* Measured)
 {
-    if (Metrics.horizontalAdvance(Cell.Text) <= Width)
-        return Cell.Text;
-    // The mark stands where the text is cut: a right-aligned number loses its start.
-    const Qt::TextElideMode mode = (Cell.Alignment & Qt::AlignRight)     ? Qt::ElideLeft
-                                   : (Cell.Alignment & Qt::AlignHCenter) ? Qt::ElideMiddle
-                                                                         : Qt::ElideRight;
-    return Metrics.elidedText(Cell.Text, mode, std::max(Width, 0));
+    Width = std::max(Width, 0);
+    const QString& text = Cell.Text;
+    if (Cell.Whole) {
+        // Numbers and dates are short; a part of one would read as another value.
+        if (Measured != nullptr)
+            *Measured = text.size();
+        if (Metrics.horizontalAdvance(text) <= Width)
+            return text;
+        const int mark = Metrics.horizontalAdvance(u'#');
+        return QString(mark > 0 ? Width / mark : 0, u'#');
+    }
+    // The mark stands where the text is cut: a right-aligned text loses its start.
+    Qt::TextElideMode mode = (Cell.Alignment & Qt::AlignRight)     ? Qt::ElideLeft
+                             : (Cell.Alignment & Qt::AlignHCenter) ? Qt::ElideMiddle
+                                                                   : Qt::ElideRight;
+    const qsizetype limit = UnitsToFill(Width);
+    if (!Cell.Cut && text.size() <= limit) {
+        if (Measured != nullptr)
+            *Measured = text.size();
+        if (Metrics.horizontalAdvance(text) <= Width)
+            return text;
+        return Metrics.elidedText(text, mode, Width);
+    }
+    // Only the part that fills the cell is measured: the end of a right-aligned text, else its
+    // start; never half of a surrogate pair.
+    const bool fromEnd = mode == Qt::ElideLeft;
+    qsizetype units = std::min(limit, text.size());
+    QString part;
+    if (fromEnd) {
+        qsizetype from = text.size() - units;
+        if (from > 0 && text[from].isLowSurrogate())
+            ++from;
+        part = text.mid(from);
+    } else {
+        if (units > 0 && units < text.size() && text[units - 1].isHighSurrogate())
+            --units;
+        part = text.left(units);
+        mode = Qt::ElideRight;
+    }
+    if (Measured != nullptr)
+        *Measured = part.size();
+    QString shown = Metrics.elidedText(part, mode, Width);
+    if (shown == part) {
+        // The part fits, characters without width, yet the text goes on: the mark says so.
+        const QString mark(QChar(0x2026));
+        const int markWidth = Metrics.horizontalAdvance(mark);
+        if (markWidth > Width)
+            return {};
+        shown = Metrics.elidedText(part, mode, Width - markWidth);
+        if (shown == part)
+            shown = fromEnd ? mark + part : part + mark;
+    }
+    return shown;
 }
 
 void DrawInvertedFrame(QPainter& Painter, const QRect& Rect)
@@ -291,8 +484,14 @@ void TDataViewDelegate::paint(QPainter* Painter, const QStyleOptionViewItem& Opt
         text.setLeft(text.left() + 4);
     else if (cell.Alignment & Qt::AlignRight)
         text.setRight(text.right() - 4);
-    Painter->drawText(text, static_cast<int>(cell.Alignment | Qt::AlignVCenter) | Qt::TextSingleLine,
-                      ShownCellText(cell, QFontMetrics(Option.font), text.width()));
+    // No more of a text is laid out than the view can show of it.
+    int room = text.width();
+    if (!cell.Whole)
+        room = std::min({room, Option.widget != nullptr ? Option.widget->width() : room, MaxShownCellWidth});
+    qsizetype measured = 0;
+    const QString shown = ShownCellText(cell, QFontMetrics(Option.font), room, &measured);
+    MLongestMeasured = std::max(MLongestMeasured, measured);
+    Painter->drawText(text, static_cast<int>(cell.Alignment | Qt::AlignVCenter) | Qt::TextSingleLine, shown);
     Painter->restore();
     const auto* model = qobject_cast<const TDataViewModel*>(Index.model());
     if (model != nullptr && Index.column() == model->SelectedColumn())

@@ -27,7 +27,17 @@ namespace Ombrix {
 struct TCellText {
     QString Text;
     Qt::Alignment Alignment = Qt::AlignLeft;
+    // A number or a date: shown whole or as a fill, since a part of one reads as another value.
+    bool Whole = false;
+    // The value goes on beyond Text, which holds only as much as a cell can ever show.
+    bool Cut = false;
 };
+
+// The widest a cell is ever drawn, in pixels: no screen shows more of one line.
+constexpr int MaxShownCellWidth = 16384;
+// The UTF-16 units of a text that surely fill Width pixels, when there are more: every character
+// shown takes a pixel at least, and one outside the basic plane takes two units.
+constexpr qsizetype UnitsToFill(int Width) { return 2 * (static_cast<qsizetype>(Width < 0 ? 0 : Width) + 1); }
 
 // The cell of case Case of the variable at VarIndex: category labels (with ViewLabels), value
 // texts by kind, one line. Model errors pass to the caller.
@@ -38,11 +48,21 @@ TCellText GetCellText(const Palvoro::TDataset& Dataset, int VarIndex, int Case, 
 std::string FixedDecimalsText(double Value, int Decimals, const std::string& DecimalPoint = ".");
 // A value of the variable as its cell shows it when no label stands in for it.
 std::string NumberText(const Palvoro::TNumericVar& Variable, double Value);
-// The texts a numeric column is sized for, from the index record alone: the stored minimum and
-// maximum and the discrete missing values, each in the cell's number form.
+// The texts a numeric column is sized for, from the index record alone, one of each shape (the
+// same characters but for the digits): the widest texts its cells can show. The values range
+// over the stored minimum and maximum and the missing values; an open missing range, or a
+// bound the record does not hold, reaches to the end of what the data type stores. Between the
+// bounds a double can carry 15 significant digits.
 std::vector<std::string> NumberWidthTexts(const Palvoro::TNumericVar& Variable);
-// The cell's text as it fits Width pixels: whole, or cut with "…" at the end it loses.
-QString ShownCellText(const TCellText& Cell, const QFontMetrics& Metrics, int Width);
+// The widest text a date cell shows.
+std::string DateWidthText();
+// Text with every digit replaced by Digit: the widest of its shape in a font whose widest digit
+// that is.
+std::string DigitShape(std::string Text, char Digit);
+// The cell's text as it fits Width pixels: whole; a number or date that does not fit as "###"
+// (as many marks as fit); any other text cut with "…" at the end it loses. Only as much of a
+// long text as fills Width is measured: its length goes to Measured when given.
+QString ShownCellText(const TCellText& Cell, const QFontMetrics& Metrics, int Width, qsizetype* Measured = nullptr);
 // "v" + (VarIndex + 1) + " - " + the name.
 QString VariableHeaderText(const Palvoro::TDataset& Dataset, int VarIndex);
 
@@ -52,7 +72,8 @@ class TTextWidths {
 public:
     // Forgets every width when Font differs from the one measured in so far.
     void SetFont(const QFont& Font);
-    // The advance of the UTF-8 text, line breaks shown as blanks.
+    // The advance of the UTF-8 text, line breaks shown as blanks, at most MaxShownCellWidth;
+    // of a text too long for any cell, only the part a cell can show is measured.
     int Width(const std::string& Utf8);
     void Clear() { MWidths.clear(); }
     std::size_t Size() const { return MWidths.size(); }
@@ -110,6 +131,11 @@ public:
     explicit TDataViewDelegate(QObject* Parent = nullptr) : QStyledItemDelegate(Parent) {}
     void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
     QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override;
+    // The longest text, in UTF-16 units, measured for a paint since construction.
+    qsizetype LongestMeasured() const { return MLongestMeasured; }
+
+private:
+    mutable qsizetype MLongestMeasured = 0;
 };
 
 // The column header: the selected column's cell inverted like its cells.

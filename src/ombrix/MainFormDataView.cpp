@@ -116,6 +116,11 @@ void TMainForm::FitDataColWidths()
     MLabelWidths.SetFont(MDataView->font());
     QHeaderView* header = MDataView->horizontalHeader();
     const bool hasCases = dataset.CaseCount() > 0;
+    // Numbers are measured in the font's widest digit, so that any value of their shape fits.
+    char digit = '0';
+    for (char c = '1'; c <= '9'; ++c)
+        if (MLabelWidths.Width(std::string(1, c)) > MLabelWidths.Width(std::string(1, digit)))
+            digit = c;
     for (int i = 0; i < dataset.VarCount(); ++i) {
         int width = std::max(metrics.horizontalAdvance(VariableHeaderText(dataset, i)) + 8, 50);
         std::string error;
@@ -125,10 +130,12 @@ void TMainForm::FitDataColWidths()
                 const Palvoro::TCategories* categories = nullptr;
                 if (hasCases && variable.GetType() == Palvoro::TVariable::NUMERIC) {
                     const Palvoro::TNumericVar& numeric = dataset.GetNumericVarAtIndex(i);
-                    // Right-aligned numbers cut at their start look whole: the column holds the widest.
+                    // A number is shown whole or not at all: the column holds the widest.
                     for (const std::string& text : NumberWidthTexts(numeric))
-                        width = std::max(width, MLabelWidths.Width(text) + 8);
+                        width = std::max(width, MLabelWidths.Width(DigitShape(text, digit)) + 8);
                     categories = &numeric.GetCategories();
+                } else if (hasCases && variable.GetType() == Palvoro::TVariable::DATE) {
+                    width = std::max(width, MLabelWidths.Width(DigitShape(DateWidthText(), digit)) + 8);
                 } else if (hasCases && variable.GetType() == Palvoro::TVariable::FIXED_STRING)
                     categories = &dataset.GetFixedStringVarAtIndex(i).GetCategories();
                 if (categories == nullptr)

@@ -53,6 +53,15 @@ TEST(DropDownPanel, OpenSizeFollowsResizesAndCollapsedSizeDoesNot)
     panel.resize(300, 3);
     EXPECT_EQ(panel.height(), hs + 1);
     EXPECT_EQ(panel.UnHiddenSize(), 1);
+    // Squeezed to its strip it keeps the size it had with room, and opens at it again.
+    EXPECT_EQ(panel.KeptSize(), 200);
+    panel.SetHidden(true);
+    panel.SetHidden(false);
+    EXPECT_EQ(panel.height(), 200);
+    panel.resize(300, panel.GetRoomySize() - 1);
+    EXPECT_EQ(panel.KeptSize(), 200);
+    panel.resize(300, panel.GetRoomySize());
+    EXPECT_EQ(panel.KeptSize(), panel.GetRoomySize());
 
     panel.resize(300, 150);
     QSignalSpy hidden(&panel, &TDropDownPanel::OnHide);

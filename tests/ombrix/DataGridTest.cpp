@@ -12,10 +12,12 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -300,7 +302,7 @@ TEST_F(DataGridTest, NumericColumnsHoldTheTextsOfTheirStoredExtremes)
     EXPECT_TRUE(Recorder.Boxes.empty());
 }
 
-TEST_F(DataGridTest, TextThatDoesNotFitIsCutWithTheMarkAtTheEndItLoses)
+TEST_F(DataGridTest, TextThatDoesNotFitIsCutWithTheMarkAndANumberIsFilled)
 {
     Open(Build(WideSource));
     SelectVariable("DYN");
@@ -310,15 +312,17 @@ TEST_F(DataGridTest, TextThatDoesNotFitIsCutWithTheMarkAtTheEndItLoses)
         int Var;
         int Case;
         int Width; // 0: the fitted width
-        bool CutAtStart;
+        bool Number;
     };
     const TCut cases[] = {
         {4, 0, 0, false},  // a dynamic string: sized for its header only
         {5, 0, 0, false},  // a fixed string without a category
-        {0, 1, 40, true},  // a number after the user narrowed its column
-        {2, 0, 40, true},
         {3, 0, 25, false}, // a label after a narrowing
+        {0, 1, 40, true},  // numbers after the user narrowed their columns
+        {2, 0, 40, true},
+        {2, 0, 6, true},   // narrower than one mark: nothing at all
     };
+    Model().SetViewLabels(true);
     for (const TCut& c : cases) {
         if (c.Width > 0)
             Grid().horizontalHeader()->resizeSection(c.Var, c.Width);
@@ -328,17 +332,176 @@ TEST_F(DataGridTest, TextThatDoesNotFitIsCutWithTheMarkAtTheEndItLoses)
         const std::string where = "var " + std::to_string(c.Var + 1) + " " + cell.Text.toStdString();
         ASSERT_GT(metrics.horizontalAdvance(cell.Text), width) << where;
         EXPECT_LE(metrics.horizontalAdvance(shown), width) << where;
-        ASSERT_GT(shown.size(), 1) << where;
-        if (c.CutAtStart) {
-            EXPECT_TRUE(shown.startsWith(mark)) << where;
-            EXPECT_TRUE(cell.Text.endsWith(shown.mid(1))) << where;
+        if (c.Number) {
+            // Never a part of the number, which would read as another value.
+            EXPECT_EQ(shown, QString(width / metrics.horizontalAdvance(u'#'), u'#')) << where;
         } else {
+            ASSERT_GT(shown.size(), 1) << where;
             EXPECT_TRUE(shown.endsWith(mark)) << where;
             EXPECT_TRUE(cell.Text.startsWith(shown.chopped(1))) << where;
         }
     }
     // What fits stays whole.
     EXPECT_EQ(Ombrix::ShownCellText(Model().Cell(1, 4), metrics, 50), QString("x"));
+}
+
+// Values the stored minimum and maximum leave out: user-missing ones in an open range, and every
+// value where the record holds no bound; dates under a name shorter than they are.
+const std::string WholeSource = R"(dataset 1 cases 3
+var 1 numeric N
+ type int64
+ values -9007199254740991 5 1234567890123456
+ missing 1 less-equal -9000000000000000
+ min 5
+ max 1234567890123456
+var 2 numeric U
+ type uint16
+ base -40000
+ values -40000 7 .
+var 3 date D
+ values 2009-05-17 2010-12 1999
+var 4 numeric G
+ values 2.5 0.333333333333333 -7
+ missing 1 greater-equal 99990
+ min -7
+ max 2.5
+var 5 numeric R
+ values -1.5 123456.25 0
+ field 139 u8 2
+ missing 1 interval -2000000
+ missing 2 interval -1000000
+ min 0
+ max 0
+var 6 numeric W
+ type uint8
+ values 3 9 200
+var 7 numeric H
+ values 250 212.345678901234 300
+ min 200
+ max 300
+end
+)";
+
+TEST_F(DataGridTest, NumbersAndDatesShowWholeInTheirFittedColumns)
+{
+    Open(Build(WholeSource));
+    SelectVariable("N");
+    const QFontMetrics metrics(Grid().font());
+    struct TWhole {
+        const char* Var;
+        std::vector<std::string> Widest; // texts the column must hold besides its cells
+    };
+    const TWhole cases[] = {
+        // Only the missing range's bound says that values reach below the stored minimum; the
+        // range is open, so to the lowest a 64-bit integer holds.
+        {"N", {"-9007199254740991", "-9223372036854775808", "1234567890123456"}},
+        // No stored bounds: the codes above the base value.
+        {"U", {"-40000", "25534"}},
+        {"D", {"2009-05-17"}},
+        // A double without decimals: 15 significant digits anywhere in its range, which the
+        // open missing range carries up to the largest double.
+        {"G", {"0.333333333333333", "-7", "1.79769313486232e+308"}},
+        {"R", {"-2000000.00", "-1.50", "123456.25"}},
+        {"W", {"200"}},
+        {"H", {"212.345678901234"}},
+    };
+    Model().SetViewLabels(false);
+    for (int v = 0; v < Model().columnCount(); ++v) {
+        const TWhole& c = cases[v];
+        ASSERT_TRUE(Model().headerData(v, Qt::Horizontal).toString().endsWith(QString(" - ") + c.Var));
+        const int width = Grid().horizontalHeader()->sectionSize(v);
+        for (const std::string& text : c.Widest)
+            EXPECT_GE(width, metrics.horizontalAdvance(QString::fromStdString(text)) + 8) << c.Var << " " << text;
+        for (int row = 0; row < Model().rowCount(); ++row) {
+            const Ombrix::TCellText cell = Model().Cell(row, v);
+            EXPECT_EQ(Ombrix::ShownCellText(cell, metrics, width - 8), cell.Text) << c.Var << " case " << row;
+        }
+    }
+    // A plain small integer column stays narrow.
+    EXPECT_EQ(Grid().horizontalHeader()->sectionSize(5), 50);
+    // A narrowed date column shows no part of a date.
+    Grid().horizontalHeader()->resizeSection(2, 30);
+    const QString shown = Ombrix::ShownCellText(Model().Cell(0, 2), metrics, 26);
+    EXPECT_EQ(shown.count(u'#'), shown.size());
+    EXPECT_TRUE(Recorder.Boxes.empty());
+}
+
+TEST_F(DataGridTest, NumberWidthTextsOfOneShapeEachFromTheIndexRecord)
+{
+    Open(Build(WholeSource));
+    SelectVariable("N");
+    const Palvoro::TDataset& dataset = *Model().Dataset();
+    auto texts = [&](int Var) { return Ombrix::NumberWidthTexts(dataset.GetNumericVarAtIndex(Var)); };
+    EXPECT_EQ(texts(0), (std::vector<std::string>{"-9223372036854775808", "1234567890123456"}));
+    EXPECT_EQ(texts(1), (std::vector<std::string>{"-40000", "25534"}));
+    EXPECT_EQ(texts(5).size(), 2u); // the stored minimum and maximum, no magnitudes between
+    // A double without decimals between bounds of three digits: 15 significant digits between.
+    const std::vector<std::string> between = texts(6);
+    EXPECT_NE(std::find_if(between.begin(), between.end(),
+                           [](const std::string& Text) { return Ombrix::DigitShape(Text, '0') == "000.000000000000"; }),
+              between.end());
+    std::set<std::string> shapes;
+    for (const std::string& text : texts(3))
+        EXPECT_TRUE(shapes.insert(Ombrix::DigitShape(text, '0')).second) << text;
+    EXPECT_EQ(Ombrix::DigitShape("-1.5e+07", '8'), "-8.8e+88");
+}
+
+// Cells of megabytes: a paint shapes only what a cell can show of them.
+TEST_F(DataGridTest, ALongTextIsMeasuredOnlyAsFarAsItsCellShows)
+{
+    const std::string astral = "\xf0\x9d\x94\xb8"; // U+1D538, two UTF-16 units
+    std::string astrals;
+    for (int i = 0; i < (1 << 18); ++i)
+        astrals += astral;
+    Open(Build("dataset 1 cases 3\nvar 1 dynamic LONG\n values \"" + std::string(1 << 20, 'a') + "\" \"" +
+               std::string(10 << 20, 'b') + "\" \"" + astrals + "\"\nend\n"));
+    SelectVariable("LONG");
+    // The panes lay the values out as documents of their own; only the grid is looked at here.
+    Form->VarStatsHTMLView()->clear();
+    Form->VarInfoHTMLView()->clear();
+    Form->VarDocHTMLView()->clear();
+    Form->resize(900, 700);
+    Form->show();
+    QApplication::processEvents();
+    QImage image(Grid().viewport()->size(), QImage::Format_ARGB32);
+    Grid().viewport()->render(&image);
+    const auto* delegate = qobject_cast<const Ombrix::TDataViewDelegate*>(Grid().itemDelegate());
+    ASSERT_NE(delegate, nullptr);
+    EXPECT_GT(delegate->LongestMeasured(), 0);
+    EXPECT_LE(delegate->LongestMeasured(), Ombrix::UnitsToFill(Grid().width()));
+
+    const QFontMetrics metrics(Grid().font());
+    const QString mark(QChar(0x2026));
+    struct TLong {
+        const char* What;
+        Ombrix::TCellText Cell;
+    };
+    const TLong cases[] = {
+        {"1 MB", Model().Cell(0, 0)},
+        {"10 MB", Model().Cell(1, 0)},
+        {"astral", Model().Cell(2, 0)},
+        {"zero width", {QString(1 << 20, QChar(0x200B)), Qt::AlignLeft}},
+    };
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(cases[i].Cell.Cut) << cases[i].What;
+    for (const TLong& c : cases) {
+        if (c.Cell.Cut) {
+            EXPECT_LE(c.Cell.Text.size(), 3 * Ombrix::UnitsToFill(Ombrix::MaxShownCellWidth)) << c.What;
+        }
+        for (const int width : {0, 200, 1000}) {
+            qsizetype measured = -1;
+            const QString shown = Ombrix::ShownCellText(c.Cell, metrics, width, &measured);
+            EXPECT_LE(measured, Ombrix::UnitsToFill(width)) << c.What << " " << width;
+            EXPECT_LE(metrics.horizontalAdvance(shown), width) << c.What << " " << width;
+            if (width == 0)
+                continue;
+            ASSERT_TRUE(shown.endsWith(mark)) << c.What << " " << width;
+            EXPECT_TRUE(c.Cell.Text.startsWith(shown.chopped(1))) << c.What;
+            // No half of a surrogate pair before the mark.
+            EXPECT_EQ(QString::fromUtf8(shown.toUtf8()), shown) << c.What;
+        }
+    }
+    EXPECT_TRUE(Recorder.Boxes.empty());
 }
 
 TEST_F(DataGridTest, TheChosenColumnIsWholeInViewAndInvertedAfterEverySelection)

@@ -12,6 +12,7 @@
 #include <QTextTable>
 #include <QTreeWidget>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,8 +22,10 @@
 #include "components/ComponentSavers.h"
 #include "components/DropDownPanel.h"
 #include "components/FormStateSaver.h"
+#include "components/PageControlEx.h"
 #include "components/RegistryKey.h"
 #include "ombrix/Settings.h"
+#include "platform/Registry.h"
 #include "palvoro/container/Study.h"
 #include "tests/ombrix/DataGridTesting.h"
 #include "varstatistics/BufferedStatistics.h"
@@ -118,6 +121,8 @@ TEST_F(VarPanesTest, ACollapsedPanelHidesTheHandleAndKeepsTheStoredHeight)
         Ombrix::TMainForm form(&key);
         form.resize(800, 600);
         form.show();
+        // Only a laid-out splitter gives the panel a size worth keeping.
+        form.InfoPages()->setCurrentWidget(form.DataViewTab());
         QApplication::processEvents();
         form.DataViewSplitter()->setSizes({300, 180});
     }
@@ -135,6 +140,81 @@ TEST_F(VarPanesTest, ACollapsedPanelHidesTheHandleAndKeepsTheStoredHeight)
         form.VarInfoDDP()->SetHidden(true);
     }
     EXPECT_EQ(height(), stored);
+}
+
+// A run that never shows a variable never lays the data tab out, and its splitter squeezes the
+// panel to a few pixels; a user may squeeze it to its strip. Neither size is kept, and a size
+// that small stored by an earlier run is not restored.
+TEST_F(VarPanesTest, ASizeWithoutRoomForThePanelsContentIsNeitherKeptNorRestored)
+{
+    Components::TRegistryKey key;
+    {
+        QSplitter probe;
+        if (Components::TFormStateSaver::FindComponentSaver(&probe) == nullptr)
+            Components::RegisterComponentSavers();
+    }
+    key.SetKey(Ombrix::ProgramKey);
+    auto start = [&] {
+        Form.reset();
+        Form = std::make_unique<Ombrix::TMainForm>(&key);
+        Form->resize(800, 600);
+        Form->show();
+        QApplication::processEvents();
+    };
+    auto stored = [this] {
+        const std::string ini = Registry.IniText();
+        const std::size_t at = ini.find("DataViewSplitter");
+        const std::size_t value = ini.find("ControlHeight=", at);
+        return at == std::string::npos || value == std::string::npos ? std::string("<none>")
+                                                                      : ini.substr(value, ini.find('\n', value) - value);
+    };
+    auto showVariable = [this] {
+        Open(Testing::SampleStudy());
+        SelectVariable("SEX");
+        QApplication::processEvents();
+    };
+    auto squeeze = [this] {
+        Components::TDropDownPanel* panel = Form->VarInfoDDP();
+        const QList<int> sizes = Form->DataViewSplitter()->sizes();
+        Form->DataViewSplitter()->setSizes({sizes[0] + sizes[1] - panel->GetHiddenSize() - 1, panel->GetHiddenSize() + 1});
+        QApplication::processEvents();
+        ASSERT_EQ(panel->height(), panel->GetHiddenSize() + 1);
+    };
+
+    start();
+    Form.reset();
+    EXPECT_EQ(stored(), "<none>") << Registry.IniText();
+
+    // The height an earlier run left behind.
+    start();
+    {
+        platform::Registry registry;
+        registry.OpenKey(key.Key() + Form->objectName().toStdString() + "\\", true);
+        registry.OpenKey(Components::GetScreenKeyName(Form->DataViewSplitter()), true);
+        registry.WriteInteger("ControlHeight", 13);
+    }
+    start();
+    showVariable();
+    Components::TDropDownPanel* panel = Form->VarInfoDDP();
+    ASSERT_FALSE(panel->Hidden());
+    const int roomy = panel->height();
+    EXPECT_GE(roomy, panel->GetRoomySize());
+    EXPECT_GE(panel->ContentPanel()->height(), QFontMetrics(panel->font()).height());
+
+    // Squeezed by the user: a click on the strip closes it, the next opens it with room.
+    squeeze();
+    panel->SetHidden(true);
+    panel->SetHidden(false);
+    QApplication::processEvents();
+    EXPECT_EQ(panel->height(), roomy);
+
+    // Squeezed when the program ends: the next run opens it as it was with room.
+    squeeze();
+    Form.reset();
+    EXPECT_EQ(stored(), "ControlHeight=dword:" + std::to_string(roomy));
+    start();
+    showVariable();
+    EXPECT_EQ(Form->VarInfoDDP()->height(), roomy);
 }
 
 TEST_F(VarPanesTest, CollapsingThePanelGivesItsHeightToTheGridAndOpeningTakesItBack)
