@@ -296,11 +296,18 @@ int Run(const TOptions& Options, std::ostream& Err)
             return 2;
         }
         if (Options.Kind == TOptions::DATASET_EXPORT) {
-            // Refused as in the other modes; with --replace the finished export replaces it.
-            const std::string name = DatasetExportFileName(Options.Output, Options.Request);
-            if (!Options.Replace && FileUtils::FileExists(FileUtils::TFileName(name))) {
-                Err << "The file '" << name << "' exists already (--replace replaces it).\n";
-                return 1;
+            // Refused as in the other modes, for the files beside the data file too (an older
+            // command file or report would otherwise go unasked); with --replace the finished
+            // export replaces them.
+            if (!Options.Replace) {
+                bool taken = false;
+                for (const std::string& name : DatasetExportFileNames(Options.Output, Options.Request))
+                    if (FileUtils::FileExists(FileUtils::TFileName(name))) {
+                        Err << "The file '" << name << "' exists already (--replace replaces it).\n";
+                        taken = true;
+                    }
+                if (taken)
+                    return 1;
             }
             return RunDatasetExport(*study, datasetID, Options.Output, Options.Request, Err);
         }
