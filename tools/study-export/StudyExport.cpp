@@ -43,8 +43,9 @@ Opens STUDY read-only and writes one export of it, as the browser's export actio
   --convert FILE          only the statistics dataset the dataset exports run over: the
                           dataset's data and metadata in the study language (--lang)
   --format NAME           the dataset exported as the browser exports it into OUT (made
-                          absolute, its extension replaced by the format's; with --replace
-                          an existing one is replaced once the export succeeded), through a
+                          absolute, its extension replaced by the format's; an existing one,
+                          or an existing file the format writes beside it, is refused, and with
+                          --replace replaced once the export succeeded), through a
                           temporary file in --temp DIR (default $TMPDIR, else /tmp) that is
                           gone afterwards; without the options below exactly the browser's
                           entry point
