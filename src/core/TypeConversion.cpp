@@ -49,6 +49,23 @@ std::string DoubleToString(double Value)
     return General(Value, 15);
 }
 
+std::string DoubleToExactString(double Value)
+{
+    std::int32_t integer;
+    if (IsInt32(Value, integer))
+        return ToString(integer);
+    char buffer[64];
+    const auto general = std::to_chars(buffer, buffer + sizeof buffer, Value, std::chars_format::general, 15);
+    // Most values read back from their 15 digits; the rest need up to 17, and a value near the
+    // largest double would even round up beyond it.
+    double back = 0;
+    const auto read = std::from_chars(buffer, general.ptr, back);
+    if (read.ec == std::errc() && read.ptr == general.ptr && back == Value)
+        return std::string(buffer, general.ptr);
+    const auto shortest = std::to_chars(buffer, buffer + sizeof buffer, Value);
+    return std::string(buffer, shortest.ptr);
+}
+
 std::string FormatDouble(double Value, std::int32_t Decimals, bool Pad)
 {
     Decimals = std::clamp<std::int32_t>(Decimals, 0, 15);

@@ -57,6 +57,10 @@ T FromString(const std::string& Text)
 // Up to 15 significant digits; a value that is a 32-bit integer is written without point.
 std::string DoubleToString(double Value);
 
+// DoubleToString where its text reads back as the same double, else the shortest text that
+// does: what a file needs whose reader must get the very value.
+std::string DoubleToExactString(double Value);
+
 // Value rounded to Decimals places (0 to 15); values of magnitude 1 or less keep Decimals
 // significant digits instead. Pad appends zeros up to Decimals places.
 std::string FormatDouble(double Value, std::int32_t Decimals, bool Pad);

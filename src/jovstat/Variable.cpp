@@ -130,6 +130,10 @@ void TFixedStringVariable::GetValues(std::int32_t From, std::int32_t Count, char
     MFixed->GetValues(From, Count, Out);
 }
 void TFixedStringVariable::SetMissing(std::int32_t Index, const TStringMissing& Missing) { MFixed->SetMissing(Index, Missing); }
+void TFixedStringVariable::SetMissingExact(std::int32_t Index, const TStringMissing& Missing)
+{
+    MFixed->SetMissingExact(Index, Missing);
+}
 TStringMissing TFixedStringVariable::GetMissing(std::int32_t Index) const { return MFixed->GetMissing(Index); }
 bool TFixedStringVariable::IsMissing(const std::string& Value) const { return MFixed->IsMissing(Value); }
 bool TFixedStringVariable::IsPlainText() const { return MFixed->IsPlainText(); }

@@ -195,6 +195,9 @@ public:
     // ended by a zero byte; a computed value is cut to GetLength() bytes.
     void GetValues(std::int32_t From, std::int32_t Count, char* Out) const;
     void SetMissing(std::int32_t Index, const TStringMissing& Missing);
+    // SetMissing with the text kept byte for byte, blanks at its ends included, so that it is
+    // compared as the study that holds it compares it.
+    void SetMissingExact(std::int32_t Index, const TStringMissing& Missing);
     TStringMissing GetMissing(std::int32_t Index) const;
     bool IsMissing(const std::string& Value) const;
     // Whether every stored value is plain ASCII text.

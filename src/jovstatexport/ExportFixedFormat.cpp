@@ -5,6 +5,7 @@
 #include "jovstatexport/CommandFileVariable.h"
 #include "jovstatexport/FixedFormatFields.h"
 #include "jovstatexport/SasCommandFile.h"
+#include "jovstatexport/impl/SpssNumericMissing.h"
 
 namespace JovstatExport {
 
@@ -75,6 +76,14 @@ std::int32_t EXPORT_FIXEDFORMAT::WriteDictionary()
             result != 0)
             return result;
         MOutputFiles.emplace_back(name);
+        for (std::int32_t i = 1; i <= GetVariableCount(); ++i) {
+            SetCurrentVariable(i);
+            const VarDesc& variable = GetCurrentVar();
+            if (IsVariableSelected(variable.MName) && variable.MValueType == VarDesc::TypeNumeric)
+                MLeftOut.Add(variable.MName, variable.MLabel, JovstatExportImpl::ChooseSpssMissing(variable.MMissing));
+        }
+        if (const std::int32_t result = MLeftOut.Open(MOutputFileName, MOutputFiles); result != 0)
+            return result;
     }
     if (MWriteSas) {
         const std::string name =
@@ -129,7 +138,10 @@ std::int32_t EXPORT_FIXEDFORMAT::EndCase()
 }
 
 // The command files describe these columns: all are put in place together or none is.
-std::int32_t EXPORT_FIXEDFORMAT::CloseOutput() { return CommitTogether({&MDataStream, &MSpsFile, &MSasFile}); }
+std::int32_t EXPORT_FIXEDFORMAT::CloseOutput()
+{
+    return CommitTogether({&MDataStream, &MSpsFile, &MSasFile, &MLeftOut.File()});
+}
 
 EXPORT_SASSYNTAX::EXPORT_SASSYNTAX(const std::string& OutputFileName, Jovstat::TDataset* Dataset,
                                    const std::string& SasFileName, const std::string& SasLibraryFolder,

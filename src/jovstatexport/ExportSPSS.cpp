@@ -5,6 +5,7 @@
 #include "core/Date.h"
 #include "jovstatexport/SpssReservedWords.h"
 #include "jovstatexport/impl/SpssDictionary.h"
+#include "jovstatexport/impl/SpssNumericMissing.h"
 #include "platform/SpssIO.h"
 
 namespace JovstatExport {
@@ -80,8 +81,10 @@ std::int32_t EXPORT_SPSS::WriteDictionary()
         Variable.Categories = &Desc.MCategories;
         if (const std::int32_t Code = DefineSpssVariable(MFileHandle, Variable))
             return Code;
+        if (Desc.MValueType == VarDesc::TypeNumeric || Desc.MValueType == VarDesc::TypeDate)
+            MLeftOut.Add(Variable.Name, Desc.MLabel, ChooseSpssMissing(Desc.MMissing));
     }
-    return 0;
+    return MLeftOut.Open(MOutputFileName, MOutputFiles);
 }
 
 std::int32_t EXPORT_SPSS::BeginData()
@@ -151,7 +154,12 @@ std::int32_t EXPORT_SPSS::WriteDate(std::int32_t Variable, const Utils::TDate& D
 std::int32_t EXPORT_SPSS::CloseOutput()
 {
     MFileOpen = false;
-    return Checked(spssCloseWrite(MFileHandle));
+    if (const std::int32_t Code = Checked(spssCloseWrite(MFileHandle))) {
+        MLeftOut.File().Discard();
+        return Code;
+    }
+    // The report describes the file now in place.
+    return MLeftOut.File().IsOpen() ? MLeftOut.File().Commit() : 0;
 }
 
 } // namespace JovstatExport

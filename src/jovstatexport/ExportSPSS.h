@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "jovstatexport/Export.h"
+#include "jovstatexport/impl/SpssNumericMissing.h"
 
 namespace JovstatExport {
 
@@ -48,6 +49,7 @@ private:
     std::vector<double> MVarHandles;
     std::vector<std::int32_t> MStringLengths;
     std::string MCutText;
+    JovstatExportImpl::TLeftOutReport MLeftOut;
 };
 
 } // namespace JovstatExport

@@ -8,6 +8,7 @@
 #include "core/Date.h"
 #include "core/Unicode.h"
 #include "jovstatexport/SpssReservedWords.h"
+#include "jovstatexport/impl/SpssNumericMissing.h"
 #include "jovstatexport/impl/SpssStringMissing.h"
 
 namespace JovstatExport {
@@ -136,7 +137,7 @@ std::int32_t EXPORT_SPSSPORT::WriteDictionary()
         if (IsVariableSelected(GetCurrentVar().MName))
             WriteValueLabels(GetCurrentVar());
     }
-    return 0;
+    return MLeftOut.Open(MOutputFileName, MOutputFiles);
 }
 
 void EXPORT_SPSSPORT::WriteVariable(std::int32_t Number)
@@ -176,58 +177,30 @@ void EXPORT_SPSSPORT::WriteMissingValues(const VarDesc& Variable)
     }
     if (Variable.MValueType != VarDesc::TypeNumeric)
         return;
-    // A file holds one range, written before the discrete values (a reader refuses a range after
-    // a discrete value), and three values at most, of which a range takes two.
-    char rangeCode = 0;
-    double low = 0;
-    double high = 0;
-    std::vector<double> discrete;
-    auto usable = [&](double Value) { return std::isfinite(Value) && !missing.IsSysMis(Value); };
-    for (std::size_t k = 0; k < missing.NumericCount(); ++k) {
-        const JovstatExts::VarMissInfo::TNumericEntry& entry = missing.GetNumericMissing(static_cast<unsigned>(k));
-        if (!usable(entry.Value)) {
-            if (entry.Kind == JovstatExts::VarMissInfo::KindRangeStart)
-                ++k;
-            continue;
-        }
-        switch (entry.Kind) {
-        case JovstatExts::VarMissInfo::KindValue:
-            discrete.push_back(entry.Value);
-            break;
-        case JovstatExts::VarMissInfo::KindLowThruValue:
-        case JovstatExts::VarMissInfo::KindValueThruHigh:
-            if (rangeCode == 0) {
-                rangeCode = entry.Kind == JovstatExts::VarMissInfo::KindLowThruValue ? '9' : 'A';
-                low = entry.Value;
-            }
-            break;
-        case JovstatExts::VarMissInfo::KindRangeStart:
-            if (k + 1 < missing.NumericCount()) {
-                const JovstatExts::VarMissInfo::TNumericEntry& end =
-                    missing.GetNumericMissing(static_cast<unsigned>(k + 1));
-                if (end.Kind == JovstatExts::VarMissInfo::KindRangeStart && usable(end.Value) && rangeCode == 0) {
-                    rangeCode = 'B';
-                    low = entry.Value;
-                    high = end.Value;
-                }
-            }
-            ++k;
-            break;
-        default:
-            break;
-        }
+    // The range goes before the discrete values: a reader refuses a range after a value.
+    const JovstatExportImpl::TSpssMissingChoice choice = JovstatExportImpl::ChooseSpssMissing(missing);
+    switch (choice.Range) {
+    case JovstatExportImpl::TSpssMissingChoice::Closed:
+        MWriter.PutChar('B');
+        MWriter.PutDouble(choice.Low);
+        MWriter.PutDouble(choice.High);
+        break;
+    case JovstatExportImpl::TSpssMissingChoice::LowThru:
+        MWriter.PutChar('9');
+        MWriter.PutDouble(choice.High);
+        break;
+    case JovstatExportImpl::TSpssMissingChoice::ThruHigh:
+        MWriter.PutChar('A');
+        MWriter.PutDouble(choice.Low);
+        break;
+    case JovstatExportImpl::TSpssMissingChoice::NoRange: break;
     }
-    if (rangeCode != 0) {
-        MWriter.PutChar(rangeCode);
-        MWriter.PutDouble(low);
-        if (rangeCode == 'B')
-            MWriter.PutDouble(high);
-    }
-    const std::size_t room = rangeCode != 0 ? 1 : 3;
-    for (std::size_t k = 0; k < discrete.size() && k < room; ++k) {
+    for (const double value : choice.Discrete) {
         MWriter.PutChar('8');
-        MWriter.PutDouble(discrete[k]);
+        MWriter.PutDouble(value);
     }
+    if (!choice.LeftOut.empty())
+        MLeftOut.Add(GetAdjustedName(Variable.MName), Variable.MLabel, choice);
 }
 
 void EXPORT_SPSSPORT::WriteValueLabels(const VarDesc& Variable)
@@ -310,6 +283,6 @@ std::int32_t EXPORT_SPSSPORT::EndData()
     return 0;
 }
 
-std::int32_t EXPORT_SPSSPORT::CloseOutput() { return MWriter.Commit(); }
+std::int32_t EXPORT_SPSSPORT::CloseOutput() { return CommitTogether({&MWriter.File(), &MLeftOut.File()}); }
 
 } // namespace JovstatExport

@@ -8,6 +8,7 @@
 
 #include "jovstatexport/Export.h"
 #include "jovstatexport/PortSkriver.h"
+#include "jovstatexport/impl/SpssNumericMissing.h"
 
 namespace JovstatExport {
 
@@ -49,6 +50,7 @@ private:
     std::vector<std::size_t> MStringWidths;
     // The last string value padded to its width, kept to reuse its room.
     std::string MPadded;
+    JovstatExportImpl::TLeftOutReport MLeftOut;
 };
 
 } // namespace JovstatExport

@@ -7,6 +7,7 @@
 #include <limits>
 #include <sstream>
 
+#include "core/TypeConversion.h"
 #include "core/Unicode.h"
 #include "jovstat/Categories.h"
 #include "jovstat/Variable.h"
@@ -43,6 +44,21 @@ std::int64_t WholePart(double Value)
         return 0;
     const auto Truncated = static_cast<std::int64_t>(Value);
     return static_cast<double>(Truncated) > Value ? Truncated - 1 : Truncated;
+}
+
+// Whether a value that is no missing value is data the storage type holds: whole-number types
+// within their range below the missing codes, float and double below the first code (2^127,
+// 2^1023) on either side, and no infinity or not-a-number anywhere.
+template <class Types> bool Holds(unsigned char Type, double Value)
+{
+    switch (Type) {
+    case Types::Byte: return std::floor(Value) >= Types::ByteMin && std::floor(Value) <= Types::ByteMax;
+    case Types::Int: return std::floor(Value) >= Types::IntMin && std::floor(Value) <= Types::IntMax;
+    case Types::Long: return std::floor(Value) >= Types::LongMin && std::floor(Value) <= Types::LongMax;
+    case Types::Float: return std::fabs(static_cast<double>(static_cast<float>(Value))) < 0x1p127;
+    case Types::Double: return std::fabs(Value) < 0x1p1023;
+    default: return true;
+    }
 }
 
 struct TRange {
@@ -334,10 +350,16 @@ std::int32_t TStataExport<Types>::WriteNumeric(std::int32_t Variable, double Val
         SetCurrentVariable(Variable);
     const VarDesc& Desc = GetCurrentVar();
     const bool Missing = Value == SysMissValue || (Desc.MMissing.NumericCount() != 0 && Desc.MMissing.IsUserMissing(Value));
-    if (Missing && !MissingCode(Variable, Value))
+    const unsigned char Type = MTypes[static_cast<std::size_t>(Variable)];
+    if (Missing) {
+        if (!MissingCode(Variable, Value))
+            return 0;
+    } else if (!Holds<Types>(Type, Value)) {
+        NoteUnheld(Variable, Value);
         return 0;
+    }
     unsigned char* At = MCaseRecord->Field(GetPosition(Variable));
-    switch (MTypes[static_cast<std::size_t>(Variable)]) {
+    switch (Type) {
     case Types::Byte:
         Put(At, static_cast<std::int8_t>(static_cast<std::uint8_t>(WholePart(Value) & 0xFF)));
         break;
@@ -396,17 +418,25 @@ std::int32_t TStataExport<Types>::WriteNumericRun(std::int32_t Variable, const d
     const bool UserMissing = Desc.MMissing.NumericCount() != 0;
     const auto Stride = static_cast<std::size_t>(MCaseRecord->RecordLength);
     unsigned char* const First = MRun + MCaseRecord->Offsets[static_cast<std::size_t>(GetPosition(Variable) - 1)];
+    const unsigned char Type = MTypes[static_cast<std::size_t>(Variable)];
     // The value steps of WriteNumeric, with the type's store chosen once for the run.
     auto Fill = [&](auto Store) {
         unsigned char* At = First;
         for (std::int32_t r = 0; r < Count; ++r, At += Stride) {
             double Value = Values[Rows[r]];
-            if (Value == SysMissValue || (UserMissing && Desc.MMissing.IsUserMissing(Value) && !MissingCode(Variable, Value)))
+            if (Value == SysMissValue)
                 continue;
+            if (UserMissing && Desc.MMissing.IsUserMissing(Value)) {
+                if (!MissingCode(Variable, Value))
+                    continue;
+            } else if (!Holds<Types>(Type, Value)) {
+                NoteUnheld(Variable, Value);
+                continue;
+            }
             Store(At, Value);
         }
     };
-    switch (MTypes[static_cast<std::size_t>(Variable)]) {
+    switch (Type) {
     case Types::Byte:
         Fill([](unsigned char* At, double Value) {
             Put(At, static_cast<std::int8_t>(static_cast<std::uint8_t>(WholePart(Value) & 0xFF)));
@@ -711,6 +741,43 @@ std::string EXPORT_STATA8::MissingRecodeReport()
     return Out.str();
 }
 
+void EXPORT_STATA8::NoteUnheld(std::int32_t I, double Value)
+{
+    std::uint64_t Bits = 0;
+    std::memcpy(&Bits, &Value, sizeof Bits);
+    ++MUnheld[I][Bits];
+}
+
+std::string EXPORT_STATA8::UnheldReport()
+{
+    if (MUnheld.empty())
+        return std::string();
+    std::ostringstream Out;
+    Out.imbue(std::locale::classic());
+    Out << "Values beyond what Stata holds, exported as system missing\r\n\r\n";
+    for (const auto& [I, Values] : MUnheld) {
+        SetCurrentVariable(I);
+        const VarDesc& Desc = GetCurrentVar();
+        Out << GetAdjustedName(Desc.MName) << "  " << Desc.MLabel << "\r\n\r\n";
+        Out << "Orig. Value                New Value      Cases\r\n";
+        std::vector<std::pair<double, std::int64_t>> Rows;
+        for (const auto& [Bits, Cases] : Values) {
+            double Value = 0;
+            std::memcpy(&Value, &Bits, sizeof Value);
+            Rows.emplace_back(Value, Cases);
+        }
+        // Ascending, not-a-number last.
+        std::stable_sort(Rows.begin(), Rows.end(), [](const auto& a, const auto& b) {
+            return std::isnan(b.first) ? !std::isnan(a.first) : a.first < b.first;
+        });
+        for (const auto& [Value, Cases] : Rows)
+            Out << std::left << std::setw(27) << TypeConversion::DoubleToExactString(Value) << std::setw(15) << "."
+                << Cases << "\r\n";
+        Out << "\r\n\r\n";
+    }
+    return Out.str();
+}
+
 void EXPORT_STATA8::AfterDictionary()
 {
     FileUtils::TFileName Report(MOutputFileName);
@@ -724,6 +791,7 @@ std::int32_t EXPORT_STATA8::BeforePublish()
 {
     // The report goes in place only once the data file is complete, so a failed run keeps the
     // older pair as it was.
+    MReport += UnheldReport();
     TOutputFile Out;
     std::int32_t Result = Out.Open(MReportName);
     if (Result != 0)

@@ -4,6 +4,7 @@
 // file). They choose each variable's storage type, display format and value labels, and turn
 // values and dates into the fields of the file's records.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -23,15 +24,21 @@ std::int32_t StataDate(std::int32_t Day, std::int32_t Month, std::int32_t Year);
 // The integer a value label stores for a category value.
 std::int32_t StataLabelValue(double Value);
 
+// The whole numbers each integer type holds as data: the values above are its missing codes
+// (release 110 one per type, release 113 ".", then .a to .z).
 struct TStata7Types {
     using File = Stata7::StataDataset;
     static constexpr unsigned char Byte = Stata7::TypeByte, Int = Stata7::TypeInt, Long = Stata7::TypeLong,
                                    Float = Stata7::TypeFloat, Double = Stata7::TypeDouble;
+    static constexpr double ByteMin = -128, ByteMax = 126, IntMin = -32768, IntMax = 32766, LongMin = -2147483648.0,
+                            LongMax = 2147483646.0;
 };
 struct TStata8Types {
     using File = Stata8::StataDataset;
     static constexpr unsigned char Byte = Stata8::TypeByte, Int = Stata8::TypeInt, Long = Stata8::TypeLong,
                                    Float = Stata8::TypeFloat, Double = Stata8::TypeDouble;
+    static constexpr double ByteMin = -127, ByteMax = 100, IntMin = -32767, IntMax = 32740, LongMin = -2147483647.0,
+                            LongMax = 2147483620.0;
 };
 
 // What both exporters share; the release's own choices are the virtual steps below.
@@ -79,6 +86,9 @@ protected:
     virtual void AfterDictionary() {}
     // Between the finished data file and its renaming: 0 or 12.
     virtual std::int32_t BeforePublish() { return 0; }
+    // A value that is no missing value but one the storage type cannot hold as data (beyond its
+    // range, or its missing codes): the field stays ".".
+    virtual void NoteUnheld(std::int32_t /*I*/, double /*Value*/) {}
 
     // The range of a numeric variable's values with the minimum and maximum of its numeric
     // categories folded in; Dotted when a category's value text has a point.
@@ -121,7 +131,8 @@ public:
                   std::int32_t Flags, const std::string& VariableSelection, const std::string& CaseSelection);
 
     const std::vector<AZmissing>& GetMissingRecodes() const { return MMissingRecodes; }
-    // The text of the recode report, as the dictionary step wrote it.
+    // The text of the recode report: as the dictionary step wrote it, and after the data with
+    // the values the file could not hold.
     const std::string& GetReport() const { return MReport; }
 
 protected:
@@ -135,11 +146,16 @@ protected:
     void AfterDictionary() override;
     std::int32_t BeforePublish() override;
 
+    void NoteUnheld(std::int32_t I, double Value) override;
+
 private:
     void BuildMissingRecodes();
     std::string MissingRecodeReport();
+    std::string UnheldReport();
 
     std::vector<AZmissing> MMissingRecodes;
+    // By variable number: each value's bits the file could not hold, and the cases that had it.
+    std::map<std::int32_t, std::map<std::uint64_t, std::int64_t>> MUnheld;
     std::string MReport;
     std::string MReportName;
 };

@@ -92,7 +92,7 @@ std::int32_t EXPORT_TEXTDATA::WriteNumeric(std::int32_t, double Value, bool Syst
 {
     BeginField();
     if (!SystemMissing)
-        MLine += TypeConversion::DoubleToString(Value);
+        MLine += TypeConversion::DoubleToExactString(Value);
     return 0;
 }
 

@@ -87,7 +87,17 @@ std::string FixedTextField(const std::string& Text, std::int32_t Width)
         return std::string();
     if (Text.size() > static_cast<std::size_t>(Width))
         return Overflow(Width);
-    return BlankLineBreaks(Text) + std::string(static_cast<std::size_t>(Width) - Text.size(), ' ');
+    return BlankControlCharacters(Text) + std::string(static_cast<std::size_t>(Width) - Text.size(), ' ');
+}
+
+std::string BlankControlCharacters(std::string Text)
+{
+    for (char& c : Text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F)
+            c = ' ';
+    }
+    return Text;
 }
 
 std::string BlankLineBreaks(std::string Text)

@@ -23,11 +23,14 @@ std::int32_t FixedNumericLength(double Value, std::int32_t Decimals, bool Implic
 // 16, as the width pass holds them; below 0 is 0.
 std::int32_t FieldDecimals(std::int32_t Decimals);
 
-// Text blank-filled on the right; line breaks inside it become blanks, since a line end inside
-// a line-based file shifts every later line.
+// Text blank-filled on the right; control characters inside it become blanks, since a line end
+// inside a line-based file shifts every later line, and a tab every later column.
 std::string FixedTextField(const std::string& Text, std::int32_t Width);
 
 // The text with every carriage return and line feed written as a blank.
 std::string BlankLineBreaks(std::string Text);
+// The text with every control character written as a blank: besides the line ends, a column
+// reader expands a tab (or a form feed) and shifts every later column.
+std::string BlankControlCharacters(std::string Text);
 
 } // namespace JovstatExport

@@ -202,7 +202,7 @@ std::string EXPORT_STATISTICA::MissingRecodeReport()
             if (first)
                 text << "Categories affected by missing value recodings:" << Eol;
             first = false;
-            text << TypeConversion::DoubleToString(category.GetNumericValue()) << "  " << Unicode::UTF8ToAnsi(category.GetLabel()) << Eol;
+            text << TypeConversion::DoubleToExactString(category.GetNumericValue()) << "  " << Unicode::UTF8ToAnsi(category.GetLabel()) << Eol;
         }
         text << Eol;
     }

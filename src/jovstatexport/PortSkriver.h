@@ -36,6 +36,8 @@ public:
     int Open(const std::string& FileName) { return MFile.Open(FileName); }
     // 0, or 12 when a write, the flush or the close failed; the file is then removed.
     int Commit() { return MFile.Commit(); }
+    // The file, for a commit together with the files beside it.
+    TOutputFile& File() { return MFile; }
 
     void SetLengthPrefix(bool On) { MLengthPrefix = On; }
     int GetColumn() const { return MColumn; }

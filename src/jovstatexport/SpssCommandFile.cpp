@@ -9,6 +9,7 @@
 #include "jovstatexport/OutputFile.h"
 #include "jovstatexport/SpssReservedWords.h"
 #include "jovstatexport/VarDesc.h"
+#include "jovstatexport/impl/SpssNumericMissing.h"
 #include "jovstatexport/impl/SpssStringMissing.h"
 
 namespace JovstatExport {
@@ -121,7 +122,7 @@ void WriteValueLabels(std::string& Out, const std::vector<TCommandFileVariable>&
                 lines += "     '" + QuotedCommandText(Unicode::UTF8ToAnsi(category.GetValue())) + "'  " + label + EOL;
             // A category whose value is no number cannot label a numeric variable.
             else if (category.HasNumericValue())
-                lines += "     " + TypeConversion::DoubleToString(category.GetNumericValue()) + "  " + label + EOL;
+                lines += "     " + TypeConversion::DoubleToExactString(category.GetNumericValue()) + "  " + label + EOL;
         }
         if (lines.empty())
             continue;
@@ -131,33 +132,22 @@ void WriteValueLabels(std::string& Out, const std::vector<TCommandFileVariable>&
     Out += std::string(".") + EOL;
 }
 
+// The definitions the system file and the portable file keep as well, in entry order.
 std::string NumericMissingList(const JovstatExts::VarMissInfo& Missing)
 {
-    using Info = JovstatExts::VarMissInfo;
+    using JovstatExportImpl::TSpssMissingChoice;
+    const TSpssMissingChoice choice = JovstatExportImpl::ChooseSpssMissing(Missing);
+    const bool hasRange = choice.Range != TSpssMissingChoice::NoRange;
     std::string list;
-    bool range = false;
     auto add = [&list](const std::string& Definition) { list += (list.empty() ? "" : ", ") + Definition; };
-    // SPSS holds one range besides one value, so a second range is left out.
-    auto addRange = [&](const std::string& Definition) {
-        if (!range)
-            add(Definition);
-        range = true;
-    };
-    const std::size_t count = Missing.NumericCount();
-    for (std::size_t i = 0; i < count; ++i) {
-        const Info::TNumericEntry& entry = Missing.GetNumericMissing(static_cast<unsigned>(i));
-        const std::string value = TypeConversion::DoubleToString(entry.Value);
-        switch (entry.Kind) {
-        case Info::KindValue: add(value); break;
-        case Info::KindRangeStart:
-            if (i + 1 < count)
-                addRange(value + " THRU " +
-                         TypeConversion::DoubleToString(Missing.GetNumericMissing(static_cast<unsigned>(++i)).Value));
-            break;
-        case Info::KindValueThruHigh: addRange(value + " THRU HI"); break;
-        case Info::KindLowThruValue: addRange("LO THRU " + value); break;
-        default: break;
+    bool rangeWritten = false;
+    for (std::size_t k = 0; k <= choice.Discrete.size(); ++k) {
+        if (hasRange && !rangeWritten && (k == choice.Discrete.size() || choice.RangeEntry < choice.DiscreteEntries[k])) {
+            add(JovstatExportImpl::SpssRangeText(choice.Range, choice.Low, choice.High));
+            rangeWritten = true;
         }
+        if (k < choice.Discrete.size())
+            add(TypeConversion::DoubleToExactString(choice.Discrete[k]));
     }
     return list;
 }

@@ -2,6 +2,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <locale>
 #include <sstream>
@@ -159,6 +160,36 @@ TEST(TypeConversion, DoubleToString)
     // Whatever text they get, not-a-number and infinities must not take the integer path.
     EXPECT_NE(DoubleToString(std::numeric_limits<double>::quiet_NaN()), "-2147483648");
     EXPECT_NE(DoubleToString(std::numeric_limits<double>::infinity()), "-2147483648");
+}
+
+TEST(TypeConversion, DoubleToExactStringReadsBackAsTheSameDouble)
+{
+    const double largest = std::numeric_limits<double>::max();
+    const TTextCase cases[] = {
+        // The usual values keep the 15-digit text.
+        {3.0, "3"},
+        {0.1, "0.1"},
+        {1e20, "1e+20"},
+        {-0.0, "0"},
+        {5e-324, "4.94065645841247e-324"},
+        // The rest the shortest text that reads back: 15 digits would change them, or round
+        // the largest doubles up to infinity.
+        {1.0 / 3.0, "0.3333333333333333"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {9007199254740991.0, "9007199254740991"},
+        {-9007199254740991.0, "-9007199254740991"},
+        {9007199254740992.0, "9007199254740992"},
+        {1234567890123456.0, "1234567890123456"},
+        {std::nextafter(largest, 0.0), "1.7976931348623155e+308"},
+        {-largest, "-1.7976931348623157e+308"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        const std::string text = DoubleToExactString(c.Value);
+        EXPECT_EQ(text, c.Text);
+        EXPECT_EQ(std::strtod(text.c_str(), nullptr), c.Value);
+    }
+    EXPECT_EQ(DoubleToExactString(std::numeric_limits<double>::infinity()), "inf");
 }
 
 TEST(TypeConversion, FormatDouble)

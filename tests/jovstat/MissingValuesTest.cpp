@@ -215,6 +215,25 @@ TEST_F(JovstatMissingValues, FixedStringTextsAreTrimmedAndStoredInTheWidthsBytes
     EXPECT_EQ(dataset.GetFixedStringVariable(2).GetMissing(0).Type, TMissing::VALUE);
 }
 
+// The conversion keeps a study's missing texts byte for byte: "n/a " and "n/a" are two values.
+TEST_F(JovstatMissingValues, ExactFixedStringTextsKeepTheirBlanks)
+{
+    TFixedStringVariable& narrow = MDataset->GetFixedStringVariable(2);
+    TStringMissing text;
+    text.Type = TMissing::VALUE;
+    text.Value = "n/a ";
+    narrow.SetMissingExact(0, text);
+    EXPECT_TRUE(narrow.IsMissing("n/a "));
+    EXPECT_FALSE(narrow.IsMissing("n/a"));
+    text.Value = " \t ";
+    narrow.SetMissingExact(1, text);
+    EXPECT_EQ(narrow.GetMissing(1).Type, TMissing::NONE) << "white space alone is no missing text";
+    MDataset.reset();
+    TDataset dataset(MName, true);
+    EXPECT_EQ(dataset.GetFixedStringVariable(2).GetMissing(0).Value, "n/a ");
+    EXPECT_EQ(dataset.GetFixedStringVariable(2).GetMissing(0).Type, TMissing::VALUE);
+}
+
 TEST_F(JovstatMissingValues, RangeDecimalsAndLevelFields)
 {
     TNumericVariable& x = MDataset->GetNumericVariable(0);

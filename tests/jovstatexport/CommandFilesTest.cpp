@@ -138,7 +138,7 @@ TEST(SpssCommandFile, EverySection)
                     "MISSING VALUES\r\n"
                     "  @by  (1 THRU 5, 9) /\r\n"
                     "  S  ('''') /\r\n"
-                    "  INC  (LO THRU 0) /\r\n"
+                    "  INC  (97 THRU HI) /\r\n"
                     "  C  (2.5)\r\n"
                     ".\r\n"
                     "Execute.\r\n"));
@@ -181,8 +181,9 @@ TEST(SpssCommandFile, MissingValueLists)
         {{{4, 0}}, "(LO THRU 0)"},
         {{{3, 97}}, "(97 THRU HI)"},
         {{{1, 2.5}, {1, -1}}, "(2.5, -1)"},
-        // SPSS holds one range only.
-        {{{4, 0}, {3, 97}}, "(LO THRU 0)"},
+        // SPSS holds one range only: the later, as the system file keeps it.
+        {{{4, 0}, {3, 97}}, "(97 THRU HI)"},
+        {{{3, 97}, {1, 5}, {4, 0}}, "(5, LO THRU 0)"},
     };
     for (const Case& c : cases) {
         TVariables v;

@@ -3,7 +3,9 @@
 #include "jovstatexport/ExportStata.h"
 
 #include <cfloat>
+#include <cmath>
 #include <filesystem>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -402,3 +404,52 @@ TEST_F(ExportStataTest, RunsOfCasesWriteTheBytesOfTheCaseByCasePath)
         EXPECT_TRUE(Bytes8 == WithoutTimeStamp(Plain8));
     }
 }
+
+namespace {
+
+// 2^1023 and above are the missing codes of a double, the infinities no Stata value at all:
+// such a value leaves the field at "." in both releases, through runs as case by case, and the
+// release 113 report lists it; the double just below 2^1023 is data.
+TEST_F(ExportStataTest, ValuesBeyondWhatATypeHoldsBecomeItsSystemMissingCode)
+{
+    const double Code = 0x1p1023;
+    const double Inf = std::numeric_limits<double>::infinity();
+    const std::vector<double> Values = {1.5, Code, Inf, -Inf, -Code, std::nextafter(Code, 0.0), Code};
+    Create(static_cast<std::int32_t>(Values.size()));
+    AddNumbers({{"Y", Values, 2}});
+    for (const bool Runs : {true, false}) {
+        SCOPED_TRACE(Runs ? "runs" : "case by case");
+        const std::string Out7 = MFolder / "seven.dta";
+        if (Runs)
+            ASSERT_EQ(0, EXPORT_STATA7(Out7, MDataset.get(), 7, 8, "", "").Export());
+        else
+            ASSERT_EQ(0, TCaseByCase<EXPORT_STATA7>(Out7, MDataset.get(), 7, 8, "", "").Export());
+        std::string Report;
+        if (Runs) {
+            EXPORT_STATA8 Eight(MOut, MDataset.get(), 8, 8, "", "");
+            ASSERT_EQ(0, Eight.Export());
+            Report = Eight.GetReport();
+        } else {
+            TCaseByCase<EXPORT_STATA8> Eight(MOut, MDataset.get(), 8, 8, "", "");
+            ASSERT_EQ(0, Eight.Export());
+            Report = Eight.GetReport();
+        }
+        for (const std::string& Out : {Out7, MOut}) {
+            const Testing::TStataRead File = Testing::ReadStata(Out);
+            const std::vector<double> Stored = {1.5, Code, Code, Code, Code, std::nextafter(Code, 0.0), Code};
+            for (std::size_t c = 0; c < Stored.size(); ++c)
+                EXPECT_EQ(File.Number(static_cast<int>(c), 0), Stored[c]) << Out << " case " << c;
+        }
+        EXPECT_NE(Report.find("Values beyond what Stata holds, exported as system missing\r\n\r\nY  \r\n\r\n"
+                              "Orig. Value                New Value      Cases\r\n"
+                              "-inf                       .              1\r\n"
+                              "-8.98846567431158e+307     .              1\r\n"
+                              "8.98846567431158e+307      .              2\r\n"
+                              "inf                        .              1\r\n"),
+                  std::string::npos)
+            << Report;
+        EXPECT_EQ(Report, Testing::ReadWholeFile(MFolder / "out.missRecode"));
+    }
+}
+
+} // namespace

@@ -59,12 +59,14 @@ TEST(FixedFormatFields, AFieldOfAnyWidthHoldsItsWholeNumber)
     EXPECT_EQ(field.substr(400 - 3), ".00");
 }
 
-TEST(FixedFormatFields, TextsAreLeftAlignedWithLineBreaksAsBlanksOrHashesWhenTheyDoNotFit)
+TEST(FixedFormatFields, TextsAreLeftAlignedWithControlCharactersAsBlanksOrHashesWhenTheyDoNotFit)
 {
     EXPECT_EQ(FixedTextField("abcd", 10), "abcd      ");
     EXPECT_EQ(FixedTextField("abcdefghijkl", 10), "##########");
     EXPECT_EQ(FixedTextField("", 3), "   ");
     EXPECT_EQ(FixedTextField("a\r\nb", 5), "a  b ");
+    // A column reader expands a tab or a form feed; bytes beyond ASCII stay as they are.
+    EXPECT_EQ(FixedTextField("a\tb\fc\x7f\xe9", 7), "a b c \xe9");
     EXPECT_EQ(FixedTextField("2009-03", 10), "2009-03   ");
     const std::string wide(300, 'x');
     EXPECT_EQ(FixedTextField(wide, 300), wide);

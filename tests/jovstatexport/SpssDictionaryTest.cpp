@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "computing/VarMissInfo.h"
 #include "jovstat/Categories.h"
 #include "jovstatexport/impl/SpssDictionary.h"
+#include "jovstatexport/impl/SpssNumericMissing.h"
 #include "jovstatexport/impl/SpssStringMissing.h"
 #include "platform/SpssIO.h"
 #include "tests/platform/TempFolder.h"
@@ -76,6 +78,9 @@ TEST(SpssDictionary, NumericMissingValuesFollowTheEntries)
         {"value and above", {{3, 99}}, -2, {99, Highest}},
         {"value and below", {{1, -9}, {4, 0}}, -3, {Lowest, 0, -9}},
         {"a later range replaces an earlier", {{3, 99}, {2, 10}, {1, 20}}, -2, {10, 20}},
+        {"two open ranges keep the later", {{4, -1}, {3, 99}}, -2, {99, Highest}},
+        // A bound no file holds as a value covers nothing.
+        {"an infinite bound", {{3, INFINITY}, {1, 7}}, 1, {7}},
         // Mended: a range start as the last entry has no end; it gives no range.
         {"a last range start", {{1, 9}, {2, 5}}, 1, {9}},
         {"a reversed range covers nothing", {{2, 5}, {1, 1}}, 0, {}},
@@ -89,6 +94,31 @@ TEST(SpssDictionary, NumericMissingValuesFollowTheEntries)
         for (std::size_t i = 0; i < Case.Values.size(); ++i)
             EXPECT_EQ(Result.Values[i], Case.Values[i]) << Case.What << " value " << i;
     }
+}
+
+// What the three SPSS forms leave out goes into the export's report, kept and left out side by
+// side; a variable that lost nothing is not named.
+TEST(SpssDictionary, TheReportNamesWhatNoSpssFileHolds)
+{
+    auto choice = [](const std::vector<VarMissInfo::TNumericEntry>& Entries) {
+        VarMissInfo Missing;
+        for (const auto& Entry : Entries)
+            Missing.AddNumericMissing(Entry);
+        return ChooseSpssMissing(Missing);
+    };
+    const TSpssMissingChoice ranges = choice({{4, -1}, {3, 99}});
+    EXPECT_EQ(ranges.Range, TSpssMissingChoice::ThruHigh);
+    EXPECT_EQ(ranges.LeftOut, std::vector<std::string>{"LO THRU -1"});
+    const TSpssMissingChoice values = choice({{2, 1}, {2, 5}, {1, 0.30000000000000004}, {1, 9}});
+    EXPECT_EQ(values.Discrete, std::vector<double>{0.30000000000000004});
+    EXPECT_EQ(values.LeftOut, std::vector<std::string>{"9"});
+    EXPECT_EQ(SpssLeftOutReport({{"A", "kept all", choice({{1, 1}})}}), "");
+    EXPECT_EQ(SpssLeftOutReport({{"A", "kept all", choice({{1, 1}})},
+                                 {"R", "Range", ranges},
+                                 {"V", "", values}}),
+              "Missing values the SPSS file cannot hold (it keeps one range and one value, or three values)\r\n\r\n"
+              "R  Range\r\n\r\nKept:      99 THRU HI\r\nLeft out:  LO THRU -1\r\n\r\n\r\n"
+              "V  \r\n\r\nKept:      1 THRU 5, 0.30000000000000004\r\nLeft out:  9\r\n\r\n\r\n");
 }
 
 TEST(SpssDictionary, SpssCodesBecomeExportCodes)

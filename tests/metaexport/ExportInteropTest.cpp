@@ -136,9 +136,10 @@ std::string PercentEncoded(const std::string& Path)
 
 TEST(ExportInteropTest, AFileResourceIsItsFileURIWhateverItsNameHolds)
 {
-    // Absolute names stand as they are; a relative one is where the browser looks for it, under
-    // the study's folder. rapper gives each subject back as the URI of that file.
-    const std::string demoFolder = std::filesystem::absolute(PALVORO_DEMO_STUDY).parent_path().string();
+    // Absolute names stand as they are; a relative one stays relative (a ":" in it encoded, lest
+    // it read as a scheme), so rapper resolves it against the RDF file's own folder.
+    Testing::TScratchFolder folder;
+    const std::string here = std::filesystem::absolute(std::string(folder / "x")).parent_path().string();
     const struct {
         std::string Stored;
         std::string Path;
@@ -147,9 +148,10 @@ TEST(ExportInteropTest, AFileResourceIsItsFileURIWhateverItsNameHolds)
         {"/data/no#1.pdf", "/data/no#1.pdf"},
         {"/data/100%.pdf", "/data/100%.pdf"},
         {"/data/r\xC3\xA9sum\xC3\xA9.pdf", "/data/r\xC3\xA9sum\xC3\xA9.pdf"},
-        {"dir/a b#c%zz&\xC3\xA9.pdf", demoFolder + "/dir/a b#c%zz&\xC3\xA9.pdf"},
+        {"dir/a b#c%zz&\xC3\xA9.pdf", here + "/dir/a b#c%zz&\xC3\xA9.pdf"},
+        {"docs\\q.pdf", here + "/docs/q.pdf"},
+        {"ab:c.pdf", here + "/ab:c.pdf"},
     };
-    Testing::TScratchFolder folder;
     auto study = std::make_unique<Palvoro::TStudy>(FileUtils::TFileName(PALVORO_DEMO_STUDY), true);
     Palvoro::TExtResDef& definition = *study->GetExternalResources().GetImpl()->GetExtResDef(0);
     for (const auto& c : cases) {

@@ -91,12 +91,13 @@ std::vector<TDumpVariable> DumpedVariables(const TSample& Sample)
     return variables;
 }
 
-// A text as pspp shows it after the round trip through the ANSI code page, line breaks blank.
+// A text as pspp shows it after the round trip through the ANSI code page, line breaks and
+// tabs blank.
 std::string ThroughAnsi(const std::string& Text, std::size_t Width = std::string::npos)
 {
     std::string ansi = Unicode::UTF8ToAnsi(Text).substr(0, Width);
     for (char& c : ansi)
-        if (c == '\r' || c == '\n')
+        if (c == '\r' || c == '\n' || c == '\t')
             c = ' ';
     while (!ansi.empty() && ansi.back() == ' ')
         ansi.pop_back();
@@ -288,7 +289,9 @@ TEST(FixedFormatSampleExport, ARelativeOutIsNamedAbsoluteAndAnExistingOneNeedsRe
     Testing::WriteWholeFile(data, "older");
     const Testing::TRun refused = run("sps", "");
     EXPECT_EQ(refused.ExitCode, 1);
-    EXPECT_EQ(refused.Output, "The file '" + data + "' exists already (--replace replaces it).\n");
+    // The command file of the first run is named too.
+    EXPECT_EQ(refused.Output, "The file '" + data + "' exists already (--replace replaces it).\nThe file '" +
+                                  (folder / "rel/one.sps") + "' exists already (--replace replaces it).\n");
     EXPECT_EQ(Testing::ReadWholeFile(data), "older");
     const Testing::TRun replaced = run("sas", " --replace");
     ASSERT_EQ(replaced.ExitCode, 0) << replaced.Output;

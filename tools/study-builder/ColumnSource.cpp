@@ -50,6 +50,8 @@ double Number(const std::string& Text)
 {
     if (Text == ".")
         return std::numeric_limits<double>::max();
+    if (Text == "inf" || Text == "-inf")
+        return Text[0] == '-' ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
     std::istringstream in(Text);
     in.imbue(std::locale::classic());
     double value = 0;

@@ -13,7 +13,8 @@
 //                          greater-equal or interval with a number or "."; fixed: discrete TEXT
 //   values V...            appends case values, encoded by the kind into the data block
 //                          (a var has values or data, not both):
-//                            numeric  numbers, "." for system missing; the unsigned types
+//                            numeric  numbers, "." for system missing, "inf" and "-inf"
+//                                     for the infinities (type double); the unsigned types
 //                                     store value - base, which must be a code below the
 //                                     reserved all-ones code
 //                            fixed    TEXTs, each at most length bytes, zero-padded

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 
 #include "computing/Computing.h"
 #include "core/StringUtils.h"
@@ -79,15 +80,15 @@ const std::vector<TDataFormatRow>& DataFormats()
         {"text", &DatasetIO::DelimitedTextFormat, &DatasetIO::ExportDelimitedText, true,
          "delimited text (.txt): one line per case, tab-delimited unless --delimiter"},
         {"sav", &DatasetIO::SpssFormat, &DatasetIO::ExportSPSS, false,
-         "SPSS system file (.sav): names, labels, value labels, missing values, measure levels"},
+         "SPSS system file (.sav): names, labels, value labels, missing values, measure levels", "missRecode"},
         {"fixed", &DatasetIO::FixedFormatASCIIFormat, &DatasetIO::ExportFixedFormatASCII, false,
          "fixed-column text (.dat): one line per case, every value in its own columns"},
         {"sps", &DatasetIO::SPSSSyntaxFormat, &DatasetIO::ExportSPSSSyntax, false,
-         "fixed-column text (.dat) and the SPSS command file that reads it (.sps)"},
+         "fixed-column text (.dat) and the SPSS command file that reads it (.sps)", "sps missRecode"},
         {"sas", &DatasetIO::SASSyntaxFormat, &DatasetIO::ExportSASSyntax, false,
-         "fixed-column text (.dat) and the SAS program that reads it (.sas)"},
+         "fixed-column text (.dat) and the SAS program that reads it (.sas)", "sas"},
         {"por", &DatasetIO::SPSSPortableFormat, &DatasetIO::ExportSPSSPortable, false,
-         "SPSS portable file (.por): lines of 80 characters, numbers in base 30"},
+         "SPSS portable file (.por): lines of 80 characters, numbers in base 30", "missRecode"},
         {"dbf", &DatasetIO::DBaseFormat, &DatasetIO::ExportDBase, false,
          "dBase III table (.dbf): texts in the OEM code page, fields of at most 255"},
         {"dif", &DatasetIO::DIFFormat, &DatasetIO::ExportDIF, false,
@@ -95,11 +96,12 @@ const std::vector<TDataFormatRow>& DataFormats()
         {"stata7", &DatasetIO::Stata7Format, &DatasetIO::ExportSTATA7, false,
          "Stata 7 data file (.dta, release 110); every missing value is \".\""},
         {"stata8", &DatasetIO::Stata8Format, &DatasetIO::ExportSTATA8, false,
-         "Stata 8 data file (.dta, release 113): user-missing values as .a, .b ..., listed in a .missRecode"},
+         "Stata 8 data file (.dta, release 113): user-missing values as .a, .b ..., listed in a .missRecode",
+         "missRecode"},
         {"jsf", &DatasetIO::Jsf96Format, &DatasetIO::ExportJsf96, false,
-         "native data-file set (.jsf, .ind, .dkm): texts and dates as codes with their labels"},
+         "native data-file set (.jsf, .ind, .dkm): texts and dates as codes with their labels", "ind dkm"},
         {"statistica", &DatasetIO::StatisticaFormat, &DatasetIO::ExportStatistica, false,
-         "Statistica data file (.sta) through the library the setting StatisticaLibrary names"},
+         "Statistica data file (.sta) through the library the setting StatisticaLibrary names", "missRecode"},
     };
     return formats;
 }
@@ -138,6 +140,18 @@ std::string DatasetExportFileName(const std::string& Output, const TDatasetReque
     FileUtils::TFileName name(std::filesystem::absolute(Output).lexically_normal().string());
     name.SetExtension(FindDataFormat(Request.Format)->Format().Extension);
     return name.GetFullName();
+}
+
+std::vector<std::string> DatasetExportFileNames(const std::string& Output, const TDatasetRequest& Request)
+{
+    std::vector<std::string> names{DatasetExportFileName(Output, Request)};
+    std::istringstream extensions(FindDataFormat(Request.Format)->SideFiles);
+    for (std::string extension; extensions >> extension;) {
+        FileUtils::TFileName name(names.front());
+        name.SetExtension(extension);
+        names.push_back(name.GetFullName());
+    }
+    return names;
 }
 
 int RunDatasetExport(Palvoro::TStudy& Study, int DatasetID, const std::string& Output, const TDatasetRequest& Request,

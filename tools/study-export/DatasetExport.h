@@ -41,6 +41,8 @@ struct TDataFormatRow {
     bool (*EntryPoint)(Palvoro::TStudy&, int, FileUtils::TFileName, const FileUtils::TFileName&);
     bool TextOptions;
     const char* Help;
+    // The extensions of the files the export may write beside the data file, blank-separated.
+    const char* SideFiles = "";
 };
 
 const std::vector<TDataFormatRow>& DataFormats();
@@ -54,6 +56,9 @@ std::string CheckDatasetRequest(const TDatasetRequest& Request);
 // The file a dataset export names after OUT: absolute, so that the command files that name the
 // data file read it from any folder, with the format's extension.
 std::string DatasetExportFileName(const std::string& Output, const TDatasetRequest& Request);
+// That file and every file the export may write beside it (command files, reports, the other
+// files of a set), the data file first.
+std::vector<std::string> DatasetExportFileNames(const std::string& Output, const TDatasetRequest& Request);
 
 // 0 written, 1 failed (the message went to standard error), 2 a compute text that does not read.
 int RunDatasetExport(Palvoro::TStudy& Study, int DatasetID, const std::string& Output, const TDatasetRequest& Request,

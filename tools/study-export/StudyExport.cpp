@@ -45,8 +45,9 @@ Opens STUDY read-only and writes one export of it, as the browser's export actio
   --convert FILE          only the statistics dataset the dataset exports run over: the
                           dataset's data and metadata in the study language (--lang)
   --format NAME           the dataset exported as the browser exports it into OUT (made
-                          absolute, its extension replaced by the format's; with --replace
-                          an existing one is replaced once the export succeeded), through a
+                          absolute, its extension replaced by the format's; an existing one,
+                          or an existing file the format writes beside it, is refused, and with
+                          --replace replaced once the export succeeded), through a
                           temporary file in --temp DIR (default $TMPDIR, else /tmp) that is
                           gone afterwards; without the options below exactly the browser's
                           entry point
@@ -299,11 +300,18 @@ int Run(const TOptions& Options, std::ostream& Err)
             return 2;
         }
         if (Options.Kind == TOptions::DATASET_EXPORT) {
-            // Refused as in the other modes; with --replace the finished export replaces it.
-            const std::string name = DatasetExportFileName(Options.Output, Options.Request);
-            if (!Options.Replace && FileUtils::FileExists(FileUtils::TFileName(name))) {
-                Err << "The file '" << name << "' exists already (--replace replaces it).\n";
-                return 1;
+            // Refused as in the other modes, for the files beside the data file too (an older
+            // command file or report would otherwise go unasked); with --replace the finished
+            // export replaces them.
+            if (!Options.Replace) {
+                bool taken = false;
+                for (const std::string& name : DatasetExportFileNames(Options.Output, Options.Request))
+                    if (FileUtils::FileExists(FileUtils::TFileName(name))) {
+                        Err << "The file '" << name << "' exists already (--replace replaces it).\n";
+                        taken = true;
+                    }
+                if (taken)
+                    return 1;
             }
             return RunDatasetExport(*study, datasetID, Options.Output, Options.Request, Err);
         }

@@ -1267,6 +1267,16 @@ std::string TFixedStringVariableImpl::GetValue(std::int32_t Index) const
 
 void TFixedStringVariableImpl::SetMissing(std::int32_t Index, const Jovstat::TStringMissing& Missing)
 {
+    StoreMissing(Index, Missing, true);
+}
+
+void TFixedStringVariableImpl::SetMissingExact(std::int32_t Index, const Jovstat::TStringMissing& Missing)
+{
+    StoreMissing(Index, Missing, false);
+}
+
+void TFixedStringVariableImpl::StoreMissing(std::int32_t Index, const Jovstat::TStringMissing& Missing, bool Trim)
+{
     using Jovstat::TMissing;
     if (!MIsVirtual)
         CheckModifiable();
@@ -1276,8 +1286,10 @@ void TFixedStringVariableImpl::SetMissing(std::int32_t Index, const Jovstat::TSt
         return;
     MMissing[Index] = Missing;
     Jovstat::TStringMissing& d = MMissing[Index];
-    d.Value = TrimWhiteSpace(d.Value);
-    if (d.Value.empty())
+    if (Trim)
+        d.Value = TrimWhiteSpace(d.Value);
+    // White space alone is no missing text either way.
+    if (TrimWhiteSpace(d.Value).empty())
         d.Type = TMissing::NONE;
     if (d.Type == TMissing::NONE) {
         d.Value.clear();

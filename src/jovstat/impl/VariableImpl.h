@@ -248,6 +248,7 @@ public:
     void SetValues(std::int32_t First, std::int32_t Count, const char* Slots);
     void GetValues(std::int32_t From, std::int32_t Count, char* Out) const;
     void SetMissing(std::int32_t Index, const Jovstat::TStringMissing& Missing);
+    void SetMissingExact(std::int32_t Index, const Jovstat::TStringMissing& Missing);
     Jovstat::TStringMissing GetMissing(std::int32_t Index) const;
     bool IsMissing(const std::string& Value) const;
     bool IsPlainText() const { return MPlainText; }
@@ -260,6 +261,7 @@ public:
     void DropBuffer() { MWindow.Drop(); }
 
 private:
+    void StoreMissing(std::int32_t Index, const Jovstat::TStringMissing& Missing, bool Trim);
     void WriteMissing();
     void NotePlainText(const char* Value, std::size_t Size);
     // The record holds the first min(width, 8) bytes of each missing text.

@@ -6,6 +6,7 @@
 #include "computing/VarMissInfo.h"
 #include "core/Unicode.h"
 #include "jovstat/Categories.h"
+#include "jovstatexport/impl/SpssNumericMissing.h"
 #include "jovstatexport/impl/SpssStringMissing.h"
 #include "platform/SpssIO.h"
 
@@ -78,57 +79,18 @@ TSpssFormat SpssFormatOf(const TSpssVariable& Variable)
 
 TSpssNumericMissing SpssNumericMissing(const JovstatExts::VarMissInfo& Missing)
 {
-    using JovstatExts::VarMissInfo;
     double Lowest = 0, Highest = 0;
     spssLowHighVal(&Lowest, &Highest);
-    double Discrete[3] = {0, 0, 0};
-    std::size_t DiscreteCount = 0;
-    bool HasRange = false;
-    double Low = 0, High = 0;
-    const std::size_t Count = Missing.NumericCount();
-    for (std::size_t i = 0; i < Count; ++i) {
-        const VarMissInfo::TNumericEntry& Entry = Missing.GetNumericMissing(static_cast<unsigned>(i));
-        switch (Entry.Kind) {
-        case VarMissInfo::KindValue:
-            if (DiscreteCount < 3)
-                Discrete[DiscreteCount] = Entry.Value;
-            ++DiscreteCount;
-            break;
-        case VarMissInfo::KindRangeStart:
-            // The range's end is the next entry; a range start without one covers nothing, as
-            // IsUserMissing reads it, and so does a range whose ends are reversed.
-            if (i + 1 < Count) {
-                const double End = Missing.GetNumericMissing(static_cast<unsigned>(i + 1)).Value;
-                if (Entry.Value <= End) {
-                    HasRange = true;
-                    Low = Entry.Value;
-                    High = End;
-                }
-                ++i;
-            }
-            break;
-        case VarMissInfo::KindValueThruHigh:
-            HasRange = true;
-            Low = Entry.Value;
-            High = Highest;
-            break;
-        case VarMissInfo::KindLowThruValue:
-            HasRange = true;
-            Low = Lowest;
-            High = Entry.Value;
-            break;
-        default: break;
-        }
-    }
+    const TSpssMissingChoice Choice = ChooseSpssMissing(Missing);
     TSpssNumericMissing Result;
-    if (HasRange) {
-        Result.Format = DiscreteCount > 0 ? -3 : -2;
-        Result.Values[0] = Low;
-        Result.Values[1] = High;
-        Result.Values[2] = Discrete[0];
+    if (Choice.Range != TSpssMissingChoice::NoRange) {
+        Result.Format = Choice.Discrete.empty() ? -2 : -3;
+        Result.Values[0] = Choice.Range == TSpssMissingChoice::LowThru ? Lowest : Choice.Low;
+        Result.Values[1] = Choice.Range == TSpssMissingChoice::ThruHigh ? Highest : Choice.High;
+        Result.Values[2] = Choice.Discrete.empty() ? 0 : Choice.Discrete[0];
     } else {
-        Result.Format = static_cast<int>(std::min<std::size_t>(DiscreteCount, 3));
-        std::copy(std::begin(Discrete), std::end(Discrete), Result.Values);
+        Result.Format = static_cast<int>(Choice.Discrete.size());
+        std::copy(Choice.Discrete.begin(), Choice.Discrete.end(), Result.Values);
     }
     return Result;
 }

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <filesystem>
 
 #include "core/TypeConversion.h"
 #include "metaexport/impl/DDIWriters.h"
@@ -40,16 +39,17 @@ void AddMLTextList(XML::TElement* Parent, const std::string& Name, const Palvoro
 
 const char* const HexDigits = "0123456789ABCDEF";
 
-// The path as a URI path: every byte but the unreserved characters, "/" and ":" as %XX, so
-// that a blank, "#", "%" or "?" in a file name stays part of the path; UTF-8 stays UTF-8.
-std::string PercentEncodedPath(const std::string& Path)
+// The path as a URI path: every byte but the unreserved characters, "/" and (when Colon) ":"
+// as %XX, so that a blank, "#", "%" or "?" in a file name stays part of the path; UTF-8 stays
+// UTF-8.
+std::string PercentEncodedPath(const std::string& Path, bool Colon)
 {
     std::string encoded;
     for (const char c : Path) {
         const auto byte = static_cast<unsigned char>(c);
         if (std::isalnum(byte) != 0 && byte < 0x80)
             encoded += c;
-        else if (std::strchr("-._~/:", c) != nullptr && c != '\0')
+        else if ((std::strchr("-._~/", c) != nullptr || (Colon && c == ':')) && c != '\0')
             encoded += c;
         else
             encoded += {'%', HexDigits[byte >> 4], HexDigits[byte & 0x0F]};
@@ -57,8 +57,10 @@ std::string PercentEncodedPath(const std::string& Path)
     return encoded;
 }
 
-// A file resource's address as a file: URI. A name from a Windows study keeps its drive letter
-// or server; any other name is where the resource is looked for, made absolute.
+// A file resource's address. A name from a Windows study keeps its drive letter or server, and
+// any other absolute name is a file: URI. A relative name stays relative, resolved against the
+// place of the RDF file itself, so that the description moves with the files it describes;
+// its ":" is encoded too, lest the first segment read as a URI scheme.
 std::string FileURI(const Palvoro::TResourceDescription& Description)
 {
     std::string stored = Description.GetFile().GetFullName();
@@ -66,18 +68,14 @@ std::string FileURI(const Palvoro::TResourceDescription& Description)
         return {};
     const bool unc = stored.rfind("\\\\", 0) == 0;
     const bool drive = stored.size() >= 2 && std::isalpha(static_cast<unsigned char>(stored[0])) && stored[1] == ':';
-    if (unc || drive) {
-        std::replace(stored.begin(), stored.end(), '\\', '/');
-        return unc ? "file:" + PercentEncodedPath(stored) : "file:///" + PercentEncodedPath(stored);
-    }
-    std::string path = Description.GetFileLocation();
-    if (path.front() != '/') {
-        std::error_code error;
-        const std::filesystem::path current = std::filesystem::current_path(error);
-        if (!error)
-            path = (current / path).string();
-    }
-    return "file://" + PercentEncodedPath(path);
+    std::replace(stored.begin(), stored.end(), '\\', '/');
+    if (unc)
+        return "file:" + PercentEncodedPath(stored, true);
+    if (drive)
+        return "file:///" + PercentEncodedPath(stored, true);
+    if (stored.front() == '/')
+        return "file://" + PercentEncodedPath(stored, true);
+    return PercentEncodedPath(stored, false);
 }
 
 } // namespace

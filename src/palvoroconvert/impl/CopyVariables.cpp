@@ -184,7 +184,7 @@ void CopyFixedStringVariable(const Palvoro::TFixedStringVar& Source, Jovstat::TF
 {
     CopyVariable(Source, Target, Dataset);
     for (std::int32_t i = 0; i < 3; ++i)
-        Target.SetMissing(i, ConvertStringMissing(Source.GetMissing(i)));
+        Target.SetMissingExact(i, ConvertStringMissing(Source.GetMissing(i)));
     CopyCategories(Source.GetCategories(), Target.GetCategories());
 }
 

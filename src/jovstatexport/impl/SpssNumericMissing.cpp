@@ -1,0 +1,120 @@
+#include "jovstatexport/impl/SpssNumericMissing.h"
+
+#include <cmath>
+
+#include "computing/VarMissInfo.h"
+#include "core/TypeConversion.h"
+
+namespace JovstatExportImpl {
+
+using JovstatExts::VarMissInfo;
+
+std::string SpssRangeText(TSpssMissingChoice::TRange Range, double Low, double High)
+{
+    using TypeConversion::DoubleToExactString;
+    switch (Range) {
+    case TSpssMissingChoice::Closed: return DoubleToExactString(Low) + " THRU " + DoubleToExactString(High);
+    case TSpssMissingChoice::LowThru: return "LO THRU " + DoubleToExactString(High);
+    case TSpssMissingChoice::ThruHigh: return DoubleToExactString(Low) + " THRU HI";
+    case TSpssMissingChoice::NoRange: break;
+    }
+    return DoubleToExactString(Low);
+}
+
+TSpssMissingChoice ChooseSpssMissing(const VarMissInfo& Missing)
+{
+    TSpssMissingChoice choice;
+    auto usable = [&](double Value) { return std::isfinite(Value) && !Missing.IsSysMis(Value); };
+    std::size_t at = 0;
+    auto setRange = [&](TSpssMissingChoice::TRange Range, double Low, double High) {
+        if (choice.Range != TSpssMissingChoice::NoRange)
+            choice.LeftOut.push_back(SpssRangeText(choice.Range, choice.Low, choice.High));
+        choice.Range = Range;
+        choice.Low = Low;
+        choice.High = High;
+        choice.RangeEntry = at;
+    };
+    std::vector<std::pair<double, std::size_t>> discrete;
+    const std::size_t count = Missing.NumericCount();
+    for (std::size_t i = 0; i < count; ++i) {
+        const VarMissInfo::TNumericEntry& entry = Missing.GetNumericMissing(static_cast<unsigned>(i));
+        at = i;
+        switch (entry.Kind) {
+        case VarMissInfo::KindValue:
+            if (usable(entry.Value))
+                discrete.emplace_back(entry.Value, i);
+            break;
+        case VarMissInfo::KindRangeStart:
+            if (i + 1 < count) {
+                const double end = Missing.GetNumericMissing(static_cast<unsigned>(++i)).Value;
+                if (usable(entry.Value) && usable(end) && entry.Value <= end)
+                    setRange(TSpssMissingChoice::Closed, entry.Value, end);
+            }
+            break;
+        case VarMissInfo::KindValueThruHigh:
+            if (usable(entry.Value))
+                setRange(TSpssMissingChoice::ThruHigh, entry.Value, 0);
+            break;
+        case VarMissInfo::KindLowThruValue:
+            if (usable(entry.Value))
+                setRange(TSpssMissingChoice::LowThru, 0, entry.Value);
+            break;
+        default: break;
+        }
+    }
+    const std::size_t room = choice.Range != TSpssMissingChoice::NoRange ? 1 : 3;
+    for (std::size_t k = 0; k < discrete.size(); ++k)
+        if (k < room) {
+            choice.Discrete.push_back(discrete[k].first);
+            choice.DiscreteEntries.push_back(discrete[k].second);
+        } else {
+            choice.LeftOut.push_back(TypeConversion::DoubleToExactString(discrete[k].first));
+        }
+    return choice;
+}
+
+std::string SpssLeftOutReport(const std::vector<TLeftOutEntry>& Entries)
+{
+    std::string report;
+    for (const TLeftOutEntry& entry : Entries) {
+        const TSpssMissingChoice& choice = entry.Choice;
+        if (choice.LeftOut.empty())
+            continue;
+        std::string kept;
+        if (choice.Range != TSpssMissingChoice::NoRange)
+            kept = SpssRangeText(choice.Range, choice.Low, choice.High);
+        for (const double value : choice.Discrete)
+            kept += (kept.empty() ? "" : ", ") + TypeConversion::DoubleToExactString(value);
+        std::string leftOut;
+        for (const std::string& text : choice.LeftOut)
+            leftOut += (leftOut.empty() ? "" : ", ") + text;
+        report += entry.Name + "  " + entry.Label + "\r\n\r\n";
+        report += "Kept:      " + kept + "\r\n";
+        report += "Left out:  " + leftOut + "\r\n\r\n\r\n";
+    }
+    if (report.empty())
+        return report;
+    return "Missing values the SPSS file cannot hold (it keeps one range and one value, or three values)\r\n\r\n" +
+           report;
+}
+
+void TLeftOutReport::Add(const std::string& Name, const std::string& Label, const TSpssMissingChoice& Choice)
+{
+    if (!Choice.LeftOut.empty())
+        MEntries.push_back({Name, Label, Choice});
+}
+
+std::int32_t TLeftOutReport::Open(const FileUtils::TFileName& DataFile, std::vector<FileUtils::TFileName>& Files)
+{
+    if (MEntries.empty())
+        return 0;
+    FileUtils::TFileName name(DataFile);
+    name.SetExtension("missRecode");
+    if (const std::int32_t result = MFile.Open(name.GetFullName()); result != 0)
+        return result;
+    MFile.Write(SpssLeftOutReport(MEntries));
+    Files.push_back(name);
+    return 0;
+}
+
+} // namespace JovstatExportImpl

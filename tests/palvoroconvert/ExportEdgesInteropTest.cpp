@@ -1,0 +1,263 @@
+// Values at the edges of what each format holds, exported by study-export and read back by the
+// outside readers: missing texts that differ only by a trailing blank, doubles that 15 digits
+// would change, values Stata keeps for its missing codes, two open missing ranges in the three
+// SPSS forms, a tab inside a fixed column, and the files an export writes beside its data.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "study-builder/StudyWriter.h"
+#include "tests/core/RunTool.h"
+#include "tests/fileutils/TestSupport.h"
+
+using Testing::Quoted;
+
+namespace {
+
+class ExportEdges : public ::testing::Test {
+protected:
+    Testing::TScratchFolder MFolder;
+    std::string MStudy = MFolder / "study.Palvoro";
+
+    void Build(const std::string& Source) { StudyBuilder::BuildStudy(Source, MStudy); }
+
+    // study-export of dataset 1 into OUT (the format gives the extension).
+    Testing::TRun Export(const std::string& Format, const std::string& Out, const std::string& Extra = "")
+    {
+        return Testing::RunTool(std::string(PALVORO_STUDY_EXPORT) + " " + Quoted(MStudy) + " --dataset 1 --format " +
+                                Format + " " + Extra + " " + Quoted(Out));
+    }
+    std::string Exported(const std::string& Format, const std::string& Extension)
+    {
+        const std::string out = MFolder / ("out-" + Format);
+        const Testing::TRun run = Export(Format, out);
+        EXPECT_EQ(run.ExitCode, 0) << Format << "\n" << run.Output;
+        return out + "." + Extension;
+    }
+    Testing::TRun Python(const std::string& Script, const std::string& File)
+    {
+        Testing::WriteWholeFile(MFolder / "read.py", Script);
+        return Testing::RunTool("/usr/bin/python3 " + Quoted(MFolder / "read.py") + " " + Quoted(File));
+    }
+    // pspp's output (CSV) of the syntax.
+    Testing::TRun Pspp(const std::string& Syntax)
+    {
+        Testing::WriteWholeFile(MFolder / "read.sps", Syntax);
+        Testing::TRun run =
+            Testing::RunTool("pspp " + Quoted(MFolder / "read.sps") + " -o " + Quoted(MFolder / "read.csv"));
+        run.Output += Testing::ReadWholeFile(MFolder / "read.csv");
+        return run;
+    }
+};
+
+std::vector<std::string> Lines(const std::string& Text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(Text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// 'n/a ' is missing, 'n/a' is not: only the first leaves an empty field.
+const char* const MissingTexts = R"(dataset 1 cases 5
+var 1 fixed S
+ length 4
+ values "NA" "n/a " "n/a" "ok" "-9"
+ missing 1 discrete "NA"
+ missing 2 discrete "-9"
+ missing 3 discrete "n/a "
+end
+)";
+
+TEST_F(ExportEdges, StataEmptiesExactlyTheMissingTexts)
+{
+    Build(MissingTexts);
+    for (const char* format : {"stata7", "stata8"}) {
+        const std::string file = Exported(format, "dta");
+        const Testing::TRun read = Testing::RunTool("(readstat " + Quoted(file) + " - 2>/dev/null)");
+        ASSERT_EQ(read.ExitCode, 0) << read.Output;
+        EXPECT_EQ(Lines(read.Output), (std::vector<std::string>{"\"S\"", "\"\"", "\"\"", "\"n/a\"", "\"ok\"", "\"\""}))
+            << format;
+    }
+    const Testing::TRun pandas =
+        Python("import sys, pandas\nprint(list(pandas.read_stata(sys.argv[1])['S']))\n", MFolder / "out-stata8.dta");
+    ASSERT_EQ(pandas.ExitCode, 0) << pandas.Output;
+    EXPECT_EQ(pandas.Output, "['', '', 'n/a', 'ok', '']\n");
+}
+
+// Texts of doubles that 15 significant digits would change: 17 digits, the doubles next to
+// the largest (which 15 digits turn into infinity), 2^53 - 1 and 2^53 + 1, and -0.
+const char* const DoubleTexts[] = {"0.30000000000000004",  "0.1",
+                                   "1.7976931348623155e+308", "-1.7976931348623155e+308",
+                                   "9007199254740991",     "9007199254740993",
+                                   "-9007199254740991",    "1.2345678901234567e-300",
+                                   "-0"};
+
+std::string DoublesSource()
+{
+    std::string values;
+    for (const char* text : DoubleTexts)
+        values += std::string(" ") + text;
+    return "dataset 1 cases 9\n"
+           "var 1 numeric X\n values" +
+           values +
+           "\n"
+           "var 2 numeric M\n values 1 2 3 4 5 6 7 8 9\n"
+           " missing 1 discrete 0.30000000000000004\n missing 2 less-equal -9007199254740991\n"
+           "var 3 numeric N\n values 1 2 3 4 5 6 7 8 9\n"
+           " missing 1 discrete 9007199254740993\n missing 2 discrete 1.7976931348623155e+308\n"
+           "end\n";
+}
+
+double Parsed(const std::string& Text) { return std::strtod(Text.c_str(), nullptr); }
+
+TEST_F(ExportEdges, NumbersReadBackAsTheVeryDoubles)
+{
+    Build(DoublesSource());
+    // pandas reads the delimited text; every value must come back as the study's double.
+    const Testing::TRun text = Python("import sys, pandas\n"
+                                      "d = pandas.read_csv(sys.argv[1], sep='\\t', header=None, "
+                                      "float_precision='round_trip')\n"
+                                      "for x in d[0]: print(repr(float(x)))\n",
+                                      Exported("text", "txt"));
+    ASSERT_EQ(text.ExitCode, 0) << text.Output;
+    const std::vector<std::string> read = Lines(text.Output);
+    ASSERT_EQ(read.size(), std::size(DoubleTexts)) << text.Output;
+    for (std::size_t i = 0; i < read.size(); ++i)
+        EXPECT_EQ(Parsed(read[i]), Parsed(DoubleTexts[i])) << DoubleTexts[i] << " read as " << read[i];
+
+    // DIF: a numeric cell is "0,<number>" then "V"; X is the first cell of each tuple.
+    const std::vector<std::string> dif = Lines(Testing::ReadWholeFile(Exported("dif", "dif")));
+    std::vector<std::string> cells;
+    for (std::size_t i = 0; i + 1 < dif.size(); ++i)
+        if (dif[i] == "BOT" && dif[i + 1].rfind("0,", 0) == 0)
+            cells.push_back(dif[i + 1].substr(2));
+    ASSERT_EQ(cells.size(), std::size(DoubleTexts));
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        EXPECT_EQ(Parsed(cells[i]), Parsed(DoubleTexts[i])) << DoubleTexts[i] << " written as " << cells[i];
+
+    // The command file declares the very missing values, and pspp takes it.
+    const std::string sps = Exported("sps", "sps");
+    const std::string commands = Testing::ReadWholeFile(sps);
+    for (const char* expected : {"  M  (0.30000000000000004, LO THRU -9007199254740991) /",
+                                 "  N  (9007199254740992, 1.7976931348623155e+308)"})
+        EXPECT_NE(commands.find(expected), std::string::npos) << expected << "\n" << commands;
+    const Testing::TRun pspp = Pspp("INCLUDE FILE='" + sps + "'.\nDISPLAY DICTIONARY.\n");
+    EXPECT_EQ(pspp.ExitCode, 0) << pspp.Output;
+    EXPECT_EQ(pspp.Output.find("rror"), std::string::npos) << pspp.Output;
+    EXPECT_NE(pspp.Output.find("LOWEST THRU -9007199254740991"), std::string::npos) << pspp.Output;
+
+    // The SAS program recodes the very values.
+    const std::string sas = Testing::ReadWholeFile(Exported("sas", "sas"));
+    for (const char* expected : {"  IF  M = 0.30000000000000004  THEN  M = .A ;", "  IF  N = 9007199254740992  THEN  N = .A ;",
+                                 "  IF  N = 1.7976931348623155e+308  THEN  N = .B ;"})
+        EXPECT_NE(sas.find(expected), std::string::npos) << expected << "\n" << sas;
+}
+
+// 2^1023 and beyond are Stata's missing codes, the infinities no Stata value; 1e308 is
+// user-missing.
+const char* const Reserved = R"(dataset 1 cases 6
+var 1 numeric Y
+ values 1.5 8.98846567431158e+307 inf -inf 1e308 -8.98846567431158e+307
+ missing 1 discrete 1e308
+end
+)";
+
+TEST_F(ExportEdges, StataMarksTheValuesItCannotHoldAsMissing)
+{
+    Build(Reserved);
+    const std::string file = Exported("stata8", "dta");
+    const Testing::TRun pandas = Python("import sys, pandas\n"
+                                        "d = pandas.read_stata(sys.argv[1], convert_missing=True)\n"
+                                        "print([str(v) if not isinstance(v, float) else v for v in d['Y']])\n",
+                                        file);
+    ASSERT_EQ(pandas.ExitCode, 0) << pandas.Output;
+    EXPECT_EQ(pandas.Output, "[1.5, '.', '.', '.', '.a', '.']\n");
+    for (const std::string& dta : {file, Exported("stata7", "dta")}) {
+        const Testing::TRun read = Testing::RunTool("(readstat " + Quoted(dta) + " - 2>/dev/null)");
+        ASSERT_EQ(read.ExitCode, 0) << read.Output;
+        const std::vector<std::string> rows = Lines(read.Output);
+        ASSERT_EQ(rows.size(), 7u) << read.Output;
+        EXPECT_EQ(rows[1], "1.500000");
+        for (std::size_t i = 2; i < rows.size(); ++i)
+            EXPECT_TRUE(rows[i].empty() || rows[i] == "a") << dta << " row " << i << ": " << rows[i];
+    }
+    // The report lists them beside the recoded one.
+    const std::string report = Testing::ReadWholeFile(MFolder / "out-stata8.missRecode");
+    EXPECT_NE(report.find(".A"), std::string::npos) << report;
+    for (const char* value : {"8.98846567431158e+307 ", "-8.98846567431158e+307 ", "inf ", "-inf "})
+        EXPECT_NE(report.find("\r\n" + std::string(value)), std::string::npos) << value << "\n" << report;
+}
+
+// Missing at -1 and below and at 99 and above; T holds a tab, U follows it.
+const char* const Ranges = "dataset 1 cases 3\n"
+                           "var 1 numeric R\n values -5 5 100\n"
+                           " missing 1 less-equal -1\n missing 2 greater-equal 99\n"
+                           "var 2 fixed T\n length 5\n values \"a\tb\" \"c\" \"d\"\n"
+                           "var 3 fixed U\n length 2\n values \"zz\" \"yy\" \"xx\"\n"
+                           "end\n";
+
+TEST_F(ExportEdges, TwoOpenRangesKeepTheLaterInEverySpssForm)
+{
+    Build(Ranges);
+    const struct {
+        const char* Format;
+        const char* Extension;
+        const char* Open;
+    } forms[] = {{"sav", "sav", "GET FILE"}, {"por", "por", "IMPORT FILE"}, {"sps", "sps", "INCLUDE FILE"}};
+    for (const auto& form : forms) {
+        const std::string file = Exported(form.Format, form.Extension);
+        const Testing::TRun pspp = Pspp(std::string(form.Open) + "='" + file + "'.\nDISPLAY DICTIONARY.\n");
+        ASSERT_EQ(pspp.ExitCode, 0) << pspp.Output;
+        EXPECT_NE(pspp.Output.find("99 THRU HIGHEST"), std::string::npos) << form.Format << "\n" << pspp.Output;
+        EXPECT_EQ(pspp.Output.find("LOWEST THRU"), std::string::npos) << form.Format << "\n" << pspp.Output;
+        // The report names what was left out.
+        const std::string report = Testing::ReadWholeFile(MFolder / (std::string("out-") + form.Format + ".missRecode"));
+        EXPECT_NE(report.find("Kept:      99 THRU HI\r\nLeft out:  LO THRU -1\r\n"), std::string::npos)
+            << form.Format << "\n" << report;
+    }
+}
+
+TEST_F(ExportEdges, ATabKeepsTheLaterColumnsInPlace)
+{
+    Build(Ranges);
+    const Testing::TRun pspp = Pspp("INCLUDE FILE='" + Exported("sps", "sps") + "'.\nLIST.\n");
+    ASSERT_EQ(pspp.ExitCode, 0) << pspp.Output;
+    EXPECT_NE(pspp.Output.find(",a b,zz\n"), std::string::npos) << pspp.Output;
+    EXPECT_NE(pspp.Output.find(",c,yy\n"), std::string::npos) << pspp.Output;
+}
+
+TEST_F(ExportEdges, AnOlderFileBesideTheDataIsKeptWithoutReplace)
+{
+    Build("dataset 1 cases 2\nvar 1 numeric A\n values 1 2\n missing 1 discrete 2\nend\n");
+    const struct {
+        const char* Format;
+        const char* Data;
+        const char* Side;
+    } cases[] = {{"sps", "dat", "sps"},   {"sas", "dat", "sas"}, {"stata8", "dta", "missRecode"},
+                 {"jsf", "jsf", "ind"},   {"jsf", "jsf", "dkm"}};
+    for (const auto& c : cases) {
+        const std::string out = MFolder / (std::string("older-") + c.Format + "-" + c.Side);
+        const std::string side = out + "." + c.Side;
+        Testing::WriteWholeFile(side, "older");
+        const Testing::TRun refused = Export(c.Format, out);
+        EXPECT_EQ(refused.ExitCode, 1) << c.Format << " " << c.Side;
+        EXPECT_NE(refused.Output.find("'" + side + "' exists already"), std::string::npos) << refused.Output;
+        EXPECT_EQ(Testing::ReadWholeFile(side), "older");
+        EXPECT_FALSE(std::filesystem::exists(out + "." + c.Data)) << c.Format;
+
+        const Testing::TRun replaced = Export(c.Format, out, "--replace");
+        EXPECT_EQ(replaced.ExitCode, 0) << replaced.Output;
+        EXPECT_NE(Testing::ReadWholeFile(side), "older") << c.Format << " " << c.Side;
+    }
+}
+
+} // namespace
