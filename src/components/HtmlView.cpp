@@ -1,5 +1,7 @@
 #include "components/HtmlView.h"
 
+#include <QPointer>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -40,8 +42,28 @@ THtmlView::THtmlView(QWidget* Parent) : QTextBrowser(Parent)
 
 void THtmlView::LoadFromString(const QString& Html)
 {
-    setHtml(Html);
-    FlattenEmptyBlocks(*document()->rootFrame(), false);
+    // The page is built in a document of its own that no layout follows yet, so flattening its
+    // cells costs nothing; the view lays the finished page out when it takes it. Done in the shown
+    // document, each flattened cell would lay the whole table out again, and a long frequency
+    // table would take minutes.
+    const QPointer<QTextDocument> shown = document();
+    auto* page = new QTextDocument(this);
+    page->setDefaultFont(shown->defaultFont());
+    page->setDefaultTextOption(shown->defaultTextOption());
+    page->setDefaultStyleSheet(shown->defaultStyleSheet());
+    page->setDocumentMargin(shown->documentMargin());
+    page->setIndentWidth(shown->indentWidth());
+    page->setUseDesignMetrics(shown->useDesignMetrics());
+    page->setUndoRedoEnabled(false);
+    page->setHtml(Html);
+    FlattenEmptyBlocks(*page->rootFrame(), false);
+    setDocument(page);
+    // A new page opens at its top left, whatever the old one showed.
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
+    // The view's first document belongs to its text control, which has dropped it already.
+    if (shown && shown->parent() == this)
+        delete shown.data();
 }
 
 } // namespace Components
