@@ -19,6 +19,7 @@
 #include "jovstatexport/JovstatExportJov.h"
 #include "jovstatexport/JovstatExportStatistica.h"
 #include "palvoro/container/Exceptions.h"
+#include "palvoro/container/Study.h"
 #include "palvoroconvert/JovstatExport.h"
 
 namespace DatasetIO {
@@ -58,9 +59,8 @@ bool Convert(Palvoro::TStudy& Study, int DatasetID, const FileUtils::TFileName& 
 {
     for (int attempt = 0; attempt < TempAttempts; ++attempt) {
         Run.TempFile = GetJovstatTempFileName(TempFolder);
-        // The conversion releases its reference when it ends; no listener is attached.
-        const Memory::TShared<Progress::TProgress> progress(new Progress::TProgress);
-        switch (PalvoroConvert::ConvertDataset(Study, DatasetID, Run.TempFile, progress)) {
+        // The study's progress: whoever follows it (the progress form) sees the conversion step.
+        switch (PalvoroConvert::ConvertDataset(Study, DatasetID, Run.TempFile, Study.GetProgress())) {
         case PalvoroConvert::TConversionResult::WRITTEN: Run.TempWritten = true; return true;
         case PalvoroConvert::TConversionResult::OUT_OF_DISK_SPACE: ShowOutOfDiskMessage(); return false;
         case PalvoroConvert::TConversionResult::NAME_TAKEN: break;
