@@ -57,7 +57,14 @@ void THtmlView::LoadFromString(const QString& Html)
     page->setUndoRedoEnabled(false);
     page->setHtml(Html);
     FlattenEmptyBlocks(*page->rootFrame(), false);
+    // Shown before the page is laid out, the vertical scroll bar that a long page needs spares a
+    // second layout at the narrower width; a short page hides it again and is laid out once more,
+    // which costs little.
+    const Qt::ScrollBarPolicy policy = verticalScrollBarPolicy();
+    if (policy == Qt::ScrollBarAsNeeded)
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setDocument(page);
+    setVerticalScrollBarPolicy(policy);
     // A new page opens at its top left, whatever the old one showed.
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);

@@ -136,3 +136,24 @@ TEST(HtmlView, ANewPageStartsAtItsTopWithoutSelection)
     EXPECT_NE(view.toPlainText().indexOf("Label 49"), -1);
     EXPECT_EQ(view.toPlainText().indexOf("Label 50"), -1);
 }
+
+// The scroll bar is shown early while a page loads: a short page must still end without it and
+// be laid out at the whole width.
+TEST(HtmlView, AShortPageAfterALongOneEndsWithoutScrollBarAtTheWholeWidth)
+{
+    THtmlView view;
+    view.resize(300, 150);
+    view.show();
+    QApplication::processEvents();
+    struct TCase {
+        int Rows;
+        bool ScrollBar;
+    };
+    for (const TCase c : {TCase{100, true}, TCase{1, false}, TCase{100, true}, TCase{1, false}}) {
+        view.LoadFromString(FrequencyTable(c.Rows));
+        QApplication::processEvents();
+        EXPECT_EQ(view.verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+        EXPECT_EQ(view.verticalScrollBar()->isVisible(), c.ScrollBar) << c.Rows << " rows";
+        EXPECT_EQ(view.document()->textWidth(), view.viewport()->width()) << c.Rows << " rows";
+    }
+}
