@@ -42,6 +42,14 @@ THtmlView::THtmlView(QWidget* Parent) : QTextBrowser(Parent)
 
 void THtmlView::LoadFromString(const QString& Html)
 {
+    // The same page again (the grid's cursor moving within one column) is the page shown, read
+    // from its top: laying it out anew would cost as much as the first time.
+    if (MPage != nullptr && MPage == document() && Html == MPageHtml) {
+        setTextCursor(QTextCursor(MPage));
+        verticalScrollBar()->setValue(0);
+        horizontalScrollBar()->setValue(0);
+        return;
+    }
     // The page is built in a document of its own that no layout follows yet, so flattening its
     // cells costs nothing; the view lays the finished page out when it takes it. Done in the shown
     // document, each flattened cell would lay the whole table out again, and a long frequency
@@ -71,6 +79,13 @@ void THtmlView::LoadFromString(const QString& Html)
     // The view's first document belongs to its text control, which has dropped it already.
     if (shown && shown->parent() == this)
         delete shown.data();
+    // Any later change of the page's text (a clear, other HTML) makes it another page.
+    MPage = page;
+    MPageHtml = Html;
+    connect(page, &QTextDocument::contentsChange, this, [this, page] {
+        if (MPage == page)
+            MPage = nullptr;
+    });
 }
 
 } // namespace Components

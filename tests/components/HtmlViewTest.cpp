@@ -9,6 +9,7 @@
 #include <QTextFrame>
 #include <QTextTable>
 
+#include <functional>
 #include <string>
 
 #include "components/HtmlView.h"
@@ -156,4 +157,37 @@ TEST(HtmlView, AShortPageAfterALongOneEndsWithoutScrollBarAtTheWholeWidth)
         EXPECT_EQ(view.verticalScrollBar()->isVisible(), c.ScrollBar) << c.Rows << " rows";
         EXPECT_EQ(view.document()->textWidth(), view.viewport()->width()) << c.Rows << " rows";
     }
+}
+
+// The grid's cursor moving within one column loads the same page again: it stays as laid out,
+// yet reads from its top; a page whose text changed meanwhile is built anew.
+TEST(HtmlView, TheSamePageAgainKeepsItsDocumentUnlessItsTextChanged)
+{
+    THtmlView view;
+    view.resize(300, 120);
+    view.show();
+    const QString page = FrequencyTable(100);
+    view.LoadFromString(page);
+    QApplication::processEvents();
+    QTextDocument* first = view.document();
+    view.selectAll();
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    {
+        const TShownChanges counter(view);
+        view.LoadFromString(page);
+        EXPECT_EQ(counter.Count, 0);
+    }
+    EXPECT_EQ(view.document(), first);
+    EXPECT_EQ(view.verticalScrollBar()->value(), 0);
+    EXPECT_FALSE(view.textCursor().hasSelection());
+
+    for (const auto& change : {std::function<void()>([&] { view.setHtml("stale"); }),
+                               std::function<void()>([&] { view.clear(); })}) {
+        change();
+        view.LoadFromString(page);
+        EXPECT_NE(view.toPlainText().indexOf("Label 99"), -1);
+        EXPECT_EQ(view.toPlainText().indexOf("stale"), -1);
+    }
+    view.LoadFromString(FrequencyTable(2));
+    EXPECT_EQ(view.toPlainText().indexOf("Label 99"), -1);
 }
