@@ -1,7 +1,10 @@
 #pragma once
 // The viewer of the browser's HTML pages and panes: a text browser that lays the pages' tables
 // out as a web browser does, while the loaded text stays as it was built.
+#include <QPointer>
+#include <QString>
 #include <QTextBrowser>
+#include <QTextDocument>
 
 namespace Components {
 
@@ -14,7 +17,13 @@ public:
     // (a cell such as "&nbsp;39.2%" keeps one line however narrow the text layout makes its
     // column) and an empty table cell adds no line height, so rows with and without their last
     // cells are equally high.
+    // The same text again, while the shown page is unchanged, keeps the page as laid out.
     void LoadFromString(const QString& Html);
+
+private:
+    // The page last loaded and its text; null once the shown text changes.
+    QPointer<QTextDocument> MPage;
+    QString MPageHtml;
 };
 
 } // namespace Components

@@ -1,7 +1,10 @@
 #include "ombrix/Forms.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
@@ -9,6 +12,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <memory>
 
 #include "components/ScreenPosition.h"
 #include "core/Tracker.h"
@@ -190,12 +195,60 @@ TProgressForm::TProgressForm()
     MAnimate = new TAnimation(this, MFrame);
     MAnimate->setObjectName("Animate");
     MAnimate->setGeometry(54, 8, 203, 60);
-    MTimer->setInterval(83);
+    MClock = [clock = std::make_shared<QElapsedTimer>()] {
+        if (!clock->isValid())
+            clock->start();
+        return static_cast<std::int64_t>(clock->elapsed());
+    };
+    MTimer->setInterval(static_cast<int>(FrameMilliseconds));
     connect(MTimer, &QTimer::timeout, this, [this] {
         MFrame = (MFrame + 1) % AnimationFrames;
         MAnimate->update();
     });
     MTimer->start();
+}
+
+// The event detaches itself from every progress it follows.
+TProgressForm::~TProgressForm() = default;
+
+void TProgressForm::Follow(Progress::TProgress& Progress)
+{
+    Progress.OnLevelBegin.Attach(&MProgressEvent);
+    Progress.OnProgressChanged.Attach(&MProgressEvent);
+    Progress.OnLevelEnd.Attach(&MProgressEvent);
+}
+
+void TProgressForm::SetClock(std::function<std::int64_t()> Clock) { MClock = std::move(Clock); }
+
+void TProgressForm::setVisible(bool Visible)
+{
+    QDialog::setVisible(Visible);
+    // The work starts as soon as the form is shown: it must be painted now or stay blank.
+    if (Visible)
+        Paint();
+}
+
+void TProgressForm::Pulse()
+{
+    if (!isVisible() || MClock() - MLastPaint < FrameMilliseconds)
+        return;
+    MFrame = (MFrame + 1) % AnimationFrames;
+    Paint();
+}
+
+void TProgressForm::Paint()
+{
+    // A paint that lets events through must not start another one.
+    if (MPainting)
+        return;
+    MPainting = true;
+    MLastPaint = MClock();
+    MAnimate->update();
+    // Only what paints and places windows: no key or click reaches the window while the work
+    // runs, no timer fires and no socket is read, so nothing changes state beneath the work.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
+                                    QEventLoop::X11ExcludeTimers);
+    MPainting = false;
 }
 
 void TProgressForm::closeEvent(QCloseEvent* Event) { Event->ignore(); }

@@ -4,6 +4,11 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <cstdint>
+#include <functional>
+
+#include "core/Progress.h"
+
 class QLabel;
 class QTimer;
 
@@ -51,20 +56,52 @@ private:
 };
 
 // "Working, please wait..."; only its creator ends it (deleting it), a close request does nothing.
+// The work it stands beside runs on the main thread, which serves no timer meanwhile: the form
+// paints itself (and lets the other windows repaint) when it is shown and whenever a followed
+// progress changes, at most once a frame of its clip, taking no user input and firing no timer.
 class TProgressForm : public QDialog {
     Q_OBJECT
 public:
+    // The frame time of the clip, 12 frames a second; also the least time between two paints.
+    static constexpr std::int64_t FrameMilliseconds = 83;
+
     TProgressForm();
+    ~TProgressForm() override;
     int Frame() const { return MFrame; }
+
+    // Paints on each change of Progress from now on, until Progress or the form ends.
+    void Follow(Progress::TProgress& Progress);
+    // Moves the clip on by one frame and paints the windows, unless the last paint was less than
+    // a frame ago.
+    void Pulse();
+    // The clock of the pulses, in milliseconds; a steady clock unless a test sets its own.
+    void SetClock(std::function<std::int64_t()> Clock);
+
+    void setVisible(bool Visible) override;
 
 protected:
     void closeEvent(QCloseEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
 
 private:
+    class TProgressEvent : public Progress::ALevelChangedEvent {
+    public:
+        explicit TProgressEvent(TProgressForm& Form) : MForm(Form) {}
+        void LevelChanged(Progress::TProgress*, std::uint32_t) override { MForm.Pulse(); }
+
+    private:
+        TProgressForm& MForm;
+    };
+
+    void Paint();
+
     QWidget* MAnimate;
     QTimer* MTimer;
     int MFrame = 0;
+    std::function<std::int64_t()> MClock;
+    std::int64_t MLastPaint = 0;
+    bool MPainting = false;
+    TProgressEvent MProgressEvent{*this};
 };
 
 } // namespace Ombrix

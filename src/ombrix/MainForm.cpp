@@ -740,7 +740,15 @@ void TMainForm::ShowStudyView(const std::vector<TStudyTreeNode>& Nodes, Utils::T
     MStudyView->clearSelection();
     MStudyView->clear();
     MNodeMap.Swap(NodeMap);
-    ShowTreeNodes(Nodes, nullptr);
+    // The items are made without the tree and given to it at once: the tree is told of the
+    // insertion once, not once per node.
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(Nodes.size()));
+    for (const TStudyTreeNode& node : Nodes) {
+        items.append(new QTreeWidgetItem);
+        ShowTreeNode(node, *items.back());
+    }
+    MStudyView->addTopLevelItems(items);
     if (MStudyView->topLevelItemCount() > 0) {
         MStudyView->scrollToItem(MStudyView->topLevelItem(0));
         MStudyView->setCurrentItem(MStudyView->topLevelItem(0));
@@ -749,15 +757,13 @@ void TMainForm::ShowStudyView(const std::vector<TStudyTreeNode>& Nodes, Utils::T
     UpdateInfoPanel();
 }
 
-void TMainForm::ShowTreeNodes(const std::vector<TStudyTreeNode>& Nodes, QTreeWidgetItem* Parent)
+void TMainForm::ShowTreeNode(const TStudyTreeNode& Node, QTreeWidgetItem& Item)
 {
-    for (const TStudyTreeNode& node : Nodes) {
-        auto* item = Parent != nullptr ? new QTreeWidgetItem(Parent) : new QTreeWidgetItem(MStudyView);
-        item->setText(0, Q(node.Caption));
-        item->setIcon(0, NodeIcon(node.Image, node.SelectedImage));
-        item->setData(0, Qt::UserRole, node.ID);
-        ShowTreeNodes(node.Children, item);
-    }
+    Item.setText(0, Q(Node.Caption));
+    Item.setIcon(0, NodeIcon(Node.Image, Node.SelectedImage));
+    Item.setData(0, Qt::UserRole, Node.ID);
+    for (const TStudyTreeNode& child : Node.Children)
+        ShowTreeNode(child, *new QTreeWidgetItem(&Item));
 }
 
 void TMainForm::ShowPage(const std::string& Html) { MHTMLView->LoadFromString(Q(Html)); }

@@ -186,7 +186,8 @@ private:
                                   const ResDescTemplates::TTemplates* ResDescTemplates) const;
     // The nodes in the tree, their map taken from NodeMap (which gets the old one), the first selected.
     void ShowStudyView(const std::vector<TStudyTreeNode>& Nodes, Utils::TNodeMap& NodeMap);
-    void ShowTreeNodes(const std::vector<TStudyTreeNode>& Nodes, QTreeWidgetItem* Parent);
+    // Fills Item, which is not in the tree yet, and its children from Node.
+    void ShowTreeNode(const TStudyTreeNode& Node, QTreeWidgetItem& Item);
     void ClearStudy();
     void ShowPage(const std::string& Html);
     // The only way the info pages change: the dispatcher's.

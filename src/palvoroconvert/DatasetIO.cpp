@@ -19,6 +19,7 @@
 #include "jovstatexport/JovstatExportJov.h"
 #include "jovstatexport/JovstatExportStatistica.h"
 #include "palvoro/container/Exceptions.h"
+#include "palvoro/container/Study.h"
 #include "palvoro/container/StudyReadErrors.h"
 #include "palvoroconvert/JovstatExport.h"
 #include "platform/BesideFile.h"
@@ -147,9 +148,8 @@ bool Convert(Palvoro::TStudy& Study, int DatasetID, const FileUtils::TFileName& 
     base.SetName("x");
     for (int attempt = 0; attempt < TempAttempts; ++attempt) {
         Run.TempFile = GetJovstatTempFileName(base);
-        // The conversion releases its reference when it ends; no listener is attached.
-        const Memory::TShared<Progress::TProgress> progress(new Progress::TProgress);
-        switch (PalvoroConvert::ConvertDataset(Study, DatasetID, Run.TempFile, progress)) {
+        // The study's progress: whoever follows it (the progress form) sees the conversion step.
+        switch (PalvoroConvert::ConvertDataset(Study, DatasetID, Run.TempFile, Study.GetProgress())) {
         case PalvoroConvert::TConversionResult::WRITTEN:
             Run.TempWritten = true;
             platform::Step();

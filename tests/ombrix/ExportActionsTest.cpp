@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/Progress.h"
 #include "core/StringUtils.h"
 #include "fileutils/FileUtils.h"
 #include "ombrix/MainForm.h"
@@ -454,6 +455,51 @@ TEST_F(ExportActionsTest, DelimitedTextIsWrittenWithoutAMessageAndTheTemporaryFi
         ++lines;
     EXPECT_GE(lines, 412);
     EXPECT_EQ(Remembered("Last FileType Export"), "txt");
+}
+
+// What the progress form of one export went through: whether it followed the study's progress
+// when it was shown, and how often it was painted.
+class TProgressFormWatch : public QObject {
+public:
+    explicit TProgressFormWatch(const Palvoro::TStudy& Study) : MStudy(Study) { qApp->installEventFilter(this); }
+    int Shows = 0;
+    int Followed = 0;
+    int Paints = 0;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(Watched);
+        if (widget == nullptr || widget->window()->objectName() != "ProgressForm")
+            return false;
+        if (Event->type() == QEvent::Show && widget->isWindow()) {
+            ++Shows;
+            Followed += MStudy.GetProgress()->OnProgressChanged.EventCount() > 0 ? 1 : 0;
+        } else if (Event->type() == QEvent::Paint) {
+            ++Paints;
+        }
+        return false;
+    }
+
+private:
+    const Palvoro::TStudy& MStudy;
+};
+
+// The work holds the main thread: a form that is not painted before it starts stays blank.
+TEST_F(ExportActionsTest, TheProgressFormIsPaintedAndFollowsTheStudysProgressWhileADatasetExports)
+{
+    Select(ItemAt("followup"));
+    Recorder.Saves.push_back({Folder / "result.txt", 12});
+    {
+        const TProgressFormWatch watch(*MForm->Study());
+        MForm->ExportDatasetActionExecute();
+        EXPECT_EQ(watch.Shows, 1);
+        EXPECT_EQ(watch.Followed, 1);
+        EXPECT_GE(watch.Paints, 1);
+    }
+    ASSERT_TRUE(std::filesystem::exists(Folder / "result.txt"));
+    EXPECT_EQ(MForm->Study()->GetProgress()->OnProgressChanged.EventCount(), 0u) << "the form is gone";
+    EXPECT_FALSE(MForm->Study()->GetProgress()->IsInProgress());
 }
 
 } // namespace

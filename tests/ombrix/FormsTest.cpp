@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
+#include "core/Progress.h"
 #include "errorreport/ProgramIdentity.h"
 #include "ombrix/Forms.h"
 #include "ombrix/Settings.h"
@@ -113,6 +115,91 @@ TEST(ProgressForm, RefusesToCloseAndLoopsOverTwentySixFrames)
     EXPECT_GE(progress.Frame(), 2);
     EXPECT_LT(progress.Frame(), 26);
     EXPECT_NE(progress.grab().toImage(), first) << "another frame is painted";
+}
+
+// Counts the paints of one widget.
+class TPaintCounter : public QObject {
+public:
+    explicit TPaintCounter(QWidget* Widget) { Widget->installEventFilter(this); }
+    int Paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* Event) override
+    {
+        if (Event->type() == QEvent::Paint)
+            ++Paints;
+        return false;
+    }
+};
+
+// The work beside the form holds the main thread: the form paints when it is shown and then as
+// the progress it follows changes, never twice within a frame of its clip, and lets no timer fire.
+TEST(ProgressForm, PaintsWhenShownAndAsTheFollowedProgressChangesAtMostOnceAFrame)
+{
+    std::int64_t now = 1000;
+    Ombrix::TProgressForm form;
+    form.SetClock([&] { return now; });
+    TPaintCounter counter(form.findChild<QWidget*>("Animate"));
+    form.show();
+    EXPECT_GE(counter.Paints, 1) << "painted before the work starts";
+    bool fired = false;
+    QTimer timer;
+    timer.setSingleShot(true);
+    QObject::connect(&timer, &QTimer::timeout, [&] { fired = true; });
+    timer.start(1);
+    QThread::msleep(5);
+
+    struct TCase {
+        const char* Title;
+        std::int64_t Advance; // clock advance per step
+        int Steps;
+        int Paints;
+    };
+    const TCase cases[] = {
+        {"all within one frame", 0, 100, 0},
+        {"one frame a step", Ombrix::TProgressForm::FrameMilliseconds, 10, 10},
+        {"half a frame a step", Ombrix::TProgressForm::FrameMilliseconds / 2 + 1, 20, 10},
+    };
+    Progress::TProgress progress;
+    form.Follow(progress);
+    for (const TCase& c : cases) {
+        counter.Paints = 0;
+        const int frame = form.Frame();
+        progress.Begin(static_cast<std::uint32_t>(c.Steps));
+        for (int i = 0; i < c.Steps; ++i) {
+            now += c.Advance;
+            progress.Step(1);
+        }
+        progress.End();
+        EXPECT_EQ(counter.Paints, c.Paints) << c.Title;
+        EXPECT_EQ(form.Frame(), (frame + c.Paints) % 26) << c.Title << ": a frame a paint";
+    }
+    EXPECT_FALSE(fired) << "a timer fired inside the work";
+
+    // A hidden form (set aside for a question) paints nothing.
+    form.hide();
+    counter.Paints = 0;
+    progress.Begin(1);
+    now += 10 * Ombrix::TProgressForm::FrameMilliseconds;
+    progress.Step(1);
+    progress.End();
+    EXPECT_EQ(counter.Paints, 0);
+}
+
+TEST(ProgressForm, AProgressThatEndsFirstOrOutlivesTheFormIsSafe)
+{
+    auto form = std::make_unique<Ombrix::TProgressForm>();
+    {
+        Progress::TProgress shortLived;
+        form->Follow(shortLived);
+    }
+    Progress::TProgress longLived;
+    form->Follow(longLived);
+    form.reset();
+    longLived.Begin(2);
+    longLived.Step(2);
+    longLived.End();
+    EXPECT_EQ(longLived.OnProgressChanged.EventCount(), 0u);
 }
 
 } // namespace

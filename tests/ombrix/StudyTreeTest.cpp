@@ -72,6 +72,8 @@ TEST(SampleTree, TheWindowShowsTheDumpedTree)
     Testing::TFreshRegistry registry;
     Testing::TBoxRecorder recorder;
     Ombrix::TMainForm form;
+    int insertions = 0;
+    QObject::connect(form.StudyView()->model(), &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
     ASSERT_TRUE(form.OpenStudy(FileUtils::TFileName(PALVORO_DEMO_STUDY)));
     std::vector<std::string> shown;
     for (int i = 0; i < form.StudyView()->topLevelItemCount(); ++i)
@@ -91,6 +93,7 @@ TEST(SampleTree, TheWindowShowsTheDumpedTree)
         dumped.push_back(caption);
     }
     EXPECT_EQ(shown, dumped);
+    EXPECT_EQ(insertions, 1) << "the tree is handed its items at once, not told of each node";
     // No node is expanded; the first is selected.
     EXPECT_FALSE(form.StudyView()->topLevelItem(0)->isExpanded());
     EXPECT_EQ(form.StudyView()->currentItem(), form.StudyView()->topLevelItem(0));

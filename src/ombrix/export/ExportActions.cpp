@@ -45,10 +45,13 @@ namespace {
 // The hourglass and the progress form of one export; both end with the scope, however it ends.
 class TBusy {
 public:
-    TBusy()
+    // The form paints itself as the work steps Followed, where there is one.
+    explicit TBusy(Progress::TProgress* Followed)
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         MProgress = std::make_unique<TProgressForm>();
+        if (Followed != nullptr)
+            MProgress->Follow(*Followed);
         MProgress->show();
     }
     ~TBusy() { End(); }
@@ -92,7 +95,7 @@ void ShowOverwriteFailed(const FileUtils::TFileName& File)
 // asked about), then the writer, which replaces the existing file once the new one is complete.
 // A write the disk or folder refuses is a message, not an internal error.
 void RunMetaExport(QWidget* Parent, TSaveDialogRequest Request, const std::string& Purpose,
-                   const std::string& Extension, const std::function<void()>& Before,
+                   const std::string& Extension, Progress::TProgress* Followed, const std::function<void()>& Before,
                    const std::function<void(const FileUtils::TFileName&)>& Writer)
 {
     Request.InitialDir = LoadInitialDir(Purpose);
@@ -106,7 +109,7 @@ void RunMetaExport(QWidget* Parent, TSaveDialogRequest Request, const std::strin
         name.SetExtension(Extension);
         if (FileUtils::FileExists(name) && !AskOverwrite({name}))
             continue;
-        TBusy busy;
+        TBusy busy(Followed);
         SaveInitialDir(Purpose, Folder(name.GetFullName()));
         if (Before)
             Before();
@@ -246,7 +249,8 @@ void TMainForm::ExportDatasetActionExecute()
             break;
     }
 
-    TBusy busy;
+    // The conversion steps the study's progress.
+    TBusy busy(MStudy->GetProgress().Get());
     const TExportFileType& type = GetExportFileType(position);
     SaveInitialDir(type.TypeKey, "Export", Folder(name.GetFullName()));
     if (type.FixedColumns && !CheckVarColumns(MStudy->GetDataset(id)))
@@ -282,7 +286,7 @@ void TMainForm::ExportDDIActionExecute()
     request.FileName = MStudy->GetFileName().GetName();
     Palvoro::TStudy& study = *MStudy;
     RunMetaExport(
-        this, request, "Export DDI", "xml", [&study] { study.GetVarGroups().EraseUnusedVarGroupDefs(); },
+        this, request, "Export DDI", "xml", study.GetProgress().Get(), [&study] { study.GetVarGroups().EraseUnusedVarGroupDefs(); },
         [&study](const FileUtils::TFileName& Name) {
             DDI::TParams params;
             params.ProgramName = Shell::GetProgramName();
@@ -309,7 +313,7 @@ void TMainForm::ExportDCActionExecute()
     request.Title = Translation::DialogTitle(this, "ExportDCDialog");
     request.Filters = {"Dublin Core RDF file (*.rdf)"};
     request.FileName = definition->GetLabel();
-    RunMetaExport(this, request, "Export DC", "rdf", {}, [definition](const FileUtils::TFileName& Name) {
+    RunMetaExport(this, request, "Export DC", "rdf", nullptr, {}, [definition](const FileUtils::TFileName& Name) {
         DublinCore::ExportDublinCore(*definition, Name);
     });
 }
@@ -326,7 +330,7 @@ void TMainForm::ExportAllDCActionExecute()
     request.Title = Translation::DialogTitle(this, "ExportDCDialog");
     request.Filters = {"Dublin Core RDF file (*.rdf)"};
     const Palvoro::TStudy& study = *MStudy;
-    RunMetaExport(this, request, "Export DC", "rdf", {}, [&study](const FileUtils::TFileName& Name) {
+    RunMetaExport(this, request, "Export DC", "rdf", nullptr, {}, [&study](const FileUtils::TFileName& Name) {
         DublinCore::ExportDublinCore(study, Name);
     });
 }

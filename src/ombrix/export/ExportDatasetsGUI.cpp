@@ -85,14 +85,18 @@ bool IsBlankOrControl(char C) { return static_cast<unsigned char>(C) <= ' '; }
 // The hourglass and the progress form of one run; either can be set aside for a question.
 class TRunBusy {
 public:
+    // The form paints itself as the conversions step the study's progress.
+    explicit TRunBusy(Progress::TProgress& Followed) : MFollowed(Followed) {}
     void Begin()
     {
         if (!MCursor) {
             QApplication::setOverrideCursor(Qt::WaitCursor);
             MCursor = true;
         }
-        if (!MProgress)
+        if (!MProgress) {
             MProgress = std::make_unique<TProgressForm>();
+            MProgress->Follow(MFollowed);
+        }
         MProgress->show();
     }
     void Pause()
@@ -110,6 +114,7 @@ public:
     ~TRunBusy() { RestoreCursor(); }
 
 private:
+    Progress::TProgress& MFollowed;
     bool MCursor = false;
     std::unique_ptr<TProgressForm> MProgress;
 };
@@ -621,7 +626,7 @@ void TExportDatasetsForm::OKBtnClick()
         }
     }
 
-    TRunBusy busy;
+    TRunBusy busy(*MStudy.GetProgress());
     busy.Begin();
     bool overwrite = false;
     for (const TTarget& target : targets) {

@@ -1,0 +1,100 @@
+// The statistics pane of a variable with 10^2, 10^3 and 10^4 categories, offscreen in a shown
+// viewer of the pane's size: from loading the fragment until the viewer has laid it out whole.
+// The fragment is built once per size, outside the timing.
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QTextDocument>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "components/HtmlView.h"
+#include "pages/PageHelpers.h"
+#include "palvoro/container/Study.h"
+#include "study-builder/StudyWriter.h"
+#include "translation/LanguageLoader.h"
+#include "varstatistics/BufferedStatistics.h"
+#include "varstatistics/StatisticsPreview.h"
+
+namespace {
+
+std::string Folder()
+{
+    static const std::string folder = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "htmlviewbench-XXXXXX").string();
+        return std::string(::mkdtemp(pattern.data()));
+    }();
+    return folder;
+}
+
+// One case per category, so that every category is a row of the frequency table.
+std::string StatisticsFragment(int Categories)
+{
+    static std::map<int, std::string> fragments;
+    auto it = fragments.find(Categories);
+    if (it != fragments.end())
+        return it->second;
+    std::string text = "dataset 1 cases " + std::to_string(Categories) + "\nvar 1 numeric V\n type uint16\n values";
+    std::string categories = "<Categories>";
+    for (int i = 0; i < Categories; ++i) {
+        text += " " + std::to_string(i);
+        categories += "<Category Value=\"" + std::to_string(i) + "\" Label=\"Label of category " + std::to_string(i) + "\"/>";
+    }
+    text += "\n categories\n" + categories + "</Categories>\nend\nend\n";
+    const std::string file = Folder() + "/categories-" + std::to_string(Categories) + ".Palvoro";
+    StudyBuilder::BuildStudy(text, file);
+    Palvoro::TStudy study(FileUtils::TFileName(file), true);
+    BufferedStatistics::TBufferedStatistics cache;
+    PalvoroTavrane::TPalvoroStatPreview preview;
+    Pages::TBorrowed<Palvoro::TStudy> borrowed(study);
+    const std::string html = preview.GetFormattedStatistics(borrowed.Get(), 1, cache);
+    return fragments.emplace(Categories, html).first->second;
+}
+
+void LoadStatisticsPane(benchmark::State& State)
+{
+    const int categories = static_cast<int>(State.range(0));
+    const QString html = QString::fromUtf8(StatisticsFragment(categories));
+    Components::THtmlView view;
+    view.resize(640, 240);
+    view.show();
+    QApplication::processEvents();
+    for (auto _ : State) {
+        view.LoadFromString(html);
+        benchmark::DoNotOptimize(view.document()->documentLayout()->documentSize());
+        State.PauseTiming();
+        view.clear();
+        QApplication::processEvents();
+        State.ResumeTiming();
+    }
+    State.counters["categories"] = categories;
+    State.counters["bytes"] = static_cast<double>(html.size());
+}
+
+BENCHMARK(LoadStatisticsPane)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Offscreen, with throw-away settings folders, and the language databases of the build.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
+        const std::string folder = Folder() + "/" + name;
+        std::filesystem::create_directories(folder);
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+        setenv(name, folder.c_str(), 1);
+    }
+    QApplication app(argc, argv);
+    if (!Translation::LoadLanguageDBs())
+        return 1;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::remove_all(Folder());
+    return 0;
+}
