@@ -80,6 +80,12 @@ bool CanOpenFile(const TFileName& Name, int Access, int Share)
     return locked;
 }
 
+bool IsRegularFile(const TFileName& Name)
+{
+    struct stat info;
+    return Stat(Name.GetFullName(), info) && S_ISREG(info.st_mode);
+}
+
 void ClearReadOnlyAttribute(const TFileName& Name)
 {
     PALVORO_TRACE("ClearReadOnlyAttribute");

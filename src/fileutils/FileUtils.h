@@ -15,6 +15,9 @@ PALVORO_DECLARE_EXCEPTION(EFileUtilsError);
 bool FileExists(const TFileName& Name);
 bool PathExists(const TFileName& Name);
 bool CanOpenFile(const TFileName& Name, int Access, int Share);
+// A plain file (reached through links): no folder, pipe or device, which no "is it in use"
+// question is about.
+bool IsRegularFile(const TFileName& Name);
 // Read-only means: nobody has write permission. The attribute is cleared only on a regular
 // file reached by its one name, never through a link.
 void ClearReadOnlyAttribute(const TFileName& Name);

@@ -1,9 +1,12 @@
 #include "jovstatexport/OutputFile.h"
 
+#include "jovstatexport/WriteFailure.h"
 #include "jovstatexport/impl/BesideFile.h"
 #include "platform/BesideFile.h"
 
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <utility>
@@ -26,6 +29,7 @@ std::int32_t TOutputFile::Open(const std::string& Target)
     MFd = temp.Fd;
     MTempName = std::move(temp.Name);
     MFailed = false;
+    MError = 0;
     MBuffer.clear();
     MBuffer.reserve(BufferLimit);
     return 0;
@@ -57,6 +61,7 @@ void TOutputFile::Flush()
             continue;
         if (written <= 0) {
             MFailed = true;
+            MError = written < 0 ? errno : ENOSPC;
             break;
         }
         data += written;
@@ -68,14 +73,16 @@ void TOutputFile::Flush()
 std::int32_t TOutputFile::Finish()
 {
     if (MFd < 0)
-        return 12;
+        return WriteFailureCode(MError);
     Flush();
     const int fd = MFd;
     MFd = -1;
     const bool closed = ::close(fd) == 0;
+    if (!closed && !MFailed)
+        MError = errno;
     if (MFailed || !closed) {
         Discard();
-        return 12;
+        return WriteFailureCode(MError);
     }
     MFinished = true;
     return 0;
@@ -84,8 +91,9 @@ std::int32_t TOutputFile::Finish()
 std::int32_t TOutputFile::Publish()
 {
     if (!MFinished || std::rename(MTempName.c_str(), MTarget.c_str()) != 0) {
+        const int error = MFinished ? errno : MError;
         Discard();
-        return 12;
+        return WriteFailureCode(error);
     }
     MFinished = false;
     MTempName.clear();
