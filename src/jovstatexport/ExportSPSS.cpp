@@ -4,6 +4,7 @@
 
 #include "core/Date.h"
 #include "jovstatexport/SpssReservedWords.h"
+#include "jovstatexport/WriteFailure.h"
 #include "jovstatexport/impl/SpssDictionary.h"
 #include "platform/SpssIO.h"
 
@@ -27,6 +28,9 @@ EXPORT_SPSS::~EXPORT_SPSS()
 std::int32_t EXPORT_SPSS::Checked(int SpssCode)
 {
     MLibraryStatus = SpssCode;
+    // A failed write names its reason, which need not be a full disk.
+    if (SpssCode == SpssWriteFailed && MFileOpen)
+        return WriteFailureCode(WriteSystemError(MFileHandle));
     return SpssResult(SpssCode);
 }
 
@@ -151,7 +155,10 @@ std::int32_t EXPORT_SPSS::WriteDate(std::int32_t Variable, const Utils::TDate& D
 std::int32_t EXPORT_SPSS::CloseOutput()
 {
     MFileOpen = false;
-    return Checked(spssCloseWrite(MFileHandle));
+    int systemError = 0;
+    const int code = CloseWrite(MFileHandle, &systemError);
+    MLibraryStatus = code;
+    return code == SpssWriteFailed ? WriteFailureCode(systemError) : SpssResult(code);
 }
 
 } // namespace JovstatExport

@@ -2,8 +2,6 @@
 // files name, and the failures it reports.
 #include <gtest/gtest.h>
 
-#include "jovstatexport/WriteFailure.h"
-
 #include <cerrno>
 #include <filesystem>
 #include <map>
@@ -11,6 +9,7 @@
 #include <string>
 
 #include "jovstatexport/ExportFixedFormat.h"
+#include "jovstatexport/WriteFailure.h"
 #include "tests/fileutils/FileSizeLimit.h"
 #include "tests/jovstatexport/FixedFormatTesting.h"
 

@@ -2,8 +2,6 @@
 // them, and the failures every writer reports.
 #include <gtest/gtest.h>
 
-#include "jovstatexport/WriteFailure.h"
-
 #include <cctype>
 #include <cerrno>
 #include <string>
@@ -12,6 +10,7 @@
 #include "jovstatexport/ExportDBase.h"
 #include "jovstatexport/ExportDif.h"
 #include "jovstatexport/ExportSpssPort.h"
+#include "jovstatexport/WriteFailure.h"
 #include "tests/jovstatexport/WriterTesting.h"
 
 namespace {

@@ -10,12 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include "jovstatexport/WriteFailure.h"
-
 #include "core/Date.h"
 #include "jovstat/Categories.h"
 #include "jovstat/Dataset.h"
 #include "jovstat/Variable.h"
+#include "jovstatexport/WriteFailure.h"
 #include "tests/fileutils/FileSizeLimit.h"
 #include "tests/fileutils/TestSupport.h"
 #include "tests/jovstatexport/StataReading.h"

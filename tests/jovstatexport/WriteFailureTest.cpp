@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "jovstatexport/OutputFile.h"
+#include "platform/SpssIO.h"
 #include "tests/fileutils/FileSizeLimit.h"
 #include "tests/fileutils/TestSupport.h"
 #include "tests/platform/ChildProcess.h"
@@ -42,6 +43,20 @@ TEST(WriteFailure, EachFailureNamesItsOwnReason)
     EXPECT_EQ(ExportCodeText(Export(folder / "gone/out.txt", 100000,
                                     [&] { std::filesystem::remove_all(folder / "gone"); })),
               "Directory not found");
+
+    // The same for a system file, whose writer closes and renames through its own library.
+    std::filesystem::create_directory(folder / "gone-sav");
+    {
+        using namespace platform::spssio;
+        int handle = 0;
+        ASSERT_EQ(spssOpenWrite((folder / "gone-sav/out.sav").c_str(), &handle), SpssOk);
+        ASSERT_EQ(spssSetVarName(handle, "x", 0), SpssOk);
+        ASSERT_EQ(spssCommitHeader(handle), SpssOk);
+        std::filesystem::remove_all(folder / "gone-sav");
+        int error = 0;
+        EXPECT_EQ(CloseWrite(handle, &error), SpssWriteFailed);
+        EXPECT_EQ(ExportCodeText(JovstatExport::WriteFailureCode(error)), "Directory not found");
+    }
 
     // Past a file-size limit: the system's own text, not a full disk.
     const std::string limited = folder / "limited.txt";

@@ -69,6 +69,8 @@ public:
     int CommitCaseRecord();
     int Close();
     void Discard() { MFile.Remove(); }
+    // The system's error number behind SpssWriteFailed (0 when none is known).
+    int SystemError() const { return MFile.Error(); }
 
 private:
     // SpssOk when dictionary calls are accepted now, else the refusal.
