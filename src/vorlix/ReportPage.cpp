@@ -109,7 +109,8 @@ std::string ReportPageText(const TParams& Params, const TTextSource& Texts)
         "<textarea cols=\"40\" rows=\"10\" name=\"Comment\"></textarea>",
         "<br /><br />" + instructions,
         "<p />",
-        withForm ? "<input type=\"submit\" class=\"submit\" value=\"" + HtmlEscape(Texts(SubmitButtonText)) + "\" />" : "",
+        withForm ? "<input type=\"submit\" class=\"submit\" value=\"" + HtmlEscape(Texts(SubmitButtonText)) + "\" />"
+                 : "",
         withForm ? "</form>" : "",
         "</td></tr>",
         "</table>",
