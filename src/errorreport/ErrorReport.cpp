@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <typeinfo>
 
 #include "core/Assert.h"
@@ -57,9 +58,17 @@ void PrintToStandardError(const std::string& Text)
     std::fflush(stderr);
 }
 
+// Called inside a catch: the reason, when it is known, follows the sentence.
 [[noreturn]] void EndAfterFailedReport()
 {
-    std::fputs("The error report could not be written.\n", stderr);
+    std::string reason;
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        reason = std::string(" ") + error.what();
+    } catch (...) {
+    }
+    std::fputs(("The error report could not be written." + reason + "\n").c_str(), stderr);
     std::fflush(stderr);
     std::_Exit(3);
 }

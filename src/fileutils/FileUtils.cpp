@@ -80,16 +80,24 @@ bool CanOpenFile(const TFileName& Name, int Access, int Share)
     return locked;
 }
 
+bool IsRegularFile(const TFileName& Name)
+{
+    struct stat info;
+    return Stat(Name.GetFullName(), info) && S_ISREG(info.st_mode);
+}
+
 void ClearReadOnlyAttribute(const TFileName& Name)
 {
     PALVORO_TRACE("ClearReadOnlyAttribute");
     if (!FileExists(Name))
         InvalidOp(DoesNotExistMessage(Name));
+    // Only a file named by its own single name: through a symbolic or a hard link the mode
+    // would change on a file that someone else may have planted the link to.
     struct stat info;
-    if (!Stat(Name.GetFullName(), info))
+    if (::lstat(Name.GetCStr(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1)
         return;
     if ((info.st_mode & AnyWrite) == 0)
-        ::chmod(Name.GetCStr(), (info.st_mode & 07777) | S_IWUSR);
+        ::fchmodat(AT_FDCWD, Name.GetCStr(), (info.st_mode & 07777) | S_IWUSR, AT_SYMLINK_NOFOLLOW);
 }
 
 bool IsFileReadOnly(const TFileName& Name)
@@ -111,9 +119,11 @@ void SetHiddenAttribute(const TFileName& Name)
 bool DeleteFile(const TFileName& Name)
 {
     PALVORO_TRACE("DeleteFile");
-    if (!FileExists(Name))
+    // The name itself: a link is removed, never what it points to. A file's own mode does not
+    // guard its name here, so a read-only file needs no change before it goes.
+    struct stat info;
+    if (Name.GetFullName().empty() || ::lstat(Name.GetCStr(), &info) != 0)
         return true;
-    ClearReadOnlyAttribute(Name);
     return ::unlink(Name.GetCStr()) == 0;
 }
 
@@ -142,15 +152,16 @@ TFileName GetLocalAppDataFolder()
             const passwd* user = ::getpwuid(::getuid());
             home = user ? user->pw_dir : nullptr;
         }
-        PALVORO_INVARIANT(home != nullptr, "The home folder is unknown.", "GetLocalAppDataFolder");
+        if (home == nullptr || *home == '\0')
+            InvalidOp("The home folder is unknown.");
+        // A home that is not there is not made: the data folder lives inside one.
+        struct stat info;
+        if (!Stat(home, info) || !S_ISDIR(info.st_mode))
+            InvalidOp("The home folder '" + std::string(home) + "' is missing or not a folder.");
         folder = std::string(home) + "/.local/share";
     }
     TFileName result = FolderName(folder);
-    try {
-        CreateDirectory(result);
-    } catch (const EFileUtilsError& error) {
-        Shell::InvariantTest("false", error.what(), "GetLocalAppDataFolder", __FILE__, __LINE__);
-    }
+    CreateDirectory(result);
     return result;
 }
 

@@ -15,14 +15,21 @@ PALVORO_DECLARE_EXCEPTION(EFileUtilsError);
 bool FileExists(const TFileName& Name);
 bool PathExists(const TFileName& Name);
 bool CanOpenFile(const TFileName& Name, int Access, int Share);
-// Read-only means: nobody has write permission.
+// A plain file (reached through links): no folder, pipe or device, which no "is it in use"
+// question is about.
+bool IsRegularFile(const TFileName& Name);
+// Read-only means: nobody has write permission. The attribute is cleared only on a regular
+// file reached by its one name, never through a link.
 void ClearReadOnlyAttribute(const TFileName& Name);
 bool IsFileReadOnly(const TFileName& Name);
 // Hidden files have no attribute here; only the existence test remains.
 void SetHiddenAttribute(const TFileName& Name);
+// Removes the name (a link, not its target); true also when there was nothing to remove.
 bool DeleteFile(const TFileName& Name);
 TFileName GetOSTempDir();
 TFileName GetProgramFolder();
+// The user's data folder, made when missing; an unknown or missing home, or a folder that
+// cannot be made, raises EFileUtilsError: the programs work on without it.
 TFileName GetLocalAppDataFolder();
 void CreateDirectory(const TFileName& Name);
 bool HasParentDirectory(const TFileName& Name);

@@ -4,6 +4,7 @@
 
 #include "core/Date.h"
 #include "jovstatexport/SpssReservedWords.h"
+#include "jovstatexport/WriteFailure.h"
 #include "jovstatexport/impl/SpssDictionary.h"
 #include "jovstatexport/impl/SpssNumericMissing.h"
 #include "platform/SpssIO.h"
@@ -28,6 +29,9 @@ EXPORT_SPSS::~EXPORT_SPSS()
 std::int32_t EXPORT_SPSS::Checked(int SpssCode)
 {
     MLibraryStatus = SpssCode;
+    // A failed write names its reason, which need not be a full disk.
+    if (SpssCode == SpssWriteFailed && MFileOpen)
+        return WriteFailureCode(WriteSystemError(MFileHandle));
     return SpssResult(SpssCode);
 }
 
@@ -154,9 +158,12 @@ std::int32_t EXPORT_SPSS::WriteDate(std::int32_t Variable, const Utils::TDate& D
 std::int32_t EXPORT_SPSS::CloseOutput()
 {
     MFileOpen = false;
-    if (const std::int32_t Code = Checked(spssCloseWrite(MFileHandle))) {
+    int systemError = 0;
+    const int code = CloseWrite(MFileHandle, &systemError);
+    MLibraryStatus = code;
+    if (const std::int32_t Result = code == SpssWriteFailed ? WriteFailureCode(systemError) : SpssResult(code)) {
         MLeftOut.File().Discard();
-        return Code;
+        return Result;
     }
     // The report describes the file now in place.
     return MLeftOut.File().IsOpen() ? MLeftOut.File().Commit() : 0;

@@ -334,7 +334,7 @@ template <class Types> std::int32_t TStataExport<Types>::BeginCase()
     const int Result = MFile->GoToCase(MFile->GetCurrentCase() + 1);
     MLastResult = static_cast<std::int16_t>(Result);
     if (Result != 0)
-        return Result == JovstatExportImpl::TStataFile::WriteFailed ? 12 : 1;
+        return Result == JovstatExportImpl::TStataFile::WriteFailed ? MFile->WriteFailureCode() : 1;
     if (MCaseRecord == nullptr)
         MCaseRecord = MFile->GetCaseRecord();
     return 0;
@@ -402,7 +402,7 @@ template <class Types> std::int32_t TStataExport<Types>::BeginRun(std::int32_t C
     MRun = MFile->AppendRecords(Count, Result);
     MLastResult = static_cast<std::int16_t>(Result);
     if (MRun == nullptr)
-        return Result == JovstatExportImpl::TStataFile::WriteFailed ? 12 : 1;
+        return Result == JovstatExportImpl::TStataFile::WriteFailed ? MFile->WriteFailureCode() : 1;
     if (MCaseRecord == nullptr)
         MCaseRecord = MFile->GetCaseRecord();
     return 0;
@@ -562,10 +562,12 @@ template <class Types> std::int32_t TStataExport<Types>::CloseOutput()
         return 1;
     MCaseRecord = nullptr;
     std::int32_t Result = MFile->Finish();
+    if (Result == JovstatExportImpl::TStataFile::WriteFailed)
+        Result = MFile->WriteFailureCode();
     if (Result == 0)
         Result = BeforePublish();
-    if (Result == 0)
-        Result = MFile->Publish();
+    if (Result == 0 && (Result = MFile->Publish()) == JovstatExportImpl::TStataFile::WriteFailed)
+        Result = MFile->WriteFailureCode();
     MFile.reset();
     return Result;
 }

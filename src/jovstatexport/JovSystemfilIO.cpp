@@ -147,8 +147,17 @@ std::int32_t SYSDATASET::Result() const
     if (MOverflow)
         return OverflowCode;
     if (MData.Failed() || MIndex.Failed() || MDocs.Failed())
-        return WriteFailedCode;
+        return FailureCode();
     return 0;
+}
+
+// The reason of the first of the three files that failed.
+std::int32_t SYSDATASET::FailureCode() const
+{
+    for (const JovioConversion::TNativeFile* file : {&MData, &MIndex, &MDocs})
+        if (file->WriteFailed())
+            return file->FailureCode();
+    return WriteFailedCode;
 }
 
 std::int32_t SYSDATASET::Commit()
@@ -160,9 +169,9 @@ std::int32_t SYSDATASET::Commit()
     }
     std::int32_t result = Result();
     if (result == 0 && !(MData.Finish() && MIndex.Finish() && MDocs.Finish()))
-        result = WriteFailedCode;
+        result = FailureCode();
     if (result == 0 && !(MData.Publish() && MIndex.Publish() && MDocs.Publish()))
-        result = WriteFailedCode;
+        result = FailureCode();
     if (result != 0) {
         MData.Remove();
         MIndex.Remove();

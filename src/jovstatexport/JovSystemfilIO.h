@@ -84,10 +84,13 @@ public:
     // Creates the three files and writes the header; 0, or 34, 35, 36 (nothing is left then).
     std::int32_t Open();
     // Stores the current record, rewrites the header, closes the files with a check and renames
-    // all three onto their names; 0, 12 or 102 (nothing is put in place then).
+    // all three onto their names; 0, the code of a failure's reason (WriteFailure.h) or 102
+    // (nothing is put in place then).
     std::int32_t Commit();
-    // 0, 12 after a failed write, 102 after a field overflow.
+    // 0, the code of a failed write's reason, 102 after a field overflow.
     std::int32_t Result() const;
+    // The reason of the first of the three files that failed; 12 when none says more.
+    std::int32_t FailureCode() const;
 
     void SelectVariable(std::int32_t N);
     // Record N from a description, with the storage type the writer chose.

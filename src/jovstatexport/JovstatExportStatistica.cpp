@@ -89,8 +89,9 @@ std::int32_t EXPORT_STATISTICA::OpenOutput()
         return code;
     }
     if (!MDataFile->Finish()) {
+        const std::int32_t code = MDataFile->FailureCode();
         MDataFile.reset();
-        return WriteFailed;
+        return code;
     }
     const std::string name = MDataFile->GetTempName();
     const std::int32_t cases = GetNumberOfCases();
@@ -265,8 +266,9 @@ std::int32_t EXPORT_STATISTICA::CloseOutput()
         return LibraryFailed;
     }
     if (!MDataFile || !MDataFile->Publish()) {
+        const std::int32_t code = MDataFile ? MDataFile->FailureCode() : WriteFailed;
         Release();
-        return WriteFailed;
+        return code;
     }
     MDataFile.reset();
     if (MReport) {

@@ -42,6 +42,9 @@ public:
     // 0, or 34, 35, 36 (see TBesideFile).
     int Create() { return MFile.Create(); }
     bool Failed() const { return MFile.Failed() || !MFile.IsOpen(); }
+    // Whether a write, the sync or the rename failed, and that failure's export code.
+    bool WriteFailed() const { return MFile.Failed(); }
+    std::int32_t FailureCode() const { return MFile.FailureCode(); }
 
     std::int64_t GetPosition() const { return MPosition; }
     void SetPosition(std::int64_t Position) { MPosition = Position; }

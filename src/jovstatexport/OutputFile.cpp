@@ -1,9 +1,12 @@
 #include "jovstatexport/OutputFile.h"
 
+#include "jovstatexport/WriteFailure.h"
 #include "jovstatexport/impl/BesideFile.h"
 #include "platform/BesideFile.h"
 
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <utility>
@@ -26,6 +29,7 @@ std::int32_t TOutputFile::Open(const std::string& Target)
     MFd = temp.Fd;
     MTempName = std::move(temp.Name);
     MFailed = false;
+    MError = 0;
     MBuffer.clear();
     MBuffer.reserve(BufferLimit);
     return 0;
@@ -58,6 +62,7 @@ void TOutputFile::Flush()
             continue;
         if (written <= 0) {
             MFailed = true;
+            MError = written < 0 ? errno : ENOSPC;
             break;
         }
         data += written;
@@ -69,14 +74,16 @@ void TOutputFile::Flush()
 std::int32_t TOutputFile::Finish()
 {
     if (MFd < 0)
-        return 12;
+        return WriteFailureCode(MError);
     Flush();
     const int fd = MFd;
     MFd = -1;
     const bool closed = ::close(fd) == 0;
+    if (!closed && !MFailed)
+        MError = errno;
     if (MFailed || !closed) {
         Discard();
-        return 12;
+        return WriteFailureCode(MError);
     }
     MFinished = true;
     return 0;
@@ -86,13 +93,14 @@ std::int32_t TOutputFile::Publish()
 {
     if (!MFinished) {
         Discard();
-        return 12;
+        return WriteFailureCode(MError);
     }
     if (!platform::PublishBeside(MTempName, MTarget)) {
+        const int error = errno;
         // The temporary went with the failure.
         MTempName.clear();
         Discard();
-        return 12;
+        return WriteFailureCode(error);
     }
     MFinished = false;
     MTempName.clear();

@@ -1,8 +1,8 @@
 #pragma once
 // An output file written beside its target and renamed onto it only after a checked close, so
 // a failed export leaves neither a partial file nor a damaged older one. Failures are export
-// result codes: 34 cannot create, 35 no write access, 36 no such folder, 12 a failed write or
-// close (a full disk or a file-size limit).
+// result codes: 34 cannot create, 35 no write access, 36 no such folder; a failed write, close or
+// rename has the code of its reason (WriteFailure.h: 12 only for a full disk).
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -34,15 +34,15 @@ public:
             Flush();
         MBuffer += C;
     }
-    // Flushes, closes and renames onto the target; 0 or 12 (the file is then removed).
+    // Flushes, closes and renames onto the target; 0 or the code of the failure (the file is then removed).
     std::int32_t Commit()
     {
         const std::int32_t result = Finish();
         return result != 0 ? result : Publish();
     }
-    // Flushes and closes, leaving the target as it was; 0 or 12 (the file is then removed).
+    // Flushes and closes, leaving the target as it was; 0 or the code of the failure (the file is then removed).
     std::int32_t Finish();
-    // Renames a finished file onto its target; 0 or 12 (the file is then removed).
+    // Renames a finished file onto its target; 0 or the code of the failure (the file is then removed).
     std::int32_t Publish();
     // Removes the unfinished file.
     void Discard();
@@ -58,13 +58,14 @@ private:
     int MFd = -1;
     bool MFinished = false;
     bool MFailed = false;
+    int MError = 0; // the system's error number of the failure
     std::string MTarget;
     std::string MTempName;
     std::string MBuffer;
 };
 
 // Finishes every open file of Files, then renames them onto their targets, so that a failure in
-// any leaves no new file and every older target as it was; 0 or 12.
+// any leaves no new file and every older target as it was; 0 or the code of the first failure.
 std::int32_t CommitTogether(std::initializer_list<TOutputFile*> Files);
 
 } // namespace JovstatExport

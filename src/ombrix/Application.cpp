@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <exception>
 #include <fstream>
+#include <iostream>
 #include <memory>
 
 #include "components/ComponentSavers.h"
@@ -140,6 +141,19 @@ void InstallTranslatedMessageBoxes()
         [](QMessageBox& Box) { Translation::TranslateFormCommonAs(&Box, "COMMON_BUTTONS"); });
 }
 
+// The program works on without its data folder; what goes missing with it is said once, at
+// the start, for whoever looks at the program's output.
+void SayIfWithoutLocalDataFolder()
+{
+    try {
+        (void)FileUtils::GetLocalAppDataFolder();
+    } catch (const FileUtils::EFileUtilsError& error) {
+        std::cerr << Shell::GetProgramName() << ": no local data folder: " << error.what()
+                  << " Test copies of the language databases are not looked for, and an internal error cannot "
+                     "leave an error report.\n";
+    }
+}
+
 bool ScreenIsLargeEnough(int Width, int Height) { return Width >= MinimumScreenWidth && Height >= MinimumScreenHeight; }
 
 int RunProgram(int Argc, char** Argv)
@@ -161,6 +175,7 @@ int RunProgram(int Argc, char** Argv)
             Components::InstallMessageBoxHandler();
             InstallLanguageErrorBoxes();
         }
+        SayIfWithoutLocalDataFolder();
         if (!Translation::LoadLanguageDBs())
             std::_Exit(3);
         InstallTranslatedMessageBoxes();

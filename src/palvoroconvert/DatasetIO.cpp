@@ -8,6 +8,7 @@
 #include "fileutils/File.h"
 #include "fileutils/FileUtils.h"
 #include "jovstat/Dataset.h"
+#include "jovstatexport/WriteFailure.h"
 #include "jovstat/Exceptions.h"
 #include "jovstatexport/Export.h"
 #include "jovstatexport/ExportDBase.h"
@@ -369,7 +370,7 @@ void ShowExportErrMessage(std::int32_t Code)
 {
     Tracker::TTracker trace("ShowExportErrMessage", PALVORO_FILE, __LINE__);
     ShowErrorMessage("Export failed. The export routine returned the following error:\n" +
-                         Exceptions::GetErrorCodeText(Code) + ".",
+                         JovstatExport::ExportCodeText(Code) + ".",
                      Caption);
 }
 

@@ -219,6 +219,26 @@ int spssCloseWrite(int handle)
     return Code;
 }
 
+int WriteSystemError(int handle)
+{
+    const auto& Files = OpenFiles().Files;
+    const auto Found = Files.find(handle);
+    return Found == Files.end() ? 0 : Found->second->SystemError();
+}
+
+int CloseWrite(int handle, int* systemError)
+{
+    auto& Files = OpenFiles().Files;
+    const auto Found = Files.find(handle);
+    if (Found == Files.end())
+        return SpssInvalidHandle;
+    const int Code = Found->second->Close();
+    if (systemError != nullptr)
+        *systemError = Code == SpssWriteFailed ? Found->second->SystemError() : 0;
+    Forget(Found);
+    return Code;
+}
+
 int DiscardWrite(int handle)
 {
     auto& Files = OpenFiles().Files;

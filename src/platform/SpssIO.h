@@ -108,5 +108,10 @@ int spssCloseWrite(int handle);
 // Drops an unfinished file: the temporary is removed, the target left as it was, the handle
 // released.
 int DiscardWrite(int handle);
+// The system's error number of the failure behind SpssWriteFailed on an open handle (0 when none
+// is known), so that the caller can name the reason: a full disk, a folder gone, a refused rename.
+int WriteSystemError(int handle);
+// spssCloseWrite that also gives that number of a failed close in *systemError.
+int CloseWrite(int handle, int* systemError);
 
 } // namespace platform::spssio

@@ -27,6 +27,8 @@ bool IsLanguageDB(FileUtils::TFile& File)
 
 bool IsLanguageDB(const FileUtils::TFileName& FileName)
 {
+    if (!FileUtils::IsRegularFile(FileName))
+        return false;
     FileUtils::TFile file(FileName, FileUtils::TFile::READ, FileUtils::TFile::SHARE_READ);
     return IsLanguageDB(file);
 }
@@ -74,6 +76,9 @@ std::int32_t CurrentLanguageDBFormatVersion() { return FormatVersion; }
 
 bool IsLanguageDBOpen(const FileUtils::TFileName& FileName)
 {
+    // A folder, a pipe or a device is not held by anyone: it is no database.
+    if (FileUtils::FileExists(FileName) && !FileUtils::IsRegularFile(FileName))
+        return false;
     return !FileUtils::CanOpenFile(FileName, 0, FileUtils::TFile::SHARE_READ);
 }
 

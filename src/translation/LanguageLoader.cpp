@@ -52,7 +52,11 @@ void ShowErrorMessage(const std::string& Text, const std::string& Caption)
 TLanguageDBFolders DefaultLanguageDBFolders()
 {
     TLanguageDBFolders folders;
-    folders.LocalAppData = FileUtils::GetLocalAppDataFolder();
+    // Without a data folder there are no test copies to find; the shipped files serve.
+    try {
+        folders.LocalAppData = FileUtils::GetLocalAppDataFolder();
+    } catch (const FileUtils::EFileUtilsError&) {
+    }
     const std::filesystem::path program = FileUtils::GetProgramFolder().GetFullName();
     folders.Shipped.push_back(Folder(program.string()));
     folders.Shipped.push_back(Folder((program / ".." / "share" / "palvoro").lexically_normal().string()));
@@ -88,7 +92,8 @@ bool TLanguageLoader::LoadLanguageDBs()
     std::array<FileUtils::TFileName, 3> files;
     for (std::size_t i = 0; i < specs.size(); ++i) {
         const FileUtils::TFileName test(MFolders.LocalAppData.GetFullName() + specs[i].TestFileName);
-        MSlots[i].IsTest = FileUtils::FileExists(test);
+        // An empty folder would make the test name relative to the working folder.
+        MSlots[i].IsTest = !MFolders.LocalAppData.GetFullName().empty() && FileUtils::FileExists(test);
         if (MSlots[i].IsTest) {
             files[i] = test;
             continue;

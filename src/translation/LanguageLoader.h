@@ -22,8 +22,8 @@ using TErrorMessageHandler = std::function<void(const std::string& Text, const s
 TErrorMessageHandler SetErrorMessageHandler(TErrorMessageHandler Handler);
 void ShowErrorMessage(const std::string& Text, const std::string& Caption);
 
-// The folders a loader searches: test copies under LocalAppData, shipped files in the first of
-// Shipped that holds them (a missing file is reported under the first).
+// The folders a loader searches: test copies under LocalAppData (none when it is empty), shipped
+// files in the first of Shipped that holds them (a missing file is reported under the first).
 struct TLanguageDBFolders {
     FileUtils::TFileName LocalAppData;
     std::vector<FileUtils::TFileName> Shipped;

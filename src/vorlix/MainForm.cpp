@@ -4,10 +4,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStringList>
 #include <QStyle>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "core/Unicode.h"
 #include "errorreport/ParamsIO.h"
@@ -38,6 +41,40 @@ QString FromUTF8(const Unicode::TUnicode& Text)
 
 std::string Ansi(const Unicode::TUnicode& Text) { return Unicode::UTF8ToAnsi(Text.GetNarrow()); }
 
+// What the window lays out is bounded: a name of megabytes in one word would hold the layout
+// for minutes and a window title of that size breaks the display connection. A longer name
+// shows its beginning and an ellipsis; so does every longer line of the message.
+constexpr qsizetype ShownNameLength = 200;
+constexpr qsizetype ShownLineLength = 4000;
+
+QString Shortened(const QString& Text, qsizetype Length)
+{
+    if (Text.size() <= Length)
+        return Text;
+    // A surrogate pair stays whole.
+    const qsizetype cut = Text.at(Length - 1).isHighSurrogate() ? Length - 1 : Length;
+    return Text.left(cut) + QChar(0x2026);
+}
+
+QString ShownName(const Unicode::TUnicode& Name)
+{
+    // Only the bytes that can be shown are converted; four bytes a character are more than
+    // UTF-8 needs, so a longer name still ends in the ellipsis.
+    const std::string& text = Name.GetNarrow();
+    const std::size_t bytes = std::min<std::size_t>(text.size(), 4 * ShownNameLength);
+    QString name = QString::fromUtf8(text.data(), static_cast<qsizetype>(bytes));
+    name.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return Shortened(name, ShownNameLength);
+}
+
+QString ShownMessage(const Unicode::TUnicode& Message)
+{
+    QStringList lines = FromUTF8(Message).split(QLatin1Char('\n'));
+    for (QString& line : lines)
+        line = Shortened(line, ShownLineLength);
+    return lines.join(QLatin1Char('\n'));
+}
+
 // Parameters go into the texts as Unicode, so that the window shows what the code page lacks.
 // From is where the search starts and becomes the end of the inserted value, so that a "%s"
 // inside a value is never taken for the next placeholder.
@@ -46,7 +83,7 @@ QString ReplaceFirst(const QString& Text, const Unicode::TUnicode& Value, qsizet
     const qsizetype pos = Text.indexOf(QLatin1String("%s"), From);
     if (pos < 0)
         return Text;
-    const QString value = FromUTF8(Value);
+    const QString value = ShownName(Value);
     From = pos + value.size();
     QString result = Text;
     return result.replace(pos, 2, value);
@@ -148,7 +185,7 @@ void TMainForm::SetCaptions()
 void TMainForm::FormShow()
 {
     SetCaptions();
-    MErrorMessageEdit->setPlainText(FromUTF8(MParams.GetMessage()));
+    MErrorMessageEdit->setPlainText(ShownMessage(MParams.GetMessage()));
 }
 
 void TMainForm::showEvent(QShowEvent* Event)

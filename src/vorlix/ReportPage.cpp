@@ -33,6 +33,26 @@ std::string HtmlEscape(const std::string& Text)
     return result;
 }
 
+bool IsReportAddress(const std::string& URL)
+{
+    for (const char c : URL)
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F)
+            return false;
+    const auto startsWith = [&URL](const std::string& Scheme) {
+        if (URL.size() <= Scheme.size())
+            return false;
+        for (std::size_t i = 0; i < Scheme.size(); ++i)
+            if ((URL[i] >= 'A' && URL[i] <= 'Z' ? URL[i] - 'A' + 'a' : URL[i]) != Scheme[i])
+                return false;
+        return true;
+    };
+    // A web address names a host.
+    for (const std::string scheme : {"http://", "https://"})
+        if (startsWith(scheme))
+            return URL[scheme.size()] != '/';
+    return startsWith("mailto:") && URL.find('?') == std::string::npos;
+}
+
 std::string ReportPageText(const TParams& Params, const TTextSource& Texts)
 {
     const std::string programName = Ansi(Params.GetProgramName());
@@ -41,6 +61,7 @@ std::string ReportPageText(const TParams& Params, const TTextSource& Texts)
     const std::string subject = ReplaceFirst(Texts(SubjectText), "%s", programName);
     const std::string instructions = ReplaceFirst(Texts(InstructionsText), "\r\n", "<br />");
     const std::string message = Ansi(Params.GetMessage());
+    const bool withForm = IsReportAddress(Params.GetReportURL().GetNarrow());
 
     const std::string lines[] = {
         "<html>",
@@ -63,7 +84,7 @@ std::string ReportPageText(const TParams& Params, const TTextSource& Texts)
         "<body>",
         "<table border=\"0\" cellspacing=\"5\" cellpadding=\"5\" width=\"100%\">",
         "<tr><td>",
-        "<form action=\"" + HtmlEscape(Ansi(Params.GetReportURL())) + "\" method=\"post\">",
+        withForm ? "<form action=\"" + HtmlEscape(Ansi(Params.GetReportURL())) + "\" method=\"post\">" : "",
         Hidden("Trace", Ansi(Params.GetTrace())),
         Hidden("Message", message),
         Hidden("ProgramName", programName),
@@ -88,16 +109,19 @@ std::string ReportPageText(const TParams& Params, const TTextSource& Texts)
         "<textarea cols=\"40\" rows=\"10\" name=\"Comment\"></textarea>",
         "<br /><br />" + instructions,
         "<p />",
-        "<input type=\"submit\" class=\"submit\" value=\"" + HtmlEscape(Texts(SubmitButtonText)) + "\" />",
-        "</form>",
+        withForm ? "<input type=\"submit\" class=\"submit\" value=\"" + HtmlEscape(Texts(SubmitButtonText)) + "\" />"
+                 : "",
+        withForm ? "</form>" : "",
         "</td></tr>",
         "</table>",
         "</body>",
         "</html>",
     };
+    // The lines left empty are those of a form the page does not have.
     std::string page;
     for (const std::string& line : lines)
-        page += line + "\n";
+        if (!line.empty())
+            page += line + "\n";
     return page;
 }
 

@@ -17,6 +17,10 @@ using TTextSource = std::function<std::string(std::int32_t)>;
 // The double quote, "&", "<" and ">" as entities; every other byte as it stands.
 std::string HtmlEscape(const std::string& Text);
 
+// The report address comes from a file outside the program: only an http or https address, or a
+// plain mailto address (no query, which could attach files), gets a form; the page of any other
+// shows the report without a form to send it.
+bool IsReportAddress(const std::string& URL);
 std::string ReportPageText(const TParams& Params, const TTextSource& Texts);
 // "Vorlix.html" beside the parameter file; the folder is made when missing.
 FileUtils::TFileName ReportPageFileName();

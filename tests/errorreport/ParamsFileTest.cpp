@@ -134,6 +134,7 @@ TEST(ParamsFile, NameUnderLocalApplicationDataFolderIsMadeWhenMissing)
     {
         Testing::TEnvironmentVariable xdg("XDG_DATA_HOME", "");
         Testing::TEnvironmentVariable home("HOME", folder / "home");
+        std::filesystem::create_directory(folder / "home");
         EXPECT_EQ(ParamsIO::GetParamsFileName().GetFullName(),
                   Testing::ParamsFileUnder((folder / "home") + "/.local/share"));
     }

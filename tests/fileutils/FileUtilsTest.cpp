@@ -106,6 +106,46 @@ TEST_F(FileUtilsTest, DeleteFile)
     EXPECT_FALSE(DeleteFile(TFileName(MFolder / "sub")));
 }
 
+// A link planted at a name we delete or whose mode we change: the link goes (or stays), the
+// file it points to keeps its mode and its bytes.
+TEST_F(FileUtilsTest, LinksAtDeletedOrChangedNamesLeaveTheirTargetAlone)
+{
+    struct TCase {
+        const char* What;
+        bool Symbolic;
+        bool Delete;
+    };
+    const TCase cases[] = {
+        {"symbolic link, deleted", true, true},
+        {"hard link, deleted", false, true},
+        {"symbolic link, read-only cleared", true, false},
+        {"hard link, read-only cleared", false, false},
+    };
+    int n = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        const std::string target = MakeFile("target" + std::to_string(n) + ".txt", 0444);
+        const std::string link = MFolder / ("Vorlix" + std::to_string(n++) + ".html");
+        ASSERT_EQ(c.Symbolic ? ::symlink(target.c_str(), link.c_str()) : ::link(target.c_str(), link.c_str()), 0);
+        if (c.Delete) {
+            EXPECT_TRUE(DeleteFile(TFileName(link)));
+            EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
+        } else {
+            ClearReadOnlyAttribute(TFileName(link));
+        }
+        struct stat info;
+        ASSERT_EQ(::stat(target.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0444u);
+        EXPECT_EQ(Testing::ReadWholeFile(target), "content");
+    }
+    // A dangling link is a name too: it goes, and nothing is made where it pointed.
+    const std::string dangling = MFolder / "dangling.msg";
+    ASSERT_EQ(::symlink((MFolder / "nowhere.txt").c_str(), dangling.c_str()), 0);
+    EXPECT_TRUE(DeleteFile(TFileName(dangling)));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dangling)));
+    EXPECT_FALSE(std::filesystem::exists(MFolder / "nowhere.txt"));
+}
+
 TEST_F(FileUtilsTest, CreateDirectoryMakesMissingParentsFirst)
 {
     std::filesystem::create_directory(MFolder / "A");
@@ -195,9 +235,34 @@ TEST_F(FileUtilsTest, SystemFolders)
     {
         TEnvironment data("XDG_DATA_HOME", "relative/is/ignored");
         TEnvironment home("HOME", (MFolder / "home").c_str());
+        std::filesystem::create_directory(MFolder / "home");
         EXPECT_EQ(GetLocalAppDataFolder().GetFullName(), MFolder / "home/.local/share/");
         EXPECT_TRUE(std::filesystem::is_directory(MFolder / "home/.local/share"));
     }
+}
+
+// No usable home is the user's setting, not a fault of the program: an error to catch, and no
+// folder is made in its place (not even by root, who may write anywhere).
+TEST_F(FileUtilsTest, ALocalDataFolderThatCannotBeHadIsAnErrorNotAnInternalOne)
+{
+    const std::string file = MakeFile("a-file");
+    struct TCase {
+        const char* What;
+        std::string Data;
+        std::string Home;
+    };
+    const TCase cases[] = {
+        {"data folder inside a file", file + "/data", MFolder / ""},
+        {"home is a file", "", file},
+        {"home missing", "", MFolder / "no-such-home"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TEnvironment data("XDG_DATA_HOME", c.Data.empty() ? nullptr : c.Data.c_str());
+        TEnvironment home("HOME", c.Home.c_str());
+        EXPECT_THROW((void)GetLocalAppDataFolder(), EFileUtilsError);
+    }
+    EXPECT_FALSE(std::filesystem::exists(MFolder / "no-such-home"));
 }
 
 TEST_F(FileUtilsTest, TracedFunctionsWriteEntryAndExitLines)

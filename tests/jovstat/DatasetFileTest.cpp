@@ -97,6 +97,10 @@ TEST(JovstatDatasetFile, OpenChecksComeInTheirOrder)
     const auto quoted = [](const std::string& Name) { return "\"" + Name + "\""; };
 
     EXPECT_EQ(OpenError<EDatasetError>(folder / "none.jovs"), "The file " + quoted(folder / "none.jovs") + " does not exists.");
+    // A folder or a pipe is no dataset, not one held by another program.
+    ::mkfifo((folder / "pipe.jovs").c_str(), 0644);
+    for (const std::string& name : {folder / "", folder / "pipe.jovs"})
+        EXPECT_EQ(OpenError<EDatasetError>(name), "The file " + quoted(name) + " is not a Jovstat dataset.");
     const std::string shortFile = variant("short", [](std::string& B) { B.resize(9); });
     EXPECT_EQ(OpenError<EDatasetError>(shortFile), "The file " + quoted(shortFile) + " is not a Jovstat dataset.");
     for (const auto& [leaf, offset, value] : {std::tuple<const char*, std::size_t, char>{"magic", 0, 'X'},

@@ -2,12 +2,14 @@
 // files name, and the failures it reports.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <unistd.h>
 #include <string>
 
 #include "jovstatexport/ExportFixedFormat.h"
+#include "jovstatexport/WriteFailure.h"
 #include "tests/fileutils/FileSizeLimit.h"
 #include "tests/jovstatexport/FixedFormatTesting.h"
 
@@ -146,7 +148,7 @@ TEST(ExportFixedFormat, AFullDiskLeavesNoNewFileAndEveryOlderOneAsItWas)
         for (const std::int64_t limit : {60, 1200})
             Testing::RunWithFileSizeLimit(limit, [&]() -> std::string {
                 const std::string run = "limit " + std::to_string(limit) + (older ? " over older files" : "");
-                if (const std::int32_t result = exportAll(); result != 12)
+                if (const std::int32_t result = exportAll(); result != JovstatExport::WriteFailureCode(EFBIG))
                     return run + ": result " + std::to_string(result);
                 return FolderFiles(folder) == before ? std::string() : run + ": the folder changed";
             });

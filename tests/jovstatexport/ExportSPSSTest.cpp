@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include "jovstat/Dataset.h"
 #include "jovstat/Variable.h"
 #include "jovstatexport/ExportSPSS.h"
+#include "jovstatexport/WriteFailure.h"
 #include "tests/fileutils/FileSizeLimit.h"
 #include "tests/fileutils/TestSupport.h"
 
@@ -99,8 +101,9 @@ TEST_F(ExportSPSSFiles, AReadOnlyFolderGives35)
         ::testing::ExitedWithCode(0), "");
 }
 
-// A disk that fills during the data: 12, the older file as it was, nothing else in the folder.
-TEST(ExportSPSSDiskFull, AFailedWriteGives12AndKeepsTheOlderFile)
+// A file-size limit reached during the data: its own reason (not the 12 of a full disk), the older
+// file as it was, nothing else in the folder.
+TEST(ExportSPSSDiskFull, AFailedWriteNamesItsReasonAndKeepsTheOlderFile)
 {
     Testing::TScratchFolder DataFolder, Folder;
     const std::string Data = MakeDataset(DataFolder / "", 20000);
@@ -108,7 +111,7 @@ TEST(ExportSPSSDiskFull, AFailedWriteGives12AndKeepsTheOlderFile)
     Testing::WriteWholeFile(Output, "older file");
     Testing::RunWithFileSizeLimit(64 * 1024, [&]() -> std::string {
         const int Code = ExportSav(Data, Output);
-        if (Code != 12)
+        if (Code != JovstatExport::WriteFailureCode(EFBIG))
             return "code " + std::to_string(Code);
         if (Testing::ReadWholeFile(Output) != "older file")
             return "the older file changed";

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "jovstatexport/ExportDBase.h"
 #include "jovstatexport/ExportDif.h"
 #include "jovstatexport/ExportSpssPort.h"
+#include "jovstatexport/WriteFailure.h"
 #include "tests/jovstatexport/WriterTesting.h"
 
 namespace {
@@ -151,8 +153,8 @@ TEST(ExportSpssPortTest, TheLastLineIsFilledWithZ)
     EXPECT_TRUE(sawFullLine);
 }
 
-// Every writer: a folder without write access gives 35, a full disk 12, and neither leaves a
-// file behind.
+// Every writer: a folder without write access gives 35, a file-size limit its own reason (not
+// the 12 of a full disk), and neither leaves a file behind.
 template <typename TWriter>
 std::int32_t RunWriter(Testing::TCasesFixture& Data, const std::string& Out, std::int32_t Flags)
 {
@@ -181,7 +183,7 @@ TEST(ExportWritersTest, FailuresAreReported)
         Testing::RunWithFileSizeLimit(512, [&] {
             const std::string out = data.Folder / ("full." + std::string(w.Name));
             const std::int32_t code = w.Run(data, out, w.Flags);
-            if (code != 12)
+            if (code != JovstatExport::WriteFailureCode(EFBIG))
                 return w.Name + std::string(": ") + std::to_string(code);
             return std::filesystem::exists(out) ? w.Name + std::string(": file left") : std::string();
         });

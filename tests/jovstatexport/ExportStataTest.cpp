@@ -2,6 +2,7 @@
 // missing-value codes and their report, dates, strings, names, and failed runs.
 #include "jovstatexport/ExportStata.h"
 
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "jovstat/Categories.h"
 #include "jovstat/Dataset.h"
 #include "jovstat/Variable.h"
+#include "jovstatexport/WriteFailure.h"
 #include "tests/fileutils/FileSizeLimit.h"
 #include "tests/fileutils/TestSupport.h"
 #include "tests/jovstatexport/StataReading.h"
@@ -299,12 +301,12 @@ TEST_F(ExportStataTest, AFailedRunLeavesNoFilesAndKeepsTheOlderOnes)
     Testing::RunWithFileSizeLimit(100 * 1024, [&]() -> std::string {
         EXPORT_STATA8 Eight(MOut, MDataset.get(), 8, 8, "", "");
         const std::int32_t Result = Eight.Export();
-        return Result == 12 ? "" : "result " + std::to_string(Result);
+        return Result == JovstatExport::WriteFailureCode(EFBIG) ? "" : "result " + std::to_string(Result);
     });
     Testing::RunWithFileSizeLimit(100 * 1024, [&]() -> std::string {
         EXPORT_STATA7 Seven(MOut, MDataset.get(), 7, 8, "", "");
         const std::int32_t Result = Seven.Export();
-        return Result == 12 ? "" : "result " + std::to_string(Result);
+        return Result == JovstatExport::WriteFailureCode(EFBIG) ? "" : "result " + std::to_string(Result);
     });
     EXPECT_EQ("older data", Testing::ReadWholeFile(MOut));
     EXPECT_EQ("older report", Testing::ReadWholeFile(MFolder / "out.missRecode"));

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cfloat>
 #include <csignal>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "jovstatexport/NativeConversion.h"
 #include "jovstatexport/ValueLabels.h"
 #include "jovstatexport/VarDesc.h"
+#include "jovstatexport/WriteFailure.h"
 #include "tests/fileutils/TestSupport.h"
 #include "tests/jovstatexport/NativeReading.h"
 
@@ -452,7 +454,7 @@ TEST(NativeExport, FailuresLeaveNothingNewAndOlderFilesStay)
     EXPECT_EQ(Listing(f.Folder / ""), (std::vector<std::string>{"data.jovs", "locked"}));
 }
 
-TEST(NativeExport, FileSizeLimitFailsWithTwelveAndKeepsTheOlderSet)
+TEST(NativeExport, FileSizeLimitFailsWithItsReasonAndKeepsTheOlderSet)
 {
     TNativeFixture f;
     const std::int32_t cases = 50000;
@@ -472,12 +474,12 @@ TEST(NativeExport, FileSizeLimitFailsWithTwelveAndKeepsTheOlderSet)
         rlimit limit{100000, 100000};
         ::setrlimit(RLIMIT_FSIZE, &limit);
         const std::int32_t result = f.Export("out");
-        ::_exit(result == 12 ? 0 : 1);
+        ::_exit(result == JovstatExport::WriteFailureCode(EFBIG) ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the export in a child with a file-size limit returns 12";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the export in a child with a file-size limit names the limit";
     EXPECT_EQ(Testing::ReadBytes(f.Folder / "out.jsf"), "older");
     EXPECT_EQ(Listing(f.Folder / ""), (std::vector<std::string>{"data.jovs", "out.jsf"}));
 }

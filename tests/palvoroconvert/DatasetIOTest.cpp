@@ -289,7 +289,8 @@ TEST(DatasetIOTest, AFullDiskIsReportedAndLeavesNothingPartial)
     replacing.replace(replacing.find("--format text"), 13, "--format text --replace");
     const Testing::TRun output = Testing::RunTool("prlimit --fsize=250000 " + replacing);
     EXPECT_EQ(output.ExitCode, 1);
-    EXPECT_NE(output.Output.find("The export routine returned the following error:\nNot enough diskspace."),
+    // The limit, not a full disk, is the reason the writer names.
+    EXPECT_NE(output.Output.find("The export routine returned the following error:\nFile too large."),
               std::string::npos)
         << output.Output;
     EXPECT_TRUE(FolderContent(temp / "").empty());

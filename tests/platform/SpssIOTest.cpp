@@ -9,12 +9,14 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/CodePage.h"
 #include "platform/SpssIO.h"
 #include "tests/fileutils/FileSizeLimit.h"
+#include "tests/platform/ChildProcess.h"
 #include "tests/platform/TempFolder.h"
 
 using namespace platform::spssio;
@@ -61,6 +63,8 @@ struct TSavImage {
     std::string Label;
     std::vector<TVariable> Variables;
     std::map<std::int32_t, std::string> Extensions;
+    // Each value-label record: the 8 value bytes and the label.
+    std::vector<std::vector<std::pair<std::string, std::string>>> ValueLabels;
     std::string Data;
 
     explicit TSavImage(const std::string& Bytes) : MBytes(Bytes)
@@ -86,8 +90,12 @@ struct TSavImage {
             } else if (Type == 3) {
                 const std::int32_t Count = Int(At);
                 At += 4;
-                for (std::int32_t i = 0; i < Count; ++i)
-                    At += (8 + 1 + static_cast<unsigned char>(Text(At + 8, 1)[0]) + 7) / 8 * 8;
+                ValueLabels.emplace_back();
+                for (std::int32_t i = 0; i < Count; ++i) {
+                    const std::size_t Length = static_cast<unsigned char>(Text(At + 8, 1)[0]);
+                    ValueLabels.back().emplace_back(Text(At, 8), Text(At + 9, Length));
+                    At += (8 + 1 + Length + 7) / 8 * 8;
+                }
             } else if (Type == 4) {
                 At += 4 + 4 * static_cast<std::size_t>(Int(At));
             } else if (Type == 7) {
@@ -226,6 +234,44 @@ TEST_F(SpssIOTest, EachRefusalHasItsCode)
         EXPECT_EQ(DiscardWrite(Handle), SpssOk);
     }
     EXPECT_EQ(FolderEntries(MFolder.Path()), std::vector<std::string>{});
+}
+
+// Every label of a variable is looked up once among those before it, so that a label given again
+// replaces the first in its place (0 and -0 are one value); 3 * 10^5 labels per variable stay
+// within a bound of CPU time that a search through all earlier labels would pass many times.
+TEST_F(SpssIOTest, ManyValueLabelsKeepTheirOrderAndRepeatsReplaceTheFirst)
+{
+    constexpr int Count = 300000;
+    const std::string Name = File();
+    const int Result = Testing::RunInChild([&] {
+        const rlimit Limit{20, 20};
+        setrlimit(RLIMIT_CPU, &Limit);
+        const int Handle = Open(Name);
+        bool Ok = spssSetVarName(Handle, "N", 0) == SpssOk && spssSetVarName(Handle, "S", 8) == SpssOk;
+        for (int i = 0; Ok && i < Count; ++i) {
+            char Value[16];
+            std::snprintf(Value, sizeof Value, "%07d", i);
+            Ok = spssSetVarNValueLabel(Handle, "N", i, Value) == SpssOk &&
+                 spssSetVarCValueLabel(Handle, "S", Value, Value) == SpssOk;
+        }
+        Ok = Ok && spssSetVarNValueLabel(Handle, "N", -0.0, "minus zero") == SpssOk &&
+             spssSetVarNValueLabel(Handle, "N", 7, "seven") == SpssOk &&
+             spssSetVarCValueLabel(Handle, "S", "0000007", "seven") == SpssOk;
+        return Ok && spssCommitHeader(Handle) == SpssOk && spssCloseWrite(Handle) == SpssOk;
+    }, 120);
+    ASSERT_EQ(Result, 0) << (Result == Testing::ChildKilled ? "past the CPU bound" : "a call failed");
+    const std::string Bytes = ReadBytes(Name);
+    const TSavImage Image(Bytes);
+    ASSERT_EQ(Image.ValueLabels.size(), 2u);
+    const auto& Numbers = Image.ValueLabels[0];
+    const auto& Strings = Image.ValueLabels[1];
+    ASSERT_EQ(Numbers.size(), static_cast<std::size_t>(Count));
+    ASSERT_EQ(Strings.size(), static_cast<std::size_t>(Count));
+    EXPECT_EQ(Numbers[0], std::make_pair(DoubleBytes(0), std::string("minus zero")));
+    EXPECT_EQ(Numbers[7], std::make_pair(DoubleBytes(7), std::string("seven")));
+    EXPECT_EQ(Numbers[Count - 1], std::make_pair(DoubleBytes(Count - 1), std::string("0299999")));
+    EXPECT_EQ(Strings[7], std::make_pair(std::string("0000007 "), std::string("seven")));
+    EXPECT_EQ(Strings[8], std::make_pair(std::string("0000008 "), std::string("0000008")));
 }
 
 TEST_F(SpssIOTest, ACommitWithoutVariablesIsRefused)

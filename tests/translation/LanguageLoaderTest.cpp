@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <sys/file.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -176,6 +177,20 @@ TEST_F(LanguageLoaderTest, EachCheckShowsItsMessageAndStopsTheLoad)
              WriteWholeFile(N, Resealed(b));
              return "The ID of the language DB file '" + N +
                     "' does not match. Expected ID=PALVORO_COMMON_LDB, the ID in the file=palvoro_common_ldb.";
+         }},
+        // A folder or a pipe in the database's place is not a database, not one in use
+        // (last: the next case's files could not be written over a pipe).
+        {"a folder",
+         [](const std::string& N) {
+             std::filesystem::remove(N);
+             std::filesystem::create_directory(N);
+             return "The file '" + N + "' is not a valid language DB.";
+         }},
+        {"a pipe",
+         [](const std::string& N) {
+             std::filesystem::remove(N);
+             ::mkfifo(N.c_str(), 0644);
+             return "The file '" + N + "' is not a valid language DB.";
          }},
     };
     for (const TCase& c : cases) {

@@ -113,6 +113,28 @@ TEST_F(MainForm, ASinglePlaceholderTakesTheProgramNameOnly)
     EXPECT_EQ(Text<QTextEdit>(form, "InfoEdit"), QString::fromUtf8("Only Ombrix caf\xC3\xA9 \xE2\x82\xAC here"));
 }
 
+// Names and message lines of megabytes in one word: the window shows their beginnings with an
+// ellipsis, so that what it lays out stays small; the page still gets the whole texts.
+TEST_F(MainForm, LongNamesAndLinesAreShownCutWithAnEllipsis)
+{
+    const std::string program(400 * 1024, 'P');
+    const std::string company = "\xE2\x82\xAC" + std::string(2 * 1024 * 1024, 'C');
+    Vorlix::TParams params;
+    params.SetProgramName(program);
+    params.SetCompanyName(company);
+    params.SetMessage("short line\n" + std::string(1024 * 1024, 'M') + "\nlast");
+    ParamsIO::SaveParams(params);
+    WriteTexts("Vorlix.btx", Texts);
+    Vorlix::TMainForm form(TextFolder());
+    form.show();
+    EXPECT_EQ(form.windowTitle(), "Caption " + QString(200, 'P') + QChar(0x2026) + "!");
+    EXPECT_EQ(Text<QTextEdit>(form, "InfoEdit").toStdString(), ("Info " + QString(200, 'P') + QChar(0x2026) + " of " + QChar(0x20AC) +
+                                                     QString(199, 'C') + QChar(0x2026) + ".\nNext line").toStdString());
+    const QString message = Text<QTextEdit>(form, "ErrorMessageEdit");
+    EXPECT_EQ(message, "short line\n" + QString(4000, 'M') + QChar(0x2026) + "\nlast");
+    EXPECT_EQ(form.GetParams().GetProgramName().GetNarrow(), program);
+}
+
 TEST_F(MainForm, ReportWritesThePageOpensItsURLAndCloses)
 {
     WriteParams();

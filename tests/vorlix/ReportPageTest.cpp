@@ -80,6 +80,44 @@ TEST(ReportPage, TextLineByLine)
               "</html>\n");
 }
 
+// The report address comes from a file anyone may have written: a form only for a web address
+// or a plain mail address; otherwise the page still shows the report, with nothing to send.
+TEST(ReportPage, OnlyWebAndPlainMailAddressesGetAForm)
+{
+    struct TCase {
+        const char* URL;
+        bool Form;
+    };
+    const TCase cases[] = {
+        {"https://palvoro.example/report", true},
+        {"HTTP://palvoro.example/r?a=1&b=2", true},
+        {"mailto:support@palvoro.example", true},
+        {"MailTo:support@palvoro.example", true},
+        {"javascript:alert(document.cookie)", false},
+        {"JavaScript:alert(1)", false},
+        {"mailto:support@palvoro.example?attach=/home/user/.ssh/id_rsa", false},
+        {"file:///etc/passwd", false},
+        {"data:text/html,<script>alert(1)</script>", false},
+        {"https://", false},
+        {"https:///no-host", false},
+        {"http://palvoro.example/a b", false},
+        {"\thttps://palvoro.example/", false},
+        {"//palvoro.example/report", false},
+        {"", false},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.URL);
+        Vorlix::TParams params = Testing::PageParams();
+        params.SetReportURL(c.URL);
+        const std::string page = Vorlix::ReportPageText(params, Testing::PageText);
+        EXPECT_EQ(page.find("<form ") != std::string::npos, c.Form);
+        EXPECT_EQ(page.find("</form>") != std::string::npos, c.Form);
+        EXPECT_EQ(page.find("type=\"submit\"") != std::string::npos, c.Form);
+        // The report itself is shown either way.
+        EXPECT_NE(page.find("name=\"ShownMessage\""), std::string::npos);
+    }
+}
+
 TEST(ReportPage, LanguageTextsInElementContentStayAsStored)
 {
     const auto texts = [](std::int32_t n) -> std::string {

@@ -59,6 +59,24 @@ TEST_F(ReporterProgram, ExitCodes)
     }
 }
 
+// Without a usable data folder there can be no parameter file: the end of a run without one,
+// not an internal error.
+TEST_F(ReporterProgram, WithoutALocalDataFolderItEndsAsWithoutAParameterFile)
+{
+    const std::string file = MFolder / "a-file";
+    Testing::WriteWholeFile(file, "x");
+    {
+        Testing::TEnvironmentVariable data("XDG_DATA_HOME", file + "/data");
+        EXPECT_EQ(platform::StartProcess({Program}, true), 1) << "data folder inside a file";
+    }
+    {
+        Testing::TEnvironmentVariable data("XDG_DATA_HOME", "");
+        Testing::TEnvironmentVariable home("HOME", file);
+        EXPECT_EQ(platform::StartProcess({Program}, true), 1) << "home is a file";
+    }
+    EXPECT_FALSE(std::filesystem::exists(Log()));
+}
+
 TEST_F(ReporterProgram, AReportPageBeyondAFileSizeLimitFailsWithoutEndingBySignal)
 {
     Vorlix::TParams params;

@@ -362,18 +362,39 @@ void WriteContent(TStudyFolder& Folder, const std::string& FileName)
         Refuse(FileName + ": the file cannot grow to hold the study");
 }
 
+// Whatever the format's fixed-width fields cannot hold is refused before anything is written.
+void CheckCounts(const TStudyFolder& Folder)
+{
+    if (Folder.Datasets.size() > MaxDatasets)
+        Refuse("study.xml: " + ToString(static_cast<std::int64_t>(Folder.Datasets.size())) +
+               " datasets, where a study holds at most " + ToString(static_cast<std::int64_t>(MaxDatasets)));
+    if (Folder.ProgramSpecificData.size() > MaxProgramSpecificData)
+        Refuse("study.xml: " + ToString(static_cast<std::int64_t>(Folder.ProgramSpecificData.size())) +
+               " program-specific data entries, where a study holds at most " +
+               ToString(static_cast<std::int64_t>(MaxProgramSpecificData)));
+    for (const TFolderDataset& dataset : Folder.Datasets) {
+        const std::string where = "study.xml: Dataset ID=" + ToString(dataset.ID);
+        const std::int64_t maxVariables = MaxBlockSize / RecordLength;
+        if (static_cast<std::int64_t>(dataset.Variables.size()) > maxVariables)
+            Refuse(where + ": " + ToString(static_cast<std::int64_t>(dataset.Variables.size())) +
+                   " variables, where a dataset holds at most " + ToString(maxVariables));
+        for (const TFolderVariable& var : dataset.Variables)
+            if (ColumnBytes(var, dataset.Cases) > MaxBlockSize)
+                Refuse(where + ": the " + ToString(static_cast<std::int64_t>(dataset.Cases)) + " values of " +
+                       var.Name + " take " + ToString(ColumnBytes(var, dataset.Cases)) +
+                       " bytes, where a column holds at most " + ToString(MaxBlockSize));
+    }
+}
+
 } // namespace
 
 void BuildStudyFromFolder(TStudyFolder& Folder, const std::string& FileName)
 {
-    try {
-        BuildStudy(FrameOf(Folder), FileName);
-        WriteContent(Folder, FileName);
-    } catch (...) {
-        std::error_code ignored;
-        std::filesystem::remove(FileName, ignored);
-        throw;
-    }
+    CheckCounts(Folder);
+    ReplaceWhenComplete(FileName, [&](const std::string& Temporary) {
+        BuildStudyInPlace(FrameOf(Folder), Temporary);
+        WriteContent(Folder, Temporary);
+    });
 }
 
 void BuildStudyFromFolder(const std::string& SourceFolder, const std::string& DataFolder, const std::string& FileName)

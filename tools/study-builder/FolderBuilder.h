@@ -12,8 +12,9 @@
 
 namespace StudyBuilder {
 
-// Replaces any file of that name; the file is removed again when building fails. The folder's
-// elements pass to the study.
+// Checks what the format's fixed-width counts hold, then writes beside the file of that name and
+// replaces it only once the study is complete: a failure leaves an older file as it was. The
+// folder's elements pass to the study.
 void BuildStudyFromFolder(TStudyFolder& Folder, const std::string& FileName);
 
 // Reads the folder first: nothing is written for a folder the format refuses.

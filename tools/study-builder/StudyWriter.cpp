@@ -7,6 +7,10 @@
 #include <sstream>
 #include <vector>
 
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "core/Huffman.h"
 #include "core/ToString.h"
 #include "core/Unicode.h"
@@ -15,6 +19,7 @@
 #include "palvoro/container/impl/AddressTable.h"
 #include "palvoro/container/impl/CompressedXML.h"
 #include "palvoro/container/impl/StudyFormat.h"
+#include "platform/BesideFile.h"
 #include "xml/Document.h"
 #include "xml/Element.h"
 #include "xml/Parser.h"
@@ -159,6 +164,13 @@ private:
 
     void Plan()
     {
+        // The format's 16-bit counts: refused before anything is written, never cut short.
+        if (MSource.Datasets.size() > MaxDatasets)
+            Refuse(ToString(static_cast<std::int64_t>(MSource.Datasets.size())) +
+                   " datasets, where a study holds at most " + ToString(MaxDatasets));
+        if (MSource.ProgramSpecificData.size() > MaxProgramSpecificData)
+            Refuse(ToString(static_cast<std::int64_t>(MSource.ProgramSpecificData.size())) +
+                   " program-specific data entries, where a study holds at most " + ToString(MaxProgramSpecificData));
         // Free blocks come first, so that the table gives them 1, 2, … and their texts can name
         // each other; Write checks that it did.
         for (std::size_t k = 0; k < MSource.FreeBlocks.size(); ++k)
@@ -425,9 +437,39 @@ private:
 
 } // namespace
 
-TStudyLayout BuildStudy(const TStudySource& Source, const std::string& FileName)
+TStudyLayout BuildStudyInPlace(const TStudySource& Source, const std::string& FileName)
 {
     return TWriter(Source, FileName).Write();
+}
+
+TStudyLayout BuildStudy(const TStudySource& Source, const std::string& FileName)
+{
+    TStudyLayout layout;
+    ReplaceWhenComplete(FileName, [&](const std::string& Temporary) { layout = BuildStudyInPlace(Source, Temporary); });
+    return layout;
+}
+
+void ReplaceWhenComplete(const std::string& FileName, const std::function<void(const std::string& Temporary)>& Write)
+{
+    const platform::TBesideTemp temporary = platform::CreateBeside(FileName);
+    if (temporary.Fd < 0) {
+        const char* reason = temporary.Error == platform::TBesideError::NoFolder       ? "its folder does not exist"
+                             : temporary.Error == platform::TBesideError::NoPermission ? "it may not be written"
+                                                                                        : "it cannot be written";
+        Refuse(FileName + ": " + reason);
+    }
+    ::close(temporary.Fd);
+    try {
+        Write(temporary.Name);
+    } catch (...) {
+        ::unlink(temporary.Name.c_str());
+        throw;
+    }
+    if (::rename(temporary.Name.c_str(), FileName.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.Name.c_str());
+        Refuse(FileName + ": the finished file could not take its name (" + std::strerror(error) + ")");
+    }
 }
 
 TStudyLayout BuildStudy(const std::string& SourceText, const std::string& FileName)

@@ -7,6 +7,7 @@
 // "var:ID:label", "var:ID:string:K" (the texts of a dynamic-string column), "var:ID:doc",
 // "var:ID:extvarinfo", "var:ID:categories", and "table" for block 0.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -22,9 +23,22 @@ struct TBlockPlace {
 
 using TStudyLayout = std::map<std::string, TBlockPlace>;
 
-// Replaces any file of that name. The patches of the source are applied last.
+// What the format's fixed-width fields hold: 16-bit counts of datasets and of program-specific
+// data entries, blocks (a column of values, a dataset's variable records) of 31-bit sizes.
+constexpr std::size_t MaxDatasets = 65535;
+constexpr std::size_t MaxProgramSpecificData = 65535;
+constexpr std::int64_t MaxBlockSize = 2147483647;
+
+// Written beside the file of that name and renamed over it once complete, so that a refusal or
+// a failed write leaves an older file as it was. The patches of the source are applied last.
 TStudyLayout BuildStudy(const TStudySource& Source, const std::string& FileName);
 TStudyLayout BuildStudy(const std::string& SourceText, const std::string& FileName);
+// The same into exactly that file (replaced at once), for a caller that writes beside itself.
+TStudyLayout BuildStudyInPlace(const TStudySource& Source, const std::string& FileName);
+
+// Runs Write on a new hidden file beside FileName and renames it over FileName when Write
+// returns; when Write throws, the new file is removed and FileName is untouched.
+void ReplaceWhenComplete(const std::string& FileName, const std::function<void(const std::string& Temporary)>& Write);
 
 // Overwrites bytes of an existing file in place.
 void PatchFile(const std::string& FileName, std::int64_t Offset, const std::string& Bytes);

@@ -17,8 +17,10 @@ const char* const Help = R"(Usage: study-builder --folder FOLDER [--data DATA_FO
 With --folder, writes the study file OUTPUT from a study source folder: FOLDER/study.xml with
 the study's sections, datasets and variables, and one CSV file of case values per dataset,
 looked for in DATA_FOLDER first and in FOLDER second (the format: data/samples/demo/FORMAT.md).
-Everything is checked before anything is written; the study's content is written through the
-study model and saved.
+Everything is checked before anything is written, the counts the format's fixed-width fields
+hold among it (at most 65535 datasets); the study's content is written through the study model
+and saved. In both forms OUTPUT is written beside under a hidden name and replaces an older file
+only once it is complete.
 
 Otherwise writes the study file OUTPUT from the low-level description in SOURCE ("-" reads
 standard input), the form test fixtures are written in. With --layout, prints every block as

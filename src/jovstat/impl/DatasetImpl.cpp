@@ -106,6 +106,8 @@ void TDatasetImpl::Open(const FileUtils::TFileName& FileName, bool ReadOnly)
         InvalidOp("Owner==NULL.");
     if (!FileUtils::FileExists(FileName))
         InvalidOp("The file " + QuotedName() + " does not exists.");
+    if (!FileUtils::IsRegularFile(FileName))
+        InvalidOp("The file " + QuotedName() + " is not a Jovstat dataset.");
     MReadOnly = ReadOnly || FileUtils::IsFileReadOnly(FileName);
     const int mode = MReadOnly ? TFile::READ : TFile::READWRITE;
     const int share = MReadOnly ? TFile::SHARE_READ : TFile::SHARE_NONE;

@@ -1,5 +1,9 @@
 #include "jovstatexport/impl/BesideFile.h"
 
+#include <cerrno>
+
+#include "jovstatexport/WriteFailure.h"
+
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -61,10 +65,14 @@ int TBesideFile::Create()
 
 bool TBesideFile::Fail()
 {
+    if (!MFailed)
+        MError = errno;
     MFailed = true;
     Remove();
     return false;
 }
+
+std::int32_t TBesideFile::FailureCode() const { return JovstatExport::WriteFailureCode(MError); }
 
 bool TBesideFile::Write(std::int64_t Position, const void* Data, std::int64_t n)
 {

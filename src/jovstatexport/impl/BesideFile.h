@@ -35,6 +35,8 @@ public:
     int Create();
     bool IsOpen() const { return MFile != nullptr; }
     bool Failed() const { return MFailed; }
+    // The export code of the failure's reason (WriteFailure.h); 12 when nothing more is known.
+    std::int32_t FailureCode() const;
 
     // Each returns false, and the file counts as failed, when the bytes did not reach the file.
     bool Write(std::int64_t Position, const void* Data, std::int64_t n);
@@ -64,6 +66,7 @@ private:
     std::unique_ptr<FileUtils::TFile> MFile;
     bool MFinished = false;
     bool MFailed = false;
+    int MError = 0; // the system's error number of the first failure
 };
 
 } // namespace JovstatExportImpl

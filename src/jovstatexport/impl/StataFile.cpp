@@ -29,14 +29,6 @@ std::string Cut(const char* Text, std::size_t Width)
     return std::string(Text, Length);
 }
 
-bool EqualIgnoringCase(const std::string& a, const std::string& b)
-{
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               const auto Lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-               return Lower(x) == Lower(y);
-           });
-}
-
 // TDataBuffer lays numbers out low byte first; on a big-endian host the value goes in swapped,
 // so the bytes come out in host order.
 void PutHost16(FileUtils::TDataBuffer& Buffer, std::int32_t Position, std::uint16_t Value)
@@ -239,9 +231,11 @@ int TStataFile::AddValueLabel(int Position, const char* Name, const std::int32_t
     std::string LabelName = Cut(Name, static_cast<std::size_t>(MFormat.NameWidth - 1));
     if (LabelName.empty())
         LabelName = Cut(("V" + std::to_string(Position)).c_str(), static_cast<std::size_t>(MFormat.NameWidth - 1));
-    for (const TValueLabel& Label : MValueLabels)
-        if (EqualIgnoringCase(Label.Name, LabelName))
-            return DuplicateLabel;
+    std::string lowered = LabelName;
+    for (char& c : lowered)
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    if (!MValueLabelNames.insert(std::move(lowered)).second)
+        return DuplicateLabel;
     TValueLabel Label;
     Label.Name = LabelName;
     for (int k = 0; k < Count; ++k) {

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "jovstatexport/impl/BesideFile.h"
@@ -61,6 +62,8 @@ public:
 
     // 0 when the file is open for writing, else why not (34, 35, 36, 102).
     int GetOpenResult() const { return MOpenResult; }
+    // The export code of a failed write's reason (WriteFailure.h).
+    std::int32_t WriteFailureCode() const { return MFile.FailureCode(); }
     bool IsOpen() const { return MState == 1; }
     int GetNameWidth() const { return MFormat.NameWidth; }
     std::int32_t GetNumberOfVariables() const { return MNumberOfVariables; }
@@ -121,6 +124,8 @@ private:
     std::vector<std::string> MLabelNames;
     std::vector<std::string> MVariableLabels;
     std::vector<TValueLabel> MValueLabels;
+    // The names of MValueLabels in lower case, so that a name given twice is found in one step.
+    std::unordered_set<std::string> MValueLabelNames;
     std::unique_ptr<TStataCaseRecord> MRecord;
     std::vector<unsigned char> MEmptyRecord;
     std::int32_t MCurrentCase = 0;
@@ -148,6 +153,7 @@ public:
     // 0 when open for writing, else 34, 35, 36 (could not open, no access, no folder), 102 (more
     // variables than a file holds) or 12 (the header could not be written).
     int GetOpenResult() const { return MFile.GetOpenResult(); }
+    std::int32_t WriteFailureCode() const { return MFile.WriteFailureCode(); }
     // Width of a name field, terminator included.
     int GetNameWidth() const { return MFile.GetNameWidth(); }
     std::int32_t GetCurrentCase() const { return MFile.GetCurrentCase(); }

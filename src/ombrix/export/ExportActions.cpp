@@ -131,7 +131,10 @@ void RunMetaExport(QWidget* Parent, TSaveDialogRequest Request, const std::strin
         }
         const auto writeFailed = [&](const char* Reason) {
             if (readOnly)
-                std::filesystem::permissions(name.GetFullName(), older.permissions(), error);
+                std::filesystem::permissions(name.GetFullName(), older.permissions(),
+                                             std::filesystem::perm_options::replace |
+                                                 std::filesystem::perm_options::nofollow,
+                                             error);
             busy.End();
             Translation::LangDB::TLanguageDB& db = Translation::GetCommonLangDB();
             ShowWarningMessage(::ReplaceFirst(Translation::ScreenText(db, CK::FILE_WRITE_FAILED_MESSAGE), "%s",

@@ -1,6 +1,7 @@
 #include "palvoro/container/Study.h"
 
 #include "fileutils/File.h"
+#include "fileutils/FileUtils.h"
 #include "palvoro/container/Dataset.h"
 #include "palvoro/container/impl/StudyImpl.h"
 
@@ -205,6 +206,9 @@ Memory::TShared<Progress::TProgress> TStudy::GetProgress() const
 
 bool TStudy::IsStudy(const FileUtils::TFileName& FileName)
 {
+    // A folder, a pipe or a device is no study; opening one would only raise.
+    if (!FileUtils::IsRegularFile(FileName))
+        return false;
     FileUtils::TFile file(FileName, FileUtils::TFile::READ, FileUtils::TFile::SHARE_READ);
     return PalvoroImpl::StudyProbes::IsStudy(file);
 }

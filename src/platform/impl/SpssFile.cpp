@@ -77,6 +77,8 @@ TSpssFile::~TSpssFile()
 
 bool TSpssFile::Fail()
 {
+    if (!MFailed)
+        MError = errno;
     MFailed = true;
     Remove();
     return false;

@@ -45,6 +45,8 @@ public:
     bool Commit();
     void Remove();
     bool Failed() const { return MFailed; }
+    // The system's error number of the first failure (0 when none is known).
+    int Error() const { return MError; }
     const std::string& TempName() const { return MTempName; }
 
 private:
@@ -57,6 +59,7 @@ private:
     std::vector<unsigned char> MBuffer;
     std::int64_t MWritten = 0;
     bool MFailed = false;
+    int MError = 0;
 };
 
 } // namespace platform::spssioImpl

@@ -275,12 +275,11 @@ int TSpssWriter::SetVarNValueLabel(const char* Name, double Value, const char* L
         return SpssInvalidArgument;
     if (std::isnan(Value))
         return SpssInvalidValue;
-    for (auto& Entry : Variable->NLabels)
-        if (Entry.first == Value) {
-            Entry.second = Cut(Label, MaxValueLabel);
-            return SpssOk;
-        }
-    Variable->NLabels.emplace_back(Value, Cut(Label, MaxValueLabel));
+    const auto [At, Added] = Variable->NLabelAt.try_emplace(Value, Variable->NLabels.size());
+    if (Added)
+        Variable->NLabels.emplace_back(Value, Cut(Label, MaxValueLabel));
+    else
+        Variable->NLabels[At->second].second = Cut(Label, MaxValueLabel);
     return SpssOk;
 }
 
@@ -297,12 +296,11 @@ int TSpssWriter::SetVarCValueLabel(const char* Name, const char* Value, const ch
     if (std::strlen(Value) > static_cast<std::size_t>(Variable->Width))
         return SpssInvalidValue;
     const std::string Key = PadTo(Value, static_cast<std::size_t>(Variable->Width));
-    for (auto& Entry : Variable->CLabels)
-        if (Entry.first == Key) {
-            Entry.second = Cut(Label, MaxValueLabel);
-            return SpssOk;
-        }
-    Variable->CLabels.emplace_back(Key, Cut(Label, MaxValueLabel));
+    const auto [At, Added] = Variable->CLabelAt.try_emplace(Key, Variable->CLabels.size());
+    if (Added)
+        Variable->CLabels.emplace_back(Key, Cut(Label, MaxValueLabel));
+    else
+        Variable->CLabels[At->second].second = Cut(Label, MaxValueLabel);
     return SpssOk;
 }
 

@@ -40,6 +40,10 @@ struct TVariable {
     std::string CMissing[3]; // padded to 8 bytes
     std::vector<std::pair<double, std::string>> NLabels;
     std::vector<std::pair<std::string, std::string>> CLabels; // values padded to the width
+    // Where each value's label stands, so that a label given again replaces the first one in
+    // one step however many there are (0 and -0 are one value, as == has it).
+    std::unordered_map<double, std::size_t> NLabelAt;
+    std::unordered_map<std::string, std::size_t> CLabelAt;
     std::vector<TSegment> Segments; // laid out by the commit
 };
 
@@ -65,6 +69,8 @@ public:
     int CommitCaseRecord();
     int Close();
     void Discard() { MFile.Remove(); }
+    // The system's error number behind SpssWriteFailed (0 when none is known).
+    int SystemError() const { return MFile.Error(); }
 
 private:
     // SpssOk when dictionary calls are accepted now, else the refusal.

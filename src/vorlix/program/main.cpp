@@ -19,6 +19,9 @@ int main(int argc, char** argv)
     try {
         if (!FileUtils::FileExists(ParamsIO::GetParamsFileName()))
             return 1;
+    } catch (const FileUtils::EFileUtilsError&) {
+        // No data folder (an unusable home): no parameter file can be there either.
+        return 1;
     } catch (...) {
         Vorlix::ShowCurrentExceptionBox();
         return 3;

@@ -23,6 +23,9 @@
 #include "palvoro/variables/impl/VariableImpl.h"
 #include "study-builder/FolderBuilder.h"
 #include "study-builder/StudyFolder.h"
+#include "study-builder/StudyWriter.h"
+#include "tests/fileutils/FileSizeLimit.h"
+#include "tests/fileutils/TestSupport.h"
 #include "tests/palvoro/StudyTesting.h"
 #include "tests/palvoro/XmlText.h"
 
@@ -223,6 +226,76 @@ TEST_F(StudyFolderTest, TheBuilderRefusesWhatTheFormatDoesNotAllowAndWritesNothi
         const std::string message = Refusal(c.In, c.From, c.To);
         EXPECT_NE(message.find(c.Message), std::string::npos) << c.From << " -> " << c.To << ": " << message;
     }
+}
+
+// Counts the format's fixed-width fields cannot hold are refused before anything is written; a
+// build that fails later leaves the older output as it was, and nothing beside it.
+TEST_F(StudyFolderTest, CountsTheFormatCannotHoldAndFailedBuildsKeepTheOlderOutput)
+{
+    const auto onlyTheOlderOutput = [this] {
+        EXPECT_EQ(Testing::ReadWholeFile(Output), "older study");
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(Out / ""))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"study.Palvoro"});
+    };
+    Testing::WriteWholeFile(Output, "older study");
+    {
+        StudyBuilder::TStudyFolder folder;
+        folder.Datasets.resize(65536);
+        for (std::size_t i = 0; i < folder.Datasets.size(); ++i)
+            folder.Datasets[i].ID = static_cast<std::int32_t>(i) + 1;
+        try {
+            StudyBuilder::BuildStudyFromFolder(folder, Output);
+            ADD_FAILURE() << "built";
+        } catch (const StudyBuilder::EStudySourceError& error) {
+            EXPECT_NE(std::string(error.what()).find("65536 datasets, where a study holds at most 65535"),
+                      std::string::npos) << error.what();
+        }
+        onlyTheOlderOutput();
+    }
+    {
+        StudyBuilder::TStudySource source;
+        source.Datasets.resize(65536);
+        EXPECT_THROW(StudyBuilder::BuildStudy(source, Output), StudyBuilder::EStudySourceError);
+        onlyTheOlderOutput();
+    }
+    {
+        StudyBuilder::TStudyFolder folder;
+        folder.Datasets.resize(1);
+        folder.Datasets[0].ID = 1;
+        folder.Datasets[0].Cases = 300000000;
+        StudyBuilder::TFolderVariable var;
+        var.ID = 1;
+        var.Name = "WIDE";
+        var.Kind = 0;
+        var.DataType = 9; // 8 bytes a value
+        folder.Datasets[0].Variables.push_back(std::move(var));
+        try {
+            StudyBuilder::BuildStudyFromFolder(folder, Output);
+            ADD_FAILURE() << "built";
+        } catch (const StudyBuilder::EStudySourceError& error) {
+            EXPECT_NE(std::string(error.what()).find("where a column holds at most 2147483647"), std::string::npos)
+                << error.what();
+        }
+        onlyTheOlderOutput();
+    }
+    // A full disk halfway: the older output stays, the unfinished file goes.
+    Write("study.xml", StudyXML);
+    Write("persons.csv", PersonsCSV);
+    Testing::RunWithFileSizeLimit(500, [&]() -> std::string {
+        try {
+            StudyBuilder::BuildStudyFromFolder(Folder / "", "", Output);
+            return "built under the limit";
+        } catch (const StudyBuilder::EStudySourceError&) {
+        }
+        onlyTheOlderOutput();
+        return ::testing::Test::HasFailure() ? "the older output changed" : "";
+    });
+    onlyTheOlderOutput();
+    // And a build that succeeds replaces it.
+    StudyBuilder::BuildStudyFromFolder(Folder / "", "", Output);
+    EXPECT_NE(Testing::ReadWholeFile(Output), "older study");
 }
 
 TEST(StudyFolderCSVTest, QuotedFieldsSpanLinesAndRowsRememberWhereTheyStart)

@@ -139,6 +139,9 @@ bool CompatibleStudyVersion(TFile& File)
 
 bool IsStudyOpen(const FileUtils::TFileName& FileName, bool ReadOnly)
 {
+    // A folder, a pipe or a device is no study, not one that another program holds.
+    if (FileUtils::FileExists(FileName) && !FileUtils::IsRegularFile(FileName))
+        return false;
     const bool readOnly = ReadOnly || FileUtils::IsFileReadOnly(FileName);
     if (readOnly)
         return !FileUtils::CanOpenFile(FileName, TFile::READ, TFile::SHARE_READ);
