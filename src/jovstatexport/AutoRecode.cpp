@@ -63,9 +63,15 @@ std::int32_t AutoRecode::GetCode(std::string_view Value)
 
 Jovstat::TCategories AutoRecode::GetCategories()
 {
-    Number();
     Jovstat::TCategories categories;
-    for (const std::uint32_t k : MOrder)
-        categories.Add(Jovstat::TCategory(static_cast<double>(MEntries[k].Code), Unicode::AnsiToUTF8(MEntries[k].Value)));
+    GetCategories(categories);
     return categories;
+}
+
+void AutoRecode::GetCategories(Jovstat::TCategories& Into)
+{
+    Number();
+    Into = Jovstat::TCategories();
+    for (const std::uint32_t k : MOrder)
+        Into.Add(Jovstat::TCategory(static_cast<double>(MEntries[k].Code), Unicode::AnsiToUTF8(MEntries[k].Value)));
 }

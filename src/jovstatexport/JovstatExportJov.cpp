@@ -36,7 +36,8 @@ EXPORT_JOV::EXPORT_JOV(const std::string& OutputFileName, Jovstat::TDataset* Dat
     } else {
         MCountTextLengths = true;
     }
-    MGatherCaseStrings = true;
+    // The case-text column is written with each case by BeginCase and BeginRun.
+    MGatherCaseStrings = false;
 }
 
 // A run that stopped early leaves its set unfinished: dropping it removes the new files.
@@ -185,7 +186,7 @@ std::int32_t EXPORT_JOV::WriteSetDictionary(std::int32_t Version)
             desc.MAutoRecodeOn = true;
             desc.BuildCodedMissing();
             desc.SetCodeWidth();
-            desc.MCategories = desc.MRecode.GetCategories();
+            desc.MRecode.GetCategories(desc.MCategories);
         }
         const std::uint8_t type = MStorageTypes[static_cast<std::size_t>(i)];
         set.SetVariableInfo(n, desc, type);
@@ -198,7 +199,7 @@ std::int32_t EXPORT_JOV::WriteSetDictionary(std::int32_t Version)
             buffer.SetName(desc.MName);
         set.WriteNames(n, desc.MLabel, desc.MName);
         SortValueLabels labels;
-        labels.SetCategories(desc.GetCategories());
+        labels.UseCategories(desc.MCategories);
         if (!IsText(type))
             // Categories without a number are left out of a numeric column; the others keep theirs.
             labels.SetMode(labels.GetMode() == SortValueLabels::ModeText ? SortValueLabels::ModePerCategory
@@ -229,6 +230,77 @@ std::int32_t EXPORT_JOV::BeginCase()
     for (std::size_t i = 1; i < MBuffers.size(); ++i)
         if (MBuffers[i].IsInitialised())
             MBuffers[i].Next();
+    return WriteCaseStrings();
+}
+
+std::int32_t EXPORT_JOV::BeginRun(std::int32_t Count)
+{
+    for (std::int32_t r = 0; r < Count; ++r) {
+        MBuffers[0].Next();
+        if (const std::int32_t code = WriteCaseStrings())
+            return code;
+    }
+    return 0;
+}
+
+std::int32_t EXPORT_JOV::WriteNumericRun(std::int32_t Variable, const double* Values, const std::int32_t* Rows,
+                                         std::int32_t Count)
+{
+    SYSVAR& buffer = MBuffers[static_cast<std::size_t>(Variable)];
+    const double sysMiss = Jovstat::GetSysMiss();
+    for (std::int32_t r = 0; r < Count; ++r) {
+        buffer.Next();
+        const double value = Values[Rows[r]];
+        if (value == sysMiss)
+            buffer.StoreMissing();
+        else
+            buffer.StoreValue(value);
+    }
+    return MSet->Result();
+}
+
+std::int32_t EXPORT_JOV::WriteFixedRun(std::int32_t Variable, const char* Slots, std::size_t SlotWidth, const std::int32_t* Rows,
+                                       std::int32_t Count)
+{
+    SYSVAR& buffer = MBuffers[static_cast<std::size_t>(Variable)];
+    for (std::int32_t r = 0; r < Count; ++r) {
+        buffer.Next();
+        if (const std::int32_t code = WriteString(Variable, Slots + static_cast<std::size_t>(Rows[r]) * SlotWidth, true))
+            return code;
+    }
+    return 0;
+}
+
+std::int32_t EXPORT_JOV::WriteTextRun(std::int32_t Variable, const std::string* Texts, const std::int32_t* Rows,
+                                      std::int32_t Count)
+{
+    SYSVAR& buffer = MBuffers[static_cast<std::size_t>(Variable)];
+    const std::int32_t width = GetCurrentVar().MWidth;
+    std::string cut;
+    for (std::int32_t r = 0; r < Count; ++r) {
+        buffer.Next();
+        const std::string& text = Texts[Rows[r]];
+        const char* value = text.c_str();
+        // Cut to the variable's width, as the case loop cuts a text it passes value by value.
+        if (width >= 0 && text.size() > static_cast<std::size_t>(width)) {
+            cut.assign(text, 0, static_cast<std::size_t>(width));
+            value = cut.c_str();
+        }
+        if (const std::int32_t code = WriteString(Variable, value, false))
+            return code;
+    }
+    return 0;
+}
+
+std::int32_t EXPORT_JOV::WriteDateRun(std::int32_t Variable, const Utils::TDate* Dates, const std::int32_t* Rows,
+                                      std::int32_t Count)
+{
+    SYSVAR& buffer = MBuffers[static_cast<std::size_t>(Variable)];
+    for (std::int32_t r = 0; r < Count; ++r) {
+        buffer.Next();
+        if (const std::int32_t code = WriteDate(Variable, Dates[Rows[r]]))
+            return code;
+    }
     return 0;
 }
 
