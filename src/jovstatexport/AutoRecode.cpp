@@ -52,6 +52,12 @@ void AutoRecode::Number()
     MNumbered = true;
 }
 
+const std::string& AutoRecode::GetValueOfCode(std::size_t K)
+{
+    Number();
+    return MEntries[MOrder[K]].Value;
+}
+
 std::int32_t AutoRecode::GetCode(std::string_view Value)
 {
     Number();

@@ -22,6 +22,8 @@ public:
     Jovstat::TCategories GetCategories();
     // The same list put in place of Into's content, without a copy of the whole list.
     void GetCategories(Jovstat::TCategories& Into);
+    // The value given code GetFirstCode() + K, K < Size(), numbering the table first.
+    const std::string& GetValueOfCode(std::size_t K);
     std::size_t Size() const { return MEntries.size(); }
     std::int32_t GetFirstCode() const { return MFirstCode; }
     bool IsNumbered() const { return MNumbered; }

@@ -5,6 +5,7 @@
 
 #include "core/Assert.h"
 #include "core/Date.h"
+#include "core/Unicode.h"
 #include "jovstatexport/ValueLabels.h"
 
 namespace JovstatExport {
@@ -21,6 +22,29 @@ constexpr std::int64_t MaxVariables = 0xFFFF;
 constexpr std::int64_t MaxVersion = 0xFFFF;
 
 bool IsText(std::uint8_t Type) { return Type == ClassShortText || Type == ClassLongText; }
+
+// Whether the text comes back unchanged from UTF-8 and back: ASCII with no character that XML
+// text drops.
+bool KeepsItsForm(const std::string& Text)
+{
+    return std::all_of(Text.begin(), Text.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x80 && (u >= 0x20 || u == '\t' || u == '\n' || u == '\r');
+    });
+}
+
+// The value labels of a recoded variable: each code with its text, in code order. The text goes
+// to UTF-8 and back, as a category's label would take it.
+std::vector<VALUE_LABEL> CodeLabels(AutoRecode& Recode)
+{
+    std::vector<VALUE_LABEL> records(Recode.Size());
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        records[k].MValue = static_cast<double>(Recode.GetFirstCode() + static_cast<std::int32_t>(k));
+        const std::string& value = Recode.GetValueOfCode(k);
+        records[k].MLabel = KeepsItsForm(value) ? value : Unicode::UTF8ToAnsi(Unicode::AnsiToUTF8(value));
+    }
+    return records;
+}
 
 } // namespace
 
@@ -186,7 +210,6 @@ std::int32_t EXPORT_JOV::WriteSetDictionary(std::int32_t Version)
             desc.MAutoRecodeOn = true;
             desc.BuildCodedMissing();
             desc.SetCodeWidth();
-            desc.MRecode.GetCategories(desc.MCategories);
         }
         const std::uint8_t type = MStorageTypes[static_cast<std::size_t>(i)];
         set.SetVariableInfo(n, desc, type);
@@ -199,7 +222,10 @@ std::int32_t EXPORT_JOV::WriteSetDictionary(std::int32_t Version)
             buffer.SetName(desc.MName);
         set.WriteNames(n, desc.MLabel, desc.MName);
         SortValueLabels labels;
-        labels.UseCategories(desc.MCategories);
+        if (MAutoRecodeStrings && textual)
+            labels.UseRecords(CodeLabels(desc.MRecode));
+        else
+            labels.UseCategories(desc.MCategories);
         if (!IsText(type))
             // Categories without a number are left out of a numeric column; the others keep theirs.
             labels.SetMode(labels.GetMode() == SortValueLabels::ModeText ? SortValueLabels::ModePerCategory

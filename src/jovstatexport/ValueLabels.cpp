@@ -22,6 +22,7 @@ void SortValueLabels::SetCategories(const Jovstat::TCategories& Categories)
 void SortValueLabels::UseCategories(const Jovstat::TCategories& Categories)
 {
     MOwned.reset();
+    MRecords.clear();
     MCategories = &Categories;
     MMode = ModePerCategory;
     for (std::int32_t i = 0; i < Categories.Count(); ++i)
@@ -31,7 +32,17 @@ void SortValueLabels::UseCategories(const Jovstat::TCategories& Categories)
         }
 }
 
-std::int32_t SortValueLabels::Count() const { return MCategories ? MCategories->Count() : 0; }
+void SortValueLabels::UseRecords(std::vector<VALUE_LABEL> Records)
+{
+    MOwned.reset();
+    MCategories = nullptr;
+    MRecords = std::move(Records);
+}
+
+std::int32_t SortValueLabels::Count() const
+{
+    return MCategories ? MCategories->Count() : static_cast<std::int32_t>(MRecords.size());
+}
 
 const VALUE_LABEL& SortValueLabels::Get(unsigned I)
 {
@@ -39,6 +50,8 @@ const VALUE_LABEL& SortValueLabels::Get(unsigned I)
         MCurrent = VALUE_LABEL();
         return MCurrent;
     }
+    if (!MCategories)
+        return MRecords[I];
     const Jovstat::TCategory& category = MCategories->Get(static_cast<std::int32_t>(I));
     const bool numeric = MMode == ModeNumeric || (MMode == ModePerCategory && category.HasNumericValue());
     if (numeric) {

@@ -31,6 +31,8 @@ public:
     // UseCategories reads the list where it is, which must then outlive the records' use.
     void SetCategories(const Jovstat::TCategories& Categories);
     void UseCategories(const Jovstat::TCategories& Categories);
+    // Records made beforehand, given back as they are whatever the mode.
+    void UseRecords(std::vector<VALUE_LABEL> Records);
     std::int32_t Count() const;
     // The record of category I, or a new record beyond the categories. The code keeps its last
     // content where the mode does not set it.
@@ -45,6 +47,7 @@ private:
     // A copy shared by copies of these records, or none when the list is used where it is.
     std::shared_ptr<const Jovstat::TCategories> MOwned;
     const Jovstat::TCategories* MCategories = nullptr;
+    std::vector<VALUE_LABEL> MRecords;
 };
 
 struct AZMissRecode {
