@@ -367,8 +367,17 @@ std::int32_t EXPORT_JOV::WriteString(std::int32_t Variable, const char* Text, bo
 std::int32_t EXPORT_JOV::WriteDate(std::int32_t Variable, const Utils::TDate& Date)
 {
     SetCurrentVariable(Variable);
-    if (GetCurrentVar().MAutoRecodeOn)
-        return WriteString(Variable, Date.ToString().c_str(), false);
+    if (GetCurrentVar().MAutoRecodeOn) {
+        if (!MRecodeStrings)
+            return WriteString(Variable, Date.ToString().c_str(), false);
+        if (MDateCodes.size() <= static_cast<std::size_t>(Variable))
+            MDateCodes.resize(static_cast<std::size_t>(Variable) + 1);
+        const auto [held, added] = MDateCodes[static_cast<std::size_t>(Variable)].try_emplace(DateKey(Date), 0.0);
+        if (added)
+            held->second = GetCurrentVar().GetRecodedValue(Date.ToString());
+        MBuffers[static_cast<std::size_t>(Variable)].StoreValue(held->second);
+        return MSet->Result();
+    }
     if (!Date.HasYear())
         return WriteNumeric(Variable, 0, true);
     const double number = Date.GetYear() * 10000.0 + (Date.HasMonth() ? Date.GetMonth() : 0) * 100.0 + (Date.HasDay() ? Date.GetDay() : 0);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "jovstatexport/Export.h"
@@ -58,6 +59,8 @@ private:
     std::vector<JovSystemfil::SYSVAR> MBuffers;
     std::vector<std::uint8_t> MStorageTypes;
     std::set<const Jovstat::TNumericVariable*> MNonIntegral;
+    // Per recoded date variable: the code of each date met, found once from its text.
+    std::vector<std::unordered_map<std::int64_t, double>> MDateCodes;
 };
 
 } // namespace JovstatExport
