@@ -664,6 +664,8 @@ std::string MixedPath(const std::string& Leaf) { return BenchPath("palvoro-mixed
 
 struct TChildRun {
     double Seconds = 0;
+    // User and system time: steadier than the wall clock on a busy machine.
+    double CpuSeconds = 0;
     double PeakMiB = 0;
     bool Ok = false;
 };
@@ -677,6 +679,8 @@ TChildRun Finish(pid_t Child, std::chrono::steady_clock::time_point Start)
         return Run;
     Run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
     Run.PeakMiB = double(Usage.ru_maxrss) / 1024.0;
+    Run.CpuSeconds = double(Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec) +
+                     double(Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec) / 1e6;
     Run.Ok = WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
     return Run;
 }
@@ -734,6 +738,7 @@ template <typename TRun> void Measure(benchmark::State& State, const char* Key, 
 {
     double Peak = 0;
     double Total = 0;
+    double Cpu = 0;
     for (auto _ : State) {
         const TChildRun Result = Run();
         if (!Result.Ok) {
@@ -742,9 +747,11 @@ template <typename TRun> void Measure(benchmark::State& State, const char* Key, 
         }
         State.SetIterationTime(Result.Seconds);
         Total += Result.Seconds;
+        Cpu += Result.CpuSeconds;
         Peak = std::max(Peak, Result.PeakMiB);
     }
     State.counters["peak_MiB"] = Peak;
+    State.counters["cpu_s"] = State.iterations() > 0 ? Cpu / double(State.iterations()) : 0.0;
     State.SetItemsProcessed(State.iterations() * Cases);
     if (State.iterations() > 0)
         Results()[Key] = {Total / double(State.iterations()), Peak};

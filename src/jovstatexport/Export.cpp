@@ -15,6 +15,7 @@
 #include "core/StringUtils.h"
 #include "core/TypeConversion.h"
 #include "core/Unicode.h"
+#include "jovstatexport/DateKeys.h"
 #include "jovstat/Descriptions.h"
 #include "jovstat/Link.h"
 #include "jovstat/VariableDocumentation.h"
@@ -250,11 +251,6 @@ std::int32_t EXPORT::PrepareCasePass()
     return 0;
 }
 
-std::int64_t DateKey(const Utils::TDate& Date)
-{
-    return (std::int64_t(Date.GetYear()) + 1) * 10000 + (Date.GetMonth() + 1) * 100 + (Date.GetDay() + 1);
-}
-
 std::int32_t EXPORT::ScanStringValues()
 {
     if (MRecodeStrings)
@@ -282,7 +278,7 @@ std::int32_t EXPORT::ScanStringValues()
     std::vector<Utils::TDate> dates;
     std::vector<char> slots;
     // Per date variable: each date seen and the length of its text.
-    std::vector<std::unordered_map<std::int64_t, std::size_t>> dateLengths(selected.size());
+    std::vector<TDateTable<std::size_t>> dateLengths(selected.size());
     for (std::int32_t from = 0; result == 0 && from < caseCount; from += ScanRun) {
         const std::int32_t count = std::min(ScanRun, caseCount - from);
         for (std::int32_t k = 0; k < count; ++k)
@@ -330,15 +326,15 @@ std::int32_t EXPORT::ScanStringValues()
                 static_cast<Jovstat::TDateVariable*>(variable)->GetValues(from, count, dates.data());
                 auto& lengths = dateLengths[s];
                 for (std::int32_t k = 0; k < count; ++k) {
-                    const auto [seen, added] = lengths.try_emplace(DateKey(dates[static_cast<std::size_t>(k)]), 0);
+                    const auto [length, added] = lengths.Find(DateKey(dates[static_cast<std::size_t>(k)]));
                     if (added) {
                         const std::string text = dates[static_cast<std::size_t>(k)].ToString();
                         if (MRecodeStrings)
                             desc.AddRecodeValue(text);
-                        seen->second = text.size();
+                        *length = text.size();
                     }
                     if (MCountTextLengths && caseSelected[static_cast<std::size_t>(k)])
-                        AddTextLength(desc, seen->second);
+                        AddTextLength(desc, *length);
                 }
                 break;
             }

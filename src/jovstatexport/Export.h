@@ -33,9 +33,6 @@ struct TComputeEntry {
     std::int32_t MKind = KindNewVariable;
 };
 
-// A date's parts as one number: equal dates, equal keys, so a date's text is made once.
-std::int64_t DateKey(const Utils::TDate& Date);
-
 // Visit(case, value) for the cases 0 .. CaseCount - 1 in order, the column read in runs of cases
 // rather than value by value; stops at the first false.
 template <typename TVisit> void ForEachValue(Jovstat::TNumericVariable* Variable, std::int32_t CaseCount, TVisit Visit)

@@ -73,16 +73,27 @@ EXPORT_JOV::~EXPORT_JOV()
 
 void EXPORT_JOV::GetMinMax(Jovstat::TNumericVariable* Variable, std::int32_t CaseCount, double& Min, double& Max)
 {
-    EXPORT::GetMinMax(Variable, CaseCount, Min, Max);
+    // The range of the selected cases' values, system-missing skipped, and whether one of them
+    // has a fraction: one pass over the column.
+    Min = Max = Jovstat::GetSysMiss();
+    bool first = true;
+    bool nonIntegral = false;
     ForEachValue(Variable, CaseCount, [&](std::int32_t c, double value) {
-        if (MCaseSelection.IsActive() && !MCaseSelection.IsSelected(c))
+        if ((MCaseSelection.IsActive() && !MCaseSelection.IsSelected(c)) || Jovstat::IsSysMiss(value))
             return true;
-        if (!Jovstat::IsSysMiss(value) && std::isfinite(value) && value != std::trunc(value)) {
-            MNonIntegral.insert(Variable);
-            return false;
+        if (first) {
+            Min = Max = value;
+            first = false;
+        } else {
+            Min = std::min(Min, value);
+            Max = std::max(Max, value);
         }
+        if (!nonIntegral && std::isfinite(value) && value != std::trunc(value))
+            nonIntegral = true;
         return true;
     });
+    if (nonIntegral)
+        MNonIntegral.insert(Variable);
 }
 
 bool EXPORT_JOV::HasNonIntegralValue(std::int32_t I) const
@@ -272,16 +283,7 @@ std::int32_t EXPORT_JOV::BeginRun(std::int32_t Count)
 std::int32_t EXPORT_JOV::WriteNumericRun(std::int32_t Variable, const double* Values, const std::int32_t* Rows,
                                          std::int32_t Count)
 {
-    SYSVAR& buffer = MBuffers[static_cast<std::size_t>(Variable)];
-    const double sysMiss = Jovstat::GetSysMiss();
-    for (std::int32_t r = 0; r < Count; ++r) {
-        buffer.Next();
-        const double value = Values[Rows[r]];
-        if (value == sysMiss)
-            buffer.StoreMissing();
-        else
-            buffer.StoreValue(value);
-    }
+    MBuffers[static_cast<std::size_t>(Variable)].StoreRun(Values, Rows, Count);
     return MSet->Result();
 }
 
@@ -372,10 +374,10 @@ std::int32_t EXPORT_JOV::WriteDate(std::int32_t Variable, const Utils::TDate& Da
             return WriteString(Variable, Date.ToString().c_str(), false);
         if (MDateCodes.size() <= static_cast<std::size_t>(Variable))
             MDateCodes.resize(static_cast<std::size_t>(Variable) + 1);
-        const auto [held, added] = MDateCodes[static_cast<std::size_t>(Variable)].try_emplace(DateKey(Date), 0.0);
+        const auto [code, added] = MDateCodes[static_cast<std::size_t>(Variable)].Find(DateKey(Date));
         if (added)
-            held->second = GetCurrentVar().GetRecodedValue(Date.ToString());
-        MBuffers[static_cast<std::size_t>(Variable)].StoreValue(held->second);
+            *code = GetCurrentVar().GetRecodedValue(Date.ToString());
+        MBuffers[static_cast<std::size_t>(Variable)].StoreValue(*code);
         return MSet->Result();
     }
     if (!Date.HasYear())

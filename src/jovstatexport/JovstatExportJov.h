@@ -8,9 +8,9 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
+#include "jovstatexport/DateKeys.h"
 #include "jovstatexport/Export.h"
 #include "jovstatexport/JovSystemfilIO.h"
 
@@ -60,7 +60,7 @@ private:
     std::vector<std::uint8_t> MStorageTypes;
     std::set<const Jovstat::TNumericVariable*> MNonIntegral;
     // Per recoded date variable: the code of each date met, found once from its text.
-    std::vector<std::unordered_map<std::int64_t, double>> MDateCodes;
+    std::vector<TDateTable<double>> MDateCodes;
 };
 
 } // namespace JovstatExport
