@@ -326,7 +326,7 @@ std::int32_t EXPORT::ScanStringValues()
                 static_cast<Jovstat::TDateVariable*>(variable)->GetValues(from, count, dates.data());
                 auto& lengths = dateLengths[s];
                 for (std::int32_t k = 0; k < count; ++k) {
-                    const auto [length, added] = lengths.Find(DateKey(dates[static_cast<std::size_t>(k)]));
+                    const auto [length, added] = lengths.Find(dates[static_cast<std::size_t>(k)]);
                     if (added) {
                         const std::string text = dates[static_cast<std::size_t>(k)].ToString();
                         if (MRecodeStrings)

@@ -374,7 +374,7 @@ std::int32_t EXPORT_JOV::WriteDate(std::int32_t Variable, const Utils::TDate& Da
             return WriteString(Variable, Date.ToString().c_str(), false);
         if (MDateCodes.size() <= static_cast<std::size_t>(Variable))
             MDateCodes.resize(static_cast<std::size_t>(Variable) + 1);
-        const auto [code, added] = MDateCodes[static_cast<std::size_t>(Variable)].Find(DateKey(Date));
+        const auto [code, added] = MDateCodes[static_cast<std::size_t>(Variable)].Find(Date);
         if (added)
             *code = GetCurrentVar().GetRecodedValue(Date.ToString());
         MBuffers[static_cast<std::size_t>(Variable)].StoreValue(*code);
