@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -649,7 +650,13 @@ BENCHMARK(BM_ExportNative)->Unit(benchmark::kMillisecond)->Iterations(3);
 // 2,000 variables stands beside the statistics of its variables alone.
 namespace MixedBench {
 
-constexpr std::int32_t MixedVariables = 100;
+// PALVORO_BENCH_VARIABLES sets another width (300 for the stress study); 100 unless set.
+std::int32_t MixedVariables()
+{
+    const char* Text = std::getenv("PALVORO_BENCH_VARIABLES");
+    const long Count = Text ? std::strtol(Text, nullptr, 10) : 0;
+    return Count > 0 && Count <= 2000 ? static_cast<std::int32_t>(Count) : 100;
+}
 constexpr std::int32_t DdiVariables = 2000;
 constexpr std::int32_t DdiCases = 10000;
 
@@ -657,6 +664,8 @@ std::string MixedPath(const std::string& Leaf) { return BenchPath("palvoro-mixed
 
 struct TChildRun {
     double Seconds = 0;
+    // User and system time: steadier than the wall clock on a busy machine.
+    double CpuSeconds = 0;
     double PeakMiB = 0;
     bool Ok = false;
 };
@@ -670,6 +679,8 @@ TChildRun Finish(pid_t Child, std::chrono::steady_clock::time_point Start)
         return Run;
     Run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
     Run.PeakMiB = double(Usage.ru_maxrss) / 1024.0;
+    Run.CpuSeconds = double(Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec) +
+                     double(Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec) / 1e6;
     Run.Ok = WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
     return Run;
 }
@@ -709,9 +720,25 @@ TChildRun Command(const std::vector<std::string>& Words)
 }
 
 // Runs each iteration through Run, times it by hand and reports the highest peak.
-template <typename TRun> void Measure(benchmark::State& State, std::int64_t Cases, TRun Run)
+// Mean seconds and highest peak of each benchmark measured so far, by its name, for the goals
+// reported last.
+struct TResult {
+    double Seconds = 0;
+    double PeakMiB = 0;
+};
+
+std::map<std::string, TResult>& Results()
+{
+    static std::map<std::string, TResult> Kept;
+    return Kept;
+}
+
+// Key names the figures among the results: the benchmark function's name.
+template <typename TRun> void Measure(benchmark::State& State, const char* Key, std::int64_t Cases, TRun Run)
 {
     double Peak = 0;
+    double Total = 0;
+    double Cpu = 0;
     for (auto _ : State) {
         const TChildRun Result = Run();
         if (!Result.Ok) {
@@ -719,10 +746,15 @@ template <typename TRun> void Measure(benchmark::State& State, std::int64_t Case
             return;
         }
         State.SetIterationTime(Result.Seconds);
+        Total += Result.Seconds;
+        Cpu += Result.CpuSeconds;
         Peak = std::max(Peak, Result.PeakMiB);
     }
     State.counters["peak_MiB"] = Peak;
+    State.counters["cpu_s"] = State.iterations() > 0 ? Cpu / double(State.iterations()) : 0.0;
     State.SetItemsProcessed(State.iterations() * Cases);
+    if (State.iterations() > 0)
+        Results()[Key] = {Total / double(State.iterations()), Peak};
 }
 
 // Built in a child, so that the builder's columns never swell this process.
@@ -740,7 +772,7 @@ std::string BuildOnce(const std::string& Leaf, std::int32_t Cases, std::int32_t 
 
 const std::string& MixedStudy()
 {
-    static const std::string File = BuildOnce("mixed.Palvoro", BenchCases(), MixedVariables);
+    static const std::string File = BuildOnce("mixed.Palvoro", BenchCases(), MixedVariables());
     return File;
 }
 
@@ -771,7 +803,7 @@ const std::string& OurSav()
 void BM_MixedReadStudyBytes(benchmark::State& State)
 {
     const std::string File = MixedStudy();
-    Measure(State, BenchCases(), [&] {
+    Measure(State, __func__, BenchCases(), [&] {
         return InChild([&] {
             const int In = ::open(File.c_str(), O_RDONLY);
             std::vector<char> Buffer(1 << 20);
@@ -791,7 +823,7 @@ void BM_MixedConversion(benchmark::State& State)
     const std::string Out = MixedPath("converted.Jovstat");
     // The converted file is removed outside the timed child: unlinking it is no part of the
     // conversion.
-    Measure(State, BenchCases(), [&] {
+    Measure(State, __func__, BenchCases(), [&] {
         std::filesystem::remove(Out);
         return InChild([&] {
             Palvoro::TStudy Study(FileUtils::TFileName(File), true);
@@ -803,18 +835,18 @@ void BM_MixedConversion(benchmark::State& State)
 }
 BENCHMARK(BM_MixedConversion)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
-void ExportBench(benchmark::State& State, TEntry Entry, const std::string& Leaf)
+void ExportBench(benchmark::State& State, const char* Key, TEntry Entry, const std::string& Leaf)
 {
     MixedStudy();
-    Measure(State, BenchCases(), [&] { return ExportInChild(Entry, Leaf); });
+    Measure(State, Key, BenchCases(), [&] { return ExportInChild(Entry, Leaf); });
     std::filesystem::remove(MixedPath(Leaf));
 }
 
-void OutsideBench(benchmark::State& State, const std::vector<std::string>& Words)
+void OutsideBench(benchmark::State& State, const char* Key, const std::vector<std::string>& Words)
 {
     OurSav();
     // readstat can end with 0 having written nothing: the output must be there.
-    Measure(State, BenchCases(), [&] {
+    Measure(State, Key, BenchCases(), [&] {
         std::filesystem::remove(Words.back());
         TChildRun Run = Command(Words);
         Run.Ok = Run.Ok && std::filesystem::exists(Words.back());
@@ -823,28 +855,206 @@ void OutsideBench(benchmark::State& State, const std::vector<std::string>& Words
     std::filesystem::remove(Words.back());
 }
 
-void BM_MixedExportSav(benchmark::State& State) { ExportBench(State, &DatasetIO::ExportSPSS, "export.sav"); }
+void BM_MixedExportSav(benchmark::State& State) { ExportBench(State, __func__, &DatasetIO::ExportSPSS, "export.sav"); }
 BENCHMARK(BM_MixedExportSav)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-void BM_MixedReadstatSav(benchmark::State& State) { OutsideBench(State, {"readstat", OurSav(), MixedPath("readstat.sav")}); }
+void BM_MixedReadstatSav(benchmark::State& State) { OutsideBench(State, __func__, {"readstat", OurSav(), MixedPath("readstat.sav")}); }
 BENCHMARK(BM_MixedReadstatSav)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 void BM_MixedPsppConvertSav(benchmark::State& State)
 {
-    OutsideBench(State, {"pspp-convert", "-O", "sav", OurSav(), MixedPath("pspp.sav")});
+    OutsideBench(State, __func__, {"pspp-convert", "-O", "sav", OurSav(), MixedPath("pspp.sav")});
 }
 BENCHMARK(BM_MixedPsppConvertSav)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
-void BM_MixedExportStata8(benchmark::State& State) { ExportBench(State, &DatasetIO::ExportSTATA8, "export.dta"); }
+void BM_MixedExportStata8(benchmark::State& State) { ExportBench(State, __func__, &DatasetIO::ExportSTATA8, "export.dta"); }
 BENCHMARK(BM_MixedExportStata8)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-void BM_MixedReadstatDta(benchmark::State& State) { OutsideBench(State, {"readstat", OurSav(), MixedPath("readstat.dta")}); }
+void BM_MixedReadstatDta(benchmark::State& State) { OutsideBench(State, __func__, {"readstat", OurSav(), MixedPath("readstat.dta")}); }
 BENCHMARK(BM_MixedReadstatDta)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
-void BM_MixedExportPor(benchmark::State& State) { ExportBench(State, &DatasetIO::ExportSPSSPortable, "export.por"); }
+void BM_MixedExportPor(benchmark::State& State) { ExportBench(State, __func__, &DatasetIO::ExportSPSSPortable, "export.por"); }
 BENCHMARK(BM_MixedExportPor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 void BM_MixedPsppConvertPor(benchmark::State& State)
 {
-    OutsideBench(State, {"pspp-convert", "-O", "por", OurSav(), MixedPath("pspp.por")});
+    OutsideBench(State, __func__, {"pspp-convert", "-O", "por", OurSav(), MixedPath("pspp.por")});
 }
 BENCHMARK(BM_MixedPsppConvertPor)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// The native set: the data file with its index and documentation files.
+void BM_MixedExportNative(benchmark::State& State)
+{
+    ExportBench(State, __func__, &DatasetIO::ExportJsf96, "export.jsf");
+    for (const char* Extension : {".ind", ".dkm"})
+        std::filesystem::remove(MixedPath(std::string("export") + Extension));
+}
+BENCHMARK(BM_MixedExportNative)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+void BM_MixedExportText(benchmark::State& State) { ExportBench(State, __func__, &DatasetIO::ExportDelimitedText, "export.txt"); }
+BENCHMARK(BM_MixedExportText)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// ---- Memory: 4 dynamic texts of about 100 bytes per case, at the full case count and a fifth
+// of it; the peak of the conversion and of the text export through its entry point.
+std::string TextsStudy(std::int32_t Cases)
+{
+    const std::string File = MixedPath("texts-" + std::to_string(Cases) + ".Palvoro");
+    if (!std::filesystem::exists(File) && !InChild([&] {
+            StudyBuilder::TStudyFolder Folder;
+            StudyBuilder::TFolderDataset Dataset;
+            Dataset.ID = 1;
+            Dataset.Name = "texts";
+            Dataset.Cases = Cases;
+            Dataset.FileDescription = std::make_unique<XML::TElement>("FileDesc");
+            Dataset.FileDescription->AddElement("FileName", "texts");
+            for (std::int32_t v = 0; v < 4; ++v) {
+                StudyBuilder::TFolderVariable Variable;
+                Variable.ID = v + 1;
+                Variable.Name = "T" + std::to_string(v + 1);
+                Variable.Kind = 2;
+                Variable.Texts.resize(std::size_t(Cases));
+                for (std::int32_t c = 0; c < Cases; ++c)
+                    Variable.Texts[std::size_t(c)] =
+                        "case " + std::to_string(c) + " of text " + std::to_string(v) + std::string(80 + (c + v) % 40, char('a' + (c + v) % 26));
+                Dataset.Variables.push_back(std::move(Variable));
+            }
+            Folder.Datasets.push_back(std::move(Dataset));
+            StudyBuilder::BuildStudyFromFolder(Folder, File);
+            return true;
+        }).Ok)
+        std::abort();
+    return File;
+}
+
+void TextsConversion(benchmark::State& State, const char* Key, std::int32_t Cases)
+{
+    const std::string File = TextsStudy(Cases);
+    const std::string Out = MixedPath("texts.Jovstat");
+    Measure(State, Key, Cases, [&] {
+        std::filesystem::remove(Out);
+        return InChild([&] {
+            Palvoro::TStudy Study(FileUtils::TFileName(File), true);
+            const Memory::TShared<Progress::TProgress> Progress(new Progress::TProgress);
+            return PalvoroConvert::ExportJovstat(Study, 1, FileUtils::TFileName(Out), Progress);
+        });
+    });
+    std::filesystem::remove(Out);
+}
+
+void TextsExport(benchmark::State& State, const char* Key, std::int32_t Cases)
+{
+    const std::string File = TextsStudy(Cases);
+    const std::string Out = MixedPath("texts.txt");
+    Measure(State, Key, Cases, [&] {
+        return InChild([&] {
+            Palvoro::TStudy Study(FileUtils::TFileName(File), true);
+            return DatasetIO::ExportDelimitedText(Study, 1, FileUtils::TFileName(Out), FileUtils::TFileName(MixedPath("temp")));
+        });
+    });
+    std::filesystem::remove(Out);
+}
+
+void BM_TextsConversionFull(benchmark::State& State) { TextsConversion(State, __func__, BenchCases()); }
+BENCHMARK(BM_TextsConversionFull)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+void BM_TextsConversionFifth(benchmark::State& State) { TextsConversion(State, __func__, BenchCases() / 5); }
+BENCHMARK(BM_TextsConversionFifth)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+void BM_TextsExportFull(benchmark::State& State) { TextsExport(State, __func__, BenchCases()); }
+BENCHMARK(BM_TextsExportFull)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+void BM_TextsExportFifth(benchmark::State& State) { TextsExport(State, __func__, BenchCases() / 5); }
+BENCHMARK(BM_TextsExportFifth)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// ---- One variable of many categories (PALVORO_BENCH_CATEGORIES, 10^6 unless set), each with a
+// label, exported as text and as DIF; the peak of each.
+std::int32_t BenchCategories()
+{
+    const char* Text = std::getenv("PALVORO_BENCH_CATEGORIES");
+    const long Count = Text ? std::strtol(Text, nullptr, 10) : 0;
+    return Count > 0 && Count <= 1000000 ? static_cast<std::int32_t>(Count) : 1000000;
+}
+
+const std::string& CategoriesStudy()
+{
+    static const std::string File = [] {
+        const std::string Name = MixedPath("categories.Palvoro");
+        const std::int32_t Count = BenchCategories();
+        if (!InChild([&] {
+                StudyBuilder::TStudyFolder Folder;
+                StudyBuilder::TFolderDataset Dataset;
+                Dataset.ID = 1;
+                Dataset.Name = "categories";
+                Dataset.Cases = 100;
+                Dataset.FileDescription = std::make_unique<XML::TElement>("FileDesc");
+                Dataset.FileDescription->AddElement("FileName", "categories");
+                StudyBuilder::TFolderVariable Variable;
+                Variable.ID = 1;
+                Variable.Name = "code";
+                Variable.Kind = 0;
+                Variable.DataType = 9;
+                Variable.Categories = std::make_unique<XML::TElement>("Categories");
+                for (std::int32_t k = 0; k < Count; ++k) {
+                    XML::TElement* Category = Variable.Categories->AddElement("Category");
+                    Category->AddAttribute("Value", std::to_string(k));
+                    Category->AddAttribute("Label", "code " + std::to_string(k));
+                }
+                Variable.Numbers.resize(100);
+                for (std::int32_t c = 0; c < 100; ++c)
+                    Variable.Numbers[std::size_t(c)] = double(c * 7919 % Count);
+                Dataset.Variables.push_back(std::move(Variable));
+                Folder.Datasets.push_back(std::move(Dataset));
+                StudyBuilder::BuildStudyFromFolder(Folder, Name);
+                return true;
+            }).Ok)
+            std::abort();
+        return Name;
+    }();
+    return File;
+}
+
+void CategoriesExport(benchmark::State& State, const char* Key, TEntry Entry, const std::string& Leaf)
+{
+    const std::string File = CategoriesStudy();
+    Measure(State, Key, BenchCategories(), [&] {
+        return InChild([&] {
+            Palvoro::TStudy Study(FileUtils::TFileName(File), true);
+            return Entry(Study, 1, FileUtils::TFileName(MixedPath(Leaf)), FileUtils::TFileName(MixedPath("temp")));
+        });
+    });
+    std::filesystem::remove(MixedPath(Leaf));
+}
+
+void BM_CategoriesText(benchmark::State& State) { CategoriesExport(State, __func__, &DatasetIO::ExportDelimitedText, "categories.txt"); }
+BENCHMARK(BM_CategoriesText)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+void BM_CategoriesDif(benchmark::State& State) { CategoriesExport(State, __func__, &DatasetIO::ExportDIF, "categories.dif"); }
+BENCHMARK(BM_CategoriesDif)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// The goals, from the figures above measured in this run: each export's time over the faster
+// outside writer of its format, the native set over the .sav export, the conversion over a
+// plain read of the study's bytes, and the peaks. Reported as counters; 0 where a figure is
+// missing (a benchmark filtered out or failed).
+void BM_Goals(benchmark::State& State)
+{
+    for (auto _ : State) {
+    }
+    const auto& Kept = Results();
+    const auto Seconds = [&](const std::string& Name) {
+        const auto Found = Kept.find(Name);
+        return Found == Kept.end() ? TResult{} : Found->second;
+    };
+    const auto Ratio = [](double Top, double Bottom) { return Top > 0 && Bottom > 0 ? Top / Bottom : 0.0; };
+    const auto Faster = [](double A, double B) { return A > 0 && B > 0 ? std::min(A, B) : std::max(A, B); };
+    const double Sav = Seconds("BM_MixedExportSav").Seconds;
+    State.counters["sav_over_peer"] = Ratio(Sav, Faster(Seconds("BM_MixedReadstatSav").Seconds, Seconds("BM_MixedPsppConvertSav").Seconds));
+    State.counters["dta_over_peer"] = Ratio(Seconds("BM_MixedExportStata8").Seconds, Seconds("BM_MixedReadstatDta").Seconds);
+    State.counters["por_over_peer"] = Ratio(Seconds("BM_MixedExportPor").Seconds, Seconds("BM_MixedPsppConvertPor").Seconds);
+    State.counters["native_over_sav"] = Ratio(Seconds("BM_MixedExportNative").Seconds, Sav);
+    State.counters["conversion_over_read"] = Ratio(Seconds("BM_MixedConversion").Seconds, Seconds("BM_MixedReadStudyBytes").Seconds);
+    double Peak = 0;
+    for (const char* Name : {"BM_MixedExportSav", "BM_MixedExportStata8", "BM_MixedExportPor", "BM_MixedExportNative", "BM_MixedExportText"})
+        Peak = std::max(Peak, Seconds(Name).PeakMiB);
+    State.counters["mixed_export_peak_MiB"] = Peak;
+    State.counters["texts_conversion_peak_MiB"] = Seconds("BM_TextsConversionFull").PeakMiB;
+    State.counters["texts_export_peak_MiB"] = Seconds("BM_TextsExportFull").PeakMiB;
+    State.counters["texts_export_growth"] = Ratio(Seconds("BM_TextsExportFull").PeakMiB, Seconds("BM_TextsExportFifth").PeakMiB);
+    State.counters["categories_peak_MiB"] =
+        std::max(Seconds("BM_CategoriesText").PeakMiB, Seconds("BM_CategoriesDif").PeakMiB);
+}
+BENCHMARK(BM_Goals)->Iterations(1);
 
 const std::string& DdiStudy()
 {
@@ -855,7 +1065,7 @@ const std::string& DdiStudy()
 void BM_DdiCodebook(benchmark::State& State)
 {
     const std::string File = DdiStudy();
-    Measure(State, DdiVariables, [&] {
+    Measure(State, __func__, DdiVariables, [&] {
         return InChild([&] {
             const Palvoro::TStudy Study(FileUtils::TFileName(File), true);
             const std::string Out = MixedPath("codebook.xml");
@@ -871,7 +1081,7 @@ BENCHMARK(BM_DdiCodebook)->Unit(benchmark::kMillisecond)->UseManualTime()->Itera
 void BM_DdiStatisticsAlone(benchmark::State& State)
 {
     const std::string File = DdiStudy();
-    Measure(State, DdiVariables, [&] {
+    Measure(State, __func__, DdiVariables, [&] {
         return InChild([&] {
             const Palvoro::TStudy Study(FileUtils::TFileName(File), true);
             const Palvoro::TDataset& Dataset = Study.GetDataset(1);

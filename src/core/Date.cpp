@@ -12,8 +12,6 @@ namespace Utils {
 
 namespace {
 
-constexpr std::int32_t Unset = -1;
-
 std::string Number(std::int32_t Value)
 {
     return TypeConversion::ToString(Value);
@@ -37,112 +35,52 @@ void AppendTwoDigits(std::string& Text, std::int32_t Value)
 
 } // namespace
 
-class TDateImpl {
-public:
-    std::int32_t MYear = Unset;
-    std::int32_t MMonth = Unset;
-    std::int32_t MDay = Unset;
-
-    bool HasYear() const { return MYear != Unset; }
-    bool HasMonth() const { return MMonth != Unset; }
-    bool HasDay() const { return MDay != Unset; }
-
-    // Every check runs before anything is stored, so a date never holds an illegal state.
-    void Set(std::int32_t Year, std::int32_t Month, std::int32_t Day)
-    {
-        PALVORO_INVARIANT(Year>=TDate::GetMinYear()&&Year<=TDate::GetMaxYear(),
-                          "Year(" + Number(Year) + ") is out of bounds.", "TDateImpl::Set");
-        PALVORO_INVARIANT(Month>=1&&Month<=12, "Month(" + Number(Month) + ") is out of bounds.",
-                          "TDateImpl::Set");
-        PALVORO_INVARIANT(Day>=1, "Day(" + Number(Day) + ") is out of bounds.", "TDateImpl::Set");
-        PALVORO_INVARIANT(IsLegalDate(Year,Month,Day), IllegalDateText(Year, Month, Day), "TDateImpl::Set");
-        MYear = Year;
-        MMonth = Month;
-        MDay = Day;
-    }
-
-    void SetYear(std::int32_t Year)
-    {
-        PALVORO_INVARIANT(Year>=TDate::GetMinYear()&&Year<=TDate::GetMaxYear(),
-                          "Year(" + Number(Year) + ") is out of bounds.", "TDateImpl::SetYear");
-        if (HasDay())
-            PALVORO_INVARIANT(IsLegalDate(Year,MMonth,MDay), IllegalDateText(Year, MMonth, MDay),
-                              "TDateImpl::SetYear");
-        MYear = Year;
-    }
-
-    void SetMonth(std::int32_t Month)
-    {
-        PALVORO_INVARIANT(HasYear(), "Cannot set month when has no year.", "TDateImpl::SetMonth");
-        PALVORO_INVARIANT(Month>=1&&Month<=12, "Month(" + Number(Month) + ") is out of bounds.",
-                          "TDateImpl::SetMonth");
-        if (HasDay())
-            PALVORO_INVARIANT(IsLegalDate(MYear,Month,MDay), IllegalDateText(MYear, Month, MDay),
-                              "TDateImpl::SetMonth");
-        MMonth = Month;
-    }
-
-    void SetDay(std::int32_t Day)
-    {
-        PALVORO_INVARIANT(HasMonth(), "Cannot set day when has no month.", "TDateImpl::SetDay");
-        PALVORO_INVARIANT(Day>=1, "Day(" + Number(Day) + ") is out of bounds.", "TDateImpl::SetDay");
-        PALVORO_INVARIANT(IsLegalDate(MYear,MMonth,Day), IllegalDateText(MYear, MMonth, Day),
-                          "TDateImpl::SetDay");
-        MDay = Day;
-    }
-
-    auto Parts() const { return std::tie(MYear, MMonth, MDay); }
-
-private:
-    static bool IsLegalDate(std::int32_t Year, std::int32_t Month, std::int32_t Day)
-    {
-        return TDate::IsLegalDate(Year, Month, Day);
-    }
-};
-
-TDate::TDate() : MImpl(std::make_unique<TDateImpl>()) {}
-
-TDate::TDate(const TDate& Other) : MImpl(std::make_unique<TDateImpl>(*Other.MImpl)) {}
-
-TDate& TDate::operator=(const TDate& Other)
-{
-    if (this != &Other)
-        *MImpl = *Other.MImpl;
-    return *this;
-}
-
-TDate::~TDate() = default;
-
+// Every check runs before anything is stored, so a date never holds an illegal state.
 void TDate::Set(std::int32_t Year, std::int32_t Month, std::int32_t Day)
 {
-    MImpl->Set(Year, Month, Day);
+    PALVORO_INVARIANT(Year>=TDate::GetMinYear()&&Year<=TDate::GetMaxYear(),
+                      "Year(" + Number(Year) + ") is out of bounds.", "TDateImpl::Set");
+    PALVORO_INVARIANT(Month>=1&&Month<=12, "Month(" + Number(Month) + ") is out of bounds.",
+                      "TDateImpl::Set");
+    PALVORO_INVARIANT(Day>=1, "Day(" + Number(Day) + ") is out of bounds.", "TDateImpl::Set");
+    PALVORO_INVARIANT(IsLegalDate(Year,Month,Day), IllegalDateText(Year, Month, Day), "TDateImpl::Set");
+    MYear = Year;
+    MMonth = Month;
+    MDay = Day;
 }
 
 std::int32_t TDate::SetYear(std::int32_t Year)
 {
-    MImpl->SetYear(Year);
+    PALVORO_INVARIANT(Year>=TDate::GetMinYear()&&Year<=TDate::GetMaxYear(),
+                      "Year(" + Number(Year) + ") is out of bounds.", "TDateImpl::SetYear");
+    if (HasDay())
+        PALVORO_INVARIANT(IsLegalDate(Year,MMonth,MDay), IllegalDateText(Year, MMonth, MDay),
+                          "TDateImpl::SetYear");
+    MYear = Year;
     return Year;
 }
 
 std::int32_t TDate::SetMonth(std::int32_t Month)
 {
-    MImpl->SetMonth(Month);
+    PALVORO_INVARIANT(HasYear(), "Cannot set month when has no year.", "TDateImpl::SetMonth");
+    PALVORO_INVARIANT(Month>=1&&Month<=12, "Month(" + Number(Month) + ") is out of bounds.",
+                      "TDateImpl::SetMonth");
+    if (HasDay())
+        PALVORO_INVARIANT(IsLegalDate(MYear,Month,MDay), IllegalDateText(MYear, Month, MDay),
+                          "TDateImpl::SetMonth");
+    MMonth = Month;
     return Month;
 }
 
 std::int32_t TDate::SetDay(std::int32_t Day)
 {
-    MImpl->SetDay(Day);
+    PALVORO_INVARIANT(HasMonth(), "Cannot set day when has no month.", "TDateImpl::SetDay");
+    PALVORO_INVARIANT(Day>=1, "Day(" + Number(Day) + ") is out of bounds.", "TDateImpl::SetDay");
+    PALVORO_INVARIANT(IsLegalDate(MYear,MMonth,Day), IllegalDateText(MYear, MMonth, Day),
+                      "TDateImpl::SetDay");
+    MDay = Day;
     return Day;
 }
-
-bool TDate::HasYear() const { return MImpl->HasYear(); }
-bool TDate::HasMonth() const { return MImpl->HasMonth(); }
-bool TDate::HasDay() const { return MImpl->HasDay(); }
-
-std::int32_t TDate::GetYear() const { return MImpl->MYear; }
-std::int32_t TDate::GetMonth() const { return MImpl->MMonth; }
-std::int32_t TDate::GetDay() const { return MImpl->MDay; }
 
 std::string TDate::ToString() const
 {
@@ -184,9 +122,9 @@ TDate TDate::Today()
     return today;
 }
 
-bool TDate::operator==(const TDate& Other) const { return MImpl->Parts() == Other.MImpl->Parts(); }
+bool TDate::operator==(const TDate& Other) const { return std::tie(MYear, MMonth, MDay) == std::tie(Other.MYear, Other.MMonth, Other.MDay); }
 bool TDate::operator!=(const TDate& Other) const { return !(*this == Other); }
-bool TDate::operator<(const TDate& Other) const { return MImpl->Parts() < Other.MImpl->Parts(); }
+bool TDate::operator<(const TDate& Other) const { return std::tie(MYear, MMonth, MDay) < std::tie(Other.MYear, Other.MMonth, Other.MDay); }
 bool TDate::operator>(const TDate& Other) const { return !(*this < Other) && !(*this == Other); }
 bool TDate::operator<=(const TDate& Other) const { return !(*this > Other); }
 bool TDate::operator>=(const TDate& Other) const { return !(*this < Other); }

@@ -7,14 +7,13 @@
 
 namespace Utils {
 
-class TDateImpl;
-
 class TDate {
 public:
-    TDate();
-    TDate(const TDate& Other);
-    TDate& operator=(const TDate& Other);
-    ~TDate();
+    // Three numbers held in place: exports read and copy a date per case.
+    TDate() = default;
+    TDate(const TDate& Other) = default;
+    TDate& operator=(const TDate& Other) = default;
+    ~TDate() = default;
 
     // The setters' preconditions are internal errors: callers with dates from files test
     // the parts with IsLegalDate and the year range first.
@@ -23,14 +22,14 @@ public:
     std::int32_t SetMonth(std::int32_t Month);
     std::int32_t SetDay(std::int32_t Day);
 
-    bool HasYear() const;
-    bool HasMonth() const;
-    bool HasDay() const;
+    bool HasYear() const { return MYear != -1; }
+    bool HasMonth() const { return MMonth != -1; }
+    bool HasDay() const { return MDay != -1; }
 
     // -1 when the part is unset.
-    std::int32_t GetYear() const;
-    std::int32_t GetMonth() const;
-    std::int32_t GetDay() const;
+    std::int32_t GetYear() const { return MYear; }
+    std::int32_t GetMonth() const { return MMonth; }
+    std::int32_t GetDay() const { return MDay; }
 
     // "2009", "2009-03" or "2009-03-05"; "" when unset.
     std::string ToString() const;
@@ -50,7 +49,10 @@ public:
     bool operator>=(const TDate& Other) const;
 
 private:
-    std::unique_ptr<TDateImpl> MImpl;
+    // -1 for an unset part.
+    std::int32_t MYear = -1;
+    std::int32_t MMonth = -1;
+    std::int32_t MDay = -1;
 };
 
 } // namespace Utils

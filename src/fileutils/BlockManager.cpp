@@ -52,14 +52,17 @@ std::int64_t Surviving(const TBlockInfo& Block)
 // ---------------------------------------------------------------------------------------------
 // TBlockInfo
 
-TBlockInfo::TBlockInfo(std::int32_t ID) : MID(ID)
+static_assert(sizeof(TBlockInfo) == 24, "a table holds one record per text");
+
+TBlockInfo::TBlockInfo(std::int32_t ID)
 {
     BLOCK_ASSERT(ID >= 0, "ID>=0");
+    MPositionAndID = std::uint64_t(ID & 0xFFFF) << 48;
+    MNewPositionAndID = std::uint64_t(ID >> 16) << 48;
 }
 
-TBlockInfo::TBlockInfo(std::int32_t ID, std::int64_t Position, std::int64_t Size) : MID(ID)
+TBlockInfo::TBlockInfo(std::int32_t ID, std::int64_t Position, std::int64_t Size) : TBlockInfo(ID)
 {
-    BLOCK_ASSERT(ID >= 0, "ID>=0");
     SetPosition(Position);
     SetSize(Size);
 }
@@ -67,45 +70,45 @@ TBlockInfo::TBlockInfo(std::int32_t ID, std::int64_t Position, std::int64_t Size
 void TBlockInfo::SetSize(std::int64_t Size)
 {
     BLOCK_ASSERT(Size >= 1, "Size>=1");
-    MSize = Size;
+    BLOCK_ASSERT(Size <= 0xFFFFFFFF, "Size<=0xFFFFFFFF");
+    MSize = static_cast<std::uint32_t>(Size);
 }
 
 void TBlockInfo::SetPosition(std::int64_t Position)
 {
     BLOCK_ASSERT(Position >= 0, "Position>=0");
-    MPosition = Position;
+    BLOCK_ASSERT(std::uint64_t(Position) <= PositionMask, "Position<2^48");
+    MPositionAndID = (MPositionAndID & ~PositionMask) | std::uint64_t(Position);
 }
 
 void TBlockInfo::ChangeSize(std::int64_t Size)
 {
     BLOCK_ASSERT(Size >= 1, "Size>=1");
-    if (!MChanged) {
-        MNewPosition = MPosition;
-        MChanged = true;
-    }
-    MNewSize = Size;
+    BLOCK_ASSERT(Size <= 0xFFFFFFFF, "Size<=0xFFFFFFFF");
+    if (!IsChanged())
+        MNewPositionAndID = (MNewPositionAndID & ~PositionMask) | (MPositionAndID & PositionMask);
+    MNewSize = static_cast<std::uint32_t>(Size);
 }
 
 void TBlockInfo::ChangePosition(std::int64_t Position)
 {
     BLOCK_ASSERT(Position >= 0, "Position>=0");
-    if (!MChanged) {
+    BLOCK_ASSERT(std::uint64_t(Position) <= PositionMask, "Position<2^48");
+    if (!IsChanged())
         MNewSize = MSize;
-        MChanged = true;
-    }
-    MNewPosition = Position;
+    MNewPositionAndID = (MNewPositionAndID & ~PositionMask) | std::uint64_t(Position);
 }
 
 std::int64_t TBlockInfo::GetNewSize() const
 {
-    BLOCK_ASSERT(MChanged, "MChanged");
+    BLOCK_ASSERT(IsChanged(), "MChanged");
     return MNewSize;
 }
 
 std::int64_t TBlockInfo::GetNewPosition() const
 {
-    BLOCK_ASSERT(MChanged, "MChanged");
-    return MNewPosition;
+    BLOCK_ASSERT(IsChanged(), "MChanged");
+    return static_cast<std::int64_t>(MNewPositionAndID & PositionMask);
 }
 
 // ---------------------------------------------------------------------------------------------

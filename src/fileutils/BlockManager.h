@@ -22,42 +22,53 @@ PALVORO_DECLARE_EXCEPTION(EBlockManagerError);
 
 // One block's record: the size and position stored in the file, and during an update the pending
 // ones. Readers and writers of block contents use GetPositionInFile and GetSizeInFile.
+//
+// A table holds one record per text of a dataset, so a record is 24 bytes: positions take the 48
+// bits the file gives them and sizes its 32, the identifier's 31 bits ride in the positions' upper
+// bits, and a pending size of 0 (sizes are at least 1) says that nothing is pending.
 class TBlockInfo {
 public:
     explicit TBlockInfo(std::int32_t ID);
     TBlockInfo(std::int32_t ID, std::int64_t Position, std::int64_t Size);
 
+    // Size at most 0xFFFFFFFF, Position below 2^48.
     void SetSize(std::int64_t Size);
     void SetPosition(std::int64_t Position);
     // Record a pending value; the first change copies the other one from the stored value.
     void ChangeSize(std::int64_t Size);
     void ChangePosition(std::int64_t Position);
-    void ClearChanged() { MChanged = false; }
-    void SetDeleted() { MDeleted = true; }
-    void ClearDeleted() { MDeleted = false; }
+    void ClearChanged() { MNewSize = 0; }
+    void SetDeleted() { MNewPositionAndID |= DeletedBit; }
+    void ClearDeleted() { MNewPositionAndID &= ~DeletedBit; }
 
-    std::int32_t GetID() const { return MID; }
+    std::int32_t GetID() const
+    {
+        return static_cast<std::int32_t>((MPositionAndID >> 48) | ((MNewPositionAndID >> 48 & 0x7FFF) << 16));
+    }
     std::int64_t GetSize() const { return MSize; }
-    std::int64_t GetPosition() const { return MPosition; }
-    std::int64_t GetSizeInFile() const { return MChanged ? MNewSize : MSize; }
-    std::int64_t GetPositionInFile() const { return MChanged ? MNewPosition : MPosition; }
+    std::int64_t GetPosition() const { return static_cast<std::int64_t>(MPositionAndID & PositionMask); }
+    std::int64_t GetSizeInFile() const { return IsChanged() ? MNewSize : MSize; }
+    std::int64_t GetPositionInFile() const
+    {
+        return static_cast<std::int64_t>((IsChanged() ? MNewPositionAndID : MPositionAndID) & PositionMask);
+    }
     std::int64_t GetNewSize() const;
     std::int64_t GetNewPosition() const;
-    bool IsChanged() const { return MChanged; }
-    bool IsDeleted() const { return MDeleted; }
+    bool IsChanged() const { return MNewSize != 0; }
+    bool IsDeleted() const { return (MNewPositionAndID & DeletedBit) != 0; }
 
-    bool operator<(const TBlockInfo& Other) const { return MID < Other.MID; }
+    bool operator<(const TBlockInfo& Other) const { return GetID() < Other.GetID(); }
 
 private:
-    // The identifier after the 64-bit fields: a table holds one record per text of a dataset,
-    // and this order leaves no padding in front of them.
-    std::int64_t MSize = 1;
-    std::int64_t MPosition = 0;
-    std::int64_t MNewSize = 1;
-    std::int64_t MNewPosition = 0;
-    std::int32_t MID;
-    bool MChanged = false;
-    bool MDeleted = false;
+    static constexpr std::uint64_t PositionMask = (std::uint64_t(1) << 48) - 1;
+    static constexpr std::uint64_t DeletedBit = std::uint64_t(1) << 63;
+
+    // Position in bits 0-47, the identifier's low 16 bits above.
+    std::uint64_t MPositionAndID = 0;
+    // Pending position in bits 0-47, the identifier's high 15 bits above, the deleted mark on top.
+    std::uint64_t MNewPositionAndID = 0;
+    std::uint32_t MSize = 1;
+    std::uint32_t MNewSize = 0;
 };
 
 using TBlockInfoTable = std::vector<TBlockInfo>;

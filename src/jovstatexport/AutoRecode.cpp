@@ -52,6 +52,12 @@ void AutoRecode::Number()
     MNumbered = true;
 }
 
+const std::string& AutoRecode::GetValueOfCode(std::size_t K)
+{
+    Number();
+    return MEntries[MOrder[K]].Value;
+}
+
 std::int32_t AutoRecode::GetCode(std::string_view Value)
 {
     Number();
@@ -63,9 +69,15 @@ std::int32_t AutoRecode::GetCode(std::string_view Value)
 
 Jovstat::TCategories AutoRecode::GetCategories()
 {
-    Number();
     Jovstat::TCategories categories;
-    for (const std::uint32_t k : MOrder)
-        categories.Add(Jovstat::TCategory(static_cast<double>(MEntries[k].Code), Unicode::AnsiToUTF8(MEntries[k].Value)));
+    GetCategories(categories);
     return categories;
+}
+
+void AutoRecode::GetCategories(Jovstat::TCategories& Into)
+{
+    Number();
+    Into = Jovstat::TCategories();
+    for (const std::uint32_t k : MOrder)
+        Into.Add(Jovstat::TCategory(static_cast<double>(MEntries[k].Code), Unicode::AnsiToUTF8(MEntries[k].Value)));
 }

@@ -20,6 +20,10 @@ public:
     std::int32_t GetCode(std::string_view Value);
     // One category per value: the code as value, the text (converted to UTF-8) as label.
     Jovstat::TCategories GetCategories();
+    // The same list put in place of Into's content, without a copy of the whole list.
+    void GetCategories(Jovstat::TCategories& Into);
+    // The value given code GetFirstCode() + K, K < Size(), numbering the table first.
+    const std::string& GetValueOfCode(std::size_t K);
     std::size_t Size() const { return MEntries.size(); }
     std::int32_t GetFirstCode() const { return MFirstCode; }
     bool IsNumbered() const { return MNumbered; }

@@ -15,6 +15,7 @@
 #include "core/StringUtils.h"
 #include "core/TypeConversion.h"
 #include "core/Unicode.h"
+#include "jovstatexport/DateKeys.h"
 #include "jovstat/Descriptions.h"
 #include "jovstat/Link.h"
 #include "jovstat/VariableDocumentation.h"
@@ -101,11 +102,13 @@ void DeriveDescription(VarDesc& Desc, Jovstat::TVariable& Variable, Jovstat::TDa
 
 // A stored text keeps at most 255 bytes after its length byte. The total stops at the counter's
 // limit rather than wrap.
-void AddTextLength(VarDesc& Desc, const std::string& Text)
+void AddTextLength(VarDesc& Desc, std::size_t Length)
 {
-    const std::int64_t total = static_cast<std::int64_t>(Desc.MTextLength) + static_cast<std::int64_t>(std::min<std::size_t>(Text.size(), 255)) + 1;
+    const std::int64_t total = static_cast<std::int64_t>(Desc.MTextLength) + static_cast<std::int64_t>(std::min<std::size_t>(Length, 255)) + 1;
     Desc.MTextLength = static_cast<std::int32_t>(std::min<std::int64_t>(total, 0x7FFFFFFF));
 }
+
+void AddTextLength(VarDesc& Desc, const std::string& Text) { AddTextLength(Desc, Text.size()); }
 
 bool Allowed(char C, bool First, const char* FirstExtra, const char* OtherExtra)
 {
@@ -264,46 +267,84 @@ std::int32_t EXPORT::ScanStringValues()
     if (MCountTextLengths && !MRecodeStrings && !dynamicSelected)
         return 0;
     std::int32_t result = PrepareCasePass();
-    while (result == 0 && !NextCase()) {
-        const std::int32_t c = MCaseNumber - 1;
-        const bool caseSelected = IsCurrentCaseSelected();
-        for (std::int32_t i : selected) {
+    if (result != 0)
+        return result;
+    // Read a run of cases at a time, a column after another. Every value is added to the recode
+    // table, the selected cases' lengths counted; a date's text is made once per distinct date.
+    constexpr std::int32_t ScanRun = 4096;
+    const std::int32_t caseCount = MDataset->GetCaseCount();
+    std::vector<char> caseSelected(static_cast<std::size_t>(ScanRun));
+    std::vector<std::string> texts;
+    std::vector<Utils::TDate> dates;
+    std::vector<char> slots;
+    // Per date variable: each date seen and the length of its text.
+    std::vector<TDateTable<std::size_t>> dateLengths(selected.size());
+    for (std::int32_t from = 0; result == 0 && from < caseCount; from += ScanRun) {
+        const std::int32_t count = std::min(ScanRun, caseCount - from);
+        for (std::int32_t k = 0; k < count; ++k)
+            caseSelected[static_cast<std::size_t>(k)] = !MCaseSelection.IsActive() || MCaseSelection.IsSelected(from + k);
+        for (std::size_t s = 0; s < selected.size() && result == 0; ++s) {
+            const std::int32_t i = selected[s];
             VarDesc& desc = MVariables[i - 1];
             Jovstat::TVariable* variable = MVariableHandles[i];
             switch (MVariableKinds[i]) {
-            case Jovstat::TVariable::FIXEDSTRING:
-            {
-                const std::string text = static_cast<Jovstat::TFixedStringVariable*>(variable)->GetValue(c);
-                if (MRecodeStrings && desc.AddRecodeValue(text))
-                    result = 1;
+            case Jovstat::TVariable::FIXEDSTRING: {
+                auto* fixed = static_cast<Jovstat::TFixedStringVariable*>(variable);
                 // A fixed string wider than 100 is stored as a long text too.
-                if (MCountTextLengths && caseSelected && desc.MValueType == VarDesc::TypeLongString)
-                    AddTextLength(desc, text);
+                const bool countLengths = MCountTextLengths && desc.MValueType == VarDesc::TypeLongString;
+                if (!MRecodeStrings && !countLengths)
+                    break;
+                // A computed text is read case by case: its length is not the variable's.
+                const std::size_t slotWidth = i <= MStoredCount ? static_cast<std::size_t>(fixed->GetLength()) + 1 : 0;
+                if (slotWidth > 0) {
+                    slots.resize(slotWidth * static_cast<std::size_t>(count));
+                    fixed->GetValues(from, count, slots.data());
+                }
+                for (std::int32_t k = 0; k < count && result == 0; ++k) {
+                    const std::string text = slotWidth > 0 ? std::string(slots.data() + static_cast<std::size_t>(k) * slotWidth)
+                                                           : fixed->GetValue(from + k);
+                    if (MRecodeStrings && desc.AddRecodeValue(text))
+                        result = 1;
+                    if (countLengths && caseSelected[static_cast<std::size_t>(k)])
+                        AddTextLength(desc, text);
+                }
                 break;
             }
             case Jovstat::TVariable::DYNAMICSTRING: {
-                const std::string text = Unicode::UTF8ToAnsi(static_cast<Jovstat::TDynamicStringVariable*>(variable)->GetValue(c));
-                if (MRecodeStrings && desc.AddRecodeValue(text))
-                    result = 1;
-                if (MCountTextLengths && caseSelected)
-                    AddTextLength(desc, text);
+                static_cast<Jovstat::TDynamicStringVariable*>(variable)->GetValues(from, count, texts);
+                for (std::int32_t k = 0; k < count && result == 0; ++k) {
+                    const std::string text = Unicode::UTF8ToAnsi(std::move(texts[static_cast<std::size_t>(k)]));
+                    if (MRecodeStrings && desc.AddRecodeValue(text))
+                        result = 1;
+                    if (MCountTextLengths && caseSelected[static_cast<std::size_t>(k)])
+                        AddTextLength(desc, text);
+                }
                 break;
             }
             case Jovstat::TVariable::DATE: {
-                const std::string text = static_cast<Jovstat::TDateVariable*>(variable)->GetValue(c).ToString();
-                if (MRecodeStrings)
-                    desc.AddRecodeValue(text);
-                if (MCountTextLengths && caseSelected)
-                    AddTextLength(desc, text);
+                dates.resize(static_cast<std::size_t>(count));
+                static_cast<Jovstat::TDateVariable*>(variable)->GetValues(from, count, dates.data());
+                auto& lengths = dateLengths[s];
+                for (std::int32_t k = 0; k < count; ++k) {
+                    const auto [length, added] = lengths.Find(dates[static_cast<std::size_t>(k)]);
+                    if (added) {
+                        const std::string text = dates[static_cast<std::size_t>(k)].ToString();
+                        if (MRecodeStrings)
+                            desc.AddRecodeValue(text);
+                        *length = text.size();
+                    }
+                    if (MCountTextLengths && caseSelected[static_cast<std::size_t>(k)])
+                        AddTextLength(desc, *length);
+                }
                 break;
             }
             default:
                 break;
             }
-            if (result != 0)
-                break;
         }
     }
+    // Where the case-by-case pass leaves the case counter.
+    MCaseNumber = caseCount + 1;
     return result;
 }
 

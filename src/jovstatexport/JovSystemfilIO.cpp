@@ -564,6 +564,45 @@ void SYSVAR::StoreValue(double Value)
         MStored = true;
 }
 
+template <std::uint8_t Type> void SYSVAR::StoreRunOf(const double* Values, const std::int32_t* Rows, std::int32_t Count)
+{
+    // The type known here, the conversion and the store fold into a few instructions.
+    const double sysMiss = Jovstat::GetSysMiss();
+    for (std::int32_t r = 0; r < Count; ++r) {
+        Next();
+        const double value = Values[Rows[r]];
+        if (value == sysMiss) {
+            StoreMissing();
+            continue;
+        }
+        EncodeValue(ConvertValue(value, Type), Type, MValues.data() + Slot() * static_cast<std::size_t>(MWidth));
+        MStored = true;
+    }
+}
+
+void SYSVAR::StoreRun(const double* Values, const std::int32_t* Rows, std::int32_t Count)
+{
+    switch (MType) {
+    case ClassByte: return StoreRunOf<ClassByte>(Values, Rows, Count);
+    case ClassShort: return StoreRunOf<ClassShort>(Values, Rows, Count);
+    case ClassDate: return StoreRunOf<ClassDate>(Values, Rows, Count);
+    case ClassLong: return StoreRunOf<ClassLong>(Values, Rows, Count);
+    case ClassFloat: return StoreRunOf<ClassFloat>(Values, Rows, Count);
+    case ClassDouble: return StoreRunOf<ClassDouble>(Values, Rows, Count);
+    default:
+        break;
+    }
+    const double sysMiss = Jovstat::GetSysMiss();
+    for (std::int32_t r = 0; r < Count; ++r) {
+        Next();
+        const double value = Values[Rows[r]];
+        if (value == sysMiss)
+            StoreMissing();
+        else
+            StoreValue(value);
+    }
+}
+
 void SYSVAR::StoreMissing()
 {
     // The slot's missing form is what an unstored case reads as; only a type without one stores nothing.

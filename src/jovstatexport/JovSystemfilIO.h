@@ -179,11 +179,16 @@ public:
     // The value is stored as the type holds it (see ConvertValue for a double).
     void StoreValue(double Value);
     void StoreMissing();
+    // Count cases from the next on: Next, then Values[Rows[r]] stored, or the missing form for
+    // the system-missing value; the same as the calls one case at a time.
+    void StoreRun(const double* Values, const std::int32_t* Rows, std::int32_t Count);
     // Type 129: the first 8 bytes; type 130: a copy (none for null).
     void StoreText(const char* Text);
     void Exchange() override;
 
 private:
+    template <std::uint8_t Type> void StoreRunOf(const double* Values, const std::int32_t* Rows, std::int32_t Count);
+
     SYSDATASET* MSet = nullptr;
     std::int32_t MVariable = 0;
     std::string MName;

@@ -5,6 +5,7 @@
 
 #include "core/Assert.h"
 #include "core/Date.h"
+#include "core/Unicode.h"
 #include "jovstatexport/ValueLabels.h"
 
 namespace JovstatExport {
@@ -22,6 +23,29 @@ constexpr std::int64_t MaxVersion = 0xFFFF;
 
 bool IsText(std::uint8_t Type) { return Type == ClassShortText || Type == ClassLongText; }
 
+// Whether the text comes back unchanged from UTF-8 and back: ASCII with no character that XML
+// text drops.
+bool KeepsItsForm(const std::string& Text)
+{
+    return std::all_of(Text.begin(), Text.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x80 && (u >= 0x20 || u == '\t' || u == '\n' || u == '\r');
+    });
+}
+
+// The value labels of a recoded variable: each code with its text, in code order. The text goes
+// to UTF-8 and back, as a category's label would take it.
+std::vector<VALUE_LABEL> CodeLabels(AutoRecode& Recode)
+{
+    std::vector<VALUE_LABEL> records(Recode.Size());
+    for (std::size_t k = 0; k < records.size(); ++k) {
+        records[k].MValue = static_cast<double>(Recode.GetFirstCode() + static_cast<std::int32_t>(k));
+        const std::string& value = Recode.GetValueOfCode(k);
+        records[k].MLabel = KeepsItsForm(value) ? value : Unicode::UTF8ToAnsi(Unicode::AnsiToUTF8(value));
+    }
+    return records;
+}
+
 } // namespace
 
 EXPORT_JOV::EXPORT_JOV(const std::string& OutputFileName, Jovstat::TDataset* Dataset, std::int32_t Flags,
@@ -36,7 +60,8 @@ EXPORT_JOV::EXPORT_JOV(const std::string& OutputFileName, Jovstat::TDataset* Dat
     } else {
         MCountTextLengths = true;
     }
-    MGatherCaseStrings = true;
+    // The case-text column is written with each case by BeginCase and BeginRun.
+    MGatherCaseStrings = false;
 }
 
 // A run that stopped early leaves its set unfinished: dropping it removes the new files.
@@ -48,16 +73,27 @@ EXPORT_JOV::~EXPORT_JOV()
 
 void EXPORT_JOV::GetMinMax(Jovstat::TNumericVariable* Variable, std::int32_t CaseCount, double& Min, double& Max)
 {
-    EXPORT::GetMinMax(Variable, CaseCount, Min, Max);
+    // The range of the selected cases' values, system-missing skipped, and whether one of them
+    // has a fraction: one pass over the column.
+    Min = Max = Jovstat::GetSysMiss();
+    bool first = true;
+    bool nonIntegral = false;
     ForEachValue(Variable, CaseCount, [&](std::int32_t c, double value) {
-        if (MCaseSelection.IsActive() && !MCaseSelection.IsSelected(c))
+        if ((MCaseSelection.IsActive() && !MCaseSelection.IsSelected(c)) || Jovstat::IsSysMiss(value))
             return true;
-        if (!Jovstat::IsSysMiss(value) && std::isfinite(value) && value != std::trunc(value)) {
-            MNonIntegral.insert(Variable);
-            return false;
+        if (first) {
+            Min = Max = value;
+            first = false;
+        } else {
+            Min = std::min(Min, value);
+            Max = std::max(Max, value);
         }
+        if (!nonIntegral && std::isfinite(value) && value != std::trunc(value))
+            nonIntegral = true;
         return true;
     });
+    if (nonIntegral)
+        MNonIntegral.insert(Variable);
 }
 
 bool EXPORT_JOV::HasNonIntegralValue(std::int32_t I) const
@@ -185,7 +221,6 @@ std::int32_t EXPORT_JOV::WriteSetDictionary(std::int32_t Version)
             desc.MAutoRecodeOn = true;
             desc.BuildCodedMissing();
             desc.SetCodeWidth();
-            desc.MCategories = desc.MRecode.GetCategories();
         }
         const std::uint8_t type = MStorageTypes[static_cast<std::size_t>(i)];
         set.SetVariableInfo(n, desc, type);
@@ -198,7 +233,10 @@ std::int32_t EXPORT_JOV::WriteSetDictionary(std::int32_t Version)
             buffer.SetName(desc.MName);
         set.WriteNames(n, desc.MLabel, desc.MName);
         SortValueLabels labels;
-        labels.SetCategories(desc.GetCategories());
+        if (MAutoRecodeStrings && textual)
+            labels.UseRecords(CodeLabels(desc.MRecode));
+        else
+            labels.UseCategories(desc.MCategories);
         if (!IsText(type))
             // Categories without a number are left out of a numeric column; the others keep theirs.
             labels.SetMode(labels.GetMode() == SortValueLabels::ModeText ? SortValueLabels::ModePerCategory
@@ -229,6 +267,68 @@ std::int32_t EXPORT_JOV::BeginCase()
     for (std::size_t i = 1; i < MBuffers.size(); ++i)
         if (MBuffers[i].IsInitialised())
             MBuffers[i].Next();
+    return WriteCaseStrings();
+}
+
+std::int32_t EXPORT_JOV::BeginRun(std::int32_t Count)
+{
+    for (std::int32_t r = 0; r < Count; ++r) {
+        MBuffers[0].Next();
+        if (const std::int32_t code = WriteCaseStrings())
+            return code;
+    }
+    return 0;
+}
+
+std::int32_t EXPORT_JOV::WriteNumericRun(std::int32_t Variable, const double* Values, const std::int32_t* Rows,
+                                         std::int32_t Count)
+{
+    MBuffers[static_cast<std::size_t>(Variable)].StoreRun(Values, Rows, Count);
+    return MSet->Result();
+}
+
+std::int32_t EXPORT_JOV::WriteFixedRun(std::int32_t Variable, const char* Slots, std::size_t SlotWidth, const std::int32_t* Rows,
+                                       std::int32_t Count)
+{
+    SYSVAR& buffer = MBuffers[static_cast<std::size_t>(Variable)];
+    for (std::int32_t r = 0; r < Count; ++r) {
+        buffer.Next();
+        if (const std::int32_t code = WriteString(Variable, Slots + static_cast<std::size_t>(Rows[r]) * SlotWidth, true))
+            return code;
+    }
+    return 0;
+}
+
+std::int32_t EXPORT_JOV::WriteTextRun(std::int32_t Variable, const std::string* Texts, const std::int32_t* Rows,
+                                      std::int32_t Count)
+{
+    SYSVAR& buffer = MBuffers[static_cast<std::size_t>(Variable)];
+    const std::int32_t width = GetCurrentVar().MWidth;
+    std::string cut;
+    for (std::int32_t r = 0; r < Count; ++r) {
+        buffer.Next();
+        const std::string& text = Texts[Rows[r]];
+        const char* value = text.c_str();
+        // Cut to the variable's width, as the case loop cuts a text it passes value by value.
+        if (width >= 0 && text.size() > static_cast<std::size_t>(width)) {
+            cut.assign(text, 0, static_cast<std::size_t>(width));
+            value = cut.c_str();
+        }
+        if (const std::int32_t code = WriteString(Variable, value, false))
+            return code;
+    }
+    return 0;
+}
+
+std::int32_t EXPORT_JOV::WriteDateRun(std::int32_t Variable, const Utils::TDate* Dates, const std::int32_t* Rows,
+                                      std::int32_t Count)
+{
+    SYSVAR& buffer = MBuffers[static_cast<std::size_t>(Variable)];
+    for (std::int32_t r = 0; r < Count; ++r) {
+        buffer.Next();
+        if (const std::int32_t code = WriteDate(Variable, Dates[Rows[r]]))
+            return code;
+    }
     return 0;
 }
 
@@ -269,8 +369,17 @@ std::int32_t EXPORT_JOV::WriteString(std::int32_t Variable, const char* Text, bo
 std::int32_t EXPORT_JOV::WriteDate(std::int32_t Variable, const Utils::TDate& Date)
 {
     SetCurrentVariable(Variable);
-    if (GetCurrentVar().MAutoRecodeOn)
-        return WriteString(Variable, Date.ToString().c_str(), false);
+    if (GetCurrentVar().MAutoRecodeOn) {
+        if (!MRecodeStrings)
+            return WriteString(Variable, Date.ToString().c_str(), false);
+        if (MDateCodes.size() <= static_cast<std::size_t>(Variable))
+            MDateCodes.resize(static_cast<std::size_t>(Variable) + 1);
+        const auto [code, added] = MDateCodes[static_cast<std::size_t>(Variable)].Find(Date);
+        if (added)
+            *code = GetCurrentVar().GetRecodedValue(Date.ToString());
+        MBuffers[static_cast<std::size_t>(Variable)].StoreValue(*code);
+        return MSet->Result();
+    }
     if (!Date.HasYear())
         return WriteNumeric(Variable, 0, true);
     const double number = Date.GetYear() * 10000.0 + (Date.HasMonth() ? Date.GetMonth() : 0) * 100.0 + (Date.HasDay() ? Date.GetDay() : 0);

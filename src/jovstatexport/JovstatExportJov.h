@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "jovstatexport/DateKeys.h"
 #include "jovstatexport/Export.h"
 #include "jovstatexport/JovSystemfilIO.h"
 
@@ -31,6 +32,17 @@ protected:
     std::int32_t WriteNumeric(std::int32_t Variable, double Value, bool SystemMissing) override;
     std::int32_t WriteString(std::int32_t Variable, const char* Text, bool FixedLength) override;
     std::int32_t WriteDate(std::int32_t Variable, const Utils::TDate& Date) override;
+    // Each column is a buffer of its own, so a run fills one column's window after another.
+    bool WritesCaseRuns() const override { return true; }
+    std::int32_t BeginRun(std::int32_t Count) override;
+    std::int32_t WriteNumericRun(std::int32_t Variable, const double* Values, const std::int32_t* Rows,
+                                 std::int32_t Count) override;
+    std::int32_t WriteFixedRun(std::int32_t Variable, const char* Slots, std::size_t SlotWidth, const std::int32_t* Rows,
+                               std::int32_t Count) override;
+    std::int32_t WriteTextRun(std::int32_t Variable, const std::string* Texts, const std::int32_t* Rows,
+                              std::int32_t Count) override;
+    std::int32_t WriteDateRun(std::int32_t Variable, const Utils::TDate* Dates, const std::int32_t* Rows,
+                              std::int32_t Count) override;
     std::int32_t OpenOutput() override;
     std::int32_t CloseOutput() override;
     // Also notes the variables with a value that no integer type holds.
@@ -47,6 +59,8 @@ private:
     std::vector<JovSystemfil::SYSVAR> MBuffers;
     std::vector<std::uint8_t> MStorageTypes;
     std::set<const Jovstat::TNumericVariable*> MNonIntegral;
+    // Per recoded date variable: the code of each date met, found once from its text.
+    std::vector<TDateTable<double>> MDateCodes;
 };
 
 } // namespace JovstatExport

@@ -147,7 +147,7 @@ std::int32_t EXPORT_STATISTICA::WriteDictionary()
                 result = Status(stadev_25(MFileHandle, c, width, decimals, 0, 0));
                 if (MRecodeStrings) {
                     desc.BuildCodedMissing();
-                    desc.MCategories = desc.MRecode.GetCategories();
+                    desc.MRecode.GetCategories(desc.MCategories);
                 }
                 break;
             }

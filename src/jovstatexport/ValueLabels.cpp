@@ -14,16 +14,35 @@ bool VALUE_LABEL::operator==(const VALUE_LABEL& Other) const
 
 void SortValueLabels::SetCategories(const Jovstat::TCategories& Categories)
 {
-    MCategories = Categories;
+    auto copy = std::make_shared<const Jovstat::TCategories>(Categories);
+    UseCategories(*copy);
+    MOwned = std::move(copy);
+}
+
+void SortValueLabels::UseCategories(const Jovstat::TCategories& Categories)
+{
+    MOwned.reset();
+    MRecords.clear();
+    MCategories = &Categories;
     MMode = ModePerCategory;
-    for (std::int32_t i = 0; i < MCategories.Count(); ++i)
-        if (!MCategories.Get(i).HasNumericValue()) {
+    for (std::int32_t i = 0; i < Categories.Count(); ++i)
+        if (!Categories.Get(i).HasNumericValue()) {
             MMode = ModeText;
             break;
         }
 }
 
-std::int32_t SortValueLabels::Count() const { return MCategories.Count(); }
+void SortValueLabels::UseRecords(std::vector<VALUE_LABEL> Records)
+{
+    MOwned.reset();
+    MCategories = nullptr;
+    MRecords = std::move(Records);
+}
+
+std::int32_t SortValueLabels::Count() const
+{
+    return MCategories ? MCategories->Count() : static_cast<std::int32_t>(MRecords.size());
+}
 
 const VALUE_LABEL& SortValueLabels::Get(unsigned I)
 {
@@ -31,7 +50,9 @@ const VALUE_LABEL& SortValueLabels::Get(unsigned I)
         MCurrent = VALUE_LABEL();
         return MCurrent;
     }
-    const Jovstat::TCategory& category = MCategories.Get(static_cast<std::int32_t>(I));
+    if (!MCategories)
+        return MRecords[I];
+    const Jovstat::TCategory& category = MCategories->Get(static_cast<std::int32_t>(I));
     const bool numeric = MMode == ModeNumeric || (MMode == ModePerCategory && category.HasNumericValue());
     if (numeric) {
         MCurrent.MValue = category.GetNumericValue();

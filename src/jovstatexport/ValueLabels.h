@@ -4,6 +4,7 @@
 // .a to .z of the Stata 8 format.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,12 @@ class SortValueLabels {
 public:
     enum TMode : std::int32_t { ModePerCategory = 0, ModeNumeric = 1, ModeText = 2 };
 
-    // Mode 2 when a category has no numeric value, else 0.
+    // Mode 2 when a category has no numeric value, else 0. SetCategories keeps a copy;
+    // UseCategories reads the list where it is, which must then outlive the records' use.
     void SetCategories(const Jovstat::TCategories& Categories);
+    void UseCategories(const Jovstat::TCategories& Categories);
+    // Records made beforehand, given back as they are whatever the mode.
+    void UseRecords(std::vector<VALUE_LABEL> Records);
     std::int32_t Count() const;
     // The record of category I, or a new record beyond the categories. The code keeps its last
     // content where the mode does not set it.
@@ -39,7 +44,10 @@ public:
 private:
     VALUE_LABEL MCurrent;
     std::int32_t MMode = ModePerCategory;
-    Computing::TCategoriesValue MCategories;
+    // A copy shared by copies of these records, or none when the list is used where it is.
+    std::shared_ptr<const Jovstat::TCategories> MOwned;
+    const Jovstat::TCategories* MCategories = nullptr;
+    std::vector<VALUE_LABEL> MRecords;
 };
 
 struct AZMissRecode {

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "jovstat/Dataset.h"
 #include "jovstatexport/JovSystemfilIO.h"
@@ -343,6 +344,72 @@ TEST(NativeExport, TenThousandAndOneCasesCrossTheBufferWindows)
         ASSERT_EQ(set.Variables[1].Values[static_cast<std::size_t>(c)], 1 + c % 3) << c;
         ASSERT_EQ(set.Variables[2].Values[static_cast<std::size_t>(c)], c % 7 == 0 ? 2147483647.0 : -c * 1000.0) << c;
     }
+}
+
+// Columns go out a run of cases at a time: selected cases only, each column crossing the buffer
+// windows on its own, a date's code found once per distinct date, and every case's value in the
+// recode table whether selected or not.
+TEST(NativeExport, SelectedDatesAndTextsAcrossTheBufferWindows)
+{
+    TNativeFixture f;
+    const std::int32_t cases = 20000;
+    f.Dataset.AddCases(cases, true);
+    f.Dataset.AddVariables({TNewVarInfo("w", TNewVarInfo::REAL), TNewVarInfo("day", TNewVarInfo::DATE),
+                            TNewVarInfo("note", TNewVarInfo::DYNAMICSTRING)},
+                           true);
+    std::vector<double> w(cases);
+    std::vector<std::string> days(cases), notes(cases);
+    for (std::int32_t c = 0; c < cases; ++c) {
+        w[static_cast<std::size_t>(c)] = c % 3;
+        if (c % 50 != 0) {
+            Utils::TDate day;
+            day.Set(1950 + c % 60, 1 + c % 12, 1 + c % 28);
+            f.Dataset.GetDateVariable("day").SetValue(c, day);
+            days[static_cast<std::size_t>(c)] = day.ToString();
+        }
+        if (c % 7 != 0) {
+            notes[static_cast<std::size_t>(c)] = "n" + std::to_string(c % 500);
+            f.Dataset.GetDynamicStringVariable("note").SetValue(c, notes[static_cast<std::size_t>(c)]);
+        }
+    }
+    f.Dataset.GetNumericVariable("w").SetValues(w);
+    f.Dataset.GetNumericVariable("w").SetDecimals(0);
+    EXPORT_JOV exporter(f.Folder / "selected.jsf", &f.Dataset, 0, "", "w >= 1", 9600);
+    ASSERT_EQ(exporter.Export(), 0);
+    const TNativeSet set = f.Read("selected");
+    const auto codes = [](const std::vector<std::string>& Texts) {
+        std::set<std::string> sorted(Texts.begin(), Texts.end());
+        sorted.erase("");
+        return std::vector<std::string>(sorted.begin(), sorted.end());
+    };
+    const std::vector<std::string> dayCodes = codes(days), noteCodes = codes(notes);
+    ASSERT_EQ(set.Variables.size(), 3u);
+    const TNativeVariable& day = set.Variables[1];
+    const TNativeVariable& note = set.Variables[2];
+    // Past 254 codes a column takes two bytes, with 32767 for a missing value.
+    ASSERT_EQ(day.Type, 2);
+    ASSERT_EQ(note.Type, 2);
+    ASSERT_EQ(day.Labels.size(), dayCodes.size());
+    ASSERT_EQ(note.Labels.size(), noteCodes.size());
+    EXPECT_EQ(day.Labels.front().Label, dayCodes.front());
+    EXPECT_EQ(note.Labels.back().Label, noteCodes.back());
+    const auto expected = [](const std::vector<std::string>& Codes, const std::string& Text) {
+        if (Text.empty())
+            return 32767.0;
+        return double(std::lower_bound(Codes.begin(), Codes.end(), Text) - Codes.begin() + 1);
+    };
+    std::size_t k = 0;
+    for (std::int32_t c = 0; c < cases; ++c) {
+        if (c % 3 == 0)
+            continue;
+        ASSERT_LT(k, day.Values.size());
+        ASSERT_EQ(set.Variables[0].Values[k], c % 3) << c;
+        ASSERT_EQ(day.Values[k], expected(dayCodes, days[static_cast<std::size_t>(c)])) << c;
+        ASSERT_EQ(note.Values[k], expected(noteCodes, notes[static_cast<std::size_t>(c)])) << c;
+        ++k;
+    }
+    EXPECT_EQ(k, set.CaseCount);
+    EXPECT_EQ(set.CaseTexts, std::vector<std::uint32_t>(k, 0));
 }
 
 TEST(NativeExport, TextFormatKeepsLongTextsInsideTheirBlocks)

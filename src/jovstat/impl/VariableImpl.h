@@ -278,11 +278,13 @@ private:
 // Values are read and written through a window of cases: at most ReadWindowSize cases opened by
 // a read, WriteWindowSize by a write. A window written into holds the texts of all its cases;
 // moving a modified window saves the whole dataset first, so memory stays bounded by the window
-// however many cases a conversion writes.
+// however many cases a conversion writes. Four text columns of 100 bytes hold some 30 MB in
+// windows of 65536 cases; each save rewrites the whole address table, so far smaller windows
+// would cost more writing than they save memory.
 class TDynamicStringVariableImpl : public AVariableImpl {
 public:
     static constexpr std::int32_t ReadWindowSize = 6144;
-    static constexpr std::int32_t WriteWindowSize = 307200;
+    static constexpr std::int32_t WriteWindowSize = 65536;
 
     TDynamicStringVariableImpl(TDatasetImpl* Owner, std::int32_t Index);
     TDynamicStringVariableImpl(TDatasetImpl* Owner, Jovstat::TDynamicStringEvaluator* Evaluator);
