@@ -129,7 +129,11 @@ using TSharedProgress = Memory::TShared<TProgress>;
 // by an exception already.
 class TLevelGuard {
 public:
-    TLevelGuard(TProgress& Progress, std::uint32_t Steps) : MProgress(Progress), MLevel(Progress.Begin(Steps)) {}
+    // A level whose steps drive PartOfTotal percent of its range, the rest left to its sub-levels.
+    TLevelGuard(TProgress& Progress, std::uint32_t Steps, std::uint8_t PartOfTotal = 100)
+        : MProgress(Progress), MLevel(Progress.BeginPart(Steps, PartOfTotal))
+    {
+    }
     TLevelGuard(const TLevelGuard&) = delete;
     TLevelGuard& operator=(const TLevelGuard&) = delete;
     ~TLevelGuard()
