@@ -124,4 +124,30 @@ private:
 
 using TSharedProgress = Memory::TShared<TProgress>;
 
+// A level opened for the scope, ended however the scope leaves, with every level inside it that
+// is still open. An event that raises while the level ends is not passed on: a scope may be left
+// by an exception already.
+class TLevelGuard {
+public:
+    // A level whose steps drive PartOfTotal percent of its range, the rest left to its sub-levels.
+    TLevelGuard(TProgress& Progress, std::uint32_t Steps, std::uint8_t PartOfTotal = 100)
+        : MProgress(Progress), MLevel(Progress.BeginPart(Steps, PartOfTotal))
+    {
+    }
+    TLevelGuard(const TLevelGuard&) = delete;
+    TLevelGuard& operator=(const TLevelGuard&) = delete;
+    ~TLevelGuard()
+    {
+        try {
+            if (MProgress.GetLevel() >= MLevel)
+                MProgress.End(MLevel);
+        } catch (...) {
+        }
+    }
+
+private:
+    TProgress& MProgress;
+    std::uint32_t MLevel;
+};
+
 } // namespace Progress

@@ -159,21 +159,38 @@ void EXPORT::Reset()
 
 // ---- the run ----
 
+namespace {
+
+// Parts of the run's progress range: describing the variables (which reads every numeric column
+// where ranges are computed) and scanning the string values; the writing takes the rest.
+constexpr std::uint8_t SetUpShare = 30;
+constexpr std::uint8_t ScanShare = 20;
+
+} // namespace
+
 std::int32_t EXPORT::Export()
 {
     PerformanceTracking::TPerformanceTracker timer;
+    // A run that no one follows still steps a progress: the case loops then need no test.
+    Progress::TProgress unfollowed;
+    Progress::TProgress& progress = MProgress != nullptr ? *MProgress : unfollowed;
+    // The run's own level only carries its stages.
+    const Progress::TLevelGuard run(progress, 0, 0);
     MRunStarted = true;
     InitExport();
     MAutoRecodeStrings = MRecodeStrings;
-    std::int32_t result = SetUpVariables();
+    progress.SetSubProgress(SetUpShare);
+    std::int32_t result = SetUpVariables(progress);
     if (result == 0)
         result = ApplyComputeEntries();
     if (result == 0)
         result = CountSelectedCases();
     if (result == 0)
         ComputeNumericWidths();
-    if (result == 0 && (MRecodeStrings || MCountTextLengths))
-        result = ScanStringValues();
+    if (result == 0 && (MRecodeStrings || MCountTextLengths)) {
+        progress.SetSubProgress(ScanShare);
+        result = ScanStringValues(progress);
+    }
     if (result == 0)
         result = OpenOutput();
     if (result == 0)
@@ -187,7 +204,7 @@ std::int32_t EXPORT::Export()
     WriteToLog("Time used before writing data values " + Milliseconds(timer) + " ms.");
     timer.Restart();
     if (result == 0)
-        result = RunCaseLoop();
+        result = RunCaseLoop(progress);
     if (result == 0)
         result = EndData();
     if (result == 0)
@@ -196,8 +213,9 @@ std::int32_t EXPORT::Export()
     return result;
 }
 
-std::int32_t EXPORT::SetUpVariables()
+std::int32_t EXPORT::SetUpVariables(Progress::TProgress& Progress)
 {
+    const Progress::TLevelGuard level(Progress, static_cast<std::uint32_t>(std::max(MDataset->GetVariableCount(), 0)));
     if (MDataset->GetType() != 1)
         return 30;
     MVariables.clear();
@@ -236,6 +254,7 @@ std::int32_t EXPORT::SetUpVariables()
             desc.MMin = FirstDate;
             desc.MMax = LastDate;
         }
+        Progress.Step();
     }
     return 0;
 }
@@ -251,8 +270,9 @@ std::int32_t EXPORT::PrepareCasePass()
     return 0;
 }
 
-std::int32_t EXPORT::ScanStringValues()
+std::int32_t EXPORT::ScanStringValues(Progress::TProgress& Progress)
 {
+    const Progress::TLevelGuard level(Progress, static_cast<std::uint32_t>(std::max(MDataset->GetCaseCount(), 0)));
     if (MRecodeStrings)
         for (VarDesc& desc : MVariables)
             desc.MAutoRecodeOn = true;
@@ -342,6 +362,7 @@ std::int32_t EXPORT::ScanStringValues()
                 break;
             }
         }
+        Progress.Step(static_cast<std::uint32_t>(count));
     }
     // Where the case-by-case pass leaves the case counter.
     MCaseNumber = caseCount + 1;
@@ -423,8 +444,9 @@ struct TCaseColumn {
 
 } // namespace
 
-std::int32_t EXPORT::RunCaseLoop()
+std::int32_t EXPORT::RunCaseLoop(Progress::TProgress& Progress)
 {
+    const Progress::TLevelGuard level(Progress, static_cast<std::uint32_t>(std::max(MDataset->GetCaseCount(), 0)));
     const std::int32_t n = GetVariableCount();
     std::vector<TCaseColumn> columns(static_cast<std::size_t>(n) + 1);
     for (std::int32_t i = 1; i <= n; ++i) {
@@ -454,7 +476,7 @@ std::int32_t EXPORT::RunCaseLoop()
     for (std::int32_t i = 1; i <= n && inRuns; ++i)
         inRuns = !columns[i].Selected || !columns[i].Fixed || columns[i].SlotWidth > 0;
     if (inRuns)
-        return RunColumnLoop(columns);
+        return RunColumnLoop(columns, Progress);
     const std::int32_t caseCount = MDataset->GetCaseCount();
     const double sysMiss = Jovstat::GetSysMiss();
     // A dynamic text cut to its variable's width.
@@ -463,6 +485,9 @@ std::int32_t EXPORT::RunCaseLoop()
     std::int32_t runEnd = 0;
     std::int32_t result = 0;
     while (result == 0 && !NextCase()) {
+        // Once a case, never a value: only one step in a percent of the cases does more than
+        // count down.
+        Progress.Step();
         const std::int32_t c = MCaseNumber - 1;
         if (!IsCurrentCaseSelected())
             continue;
@@ -529,7 +554,7 @@ std::int32_t EXPORT::RunCaseLoop()
     return result;
 }
 
-template <typename TColumns> std::int32_t EXPORT::RunColumnLoop(TColumns& Columns)
+template <typename TColumns> std::int32_t EXPORT::RunColumnLoop(TColumns& Columns, Progress::TProgress& Progress)
 {
     const std::int32_t n = GetVariableCount();
     const std::int32_t caseCount = MDataset->GetCaseCount();
@@ -546,6 +571,9 @@ template <typename TColumns> std::int32_t EXPORT::RunColumnLoop(TColumns& Column
         for (std::int32_t k = 0; k < count; ++k)
             if (!MCaseSelection.IsActive() || MCaseSelection.IsSelected(from + k))
                 rows.push_back(k);
+        // The cases the selection leaves out count at once, the others as their runs are written.
+        if (rows.size() < static_cast<std::size_t>(count))
+            Progress.Step(static_cast<std::uint32_t>(static_cast<std::size_t>(count) - rows.size()));
         if (rows.empty())
             continue;
         for (std::int32_t i = 1; i <= n; ++i)
@@ -591,6 +619,7 @@ template <typename TColumns> std::int32_t EXPORT::RunColumnLoop(TColumns& Column
             }
             if (result == 0)
                 result = EndRun();
+            Progress.Step(static_cast<std::uint32_t>(m));
         }
     }
     // Where the value-by-value loop leaves the case counter.

@@ -17,6 +17,7 @@
 #include "computing/CaseSelect.h"
 #include "computing/Conditions.h"
 #include "computing/Recode.h"
+#include "core/Progress.h"
 #include "fileutils/FileName.h"
 #include "jovstat/Dataset.h"
 #include "jovstatexport/VarDesc.h"
@@ -61,6 +62,10 @@ public:
     // The run: 0, or the first non-zero result of a step (the output then is not closed by the
     // run; the writer discards it). Exceptions pass through.
     std::int32_t Export();
+    // The progress the run steps, in one level of its own that ends with the run however it
+    // ends: through the variables as it describes them, then through the cases as it scans and
+    // writes them, at most once a case. None (the default) is followed by no one.
+    void SetProgress(Progress::TProgress* Progress) { MProgress = Progress; }
 
     std::int32_t GetNumberOfVariables() override;
     std::int32_t GetNumberOfCases() override;
@@ -176,17 +181,18 @@ protected:
 
 private:
     void Reset();
-    std::int32_t SetUpVariables();
-    std::int32_t ScanStringValues();
-    std::int32_t RunCaseLoop();
+    std::int32_t SetUpVariables(Progress::TProgress& Progress);
+    std::int32_t ScanStringValues(Progress::TProgress& Progress);
+    std::int32_t RunCaseLoop(Progress::TProgress& Progress);
     // The case loop in runs of cases, for a writer that WritesCaseRuns.
-    template <typename TColumns> std::int32_t RunColumnLoop(TColumns& Columns);
+    template <typename TColumns> std::int32_t RunColumnLoop(TColumns& Columns, Progress::TProgress& Progress);
     // Whether variable number N passes the variable selection, cached per number.
     bool IsNumberSelected(std::int32_t N);
 
     // Stored variables come before computed ones; a stored one is found by its index.
     std::int32_t MStoredCount = 0;
     std::vector<std::int8_t> MSelectedCache;
+    Progress::TProgress* MProgress = nullptr;
 };
 
 } // namespace JovstatExport

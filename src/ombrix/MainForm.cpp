@@ -523,6 +523,13 @@ void TMainForm::AboutActionExecute()
     about.exec();
 }
 
+namespace {
+
+// The stages of opening a study: reading it, its two templates, building its tree, showing it.
+constexpr std::uint32_t OpenStages = 5;
+
+} // namespace
+
 bool TMainForm::OpenStudy(const FileUtils::TFileName& FileName)
 {
     PALVORO_TRACE("TMainForm::OpenStudy");
@@ -545,8 +552,13 @@ bool TMainForm::OpenStudy(const FileUtils::TFileName& FileName)
         ShowKeyMessage(*failed, FileName.GetFullName());
         return false;
     }
+    // The stages of the open step this progress, and the form paints itself as they do: the
+    // reading holds the main thread.
+    Progress::TProgress opening;
     auto progress = std::make_unique<TProgressForm>();
+    progress->Follow(opening);
     progress->show();
+    const Progress::TLevelGuard stages(opening, OpenStages);
     // The new study is read, its templates too, and its tree built before anything of the open
     // study is touched: a study that fails anywhere there leaves the open one as it was.
     std::unique_ptr<Palvoro::TStudy> study;
@@ -556,9 +568,13 @@ bool TMainForm::OpenStudy(const FileUtils::TFileName& FileName)
     std::vector<TStudyTreeNode> nodes;
     try {
         study = std::make_unique<Palvoro::TStudy>(FileName, true);
+        opening.Step();
         templates = ReadStudyTemplate(*study);
+        opening.Step();
         resDescTemplates = ReadResDescTemplate(*study);
+        opening.Step();
         nodes = TStudyTree::Build(TreeSources(*study, templates.get(), resDescTemplates.get()), nodeMap);
+        opening.Step();
     } catch (const std::exception& e) {
         if (!Palvoro::IsStudyReadError(e))
             throw;
@@ -573,6 +589,7 @@ bool TMainForm::OpenStudy(const FileUtils::TFileName& FileName)
     MResDescTemplates = std::move(resDescTemplates);
     MStatistics = std::make_unique<BufferedStatistics::TBufferedStatistics>();
     ShowStudyView(nodes, nodeMap);
+    opening.Step();
     UpdateCaption();
     BuildStudyLangList();
     cursor.Restore();

@@ -178,6 +178,8 @@ bool Run(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName& FileName, 
     run.Dataset = std::make_unique<Jovstat::TDataset>(run.TempFile, true);
     FileName.SetExtension(Format.Extension);
     run.Exporter = Format.Factory(FileName.GetFullName(), run.Dataset.get(), Options);
+    // The writing steps the study's progress as the conversion did.
+    run.Exporter->SetProgress(Study.GetProgress().Get());
     for (const TCompute& compute : Options.Computes) {
         switch (compute.Kind) {
         case TCompute::NEW_VARIABLE: run.Exporter->AddNewVariable(compute.Definition); break;

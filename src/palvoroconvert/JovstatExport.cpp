@@ -25,24 +25,6 @@ std::uint32_t StepCount(const Palvoro::TDataset& Source)
     return 3 * std::uint32_t(Source.VarCount()) + 4;
 }
 
-// Ends the progress level this conversion opened, however the conversion leaves.
-class TLevelGuard {
-public:
-    TLevelGuard(Progress::TProgress& Progress, std::uint32_t Steps) : MProgress(Progress)
-    {
-        MLevel = MProgress.Begin(Steps);
-    }
-    ~TLevelGuard()
-    {
-        if (MProgress.GetLevel() >= MLevel)
-            MProgress.End(MLevel);
-    }
-
-private:
-    Progress::TProgress& MProgress;
-    std::uint32_t MLevel = 0;
-};
-
 // Fills and saves the new dataset. False when the dataset refused to grow or to save.
 bool Fill(Palvoro::TStudy& Study, Palvoro::TDataset& Source, Jovstat::TDataset& Target, Progress::TProgress& Progress)
 {
@@ -87,7 +69,7 @@ TConversionResult ConvertDataset(Palvoro::TStudy& Study, int DatasetID, const Fi
 {
     Tracker::TTracker trace("PalvoroConvert::ExportJovstat", PALVORO_FILE, __LINE__, FileName.GetFullName());
     Palvoro::TDataset& source = Study.GetDataset(DatasetID);
-    const TLevelGuard level(*Progress, StepCount(source));
+    const Progress::TLevelGuard level(*Progress, StepCount(source));
     if (NameTaken(FileName))
         return TConversionResult::NAME_TAKEN;
     std::unique_ptr<Jovstat::TDataset> target;

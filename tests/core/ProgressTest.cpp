@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <memory>
 #include <string>
 #include <utility>
@@ -294,4 +295,27 @@ TEST(Progress, ByteWiseSteppingReachesTheWhole)
     EXPECT_GE(progress.GetLevelProgress(1), 85);
     progress.EndAll();
     EXPECT_FALSE(progress.IsInProgress());
+}
+
+// The guard ends its own level and those left open inside it, on an exception too, and an event
+// that raises while the level ends does not escape the scope.
+TEST_F(ProgressTest, LevelGuardEndsItsLevelHoweverTheScopeLeaves)
+{
+    MProgress.Begin(2);
+    EXPECT_THROW(
+        {
+            const Progress::TLevelGuard guard(MProgress, 4);
+            MProgress.Begin(4);
+            throw std::runtime_error("left");
+        },
+        std::runtime_error);
+    EXPECT_EQ(MProgress.GetLevel(), 1u);
+
+    struct TRaising : Progress::ALevelChangedEvent {
+        void LevelChanged(TProgress*, std::uint32_t) override { throw std::runtime_error("listener"); }
+    } raising;
+    MProgress.OnLevelEnd.Attach(&raising);
+    EXPECT_NO_THROW({ const Progress::TLevelGuard guard(MProgress, 4); });
+    MProgress.OnLevelEnd.Detach(&raising);
+    EXPECT_EQ(MProgress.GetLevel(), 1u);
 }

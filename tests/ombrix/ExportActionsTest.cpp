@@ -457,49 +457,29 @@ TEST_F(ExportActionsTest, DelimitedTextIsWrittenWithoutAMessageAndTheTemporaryFi
     EXPECT_EQ(Remembered("Last FileType Export"), "txt");
 }
 
-// What the progress form of one export went through: whether it followed the study's progress
-// when it was shown, and how often it was painted.
-class TProgressFormWatch : public QObject {
-public:
-    explicit TProgressFormWatch(const Palvoro::TStudy& Study) : MStudy(Study) { qApp->installEventFilter(this); }
-    int Shows = 0;
-    int Followed = 0;
-    int Paints = 0;
-
-protected:
-    bool eventFilter(QObject* Watched, QEvent* Event) override
-    {
-        auto* widget = qobject_cast<QWidget*>(Watched);
-        if (widget == nullptr || widget->window()->objectName() != "ProgressForm")
-            return false;
-        if (Event->type() == QEvent::Show && widget->isWindow()) {
-            ++Shows;
-            Followed += MStudy.GetProgress()->OnProgressChanged.EventCount() > 0 ? 1 : 0;
-        } else if (Event->type() == QEvent::Paint) {
-            ++Paints;
-        }
-        return false;
-    }
-
-private:
-    const Palvoro::TStudy& MStudy;
-};
-
 // The work holds the main thread: a form that is not painted before it starts stays blank.
 TEST_F(ExportActionsTest, TheProgressFormIsPaintedAndFollowsTheStudysProgressWhileADatasetExports)
 {
     Select(ItemAt("followup"));
     Recorder.Saves.push_back({Folder / "result.txt", 12});
+    const Progress::TProgress& progress = *MForm->Study()->GetProgress();
     {
-        const TProgressFormWatch watch(*MForm->Study());
+        Testing::TProgressFormWatch watch;
+        int followed = 0;
+        watch.OnShow = [&] { followed += progress.OnProgressChanged.EventCount() > 0 ? 1 : 0; };
+        // The writer's run opens its stages inside a level of its own; the conversion opens one
+        // level alone.
+        int whileTheWriterRuns = 0;
+        watch.OnPaint = [&] { whileTheWriterRuns += progress.GetLevel() >= 2 ? 1 : 0; };
         MForm->ExportDatasetActionExecute();
         EXPECT_EQ(watch.Shows, 1);
-        EXPECT_EQ(watch.Followed, 1);
-        EXPECT_GE(watch.Paints, 1);
+        EXPECT_EQ(followed, 1);
+        EXPECT_GT(watch.Paints, whileTheWriterRuns) << "painted before the writer too";
+        EXPECT_GE(whileTheWriterRuns, 50) << "the writer steps the progress through the cases";
     }
     ASSERT_TRUE(std::filesystem::exists(Folder / "result.txt"));
-    EXPECT_EQ(MForm->Study()->GetProgress()->OnProgressChanged.EventCount(), 0u) << "the form is gone";
-    EXPECT_FALSE(MForm->Study()->GetProgress()->IsInProgress());
+    EXPECT_EQ(progress.OnProgressChanged.EventCount(), 0u) << "the form is gone";
+    EXPECT_FALSE(progress.IsInProgress());
 }
 
 } // namespace

@@ -12,14 +12,17 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 
 #include <gtest/gtest.h>
 
+#include "core/Progress.h"
 #include "core/StringUtils.h"
 #include "ombrix/Dialogs.h"
 #include "ombrix/export/ExportDatasetsGUI.h"
 #include "ombrix/export/ExportFileTypes.h"
+#include "palvoro/container/Dataset.h"
 #include "palvoro/container/Study.h"
 #include "platform/Registry.h"
 #include "tests/fileutils/TestSupport.h"
@@ -391,6 +394,34 @@ TEST_F(ExportDatasetsTest, TheSampleGoesToSavInANewSubFolderNamedAfterTheStudy)
     again.OKBtnClick();
     EXPECT_EQ(Recorder.Log, std::vector<std::string>{Box("FOLDER_ALREADY_EXISTS", Out / "Demo/")});
     EXPECT_NE(again.result(), QDialog::Accepted);
+}
+
+// Each dataset's writer steps the study's progress through its cases, and the progress form
+// paints as it does.
+TEST_F(ExportDatasetsTest, TheProgressFormPaintsWhileEachDatasetIsWritten)
+{
+    auto study = Open(Sample);
+    TExportDatasetsForm form(*study, true);
+    form.ExportFolderEdit()->setText(QString::fromStdString(Out / ""));
+    ASSERT_TRUE(form.OKBtn()->isEnabled());
+    const Progress::TProgress& progress = *study->GetProgress();
+    Testing::TProgressFormWatch watch;
+    // The paints inside the writer's run, by the step count of the stage then open: the writing
+    // counts the cases of its dataset.
+    std::map<std::uint32_t, int> paints;
+    watch.OnPaint = [&] {
+        if (progress.GetLevel() >= 2)
+            ++paints[progress.GetLevelInfo(2).MCount];
+    };
+    form.OKBtnClick();
+    EXPECT_TRUE(Recorder.Log.empty()) << Recorder.Log.front();
+    EXPECT_EQ(watch.Shows, 1);
+    ASSERT_EQ(study->DatasetCount(), 2);
+    for (int i = 0; i < study->DatasetCount(); ++i) {
+        const auto cases = static_cast<std::uint32_t>(study->GetDatasetAtIndex(i).CaseCount());
+        EXPECT_GE(paints[cases], 50) << cases << " cases";
+    }
+    EXPECT_FALSE(progress.IsInProgress());
 }
 
 TEST_F(ExportDatasetsTest, AReadOnlyTargetIsAskedAboutAndReplacedOnYes)

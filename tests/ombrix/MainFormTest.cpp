@@ -80,6 +80,19 @@ TEST_F(MainFormTest, OpensTheSampleWithCaptionTreeAndHistory)
     EXPECT_EQ(MForm->TitleLabel()->text().toStdString(), "Documentation");
 }
 
+// Opening holds the main thread: the progress form paints as each stage of the open ends (the
+// study read, its two templates, its tree built, the tree shown), not only when it is shown.
+TEST_F(MainFormTest, TheProgressFormPaintsAsTheOpeningGoesThroughItsStages)
+{
+    Testing::TProgressFormWatch watch;
+    int beforeTheTree = 0;
+    watch.OnPaint = [&] { beforeTheTree += MForm->StudyView()->topLevelItemCount() == 0 ? 1 : 0; };
+    ASSERT_TRUE(MForm->OpenStudy(FileUtils::TFileName(Sample)));
+    EXPECT_EQ(watch.Shows, 1);
+    EXPECT_GE(beforeTheTree, 5) << "shown, then the four stages before the tree is shown";
+    EXPECT_GE(watch.Paints - beforeTheTree, 1) << "once the tree is shown";
+}
+
 TEST_F(MainFormTest, AboutShowsTheAboutBoxModallyUntilEscape)
 {
     auto shown = std::make_shared<std::string>("<no modal box>");

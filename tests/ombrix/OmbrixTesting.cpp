@@ -1,5 +1,6 @@
 #include "tests/ombrix/OmbrixTesting.h"
 
+#include <QEvent>
 #include <QTreeWidget>
 
 #include <clocale>
@@ -9,6 +10,7 @@
 #include <sstream>
 
 #include "core/StringUtils.h"
+#include "ombrix/Forms.h"
 #include "translation/LanguageLoader.h"
 
 namespace Testing {
@@ -116,6 +118,29 @@ std::vector<QTreeWidgetItem*> TreeItems(const QTreeWidget& Tree)
     for (int i = 0; i < Tree.topLevelItemCount(); ++i)
         walk(Tree.topLevelItem(i));
     return items;
+}
+
+TProgressFormWatch::TProgressFormWatch() { qApp->installEventFilter(this); }
+
+TProgressFormWatch::~TProgressFormWatch() { qApp->removeEventFilter(this); }
+
+bool TProgressFormWatch::eventFilter(QObject* Watched, QEvent* Event)
+{
+    auto* widget = qobject_cast<QWidget*>(Watched);
+    if (widget == nullptr || widget->window()->objectName() != "ProgressForm")
+        return false;
+    if (Event->type() == QEvent::Show && widget->isWindow()) {
+        if (auto* form = qobject_cast<Ombrix::TProgressForm*>(widget))
+            form->SetClock([this] { return MNow += Ombrix::TProgressForm::FrameMilliseconds; });
+        ++Shows;
+        if (OnShow)
+            OnShow();
+    } else if (Event->type() == QEvent::Paint && widget->objectName() == "Animate") {
+        ++Paints;
+        if (OnPaint)
+            OnPaint();
+    }
+    return false;
 }
 
 } // namespace Testing

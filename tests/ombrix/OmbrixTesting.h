@@ -4,6 +4,8 @@
 // recorder of the message boxes and open dialogs the window shows.
 #include <QApplication>
 
+#include <cstdint>
+
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -57,5 +59,24 @@ std::string CommonMessage(const char* Key, const std::string& FileName);
 
 // Every item of the tree in screen order.
 std::vector<QTreeWidgetItem*> TreeItems(const QTreeWidget& Tree);
+
+// Watches the progress forms shown while it lives. Each gets a clock that moves on a frame at
+// every reading, so it paints at every change of the progress it follows, however fast the work
+// runs; the paints of its clip are counted, and OnShow and OnPaint (where set) run at each.
+class TProgressFormWatch : public QObject {
+public:
+    TProgressFormWatch();
+    ~TProgressFormWatch() override;
+    int Shows = 0;
+    int Paints = 0;
+    std::function<void()> OnShow;
+    std::function<void()> OnPaint;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    std::int64_t MNow = 0;
+};
 
 } // namespace Testing
