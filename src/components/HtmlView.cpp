@@ -8,6 +8,8 @@
 #include <QTextFrame>
 #include <QTextTable>
 
+#include <algorithm>
+
 namespace Components {
 
 namespace {
@@ -32,7 +34,74 @@ void FlattenEmptyBlocks(QTextFrame& Frame, bool InCell)
     }
 }
 
+bool StartsWithAt(const QString& Text, qsizetype At, QLatin1StringView What)
+{
+    return QStringView(Text).mid(At, What.size()).compare(What, Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
+
+QString THtmlView::BoundTexts(const QString& Html, int Characters)
+{
+    if (Characters <= 0 || Html.size() <= Characters)
+        return Html;
+    QString result;
+    result.reserve(std::min<qsizetype>(Html.size(), 1 << 20));
+    const qsizetype size = Html.size();
+    qsizetype at = 0;
+    while (at < size) {
+        if (Html[at] == u'<') {
+            // A comment runs to its "-->", a tag to its ">"; the text of a style or script
+            // element is no text shown.
+            qsizetype end = -1;
+            if (StartsWithAt(Html, at, QLatin1StringView("<!--"))) {
+                end = Html.indexOf(QLatin1StringView("-->"), at + 4);
+                end = end < 0 ? size : end + 3;
+            } else {
+                end = Html.indexOf(u'>', at + 1);
+                end = end < 0 ? size : end + 1;
+                for (const QLatin1StringView element : {QLatin1StringView("style"), QLatin1StringView("script")}) {
+                    if (!StartsWithAt(Html, at + 1, element))
+                        continue;
+                    const QString close = QLatin1StringView("</") + element;
+                    const qsizetype closing = Html.indexOf(close, end, Qt::CaseInsensitive);
+                    end = closing < 0 ? size : closing;
+                    break;
+                }
+            }
+            result += QStringView(Html).mid(at, end - at);
+            at = end;
+            continue;
+        }
+        // A text: count its characters, an entity and a surrogate pair being one each.
+        const qsizetype textEnd = [&] {
+            const qsizetype next = Html.indexOf(u'<', at);
+            return next < 0 ? size : next;
+        }();
+        qsizetype pos = at;
+        int count = 0;
+        while (pos < textEnd && count < Characters) {
+            if (Html[pos] == u'&') {
+                qsizetype end = pos + 1;
+                if (end < textEnd && Html[end] == u'#')
+                    ++end;
+                while (end < textEnd && end - pos <= 32 && Html[end].isLetterOrNumber())
+                    ++end;
+                pos = end < textEnd && Html[end] == u';' && end > pos + 1 ? end + 1 : pos + 1;
+            } else if (Html[pos].isHighSurrogate() && pos + 1 < textEnd && Html[pos + 1].isLowSurrogate()) {
+                pos += 2;
+            } else {
+                ++pos;
+            }
+            ++count;
+        }
+        result += QStringView(Html).mid(at, pos - at);
+        if (pos < textEnd)
+            result += QChar(0x2026);
+        at = textEnd;
+    }
+    return result;
+}
 
 THtmlView::THtmlView(QWidget* Parent) : QTextBrowser(Parent)
 {
@@ -63,7 +132,7 @@ void THtmlView::LoadFromString(const QString& Html)
     page->setIndentWidth(shown->indentWidth());
     page->setUseDesignMetrics(shown->useDesignMetrics());
     page->setUndoRedoEnabled(false);
-    page->setHtml(Html);
+    page->setHtml(BoundTexts(Html, MTextBound));
     FlattenEmptyBlocks(*page->rootFrame(), false);
     // Shown before the page is laid out, the vertical scroll bar that a long page needs spares a
     // second layout at the narrower width; a short page hides it again and is laid out once more,

@@ -20,10 +20,22 @@ public:
     // The same text again, while the shown page is unchanged, keeps the page as laid out.
     void LoadFromString(const QString& Html);
 
+    // A text between two tags longer than Characters is shown as its first Characters
+    // characters and "…": a pane showing a megabyte value would otherwise be laid out for
+    // minutes. 0, the default, shows every text whole.
+    void SetTextBound(int Characters) { MTextBound = Characters; }
+    int TextBound() const { return MTextBound; }
+
+    // Html with each text between two tags cut to Characters characters and "…"; tags,
+    // comments, entities and the contents of style and script elements are kept whole, and a
+    // character is never split.
+    static QString BoundTexts(const QString& Html, int Characters);
+
 private:
     // The page last loaded and its text; null once the shown text changes.
     QPointer<QTextDocument> MPage;
     QString MPageHtml;
+    int MTextBound = 0;
 };
 
 } // namespace Components

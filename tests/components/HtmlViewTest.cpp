@@ -191,3 +191,46 @@ TEST(HtmlView, TheSamePageAgainKeepsItsDocumentUnlessItsTextChanged)
     view.LoadFromString(FrequencyTable(2));
     EXPECT_EQ(view.toPlainText().indexOf("Label 99"), -1);
 }
+
+// A bounded view cuts each text between two tags, counting an entity and a surrogate pair as
+// one character each and never splitting them; markup, comments and style sheets stay whole.
+TEST(HtmlView, BoundTextsCutsEachTextAndNoCharacter)
+{
+    const QString astral = QString::fromUtf8("\xf0\x9d\x94\xb8"); // two UTF-16 units
+    const QString mark(QChar(0x2026));
+    struct TCase {
+        const char* What;
+        QString Html;
+        QString Bounded;
+    };
+    const TCase cases[] = {
+        {"short texts", "<td>abc</td><td>de</td>", "<td>abc</td><td>de</td>"},
+        {"each text cut", "<td>abcdef</td>xyzuvw<b>gh</b>", "<td>abcd" + mark + "</td>xyzu" + mark + "<b>gh</b>"},
+        {"entities one character", "<td>&amp;&nbsp;&#38;&#x26;zz</td>", "<td>&amp;&nbsp;&#38;&#x26;" + mark + "</td>"},
+        {"a bare ampersand", "<td>&&&&&&</td>", "<td>&&&&" + mark + "</td>"},
+        {"surrogate pairs", "<td>a" + astral + astral + astral + astral + "</td>",
+         "<td>a" + astral + astral + astral + mark + "</td>"},
+        {"long tag and comment", "<td title=\"abcdefgh\"><!-- a > b > c --></td>",
+         "<td title=\"abcdefgh\"><!-- a > b > c --></td>"},
+        {"style sheet", "<style>p { color: red }</style><p>abcdefg</p>",
+         "<style>p { color: red }</style><p>abcd" + mark + "</p>"},
+        {"cut at the end", "abcdefgh", "abcd" + mark},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(THtmlView::BoundTexts(c.Html, 4), c.Bounded) << c.What;
+    EXPECT_EQ(THtmlView::BoundTexts("<td>abcdefgh</td>", 0), "<td>abcdefgh</td>");
+}
+
+TEST(HtmlView, ABoundedViewLaysOutOnlyTheBoundOfAMegabyteText)
+{
+    THtmlView view;
+    view.resize(300, 120);
+    view.SetTextBound(4000);
+    view.show();
+    for (const int megabytes : {1, 10}) {
+        const QString text(megabytes << 20, QChar('a'));
+        view.LoadFromString("<table><tr><td nowrap>" + text + "</td><td>" + text + "</td></tr></table>");
+        EXPECT_LE(view.document()->characterCount(), 2 * 4000 + 20) << megabytes << " MB";
+        EXPECT_NE(view.toPlainText().indexOf(QChar(0x2026)), -1) << megabytes << " MB";
+    }
+}
