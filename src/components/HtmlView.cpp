@@ -140,6 +140,10 @@ void THtmlView::LoadFromString(const QString& Html)
     const Qt::ScrollBarPolicy policy = verticalScrollBarPolicy();
     if (policy == Qt::ScrollBarAsNeeded)
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A document without a page size is laid out by nobody: taking the page, the view's text
+    // control first sets its font and options, which would lay the page out at no width at all,
+    // before the view sets its width and lays it out again.
+    page->setPageSize(QSizeF(0, 0));
     setDocument(page);
     setVerticalScrollBarPolicy(policy);
     // A new page opens at its top left, whatever the old one showed.
