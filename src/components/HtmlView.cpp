@@ -111,19 +111,32 @@ THtmlView::THtmlView(QWidget* Parent) : QTextBrowser(Parent)
 
 void THtmlView::LoadFromString(const QString& Html)
 {
-    // The same page again (the grid's cursor moving within one column) is the page shown, read
-    // from its top: laying it out anew would cost as much as the first time.
-    if (MPage != nullptr && MPage == document() && Html == MPageHtml) {
-        setTextCursor(QTextCursor(MPage));
-        verticalScrollBar()->setValue(0);
-        horizontalScrollBar()->setValue(0);
+    // Pages gone by a change of their text, or by their deletion, are no longer pages.
+    std::erase_if(MPages, [](const TPage& Page) { return Page.Document == nullptr; });
+    const auto cached = std::find_if(MPages.begin(), MPages.end(), [&](const TPage& Page) {
+        return Page.Html == Html && Page.Document->defaultFont() == document()->defaultFont();
+    });
+    if (cached != MPages.end()) {
+        const TPage page = *cached;
+        MPages.erase(cached);
+        MPages.insert(MPages.begin(), page);
+        // The same page again (the grid's cursor moving within one column) is the page shown,
+        // read from its top: laying it out anew would cost as much as the first time.
+        if (page.Document == document()) {
+            setTextCursor(QTextCursor(page.Document));
+            verticalScrollBar()->setValue(0);
+            horizontalScrollBar()->setValue(0);
+        } else {
+            // A variable selected again: its page is laid out at the view's width, not built.
+            Show(page.Document);
+        }
         return;
     }
     // The page is built in a document of its own that no layout follows yet, so flattening its
     // cells costs nothing; the view lays the finished page out when it takes it. Done in the shown
     // document, each flattened cell would lay the whole table out again, and a long frequency
     // table would take minutes.
-    const QPointer<QTextDocument> shown = document();
+    const QTextDocument* shown = document();
     auto* page = new QTextDocument(this);
     page->setDefaultFont(shown->defaultFont());
     page->setDefaultTextOption(shown->defaultTextOption());
@@ -134,6 +147,22 @@ void THtmlView::LoadFromString(const QString& Html)
     page->setUndoRedoEnabled(false);
     page->setHtml(BoundTexts(Html, MTextBound));
     FlattenEmptyBlocks(*page->rootFrame(), false);
+    MPages.insert(MPages.begin(), TPage{page, Html});
+    // Any later change of the page's text (a clear, other HTML) makes it another page.
+    connect(page, &QTextDocument::contentsChange, this, [this, page] {
+        if (!MShowing)
+            std::erase_if(MPages, [page](const TPage& Page) { return Page.Document == page; });
+    });
+    Show(page);
+    while (MPages.size() > KeptPages) {
+        delete MPages.back().Document.data();
+        MPages.pop_back();
+    }
+}
+
+void THtmlView::Show(QTextDocument* Page)
+{
+    const QPointer<QTextDocument> shown = document();
     // Shown before the page is laid out, the vertical scroll bar that a long page needs spares a
     // second layout at the narrower width; a short page hides it again and is laid out once more,
     // which costs little.
@@ -143,22 +172,21 @@ void THtmlView::LoadFromString(const QString& Html)
     // A document without a page size is laid out by nobody: taking the page, the view's text
     // control first sets its font and options, which would lay the page out at no width at all,
     // before the view sets its width and lays it out again.
-    page->setPageSize(QSizeF(0, 0));
-    setDocument(page);
+    Page->setPageSize(QSizeF(0, 0));
+    // Taking a page tells of a change of its whole text, which leaves it the page it was.
+    MShowing = true;
+    setDocument(Page);
+    MShowing = false;
     setVerticalScrollBarPolicy(policy);
-    // A new page opens at its top left, whatever the old one showed.
+    // A page opens at its top left, whatever the old one showed.
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
-    // The view's first document belongs to its text control, which has dropped it already.
-    if (shown && shown->parent() == this)
+    // The view's first document belongs to its text control, which has dropped it already; a
+    // page kept for later stays.
+    const bool kept =
+        std::any_of(MPages.begin(), MPages.end(), [&](const TPage& Kept) { return Kept.Document == shown; });
+    if (shown && shown->parent() == this && !kept)
         delete shown.data();
-    // Any later change of the page's text (a clear, other HTML) makes it another page.
-    MPage = page;
-    MPageHtml = Html;
-    connect(page, &QTextDocument::contentsChange, this, [this, page] {
-        if (MPage == page)
-            MPage = nullptr;
-    });
 }
 
 } // namespace Components

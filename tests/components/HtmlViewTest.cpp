@@ -234,3 +234,42 @@ TEST(HtmlView, ABoundedViewLaysOutOnlyTheBoundOfAMegabyteText)
         EXPECT_NE(view.toPlainText().indexOf(QChar(0x2026)), -1) << megabytes << " MB";
     }
 }
+
+// Switching between variables shows the pages of the last few again as they were built; an
+// older page is built anew, and a page whose text changed is never shown again.
+TEST(HtmlView, TheLastFewPagesComeBackWithoutBeingBuiltAgain)
+{
+    THtmlView view;
+    view.resize(300, 120);
+    view.show();
+    const QString first = FrequencyTable(30);
+    const QString second = FrequencyTable(20);
+    view.LoadFromString(first);
+    const QPointer<QTextDocument> firstPage = view.document();
+    view.LoadFromString(second);
+    const QPointer<QTextDocument> secondPage = view.document();
+    ASSERT_NE(firstPage, secondPage);
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    view.LoadFromString(first);
+    EXPECT_EQ(view.document(), firstPage);
+    EXPECT_EQ(view.verticalScrollBar()->value(), 0);
+    EXPECT_NE(view.toPlainText().indexOf("Label 29"), -1);
+    EXPECT_EQ(view.document()->textWidth(), view.viewport()->width());
+    view.LoadFromString(second);
+    EXPECT_EQ(view.document(), secondPage);
+    EXPECT_EQ(view.toPlainText().indexOf("Label 29"), -1);
+
+    // The shown second page changes: it is dropped, and built anew when asked for.
+    view.clear();
+    view.LoadFromString(first);
+    EXPECT_EQ(view.document(), firstPage);
+    view.LoadFromString(second);
+    EXPECT_NE(view.toPlainText().indexOf("Label 19"), -1);
+
+    // Enough other pages push the first one out: it is freed and built again.
+    for (int rows = 1; rows <= 4; ++rows)
+        view.LoadFromString(FrequencyTable(rows));
+    EXPECT_TRUE(firstPage.isNull());
+    view.LoadFromString(first);
+    EXPECT_NE(view.toPlainText().indexOf("Label 29"), -1);
+}
