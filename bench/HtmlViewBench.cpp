@@ -1,6 +1,7 @@
 // The statistics pane of a variable with 10^2, 10^3 and 10^4 categories, offscreen in a shown
 // viewer of the pane's size: from loading the fragment until the viewer has laid it out whole.
-// The fragment is built once per size, outside the timing.
+// The fragment is built once per size, outside the timing. Again: the same, when the variable is
+// selected again after another one.
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QTextDocument>
@@ -75,7 +76,30 @@ void LoadStatisticsPane(benchmark::State& State)
     State.counters["bytes"] = static_cast<double>(html.size());
 }
 
+// The variable selected again after another one: its page was built before.
+void LoadStatisticsPaneAgain(benchmark::State& State)
+{
+    const int categories = static_cast<int>(State.range(0));
+    const QString html = QString::fromUtf8(StatisticsFragment(categories));
+    const QString other = QString::fromUtf8(StatisticsFragment(10));
+    Components::THtmlView view;
+    view.resize(640, 240);
+    view.show();
+    view.LoadFromString(html);
+    QApplication::processEvents();
+    for (auto _ : State) {
+        State.PauseTiming();
+        view.LoadFromString(other);
+        QApplication::processEvents();
+        State.ResumeTiming();
+        view.LoadFromString(html);
+        benchmark::DoNotOptimize(view.document()->documentLayout()->documentSize());
+    }
+    State.counters["categories"] = categories;
+}
+
 BENCHMARK(LoadStatisticsPane)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadStatisticsPaneAgain)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -8,6 +8,8 @@
 #include <QTextFrame>
 #include <QTextTable>
 
+#include <algorithm>
+
 namespace Components {
 
 namespace {
@@ -32,7 +34,74 @@ void FlattenEmptyBlocks(QTextFrame& Frame, bool InCell)
     }
 }
 
+bool StartsWithAt(const QString& Text, qsizetype At, QLatin1StringView What)
+{
+    return QStringView(Text).mid(At, What.size()).compare(What, Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
+
+QString THtmlView::BoundTexts(const QString& Html, int Characters)
+{
+    if (Characters <= 0 || Html.size() <= Characters)
+        return Html;
+    QString result;
+    result.reserve(std::min<qsizetype>(Html.size(), 1 << 20));
+    const qsizetype size = Html.size();
+    qsizetype at = 0;
+    while (at < size) {
+        if (Html[at] == u'<') {
+            // A comment runs to its "-->", a tag to its ">"; the text of a style or script
+            // element is no text shown.
+            qsizetype end = -1;
+            if (StartsWithAt(Html, at, QLatin1StringView("<!--"))) {
+                end = Html.indexOf(QLatin1StringView("-->"), at + 4);
+                end = end < 0 ? size : end + 3;
+            } else {
+                end = Html.indexOf(u'>', at + 1);
+                end = end < 0 ? size : end + 1;
+                for (const QLatin1StringView element : {QLatin1StringView("style"), QLatin1StringView("script")}) {
+                    if (!StartsWithAt(Html, at + 1, element))
+                        continue;
+                    const QString close = QLatin1StringView("</") + element;
+                    const qsizetype closing = Html.indexOf(close, end, Qt::CaseInsensitive);
+                    end = closing < 0 ? size : closing;
+                    break;
+                }
+            }
+            result += QStringView(Html).mid(at, end - at);
+            at = end;
+            continue;
+        }
+        // A text: count its characters, an entity and a surrogate pair being one each.
+        const qsizetype textEnd = [&] {
+            const qsizetype next = Html.indexOf(u'<', at);
+            return next < 0 ? size : next;
+        }();
+        qsizetype pos = at;
+        int count = 0;
+        while (pos < textEnd && count < Characters) {
+            if (Html[pos] == u'&') {
+                qsizetype end = pos + 1;
+                if (end < textEnd && Html[end] == u'#')
+                    ++end;
+                while (end < textEnd && end - pos <= 32 && Html[end].isLetterOrNumber())
+                    ++end;
+                pos = end < textEnd && Html[end] == u';' && end > pos + 1 ? end + 1 : pos + 1;
+            } else if (Html[pos].isHighSurrogate() && pos + 1 < textEnd && Html[pos + 1].isLowSurrogate()) {
+                pos += 2;
+            } else {
+                ++pos;
+            }
+            ++count;
+        }
+        result += QStringView(Html).mid(at, pos - at);
+        if (pos < textEnd)
+            result += QChar(0x2026);
+        at = textEnd;
+    }
+    return result;
+}
 
 THtmlView::THtmlView(QWidget* Parent) : QTextBrowser(Parent)
 {
@@ -42,19 +111,32 @@ THtmlView::THtmlView(QWidget* Parent) : QTextBrowser(Parent)
 
 void THtmlView::LoadFromString(const QString& Html)
 {
-    // The same page again (the grid's cursor moving within one column) is the page shown, read
-    // from its top: laying it out anew would cost as much as the first time.
-    if (MPage != nullptr && MPage == document() && Html == MPageHtml) {
-        setTextCursor(QTextCursor(MPage));
-        verticalScrollBar()->setValue(0);
-        horizontalScrollBar()->setValue(0);
+    // Pages gone by a change of their text, or by their deletion, are no longer pages.
+    std::erase_if(MPages, [](const TPage& Page) { return Page.Document == nullptr; });
+    const auto cached = std::find_if(MPages.begin(), MPages.end(), [&](const TPage& Page) {
+        return Page.Html == Html && Page.Document->defaultFont() == document()->defaultFont();
+    });
+    if (cached != MPages.end()) {
+        const TPage page = *cached;
+        MPages.erase(cached);
+        MPages.insert(MPages.begin(), page);
+        // The same page again (the grid's cursor moving within one column) is the page shown,
+        // read from its top: laying it out anew would cost as much as the first time.
+        if (page.Document == document()) {
+            setTextCursor(QTextCursor(page.Document));
+            verticalScrollBar()->setValue(0);
+            horizontalScrollBar()->setValue(0);
+        } else {
+            // A variable selected again: its page is laid out at the view's width, not built.
+            Show(page.Document);
+        }
         return;
     }
     // The page is built in a document of its own that no layout follows yet, so flattening its
     // cells costs nothing; the view lays the finished page out when it takes it. Done in the shown
     // document, each flattened cell would lay the whole table out again, and a long frequency
     // table would take minutes.
-    const QPointer<QTextDocument> shown = document();
+    const QTextDocument* shown = document();
     auto* page = new QTextDocument(this);
     page->setDefaultFont(shown->defaultFont());
     page->setDefaultTextOption(shown->defaultTextOption());
@@ -63,29 +145,48 @@ void THtmlView::LoadFromString(const QString& Html)
     page->setIndentWidth(shown->indentWidth());
     page->setUseDesignMetrics(shown->useDesignMetrics());
     page->setUndoRedoEnabled(false);
-    page->setHtml(Html);
+    page->setHtml(BoundTexts(Html, MTextBound));
     FlattenEmptyBlocks(*page->rootFrame(), false);
+    MPages.insert(MPages.begin(), TPage{page, Html});
+    // Any later change of the page's text (a clear, other HTML) makes it another page.
+    connect(page, &QTextDocument::contentsChange, this, [this, page] {
+        if (!MShowing)
+            std::erase_if(MPages, [page](const TPage& Page) { return Page.Document == page; });
+    });
+    Show(page);
+    while (MPages.size() > KeptPages) {
+        delete MPages.back().Document.data();
+        MPages.pop_back();
+    }
+}
+
+void THtmlView::Show(QTextDocument* Page)
+{
+    const QPointer<QTextDocument> shown = document();
     // Shown before the page is laid out, the vertical scroll bar that a long page needs spares a
     // second layout at the narrower width; a short page hides it again and is laid out once more,
     // which costs little.
     const Qt::ScrollBarPolicy policy = verticalScrollBarPolicy();
     if (policy == Qt::ScrollBarAsNeeded)
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setDocument(page);
+    // A document without a page size is laid out by nobody: taking the page, the view's text
+    // control first sets its font and options, which would lay the page out at no width at all,
+    // before the view sets its width and lays it out again.
+    Page->setPageSize(QSizeF(0, 0));
+    // Taking a page tells of a change of its whole text, which leaves it the page it was.
+    MShowing = true;
+    setDocument(Page);
+    MShowing = false;
     setVerticalScrollBarPolicy(policy);
-    // A new page opens at its top left, whatever the old one showed.
+    // A page opens at its top left, whatever the old one showed.
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
-    // The view's first document belongs to its text control, which has dropped it already.
-    if (shown && shown->parent() == this)
+    // The view's first document belongs to its text control, which has dropped it already; a
+    // page kept for later stays.
+    const bool kept =
+        std::any_of(MPages.begin(), MPages.end(), [&](const TPage& Kept) { return Kept.Document == shown; });
+    if (shown && shown->parent() == this && !kept)
         delete shown.data();
-    // Any later change of the page's text (a clear, other HTML) makes it another page.
-    MPage = page;
-    MPageHtml = Html;
-    connect(page, &QTextDocument::contentsChange, this, [this, page] {
-        if (MPage == page)
-            MPage = nullptr;
-    });
 }
 
 } // namespace Components

@@ -6,6 +6,9 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 
+#include <cstddef>
+#include <vector>
+
 namespace Components {
 
 class THtmlView : public QTextBrowser {
@@ -17,13 +20,34 @@ public:
     // (a cell such as "&nbsp;39.2%" keeps one line however narrow the text layout makes its
     // column) and an empty table cell adds no line height, so rows with and without their last
     // cells are equally high.
-    // The same text again, while the shown page is unchanged, keeps the page as laid out.
+    // The same text again, while the shown page is unchanged, keeps the page as laid out; the
+    // last few pages are kept built, so one of them shown again is only laid out.
     void LoadFromString(const QString& Html);
 
+    // A text between two tags longer than Characters is shown as its first Characters
+    // characters and "…": a pane showing a megabyte value would otherwise be laid out for
+    // minutes. 0, the default, shows every text whole.
+    void SetTextBound(int Characters) { MTextBound = Characters; }
+    int TextBound() const { return MTextBound; }
+
+    // Html with each text between two tags cut to Characters characters and "…"; tags,
+    // comments, entities and the contents of style and script elements are kept whole, and a
+    // character is never split.
+    static QString BoundTexts(const QString& Html, int Characters);
+
 private:
-    // The page last loaded and its text; null once the shown text changes.
-    QPointer<QTextDocument> MPage;
-    QString MPageHtml;
+    void Show(QTextDocument* Page);
+
+    // The pages last loaded, the latest first, with their texts; a page whose text changes is
+    // dropped.
+    struct TPage {
+        QPointer<QTextDocument> Document;
+        QString Html;
+    };
+    static constexpr std::size_t KeptPages = 4;
+    std::vector<TPage> MPages;
+    bool MShowing = false;
+    int MTextBound = 0;
 };
 
 } // namespace Components

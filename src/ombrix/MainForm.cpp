@@ -92,6 +92,9 @@ namespace {
 
 QString Q(const std::string& Text) { return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())); }
 
+// The longest text between two tags that a variable pane shows whole: a few screen lines.
+constexpr int PaneTextBound = 4000;
+
 // A warning box of a common-database message, "%s" the file name; Detail follows the text.
 void ShowKeyMessage(const Translation::Keys::TKey& Key, const std::string& FileName, const std::string& Detail = {})
 {
@@ -455,6 +458,8 @@ void TMainForm::CreateDataViewTab()
         // Pane links open nothing.
         view->setOpenLinks(false);
         view->setOpenExternalLinks(false);
+        // A pane shows a variable at a glance: a value or label of megabytes is shown cut.
+        view->SetTextBound(PaneTextBound);
         layout->addWidget(view);
         MVarInfoPages->addTab(tab, Caption);
         return view;

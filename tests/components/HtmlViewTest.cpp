@@ -191,3 +191,85 @@ TEST(HtmlView, TheSamePageAgainKeepsItsDocumentUnlessItsTextChanged)
     view.LoadFromString(FrequencyTable(2));
     EXPECT_EQ(view.toPlainText().indexOf("Label 99"), -1);
 }
+
+// A bounded view cuts each text between two tags, counting an entity and a surrogate pair as
+// one character each and never splitting them; markup, comments and style sheets stay whole.
+TEST(HtmlView, BoundTextsCutsEachTextAndNoCharacter)
+{
+    const QString astral = QString::fromUtf8("\xf0\x9d\x94\xb8"); // two UTF-16 units
+    const QString mark(QChar(0x2026));
+    struct TCase {
+        const char* What;
+        QString Html;
+        QString Bounded;
+    };
+    const TCase cases[] = {
+        {"short texts", "<td>abc</td><td>de</td>", "<td>abc</td><td>de</td>"},
+        {"each text cut", "<td>abcdef</td>xyzuvw<b>gh</b>", "<td>abcd" + mark + "</td>xyzu" + mark + "<b>gh</b>"},
+        {"entities one character", "<td>&amp;&nbsp;&#38;&#x26;zz</td>", "<td>&amp;&nbsp;&#38;&#x26;" + mark + "</td>"},
+        {"a bare ampersand", "<td>&&&&&&</td>", "<td>&&&&" + mark + "</td>"},
+        {"surrogate pairs", "<td>a" + astral + astral + astral + astral + "</td>",
+         "<td>a" + astral + astral + astral + mark + "</td>"},
+        {"long tag and comment", "<td title=\"abcdefgh\"><!-- a > b > c --></td>",
+         "<td title=\"abcdefgh\"><!-- a > b > c --></td>"},
+        {"style sheet", "<style>p { color: red }</style><p>abcdefg</p>",
+         "<style>p { color: red }</style><p>abcd" + mark + "</p>"},
+        {"cut at the end", "abcdefgh", "abcd" + mark},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(THtmlView::BoundTexts(c.Html, 4), c.Bounded) << c.What;
+    EXPECT_EQ(THtmlView::BoundTexts("<td>abcdefgh</td>", 0), "<td>abcdefgh</td>");
+}
+
+TEST(HtmlView, ABoundedViewLaysOutOnlyTheBoundOfAMegabyteText)
+{
+    THtmlView view;
+    view.resize(300, 120);
+    view.SetTextBound(4000);
+    view.show();
+    for (const int megabytes : {1, 10}) {
+        const QString text(megabytes << 20, QChar('a'));
+        view.LoadFromString("<table><tr><td nowrap>" + text + "</td><td>" + text + "</td></tr></table>");
+        EXPECT_LE(view.document()->characterCount(), 2 * 4000 + 20) << megabytes << " MB";
+        EXPECT_NE(view.toPlainText().indexOf(QChar(0x2026)), -1) << megabytes << " MB";
+    }
+}
+
+// Switching between variables shows the pages of the last few again as they were built; an
+// older page is built anew, and a page whose text changed is never shown again.
+TEST(HtmlView, TheLastFewPagesComeBackWithoutBeingBuiltAgain)
+{
+    THtmlView view;
+    view.resize(300, 120);
+    view.show();
+    const QString first = FrequencyTable(30);
+    const QString second = FrequencyTable(20);
+    view.LoadFromString(first);
+    const QPointer<QTextDocument> firstPage = view.document();
+    view.LoadFromString(second);
+    const QPointer<QTextDocument> secondPage = view.document();
+    ASSERT_NE(firstPage, secondPage);
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    view.LoadFromString(first);
+    EXPECT_EQ(view.document(), firstPage);
+    EXPECT_EQ(view.verticalScrollBar()->value(), 0);
+    EXPECT_NE(view.toPlainText().indexOf("Label 29"), -1);
+    EXPECT_EQ(view.document()->textWidth(), view.viewport()->width());
+    view.LoadFromString(second);
+    EXPECT_EQ(view.document(), secondPage);
+    EXPECT_EQ(view.toPlainText().indexOf("Label 29"), -1);
+
+    // The shown second page changes: it is dropped, and built anew when asked for.
+    view.clear();
+    view.LoadFromString(first);
+    EXPECT_EQ(view.document(), firstPage);
+    view.LoadFromString(second);
+    EXPECT_NE(view.toPlainText().indexOf("Label 19"), -1);
+
+    // Enough other pages push the first one out: it is freed and built again.
+    for (int rows = 1; rows <= 4; ++rows)
+        view.LoadFromString(FrequencyTable(rows));
+    EXPECT_TRUE(firstPage.isNull());
+    view.LoadFromString(first);
+    EXPECT_NE(view.toPlainText().indexOf("Label 29"), -1);
+}

@@ -45,12 +45,13 @@ protected:
     }
     QTreeWidgetItem* FindVariable(const std::string& Name, QTreeWidgetItem* Parent = nullptr) const
     {
-        const std::regex caption("V[0-9]+ - " + Name + "([^A-Za-z0-9_].*)?");
+        // Only the caption's start is matched: a ".*" over a megabyte label overflows the stack.
+        const std::regex caption("V[0-9]+ - " + Name + "([^A-Za-z0-9_]|$)");
         QTreeWidget* tree = Form->StudyView();
         const int count = Parent != nullptr ? Parent->childCount() : tree->topLevelItemCount();
         for (int i = 0; i < count; ++i) {
             QTreeWidgetItem* item = Parent != nullptr ? Parent->child(i) : tree->topLevelItem(i);
-            if (std::regex_match(item->text(0).toStdString(), caption))
+            if (std::regex_search(item->text(0).toStdString(), caption, std::regex_constants::match_continuous))
                 return item;
             if (QTreeWidgetItem* found = FindVariable(Name, item))
                 return found;

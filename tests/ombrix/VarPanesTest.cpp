@@ -304,6 +304,34 @@ TEST_F(VarPanesTest, StatisticsShowEachPercentageOnOneLineAndSummaryRowsEvenlyHi
     EXPECT_TRUE(Recorder.Boxes.empty());
 }
 
+// Values of megabytes reach the panes (the statistics list each value) cut to a few thousand
+// characters: laid out whole they kept the window busy for about a minute.
+TEST_F(VarPanesTest, MegabyteValuesReachThePanesCut)
+{
+    const std::string astral = "\xf0\x9d\x94\xb8"; // U+1D538, two UTF-16 units
+    std::string astrals;
+    for (int i = 0; i < (1 << 18); ++i)
+        astrals += astral;
+    Open(Build("dataset 1 cases 3\nvar 1 dynamic LONG\n label " + std::string(1 << 20, 'l') + "\n values \"" +
+               std::string(1 << 20, 'a') + "\" \"" + std::string(10 << 20, 'b') + "\" \"" + astrals + "\"\nend\n"));
+    SelectVariable("LONG");
+    for (QTextBrowser* pane : {Form->VarStatsHTMLView(), Form->VarInfoHTMLView(), Form->VarDocHTMLView()}) {
+        EXPECT_LE(pane->document()->characterCount(), 40000) << pane->objectName().toStdString();
+        const QString text = pane->toPlainText();
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (text[i].isSurrogate()) {
+                ASSERT_TRUE(text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                    << pane->objectName().toStdString() << " at " << i;
+                ++i;
+            }
+    }
+    const QString stats = Form->VarStatsHTMLView()->toPlainText();
+    for (const char* value : {"aaaa", "bbbb", "\xf0\x9d\x94\xb8\xf0\x9d\x94\xb8"})
+        EXPECT_NE(stats.indexOf(QString::fromUtf8(value)), -1) << value;
+    EXPECT_GE(stats.count(QChar(0x2026)), 3);
+    EXPECT_NE(Form->VarInfoHTMLView()->toPlainText().indexOf(QChar(0x2026)), -1);
+}
+
 TEST_F(VarPanesTest, CopyAndSelectAllServeTheFocusedViewerOnly)
 {
     Open(Testing::SampleStudy());
