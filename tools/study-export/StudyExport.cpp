@@ -12,6 +12,7 @@
 #include "fileutils/FileUtils.h"
 #include "metaexport/DDIDocGenerator.h"
 #include "metaexport/DublinCoreExport.h"
+#include "jovstatexport/WriteFailure.h"
 #include "palvoro/container/Dataset.h"
 #include "palvoro/container/Study.h"
 #include "palvoro/descriptions/FileDescription.h"
@@ -226,8 +227,10 @@ int ExportDataset(Palvoro::TStudy& Study, int DatasetID, const TOptions& Options
     const std::string written = temp.Name;
     Memory::TShared<Progress::TProgress> progress(new Progress::TProgress);
     PalvoroConvert::TConversionResult result = PalvoroConvert::TConversionResult::OUT_OF_DISK_SPACE;
+    int systemError = 0;
     try {
-        result = PalvoroConvert::ConvertDataset(Study, DatasetID, FileUtils::TFileName(written), progress);
+        result =
+            PalvoroConvert::ConvertDataset(Study, DatasetID, FileUtils::TFileName(written), progress, &systemError);
     } catch (const std::exception& error) {
         if (!DatasetIO::IsExportDamageError(error))
             throw;
@@ -247,6 +250,10 @@ int ExportDataset(Palvoro::TStudy& Study, int DatasetID, const TOptions& Options
         Err << "The file '" << Options.Output << "' appeared while the dataset was being written.\n";
         return 1;
     case PalvoroConvert::TConversionResult::OUT_OF_DISK_SPACE: break;
+    case PalvoroConvert::TConversionResult::WRITE_FAILED:
+        Err << "The file '" << Options.Output << "' could not be written: "
+            << JovstatExport::ExportCodeText(JovstatExport::WriteFailureCode(systemError)) << ".\n";
+        return 1;
     }
     Err << "Not enough free disk space for '" << Options.Output << "'.\n";
     return 1;
