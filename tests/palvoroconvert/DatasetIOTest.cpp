@@ -305,6 +305,44 @@ TEST(DatasetIOTest, AFileSizeLimitIsNamedAndLeavesNothingPartial)
 
 namespace {
 
+// With --replace, an older file of the export's names that the new export did not write (the
+// report of what an older export left out) goes once the new files are in place: it would
+// describe a file no longer there. A failed export keeps it, so does a read-only one, and a file
+// of another format's names is not the export's.
+TEST(DatasetIOTest, AReplacingToolExportRemovesAnOlderSideFileItDidNotWrite)
+{
+    TStudyFixture study("dataset 1 cases 2\nvar 1 numeric N\n values 1 2\nend\n");
+    Testing::TScratchFolder temp;
+    Testing::TScratchFolder out;
+    const std::string report = out / "data.missRecode";
+    auto exportSav = [&](const std::string& Options) {
+        return Testing::RunTool(std::string(PALVORO_STUDY_EXPORT) + " '" + study.Folder() / "study.Palvoro" +
+                                "' --dataset 1 --format sav --replace " + Options + " --temp '" + temp / "" + "' '" +
+                                out / "data" + "'");
+    };
+    Testing::WriteWholeFile(out / "data.sav", "older data");
+    Testing::WriteWholeFile(report, "older report");
+    Testing::WriteWholeFile(out / "data.sps", "another format's");
+
+    const Testing::TRun failed = exportSav("--vars NOSUCH");
+    EXPECT_EQ(failed.ExitCode, 1) << failed.Output;
+    EXPECT_EQ(Testing::ReadWholeFile(out / "data.sav"), "older data");
+    EXPECT_EQ(Testing::ReadWholeFile(report), "older report");
+
+    const Testing::TRun replaced = exportSav("");
+    EXPECT_EQ(replaced.ExitCode, 0) << replaced.Output;
+    EXPECT_EQ(FolderContent(out / ""), (std::vector<std::string>{"data.sav", "data.sps"}));
+    EXPECT_NE(Testing::ReadWholeFile(out / "data.sav"), "older data");
+    EXPECT_EQ(Testing::ReadWholeFile(out / "data.sps"), "another format's");
+
+    Testing::WriteWholeFile(report, "read-only report");
+    std::filesystem::permissions(report, std::filesystem::perms::owner_read);
+    const Testing::TRun protectedReport = exportSav("");
+    EXPECT_EQ(protectedReport.ExitCode, 0) << protectedReport.Output;
+    EXPECT_EQ(Testing::ReadWholeFile(report), "read-only report");
+    EXPECT_TRUE(FolderContent(temp / "").empty());
+}
+
 TEST(DatasetIOTest, OptionsReachTheExporterSelectionsComputeEntriesAndFlags)
 {
     TDriverFixture f;

@@ -259,6 +259,22 @@ int ExportDataset(Palvoro::TStudy& Study, int DatasetID, const TOptions& Options
     return 1;
 }
 
+// A dataset export with --replace: the new files go in place together once all are complete, and
+// an older file of the export's names that it wrote nothing for (a report of what an older
+// export left out) goes then too, so that nothing beside the new files describes another export.
+// A file its owner made read-only stays protected: written, it is refused; not written, it stays.
+int ReplacingDatasetExport(Palvoro::TStudy& Study, int DatasetID, const TOptions& Options, std::ostream& Err)
+{
+    platform::TReplaceSet files;
+    for (const std::string& name : DatasetExportFileNames(Options.Output, Options.Request)) {
+        const FileUtils::TFileName file(name);
+        files.Expect(name, FileUtils::FileExists(file) && !FileUtils::IsFileReadOnly(file) &&
+                               ::access(name.c_str(), W_OK) == 0);
+    }
+    const int result = RunDatasetExport(Study, DatasetID, Options.Output, Options.Request, Err);
+    return result == 0 && !DatasetIO::CommitExport(files) ? 1 : result;
+}
+
 void Export(Palvoro::TStudy& Study, const TOptions& Options, const FileUtils::TFileName& Output)
 {
     if (Options.Kind == TOptions::DDI_CODEBOOK) {
@@ -320,7 +336,9 @@ int Run(const TOptions& Options, std::ostream& Err)
                 if (taken)
                     return 1;
             }
-            return RunDatasetExport(*study, datasetID, Options.Output, Options.Request, Err);
+            if (!Options.Replace)
+                return RunDatasetExport(*study, datasetID, Options.Output, Options.Request, Err);
+            return ReplacingDatasetExport(*study, datasetID, Options, Err);
         }
         const FileUtils::TFileName output(Options.Output);
         if (FileUtils::FileExists(output)) {
