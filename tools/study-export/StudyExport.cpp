@@ -48,10 +48,10 @@ Opens STUDY read-only and writes one export of it, as the browser's export actio
   --format NAME           the dataset exported as the browser exports it into OUT (made
                           absolute, its extension replaced by the format's; an existing one,
                           or an existing file the format writes beside it, is refused, and with
-                          --replace replaced once the export succeeded), through a
-                          temporary file in --temp DIR (default $TMPDIR, else /tmp) that is
-                          gone afterwards; without the options below exactly the browser's
-                          entry point
+                          --replace replaced once the export succeeded, or removed then when
+                          the new export writes no such file), through a temporary file in
+                          --temp DIR (default $TMPDIR, else /tmp) that is gone afterwards;
+                          without the options below exactly the browser's entry point
   --vars LIST             only these stored variables: names separated by commas or spaces,
                           A-B for the variables from A to B in dataset order
   --cases TEXT            only the cases that meet the condition TEXT
