@@ -563,4 +563,14 @@ void TFile::Unlock(int Key)
     MImpl->MLockKey = 0;
 }
 
+int LastWriteError()
+{
+    return FileUtilsImpl::LastWriteError();
+}
+
+void ClearLastWriteError()
+{
+    FileUtilsImpl::ClearLastWriteError();
+}
+
 } // namespace FileUtils

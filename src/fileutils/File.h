@@ -67,4 +67,9 @@ private:
     std::unique_ptr<TFileImpl> MImpl;
 };
 
+// The system's error number of the latest write or growth of a file that failed on this thread,
+// 0 when none since ClearLastWriteError: a caller told only that a save failed can name why.
+int LastWriteError();
+void ClearLastWriteError();
+
 } // namespace FileUtils

@@ -150,12 +150,17 @@ bool Convert(Palvoro::TStudy& Study, int DatasetID, const FileUtils::TFileName& 
     for (int attempt = 0; attempt < TempAttempts; ++attempt) {
         Run.TempFile = GetJovstatTempFileName(base);
         // The study's progress: whoever follows it (the progress form) sees the conversion step.
-        switch (PalvoroConvert::ConvertDataset(Study, DatasetID, Run.TempFile, Study.GetProgress())) {
+        int error = 0;
+        switch (PalvoroConvert::ConvertDataset(Study, DatasetID, Run.TempFile, Study.GetProgress(), &error)) {
         case PalvoroConvert::TConversionResult::WRITTEN:
             Run.TempWritten = true;
             platform::Step();
             return true;
         case PalvoroConvert::TConversionResult::OUT_OF_DISK_SPACE: ShowOutOfDiskMessage(); return false;
+        // A file-size limit, a removed folder or a failing device is named as the writers name it.
+        case PalvoroConvert::TConversionResult::WRITE_FAILED:
+            ShowExportErrMessage(JovstatExport::WriteFailureCode(error));
+            return false;
         case PalvoroConvert::TConversionResult::NAME_TAKEN: break;
         }
     }

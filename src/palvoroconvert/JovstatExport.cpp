@@ -6,6 +6,7 @@
 
 #include "core/Tracker.h"
 #include "core/Unicode.h"
+#include "fileutils/File.h"
 #include "fileutils/FileUtils.h"
 #include "jovstat/Dataset.h"
 #include "jovstat/Exceptions.h"
@@ -65,7 +66,7 @@ bool NameTaken(const FileUtils::TFileName& Name)
 } // namespace
 
 TConversionResult ConvertDataset(Palvoro::TStudy& Study, int DatasetID, const FileUtils::TFileName& FileName,
-                                 Memory::TShared<Progress::TProgress> Progress)
+                                 Memory::TShared<Progress::TProgress> Progress, int* SystemError)
 {
     Tracker::TTracker trace("PalvoroConvert::ExportJovstat", PALVORO_FILE, __LINE__, FileName.GetFullName());
     Palvoro::TDataset& source = Study.GetDataset(DatasetID);
@@ -75,6 +76,8 @@ TConversionResult ConvertDataset(Palvoro::TStudy& Study, int DatasetID, const Fi
     std::unique_ptr<Jovstat::TDataset> target;
     // Only a file this call created is ever deleted.
     bool created = false;
+    // The dataset reports only that a write failed; the system's reason is kept below it.
+    FileUtils::ClearLastWriteError();
     try {
         try {
             target = std::make_unique<Jovstat::TDataset>(FileName, 1);
@@ -98,10 +101,14 @@ TConversionResult ConvertDataset(Palvoro::TStudy& Study, int DatasetID, const Fi
             FileUtils::DeleteFile(FileName);
         throw;
     }
+    const int error = FileUtils::LastWriteError();
     target.reset();
     if (created)
         FileUtils::DeleteFile(FileName);
-    return TConversionResult::OUT_OF_DISK_SPACE;
+    if (SystemError != nullptr)
+        *SystemError = error;
+    return error == 0 || error == ENOSPC || error == EDQUOT ? TConversionResult::OUT_OF_DISK_SPACE
+                                                            : TConversionResult::WRITE_FAILED;
 }
 
 bool ExportJovstat(Palvoro::TStudy& Study, int DatasetID, const FileUtils::TFileName& FileName,

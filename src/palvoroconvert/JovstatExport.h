@@ -16,20 +16,25 @@ namespace PalvoroConvert {
 enum class TConversionResult {
     // The file is complete and saved.
     WRITTEN,
-    // The disk refused the file (it could not be created, grown or saved); nothing is left.
+    // The disk is full or the quota reached: the file could not be created, grown or saved;
+    // nothing is left.
     OUT_OF_DISK_SPACE,
+    // The system refused the file for another reason (a file-size limit, a folder gone, an
+    // input/output error), which SystemError names; nothing is left.
+    WRITE_FAILED,
     // Another file of that name appeared before this one could be created; it was not touched.
     NAME_TAKEN
 };
 
 // Writes dataset DatasetID of Study into the new file FileName. On every way out the dataset is
 // closed and the progress level ended; on failure, and when an exception leaves, the file this
-// call created is deleted.
+// call created is deleted. A refused file gives the system's error number in *SystemError (0
+// when none is known, which counts as a full disk).
 TConversionResult ConvertDataset(Palvoro::TStudy& Study, int DatasetID, const FileUtils::TFileName& FileName,
-                                 Memory::TShared<Progress::TProgress> Progress);
+                                 Memory::TShared<Progress::TProgress> Progress, int* SystemError = nullptr);
 
 // True when the file was written and saved completely, false when the disk refused it or the
-// name was taken (ConvertDataset tells the two apart).
+// name was taken (ConvertDataset tells them apart).
 bool ExportJovstat(Palvoro::TStudy& Study, int DatasetID, const FileUtils::TFileName& FileName,
                    Memory::TShared<Progress::TProgress> Progress);
 

@@ -1,5 +1,6 @@
 // The conversion of a study dataset into a statistics dataset file: the numeric-type rule, a
 // dataset without cases, and what is left on disk on every way out.
+#include <filesystem>
 #include <sstream>
 
 #include "jovstat-dump/JovstatDump.h"
@@ -139,6 +140,14 @@ TEST(ConversionToolTest, ConvertWritesTheStatisticsDatasetOfTheNamedDataset)
     EXPECT_NE(unknown.Output.find("no dataset 'nothing'"), std::string::npos) << unknown.Output;
     EXPECT_EQ(Testing::RunTool(tool + " --dataset 1 --lang XX --convert '" + folder / "x" + "'").ExitCode, 2);
     EXPECT_EQ(Testing::RunTool(tool + " --convert '" + folder / "x" + "'").ExitCode, 2);
+    // A file-size limit is named as such, not as a full disk, and leaves nothing.
+    const std::string limited = folder / "limited.jovs";
+    const Testing::TRun refused =
+        Testing::RunTool("prlimit --fsize=20000 " + tool + " --dataset followup --convert '" + limited + "'");
+    EXPECT_EQ(refused.ExitCode, 1);
+    EXPECT_EQ(refused.Output, "The file '" + limited + "' could not be written: File too large.\n");
+    for (const auto& entry : std::filesystem::directory_iterator(folder / ""))
+        EXPECT_EQ(entry.path().filename(), "followup.jovs");
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "core/Exceptions.h"
 #include "core/MessageBoxes.h"
 #include "fileutils/FileUtils.h"
+#include "fileutils/impl/SystemFile.h"
 #include "jovstatexport/Export.h"
 #include "jovstatexport/ExportTextData.h"
 #include "palvoroconvert/DatasetIO.h"
@@ -252,7 +253,7 @@ TEST(DatasetIOTest, BadSelectionAndComputeTextsAreClearMessages)
 }
 
 // The tool under a file-size limit: the child's writes fail instead of the test's.
-TEST(DatasetIOTest, AFullDiskIsReportedAndLeavesNothingPartial)
+TEST(DatasetIOTest, AFileSizeLimitIsNamedAndLeavesNothingPartial)
 {
     // Single-digit codes pack into half bytes in the statistics dataset but take two bytes
     // each as text, so the text output is the larger file by far.
@@ -275,10 +276,12 @@ TEST(DatasetIOTest, AFullDiskIsReportedAndLeavesNothingPartial)
     std::filesystem::remove(out / "data.txt");
     ASSERT_GT(textSize, 300000u);
 
+    // The limit reached while the study is converted is named as the writers name it.
     const Testing::TRun conversion = Testing::RunTool("prlimit --fsize=20000 " + tool);
     EXPECT_EQ(conversion.ExitCode, 1);
-    EXPECT_NE(conversion.Output.find("Export failed. Not enough free disk space. Free some space and try again."),
-              std::string::npos)
+    EXPECT_NE(
+        conversion.Output.find("Export failed. The export routine returned the following error:\nFile too large."),
+        std::string::npos)
         << conversion.Output;
     EXPECT_TRUE(FolderContent(temp / "").empty());
     EXPECT_TRUE(FolderContent(out / "").empty());
@@ -301,6 +304,44 @@ TEST(DatasetIOTest, AFullDiskIsReportedAndLeavesNothingPartial)
 } // namespace
 
 namespace {
+
+// With --replace, an older file of the export's names that the new export did not write (the
+// report of what an older export left out) goes once the new files are in place: it would
+// describe a file no longer there. A failed export keeps it, so does a read-only one, and a file
+// of another format's names is not the export's.
+TEST(DatasetIOTest, AReplacingToolExportRemovesAnOlderSideFileItDidNotWrite)
+{
+    TStudyFixture study("dataset 1 cases 2\nvar 1 numeric N\n values 1 2\nend\n");
+    Testing::TScratchFolder temp;
+    Testing::TScratchFolder out;
+    const std::string report = out / "data.missRecode";
+    auto exportSav = [&](const std::string& Options) {
+        return Testing::RunTool(std::string(PALVORO_STUDY_EXPORT) + " '" + study.Folder() / "study.Palvoro" +
+                                "' --dataset 1 --format sav --replace " + Options + " --temp '" + temp / "" + "' '" +
+                                out / "data" + "'");
+    };
+    Testing::WriteWholeFile(out / "data.sav", "older data");
+    Testing::WriteWholeFile(report, "older report");
+    Testing::WriteWholeFile(out / "data.sps", "another format's");
+
+    const Testing::TRun failed = exportSav("--vars NOSUCH");
+    EXPECT_EQ(failed.ExitCode, 1) << failed.Output;
+    EXPECT_EQ(Testing::ReadWholeFile(out / "data.sav"), "older data");
+    EXPECT_EQ(Testing::ReadWholeFile(report), "older report");
+
+    const Testing::TRun replaced = exportSav("");
+    EXPECT_EQ(replaced.ExitCode, 0) << replaced.Output;
+    EXPECT_EQ(FolderContent(out / ""), (std::vector<std::string>{"data.sav", "data.sps"}));
+    EXPECT_NE(Testing::ReadWholeFile(out / "data.sav"), "older data");
+    EXPECT_EQ(Testing::ReadWholeFile(out / "data.sps"), "another format's");
+
+    Testing::WriteWholeFile(report, "read-only report");
+    std::filesystem::permissions(report, std::filesystem::perms::owner_read);
+    const Testing::TRun protectedReport = exportSav("");
+    EXPECT_EQ(protectedReport.ExitCode, 0) << protectedReport.Output;
+    EXPECT_EQ(Testing::ReadWholeFile(report), "read-only report");
+    EXPECT_TRUE(FolderContent(temp / "").empty());
+}
 
 TEST(DatasetIOTest, OptionsReachTheExporterSelectionsComputeEntriesAndFlags)
 {
@@ -391,10 +432,11 @@ TEST(DatasetIOTest, EveryWriterRefusesAReadOnlyTarget)
 
 namespace {
 
-// A full disk at each step of the conversion into the temporary statistics dataset: its
+// A failed write at each step of the conversion into the temporary statistics dataset: its
 // creation, the copy of the data, and its save, which writes the descriptions (a long study
-// guide here). Each gives the disk-space box and leaves no Temp#n.Jovstat.
-TEST(DatasetIOTest, AFullDiskAtEachStepOfTheConversionIsTheDiskSpaceBox)
+// guide here). A full disk gives the disk-space box, a file-size limit the system's own reason;
+// neither leaves a Temp#n.Jovstat.
+TEST(DatasetIOTest, AFailedWriteAtEachStepOfTheConversionNamesItsReason)
 {
     std::string data = "dataset 1 cases 12000\nvar 1 numeric V\n values";
     for (int i = 0; i < 12000; ++i)
@@ -407,36 +449,69 @@ TEST(DatasetIOTest, AFullDiskAtEachStepOfTheConversionIsTheDiskSpaceBox)
     TStudyFixture plain(data);
     TStudyFixture documented("section DocDesc\n<DocDesc><Guide>" + guide + "</Guide></DocDesc>\nend\n" + data);
     Testing::TScratchFolder sizes;
-    auto convertedSize = [&sizes](TStudyFixture& Study, const std::string& Name) -> std::uintmax_t {
+    // What a step takes: the file's size, for the size limit, and the bytes written, for the full
+    // disk (a byte budget), which counts every write, rewrites too.
+    struct TTaken {
+        std::uintmax_t Size = 0;
+        std::uintmax_t Written = 0;
+    };
+    std::uintmax_t written = 0;
+    FileUtilsImpl::SetWriteObserver([&written](int, std::int64_t, const void*, std::int64_t n) {
+        written += static_cast<std::uintmax_t>(n);
+    });
+    auto converted = [&](TStudyFixture& Study, const std::string& Name) -> TTaken {
+        written = 0;
         const FileUtils::TFileName file(sizes / Name);
         if (PalvoroConvert::ConvertDataset(Study.Study(), 1, file, ConversionTesting::NewProgress()) !=
             PalvoroConvert::TConversionResult::WRITTEN)
-            return 0;
-        return std::filesystem::file_size(sizes / Name);
+            return {};
+        return {std::filesystem::file_size(sizes / Name), written};
     };
-    std::uintmax_t created = 0;
+    TTaken created;
     {
+        written = 0;
         Jovstat::TDataset empty(FileUtils::TFileName(sizes / "empty.jovs"), 1);
-        created = std::filesystem::file_size(sizes / "empty.jovs");
+        created = {std::filesystem::file_size(sizes / "empty.jovs"), written};
     }
-    const std::uintmax_t dataOnly = convertedSize(plain, "plain.jovs");
-    const std::uintmax_t whole = convertedSize(documented, "documented.jovs");
-    ASSERT_GT(dataOnly, created + 50000);
-    ASSERT_GT(whole, dataOnly + 50000);
+    const TTaken dataOnly = converted(plain, "plain.jovs");
+    const TTaken whole = converted(documented, "documented.jovs");
+    FileUtilsImpl::SetWriteObserver({});
+    ASSERT_GT(dataOnly.Size, created.Size + 50000);
+    ASSERT_GT(whole.Size, dataOnly.Size + 50000);
+    ASSERT_GT(whole.Written, dataOnly.Written + 50000);
+    // Half way into a step.
+    auto within = [](std::uintmax_t From, std::uintmax_t To) { return From + (To - From) / 2; };
+    const std::string diskSpace = "Export: Export failed. Not enough free disk space. Free some space and try again.";
+    const std::string tooLarge =
+        "Export: Export failed. The export routine returned the following error:\nFile too large.";
     const struct {
         const char* Step;
+        bool FullDisk;
         std::uintmax_t Limit;
         // The same limit holds the conversion without the guide: only the save fails.
         bool PlainConverts;
-    } cases[] = {{"creation", created / 2, false},
-                 {"data copy", created + (dataOnly - created) / 2, false},
-                 {"save", dataOnly + (whole - dataOnly) / 2, true}};
+        const std::string& Box;
+    } cases[] = {
+        {"creation", false, created.Size / 2, false, tooLarge},
+        {"data copy", false, within(created.Size, dataOnly.Size), false, tooLarge},
+        {"save", false, within(dataOnly.Size, whole.Size), true, tooLarge},
+        {"creation", true, created.Written / 2, false, diskSpace},
+        {"data copy", true, within(created.Written, dataOnly.Written), false, diskSpace},
+        {"save", true, within(dataOnly.Written, whole.Written), true, diskSpace},
+    };
     for (const auto& c : cases) {
         // Made here: the child ends without running destructors.
         Testing::TScratchFolder temp;
         Testing::TScratchFolder out;
-        Testing::RunWithFileSizeLimit(static_cast<std::int64_t>(c.Limit), [&]() -> std::string {
-            const std::string step = c.Step + std::string(": ");
+        const std::int64_t sizeLimit = c.FullDisk ? std::int64_t(1) << 40 : static_cast<std::int64_t>(c.Limit);
+        // A budget of bytes the disk takes from the start of each conversion.
+        auto budget = [&c] {
+            if (c.FullDisk)
+                FileUtilsImpl::SetWriteLimit(static_cast<std::int64_t>(c.Limit));
+        };
+        Testing::RunWithFileSizeLimit(sizeLimit, [&]() -> std::string {
+            const std::string step = c.Step + std::string(c.FullDisk ? " (full disk): " : " (size limit): ");
+            budget();
             const bool plainConverts =
                 PalvoroConvert::ConvertDataset(plain.Study(), 1, FileUtils::TFileName(temp / "plain.Jovstat"),
                                                ConversionTesting::NewProgress()) ==
@@ -445,11 +520,11 @@ TEST(DatasetIOTest, AFullDiskAtEachStepOfTheConversionIsTheDiskSpaceBox)
                 return step + "the conversion without the guide " + (plainConverts ? "succeeded" : "failed");
             std::filesystem::remove(temp / "plain.Jovstat");
             TBoxes boxes;
+            budget();
             if (DatasetIO::RunExport(documented.Study(), 1, FileUtils::TFileName(out / "data"),
                                      FileUtils::TFileName(temp / "x"), DatasetIO::DelimitedTextFormat()))
                 return step + "the export succeeded";
-            if (boxes.Shown != std::vector<std::string>{
-                                   "Export: Export failed. Not enough free disk space. Free some space and try again."})
+            if (boxes.Shown != std::vector<std::string>{c.Box})
                 return step + "boxes: " + (boxes.Shown.empty() ? std::string("none") : boxes.Shown[0]);
             for (const std::string& folder : {temp / "", out / ""})
                 for (const std::string& name : FolderContent(folder))

@@ -12,6 +12,7 @@
 #include "fileutils/FileUtils.h"
 #include "metaexport/DDIDocGenerator.h"
 #include "metaexport/DublinCoreExport.h"
+#include "jovstatexport/WriteFailure.h"
 #include "palvoro/container/Dataset.h"
 #include "palvoro/container/Study.h"
 #include "palvoro/descriptions/FileDescription.h"
@@ -47,10 +48,10 @@ Opens STUDY read-only and writes one export of it, as the browser's export actio
   --format NAME           the dataset exported as the browser exports it into OUT (made
                           absolute, its extension replaced by the format's; an existing one,
                           or an existing file the format writes beside it, is refused, and with
-                          --replace replaced once the export succeeded), through a
-                          temporary file in --temp DIR (default $TMPDIR, else /tmp) that is
-                          gone afterwards; without the options below exactly the browser's
-                          entry point
+                          --replace replaced once the export succeeded, or removed then when
+                          the new export writes no such file), through a temporary file in
+                          --temp DIR (default $TMPDIR, else /tmp) that is gone afterwards;
+                          without the options below exactly the browser's entry point
   --vars LIST             only these stored variables: names separated by commas or spaces,
                           A-B for the variables from A to B in dataset order
   --cases TEXT            only the cases that meet the condition TEXT
@@ -226,8 +227,10 @@ int ExportDataset(Palvoro::TStudy& Study, int DatasetID, const TOptions& Options
     const std::string written = temp.Name;
     Memory::TShared<Progress::TProgress> progress(new Progress::TProgress);
     PalvoroConvert::TConversionResult result = PalvoroConvert::TConversionResult::OUT_OF_DISK_SPACE;
+    int systemError = 0;
     try {
-        result = PalvoroConvert::ConvertDataset(Study, DatasetID, FileUtils::TFileName(written), progress);
+        result =
+            PalvoroConvert::ConvertDataset(Study, DatasetID, FileUtils::TFileName(written), progress, &systemError);
     } catch (const std::exception& error) {
         if (!DatasetIO::IsExportDamageError(error))
             throw;
@@ -247,9 +250,29 @@ int ExportDataset(Palvoro::TStudy& Study, int DatasetID, const TOptions& Options
         Err << "The file '" << Options.Output << "' appeared while the dataset was being written.\n";
         return 1;
     case PalvoroConvert::TConversionResult::OUT_OF_DISK_SPACE: break;
+    case PalvoroConvert::TConversionResult::WRITE_FAILED:
+        Err << "The file '" << Options.Output << "' could not be written: "
+            << JovstatExport::ExportCodeText(JovstatExport::WriteFailureCode(systemError)) << ".\n";
+        return 1;
     }
     Err << "Not enough free disk space for '" << Options.Output << "'.\n";
     return 1;
+}
+
+// A dataset export with --replace: the new files go in place together once all are complete, and
+// an older file of the export's names that it wrote nothing for (a report of what an older
+// export left out) goes then too, so that nothing beside the new files describes another export.
+// A file its owner made read-only stays protected: written, it is refused; not written, it stays.
+int ReplacingDatasetExport(Palvoro::TStudy& Study, int DatasetID, const TOptions& Options, std::ostream& Err)
+{
+    platform::TReplaceSet files;
+    for (const std::string& name : DatasetExportFileNames(Options.Output, Options.Request)) {
+        const FileUtils::TFileName file(name);
+        files.Expect(name, FileUtils::FileExists(file) && !FileUtils::IsFileReadOnly(file) &&
+                               ::access(name.c_str(), W_OK) == 0);
+    }
+    const int result = RunDatasetExport(Study, DatasetID, Options.Output, Options.Request, Err);
+    return result == 0 && !DatasetIO::CommitExport(files) ? 1 : result;
 }
 
 void Export(Palvoro::TStudy& Study, const TOptions& Options, const FileUtils::TFileName& Output)
@@ -313,7 +336,9 @@ int Run(const TOptions& Options, std::ostream& Err)
                 if (taken)
                     return 1;
             }
-            return RunDatasetExport(*study, datasetID, Options.Output, Options.Request, Err);
+            if (!Options.Replace)
+                return RunDatasetExport(*study, datasetID, Options.Output, Options.Request, Err);
+            return ReplacingDatasetExport(*study, datasetID, Options, Err);
         }
         const FileUtils::TFileName output(Options.Output);
         if (FileUtils::FileExists(output)) {

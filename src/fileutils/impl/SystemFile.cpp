@@ -15,6 +15,13 @@ namespace {
 std::int64_t SystemCalls = 0;
 std::int64_t WriteLimit = -1;
 TWriteObserver WriteObserver;
+thread_local int LastWriteFailure = 0;
+
+// Keeps the reason of a write or growth the system refused; errno stays as it is.
+void NoteWriteFailure()
+{
+    LastWriteFailure = errno;
+}
 
 // One call never moves more than this, so counts beyond ssize_t's range stay out of the system.
 constexpr std::int64_t MaxPerCall = std::int64_t(1) << 30;
@@ -67,6 +74,8 @@ std::int64_t WriteAt(int Handle, std::int64_t Position, const void* Buffer, std:
         if (WriteLimit >= 0)
             WriteLimit -= put;
     }
+    if (done < n)
+        NoteWriteFailure();
     return done;
 }
 
@@ -82,10 +91,14 @@ bool Truncate(int Handle, std::int64_t Size)
             return true;
         if (rc != EOPNOTSUPP && rc != EINVAL) {
             errno = rc;
+            NoteWriteFailure();
             return false;
         }
     }
-    return ::ftruncate(Handle, static_cast<off_t>(Size)) == 0;
+    if (::ftruncate(Handle, static_cast<off_t>(Size)) == 0)
+        return true;
+    NoteWriteFailure();
+    return false;
 }
 
 std::int64_t SeekData(int Handle, std::int64_t Position, bool Hole)
@@ -119,6 +132,16 @@ std::int64_t GetSystemCallCount()
 void ResetSystemCallCount()
 {
     SystemCalls = 0;
+}
+
+int LastWriteError()
+{
+    return LastWriteFailure;
+}
+
+void ClearLastWriteError()
+{
+    LastWriteFailure = 0;
 }
 
 void SetWriteLimit(std::int64_t Bytes)

@@ -19,6 +19,11 @@ std::int64_t SeekData(int Handle, std::int64_t Position, bool Hole);
 std::int64_t SizeOf(int Handle);
 std::string SystemErrorText(int Error);
 
+// The system's error number of the latest write or size change that failed on this thread (0 when
+// none since ClearLastWriteError).
+int LastWriteError();
+void ClearLastWriteError();
+
 // Counted: reads, writes, truncations, seeks and size queries of open files.
 std::int64_t GetSystemCallCount();
 void ResetSystemCallCount();
