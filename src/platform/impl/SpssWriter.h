@@ -63,6 +63,10 @@ public:
     int SetValueNumeric(double Handle, double Value);
     int SetValueChar(double Handle, const char* Value);
     int CommitCaseRecord();
+    int BeginCaseRun(int Count);
+    int SetValueNumericRun(double Handle, const double* Values, int Count);
+    int SetValueCharRun(double Handle, const char* const* Values, const std::size_t* Lengths, int Count);
+    int CommitCaseRun();
     int Close();
     void Discard() { MFile.Remove(); }
 
@@ -82,6 +86,10 @@ private:
     };
     // The slot of the handle's variable, or null with Code set.
     const TSlot* HandleSlot(double Handle, int& Code) const;
+    const TSlot* RunSlot(double Handle, int Count, const void* Values, int& Code) const;
+    void PlaceText(unsigned char* Case, const TSlot& Slot, const char* Value, std::size_t Length) const;
+    // Appends a case laid out as in the file.
+    void PutCase(const unsigned char* Case);
 
     void LayOut();
     void AssignShortNames();
@@ -94,8 +102,8 @@ private:
     void PutEncoding(TByteSink& Out) const;
     void PutLongStringLabels(TByteSink& Out) const;
     void PutLongStringMissing(TByteSink& Out) const;
-    void PutCompressed();
-    void PutBlock();
+    void PutCompressed(const unsigned char* Case);
+    void PutBlock(int RawBytes);
     void PutBlocks();
     void EndCompressed();
 
@@ -121,6 +129,10 @@ private:
     std::vector<TElementRun> MElementRuns;
     std::vector<TSlot> MSlots;
     std::int64_t MCases = 0;
+    // The cases of the run being filled, one after another as in the file; none outside a run.
+    static constexpr int MaxCaseRun = 65536;
+    std::vector<unsigned char> MRun;
+    int MRunCount = 0;
     // Bytecode compression: the command bytes of the block being filled and the raw elements
     // that follow them (at most one per command).
     unsigned char MCommands[8] = {};
@@ -164,6 +176,8 @@ inline int TSpssWriter::SetValueNumeric(double Handle, double Value)
     const TSlot* Slot = HandleSlot(Handle, Code);
     if (Slot == nullptr)
         return Code;
+    if (MRunCount != 0)
+        return spssio::SpssWrongState;
     if (Slot->Width > 0)
         return spssio::SpssWrongType;
     unsigned char* At = &MCase[static_cast<std::size_t>(Slot->FirstElement) * 8];
