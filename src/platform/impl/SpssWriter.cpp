@@ -801,64 +801,129 @@ inline unsigned char NumberCode(std::uint64_t Bits)
 
 void TSpssWriter::PutCompressed(const unsigned char* Case)
 {
-    int Commands = MCommandCount;
-    int Raw = MRawBytes;
-    // Each element is copied after the raw bytes whether it stays or not: the count moves on
-    // only for code 253, which spares a branch per element.
-    auto Code = [&](const unsigned char* Bytes, unsigned char Command) {
-        MCommands[Commands++] = Command;
-        std::memcpy(MRaw + Raw, Bytes, 8);
+    // The block being filled sits in MBlocks at MBlockStart: its eight command bytes gather in
+    // a word and go in front of its raw elements when the eighth comes. Each element is copied
+    // after the raw ones whether it stays or not: the raw count moves on only for code 253,
+    // which spares a branch per element.
+    unsigned char* const Blocks = MBlocks;
+    std::size_t Start = MBlockStart;
+    std::size_t Raw = MRawBytes;
+    std::uint64_t Commands = MCommandWord;
+    int Count = MCommandCount;
+    auto Code = [&](const unsigned char* Bytes, std::uint64_t Command) {
+        Commands |= Command << (8 * Count);
+        std::memcpy(Blocks + Start + 8 + Raw, Bytes, 8);
         Raw += Command == 253 ? 8 : 0;
-        if (Commands == 8) {
-            PutBlock(Raw);
-            Commands = 0;
+        if (++Count == 8) {
+            PutCommandWord(Blocks + Start, Commands);
+            Start += 8 + Raw;
             Raw = 0;
+            Commands = 0;
+            Count = 0;
+            if (Start + 72 > sizeof MBlocks) {
+                PutBlocks(Start);
+                Start = 0;
+            }
         }
+    };
+    // Eight elements that start a block make it whole at once, with no count to keep.
+    auto Block = [&](const unsigned char* Bytes, auto CodeOf) {
+        unsigned char* const Out = Blocks + Start + 8;
+        std::uint64_t Word = 0;
+        std::size_t Bytes8 = 0;
+#pragma GCC unroll 8
+        for (int i = 0; i < 8; ++i) {
+            const std::uint64_t Command = CodeOf(ElementBits(Bytes + 8 * i));
+            Word |= Command << (8 * i);
+            std::memcpy(Out + Bytes8, Bytes + 8 * i, 8);
+            Bytes8 += Command == 253 ? 8 : 0;
+        }
+        PutCommandWord(Blocks + Start, Word);
+        Start += 8 + Bytes8;
+        if (Start + 72 > sizeof MBlocks) {
+            PutBlocks(Start);
+            Start = 0;
+        }
+    };
+    auto Elements = [&](const unsigned char* Bytes, const unsigned char* End, auto CodeOf) {
+        for (; Bytes != End && Count != 0; Bytes += 8)
+            Code(Bytes, CodeOf(ElementBits(Bytes)));
+        for (; End - Bytes >= 64; Bytes += 64)
+            Block(Bytes, CodeOf);
+        for (; Bytes != End; Bytes += 8)
+            Code(Bytes, CodeOf(ElementBits(Bytes)));
+    };
+    // Most of a wide string is blank: eight blank elements are a block of 254s alone.
+    auto Blank = [](const unsigned char* Bytes) {
+        std::uint64_t Differs = 0;
+#pragma GCC unroll 8
+        for (int i = 0; i < 8; ++i)
+            Differs |= ElementBits(Bytes + 8 * i) ^ Spaces;
+        return Differs == 0;
+    };
+    auto Texts = [&](const unsigned char* Bytes, const unsigned char* End) {
+        auto CodeOf = [](std::uint64_t Bits) -> std::uint64_t { return Bits == Spaces ? 254 : 253; };
+        for (; Bytes != End && Count != 0; Bytes += 8)
+            Code(Bytes, CodeOf(ElementBits(Bytes)));
+        for (; End - Bytes >= 64; Bytes += 64) {
+            if (!Blank(Bytes)) {
+                Block(Bytes, CodeOf);
+                continue;
+            }
+            PutCommandWord(Blocks + Start, 0xFEFEFEFEFEFEFEFEull);
+            Start += 8;
+            if (Start + 72 > sizeof MBlocks) {
+                PutBlocks(Start);
+                Start = 0;
+            }
+        }
+        for (; Bytes != End; Bytes += 8)
+            Code(Bytes, CodeOf(ElementBits(Bytes)));
     };
     // Elements of one kind side by side, so that the kind is tested once per run.
     for (const TElementRun& Run : MElementRuns) {
         const unsigned char* Bytes = Case + Run.First * 8;
         const unsigned char* End = Bytes + Run.Count * 8;
         if (Run.Numeric)
-            for (; Bytes != End; Bytes += 8)
-                Code(Bytes, NumberCode(ElementBits(Bytes)));
+            Elements(Bytes, End, [](std::uint64_t Bits) -> std::uint64_t { return NumberCode(Bits); });
         else
-            for (; Bytes != End; Bytes += 8)
-                Code(Bytes, ElementBits(Bytes) == Spaces ? 254 : 253);
+            Texts(Bytes, End);
     }
-    MCommandCount = Commands;
+    MBlockStart = Start;
     MRawBytes = Raw;
-    PutBlocks();
+    MCommandWord = Commands;
+    MCommandCount = Count;
 }
 
-// The block of eight command bytes and the raw elements they announce, gathered with the
-// case's other blocks and handed to the file by the case.
-void TSpssWriter::PutBlock(int RawBytes)
+// The command bytes of a block, the first in the lowest byte of the word.
+void TSpssWriter::PutCommandWord(unsigned char* At, std::uint64_t Commands)
 {
-    if (MBlocksBytes + 72 > sizeof MBlocks)
-        PutBlocks();
-    std::memcpy(MBlocks + MBlocksBytes, MCommands, 8);
-    std::memcpy(MBlocks + MBlocksBytes + 8, MRaw, static_cast<std::size_t>(RawBytes));
-    MBlocksBytes += 8 + static_cast<std::size_t>(RawBytes);
-    MRawBytes = 0;
-    MCommandCount = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(At, &Commands, 8);
+    } else {
+        for (int i = 0; i < 8; ++i)
+            At[i] = static_cast<unsigned char>(Commands >> (8 * i));
+    }
 }
 
-void TSpssWriter::PutBlocks()
+// Finished blocks, the first Bytes of MBlocks, go to the file's buffer.
+void TSpssWriter::PutBlocks(std::size_t Bytes)
 {
     std::vector<unsigned char>& Out = MFile.Buffer();
-    Out.insert(Out.end(), MBlocks, MBlocks + MBlocksBytes);
-    MBlocksBytes = 0;
+    Out.insert(Out.end(), MBlocks, MBlocks + Bytes);
 }
 
 // The end-of-data code 252, in the block being filled or in a block of its own.
 void TSpssWriter::EndCompressed()
 {
-    MCommands[MCommandCount++] = 252;
-    while (MCommandCount < 8)
-        MCommands[MCommandCount++] = 0;
-    PutBlock(MRawBytes);
-    PutBlocks();
+    // The codes after it are 0.
+    MCommandWord |= std::uint64_t{252} << (8 * MCommandCount);
+    PutCommandWord(MBlocks + MBlockStart, MCommandWord);
+    PutBlocks(MBlockStart + 8 + MRawBytes);
+    MBlockStart = 0;
+    MRawBytes = 0;
+    MCommandWord = 0;
+    MCommandCount = 0;
 }
 
 int TSpssWriter::Close()

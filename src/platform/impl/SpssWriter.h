@@ -103,8 +103,8 @@ private:
     void PutLongStringLabels(TByteSink& Out) const;
     void PutLongStringMissing(TByteSink& Out) const;
     void PutCompressed(const unsigned char* Case);
-    void PutBlock(int RawBytes);
-    void PutBlocks();
+    static void PutCommandWord(unsigned char* At, std::uint64_t Commands);
+    void PutBlocks(std::size_t Bytes);
     void EndCompressed();
 
     TSpssFile MFile;
@@ -133,15 +133,14 @@ private:
     static constexpr int MaxCaseRun = 65536;
     std::vector<unsigned char> MRun;
     int MRunCount = 0;
-    // Bytecode compression: the command bytes of the block being filled and the raw elements
-    // that follow them (at most one per command).
-    unsigned char MCommands[8] = {};
-    int MCommandCount = 0;
-    unsigned char MRaw[64] = {};
-    int MRawBytes = 0;
-    // Finished blocks not yet in the file's buffer.
+    // Bytecode compression: finished blocks not yet in the file's buffer, then the block being
+    // filled, from MBlockStart: room for its command bytes, then its raw elements (at most one
+    // per command, MRawBytes of them). Its commands so far, MCommandCount, wait in MCommandWord.
     unsigned char MBlocks[4096] = {};
-    std::size_t MBlocksBytes = 0;
+    std::size_t MBlockStart = 0;
+    std::size_t MRawBytes = 0;
+    std::uint64_t MCommandWord = 0;
+    int MCommandCount = 0;
 };
 
 // Called once per value: inline, so that the value goes straight into the case.
