@@ -1,8 +1,10 @@
 #include "jovstatexport/ExportSPSS.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/Date.h"
+#include "jovstat/Dataset.h"
 #include "jovstatexport/SpssReservedWords.h"
 #include "jovstatexport/WriteFailure.h"
 #include "jovstatexport/impl/SpssDictionary.h"
@@ -153,6 +155,81 @@ std::int32_t EXPORT_SPSS::WriteDate(std::int32_t Variable, const Utils::TDate& D
     if (const std::int32_t Code = Checked(spssConvertDate(Day, Month, Date.GetYear(), &Seconds)))
         return Code;
     return Checked(spssSetValueNumeric(MFileHandle, MVarHandles[static_cast<std::size_t>(Variable)], Seconds));
+}
+
+std::int32_t EXPORT_SPSS::BeginRun(std::int32_t Count) { return Checked(spssBeginCaseRun(MFileHandle, Count)); }
+
+std::int32_t EXPORT_SPSS::EndRun() { return Checked(spssCommitCaseRun(MFileHandle)); }
+
+std::int32_t EXPORT_SPSS::WriteNumericRun(std::int32_t Variable, const double* Values, const std::int32_t* Rows,
+                                          std::int32_t Count)
+{
+    const double SysMiss = Jovstat::GetSysMiss();
+    MRunValues.resize(static_cast<std::size_t>(Count));
+    for (std::int32_t r = 0; r < Count; ++r) {
+        const double Value = Values[Rows[r]];
+        MRunValues[static_cast<std::size_t>(r)] = Value == SysMiss ? MSystemMissing : Value;
+    }
+    return Checked(spssSetValueNumericRun(MFileHandle, MVarHandles[static_cast<std::size_t>(Variable)],
+                                          MRunValues.data(), Count));
+}
+
+// A text ends at its first zero byte and is cut to the file's string length, as by WriteString.
+std::int32_t EXPORT_SPSS::WriteFixedRun(std::int32_t Variable, const char* Slots, std::size_t SlotWidth,
+                                        const std::int32_t* Rows, std::int32_t Count)
+{
+    const std::size_t N = static_cast<std::size_t>(Variable);
+    // A slot ends in a zero byte, so no text is longer than the slot.
+    const std::size_t Longest = std::min(static_cast<std::size_t>(MStringLengths[N]), SlotWidth - 1);
+    MRunTexts.resize(static_cast<std::size_t>(Count));
+    MRunLengths.resize(static_cast<std::size_t>(Count));
+    for (std::int32_t r = 0; r < Count; ++r) {
+        const char* Text = Slots + static_cast<std::size_t>(Rows[r]) * SlotWidth;
+        MRunTexts[static_cast<std::size_t>(r)] = Text;
+        MRunLengths[static_cast<std::size_t>(r)] = ::strnlen(Text, Longest);
+    }
+    return Checked(spssSetValueCharRun(MFileHandle, MVarHandles[N], MRunTexts.data(), MRunLengths.data(), Count));
+}
+
+std::int32_t EXPORT_SPSS::WriteTextRun(std::int32_t Variable, const std::string* Texts, const std::int32_t* Rows,
+                                       std::int32_t Count)
+{
+    const std::size_t N = static_cast<std::size_t>(Variable);
+    if (Variable != MCurrent)
+        SetCurrentVariable(Variable);
+    // The case loop cuts a text to the variable's width, and the file's string length cuts it again.
+    const std::int32_t Width = GetCurrentVar().MWidth;
+    std::size_t Longest = static_cast<std::size_t>(MStringLengths[N]);
+    if (Width >= 0)
+        Longest = std::min(Longest, static_cast<std::size_t>(Width));
+    MRunTexts.resize(static_cast<std::size_t>(Count));
+    MRunLengths.resize(static_cast<std::size_t>(Count));
+    for (std::int32_t r = 0; r < Count; ++r) {
+        const std::string& Text = Texts[Rows[r]];
+        MRunTexts[static_cast<std::size_t>(r)] = Text.data();
+        MRunLengths[static_cast<std::size_t>(r)] = ::strnlen(Text.data(), std::min(Text.size(), Longest));
+    }
+    return Checked(spssSetValueCharRun(MFileHandle, MVarHandles[N], MRunTexts.data(), MRunLengths.data(), Count));
+}
+
+std::int32_t EXPORT_SPSS::WriteDateRun(std::int32_t Variable, const Utils::TDate* Dates, const std::int32_t* Rows,
+                                       std::int32_t Count)
+{
+    MRunValues.resize(static_cast<std::size_t>(Count));
+    for (std::int32_t r = 0; r < Count; ++r) {
+        const Utils::TDate& Date = Dates[Rows[r]];
+        double& Seconds = MRunValues[static_cast<std::size_t>(r)];
+        // A date without a year is system-missing, as in a new case.
+        Seconds = MSystemMissing;
+        if (!Date.HasYear())
+            continue;
+        const int Day = Date.HasDay() ? Date.GetDay() : 1;
+        const int Month = Date.HasMonth() ? Date.GetMonth() : 1;
+        if (const std::int32_t Code = Checked(spssConvertDate(Day, Month, Date.GetYear(), &Seconds)))
+            return Code;
+    }
+    return Checked(spssSetValueNumericRun(MFileHandle, MVarHandles[static_cast<std::size_t>(Variable)],
+                                          MRunValues.data(), Count));
 }
 
 std::int32_t EXPORT_SPSS::CloseOutput()

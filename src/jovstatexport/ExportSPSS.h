@@ -29,6 +29,18 @@ protected:
     std::int32_t WriteNumeric(std::int32_t Variable, double Value, bool SystemMissing) override;
     std::int32_t WriteString(std::int32_t Variable, const char* Text, bool FixedLength) override;
     std::int32_t WriteDate(std::int32_t Variable, const Utils::TDate& Date) override;
+    // Runs of cases go to the file's writer a variable at a time.
+    bool WritesCaseRuns() const override { return true; }
+    std::int32_t BeginRun(std::int32_t Count) override;
+    std::int32_t EndRun() override;
+    std::int32_t WriteNumericRun(std::int32_t Variable, const double* Values, const std::int32_t* Rows,
+                                 std::int32_t Count) override;
+    std::int32_t WriteFixedRun(std::int32_t Variable, const char* Slots, std::size_t SlotWidth,
+                               const std::int32_t* Rows, std::int32_t Count) override;
+    std::int32_t WriteTextRun(std::int32_t Variable, const std::string* Texts, const std::int32_t* Rows,
+                              std::int32_t Count) override;
+    std::int32_t WriteDateRun(std::int32_t Variable, const Utils::TDate* Dates, const std::int32_t* Rows,
+                              std::int32_t Count) override;
     std::int32_t OpenOutput() override;
     std::int32_t CloseOutput() override;
     std::int32_t GetDateWidth() override { return 11; }
@@ -49,6 +61,10 @@ private:
     std::vector<double> MVarHandles;
     std::vector<std::int32_t> MStringLengths;
     std::string MCutText;
+    // One variable's values of the run being written.
+    std::vector<double> MRunValues;
+    std::vector<const char*> MRunTexts;
+    std::vector<std::size_t> MRunLengths;
     JovstatExportImpl::TLeftOutReport MLeftOut;
 };
 

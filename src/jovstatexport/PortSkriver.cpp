@@ -51,15 +51,38 @@ const std::array<char, 256>& PortableCharacters()
     return table;
 }
 
+// The two base-30 digits of each number below 900, so that a number goes out two digits a step.
+const std::array<char, 2 * Base * Base>& DigitPairs()
+{
+    static const std::array<char, 2 * Base * Base> pairs = [] {
+        std::array<char, 2 * Base * Base> t{};
+        for (int n = 0; n < Base * Base; ++n) {
+            t[static_cast<std::size_t>(2 * n)] = Digit(n / Base);
+            t[static_cast<std::size_t>(2 * n + 1)] = Digit(n % Base);
+        }
+        return t;
+    }();
+    return pairs;
+}
+
 // Value in base 30 followed by "/", written to end just before End; gives its first character.
 char* Base30Number(char* End, std::int64_t Value)
 {
     *--End = '/';
     std::uint64_t magnitude = Value < 0 ? 0 - static_cast<std::uint64_t>(Value) : static_cast<std::uint64_t>(Value);
-    do {
-        *--End = Digit(static_cast<int>(magnitude % Base));
-        magnitude /= Base;
-    } while (magnitude != 0);
+    const char* const pairs = DigitPairs().data();
+    while (magnitude >= Base * Base) {
+        const std::size_t pair = static_cast<std::size_t>(magnitude % (Base * Base));
+        magnitude /= Base * Base;
+        End -= 2;
+        std::memcpy(End, pairs + 2 * pair, 2);
+    }
+    if (magnitude >= Base) {
+        End -= 2;
+        std::memcpy(End, pairs + 2 * magnitude, 2);
+    } else {
+        *--End = Digit(static_cast<int>(magnitude));
+    }
     if (Value < 0)
         *--End = '-';
     return End;
@@ -140,30 +163,38 @@ private:
 // The first Precision significant base-30 digits of x > 0, rounded to the nearest (a tie to the
 // even digit), trailing zeros dropped: x is about 0.d1d2... times 30^Point. Exact arithmetic,
 // since dividing or multiplying x by 30 in floating point loses the last bits.
+// The exact expansion of a double has at most 209 whole and 1074 fractional base-30 digits, so
+// no more are ever kept.
+constexpr int MostDigits = 1290;
+
 struct TSignificantDigits {
-    std::string Digits; // values 0 to 29, the first one not 0
+    char Digits[MostDigits + 1]; // values 0 to 29, the first one not 0
+    int Size = 0;
     int Point = 0;
+    void Push(char d) { Digits[Size++] = d; }
 };
 
 // Rounds to the nearest on the first digit not kept (Next, -1 for none) and whether one after
 // it is not 0 (a tie goes to the even digit), then drops trailing zeros.
 void RoundDigits(TSignificantDigits& Result, int Next, bool Beyond)
 {
-    std::string& digits = Result.Digits;
+    char* const digits = Result.Digits;
     const int half = Base / 2;
-    if (Next > half || (Next == half && (Beyond || digits.back() % 2 != 0))) {
-        std::size_t i = digits.size();
+    if (Next > half || (Next == half && (Beyond || digits[Result.Size - 1] % 2 != 0))) {
+        int i = Result.Size;
         while (i > 0 && digits[i - 1] == Base - 1)
             digits[--i] = 0;
         if (i == 0) {
-            digits.insert(digits.begin(), 1);
+            std::memmove(digits + 1, digits, static_cast<std::size_t>(Result.Size));
+            digits[0] = 1;
+            ++Result.Size;
             ++Result.Point;
         } else {
             ++digits[i - 1];
         }
     }
-    while (digits.back() == 0)
-        digits.pop_back();
+    while (digits[Result.Size - 1] == 0)
+        --Result.Size;
 }
 
 // The digits of x = Whole + Fraction / 2^FractionBits when the whole part and the scaled
@@ -173,8 +204,8 @@ void NarrowDigits(std::uint64_t Whole, std::uint64_t Fraction, int FractionBits,
                   TSignificantDigits& Result, int& Next, bool& Beyond)
 {
     auto take = [&](int d) {
-        if (static_cast<int>(Result.Digits.size()) < Precision)
-            Result.Digits.push_back(static_cast<char>(d));
+        if (Result.Size < Precision)
+            Result.Push(static_cast<char>(d));
         else if (Next < 0)
             Next = d;
         else
@@ -192,7 +223,7 @@ void NarrowDigits(std::uint64_t Whole, std::uint64_t Fraction, int FractionBits,
         const unsigned __int128 product = static_cast<unsigned __int128>(Fraction) * Base;
         const int d = static_cast<int>(product >> FractionBits);
         Fraction = static_cast<std::uint64_t>(product) & mask;
-        if (Result.Digits.empty() && d == 0)
+        if (Result.Size == 0 && d == 0)
             --Result.Point;
         else
             take(d);
@@ -200,21 +231,21 @@ void NarrowDigits(std::uint64_t Whole, std::uint64_t Fraction, int FractionBits,
     Beyond = Beyond || Fraction != 0;
 }
 
-TSignificantDigits SignificantDigits(double x, int Precision)
+void SignificantDigits(double x, int Precision, TSignificantDigits& result)
 {
+    Precision = std::min(Precision, MostDigits);
     int binaryExponent = 0;
     const auto mantissa = static_cast<std::uint64_t>(std::ldexp(std::frexp(x, &binaryExponent), 53));
     const int shift = binaryExponent - 53;
     const int fractionBits = shift < 0 ? -shift : 0;
     if (shift <= 0 && fractionBits <= 63) {
-        TSignificantDigits result;
         int next = -1;
         bool beyond = false;
         NarrowDigits(fractionBits >= 64 ? 0 : mantissa >> fractionBits,
                      mantissa & (fractionBits == 0 ? 0 : (std::uint64_t{1} << fractionBits) - 1), fractionBits,
                      Precision, result, next, beyond);
         RoundDigits(result, next, beyond);
-        return result;
+        return;
     }
     // x = whole + fraction / 2^fractionBits.
     TWideNumber whole(fractionBits >= 64 ? 0 : mantissa >> fractionBits);
@@ -222,12 +253,11 @@ TSignificantDigits SignificantDigits(double x, int Precision)
     if (shift > 0)
         whole.ShiftLeft(shift);
 
-    TSignificantDigits result;
     int next = -1; // the first digit not kept
     bool beyond = false;  // a digit after that one is not 0
     auto take = [&](int d) {
-        if (static_cast<int>(result.Digits.size()) < Precision)
-            result.Digits.push_back(static_cast<char>(d));
+        if (result.Size < Precision)
+            result.Push(static_cast<char>(d));
         else if (next < 0)
             next = d;
         else
@@ -241,14 +271,72 @@ TSignificantDigits SignificantDigits(double x, int Precision)
         take(*d);
     while (next < 0 && !fraction.IsZero()) {
         const int d = static_cast<int>(fraction.MultiplyFraction(Base, fractionBits));
-        if (result.Digits.empty() && d == 0)
+        if (result.Size == 0 && d == 0)
             --result.Point;
         else
             take(d);
     }
     beyond = beyond || !fraction.IsZero();
     RoundDigits(result, next, beyond);
-    return result;
+}
+
+// Room for any real number's text: the digits, a sign, a point, two leading zeros and an
+// exponent.
+constexpr std::size_t RealTextRoom = MostDigits + 32;
+
+// The text DoubleToBase30 gives for a finite x, written from Out; gives its end.
+char* PutReal(char* Out, double x, int Precision)
+{
+    if (!(x >= 0)) {
+        *Out++ = '-';
+        x = std::fabs(x);
+    }
+    // Every integer a double holds exactly below 2^53 has at most 11 base-30 digits: written
+    // whole, it reads back as itself.
+    if (x < 9007199254740992.0 && x == std::floor(x)) {
+        char whole[32];
+        char* const end = whole + sizeof whole;
+        const char* first = Base30Number(end, static_cast<std::int64_t>(x));
+        // Without the "/" Base30Number ends it with.
+        const auto size = static_cast<std::size_t>(end - 1 - first);
+        std::memcpy(Out, first, size);
+        return Out + size;
+    }
+    TSignificantDigits number;
+    SignificantDigits(x, Precision, number);
+    const char* const digits = number.Digits;
+    const int count = number.Size;
+    if (x > 2147483647.0 || x < 0.001) {
+        *Out++ = Digit(digits[0]);
+        if (count > 1)
+            *Out++ = '.';
+        for (int i = 1; i < count; ++i)
+            *Out++ = Digit(digits[i]);
+        const int exponent = number.Point - 1;
+        *Out++ = exponent < 0 ? '-' : '+';
+        char power[32];
+        char* const end = power + sizeof power;
+        const char* first = Base30Number(end, exponent < 0 ? -exponent : exponent);
+        const auto size = static_cast<std::size_t>(end - 1 - first);
+        std::memcpy(Out, first, size);
+        return Out + size;
+    }
+    if (number.Point <= 0) {
+        *Out++ = '0';
+        *Out++ = '.';
+        for (int i = 0; i < -number.Point; ++i)
+            *Out++ = '0';
+        for (int i = 0; i < count; ++i)
+            *Out++ = Digit(digits[i]);
+        return Out;
+    }
+    const int point = number.Point;
+    for (int i = 0; i < std::max(point, count); ++i) {
+        if (i == point)
+            *Out++ = '.';
+        *Out++ = i < count ? Digit(digits[i]) : '0';
+    }
+    return Out;
 }
 } // namespace
 
@@ -277,46 +365,10 @@ std::string IntToBase30(std::int64_t Value)
 
 std::string DoubleToBase30(double x, int Precision)
 {
-    std::string text;
     if (!std::isfinite(x))
-        return text;
-    if (!(x >= 0)) {
-        text.push_back('-');
-        x = std::fabs(x);
-    }
-    // Every integer a double holds exactly below 2^53 has at most 11 base-30 digits: written
-    // whole, it reads back as itself.
-    if (x < 9007199254740992.0 && x == std::floor(x)) {
-        AppendUnsigned(text, static_cast<std::uint64_t>(x));
-        return text;
-    }
-    const TSignificantDigits number = SignificantDigits(x, Precision);
-    const std::string& digits = number.Digits;
-    if (x > 2147483647.0 || x < 0.001) {
-        text.push_back(Digit(digits[0]));
-        if (digits.size() > 1)
-            text.push_back('.');
-        for (std::size_t i = 1; i < digits.size(); ++i)
-            text.push_back(Digit(digits[i]));
-        const int exponent = number.Point - 1;
-        text.push_back(exponent < 0 ? '-' : '+');
-        AppendUnsigned(text, static_cast<std::uint64_t>(exponent < 0 ? -exponent : exponent));
-        return text;
-    }
-    if (number.Point <= 0) {
-        text += "0.";
-        text.append(static_cast<std::size_t>(-number.Point), '0');
-        for (const char d : digits)
-            text.push_back(Digit(d));
-        return text;
-    }
-    const std::size_t point = static_cast<std::size_t>(number.Point);
-    for (std::size_t i = 0; i < std::max(point, digits.size()); ++i) {
-        if (i == point)
-            text.push_back('.');
-        text.push_back(i < digits.size() ? Digit(digits[i]) : '0');
-    }
-    return text;
+        return std::string();
+    char text[RealTextRoom];
+    return std::string(text, PutReal(text, x, Precision));
 }
 
 const std::string& PortTranslationTable()
@@ -344,12 +396,17 @@ const std::string& PortTranslationTable()
 void PORT_SKRIVER::PutRun(const char* Data, std::size_t Size)
 {
     while (Size > 0) {
+        // Room for a line end and a line's characters.
+        if (MPendingSize + LineLength + 2 > PendingLimit)
+            PutPending();
         if (MColumn > LineLength) {
-            MFile.Write("\r\n", 2);
+            MPending[MPendingSize++] = '\r';
+            MPending[MPendingSize++] = '\n';
             MColumn = 1;
         }
         const std::size_t piece = std::min(Size, static_cast<std::size_t>(LineLength + 1 - MColumn));
-        MFile.Write(Data, piece);
+        std::memcpy(MPending.get() + MPendingSize, Data, piece);
+        MPendingSize += piece;
         MColumn += static_cast<int>(piece);
         Data += piece;
         Size -= piece;
@@ -378,9 +435,10 @@ void PORT_SKRIVER::PutDouble(double Value)
         return;
     }
     // The digits are upper case already.
-    std::string text = DoubleToBase30(Value, MPrecision);
-    text.push_back('/');
-    PutRun(text.data(), text.size());
+    char text[RealTextRoom + 1];
+    char* end = PutReal(text, Value, MPrecision);
+    *end++ = '/';
+    PutRun(text, static_cast<std::size_t>(end - text));
 }
 
 void PORT_SKRIVER::PutWhole(std::int64_t Value)

@@ -2,6 +2,7 @@
 // The character level of an SPSS portable file: lines of 80 characters, numbers in base 30
 // ended by "/", strings after their length.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -35,9 +36,17 @@ public:
     // 0, or the code of the reason the file cannot be created.
     int Open(const std::string& FileName) { return MFile.Open(FileName); }
     // 0, or 12 when a write, the flush or the close failed; the file is then removed.
-    int Commit() { return MFile.Commit(); }
-    // The file, for a commit together with the files beside it.
-    TOutputFile& File() { return MFile; }
+    int Commit()
+    {
+        PutPending();
+        return MFile.Commit();
+    }
+    // The file, with every character put so far, for a commit together with the files beside it.
+    TOutputFile& File()
+    {
+        PutPending();
+        return MFile;
+    }
 
     void SetLengthPrefix(bool On) { MLengthPrefix = On; }
     int GetColumn() const { return MColumn; }
@@ -45,12 +54,14 @@ public:
     // Every character of the file passes here: a line ends (CR LF) before column 81.
     void PutChar(char c)
     {
+        if (MPendingSize + 3 > PendingLimit)
+            PutPending();
         if (MColumn > LineLength) {
-            MFile.Write('\r');
-            MFile.Write('\n');
+            MPending[MPendingSize++] = '\r';
+            MPending[MPendingSize++] = '\n';
             MColumn = 1;
         }
-        MFile.Write(c);
+        MPending[MPendingSize++] = c;
         ++MColumn;
     }
     // Upper-cased, then "/".
@@ -71,7 +82,19 @@ private:
     // In base 30, then "/".
     void PutWhole(std::int64_t Value);
 
+    // Hands the characters gathered so far to the file.
+    void PutPending()
+    {
+        MFile.Write(MPending.get(), MPendingSize);
+        MPendingSize = 0;
+    }
+
     TOutputFile MFile;
+    // Characters gather here, line ends and all, and go to the file in large pieces: cheaper
+    // than a call into the file for every number or string.
+    static constexpr std::size_t PendingLimit = std::size_t{1} << 16;
+    std::unique_ptr<char[]> MPending{new char[PendingLimit]};
+    std::size_t MPendingSize = 0;
     const int MPrecision;
     bool MLengthPrefix = false;
     int MColumn = 1;

@@ -195,6 +195,28 @@ int spssCommitCaseRecord(int handle)
     return OnWriter(handle, [](TSpssWriter& File) { return File.CommitCaseRecord(); });
 }
 
+int spssBeginCaseRun(int handle, int count)
+{
+    return OnWriter(handle, [&](TSpssWriter& File) { return File.BeginCaseRun(count); });
+}
+
+int spssSetValueNumericRun(int handle, double varHandle, const double* values, int count)
+{
+    return OnWriter(handle, [&](TSpssWriter& File) { return File.SetValueNumericRun(varHandle, values, count); });
+}
+
+int spssSetValueCharRun(int handle, double varHandle, const char* const* values, const std::size_t* lengths,
+                        int count)
+{
+    return OnWriter(handle,
+                    [&](TSpssWriter& File) { return File.SetValueCharRun(varHandle, values, lengths, count); });
+}
+
+int spssCommitCaseRun(int handle)
+{
+    return OnWriter(handle, [](TSpssWriter& File) { return File.CommitCaseRun(); });
+}
+
 int spssConvertDate(int day, int month, int year, double* spssDate)
 {
     if (spssDate == nullptr)

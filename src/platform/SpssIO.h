@@ -11,6 +11,7 @@
 // failure on the way removes it, so the target is either the whole new file or left as it was.
 //
 // Calls come from one thread at a time (the export runs on the main thread).
+#include <cstddef>
 #include <cstdint>
 
 namespace platform::spssio {
@@ -98,6 +99,17 @@ int spssSetValueNumeric(int handle, double varHandle, double value);
 int spssSetValueChar(int handle, double varHandle, const char* value);
 // Appends the current case to the file and resets it.
 int spssCommitCaseRecord(int handle);
+
+// A run of cases filled variable by variable, for writers that hold their data by column:
+// spssBeginCaseRun starts count cases (1 to 65536), system-missing and blank like a new case;
+// each Run call sets one variable in every case of the run, case r taking values[r]; a text of
+// lengths[r] bytes need not end in a zero byte. spssCommitCaseRun appends the run's cases in
+// order, as count spssCommitCaseRecord calls would. Value calls do not mix with a run.
+int spssBeginCaseRun(int handle, int count);
+int spssSetValueNumericRun(int handle, double varHandle, const double* values, int count);
+int spssSetValueCharRun(int handle, double varHandle, const char* const* values, const std::size_t* lengths,
+                        int count);
+int spssCommitCaseRun(int handle);
 
 // Seconds from 14 October 1582 to the start of the day (15 October 1582 is 86400).
 int spssConvertDate(int day, int month, int year, double* spssDate);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -9,6 +10,8 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <vector>
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -407,6 +410,105 @@ TEST_F(SpssIOTest, PlainCasesAreTheirEightByteElements)
     EXPECT_EQ(Image.CaseSize, 3);
     EXPECT_EQ(Image.Cases, 2);
     EXPECT_EQ(Image.Data, DoubleBytes(2.5) + "abc" + std::string(13, ' ') + DoubleBytes(-DBL_MAX) + std::string(16, ' '));
+}
+
+// ---- runs of cases ----
+
+// Numbers, a one-element string, a two-element one and a very long one, written case by case
+// and as runs (texts given by length, without their zero byte): the files are the same.
+TEST_F(SpssIOTest, ARunWritesTheBytesOfItsCases)
+{
+    const int Cases = 11;
+    auto Number = [](int Case) { return Case % 3 == 0 ? -DBL_MAX : Case % 3 == 1 ? Case * 1.0 : Case + 0.5; };
+    auto Text = [](int Case, int Width) {
+        return Case % 4 == 0 ? std::string() : std::string(static_cast<std::size_t>(Width - Case % 4), 'a' + Case % 26);
+    };
+    const int Widths[] = {0, 8, 12, 300};
+    for (int Compression : {0, 1}) {
+        auto Write = [&](const std::string& Name, bool InRuns) {
+            const int Handle = Open(Name);
+            for (int v = 0; v < 4; ++v)
+                EXPECT_EQ(spssSetVarName(Handle, ("v" + std::to_string(v)).c_str(), Widths[v]), SpssOk);
+            EXPECT_EQ(spssSetCompression(Handle, Compression), SpssOk);
+            EXPECT_EQ(spssCommitHeader(Handle), SpssOk);
+            if (!InRuns) {
+                for (int Case = 0; Case < Cases; ++Case) {
+                    EXPECT_EQ(spssSetValueNumeric(Handle, 1, Number(Case)), SpssOk);
+                    for (int v = 1; v < 4; ++v)
+                        EXPECT_EQ(spssSetValueChar(Handle, v + 1, Text(Case, Widths[v]).c_str()), SpssOk);
+                    EXPECT_EQ(spssCommitCaseRecord(Handle), SpssOk);
+                }
+            } else {
+                // Runs of 4, 4 and 3 cases.
+                for (int First = 0; First < Cases; First += 4) {
+                    const int Count = std::min(4, Cases - First);
+                    EXPECT_EQ(spssBeginCaseRun(Handle, Count), SpssOk);
+                    std::vector<double> Numbers;
+                    for (int r = 0; r < Count; ++r)
+                        Numbers.push_back(Number(First + r));
+                    EXPECT_EQ(spssSetValueNumericRun(Handle, 1, Numbers.data(), Count), SpssOk);
+                    for (int v = 1; v < 4; ++v) {
+                        std::string Joined;
+                        std::vector<std::size_t> Lengths;
+                        for (int r = 0; r < Count; ++r) {
+                            Joined += Text(First + r, Widths[v]);
+                            Lengths.push_back(Text(First + r, Widths[v]).size());
+                        }
+                        std::vector<const char*> Values;
+                        std::size_t At = 0;
+                        for (std::size_t Length : Lengths) {
+                            Values.push_back(Joined.data() + At);
+                            At += Length;
+                        }
+                        EXPECT_EQ(spssSetValueCharRun(Handle, v + 1, Values.data(), Lengths.data(), Count), SpssOk);
+                    }
+                    EXPECT_EQ(spssCommitCaseRun(Handle), SpssOk);
+                }
+            }
+            EXPECT_EQ(spssCloseWrite(Handle), SpssOk);
+        };
+        Write(File("cases.sav"), false);
+        Write(File("runs.sav"), true);
+        const std::string Runs = ReadBytes(File("runs.sav"));
+        EXPECT_EQ(TSavImage(Runs).Cases, Cases);
+        EXPECT_EQ(Runs, ReadBytes(File("cases.sav"))) << "compression " << Compression;
+    }
+}
+
+TEST_F(SpssIOTest, RunCallsOutOfTheirOrderAreRefused)
+{
+    const int Handle = Open(File());
+    ASSERT_EQ(spssSetVarName(Handle, "n", 0), SpssOk);
+    ASSERT_EQ(spssSetVarName(Handle, "s", 4), SpssOk);
+    const double Numbers[2] = {1, 2};
+    const char* Texts[2] = {"abcde", "ab"};
+    const std::size_t Lengths[2] = {2, 5};
+    EXPECT_EQ(spssBeginCaseRun(Handle, 2), SpssWrongState); // before the commit
+    ASSERT_EQ(spssCommitHeader(Handle), SpssOk);
+    EXPECT_EQ(spssSetValueNumericRun(Handle, 1, Numbers, 2), SpssWrongState);
+    EXPECT_EQ(spssCommitCaseRun(Handle), SpssWrongState);
+    EXPECT_EQ(spssBeginCaseRun(Handle, 0), SpssInvalidArgument);
+    EXPECT_EQ(spssBeginCaseRun(Handle, 65537), SpssInvalidArgument);
+    ASSERT_EQ(spssBeginCaseRun(Handle, 2), SpssOk);
+    EXPECT_EQ(spssBeginCaseRun(Handle, 2), SpssWrongState);
+    EXPECT_EQ(spssSetValueNumeric(Handle, 1, 1), SpssWrongState);
+    EXPECT_EQ(spssSetValueChar(Handle, 2, "a"), SpssWrongState);
+    EXPECT_EQ(spssCommitCaseRecord(Handle), SpssWrongState);
+    EXPECT_EQ(spssSetValueNumericRun(Handle, 1, Numbers, 1), SpssInvalidArgument);
+    EXPECT_EQ(spssSetValueNumericRun(Handle, 1, nullptr, 2), SpssInvalidArgument);
+    EXPECT_EQ(spssSetValueNumericRun(Handle, 2, Numbers, 2), SpssWrongType);
+    EXPECT_EQ(spssSetValueNumericRun(Handle, 3, Numbers, 2), SpssInvalidVarHandle);
+    EXPECT_EQ(spssSetValueCharRun(Handle, 1, Texts, Lengths, 2), SpssWrongType);
+    EXPECT_EQ(spssSetValueCharRun(Handle, 2, Texts, nullptr, 2), SpssInvalidArgument);
+    EXPECT_EQ(spssSetValueCharRun(Handle, 2, Texts, Lengths, 2), SpssInvalidValue); // 5 bytes in 4
+    ASSERT_EQ(spssSetValueNumericRun(Handle, 1, Numbers, 2), SpssOk);
+    ASSERT_EQ(spssCommitCaseRun(Handle), SpssOk);
+    // A run begun and not committed leaves no case.
+    ASSERT_EQ(spssBeginCaseRun(Handle, 1), SpssOk);
+    ASSERT_EQ(spssCloseWrite(Handle), SpssOk);
+    const TSavImage Image(ReadBytes(File()));
+    EXPECT_EQ(Image.Cases, 2);
+    EXPECT_EQ(Image.Data, DoubleBytes(1) + "    " + std::string(4, ' ') + DoubleBytes(2) + std::string(8, ' '));
 }
 
 // ---- names and segments ----

@@ -384,10 +384,13 @@ unsigned char* TStataFile::AppendRecords(std::int32_t Count, int& Result)
         MPendingFirst = MRecordsWritten + 1;
     const std::size_t Length = MEmptyRecord.size();
     const std::size_t At = MPending.size();
-    MPending.resize(At + Length * static_cast<std::size_t>(Count));
-    unsigned char* Records = MPending.data() + At;
+    // Copies of the empty record, appended without first filling the room with zeros.
+    const std::size_t Needed = At + Length * static_cast<std::size_t>(Count);
+    if (MPending.capacity() < Needed)
+        MPending.reserve(std::max(Needed, 2 * MPending.capacity()));
     for (std::int32_t r = 0; r < Count; ++r)
-        std::memcpy(Records + Length * static_cast<std::size_t>(r), MEmptyRecord.data(), Length);
+        MPending.insert(MPending.end(), MEmptyRecord.begin(), MEmptyRecord.end());
+    unsigned char* Records = MPending.data() + At;
     MRecordsWritten += Count;
     return Records;
 }

@@ -603,29 +603,18 @@ int TSpssWriter::GetVarHandle(const char* Name, double* Handle) const
 }
 
 // Segment s holds bytes 255 * s onwards of a very long string, as many as its width.
-int TSpssWriter::SetValueChar(double Handle, const char* Value)
+void TSpssWriter::PlaceText(unsigned char* Case, const TSlot& Slot, const char* Value, std::size_t Length) const
 {
-    int Code;
-    const TSlot* Slot = HandleSlot(Handle, Code);
-    if (Slot == nullptr)
-        return Code;
-    if (Slot->Width == 0)
-        return SpssWrongType;
-    if (Value == nullptr)
-        return SpssInvalidArgument;
-    const std::size_t Length = std::strlen(Value);
-    if (Length > static_cast<std::size_t>(Slot->Width))
-        return SpssInvalidValue;
-    if (!Slot->Segmented) {
-        unsigned char* At = &MCase[static_cast<std::size_t>(Slot->FirstElement) * 8];
-        std::memset(At, ' ', static_cast<std::size_t>(Slot->Elements) * 8);
+    if (!Slot.Segmented) {
+        unsigned char* At = Case + static_cast<std::size_t>(Slot.FirstElement) * 8;
+        std::memset(At, ' ', static_cast<std::size_t>(Slot.Elements) * 8);
         std::memcpy(At, Value, Length);
-        return SpssOk;
+        return;
     }
-    const TVariable* Variable = &MVariables[static_cast<std::size_t>(Slot - MSlots.data())];
+    const TVariable* Variable = &MVariables[static_cast<std::size_t>(&Slot - MSlots.data())];
     for (std::size_t s = 0; s < Variable->Segments.size(); ++s) {
         const TSegment& Segment = Variable->Segments[s];
-        unsigned char* At = &MCase[static_cast<std::size_t>(Segment.FirstElement) * 8];
+        unsigned char* At = Case + static_cast<std::size_t>(Segment.FirstElement) * 8;
         std::memset(At, ' ', static_cast<std::size_t>(Segment.Elements) * 8);
         const std::size_t From = s * 255;
         if (From < Length) {
@@ -633,6 +622,24 @@ int TSpssWriter::SetValueChar(double Handle, const char* Value)
             std::memcpy(At, Value + From, Length - From < Room ? Length - From : Room);
         }
     }
+}
+
+int TSpssWriter::SetValueChar(double Handle, const char* Value)
+{
+    int Code;
+    const TSlot* Slot = HandleSlot(Handle, Code);
+    if (Slot == nullptr)
+        return Code;
+    if (MRunCount != 0)
+        return SpssWrongState;
+    if (Slot->Width == 0)
+        return SpssWrongType;
+    if (Value == nullptr)
+        return SpssInvalidArgument;
+    const std::size_t Length = std::strlen(Value);
+    if (Length > static_cast<std::size_t>(Slot->Width))
+        return SpssInvalidValue;
+    PlaceText(MCase.data(), *Slot, Value, Length);
     return SpssOk;
 }
 
@@ -640,13 +647,117 @@ int TSpssWriter::CommitCaseRecord()
 {
     if (const int Code = DataState(); Code != SpssOk)
         return Code;
-    if (MCompression == 1)
-        PutCompressed();
-    else
-        MFile.Buffer().insert(MFile.Buffer().end(), MCase.begin(), MCase.end());
-    ++MCases;
+    if (MRunCount != 0)
+        return SpssWrongState;
+    PutCase(MCase.data());
     std::memcpy(MCase.data(), MBlankCase.data(), MCase.size());
     return MFile.FlushIfFull() ? SpssOk : SpssWriteFailed;
+}
+
+int TSpssWriter::BeginCaseRun(int Count)
+{
+    if (const int Code = DataState(); Code != SpssOk)
+        return Code;
+    if (MRunCount != 0)
+        return SpssWrongState;
+    if (Count < 1 || Count > MaxCaseRun)
+        return SpssInvalidArgument;
+    const std::size_t Bytes = MBlankCase.size();
+    MRun.resize(Bytes * static_cast<std::size_t>(Count));
+    for (int r = 0; r < Count; ++r)
+        std::memcpy(MRun.data() + Bytes * static_cast<std::size_t>(r), MBlankCase.data(), Bytes);
+    MRunCount = Count;
+    return SpssOk;
+}
+
+// The slot of a variable for a run call of Count cases, or null with Code set.
+const TSpssWriter::TSlot* TSpssWriter::RunSlot(double Handle, int Count, const void* Values, int& Code) const
+{
+    const TSlot* Slot = HandleSlot(Handle, Code);
+    if (Slot == nullptr)
+        return nullptr;
+    if (MRunCount == 0) {
+        Code = SpssWrongState;
+        return nullptr;
+    }
+    if (Count != MRunCount || Values == nullptr) {
+        Code = SpssInvalidArgument;
+        return nullptr;
+    }
+    return Slot;
+}
+
+int TSpssWriter::SetValueNumericRun(double Handle, const double* Values, int Count)
+{
+    int Code;
+    const TSlot* Slot = RunSlot(Handle, Count, Values, Code);
+    if (Slot == nullptr)
+        return Code;
+    if (Slot->Width > 0)
+        return SpssWrongType;
+    const std::size_t Stride = MBlankCase.size();
+    unsigned char* At = MRun.data() + static_cast<std::size_t>(Slot->FirstElement) * 8;
+    for (int r = 0; r < Count; ++r, At += Stride) {
+        if constexpr (std::endian::native == std::endian::little)
+            std::memcpy(At, Values + r, 8);
+        else
+            PutDouble(At, Values[r]);
+    }
+    return SpssOk;
+}
+
+int TSpssWriter::SetValueCharRun(double Handle, const char* const* Values, const std::size_t* Lengths, int Count)
+{
+    int Code;
+    const TSlot* Slot = RunSlot(Handle, Count, Values, Code);
+    if (Slot == nullptr)
+        return Code;
+    if (Slot->Width == 0)
+        return SpssWrongType;
+    if (Lengths == nullptr)
+        return SpssInvalidArgument;
+    const auto Width = static_cast<std::size_t>(Slot->Width);
+    for (int r = 0; r < Count; ++r)
+        if (Lengths[r] > Width || (Values[r] == nullptr && Lengths[r] != 0))
+            return Lengths[r] > Width ? SpssInvalidValue : SpssInvalidArgument;
+    const std::size_t Stride = MBlankCase.size();
+    unsigned char* Case = MRun.data();
+    if (!Slot->Segmented && Slot->Elements == 1) {
+        // One element: its eight bytes at once, spaces where the text ends.
+        unsigned char* At = Case + static_cast<std::size_t>(Slot->FirstElement) * 8;
+        for (int r = 0; r < Count; ++r, At += Stride) {
+            unsigned char Element[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+            if (Lengths[r] != 0)
+                std::memcpy(Element, Values[r], Lengths[r]);
+            std::memcpy(At, Element, 8);
+        }
+        return SpssOk;
+    }
+    for (int r = 0; r < Count; ++r, Case += Stride)
+        PlaceText(Case, *Slot, Lengths[r] != 0 ? Values[r] : "", Lengths[r]);
+    return SpssOk;
+}
+
+int TSpssWriter::CommitCaseRun()
+{
+    if (const int Code = DataState(); Code != SpssOk)
+        return Code;
+    if (MRunCount == 0)
+        return SpssWrongState;
+    const std::size_t Bytes = MBlankCase.size();
+    for (int r = 0; r < MRunCount; ++r)
+        PutCase(MRun.data() + Bytes * static_cast<std::size_t>(r));
+    MRunCount = 0;
+    return MFile.FlushIfFull() ? SpssOk : SpssWriteFailed;
+}
+
+void TSpssWriter::PutCase(const unsigned char* Case)
+{
+    if (MCompression == 1)
+        PutCompressed(Case);
+    else
+        MFile.Buffer().insert(MFile.Buffer().end(), Case, Case + MBlankCase.size());
+    ++MCases;
 }
 
 namespace {
@@ -664,93 +775,153 @@ std::uint64_t ElementBits(const unsigned char* Bytes)
     return Bits;
 }
 
+constexpr std::uint64_t SysMisBits = std::bit_cast<std::uint64_t>(SysMis);
+constexpr std::uint64_t MinusZeroBits = 0x8000000000000000ull;
+constexpr std::uint64_t Spaces = 0x2020202020202020ull;
+
 // The bytecode of a number: 1 to 251 for the integers -99 to 151 (not -0), 255 system-missing,
 // else 253 and the raw 8 bytes.
-unsigned char NumberCode(const unsigned char* Bytes)
+inline unsigned char NumberCode(std::uint64_t Bits)
 {
-    const std::uint64_t Bits = ElementBits(Bytes);
     const double Value = std::bit_cast<double>(Bits);
-    if (Value == SysMis)
-        return 255;
     // In that range the conversion to int only drops a fraction, so it gives the value back
     // exactly when the value is whole; -0 is the one whole value with its sign bit set.
+    // System-missing lies outside it.
     if (Value >= -99.0 && Value <= 151.0) {
         const int Whole = static_cast<int>(Value);
-        if (static_cast<double>(Whole) == Value && Bits != 0x8000000000000000ull)
-            return static_cast<unsigned char>(Whole + 100);
+        return static_cast<double>(Whole) == Value && Bits != MinusZeroBits ? static_cast<unsigned char>(Whole + 100)
+                                                                            : 253;
     }
-    return 253;
-}
-
-unsigned char StringCode(const unsigned char* Bytes)
-{
-    return ElementBits(Bytes) == 0x2020202020202020ull ? 254 : 253;
+    return Bits == SysMisBits ? 255 : 253;
 }
 
 } // namespace
 
-void TSpssWriter::PutCompressed()
+void TSpssWriter::PutCompressed(const unsigned char* Case)
 {
-    const unsigned char* Case = MCase.data();
-    int Commands = MCommandCount;
-    int Raw = MRawBytes;
-    // Elements of one kind side by side, so that the kind is tested once per run.
-    auto Code = [&](const unsigned char* Bytes, unsigned char Command) {
-        MCommands[Commands++] = Command;
-        if (Command == 253) {
-            std::memcpy(MRaw + Raw, Bytes, 8);
-            Raw += 8;
-        }
-        if (Commands == 8) {
-            MRawBytes = Raw;
-            PutBlock();
-            Commands = 0;
+    // The block being filled sits in MBlocks at MBlockStart: its eight command bytes gather in
+    // a word and go in front of its raw elements when the eighth comes. Each element is copied
+    // after the raw ones whether it stays or not: the raw count moves on only for code 253,
+    // which spares a branch per element.
+    unsigned char* const Blocks = MBlocks;
+    std::size_t Start = MBlockStart;
+    std::size_t Raw = MRawBytes;
+    std::uint64_t Commands = MCommandWord;
+    int Count = MCommandCount;
+    auto Code = [&](const unsigned char* Bytes, std::uint64_t Command) {
+        Commands |= Command << (8 * Count);
+        std::memcpy(Blocks + Start + 8 + Raw, Bytes, 8);
+        Raw += Command == 253 ? 8 : 0;
+        if (++Count == 8) {
+            PutCommandWord(Blocks + Start, Commands);
+            Start += 8 + Raw;
             Raw = 0;
+            Commands = 0;
+            Count = 0;
+            if (Start + 72 > sizeof MBlocks) {
+                PutBlocks(Start);
+                Start = 0;
+            }
         }
     };
+    // Eight elements that start a block make it whole at once, with no count to keep.
+    auto Block = [&](const unsigned char* Bytes, auto CodeOf) {
+        unsigned char* const Out = Blocks + Start + 8;
+        std::uint64_t Word = 0;
+        std::size_t Bytes8 = 0;
+#pragma GCC unroll 8
+        for (int i = 0; i < 8; ++i) {
+            const std::uint64_t Command = CodeOf(ElementBits(Bytes + 8 * i));
+            Word |= Command << (8 * i);
+            std::memcpy(Out + Bytes8, Bytes + 8 * i, 8);
+            Bytes8 += Command == 253 ? 8 : 0;
+        }
+        PutCommandWord(Blocks + Start, Word);
+        Start += 8 + Bytes8;
+        if (Start + 72 > sizeof MBlocks) {
+            PutBlocks(Start);
+            Start = 0;
+        }
+    };
+    auto Elements = [&](const unsigned char* Bytes, const unsigned char* End, auto CodeOf) {
+        for (; Bytes != End && Count != 0; Bytes += 8)
+            Code(Bytes, CodeOf(ElementBits(Bytes)));
+        for (; End - Bytes >= 64; Bytes += 64)
+            Block(Bytes, CodeOf);
+        for (; Bytes != End; Bytes += 8)
+            Code(Bytes, CodeOf(ElementBits(Bytes)));
+    };
+    // Most of a wide string is blank: eight blank elements are a block of 254s alone.
+    auto Blank = [](const unsigned char* Bytes) {
+        std::uint64_t Differs = 0;
+#pragma GCC unroll 8
+        for (int i = 0; i < 8; ++i)
+            Differs |= ElementBits(Bytes + 8 * i) ^ Spaces;
+        return Differs == 0;
+    };
+    auto Texts = [&](const unsigned char* Bytes, const unsigned char* End) {
+        auto CodeOf = [](std::uint64_t Bits) -> std::uint64_t { return Bits == Spaces ? 254 : 253; };
+        for (; Bytes != End && Count != 0; Bytes += 8)
+            Code(Bytes, CodeOf(ElementBits(Bytes)));
+        for (; End - Bytes >= 64; Bytes += 64) {
+            if (!Blank(Bytes)) {
+                Block(Bytes, CodeOf);
+                continue;
+            }
+            PutCommandWord(Blocks + Start, 0xFEFEFEFEFEFEFEFEull);
+            Start += 8;
+            if (Start + 72 > sizeof MBlocks) {
+                PutBlocks(Start);
+                Start = 0;
+            }
+        }
+        for (; Bytes != End; Bytes += 8)
+            Code(Bytes, CodeOf(ElementBits(Bytes)));
+    };
+    // Elements of one kind side by side, so that the kind is tested once per run.
     for (const TElementRun& Run : MElementRuns) {
         const unsigned char* Bytes = Case + Run.First * 8;
         const unsigned char* End = Bytes + Run.Count * 8;
         if (Run.Numeric)
-            for (; Bytes != End; Bytes += 8)
-                Code(Bytes, NumberCode(Bytes));
+            Elements(Bytes, End, [](std::uint64_t Bits) -> std::uint64_t { return NumberCode(Bits); });
         else
-            for (; Bytes != End; Bytes += 8)
-                Code(Bytes, StringCode(Bytes));
+            Texts(Bytes, End);
     }
-    MCommandCount = Commands;
+    MBlockStart = Start;
     MRawBytes = Raw;
-    PutBlocks();
+    MCommandWord = Commands;
+    MCommandCount = Count;
 }
 
-// The block of eight command bytes and the raw elements they announce, gathered with the
-// case's other blocks and handed to the file by the case.
-void TSpssWriter::PutBlock()
+// The command bytes of a block, the first in the lowest byte of the word.
+void TSpssWriter::PutCommandWord(unsigned char* At, std::uint64_t Commands)
 {
-    if (MBlocksBytes + 72 > sizeof MBlocks)
-        PutBlocks();
-    std::memcpy(MBlocks + MBlocksBytes, MCommands, 8);
-    std::memcpy(MBlocks + MBlocksBytes + 8, MRaw, static_cast<std::size_t>(MRawBytes));
-    MBlocksBytes += 8 + static_cast<std::size_t>(MRawBytes);
-    MRawBytes = 0;
-    MCommandCount = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(At, &Commands, 8);
+    } else {
+        for (int i = 0; i < 8; ++i)
+            At[i] = static_cast<unsigned char>(Commands >> (8 * i));
+    }
 }
 
-void TSpssWriter::PutBlocks()
+// Finished blocks, the first Bytes of MBlocks, go to the file's buffer.
+void TSpssWriter::PutBlocks(std::size_t Bytes)
 {
     std::vector<unsigned char>& Out = MFile.Buffer();
-    Out.insert(Out.end(), MBlocks, MBlocks + MBlocksBytes);
-    MBlocksBytes = 0;
+    Out.insert(Out.end(), MBlocks, MBlocks + Bytes);
 }
 
 // The end-of-data code 252, in the block being filled or in a block of its own.
 void TSpssWriter::EndCompressed()
 {
-    MCommands[MCommandCount++] = 252;
-    while (MCommandCount < 8)
-        MCommands[MCommandCount++] = 0;
-    PutBlock();
-    PutBlocks();
+    // The codes after it are 0.
+    MCommandWord |= std::uint64_t{252} << (8 * MCommandCount);
+    PutCommandWord(MBlocks + MBlockStart, MCommandWord);
+    PutBlocks(MBlockStart + 8 + MRawBytes);
+    MBlockStart = 0;
+    MRawBytes = 0;
+    MCommandWord = 0;
+    MCommandCount = 0;
 }
 
 int TSpssWriter::Close()
@@ -759,6 +930,8 @@ int TSpssWriter::Close()
         MFile.Remove();
         return Code;
     }
+    // A run begun and never committed is not part of the file.
+    MRunCount = 0;
     if (MCompression == 1)
         EndCompressed();
     if (MCases <= INT32_MAX && !MFile.PatchInt32(CaseCountOffset, static_cast<std::int32_t>(MCases)))

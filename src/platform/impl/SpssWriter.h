@@ -67,6 +67,10 @@ public:
     int SetValueNumeric(double Handle, double Value);
     int SetValueChar(double Handle, const char* Value);
     int CommitCaseRecord();
+    int BeginCaseRun(int Count);
+    int SetValueNumericRun(double Handle, const double* Values, int Count);
+    int SetValueCharRun(double Handle, const char* const* Values, const std::size_t* Lengths, int Count);
+    int CommitCaseRun();
     int Close();
     void Discard() { MFile.Remove(); }
     // The system's error number behind SpssWriteFailed (0 when none is known).
@@ -88,6 +92,10 @@ private:
     };
     // The slot of the handle's variable, or null with Code set.
     const TSlot* HandleSlot(double Handle, int& Code) const;
+    const TSlot* RunSlot(double Handle, int Count, const void* Values, int& Code) const;
+    void PlaceText(unsigned char* Case, const TSlot& Slot, const char* Value, std::size_t Length) const;
+    // Appends a case laid out as in the file.
+    void PutCase(const unsigned char* Case);
 
     void LayOut();
     void AssignShortNames();
@@ -100,9 +108,9 @@ private:
     void PutEncoding(TByteSink& Out) const;
     void PutLongStringLabels(TByteSink& Out) const;
     void PutLongStringMissing(TByteSink& Out) const;
-    void PutCompressed();
-    void PutBlock();
-    void PutBlocks();
+    void PutCompressed(const unsigned char* Case);
+    static void PutCommandWord(unsigned char* At, std::uint64_t Commands);
+    void PutBlocks(std::size_t Bytes);
     void EndCompressed();
 
     TSpssFile MFile;
@@ -127,15 +135,18 @@ private:
     std::vector<TElementRun> MElementRuns;
     std::vector<TSlot> MSlots;
     std::int64_t MCases = 0;
-    // Bytecode compression: the command bytes of the block being filled and the raw elements
-    // that follow them (at most one per command).
-    unsigned char MCommands[8] = {};
-    int MCommandCount = 0;
-    unsigned char MRaw[64] = {};
-    int MRawBytes = 0;
-    // Finished blocks not yet in the file's buffer.
+    // The cases of the run being filled, one after another as in the file; none outside a run.
+    static constexpr int MaxCaseRun = 65536;
+    std::vector<unsigned char> MRun;
+    int MRunCount = 0;
+    // Bytecode compression: finished blocks not yet in the file's buffer, then the block being
+    // filled, from MBlockStart: room for its command bytes, then its raw elements (at most one
+    // per command, MRawBytes of them). Its commands so far, MCommandCount, wait in MCommandWord.
     unsigned char MBlocks[4096] = {};
-    std::size_t MBlocksBytes = 0;
+    std::size_t MBlockStart = 0;
+    std::size_t MRawBytes = 0;
+    std::uint64_t MCommandWord = 0;
+    int MCommandCount = 0;
 };
 
 // Called once per value: inline, so that the value goes straight into the case.
@@ -170,6 +181,8 @@ inline int TSpssWriter::SetValueNumeric(double Handle, double Value)
     const TSlot* Slot = HandleSlot(Handle, Code);
     if (Slot == nullptr)
         return Code;
+    if (MRunCount != 0)
+        return spssio::SpssWrongState;
     if (Slot->Width > 0)
         return spssio::SpssWrongType;
     unsigned char* At = &MCase[static_cast<std::size_t>(Slot->FirstElement) * 8];
