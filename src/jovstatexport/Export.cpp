@@ -564,6 +564,8 @@ template <typename TColumns> std::int32_t EXPORT::RunColumnLoop(TColumns& Column
     for (std::int32_t r = 0; r < WriteRun; ++r)
         inOrder[static_cast<std::size_t>(r)] = r;
     std::vector<double> codes(WriteRun);
+    // A small dataset is written in shorter runs, so that the progress still moves in steps.
+    const std::int32_t writeRun = std::clamp(caseCount / 100, 8, WriteRun);
     std::int32_t result = 0;
     for (std::int32_t from = 0; result == 0 && from < caseCount; from += CaseRun) {
         const std::int32_t count = std::min(CaseRun, caseCount - from);
@@ -579,8 +581,8 @@ template <typename TColumns> std::int32_t EXPORT::RunColumnLoop(TColumns& Column
         for (std::int32_t i = 1; i <= n; ++i)
             if (Columns[i].Selected)
                 Columns[i].Read(from, count);
-        for (std::size_t first = 0; result == 0 && first < rows.size(); first += WriteRun) {
-            const auto m = static_cast<std::int32_t>(std::min<std::size_t>(WriteRun, rows.size() - first));
+        for (std::size_t first = 0; result == 0 && first < rows.size(); first += static_cast<std::size_t>(writeRun)) {
+            const auto m = static_cast<std::int32_t>(std::min<std::size_t>(static_cast<std::size_t>(writeRun), rows.size() - first));
             const std::int32_t* at = rows.data() + first;
             result = BeginRun(m);
             for (std::int32_t i = 1; i <= n && result == 0; ++i) {
