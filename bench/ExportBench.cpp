@@ -1049,6 +1049,8 @@ void BM_Goals(benchmark::State& State)
         Peak = std::max(Peak, Seconds(Name).PeakMiB);
     State.counters["mixed_export_peak_MiB"] = Peak;
     State.counters["texts_conversion_peak_MiB"] = Seconds("BM_TextsConversionFull").PeakMiB;
+    State.counters["texts_conversion_growth"] =
+        Ratio(Seconds("BM_TextsConversionFull").PeakMiB, Seconds("BM_TextsConversionFifth").PeakMiB);
     State.counters["texts_export_peak_MiB"] = Seconds("BM_TextsExportFull").PeakMiB;
     State.counters["texts_export_growth"] = Ratio(Seconds("BM_TextsExportFull").PeakMiB, Seconds("BM_TextsExportFifth").PeakMiB);
     State.counters["categories_peak_MiB"] =

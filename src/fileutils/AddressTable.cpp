@@ -68,15 +68,62 @@ void TAddressTable::ReadFromFile(std::int64_t Position)
         MErrors->InvalidFile("The address table at position " + ToString(Position) + " claims " + ToString(count) +
                     " entries, more than the file holds.");
 
-    auto table = std::make_unique<TBlockInfoTable>();
-    table->reserve(static_cast<std::size_t>(count) + 10000);
-    table->emplace_back(0, Position, 4 + EntrySize * count);
-    // The entries are read a chunk at a time and picked apart in place: the count was tested
-    // against the file above, so every chunk lies inside it.
+    // One pass tests every entry. Identifiers that ascend with positions, each block ending at
+    // or before the next one's start and all of them before block 0, satisfy every check the
+    // manager makes, and the table is left in the file to be read a page at a time: a table holds
+    // one entry per text. Any other table is read in whole and checked by the manager.
+    std::vector<std::int32_t> pageFirstIDs;
+    pageFirstIDs.reserve(static_cast<std::size_t>((count + PageEntries - 1) / PageEntries));
+    bool inFileOrder = true;
+    std::int64_t previousID = 0;
+    std::int64_t previousEnd = 0;
     std::vector<std::uint8_t> chunk;
     std::int64_t at = Position + 4;
     for (std::int64_t first = 0; first < count; first += ChunkEntries) {
         const std::int64_t entries = std::min(ChunkEntries, count - first);
+        chunk.resize(static_cast<std::size_t>(EntrySize * entries));
+        MFile->Read(at, chunk.data(), static_cast<std::int64_t>(chunk.size()));
+        at += static_cast<std::int64_t>(chunk.size());
+        std::int64_t k = first;
+        for (const std::uint8_t* entry = chunk.data(); entry != chunk.data() + chunk.size(); entry += EntrySize, ++k) {
+            const std::uint32_t id = static_cast<std::uint32_t>(Utils::LoadLE<4>(entry));
+            const std::int64_t blockPosition = static_cast<std::int64_t>(Utils::LoadLE<6>(entry + 4));
+            const std::uint32_t blockSize = static_cast<std::uint32_t>(Utils::LoadLE<4>(entry + 10));
+            if (id == 0 || id > std::uint32_t(INT32_MAX))
+                MErrors->InvalidFile("The address table holds the invalid block identifier " + ToString(id) + ".");
+            if (blockSize == 0)
+                MErrors->InvalidFile("The address table gives block " + ToString(id) + " the size 0.");
+            if (k % PageEntries == 0)
+                pageFirstIDs.push_back(static_cast<std::int32_t>(id));
+            inFileOrder = inFileOrder && std::int64_t(id) > previousID && blockPosition >= previousEnd &&
+                          blockSize <= Position - blockPosition;
+            previousID = id;
+            previousEnd = blockPosition + blockSize;
+            if (entry[14] != 0)
+                MDeletedBlocks.emplace_hint(MDeletedBlocks.end(), static_cast<std::int32_t>(id));
+        }
+    }
+    if (inFileOrder) {
+        MTableBlock = TBlockInfo(0, Position, 4 + EntrySize * count);
+        MEntryCount = count;
+        MPageFirstIDs = std::move(pageFirstIDs);
+        return;
+    }
+    MDeletedBlocks.clear();
+    ReadWholeTable(Position, count);
+}
+
+void TAddressTable::ReadWholeTable(std::int64_t Position, std::int64_t Count)
+{
+    auto table = std::make_unique<TBlockInfoTable>();
+    table->reserve(static_cast<std::size_t>(Count) + 10000);
+    table->emplace_back(0, Position, 4 + EntrySize * Count);
+    // The entries are read a chunk at a time and picked apart in place: ReadFromFile tested the
+    // count against the file, so every chunk lies inside it.
+    std::vector<std::uint8_t> chunk;
+    std::int64_t at = Position + 4;
+    for (std::int64_t first = 0; first < Count; first += ChunkEntries) {
+        const std::int64_t entries = std::min(ChunkEntries, Count - first);
         chunk.resize(static_cast<std::size_t>(EntrySize * entries));
         MFile->Read(at, chunk.data(), static_cast<std::int64_t>(chunk.size()));
         at += static_cast<std::int64_t>(chunk.size());
@@ -99,6 +146,51 @@ void TAddressTable::ReadFromFile(std::int64_t Position)
     } catch (const EBlockManagerError& error) {
         MErrors->InvalidFile(std::string("The address table is damaged: ") + error.what());
     }
+}
+
+TBlockManager& TAddressTable::Manager()
+{
+    if (IsPaged()) {
+        const TBlockInfo tableBlock = MTableBlock;
+        MDeletedBlocks.clear();
+        ReadWholeTable(tableBlock.GetPosition(), MEntryCount);
+        MPageFirstIDs.clear();
+        MPageFirstIDs.shrink_to_fit();
+        MPages.clear();
+        MPages.shrink_to_fit();
+    }
+    return *MBlockManager;
+}
+
+const TAddressTable::TPage& TAddressTable::LoadPage(std::int64_t Index) const
+{
+    ++MUseClock;
+    for (TPage& page : MPages)
+        if (page.Index == Index) {
+            page.LastUse = MUseClock;
+            return page;
+        }
+    TPage* page = nullptr;
+    if (MPages.size() < CachedPages) {
+        page = &MPages.emplace_back();
+    } else {
+        page = &*std::min_element(MPages.begin(), MPages.end(),
+                                  [](const TPage& A, const TPage& B) { return A.LastUse < B.LastUse; });
+    }
+    page->Index = -1;
+    const std::int64_t first = Index * PageEntries;
+    const std::int64_t entries = std::min(PageEntries, MEntryCount - first);
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(EntrySize * entries));
+    MFile->Read(MTableBlock.GetPosition() + 4 + EntrySize * first, bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    page->Records.clear();
+    page->Records.reserve(static_cast<std::size_t>(entries));
+    for (const std::uint8_t* entry = bytes.data(); entry != bytes.data() + bytes.size(); entry += EntrySize)
+        page->Records.emplace_back(static_cast<std::int32_t>(Utils::LoadLE<4>(entry)),
+                                   static_cast<std::int64_t>(Utils::LoadLE<6>(entry + 4)),
+                                   static_cast<std::int64_t>(Utils::LoadLE<4>(entry + 10)));
+    page->Index = Index;
+    page->LastUse = MUseClock;
+    return *page;
 }
 
 void TAddressTable::WriteToFile()
@@ -142,7 +234,7 @@ bool TAddressTable::ResizeTableBlock()
 
 std::int32_t TAddressTable::InsertDataBlock(std::int32_t BeforeID, std::int32_t Size)
 {
-    TABLE_TEST(MBlockManager->IsUpdating(), "MBlockManager->IsUpdating()",
+    TABLE_TEST(IsUpdating(), "MBlockManager->IsUpdating()",
                "Block mangager must be in update mode when allocating a data block.",
                "TAddressTable::InsertDataBlock");
     const std::int32_t id = MBlockManager->InsertBlock(BeforeID, Size);
@@ -154,7 +246,7 @@ std::int32_t TAddressTable::InsertDataBlock(std::int32_t BeforeID, std::int32_t 
 bool TAddressTable::InsertDataBlocks(std::int32_t BeforeID, const std::vector<std::int64_t>& Sizes,
                                      std::vector<std::int32_t>& NewIDs)
 {
-    TABLE_TEST(MBlockManager->IsUpdating(), "MBlockManager->IsUpdating()",
+    TABLE_TEST(IsUpdating(), "MBlockManager->IsUpdating()",
                "Block mangager must be in update mode when allocating a data block.",
                "TAddressTable::InsertDataBlocks");
     TestSizes(Sizes, "TAddressTable::InsertDataBlocks");
@@ -165,7 +257,7 @@ bool TAddressTable::InsertDataBlocks(std::int32_t BeforeID, const std::vector<st
 
 void TAddressTable::EraseDataBlock(std::int32_t ID)
 {
-    TABLE_TEST(MBlockManager->IsUpdating(), "MBlockManager->IsUpdating()",
+    TABLE_TEST(IsUpdating(), "MBlockManager->IsUpdating()",
                "Block mangager must be in update mode when erasing a data block.", "TAddressTable::EraseDataBlock");
     MBlockManager->DeleteBlock(ID);
     ResizeTableBlock();
@@ -173,7 +265,7 @@ void TAddressTable::EraseDataBlock(std::int32_t ID)
 
 void TAddressTable::EraseDataBlocks(const std::vector<std::int32_t>& IDs)
 {
-    TABLE_TEST(MBlockManager->IsUpdating(), "MBlockManager->IsUpdating()",
+    TABLE_TEST(IsUpdating(), "MBlockManager->IsUpdating()",
                "Block mangager must be in update mode when erasing data blocks.", "TAddressTable::EraseDataBlocks");
     MBlockManager->DeleteBlocks(IDs);
     ResizeTableBlock();
@@ -181,7 +273,7 @@ void TAddressTable::EraseDataBlocks(const std::vector<std::int32_t>& IDs)
 
 bool TAddressTable::ChangeBlockSize(std::int32_t ID, std::int32_t NewSize)
 {
-    TABLE_TEST(MBlockManager->IsUpdating(), "MBlockManager->IsUpdating()",
+    TABLE_TEST(IsUpdating(), "MBlockManager->IsUpdating()",
                "Block mangager must be in update mode when changing size of a data block.",
                "TAddressTable::ChangeBlockSize");
     return MBlockManager->ResizeBlock(ID, NewSize);
@@ -189,7 +281,7 @@ bool TAddressTable::ChangeBlockSize(std::int32_t ID, std::int32_t NewSize)
 
 bool TAddressTable::ChangeBlockSizes(const std::vector<std::int32_t>& IDs, const std::vector<std::int64_t>& NewSizes)
 {
-    TABLE_TEST(MBlockManager->IsUpdating(), "MBlockManager->IsUpdating()",
+    TABLE_TEST(IsUpdating(), "MBlockManager->IsUpdating()",
                "Block mangager must be in update mode when changing size of a data block.",
                "TAddressTable::ChangeBlockSizes");
     TestSizes(NewSizes, "TAddressTable::ChangeBlockSizes");
@@ -198,7 +290,7 @@ bool TAddressTable::ChangeBlockSizes(const std::vector<std::int32_t>& IDs, const
 
 void TAddressTable::EraseDeletedBlocks()
 {
-    TABLE_TEST(MBlockManager->IsUpdating(), "MBlockManager->IsUpdating()",
+    TABLE_TEST(IsUpdating(), "MBlockManager->IsUpdating()",
                "Block mangager must be in update mode when erasing deleted blocks.",
                "TAddressTable::EraseDeletedBlocks");
     if (!MDeletedBlocks.empty())
@@ -208,37 +300,65 @@ void TAddressTable::EraseDeletedBlocks()
 
 bool TAddressTable::HasBlock(std::int32_t ID) const
 {
-    return MBlockManager->HasBlock(ID);
+    if (!IsPaged())
+        return MBlockManager->HasBlock(ID);
+    std::size_t hint = 0;
+    return FindBlock(ID, hint) != nullptr;
 }
 
 const TBlockInfo* TAddressTable::FindBlock(std::int32_t ID, std::size_t& Hint) const
 {
-    return MBlockManager->FindBlock(ID, Hint);
+    if (!IsPaged())
+        return MBlockManager->FindBlock(ID, Hint);
+    if (ID < 0)
+        return nullptr;
+    if (ID == 0) {
+        Hint = 0;
+        return &MTableBlock;
+    }
+    const auto after = std::upper_bound(MPageFirstIDs.begin(), MPageFirstIDs.end(), ID);
+    if (after == MPageFirstIDs.begin())
+        return nullptr;
+    const std::int64_t index = std::prev(after) - MPageFirstIDs.begin();
+    const TBlockInfoTable& records = LoadPage(index).Records;
+    const auto i = std::lower_bound(records.begin(), records.end(), TBlockInfo(ID));
+    if (i == records.end() || i->GetID() != ID)
+        return nullptr;
+    // Indices as in the whole table, block 0 first.
+    Hint = static_cast<std::size_t>(1 + index * PageEntries + (i - records.begin()));
+    return &*i;
 }
 
 std::int32_t TAddressTable::GetBlockCount() const
 {
-    return MBlockManager->GetBlockCount();
+    return IsPaged() ? static_cast<std::int32_t>(MEntryCount + 1) : MBlockManager->GetBlockCount();
 }
 
 const TBlockInfoTable& TAddressTable::GetBlockInfoTable() const
 {
-    return MBlockManager->GetBlockInfoTable();
+    // Reading the whole table changes what is held, not what the table says.
+    return const_cast<TAddressTable*>(this)->Manager().GetBlockInfoTable();
 }
 
 TBlockInfo TAddressTable::GetBlock(std::int32_t ID) const
 {
-    return MBlockManager->GetBlockInfo(ID);
+    if (!IsPaged())
+        return MBlockManager->GetBlockInfo(ID);
+    std::size_t hint = 0;
+    if (const TBlockInfo* block = FindBlock(ID, hint))
+        return *block;
+    throw EBlockManagerError(PALVORO_EXCEPTION_INFO("Doesn't contain block with ID=" + ToString(ID) + ".",
+                                                    "TBlockManagerImpl::InvalidOp"));
 }
 
 void TAddressTable::BeginUpdate()
 {
-    MBlockManager->BeginUpdate();
+    Manager().BeginUpdate();
 }
 
 void TAddressTable::EndUpdate()
 {
-    MBlockManager->EndUpdate();
+    Manager().EndUpdate();
     if (MBlockManager->IsUpdating())
         return;
     // Marks of blocks that are gone go too, so that a later block given the same identifier
@@ -250,12 +370,12 @@ void TAddressTable::EndUpdate()
 
 void TAddressTable::CancelUpdate()
 {
-    MBlockManager->CancelUpdate();
+    Manager().CancelUpdate();
 }
 
 bool TAddressTable::IsUpdating() const
 {
-    return MBlockManager->IsUpdating();
+    return !IsPaged() && MBlockManager->IsUpdating();
 }
 
 } // namespace FileUtils

@@ -26,7 +26,8 @@ class TFile;
 class TAddressTable : public TCopyProtected {
 public:
     // Reads the table stored at Position; a damaged table raises through Errors' InvalidFile,
-    // a failed write of the table through its WriteFailed. Errors must outlive the table.
+    // a failed write of the table through its WriteFailed. Errors and File must outlive the table:
+    // until its first update, a table in file order is looked up in the file.
     TAddressTable(TFile& File, std::int64_t Position, const AFileErrors& Errors);
     // Starts the table of a new file: block 0 of 4 bytes at the end of the file, written at once
     // with no entries. A file that cannot grow raises through Errors' WriteFailed.
@@ -64,7 +65,22 @@ public:
     bool IsUpdating() const;
 
 private:
+    // A table read from the file whose records lie in file order, each block after the one
+    // before it, is held as pages of the file's entries read on demand; the records are read in
+    // whole, as ReadWholeTable does, before the first change or the first call that needs them all.
+    struct TPage {
+        std::int64_t Index = -1;
+        std::uint64_t LastUse = 0;
+        TBlockInfoTable Records;
+    };
+    static constexpr std::int64_t PageEntries = 4096;
+    static constexpr std::size_t CachedPages = 16;
+
     void ReadFromFile(std::int64_t Position);
+    void ReadWholeTable(std::int64_t Position, std::int64_t Count);
+    bool IsPaged() const { return MBlockManager == nullptr; }
+    TBlockManager& Manager();
+    const TPage& LoadPage(std::int64_t Index) const;
     void WriteToFile();
     bool ResizeTableBlock();
 
@@ -72,6 +88,12 @@ private:
     const AFileErrors* MErrors;
     std::unique_ptr<TBlockManager> MBlockManager;
     std::set<std::int32_t> MDeletedBlocks;
+    // Paged only: block 0's record, the entry count and the first identifier of every page.
+    TBlockInfo MTableBlock{0};
+    std::int64_t MEntryCount = 0;
+    std::vector<std::int32_t> MPageFirstIDs;
+    mutable std::vector<TPage> MPages;
+    mutable std::uint64_t MUseClock = 0;
 };
 
 } // namespace FileUtils

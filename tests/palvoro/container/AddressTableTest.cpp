@@ -250,8 +250,8 @@ TEST(AddressTableTest, LongTablesAreWrittenInChunksOf139810Entries)
     TStudyFile study(std::vector<std::uint32_t>(count, 1), marks);
     TAddressTable table(*study.File, study.TablePosition);
 
-    FileUtilsImpl::ResetSystemCallCount();
     table.BeginUpdate();
+    FileUtilsImpl::ResetSystemCallCount();
     table.EndUpdate();
     EXPECT_EQ(2, FileUtilsImpl::GetSystemCallCount()) << "the count and one chunk of 2097150 bytes";
     EXPECT_EQ(study.Contents, study.Bytes(0, static_cast<std::int64_t>(study.Contents.size())));
@@ -271,6 +271,77 @@ TEST(AddressTableTest, LongTablesAreWrittenInChunksOf139810Entries)
     study.Open();
     TAddressTable again(*study.File, study.TablePosition + 1);
     EXPECT_EQ(study.TablePosition, again.GetBlock(count + 1).GetPosition());
+}
+
+// A table this program wrote is looked up a page of entries at a time until it changes: every
+// lookup, hit or miss, in any order, answers as the whole table does after the first update.
+TEST(AddressTableTest, LookupsAnswerAlikeBeforeAndAfterTheFirstUpdate)
+{
+    const std::uint32_t count = 10000;
+    std::vector<std::uint32_t> sizes;
+    std::vector<unsigned char> marks;
+    for (std::uint32_t k = 0; k < count; ++k) {
+        sizes.push_back(k % 3 + 1);
+        marks.push_back(k % 997 == 0 ? 1 : 0);
+    }
+    TStudyFile study(sizes, marks);
+    // Odd identifiers only, so that lookups between two of them and past the last one miss.
+    for (TEntry& entry : study.Entries)
+        entry.ID = 2 * entry.ID - 1;
+    const TBytes bytes = TableBytes(study.Entries);
+    std::copy(bytes.begin(), bytes.end(), study.Contents.begin() + study.TablePosition);
+    study.Write();
+    TAddressTable table(*study.File, study.TablePosition);
+
+    const auto check = [&](const char* When) {
+        SCOPED_TRACE(When);
+        EXPECT_EQ(std::int32_t(count + 1), table.GetBlockCount());
+        std::size_t hint = 0;
+        ASSERT_NE(nullptr, table.FindBlock(0, hint));
+        EXPECT_EQ(study.TablePosition, table.FindBlock(0, hint)->GetPosition());
+        const auto look = [&](std::size_t k) {
+            const TEntry& entry = study.Entries[k];
+            const auto id = static_cast<std::int32_t>(entry.ID);
+            const FileUtils::TBlockInfo* block = table.FindBlock(id, hint);
+            ASSERT_NE(nullptr, block) << id;
+            EXPECT_EQ(id, block->GetID());
+            EXPECT_EQ(entry.Position, block->GetPositionInFile()) << id;
+            EXPECT_EQ(entry.Size, block->GetSizeInFile()) << id;
+            EXPECT_EQ(nullptr, table.FindBlock(id + 1, hint)) << id + 1;
+        };
+        for (std::size_t k = 0; k < count; ++k)
+            look(k);
+        for (std::size_t k = count; k-- > 0;)
+            look((k * 7919) % count);
+        EXPECT_FALSE(table.HasBlock(2 * count + 1));
+        EXPECT_FALSE(table.HasBlock(-1));
+        EXPECT_TRUE(table.HasBlock(2 * count - 1));
+        EXPECT_THROW(table.GetBlock(2), FileUtils::EBlockManagerError);
+    };
+    check("read in pages");
+    table.BeginUpdate();
+    table.EndUpdate();
+    EXPECT_EQ(study.Contents, study.Bytes(0, static_cast<std::int64_t>(study.Contents.size())))
+        << "the marks are kept";
+    check("read whole");
+}
+
+// Blocks whose order in the file is not that of their identifiers are found where they lie.
+TEST(AddressTableTest, ATableOutOfFileOrderIsReadWhole)
+{
+    TStudyFile study({10, 5, 7});
+    std::swap(study.Entries[0].Position, study.Entries[1].Position);
+    std::swap(study.Entries[0].Size, study.Entries[1].Size);
+    const TBytes bytes = TableBytes(study.Entries);
+    std::copy(bytes.begin(), bytes.end(), study.Contents.begin() + study.TablePosition);
+    study.Write();
+    TAddressTable table(*study.File, study.TablePosition);
+    EXPECT_EQ(Headers + 10, table.GetBlock(1).GetPosition());
+    EXPECT_EQ(5, table.GetBlock(1).GetSize());
+    EXPECT_EQ(Headers, table.GetBlock(2).GetPosition());
+    EXPECT_EQ(10, table.GetBlock(2).GetSize());
+    for (std::uint32_t id : {1u, 2u, 3u})
+        EXPECT_EQ(study.Original(id), study.Block(table, static_cast<std::int32_t>(id))) << id;
 }
 
 TEST(AddressTableTest, ADamagedTableIsAnInvalidFile)
