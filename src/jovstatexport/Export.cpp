@@ -731,31 +731,6 @@ std::int32_t EXPORT::CountSelectedCases()
     return result;
 }
 
-namespace {
-
-// The smallest and largest value of the cases Counts admits; both system-missing when no such
-// case has a value.
-template <typename TCounts>
-void ValueRangeOf(Jovstat::TNumericVariable* Variable, std::int32_t CaseCount, TCounts Counts, double& Min, double& Max)
-{
-    Min = Max = Jovstat::GetSysMiss();
-    bool first = true;
-    ForEachValue(Variable, CaseCount, [&](std::int32_t c, double value) {
-        if (!Counts(c) || Jovstat::IsSysMiss(value))
-            return true;
-        if (first) {
-            Min = Max = value;
-            first = false;
-        } else {
-            Min = std::min(Min, value);
-            Max = std::max(Max, value);
-        }
-        return true;
-    });
-}
-
-} // namespace
-
 void EXPORT::GetMinMax(Jovstat::TNumericVariable* Variable, std::int32_t CaseCount, double& Min, double& Max)
 {
     ValueRangeOf(

@@ -8,6 +8,7 @@
 // throwing export there would end the program), and never leaves a partial output behind.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -47,6 +48,30 @@ template <typename TVisit> void ForEachValue(Jovstat::TNumericVariable* Variable
             if (!Visit(from + k, values[static_cast<std::size_t>(k)]))
                 return;
     }
+}
+
+// The smallest and largest value of the cases Counts(case) admits, both system-missing when no
+// such case has a value; NonIntegral, when given, is set when one of those values has a fraction.
+template <typename TCounts>
+void ValueRangeOf(Jovstat::TNumericVariable* Variable, std::int32_t CaseCount, TCounts Counts, double& Min,
+                  double& Max, bool* NonIntegral = nullptr)
+{
+    Min = Max = Jovstat::GetSysMiss();
+    bool first = true;
+    ForEachValue(Variable, CaseCount, [&](std::int32_t c, double value) {
+        if (!Counts(c) || Jovstat::IsSysMiss(value))
+            return true;
+        if (first) {
+            Min = Max = value;
+            first = false;
+        } else {
+            Min = std::min(Min, value);
+            Max = std::max(Max, value);
+        }
+        if (NonIntegral != nullptr && !*NonIntegral && std::isfinite(value) && value != std::trunc(value))
+            *NonIntegral = true;
+        return true;
+    });
 }
 
 class EXPORT : public VarCollection {

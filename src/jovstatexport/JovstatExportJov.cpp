@@ -75,23 +75,11 @@ void EXPORT_JOV::GetMinMax(Jovstat::TNumericVariable* Variable, std::int32_t Cas
 {
     // The range of the selected cases' values, system-missing skipped, and whether one of them
     // has a fraction: one pass over the column.
-    Min = Max = Jovstat::GetSysMiss();
-    bool first = true;
     bool nonIntegral = false;
-    ForEachValue(Variable, CaseCount, [&](std::int32_t c, double value) {
-        if ((MCaseSelection.IsActive() && !MCaseSelection.IsSelected(c)) || Jovstat::IsSysMiss(value))
-            return true;
-        if (first) {
-            Min = Max = value;
-            first = false;
-        } else {
-            Min = std::min(Min, value);
-            Max = std::max(Max, value);
-        }
-        if (!nonIntegral && std::isfinite(value) && value != std::trunc(value))
-            nonIntegral = true;
-        return true;
-    });
+    ValueRangeOf(
+        Variable, CaseCount,
+        [this](std::int32_t c) { return !MCaseSelection.IsActive() || MCaseSelection.IsSelected(c); }, Min, Max,
+        &nonIntegral);
     if (nonIntegral)
         MNonIntegral.insert(Variable);
 }
