@@ -12,63 +12,13 @@
 #include "fileutils/FileName.h"
 #include "palvoro/container/Study.h"
 #include "palvoroconvert/DatasetIO.h"
-#include "study-builder/StudyWriter.h"
+#include "bench/CategoryStudies.h"
 
 namespace {
 
-class TLabelStudies {
-public:
-    TLabelStudies() : MFolder(std::filesystem::temp_directory_path() / ("valuelabelsbench-" + std::to_string(::getpid())))
-    {
-        std::filesystem::create_directories(MFolder);
-    }
-    ~TLabelStudies()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(MFolder, ignored);
-    }
-
-    std::string Path(const std::string& Leaf) const { return (MFolder / Leaf).string(); }
-
-    // Four cases of one 8-byte numeric variable whose Count categories are 0 .. Count-1.
-    const std::string& File(std::int64_t Count)
-    {
-        auto& file = MFiles[Count];
-        if (!file.empty())
-            return file;
-        file = Path("labels-" + std::to_string(Count) + ".Palvoro");
-        StudyBuilder::TStudySource source;
-        source.Datasets.resize(1);
-        StudyBuilder::TDatasetSource& dataset = source.Datasets[0];
-        dataset.ID = 1;
-        dataset.CaseCount = 4;
-        StudyBuilder::TVariableSource var;
-        var.ID = 1;
-        var.Name = "code";
-        var.Kind = 0;
-        var.Column.DataType = 9;
-        var.Data = std::string(4 * 8, '\0');
-        std::string xml = "<Categories>";
-        xml.reserve(static_cast<std::size_t>(Count) * 48);
-        for (std::int64_t i = 0; i < Count; ++i) {
-            const std::string value = std::to_string(i);
-            xml += "<Category Value=\"" + value + "\" Label=\"code " + value + "\"/>";
-        }
-        xml += "</Categories>";
-        var.Categories = StudyBuilder::TBlockSource{StudyBuilder::TBlockSource::ELEMENT, std::move(xml)};
-        dataset.Variables.push_back(std::move(var));
-        StudyBuilder::BuildStudy(source, file);
-        return file;
-    }
-
-private:
-    std::filesystem::path MFolder;
-    std::map<std::int64_t, std::string> MFiles;
-};
-
-TLabelStudies& Studies()
+BenchStudies::TCategoryStudies& Studies()
 {
-    static TLabelStudies studies;
+    static BenchStudies::TCategoryStudies studies("valuelabelsbench", 4, false);
     return studies;
 }
 
