@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/platform/ChildProcess.h"
+
 #include "fileutils/FileName.h"
 #include "ombrix/MainForm.h"
 #include "platform/Registry.h"
@@ -50,11 +52,7 @@ std::vector<std::string> Entries(const std::string& Folder)
     return names;
 }
 
-struct TRun {
-    int Status = 0;
-    bool TimedOut = false;
-    std::string Output;
-};
+using TRun = Testing::TChildOutput;
 
 // Runs Arguments with the variables of Environment added, its files limited to Limit bytes,
 // SIGXFSZ ignored only when IgnoreSignal (as the program's own start does); stdout and stderr
@@ -83,26 +81,7 @@ TRun RunLimited(const std::vector<std::string>& Arguments, const std::vector<std
         _exit(127);
     }
     close(pipeFds[1]);
-    TRun run;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(180);
-    for (;;) {
-        pollfd wait{pipeFds[0], POLLIN, 0};
-        if (poll(&wait, 1, 200) > 0) {
-            char buffer[4096];
-            const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
-            if (n <= 0)
-                break;
-            run.Output.append(buffer, static_cast<std::size_t>(n));
-        }
-        if (std::chrono::steady_clock::now() > deadline) {
-            run.TimedOut = true;
-            kill(pid, SIGKILL);
-            break;
-        }
-    }
-    close(pipeFds[0]);
-    waitpid(pid, &run.Status, 0);
-    return run;
+    return Testing::CollectChildOutput(pid, pipeFds[0], 180);
 }
 
 class HostileStart : public ::testing::Test {

@@ -19,15 +19,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/platform/ChildProcess.h"
+
 #include "tests/fileutils/TestSupport.h"
 
 namespace {
 
-struct TStartRun {
-    int Status = -1;
-    bool TimedOut = false;
-    std::string Output;
-};
+using TStartRun = Testing::TChildOutput;
 
 // The program with exactly Environment (nothing inherited), as the user Uid when it is not
 // negative; stdout and stderr collected.
@@ -54,26 +52,7 @@ TStartRun Start(const std::vector<std::string>& Arguments, const std::vector<std
         _exit(127);
     }
     close(pipeFds[1]);
-    TStartRun run;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    for (;;) {
-        pollfd wait{pipeFds[0], POLLIN, 0};
-        if (poll(&wait, 1, 200) > 0) {
-            char buffer[4096];
-            const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
-            if (n <= 0)
-                break;
-            run.Output.append(buffer, static_cast<std::size_t>(n));
-        }
-        if (std::chrono::steady_clock::now() > deadline) {
-            run.TimedOut = true;
-            kill(pid, SIGKILL);
-            break;
-        }
-    }
-    close(pipeFds[0]);
-    waitpid(pid, &run.Status, 0);
-    return run;
+    return Testing::CollectChildOutput(pid, pipeFds[0], 120);
 }
 
 std::string ReadText(const std::string& Name)

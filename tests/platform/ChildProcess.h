@@ -1,11 +1,13 @@
 #pragma once
 // Runs a check in a child process with a deadline, so that a call that blocks (an open that waits
 // on a FIFO, a lock never granted) fails the test instead of hanging it.
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
 
 namespace Testing {
@@ -48,6 +50,39 @@ int RunInChild(TAction Action, int Seconds = 10)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : ChildKilled;
+}
+
+// What a started program wrote to the pipe it was given, and how it ended.
+struct TChildOutput {
+    int Status = -1;
+    bool TimedOut = false;
+    std::string Output;
+};
+
+// Reads Fd (the read end of the child's output pipe, whose write end the caller has closed)
+// until it ends or Seconds pass (the child is killed then), closes it and reaps the child.
+inline TChildOutput CollectChildOutput(pid_t Pid, int Fd, int Seconds)
+{
+    TChildOutput run;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(Seconds);
+    for (;;) {
+        pollfd wait{Fd, POLLIN, 0};
+        if (poll(&wait, 1, 200) > 0) {
+            char buffer[4096];
+            const ssize_t n = read(Fd, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            run.Output.append(buffer, static_cast<std::size_t>(n));
+        }
+        if (std::chrono::steady_clock::now() > deadline) {
+            run.TimedOut = true;
+            kill(Pid, SIGKILL);
+            break;
+        }
+    }
+    close(Fd);
+    waitpid(Pid, &run.Status, 0);
+    return run;
 }
 
 } // namespace Testing
