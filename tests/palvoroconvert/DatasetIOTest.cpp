@@ -20,6 +20,7 @@
 #include "tests/fileutils/FileSizeLimit.h"
 #include "tests/jovstatexport/StatisticaSetting.h"
 #include "tests/palvoroconvert/ConversionTesting.h"
+#include "tests/palvoroconvert/ShownBoxes.h"
 
 namespace {
 
@@ -29,23 +30,7 @@ const char* const SmallStudy = "dataset 1 cases 3\nvar 1 numeric N\n values 1 2.
                                " values a \"b c\" \"\"\nend\n"
                                "dataset 2 cases 3\nvar 3 numeric BAD\n type uint8\n data 01\nend\n";
 
-// Every box shown while it lives, as "caption: text".
-class TBoxes {
-public:
-    TBoxes()
-    {
-        MPrevious = MessageBoxes::SetMessageBoxHandler([this](const std::string& Text, const std::string& Caption,
-                                                              std::uint32_t) {
-            Shown.push_back(Caption + ": " + Text);
-            return MessageBoxes::IdOk;
-        });
-    }
-    ~TBoxes() { MessageBoxes::SetMessageBoxHandler(MPrevious); }
-    std::vector<std::string> Shown;
-
-private:
-    MessageBoxes::TMessageBoxHandler MPrevious;
-};
+using Testing::TBoxes;
 
 std::vector<std::string> FolderContent(const std::string& Folder)
 {

@@ -16,6 +16,7 @@
 #include "tests/fileutils/FileSizeLimit.h"
 #include "tests/palvoroconvert/ConversionTesting.h"
 #include "tests/palvoroconvert/InterruptedExport.h"
+#include "tests/palvoroconvert/ShownBoxes.h"
 
 namespace {
 
@@ -32,22 +33,7 @@ std::string StudySource()
     return source + "\nend\n";
 }
 
-class TBoxes {
-public:
-    TBoxes()
-    {
-        MPrevious = MessageBoxes::SetMessageBoxHandler(
-            [this](const std::string& Text, const std::string& Caption, std::uint32_t) {
-                Shown.push_back(Caption + ": " + Text);
-                return MessageBoxes::IdOk;
-            });
-    }
-    ~TBoxes() { MessageBoxes::SetMessageBoxHandler(MPrevious); }
-    std::vector<std::string> Shown;
-
-private:
-    MessageBoxes::TMessageBoxHandler MPrevious;
-};
+using Testing::TBoxes;
 
 mode_t ModeOf(const std::string& Name)
 {
