@@ -54,6 +54,35 @@ TAddressTable::~TAddressTable()
     MDeletedBlocks.clear();
 }
 
+template <typename TVisit>
+void TAddressTable::ReadEntries(std::int64_t Position, std::int64_t Count, TVisit Visit)
+{
+    // The entries are read a chunk at a time and picked apart in place: ReadFromFile tested the
+    // count against the file, so every chunk lies inside it. Each entry's identifier and size are
+    // checked here; identifiers ascend in a sound table, so each deleted mark goes in at the end.
+    std::vector<std::uint8_t> chunk;
+    std::int64_t at = Position + 4;
+    for (std::int64_t first = 0; first < Count; first += ChunkEntries) {
+        const std::int64_t entries = std::min(ChunkEntries, Count - first);
+        chunk.resize(static_cast<std::size_t>(EntrySize * entries));
+        MFile->Read(at, chunk.data(), static_cast<std::int64_t>(chunk.size()));
+        at += static_cast<std::int64_t>(chunk.size());
+        std::int64_t k = first;
+        for (const std::uint8_t* entry = chunk.data(); entry != chunk.data() + chunk.size(); entry += EntrySize, ++k) {
+            const std::uint32_t id = static_cast<std::uint32_t>(Utils::LoadLE<4>(entry));
+            const std::int64_t blockPosition = static_cast<std::int64_t>(Utils::LoadLE<6>(entry + 4));
+            const std::uint32_t blockSize = static_cast<std::uint32_t>(Utils::LoadLE<4>(entry + 10));
+            if (id == 0 || id > std::uint32_t(INT32_MAX))
+                MErrors->InvalidFile("The address table holds the invalid block identifier " + ToString(id) + ".");
+            if (blockSize == 0)
+                MErrors->InvalidFile("The address table gives block " + ToString(id) + " the size 0.");
+            Visit(k, id, blockPosition, blockSize);
+            if (entry[14] != 0)
+                MDeletedBlocks.emplace_hint(MDeletedBlocks.end(), static_cast<std::int32_t>(id));
+        }
+    }
+}
+
 void TAddressTable::ReadFromFile(std::int64_t Position)
 {
     TABLE_TEST(MBlockManager == nullptr, "MBlockManager==NULL", "MBlockManager is already initialized.",
@@ -77,32 +106,14 @@ void TAddressTable::ReadFromFile(std::int64_t Position)
     bool inFileOrder = true;
     std::int64_t previousID = 0;
     std::int64_t previousEnd = 0;
-    std::vector<std::uint8_t> chunk;
-    std::int64_t at = Position + 4;
-    for (std::int64_t first = 0; first < count; first += ChunkEntries) {
-        const std::int64_t entries = std::min(ChunkEntries, count - first);
-        chunk.resize(static_cast<std::size_t>(EntrySize * entries));
-        MFile->Read(at, chunk.data(), static_cast<std::int64_t>(chunk.size()));
-        at += static_cast<std::int64_t>(chunk.size());
-        std::int64_t k = first;
-        for (const std::uint8_t* entry = chunk.data(); entry != chunk.data() + chunk.size(); entry += EntrySize, ++k) {
-            const std::uint32_t id = static_cast<std::uint32_t>(Utils::LoadLE<4>(entry));
-            const std::int64_t blockPosition = static_cast<std::int64_t>(Utils::LoadLE<6>(entry + 4));
-            const std::uint32_t blockSize = static_cast<std::uint32_t>(Utils::LoadLE<4>(entry + 10));
-            if (id == 0 || id > std::uint32_t(INT32_MAX))
-                MErrors->InvalidFile("The address table holds the invalid block identifier " + ToString(id) + ".");
-            if (blockSize == 0)
-                MErrors->InvalidFile("The address table gives block " + ToString(id) + " the size 0.");
-            if (k % PageEntries == 0)
-                pageFirstIDs.push_back(static_cast<std::int32_t>(id));
-            inFileOrder = inFileOrder && std::int64_t(id) > previousID && blockPosition >= previousEnd &&
-                          blockSize <= Position - blockPosition;
-            previousID = id;
-            previousEnd = blockPosition + blockSize;
-            if (entry[14] != 0)
-                MDeletedBlocks.emplace_hint(MDeletedBlocks.end(), static_cast<std::int32_t>(id));
-        }
-    }
+    ReadEntries(Position, count, [&](std::int64_t k, std::uint32_t id, std::int64_t blockPosition, std::uint32_t blockSize) {
+        if (k % PageEntries == 0)
+            pageFirstIDs.push_back(static_cast<std::int32_t>(id));
+        inFileOrder = inFileOrder && std::int64_t(id) > previousID && blockPosition >= previousEnd &&
+                      blockSize <= Position - blockPosition;
+        previousID = id;
+        previousEnd = blockPosition + blockSize;
+    });
     if (inFileOrder) {
         MTableBlock = TBlockInfo(0, Position, 4 + EntrySize * count);
         MEntryCount = count;
@@ -118,29 +129,9 @@ void TAddressTable::ReadWholeTable(std::int64_t Position, std::int64_t Count)
     auto table = std::make_unique<TBlockInfoTable>();
     table->reserve(static_cast<std::size_t>(Count) + 10000);
     table->emplace_back(0, Position, 4 + EntrySize * Count);
-    // The entries are read a chunk at a time and picked apart in place: ReadFromFile tested the
-    // count against the file, so every chunk lies inside it.
-    std::vector<std::uint8_t> chunk;
-    std::int64_t at = Position + 4;
-    for (std::int64_t first = 0; first < Count; first += ChunkEntries) {
-        const std::int64_t entries = std::min(ChunkEntries, Count - first);
-        chunk.resize(static_cast<std::size_t>(EntrySize * entries));
-        MFile->Read(at, chunk.data(), static_cast<std::int64_t>(chunk.size()));
-        at += static_cast<std::int64_t>(chunk.size());
-        for (const std::uint8_t* entry = chunk.data(); entry != chunk.data() + chunk.size(); entry += EntrySize) {
-            const std::uint32_t id = static_cast<std::uint32_t>(Utils::LoadLE<4>(entry));
-            const std::int64_t blockPosition = static_cast<std::int64_t>(Utils::LoadLE<6>(entry + 4));
-            const std::uint32_t blockSize = static_cast<std::uint32_t>(Utils::LoadLE<4>(entry + 10));
-            if (id == 0 || id > std::uint32_t(INT32_MAX))
-                MErrors->InvalidFile("The address table holds the invalid block identifier " + ToString(id) + ".");
-            if (blockSize == 0)
-                MErrors->InvalidFile("The address table gives block " + ToString(id) + " the size 0.");
-            // Identifiers ascend in a sound table, so each mark goes in at the end.
-            if (entry[14] != 0)
-                MDeletedBlocks.emplace_hint(MDeletedBlocks.end(), static_cast<std::int32_t>(id));
-            table->emplace_back(static_cast<std::int32_t>(id), blockPosition, blockSize);
-        }
-    }
+    ReadEntries(Position, Count, [&](std::int64_t, std::uint32_t id, std::int64_t blockPosition, std::uint32_t blockSize) {
+        table->emplace_back(static_cast<std::int32_t>(id), blockPosition, blockSize);
+    });
     try {
         MBlockManager = std::make_unique<TBlockManager>(MFile, std::move(table), true, false);
     } catch (const EBlockManagerError& error) {

@@ -78,6 +78,9 @@ private:
 
     void ReadFromFile(std::int64_t Position);
     void ReadWholeTable(std::int64_t Position, std::int64_t Count);
+    // Visit(index, id, position, size) for each of the Count stored entries of the table at
+    // Position, in file order, after the checks every entry must pass; notes the deleted marks.
+    template <typename TVisit> void ReadEntries(std::int64_t Position, std::int64_t Count, TVisit Visit);
     bool IsPaged() const { return MBlockManager == nullptr; }
     TBlockManager& Manager();
     const TPage& LoadPage(std::int64_t Index) const;
