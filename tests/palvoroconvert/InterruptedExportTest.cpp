@@ -277,7 +277,8 @@ TEST(InterruptedExportTest, TheTemporaryDatasetIsTheUsersAlone)
 }
 
 // What killed exports left goes at the next export: only the run folders of processes that
-// ended, only files of the program's own names, owned by the user, not links.
+// ended, only files of the program's own names (of any target in the folder written into),
+// owned by the user, not links.
 TEST(InterruptedExportTest, TheNextExportRemovesWhatEndedRunsLeftAndNothingElse)
 {
     TStudyFixture study(StudySource());
@@ -304,8 +305,7 @@ TEST(InterruptedExportTest, TheNextExportRemovesWhatEndedRunsLeftAndNothingElse)
     TBoxes boxes;
     ASSERT_TRUE(DatasetIO::ExportDelimitedText(study.Study(), 1, FileUtils::TFileName(out / "data"), base));
     std::vector<std::string> kept = {"." + std::string("data.txt.1-abcdefgh.tmp"),
-                                     ".data.txt." + ended + "-abcdefgh.old", ".data.txt." + ended + "-cdefghij.tmp",
-                                     ".other.txt." + ended + "-abcdefgh.tmp"};
+                                     ".data.txt." + ended + "-abcdefgh.old", ".data.txt." + ended + "-cdefghij.tmp"};
     if (given)
         kept.push_back(".data.txt." + ended + "-bcdefghi.tmp");
     std::sort(kept.begin(), kept.end());
