@@ -2,6 +2,7 @@
 // else prepared, an older file's permissions, and a study whose variable records are damaged.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -112,8 +113,62 @@ TEST(InterruptedExportTest, AKillAtAnyStepLeavesOlderOrCompleteFilesAndTheNextEx
     }
 }
 
-// Another writer replaces or creates the target at any step of an export that expected the
-// older file, or no file: its file stays and the export says so; nothing hidden is left.
+// Killed at any step of an export of a set of two or three files, the commit among them, the set
+// may be mixed for a moment; the next export into the folder, even one that fails (a file-size
+// limit), first makes it whole again, every file its older or its new self, all alike, and loses
+// no older file; a succeeding one then replaces the set and leaves nothing hidden.
+TEST(InterruptedExportTest, ACommitCutBetweenItsRenamesIsPutRightByTheNextExport)
+{
+    TStudyFixture study(StudySource());
+    for (const TFormat& format : {Formats[2], Formats[1]}) {
+        SCOPED_TRACE(format.Name);
+        Testing::TScratchFolder temp;
+        Testing::TScratchFolder out;
+        const std::vector<std::string> args = {study.Folder() / "study.Palvoro", "--dataset", "1", "--format",
+                                               format.Option, "--replace", "--temp", temp / "", out / "data"};
+        auto exportAll = [&] { RunTool(args); };
+        ASSERT_EQ(RunTool(args), 0);
+        const std::map<std::string, std::string> newer = Testing::Content(out / "");
+        std::map<std::string, std::string> older;
+        for (const std::string& name : format.Files)
+            older[name] = "older " + name;
+        auto setOlder = [&] {
+            std::filesystem::remove_all(out / "");
+            std::filesystem::create_directory(out / "");
+            for (const auto& [name, content] : older)
+                Testing::WriteWholeFile(out / name, content);
+        };
+        // Every visible file of the set, all older or all new.
+        auto whole = [&]() -> std::string {
+            std::map<std::string, std::string> visible;
+            for (const auto& [name, content] : Testing::Content(out / ""))
+                if (name[0] != '.')
+                    visible[name] = content;
+            return visible == older || visible == newer ? std::string() : std::string("the set is mixed");
+        };
+        setOlder();
+        const int steps = Testing::Interrupted::CountSteps(exportAll);
+        for (int n = 1; n <= steps; ++n) {
+            SCOPED_TRACE("step " + std::to_string(n));
+            setOlder();
+            ASSERT_TRUE(Testing::Interrupted::KilledAt(n, SIGKILL, exportAll));
+            Testing::RunWithFileSizeLimit(2048, [&] {
+                TBoxes boxes;
+                if (RunTool(args) == 0)
+                    return std::string("the export did not fail");
+                return whole();
+            });
+            EXPECT_EQ(whole(), "");
+            EXPECT_TRUE(Testing::Content(temp / "").empty());
+            ASSERT_EQ(RunTool(args), 0);
+            EXPECT_TRUE(Testing::Content(out / "") == newer);
+        }
+    }
+}
+
+// Another writer replaces, rewrites in place or creates the target at any step of an export that
+// expected the older file, or no file: its file stays and the export says so; nothing hidden is
+// left. A rewrite of the same size whose writer sets the times back is told by its change time.
 TEST(InterruptedExportTest, AFileAnotherWriterPutsAtTheTargetMeanwhileIsNeverReplaced)
 {
     TStudyFixture study(StudySource());
@@ -129,12 +184,53 @@ TEST(InterruptedExportTest, AFileAnotherWriterPutsAtTheTargetMeanwhileIsNeverRep
         return DatasetIO::ExportDBase(study.Study(), 1, FileUtils::TFileName(out / "data"), FileUtils::TFileName(temp / "x")) &&
                DatasetIO::CommitExport(files);
     };
-    for (const bool olderExists : {true, false}) {
-        SCOPED_TRACE(olderExists ? "older file" : "no older file");
+    auto inPlace = [](const std::string& Name, const std::string& Text) {
+        const int fd = ::open(Name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, Text.data(), Text.size()), static_cast<ssize_t>(Text.size()));
+        ::close(fd);
+    };
+    const struct {
+        const char* Name;
+        bool OlderExists;
+        std::function<std::string()> Write;
+    } cases[] = {
+        {"older file, replaced by a rename", true,
+         [&] {
+             Testing::WriteWholeFile(out / "other.part", "the other writer's");
+             std::filesystem::rename(out / "other.part", target);
+             return std::string("the other writer's");
+         }},
+        {"no older file, another renamed one there", false,
+         [&] {
+             Testing::WriteWholeFile(out / "other.part", "the other writer's");
+             std::filesystem::rename(out / "other.part", target);
+             return std::string("the other writer's");
+         }},
+        {"older file, rewritten in place", true,
+         [&] {
+             inPlace(target, "the other writer's");
+             return std::string("the other writer's");
+         }},
+        {"older file, rewritten in place to its size, times set back", true,
+         [&] {
+             struct stat before {};
+             ::stat(target.c_str(), &before);
+             const std::string text(static_cast<std::size_t>(before.st_size), 'O');
+             // The change time must move on: file times tick at the kernel's clock interval.
+             ::usleep(20000);
+             inPlace(target, text);
+             const timespec times[2] = {before.st_atim, before.st_mtim};
+             ::utimensat(AT_FDCWD, target.c_str(), times, 0);
+             return text;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
         auto reset = [&] {
             std::filesystem::remove_all(out / "");
             std::filesystem::create_directory(out / "");
-            if (olderExists)
+            if (c.OlderExists)
                 Testing::WriteWholeFile(target, "older");
         };
         reset();
@@ -145,17 +241,15 @@ TEST(InterruptedExportTest, AFileAnotherWriterPutsAtTheTargetMeanwhileIsNeverRep
             reset();
             TBoxes boxes;
             step = 0;
-            other = [&] {
-                Testing::WriteWholeFile(out / "other.part", "the other writer's");
-                std::filesystem::rename(out / "other.part", target);
-            };
+            std::string expected;
+            other = [&] { expected = c.Write(); };
             platform::SetStepHook([] {
                 if (++step == at)
                     other();
             });
             const bool written = run();
             platform::SetStepHook(nullptr);
-            EXPECT_EQ(Testing::ReadWholeFile(target), "the other writer's");
+            EXPECT_EQ(Testing::ReadWholeFile(target), expected);
             EXPECT_TRUE(Testing::Hidden(out / "").empty());
             // Only once every rename is done may the other writer come last.
             if (written) {
