@@ -113,6 +113,58 @@ TEST(InterruptedExportTest, AKillAtAnyStepLeavesOlderOrCompleteFilesAndTheNextEx
     }
 }
 
+// Two runs into one new name without --replace: the second, a real process, runs to its end at
+// any step of the first. Exactly one of them succeeds: the first says that another program wrote
+// its file meanwhile, or the second that the file exists; the folder holds one whole export.
+TEST(InterruptedExportTest, OfTwoRunsIntoOneNewNameWithoutReplaceOnlyOneWrites)
+{
+    TStudyFixture study(StudySource());
+    static std::function<void()> second;
+    static int at = 0;
+    static int step = 0;
+    for (const TFormat& format : {Formats[0], Formats[1]}) {
+        SCOPED_TRACE(format.Name);
+        Testing::TScratchFolder temp;
+        Testing::TScratchFolder out;
+        const std::vector<std::string> args = {study.Folder() / "study.Palvoro", "--dataset", "1", "--format",
+                                               format.Option, "--temp", temp / "", out / "data"};
+        ASSERT_EQ(RunTool(args), 0);
+        const std::map<std::string, std::string> whole = Testing::Content(out / "");
+        std::string command = PALVORO_STUDY_EXPORT;
+        for (const std::string& arg : args)
+            command += " " + Testing::Quoted(arg);
+        auto clear = [&] {
+            std::filesystem::remove_all(out / "");
+            std::filesystem::create_directory(out / "");
+        };
+        clear();
+        const int steps = Testing::Interrupted::CountSteps([&] { RunTool(args); });
+        for (at = 1; at <= steps; ++at) {
+            SCOPED_TRACE("step " + std::to_string(at));
+            clear();
+            Testing::TRun other;
+            second = [&] { other = Testing::RunTool(command); };
+            step = 0;
+            platform::SetStepHook([] {
+                if (++step == at)
+                    second();
+            });
+            TBoxes boxes;
+            const int first = RunTool(args);
+            platform::SetStepHook(nullptr);
+            EXPECT_NE(first == 0, other.ExitCode == 0) << other.Output;
+            if (first != 0) {
+                ASSERT_EQ(boxes.Shown.size(), 1u);
+                EXPECT_NE(boxes.Shown[0].find("was changed by another program while the export ran"), std::string::npos)
+                    << boxes.Shown[0];
+            } else {
+                EXPECT_NE(other.Output.find("exists already"), std::string::npos) << other.Output;
+            }
+            EXPECT_TRUE(Testing::Content(out / "") == whole);
+        }
+    }
+}
+
 // Killed at any step of an export of a set of two or three files, the commit among them, the set
 // may be mixed for a moment; the next export into the folder, even one that fails (a file-size
 // limit), first makes it whole again, every file its older or its new self, all alike, and loses
