@@ -509,6 +509,67 @@ TEST(InterruptedExportTest, AReplacedFileKeepsTheOlderFilesMode)
     }
 }
 
+// In a folder everyone may write, an export run by another user under umask 077 over a file it
+// does not own, or over a FIFO, gets the mode the umask gives, never the older file's; over a
+// file of its own it keeps that file's mode.
+TEST(InterruptedExportTest, OnlyAFileOfTheUsersOwnHandsOnItsMode)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root";
+    const uid_t nobody = 65534;
+    TStudyFixture study(StudySource());
+    const struct {
+        const char* Name;
+        std::function<void(const std::string&)> Plant;
+        mode_t Expected;
+    } cases[] = {
+        {"root's file of 0666",
+         [](const std::string& T) {
+             Testing::WriteWholeFile(T, "older");
+             ::chmod(T.c_str(), 0666);
+         },
+         0600},
+        {"root's FIFO of 0622",
+         [](const std::string& T) {
+             ::mkfifo(T.c_str(), 0622);
+             ::chmod(T.c_str(), 0622);
+         },
+         0600},
+        {"the user's own file of 0640",
+         [&](const std::string& T) {
+             Testing::WriteWholeFile(T, "older");
+             ::chmod(T.c_str(), 0640);
+             ASSERT_EQ(::chown(T.c_str(), nobody, nobody), 0);
+         },
+         0640},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Testing::TScratchFolder temp;
+        Testing::TScratchFolder out;
+        ASSERT_EQ(::chmod((out / "").c_str(), 0777), 0);
+        ASSERT_EQ(::chown((temp / "").c_str(), nobody, nobody), 0);
+        const std::string target = out / "data.txt";
+        c.Plant(target);
+        EXPECT_EXIT(
+            {
+                ::umask(077);
+                if (::setgid(nobody) != 0 || ::setuid(nobody) != 0)
+                    std::_Exit(2);
+                TBoxes boxes;
+                platform::TReplaceSet files;
+                files.Expect(target, true);
+                const bool written = DatasetIO::ExportDelimitedText(study.Study(), 1, FileUtils::TFileName(target),
+                                                                    FileUtils::TFileName(temp / "x")) &&
+                                     DatasetIO::CommitExport(files);
+                struct stat info {};
+                ::lstat(target.c_str(), &info);
+                std::_Exit(!written ? 3 : !S_ISREG(info.st_mode) ? 4 : (info.st_mode & 07777) != c.Expected ? 5 : 0);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+}
+
 // One damaged field of a variable record per row: the open lets it pass, the conversion copies
 // it and the statistics dataset refuses it. The driver and the tool end in their message.
 TEST(InterruptedExportTest, ADamagedVariableFieldEndsTheExportInItsMessage)
