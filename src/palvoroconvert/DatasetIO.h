@@ -87,9 +87,14 @@ FileUtils::TFileName GetJovstatTempFileName(const FileUtils::TFileName& Base);
 // The folder of the temporary files of the exports of this user: "palvoro-export-<uid>" in
 // TempFolder's folder. Each run keeps its files in a folder named after its process inside.
 std::string ExportTempFolder(const FileUtils::TFileName& TempFolder);
+// The folders an export may keep them in, the first one usable (a folder, not a link, of this
+// user's only): ExportTempFolder, then, where another user took that name in a shared folder,
+// "palvoro-export" in $XDG_RUNTIME_DIR, then in the user's cache folder ($XDG_CACHE_HOME, else
+// ~/.cache).
+std::vector<std::string> ExportTempFolders(const FileUtils::TFileName& TempFolder);
 
-// Removes what exports whose process no longer runs left in ExportTempFolder(TempFolder), when
-// that is a folder of this user's only; nothing else.
+// Removes what exports whose process no longer runs left in the folders of ExportTempFolders,
+// each when it is a folder of this user's only; nothing else.
 void ReclaimExportTemporaries(const FileUtils::TFileName& TempFolder);
 
 // What the conversion and the writers raise on a damaged study: the readers' damage

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <sstream>
 
 #include "core/MessageBoxes.h"
@@ -339,15 +340,36 @@ TEST(InterruptedExportTest, AFailedExportLeavesAnotherWritersFinishedFile)
     });
 }
 
-// Whatever stands at the user's temporary folder, the export ends in a message, never the error
-// report, and leaves it as it was.
-TEST(InterruptedExportTest, ATemporaryFolderNotOfTheUsersOwnIsAMessage)
+// Sets an environment variable (unsets it for null) while it lives.
+class TScopedEnv {
+public:
+    TScopedEnv(const char* Name, const char* Value) : MName(Name)
+    {
+        if (const char* old = std::getenv(Name))
+            MOld = old;
+        Value != nullptr ? ::setenv(Name, Value, 1) : ::unsetenv(Name);
+    }
+    ~TScopedEnv() { MOld ? ::setenv(MName, MOld->c_str(), 1) : ::unsetenv(MName); }
+    TScopedEnv(const TScopedEnv&) = delete;
+    TScopedEnv& operator=(const TScopedEnv&) = delete;
+
+private:
+    const char* MName;
+    std::optional<std::string> MOld;
+};
+
+// Whatever stands at the user's temporary folder, another user's folder above all, the export
+// falls back to a folder of the user's own: "palvoro-export" in $XDG_RUNTIME_DIR, else in the
+// cache folder, each checked as the first; with none usable it ends in a message, never the error
+// report. Either way what stands there is left as it was, and the fallback is left empty.
+TEST(InterruptedExportTest, ATemporaryFolderNotOfTheUsersOwnFallsBackToAPrivateOne)
 {
     TStudyFixture study(StudySource());
+    using TPlant = std::function<bool(const std::string& Folder, const std::string& Scratch)>;
     const struct {
         const char* Name;
-        std::function<bool(const std::string& Folder, const std::string& Scratch)> Plant;
-    } cases[] = {
+        TPlant Plant;
+    } plantings[] = {
         {"a link to a folder of the user's",
          [](const std::string& Folder, const std::string& Scratch) {
              return ::mkdir((Scratch + "/mine").c_str(), 0700) == 0 &&
@@ -370,27 +392,72 @@ TEST(InterruptedExportTest, ATemporaryFolderNotOfTheUsersOwnIsAMessage)
              return true;
          }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        Testing::TScratchFolder temp;
-        Testing::TScratchFolder scratch;
-        Testing::TScratchFolder out;
-        const FileUtils::TFileName base(temp / "x");
-        const std::string folder = DatasetIO::ExportTempFolder(base);
-        if (!c.Plant(folder, scratch / "")) {
-            // Another user's folder needs the rights to give it away.
-            std::filesystem::remove_all(folder);
-            continue;
+    // Where the fallbacks point: a private folder, or one whose "palvoro-export" is the planting.
+    enum TFallback { USABLE, PLANTED, UNSET };
+    const struct {
+        const char* Name;
+        TFallback Runtime;
+        TFallback Cache;
+        int UsedFolder; // 0 none, 1 the runtime folder, 2 the cache folder
+    } fallbacks[] = {
+        {"runtime folder", USABLE, PLANTED, 1},
+        {"cache folder", PLANTED, USABLE, 2},
+        {"cache folder, no runtime folder", UNSET, USABLE, 2},
+        {"none", PLANTED, PLANTED, 0},
+    };
+    for (const auto& p : plantings) {
+        for (const auto& f : fallbacks) {
+            SCOPED_TRACE(std::string(p.Name) + ", " + f.Name);
+            Testing::TScratchFolder temp;
+            Testing::TScratchFolder scratch;
+            Testing::TScratchFolder runtime;
+            Testing::TScratchFolder cache;
+            Testing::TScratchFolder out;
+            const FileUtils::TFileName base(temp / "x");
+            const std::string folder = DatasetIO::ExportTempFolder(base);
+            if (!p.Plant(folder, scratch / "")) {
+                // Another user's folder needs the rights to give it away.
+                std::filesystem::remove_all(folder);
+                continue;
+            }
+            std::filesystem::create_directory(scratch / "r");
+            std::filesystem::create_directory(scratch / "c");
+            ASSERT_TRUE(f.Runtime != PLANTED || p.Plant(runtime / "palvoro-export", scratch / "r"));
+            ASSERT_TRUE(f.Cache != PLANTED || p.Plant(cache / "palvoro-export", scratch / "c"));
+            const TScopedEnv runtimeEnv("XDG_RUNTIME_DIR", f.Runtime == UNSET ? nullptr : (runtime / "").c_str());
+            const TScopedEnv cacheEnv("XDG_CACHE_HOME", (cache / "").c_str());
+            const auto before = Testing::Content(temp / "");
+            const auto runtimeBefore = Testing::Content(runtime / "");
+            const auto cacheBefore = Testing::Content(cache / "");
+            static std::string used;
+            used.clear();
+            const std::vector<std::string> candidates = DatasetIO::ExportTempFolders(base);
+            static std::vector<std::string> seen;
+            seen = candidates;
+            platform::SetStepHook([] {
+                for (const std::string& candidate : seen)
+                    if (used.empty() && std::filesystem::exists(candidate + "/" + std::to_string(::getpid())))
+                        used = candidate;
+            });
+            TBoxes boxes;
+            const bool written =
+                DatasetIO::ExportDelimitedText(study.Study(), 1, FileUtils::TFileName(out / "data"), base);
+            platform::SetStepHook(nullptr);
+            EXPECT_EQ(written, f.UsedFolder != 0);
+            if (f.UsedFolder == 0) {
+                EXPECT_EQ(boxes.Shown, std::vector<std::string>{"Export: Export failed. The folder " + folder +
+                                                                " for the temporary file cannot be used: it must be a "
+                                                                "folder, not a link, that only you own and may enter."});
+                EXPECT_TRUE(Testing::Content(out / "").empty());
+            } else {
+                EXPECT_TRUE(boxes.Shown.empty());
+                EXPECT_EQ(used, (f.UsedFolder == 1 ? runtime : cache) / "palvoro-export");
+                EXPECT_EQ(Testing::Content(out / "").size(), 1u);
+            }
+            EXPECT_EQ(Testing::Content(temp / ""), before);
+            EXPECT_EQ(Testing::Content(runtime / ""), runtimeBefore);
+            EXPECT_EQ(Testing::Content(cache / ""), cacheBefore);
         }
-        const auto before = Testing::Content(temp / "");
-        TBoxes boxes;
-        EXPECT_FALSE(DatasetIO::ExportDelimitedText(study.Study(), 1, FileUtils::TFileName(out / "data"), base));
-        EXPECT_EQ(boxes.Shown, std::vector<std::string>{"Export: Export failed. The folder " + folder +
-                                                        " for the temporary file cannot be used: it must be a "
-                                                        "folder, not a link, that only you own and may enter."});
-        EXPECT_EQ(Testing::Content(temp / ""), before);
-        EXPECT_TRUE(Testing::Content(out / "").empty());
-        EXPECT_TRUE(Testing::Content(scratch / "").size() <= 1u);
     }
 }
 
