@@ -179,13 +179,14 @@ TPut PutInPlace(const std::string& Temp, const std::string& Target, const TFound
 }
 
 // Puts the older file back (a swap) or takes the new one away again (a creation), the new
-// file returning to Temp.
-void Undo(const std::string& Temp, const std::string& Target, TPlaced Placed)
+// file returning to Temp. False when Temp may still hold the older file.
+bool Undo(const std::string& Temp, const std::string& Target, TPlaced Placed)
 {
     if (Placed == TPlaced::Swapped)
-        ::renameat2(AT_FDCWD, Temp.c_str(), AT_FDCWD, Target.c_str(), RENAME_EXCHANGE);
-    else if (Placed == TPlaced::Created)
+        return ::renameat2(AT_FDCWD, Temp.c_str(), AT_FDCWD, Target.c_str(), RENAME_EXCHANGE) == 0;
+    if (Placed == TPlaced::Created)
         ::renameat2(AT_FDCWD, Target.c_str(), AT_FDCWD, Temp.c_str(), RENAME_NOREPLACE);
+    return true;
 }
 
 std::string NewBesideName(const std::string& Target)
@@ -729,9 +730,15 @@ TReplaceSet::TCommit TReplaceSet::Commit(std::string& Target)
         const TPut Put = PutInPlace(Entry->Temp, Entry->Target, Entry->Found, Placed);
         if (Put != TPut::Done) {
             const int Error = errno;
+            bool Undone = true;
             for (auto Back = Done.rbegin(); Back != Done.rend(); ++Back)
-                Undo(Back->first->Temp, Back->first->Target, Back->second);
-            RemoveRecords();
+                if (!Undo(Back->first->Temp, Back->first->Target, Back->second)) {
+                    // The older file stays under its hidden name, and the record that tells it.
+                    Back->first->Temp.clear();
+                    Undone = false;
+                }
+            if (Undone)
+                RemoveRecords();
             Target = Entry->Target;
             errno = Error;
             return Put == TPut::Changed ? TCommit::Changed : TCommit::Failed;
