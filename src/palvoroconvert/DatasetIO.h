@@ -69,12 +69,12 @@ struct TExportFormat {
 };
 
 // Exports dataset DatasetID of Study into FileName (its extension replaced by the format's)
-// through a temporary file in a folder of this user's only inside TempFolder's folder. True when
-// the exporter finished with 0 and its files are in place; false after the failure was shown in
-// an error box captioned "Export". The new files replace older ones only once all are complete
-// (with a current replace set, at its commit, which the caller runs). Logic errors (any
-// exception other than damage, a file error, a full disk or a selection or compute text) still
-// propagate, after the clean-up.
+// through a temporary file in a folder of this user's only inside TempFolder's folder (or a
+// fallback of ExportTempFolders). True when the exporter finished with 0 and its files are in
+// place; false after the failure was shown in an error box captioned "Export". The new files
+// replace older ones only once all are complete (with a current replace set, at its commit,
+// which the caller runs). Logic errors (any exception other than damage, a file error, a full
+// disk or a selection or compute text) still propagate, after the clean-up.
 bool RunExport(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
                const FileUtils::TFileName& TempFolder, const TExportFormat& Format,
                const TExportOptions& Options = TExportOptions());
