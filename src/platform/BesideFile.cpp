@@ -214,7 +214,6 @@ void Drop(const std::string& Target, const TFound& Found)
     }
 }
 
-
 const char* const TempSuffix = ".tmp";
 const char* const RecordSuffix = ".commit";
 const char* const RecordMark = "palvoro-commit 1";
