@@ -201,8 +201,9 @@ namespace {
 int CommitSteps = 0;
 int KillAt = 0;
 
-// Commits a set of new a and b over older ones in a child killed at the commit's step Step.
-void CutCommit(const std::string& A, const std::string& B, int Step)
+// Commits a set of new a and b over older ones (without a new b: a set that drops the older b)
+// in a child killed at the commit's step Step.
+void CutCommit(const std::string& A, const std::string& B, int Step, bool NewB)
 {
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -210,7 +211,8 @@ void CutCommit(const std::string& A, const std::string& B, int Step)
         set.Expect(A, true);
         set.Expect(B, true);
         platform::PublishBeside(Finished(A, "new a"), A);
-        platform::PublishBeside(Finished(B, "new b"), B);
+        if (NewB)
+            platform::PublishBeside(Finished(B, "new b"), B);
         CommitSteps = 0;
         KillAt = Step;
         platform::SetStepHook([] {
@@ -238,7 +240,7 @@ std::vector<std::string> HiddenNames(const std::string& Folder)
 } // namespace
 
 // A commit killed before, between or after its renames is finished when every new file was in
-// place, else undone, by the next reclaim of its folder; a file another program put at a name
+// place (an older file it drops goes then), else undone, by the next reclaim of its folder; a file another program put at a name
 // meanwhile leaves the record and the hidden older file it protects; a record cut while it was
 // written goes with the temporaries.
 TEST(BesideFile, ACutCommitIsFinishedOrUndoneAndNoOlderFileIsLost)
@@ -246,15 +248,18 @@ TEST(BesideFile, ACutCommitIsFinishedOrUndoneAndNoOlderFileIsLost)
     const struct {
         const char* Name;
         int Step;
+        bool NewB;
         bool OtherWriter;
         const char* A;
-        const char* B;
+        const char* B; // null: gone
         std::size_t Hidden;
     } cases[] = {
-        {"before the first rename", 1, false, "older a", "older b", 0},
-        {"between the renames", 2, false, "older a", "older b", 0},
-        {"after the renames", 3, false, "new a", "new b", 0},
-        {"between the renames, then another writer at a", 2, true, "other a", "older b", 3},
+        {"before the first rename", 1, true, false, "older a", "older b", 0},
+        {"between the renames", 2, true, false, "older a", "older b", 0},
+        {"after the renames", 3, true, false, "new a", "new b", 0},
+        {"between the renames, then another writer at a", 2, true, true, "other a", "older b", 3},
+        {"dropping b, before the rename", 1, false, false, "older a", "older b", 0},
+        {"dropping b, after the rename", 2, false, false, "new a", nullptr, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -262,14 +267,17 @@ TEST(BesideFile, ACutCommitIsFinishedOrUndoneAndNoOlderFileIsLost)
         const std::string a = folder.Path() + "/d.a", b = folder.Path() + "/d.b";
         Write(a, "older a");
         Write(b, "older b");
-        CutCommit(a, b, c.Step);
+        CutCommit(a, b, c.Step, c.NewB);
         if (c.OtherWriter) {
             Write(folder.Path() + "/other", "other a");
             std::filesystem::rename(folder.Path() + "/other", a);
         }
         platform::ReclaimFolder(folder.Path());
         EXPECT_EQ(Read(a), c.A);
-        EXPECT_EQ(Read(b), c.B);
+        EXPECT_EQ(std::filesystem::exists(b), c.B != nullptr);
+        if (c.B != nullptr) {
+            EXPECT_EQ(Read(b), c.B);
+        }
         const std::vector<std::string> hidden = HiddenNames(folder.Path());
         EXPECT_EQ(hidden.size(), c.Hidden);
         // What is kept holds the older a, whose only copy it is.
