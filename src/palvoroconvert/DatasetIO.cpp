@@ -28,6 +28,7 @@
 #include "platform/StaDev.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -88,14 +89,39 @@ void RemoveRunFolder(int UserFd, const char* Name)
     ::unlinkat(UserFd, Name, AT_REMOVEDIR);
 }
 
-// This run's folder inside the user's; empty when the user's folder cannot be made private.
-std::string PrepareRunFolder(const FileUtils::TFileName& TempFolder)
+// Removes what ended runs left in a user's folder of temporaries, when it is private.
+void ReclaimUserFolder(const std::string& Folder)
 {
-    const std::string user = ExportTempFolder(TempFolder);
-    const std::string run = user + "/" + std::to_string(::getpid());
+    const int fd = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    DIR* listing = IsPrivateFolder(fd) ? ::fdopendir(::dup(fd)) : nullptr;
+    if (listing == nullptr) {
+        ::close(fd);
+        return;
+    }
+    std::vector<std::string> ended;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name.empty() || name.size() > 9 || name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(name));
+        if (pid != ::getpid() && !platform::IsProcessRunning(pid))
+            ended.push_back(name);
+    }
+    ::closedir(listing);
+    for (const std::string& name : ended)
+        RemoveRunFolder(fd, name.c_str());
+    ::close(fd);
+}
+
+// This run's folder inside User; empty when User cannot be made private.
+std::string PrepareRunFolder(const std::string& User)
+{
+    const std::string run = User + "/" + std::to_string(::getpid());
     // Another run may remove the user's folder, empty, between the two steps.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        if (!platform::PreparePrivateFolder(user))
+        if (!platform::PreparePrivateFolder(User))
             return std::string();
         if (::mkdir(run.c_str(), 0700) != 0 && errno != EEXIST) {
             if (errno == ENOENT)
@@ -137,10 +163,20 @@ void ShowFailure(const std::string& Text)
 bool Convert(Palvoro::TStudy& Study, int DatasetID, const FileUtils::TFileName& TempFolder, TExportRun& Run)
 {
     ReclaimExportTemporaries(TempFolder);
-    Run.UserFolder = ExportTempFolder(TempFolder);
-    Run.RunFolder = PrepareRunFolder(TempFolder);
+    // Another user may have taken the name in a shared folder; the fallbacks are the user's own.
+    const std::vector<std::string> folders = ExportTempFolders(TempFolder);
+    for (const std::string& user : folders) {
+        // A fallback's parent (the cache folder) may not exist yet; it is the user's, as the home.
+        if (user != folders.front())
+            ::mkdir(user.substr(0, user.rfind('/')).c_str(), 0700);
+        Run.RunFolder = PrepareRunFolder(user);
+        if (!Run.RunFolder.empty()) {
+            Run.UserFolder = user;
+            break;
+        }
+    }
     if (Run.RunFolder.empty()) {
-        ShowFailure("The folder " + Run.UserFolder +
+        ShowFailure("The folder " + ExportTempFolder(TempFolder) +
                     " for the temporary file cannot be used: it must be a folder, not a link, that only you "
                     "own and may enter.");
         return false;
@@ -347,30 +383,27 @@ std::string ExportTempFolder(const FileUtils::TFileName& TempFolder)
     return (folder.empty() ? std::string("./") : folder) + "palvoro-export-" + std::to_string(::geteuid());
 }
 
+std::vector<std::string> ExportTempFolders(const FileUtils::TFileName& TempFolder)
+{
+    std::vector<std::string> folders{ExportTempFolder(TempFolder)};
+    const auto add = [&](std::string Folder) {
+        while (Folder.size() > 1 && Folder.back() == '/')
+            Folder.pop_back();
+        folders.push_back(Folder + (Folder == "/" ? "" : "/") + "palvoro-export");
+    };
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && runtime[0] == '/')
+        add(runtime);
+    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache != nullptr && cache[0] == '/')
+        add(cache);
+    else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/')
+        add(std::string(home) + "/.cache");
+    return folders;
+}
+
 void ReclaimExportTemporaries(const FileUtils::TFileName& TempFolder)
 {
-    const std::string user = ExportTempFolder(TempFolder);
-    const int fd = ::open(user.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    DIR* listing = IsPrivateFolder(fd) ? ::fdopendir(::dup(fd)) : nullptr;
-    if (listing == nullptr) {
-        ::close(fd);
-        return;
-    }
-    std::vector<std::string> ended;
-    while (const dirent* entry = ::readdir(listing)) {
-        const std::string name = entry->d_name;
-        if (name.empty() || name.size() > 9 || name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        const pid_t pid = static_cast<pid_t>(std::stol(name));
-        if (pid != ::getpid() && !platform::IsProcessRunning(pid))
-            ended.push_back(name);
-    }
-    ::closedir(listing);
-    for (const std::string& name : ended)
-        RemoveRunFolder(fd, name.c_str());
-    ::close(fd);
+    for (const std::string& user : ExportTempFolders(TempFolder))
+        ReclaimUserFolder(user);
 }
 
 void ShowExportErrMessage(std::int32_t Code)

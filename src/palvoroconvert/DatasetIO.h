@@ -69,12 +69,12 @@ struct TExportFormat {
 };
 
 // Exports dataset DatasetID of Study into FileName (its extension replaced by the format's)
-// through a temporary file in a folder of this user's only inside TempFolder's folder. True when
-// the exporter finished with 0 and its files are in place; false after the failure was shown in
-// an error box captioned "Export". The new files replace older ones only once all are complete
-// (with a current replace set, at its commit, which the caller runs). Logic errors (any
-// exception other than damage, a file error, a full disk or a selection or compute text) still
-// propagate, after the clean-up.
+// through a temporary file in a folder of this user's only inside TempFolder's folder (or a
+// fallback of ExportTempFolders). True when the exporter finished with 0 and its files are in
+// place; false after the failure was shown in an error box captioned "Export". The new files
+// replace older ones only once all are complete (with a current replace set, at its commit,
+// which the caller runs). Logic errors (any exception other than damage, a file error, a full
+// disk or a selection or compute text) still propagate, after the clean-up.
 bool RunExport(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
                const FileUtils::TFileName& TempFolder, const TExportFormat& Format,
                const TExportOptions& Options = TExportOptions());
@@ -87,9 +87,14 @@ FileUtils::TFileName GetJovstatTempFileName(const FileUtils::TFileName& Base);
 // The folder of the temporary files of the exports of this user: "palvoro-export-<uid>" in
 // TempFolder's folder. Each run keeps its files in a folder named after its process inside.
 std::string ExportTempFolder(const FileUtils::TFileName& TempFolder);
+// The folders an export may keep them in, the first one usable (a folder, not a link, of this
+// user's only): ExportTempFolder, then, where another user took that name in a shared folder,
+// "palvoro-export" in $XDG_RUNTIME_DIR, then in the user's cache folder ($XDG_CACHE_HOME, else
+// ~/.cache).
+std::vector<std::string> ExportTempFolders(const FileUtils::TFileName& TempFolder);
 
-// Removes what exports whose process no longer runs left in ExportTempFolder(TempFolder), when
-// that is a folder of this user's only; nothing else.
+// Removes what exports whose process no longer runs left in the folders of ExportTempFolders,
+// each when it is a folder of this user's only; nothing else.
 void ReclaimExportTemporaries(const FileUtils::TFileName& TempFolder);
 
 // What the conversion and the writers raise on a damaged study: the readers' damage

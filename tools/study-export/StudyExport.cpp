@@ -259,18 +259,31 @@ int ExportDataset(Palvoro::TStudy& Study, int DatasetID, const TOptions& Options
     return 1;
 }
 
-// A dataset export with --replace: the new files go in place together once all are complete, and
-// an older file of the export's names that it wrote nothing for (a report of what an older
-// export left out) goes then too, so that nothing beside the new files describes another export.
-// A file its owner made read-only stays protected: written, it is refused; not written, it stays.
-int ReplacingDatasetExport(Palvoro::TStudy& Study, int DatasetID, const TOptions& Options, std::ostream& Err)
+// A dataset export: the new files go in place together once all are complete, each only over
+// what was at its name when the export began. Without --replace an existing file of the export's
+// names is refused, and one that appears meanwhile (another run's) is left as it is and said so.
+// With --replace an older file of the export's names that it wrote nothing for (a report of what
+// an older export left out) goes then too, so that nothing beside the new files describes another
+// export. A file its owner made read-only stays protected: written, it is refused; not written, it
+// stays.
+int ExportDatasetTogether(Palvoro::TStudy& Study, int DatasetID, const TOptions& Options, std::ostream& Err)
 {
     platform::TReplaceSet files;
+    bool taken = false;
     for (const std::string& name : DatasetExportFileNames(Options.Output, Options.Request)) {
         const FileUtils::TFileName file(name);
-        files.Expect(name, FileUtils::FileExists(file) && !FileUtils::IsFileReadOnly(file) &&
+        // Expect first puts right what a cut export left at the name.
+        files.Expect(name, Options.Replace && FileUtils::FileExists(file) && !FileUtils::IsFileReadOnly(file) &&
                                ::access(name.c_str(), W_OK) == 0);
+        // Refused as in the other modes, for the files beside the data file too (an older
+        // command file or report would otherwise go unasked).
+        if (!Options.Replace && FileUtils::FileExists(file)) {
+            Err << "The file '" << name << "' exists already (--replace replaces it).\n";
+            taken = true;
+        }
     }
+    if (taken)
+        return 1;
     const int result = RunDatasetExport(Study, DatasetID, Options.Output, Options.Request, Err);
     return result == 0 && !DatasetIO::CommitExport(files) ? 1 : result;
 }
@@ -322,24 +335,8 @@ int Run(const TOptions& Options, std::ostream& Err)
             Err << "The study has no dataset '" << Options.Dataset << "'.\n";
             return 2;
         }
-        if (Options.Kind == TOptions::DATASET_EXPORT) {
-            // Refused as in the other modes, for the files beside the data file too (an older
-            // command file or report would otherwise go unasked); with --replace the finished
-            // export replaces them.
-            if (!Options.Replace) {
-                bool taken = false;
-                for (const std::string& name : DatasetExportFileNames(Options.Output, Options.Request))
-                    if (FileUtils::FileExists(FileUtils::TFileName(name))) {
-                        Err << "The file '" << name << "' exists already (--replace replaces it).\n";
-                        taken = true;
-                    }
-                if (taken)
-                    return 1;
-            }
-            if (!Options.Replace)
-                return RunDatasetExport(*study, datasetID, Options.Output, Options.Request, Err);
-            return ReplacingDatasetExport(*study, datasetID, Options, Err);
-        }
+        if (Options.Kind == TOptions::DATASET_EXPORT)
+            return ExportDatasetTogether(*study, datasetID, Options, Err);
         const FileUtils::TFileName output(Options.Output);
         if (FileUtils::FileExists(output)) {
             // Kept until the new file is complete: the writers replace it only then.

@@ -429,6 +429,18 @@ void TExportDatasetsForm::LoadSettings()
         MExportFormatCB->setCurrentIndex(ExportDatasets::ExportFileTypeToIndex(*format));
 }
 
+std::string TExportDatasetsForm::RememberedFolder()
+{
+    try {
+        platform::Registry registry;
+        if (registry.OpenKey(std::string("\\") + CommonKey + SettingsKey, false))
+            return registry.ReadString("Export Folder").value_or(std::string());
+    } catch (const std::exception&) {
+        // An unreadable registry remembers no folder.
+    }
+    return std::string();
+}
+
 void TExportDatasetsForm::SaveSettings()
 {
     PALVORO_TRACE("TExportDatasetsForm::SaveSettings");

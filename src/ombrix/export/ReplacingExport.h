@@ -19,4 +19,9 @@ namespace Ombrix {
 bool RunReplacingExport(int Position, Palvoro::TStudy& Study, int DatasetID, const FileUtils::TFileName& FileName,
                         FileUtils::TFileName& TempFolder, const std::vector<FileUtils::TFileName>& Targets);
 
+// At start: in the folders the user last exported into (Export Dataset's and Export Datasets'
+// remembered ones), puts right a commit that a killed copy cut between its renames and removes
+// the hidden temporaries of copies that ended (platform::ReclaimFolder).
+void ReclaimExportFolders();
+
 } // namespace Ombrix
