@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <unistd.h>
 
@@ -323,6 +324,12 @@ int Run(const TOptions& Options, std::ostream& Err)
             return 2;
         }
         if (Options.Kind == TOptions::DATASET_EXPORT) {
+            // A folder at any of the names is no file to replace, with --replace or without.
+            std::vector<FileUtils::TFileName> targets;
+            for (const std::string& name : DatasetExportFileNames(Options.Output, Options.Request))
+                targets.emplace_back(name);
+            if (!DatasetIO::CheckNoFolderAmong(targets))
+                return 1;
             // Refused as in the other modes, for the files beside the data file too (an older
             // command file or report would otherwise go unasked); with --replace the finished
             // export replaces them.
@@ -341,6 +348,10 @@ int Run(const TOptions& Options, std::ostream& Err)
             return ReplacingDatasetExport(*study, datasetID, Options, Err);
         }
         const FileUtils::TFileName output(Options.Output);
+        if (std::error_code error; std::filesystem::is_directory(Options.Output, error)) {
+            Err << "The file '" << Options.Output << "' is a folder, not a file.\n";
+            return 1;
+        }
         if (FileUtils::FileExists(output)) {
             // Kept until the new file is complete: the writers replace it only then.
             if (!Options.Replace) {
