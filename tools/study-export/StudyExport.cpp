@@ -52,7 +52,9 @@ Opens STUDY read-only and writes one export of it, as the browser's export actio
                           --replace replaced once the export succeeded, or removed then when
                           the new export writes no such file), through a temporary file in
                           --temp DIR (default $TMPDIR, else /tmp) that is gone afterwards;
-                          without the options below exactly the browser's entry point
+                          without the options below exactly the browser's entry point; a
+                          fixed-column format (fixed, sps, sas) first runs the browser's check
+                          of the variables' columns and gives its warning
   --vars LIST             only these stored variables: names separated by commas or spaces,
                           A-B for the variables from A to B in dataset order
   --cases TEXT            only the cases that meet the condition TEXT
