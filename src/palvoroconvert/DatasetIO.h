@@ -66,8 +66,8 @@ struct TExportFormat {
     // For a format that needs what the program does not bring: empty when it is there, else why
     // not. Asked before anything is written.
     std::string (*Unavailable)() = nullptr;
-    // Writes every value at its variable's stored start column and width, which the caller checks
-    // first (PalvoroConvert::CheckLocations).
+    // Writes fixed columns: the callers run the column check (PalvoroConvert::CheckLocations)
+    // first, as the browser does.
     bool FixedColumns = false;
 };
 
@@ -75,8 +75,8 @@ struct TExportFormat {
 // through a temporary file in a folder of this user's only inside TempFolder's folder. True when
 // the exporter finished with 0 and its files are in place; false after the failure was shown in
 // an error box captioned "Export" (a dataset without variables and a target that is a folder are
-// refused so before anything is written). The new files replace older ones only once all are complete
-// (with a current replace set, at its commit, which the caller runs). Logic errors (any
+// refused so before anything is written). The new files replace older ones only once all are
+// complete (with a current replace set, at its commit, which the caller runs). Logic errors (any
 // exception other than damage, a file error, a full disk or a selection or compute text) still
 // propagate, after the clean-up.
 bool RunExport(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,

@@ -108,7 +108,7 @@ TLocationMessage LocationMessage(const TLocationCheck& Check, Translation::LangD
             number += " (" + NamesFrom->GetImpl()->GetVarName(static_cast<int>(index)) + ")";
         fills.push_back(std::move(number));
     }
-    // In one pass, so that a name holding "%s2" is not taken for the placeholder.
+    // In one pass, so that no text filled in is read again for a placeholder.
     const std::string text = DB.GetMessageText(*key);
     TLocationMessage message{DB.GetMessageTitle(*key), std::string()};
     for (std::size_t at = 0; at < text.size(); ++at) {
