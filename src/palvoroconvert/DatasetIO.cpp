@@ -19,6 +19,7 @@
 #include "jovstatexport/ExportTextData.h"
 #include "jovstatexport/JovstatExportJov.h"
 #include "jovstatexport/JovstatExportStatistica.h"
+#include "palvoro/container/Dataset.h"
 #include "palvoro/container/Exceptions.h"
 #include "palvoro/container/Study.h"
 #include "palvoro/container/StudyReadErrors.h"
@@ -43,6 +44,7 @@ namespace {
 const char* const JovstatExtension = "Jovstat";
 const char* const TempName = "Temp#";
 const char* const Caption = "Export";
+const char* const NoVariablesText = "The dataset has no variables to export.";
 // Names tried when other programs keep taking the free one first.
 constexpr int TempAttempts = 1000;
 
@@ -207,17 +209,24 @@ bool Convert(Palvoro::TStudy& Study, int DatasetID, const FileUtils::TFileName& 
 bool Run(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName& FileName, const FileUtils::TFileName& TempFolder,
          const TExportFormat& Format, const TExportOptions& Options)
 {
+    // The writers would fail on it, each in its own words, or write files without a column.
+    if (Study.GetDataset(DatasetID).VarCount() == 0) {
+        ShowFailure(NoVariablesText);
+        return false;
+    }
     if (Format.Unavailable != nullptr) {
         if (const std::string reason = Format.Unavailable(); !reason.empty()) {
             ShowFailure(reason);
             return false;
         }
     }
+    FileName.SetExtension(Format.Extension);
+    if (!CheckNoFolderAmong({FileName}))
+        return false;
     TExportRun run;
     if (!Convert(Study, DatasetID, TempFolder, run))
         return false;
     run.Dataset = std::make_unique<Jovstat::TDataset>(run.TempFile, true);
-    FileName.SetExtension(Format.Extension);
     run.Exporter = Format.Factory(FileName.GetFullName(), run.Dataset.get(), Options);
     // The writing steps the study's progress as the conversion did.
     run.Exporter->SetProgress(Study.GetProgress().Get());
@@ -332,6 +341,18 @@ bool RunExport(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileN
         ShowFailure(error.what());
     }
     return false;
+}
+
+bool CheckNoFolderAmong(const std::vector<FileUtils::TFileName>& Files)
+{
+    for (const FileUtils::TFileName& file : Files) {
+        struct stat info;
+        if (::stat(file.GetCStr(), &info) == 0 && S_ISDIR(info.st_mode)) {
+            ShowFailure(file.GetFullName() + " is a folder, not a file.");
+            return false;
+        }
+    }
+    return true;
 }
 
 bool IsExportDamageError(const std::exception& Error)

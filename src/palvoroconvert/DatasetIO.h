@@ -66,13 +66,17 @@ struct TExportFormat {
     // For a format that needs what the program does not bring: empty when it is there, else why
     // not. Asked before anything is written.
     std::string (*Unavailable)() = nullptr;
+    // Writes fixed columns: the callers run the column check (PalvoroConvert::CheckLocations)
+    // first, as the browser does.
+    bool FixedColumns = false;
 };
 
 // Exports dataset DatasetID of Study into FileName (its extension replaced by the format's)
 // through a temporary file in a folder of this user's only inside TempFolder's folder (or a
 // fallback of ExportTempFolders). True when the exporter finished with 0 and its files are in
-// place; false after the failure was shown in an error box captioned "Export". The new files
-// replace older ones only once all are complete (with a current replace set, at its commit,
+// place; false after the failure was shown in an error box captioned "Export" (a dataset without
+// variables and a target that is a folder are refused so before anything is written). The new
+// files replace older ones only once all are complete (with a current replace set, at its commit,
 // which the caller runs). Logic errors (any exception other than damage, a file error, a full
 // disk or a selection or compute text) still propagate, after the clean-up.
 bool RunExport(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
@@ -100,6 +104,11 @@ void ReclaimExportTemporaries(const FileUtils::TFileName& TempFolder);
 // What the conversion and the writers raise on a damaged study: the readers' damage
 // (Palvoro::IsStudyReadError) and the statistics dataset's refusal of what was copied into it.
 bool IsExportDamageError(const std::exception& Error);
+
+// False after "Export failed. NAME is a folder, not a file." for the first of Files that is a
+// folder (or a link to one), which no writer could replace; true when none is. The driver checks
+// its data file; callers that know the files written beside it check those before they start.
+bool CheckNoFolderAmong(const std::vector<FileUtils::TFileName>& Files);
 
 // Puts the files of an export in place (platform::TReplaceSet::Commit); false after a message
 // naming the file that another program changed meanwhile or that could not be replaced.

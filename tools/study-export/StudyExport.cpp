@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <unistd.h>
 
@@ -51,7 +52,9 @@ Opens STUDY read-only and writes one export of it, as the browser's export actio
                           --replace replaced once the export succeeded, or removed then when
                           the new export writes no such file), through a temporary file in
                           --temp DIR (default $TMPDIR, else /tmp) that is gone afterwards;
-                          without the options below exactly the browser's entry point
+                          without the options below exactly the browser's entry point; a
+                          fixed-column format (fixed, sps, sas) first runs the browser's check
+                          of the variables' columns and gives its warning
   --vars LIST             only these stored variables: names separated by commas or spaces,
                           A-B for the variables from A to B in dataset order
   --cases TEXT            only the cases that meet the condition TEXT
@@ -335,9 +338,20 @@ int Run(const TOptions& Options, std::ostream& Err)
             Err << "The study has no dataset '" << Options.Dataset << "'.\n";
             return 2;
         }
-        if (Options.Kind == TOptions::DATASET_EXPORT)
+        if (Options.Kind == TOptions::DATASET_EXPORT) {
+            // A folder at any of the names is no file to replace, with --replace or without.
+            std::vector<FileUtils::TFileName> targets;
+            for (const std::string& name : DatasetExportFileNames(Options.Output, Options.Request))
+                targets.emplace_back(name);
+            if (!DatasetIO::CheckNoFolderAmong(targets))
+                return 1;
             return ExportDatasetTogether(*study, datasetID, Options, Err);
+        }
         const FileUtils::TFileName output(Options.Output);
+        if (std::error_code error; std::filesystem::is_directory(Options.Output, error)) {
+            Err << "The file '" << Options.Output << "' is a folder, not a file.\n";
+            return 1;
+        }
         if (FileUtils::FileExists(output)) {
             // Kept until the new file is complete: the writers replace it only then.
             if (!Options.Replace) {

@@ -35,6 +35,7 @@
 #include "palvoro/container/Dataset.h"
 #include "palvoro/container/Study.h"
 #include "palvoro/descriptions/FileDescription.h"
+#include "palvoroconvert/DatasetIO.h"
 #include "palvoroconvert/VariableLocations.h"
 #include "platform/Registry.h"
 #include "translation/CommonKeys.h"
@@ -619,6 +620,8 @@ void TExportDatasetsForm::OKBtnClick()
                 return;
             }
         }
+        if (!DatasetIO::CheckNoFolderAmong(target.Written))
+            return;
         targets.push_back(std::move(target));
     }
 

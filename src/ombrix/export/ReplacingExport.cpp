@@ -15,6 +15,8 @@ namespace Ombrix {
 bool RunReplacingExport(int Position, Palvoro::TStudy& Study, int DatasetID, const FileUtils::TFileName& FileName,
                         FileUtils::TFileName& TempFolder, const std::vector<FileUtils::TFileName>& Targets)
 {
+    if (!DatasetIO::CheckNoFolderAmong(Targets))
+        return false;
     platform::TReplaceSet files;
     for (const FileUtils::TFileName& target : Targets)
         files.Expect(target.GetFullName(), true);
