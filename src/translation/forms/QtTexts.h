@@ -1,8 +1,11 @@
 #pragma once
 // Qt's own texts in the interface language. Qt ships translations of them for some languages
 // (qtbase_<code>.qm); for the others, and for what the program sets itself, the texts come from
-// the language databases: the file dialogs' labels and buttons, their column headers and
-// not-found messages, the standard buttons of Qt's own message boxes.
+// the language databases: the file dialogs' labels and buttons, their column headers, side bar,
+// type texts and not-found messages, the context menus of text fields and text views, the
+// standard buttons of Qt's own message boxes.
+#include <QLocale>
+#include <QString>
 #include <QTranslator>
 
 #include <string>
@@ -21,6 +24,19 @@ class TLanguageDB;
 void TranslateFileDialog(QFileDialog& Dialog, LangDB::TLanguageDB& Program, LangDB::TLanguageDB& Common);
 // The same from the loader's program and common databases.
 void TranslateFileDialog(QFileDialog& Dialog);
+
+// What a file dialog shows of the file system in the interface language: the type texts of a
+// folder, a drive, a file without and with a suffix ("%1" the suffix), empty where the database
+// lacks one; the locale of its dates (the system's where the database names none it knows).
+struct TFileDialogTexts {
+    QString Folder;
+    QString Drive;
+    QString File;
+    QString SuffixFile;
+    QLocale DateLocale;
+};
+TFileDialogTexts FileDialogTexts(LangDB::TLanguageDB& Program);
+TFileDialogTexts FileDialogTexts();
 
 // Answers Qt's lookups of the texts above that no API sets (the column headers, the not-found
 // messages, the standard buttons) from the databases, in whatever language is active in them at
