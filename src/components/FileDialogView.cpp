@@ -91,12 +91,6 @@ QVariant TLocalDatesModel::data(const QModelIndex& Index, int Role) const
     return QIdentityProxyModel::data(Index, Role);
 }
 
-void TLocalDatesModel::sort(int Column, Qt::SortOrder Order)
-{
-    if (sourceModel() != nullptr)
-        sourceModel()->sort(Column, Order);
-}
-
 void ShowFileSystemSafely(QFileDialog& Dialog, TFileIconProvider& Provider, const QLocale& Locale)
 {
     Dialog.setOption(QFileDialog::DontUseNativeDialog);

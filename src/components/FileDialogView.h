@@ -37,12 +37,12 @@ private:
     QIcon MComputer, MDesktop, MTrash, MNetwork, MDrive, MFolder, MFile;
 };
 
-// The dialog's model as it stands, with the date column in Locale; sorting is the model's own.
+// The dialog's model as it stands, with the date column in Locale; sorting is the model's own
+// (the proxy passes it on), so dates still sort by time.
 class TLocalDatesModel : public QIdentityProxyModel {
 public:
     TLocalDatesModel(const QLocale& Locale, QObject* Parent);
     QVariant data(const QModelIndex& Index, int Role) const override;
-    void sort(int Column, Qt::SortOrder Order) override;
 
 private:
     QLocale MLocale;
