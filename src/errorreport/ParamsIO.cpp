@@ -223,7 +223,9 @@ std::optional<Vorlix::TParams> SalvageParamsFile(const FileUtils::TFileName& Nam
     }
 }
 
-std::optional<Vorlix::TParams> SalvageParamsText(const std::string& Text)
+namespace {
+
+std::optional<Vorlix::TParams> Salvage(const std::string& Text)
 {
     // No NUL belongs to XML: the text before it is what is whole.
     std::string text = Text.substr(0, Text.find('\0'));
@@ -262,6 +264,17 @@ std::optional<Vorlix::TParams> SalvageParamsText(const std::string& Text)
         params.SetMemStatusAfter(AttributeTextOrEmpty(sysInfo, "MemStatusAfter"));
     }
     return params;
+}
+
+} // namespace
+
+std::optional<Vorlix::TParams> SalvageParamsText(const std::string& Text)
+{
+    try {
+        return Salvage(Text);
+    } catch (const Exceptions::EException&) {
+        return std::nullopt;
+    }
 }
 
 Vorlix::TParams ReadParams(const XML::TElement* Root)

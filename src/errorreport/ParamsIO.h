@@ -57,7 +57,8 @@ void ReadErrInfo(const XML::TElement* Root, Vorlix::TParams& Params);
 void ReadSysInfo(const XML::TElement* Root, Vorlix::TParams& Params);
 // What a parameter file that could not be read still says: the fields of a file whose root is a
 // Vorlix element of a readable version, as far as the text is well-formed from its start (a
-// field that is not valid UTF-8 stays empty); nothing for any other file or text.
+// field that is not valid UTF-8 stays empty); nothing for any other file or text. Raises nothing
+// of its own.
 std::optional<Vorlix::TParams> SalvageParamsFile(const FileUtils::TFileName& Name);
 std::optional<Vorlix::TParams> SalvageParamsText(const std::string& Text);
 // Whether the reader takes files of this format version.
