@@ -55,7 +55,7 @@ TEST(QtTexts, TheDatabaseGivesWhatItHoldsAndQtKeepsTheRest)
 TEST(QtTexts, DatesStayInTheSystemLocaleWithoutAKnownLocaleName)
 {
     Testing::TTempFolder folder;
-    for (const std::string keys : {std::string("[QT_COPY]\nNO &Kopier\n"), std::string("[QT_DATE_LOCALE]\nNO xx_not\n")}) {
+    for (const char* keys : {"[QT_COPY]\nNO &Kopier\n", "[QT_DATE_LOCALE]\nNO xx_not\n"}) {
         const auto db = Database(folder, keys);
         EXPECT_EQ(Translation::FileDialogTexts(*db).DateLocale, QLocale::system()) << keys;
     }
