@@ -38,9 +38,10 @@ struct TFileDialogTexts {
 TFileDialogTexts FileDialogTexts(LangDB::TLanguageDB& Program);
 TFileDialogTexts FileDialogTexts();
 
-// Answers Qt's lookups of the texts above that no API sets (the column headers, the not-found
-// messages, the standard buttons) from the databases, in whatever language is active in them at
-// the time of the lookup; every other text is left to Qt.
+// Answers Qt's lookups of the texts above that no API sets (the column headers, the side bar's
+// computer, the folder and drive types, the not-found messages, the context menus of line edits
+// and text views, the standard buttons) from the databases, in whatever language is active in
+// them at the time of the lookup; a text the database lacks, and every other, is left to Qt.
 class TDatabaseQtTranslator : public QTranslator {
 public:
     TDatabaseQtTranslator(LangDB::TLanguageDB& Program, LangDB::TLanguageDB& Common, QObject* Parent = nullptr);
