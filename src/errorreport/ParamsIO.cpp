@@ -62,6 +62,16 @@ Unicode::TUnicode ElementText(const XML::TElement* Element, const char* Name)
     return Unicode::TUnicode(Element->GetElement(name)->GetText());
 }
 
+// The same without the checks: a text that is not UTF-8 reads as empty.
+Unicode::TUnicode AttributeTextOrEmpty(const XML::TElement* Element, const char* Name)
+{
+    try {
+        return AttributeText(Element, Name);
+    } catch (const Unicode::EUnicodeError&) {
+        return {};
+    }
+}
+
 Vorlix::TParams ReadDocument(XML::TParser& Parser, XML::TDocument* Parsed)
 {
     const std::unique_ptr<XML::TDocument> document(Parsed);
@@ -198,6 +208,73 @@ Vorlix::TParams ReadParamsText(const std::string& Text)
 {
     XML::TParser parser;
     return ReadDocument(parser, parser.ParseString(Text));
+}
+
+std::optional<Vorlix::TParams> SalvageParamsFile(const FileUtils::TFileName& Name)
+{
+    try {
+        if (!FileUtils::FileExists(Name))
+            return std::nullopt;
+        FileUtils::TFile file(Name, FileUtils::TFile::READ, FileUtils::TFile::SHARE_READWRITE);
+        const std::int64_t size = file.GetSize();
+        return SalvageParamsText(size > 0 ? file.ReadString(0, size) : std::string());
+    } catch (const Exceptions::EException&) {
+        return std::nullopt;
+    }
+}
+
+namespace {
+
+std::optional<Vorlix::TParams> Salvage(const std::string& Text)
+{
+    // No NUL belongs to XML: the text before it is what is whole.
+    std::string text = Text.substr(0, Text.find('\0'));
+    XML::TParser parser;
+    std::unique_ptr<XML::TDocument> document(parser.ParseString(text));
+    // The message and trace stand in CDATA sections, whose text the parser gives only once the
+    // section ends: a file cut inside one gets its end.
+    if (!document && parser.GetErrorText() == "unclosed CDATA section")
+        document.reset(parser.ParseString(text + "]]>"));
+    if (!document)
+        document.reset(parser.TakePartialDocument());
+    const XML::TElement* root = document ? document->GetRootElement() : nullptr;
+    const XML::TName version("Version");
+    // Only a start that is one of our files, of a version we know, says anything.
+    if (!root || root->GetName().GetNarrow() != ParamsName || !root->HasAttribute(version) ||
+        !IsReadableVersion(root->GetAttribute(version)->GetValue().GetNarrow()))
+        return std::nullopt;
+    Vorlix::TParams params;
+    if (const XML::TName name("ErrInfo"); root->HasElement(name)) {
+        const XML::TElement* errInfo = root->GetElement(name);
+        params.SetTrace(ElementText(errInfo, "Trace"));
+        params.SetMessage(ElementText(errInfo, "Message"));
+        params.SetCompanyName(AttributeTextOrEmpty(errInfo, "CompanyName"));
+        params.SetProgramName(AttributeTextOrEmpty(errInfo, "ProgramName"));
+        params.SetBuildDate(AttributeTextOrEmpty(errInfo, "BuildDate"));
+        params.SetEmail(AttributeTextOrEmpty(errInfo, "Email"));
+        params.SetLanguage(AttributeTextOrEmpty(errInfo, "Language"));
+        params.SetReportURL(AttributeTextOrEmpty(errInfo, "ReportURL"));
+    }
+    if (const XML::TName name("SysInfo"); root->HasElement(name)) {
+        const XML::TElement* sysInfo = root->GetElement(name);
+        params.SetOS(AttributeTextOrEmpty(sysInfo, "OS"));
+        params.SetOSVer(AttributeTextOrEmpty(sysInfo, "OSVer"));
+        params.SetOSLanguage(AttributeTextOrEmpty(sysInfo, "OSLanguage"));
+        params.SetMemStatusBefore(AttributeTextOrEmpty(sysInfo, "MemStatusBefore"));
+        params.SetMemStatusAfter(AttributeTextOrEmpty(sysInfo, "MemStatusAfter"));
+    }
+    return params;
+}
+
+} // namespace
+
+std::optional<Vorlix::TParams> SalvageParamsText(const std::string& Text)
+{
+    try {
+        return Salvage(Text);
+    } catch (const Exceptions::EException&) {
+        return std::nullopt;
+    }
 }
 
 Vorlix::TParams ReadParams(const XML::TElement* Root)

@@ -1,6 +1,7 @@
 #pragma once
 // The error-report parameter file "Vorlix.msg": the system data that goes into it, the
 // writer of its XML document, and the reader the error reporter takes it in with.
+#include <optional>
 #include <string>
 
 #include "core/Exceptions.h"
@@ -54,6 +55,12 @@ Vorlix::TParams ReadParamsText(const std::string& Text);
 Vorlix::TParams ReadParams(const XML::TElement* Root);
 void ReadErrInfo(const XML::TElement* Root, Vorlix::TParams& Params);
 void ReadSysInfo(const XML::TElement* Root, Vorlix::TParams& Params);
+// What a parameter file that could not be read still says: the fields of a file whose root is a
+// Vorlix element of a readable version, as far as the text is well-formed from its start (a
+// field that is not valid UTF-8 stays empty); nothing for any other file or text. Raises nothing
+// of its own.
+std::optional<Vorlix::TParams> SalvageParamsFile(const FileUtils::TFileName& Name);
+std::optional<Vorlix::TParams> SalvageParamsText(const std::string& Text);
 // Whether the reader takes files of this format version.
 bool IsReadableVersion(const std::string& Version);
 

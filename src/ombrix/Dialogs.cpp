@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 
+#include "components/FileDialogView.h"
 #include "translation/forms/QtTexts.h"
 
 namespace Ombrix {
@@ -28,6 +29,27 @@ TFolderDialogHandler& FolderHandler()
 
 QString Q(const std::string& Text) { return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())); }
 
+// What every file dialog of the program shares: Qt's own dialog (whose texts the interface
+// language reaches), an icon and type provider that opens no file, the dates in the interface
+// language's locale. Declared before its dialog, so that the provider outlives it.
+class TProgramFileDialog {
+public:
+    TProgramFileDialog(QWidget* Parent, const QString& Caption, const QString& Folder, const QString& Filter = {})
+        : MTexts(Translation::FileDialogTexts()),
+          MProvider({MTexts.Folder, MTexts.Drive, MTexts.File, MTexts.SuffixFile}),
+          MDialog(Parent, Caption, Folder, Filter)
+    {
+        Components::ShowFileSystemSafely(MDialog, MProvider, MTexts.DateLocale);
+    }
+    QFileDialog& operator*() { return MDialog; }
+    QFileDialog* operator->() { return &MDialog; }
+
+private:
+    Translation::TFileDialogTexts MTexts;
+    Components::TFileIconProvider MProvider;
+    QFileDialog MDialog;
+};
+
 } // namespace
 
 TOpenDialogHandler SetOpenDialogHandler(TOpenDialogHandler New)
@@ -41,9 +63,8 @@ std::optional<std::string> ShowOpenDialog(QWidget* Parent, const TOpenDialogRequ
 {
     if (Handler())
         return Handler()(Parent, Request);
-    // Qt's own dialog, whose labels the interface language can reach.
-    QFileDialog dialog(Parent, Q(Request.Title), Q(Request.InitialDir), Q(Request.Filter));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    TProgramFileDialog shown(Parent, Q(Request.Title), Q(Request.InitialDir), Q(Request.Filter));
+    QFileDialog& dialog = *shown;
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     Translation::TranslateFileDialog(dialog);
@@ -63,8 +84,8 @@ std::optional<TSaveDialogResult> ShowSaveDialog(QWidget* Parent, const TSaveDial
 {
     if (SaveHandler())
         return SaveHandler()(Parent, Request);
-    QFileDialog dialog(Parent, Q(Request.Title), Q(Request.InitialDir));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    TProgramFileDialog shown(Parent, Q(Request.Title), Q(Request.InitialDir));
+    QFileDialog& dialog = *shown;
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -96,8 +117,9 @@ std::optional<std::string> ShowFolderDialog(QWidget* Parent, const std::string& 
 {
     if (FolderHandler())
         return FolderHandler()(Parent, Caption, Start);
-    QFileDialog dialog(Parent, Q(Caption), Q(Start));
-    dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    TProgramFileDialog shown(Parent, Q(Caption), Q(Start));
+    QFileDialog& dialog = *shown;
+    dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setFileMode(QFileDialog::Directory);
     Translation::TranslateFileDialog(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -165,5 +165,13 @@ Unicode::TUnicode TLanguageDB::GetUnicodeString(const Keys::TKey& Key)
 
 void TLanguageDB::CheckStringBlocks() const { MImpl->CheckStringBlocks(); }
 
+std::optional<TLanguageDB::TMissingString> TLanguageDB::FindMissingString(const std::vector<std::string>& IDs) const
+{
+    std::optional<TMissingString> missing;
+    if (auto found = MImpl->FindMissingString(IDs))
+        missing = TMissingString{std::move(found->first), std::move(found->second)};
+    return missing;
+}
+
 } // namespace LangDB
 } // namespace Translation

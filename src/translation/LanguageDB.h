@@ -8,6 +8,7 @@
 // block per language of NUL-terminated ID and text pairs. data/lang/FORMAT.md describes it whole.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,6 +105,15 @@ public:
     // raises EInvalidFile for the first corrupt block, so that damage shows when a database is
     // opened rather than at some later lookup.
     void CheckStringBlocks() const;
+
+    // The first of IDs that some language's block lacks, with that language (languages in file
+    // order, IDs in the given order); nothing when every language holds them all. Raises
+    // EInvalidFile for a corrupt block, as CheckStringBlocks does.
+    struct TMissingString {
+        std::string Language;
+        std::string ID;
+    };
+    std::optional<TMissingString> FindMissingString(const std::vector<std::string>& IDs) const;
 
 private:
     std::unique_ptr<TranslationImpl::LangDBImpl::TLanguageDBImpl> MImpl;

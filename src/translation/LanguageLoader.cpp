@@ -8,6 +8,7 @@
 #include "core/ToString.h"
 #include "errorreport/ProgramIdentity.h"
 #include "fileutils/FileUtils.h"
+#include "translation/KeyTables.h"
 #include "translation/LanguageCodes.h"
 
 namespace Translation {
@@ -23,6 +24,11 @@ TErrorMessageHandler& CurrentHandler()
 }
 
 std::string Quoted(const FileUtils::TFileName& Name) { return "'" + Name.GetFullName() + "'"; }
+
+std::string CorruptText(const FileUtils::TFileName& Name)
+{
+    return "The language DB file " + Quoted(Name) + " has been corrupted and cannot be used.";
+}
 
 FileUtils::TFileName Folder(const std::string& Path)
 {
@@ -66,9 +72,12 @@ TLanguageDBFolders DefaultLanguageDBFolders()
 std::array<TLanguageDBSpec, 3> ProgramLanguageDBs()
 {
     return {{
-        {Shell::GetTestLangDBFileName(), Shell::GetLangDBFileName(), Shell::GetLangDBID(), Shell::GetLangDBVersion()},
-        {"Palvoro/Common/PalvoroCommonTest.pldb", "PalvoroCommon.pldb", "PALVORO_COMMON_LDB", 120},
-        {"Palvoro/Common/PalvoroItemDescTest.pldb", "PalvoroItemDesc.pldb", "PALVORO_ITEM_DESCRIPTIONS_LDB", 37},
+        {Shell::GetTestLangDBFileName(), Shell::GetLangDBFileName(), Shell::GetLangDBID(), Shell::GetLangDBVersion(),
+         Keys::ProgramStringIDs()},
+        {"Palvoro/Common/PalvoroCommonTest.pldb", "PalvoroCommon.pldb", "PALVORO_COMMON_LDB", 120,
+         Keys::CommonStringIDs()},
+        {"Palvoro/Common/PalvoroItemDescTest.pldb", "PalvoroItemDesc.pldb", "PALVORO_ITEM_DESCRIPTIONS_LDB", 37,
+         Keys::ItemDescStringIDs()},
     }};
 }
 
@@ -109,7 +118,7 @@ bool TLanguageLoader::LoadLanguageDBs()
     }
 
     for (std::size_t i = 0; i < specs.size(); ++i)
-        if (!OpenLanguageDB(MSlots[i], files[i], specs[i].ID, specs[i].Version))
+        if (!OpenLanguageDB(MSlots[i], files[i], specs[i]))
             return false;
 
     // A test copy shows its second language, so that a translator sees the translation; a copy
@@ -143,7 +152,7 @@ std::unique_ptr<LangDB::TLanguageDB> OpenCheckedLanguageDB(const FileUtils::TFil
                     " is not compatible with this version of the program. Format " +
                     TypeConversion::ToString(CurrentLanguageDBFormatVersion()) + " expected, the file is in format " +
                     TypeConversion::ToString(GetLanguageDBFormatVersion(FileName)) + ".");
-    const std::string corrupt = "The language DB file " + name + " has been corrupted and cannot be used.";
+    const std::string corrupt = CorruptText(FileName);
     if (!CheckIntegrity(FileName))
         return fail(corrupt);
     try {
@@ -172,14 +181,32 @@ std::string LanguageDBMismatch(const LangDB::TLanguageDB& DB, const FileUtils::T
     return {};
 }
 
-bool TLanguageLoader::OpenLanguageDB(TSlot& Slot, const FileUtils::TFileName& FileName, const std::string& ExpectedID,
-                                     std::int32_t ExpectedVersion)
+std::string LanguageDBMissingString(const LangDB::TLanguageDB& DB, const FileUtils::TFileName& FileName,
+                                    const std::vector<std::string>& Required)
+{
+    const auto missing = DB.FindMissingString(Required);
+    if (!missing)
+        return {};
+    return CorruptText(FileName) + " There is no string with ID='" + missing->ID + "' in its language " +
+           missing->Language + ".";
+}
+
+bool TLanguageLoader::OpenLanguageDB(TSlot& Slot, const FileUtils::TFileName& FileName, const TLanguageDBSpec& Spec)
 {
     std::string message;
     Slot.DB = OpenCheckedLanguageDB(FileName, message);
     // A database of the wrong ID or version stays in its slot until the program ends.
     if (Slot.DB != nullptr)
-        message = LanguageDBMismatch(*Slot.DB, FileName, ExpectedID, ExpectedVersion);
+        message = LanguageDBMismatch(*Slot.DB, FileName, Spec.ID, Spec.Version);
+    // Another program's database would lack keys too: its ID says more, so it goes first. A
+    // missing key is found now rather than as an internal error at the first lookup.
+    if (Slot.DB != nullptr && message.empty()) {
+        try {
+            message = LanguageDBMissingString(*Slot.DB, FileName, Spec.RequiredStrings);
+        } catch (const EInvalidFile&) {
+            message = CorruptText(FileName);
+        }
+    }
     if (message.empty())
         return true;
     ShowErrorMessage(message, Shell::GetProgramName());

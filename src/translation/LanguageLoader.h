@@ -39,6 +39,8 @@ struct TLanguageDBSpec {
     std::string FileName;     // the shipped file
     std::string ID;
     std::int32_t Version;
+    // What the program looks up in it (KeyTables.h): a database that lacks one is refused.
+    std::vector<std::string> RequiredStrings;
 };
 
 // The program, common and item-descriptions databases, in that order.
@@ -50,6 +52,9 @@ std::unique_ptr<LangDB::TLanguageDB> OpenCheckedLanguageDB(const FileUtils::TFil
 // The error box's text when the database is not the expected one (ID, then version); else empty.
 std::string LanguageDBMismatch(const LangDB::TLanguageDB& DB, const FileUtils::TFileName& FileName,
                                const std::string& ExpectedID, std::int32_t ExpectedVersion);
+// The damaged database's text, naming the first of Required that a language lacks; else empty.
+std::string LanguageDBMissingString(const LangDB::TLanguageDB& DB, const FileUtils::TFileName& FileName,
+                                    const std::vector<std::string>& Required);
 
 // The loader's state for one program; tests make their own over temporary folders.
 class TLanguageLoader : public TCopyProtected {
@@ -75,8 +80,7 @@ private:
         std::unique_ptr<LangDB::TLanguageDB> DB;
         bool IsTest = false;
     };
-    bool OpenLanguageDB(TSlot& Slot, const FileUtils::TFileName& FileName, const std::string& ExpectedID,
-                        std::int32_t ExpectedVersion);
+    bool OpenLanguageDB(TSlot& Slot, const FileUtils::TFileName& FileName, const TLanguageDBSpec& Spec);
     void FindCommonLanguages();
     bool AnyTest() const;
 

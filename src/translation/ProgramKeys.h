@@ -109,7 +109,29 @@
     X(FILE_DIALOG_DELETE_PROTECTED, Plain, "", "") \
     X(FILE_DIALOG_DELETE_FAILED, Plain, "", "")
 
+// Qt's own texts that no API sets, which the database may give ("%1" is Qt's or the type
+// provider's): where one is missing Qt's own text stays, so a database need not hold them. The
+// file dialogs' side bar and type column, the context menus of text fields and text views, and
+// the locale of the dates the dialogs show (a name such as "nb_NO").
+#define PALVORO_PROGRAM_QT_KEYS(X)               \
+    X(QT_COMPUTER, Plain, "", "")                \
+    X(QT_FOLDER_TYPE, Plain, "", "")             \
+    X(QT_DRIVE_TYPE, Plain, "", "")              \
+    X(QT_FILE_TYPE, Plain, "", "")               \
+    X(QT_SUFFIX_FILE_TYPE, Plain, "", "")        \
+    X(QT_UNDO, Plain, "", "")                    \
+    X(QT_REDO, Plain, "", "")                    \
+    X(QT_CUT, Plain, "", "")                     \
+    X(QT_COPY, Plain, "", "")                    \
+    X(QT_COPY_LINK, Plain, "", "")               \
+    X(QT_PASTE, Plain, "", "")                   \
+    X(QT_DELETE, Plain, "", "")                  \
+    X(QT_SELECT_ALL, Plain, "", "")              \
+    X(QT_DATE_LOCALE, Plain, "", "")
+
 namespace Translation::Keys::Program {
 PALVORO_PROGRAM_KEYS(PALVORO_KEY_CONSTANT)
 inline constexpr TKey All[] = {PALVORO_PROGRAM_KEYS(PALVORO_KEY_ENTRY)};
+PALVORO_PROGRAM_QT_KEYS(PALVORO_KEY_CONSTANT)
+inline constexpr TKey QtTexts[] = {PALVORO_PROGRAM_QT_KEYS(PALVORO_KEY_ENTRY)};
 } // namespace Translation::Keys::Program

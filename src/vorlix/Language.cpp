@@ -1,5 +1,7 @@
 #include "vorlix/Language.h"
 
+#include <cstdlib>
+
 #include "fileutils/FileUtils.h"
 #include "vorlix/ErrorBoxes.h"
 
@@ -45,14 +47,27 @@ void LoadLanguageTexts(const std::string& Language) { LoadLanguageTexts(Language
 
 void LoadLanguageTexts(const std::string& Language, const FileUtils::TFileName& Folder)
 {
-    FileUtils::TFileName name = LanguageFileName(Folder, LanguageFileCode(Language));
-    if (!FileUtils::FileExists(name))
-        name = LanguageFileName(Folder, DefaultLanguage);
-    if (!FileUtils::FileExists(name))
-        ShowFatalError("Could not find the language file \"" + name.GetFullName() + "\".");
     TEXTS& texts = LanguageTexts();
-    texts.Close();
-    texts.Open(name);
+    FileUtils::TFileName name = LanguageFileName(Folder, LanguageFileCode(Language));
+    // A language's file that is cut off or damaged is passed over like a missing one.
+    const auto usable = [&texts](const FileUtils::TFileName& Name) {
+        if (!FileUtils::FileExists(Name))
+            return false;
+        texts.Open(Name);
+        return !texts.HasError() && texts.IsLoaded(0);
+    };
+    if (!usable(name)) {
+        name = LanguageFileName(Folder, DefaultLanguage);
+        if (!FileUtils::FileExists(name))
+            ShowFatalError("Could not find the language file \"" + name.GetFullName() + "\".");
+        if (!usable(name)) {
+            // Not the reporter's own fault: say what is wrong with the file, without the box of
+            // an internal error.
+            ShowMessage("The language file \"" + name.GetFullName() +
+                        "\" could not be read: it is cut off or damaged. Please install the program again.");
+            std::_Exit(LanguageFileExitCode);
+        }
+    }
     if (texts.GetVersion() != TextFileVersion)
         ShowFatalError("Language file is of wrong version.");
 }

@@ -33,8 +33,12 @@ std::string LanguageFileCode(const std::string& Language);
 // "Vorlix" + code + ".btx" in the folder.
 FileUtils::TFileName LanguageFileName(const FileUtils::TFileName& Folder, const std::string& Code);
 
+// The exit code after a language file that could not be read.
+inline constexpr int LanguageFileExitCode = 3;
+
 // Opens the language's text file beside the program (or in Folder), falling back to the default
-// language. A missing file or one of another version than 3 is fatal (exit code 3).
+// language when the asked one is missing, cut off or damaged. A missing file or one of another
+// version than 3 is fatal (exit code 3); a damaged one is said in a message, then exit code 3.
 void LoadLanguageTexts(const std::string& Language);
 void LoadLanguageTexts(const std::string& Language, const FileUtils::TFileName& Folder);
 // Text n with every "%n" as CR LF; a text that cannot be loaded is fatal.

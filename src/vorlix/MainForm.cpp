@@ -110,10 +110,15 @@ QTextEdit* PlainTextEdit(QWidget* Parent, const char* Name)
 
 TMainForm::TMainForm(QWidget* Parent) : TMainForm(FileUtils::GetProgramFolder(), Parent) {}
 
-TMainForm::TMainForm(const FileUtils::TFileName& LanguageFolder, QWidget* Parent) : QDialog(Parent)
+TMainForm::TMainForm(const FileUtils::TFileName& LanguageFolder, QWidget* Parent)
+    : TMainForm(ParamsIO::LoadParams(), LanguageFolder, Parent)
+{
+}
+
+TMainForm::TMainForm(TParams Params, const FileUtils::TFileName& LanguageFolder, QWidget* Parent)
+    : QDialog(Parent), MParams(std::move(Params))
 {
     Build();
-    MParams = ParamsIO::LoadParams();
     const std::string memoryStatus = ParamsIO::GetMemoryStatusText();
     if (Unicode::TUTF8Validator::Validate(memoryStatus) != -1)
         throw Unicode::EUnicodeError(Unicode::TUTF8Validator::GetErrorInfo(memoryStatus));

@@ -18,6 +18,8 @@ public:
     // from the folder (the program's own by default). Reader errors leave the constructor.
     explicit TMainForm(QWidget* Parent = nullptr);
     TMainForm(const FileUtils::TFileName& LanguageFolder, QWidget* Parent = nullptr);
+    // Over parameters already read.
+    TMainForm(TParams Params, const FileUtils::TFileName& LanguageFolder, QWidget* Parent = nullptr);
 
     const TParams& GetParams() const { return MParams; }
     void SetCaptions();

@@ -200,6 +200,7 @@ public:
     virtual XML::TDocument* ParseString(const std::string& Text);
     virtual XML::TErrorPosition GetErrorPosition() const;
     virtual std::string GetErrorText() const;
+    XML::TDocument* TakePartialDocument();
 
 private:
     void InstallHandlers();
@@ -207,12 +208,14 @@ private:
     // False when expat refused the text; the error is recorded then.
     bool Feed(const char* Bytes, std::size_t Count, bool Final);
     XML::TDocument* Succeed();
-    XML::TDocument* Fail();
+    // Keep: the document so far stays for TakePartialDocument (not after a handler's exception).
+    XML::TDocument* Fail(bool Keep = true);
 
     std::int32_t MErrorCode = 0;
     std::int32_t MLine = 1;
     std::int32_t MColumn = 1;
     std::unique_ptr<XML::TDocument> MDocument;
+    std::unique_ptr<XML::TDocument> MPartial;
     XML_Parser MParser = nullptr;
     TParserState MState;
     bool MUsed = false;
@@ -255,6 +258,7 @@ void TParserImpl::Begin()
     MLine = 1;
     MColumn = 1;
     MDocument = std::make_unique<XML::TDocument>();
+    MPartial.reset();
     MState = TParserState();
     MState.Parser = MParser;
     MState.Document = MDocument.get();
@@ -266,7 +270,7 @@ bool TParserImpl::Feed(const char* Bytes, std::size_t Count, bool Final)
         XML_Parse(MParser, Bytes, static_cast<int>(Count), Final ? XML_TRUE : XML_FALSE);
     if (MState.Failure) {
         const std::exception_ptr failure = std::exchange(MState.Failure, nullptr);
-        Fail();
+        Fail(false);
         std::rethrow_exception(failure);
     }
     if (status == XML_STATUS_OK)
@@ -283,14 +287,26 @@ XML::TDocument* TParserImpl::Succeed()
     return MDocument.release();
 }
 
-XML::TDocument* TParserImpl::Fail()
+XML::TDocument* TParserImpl::Fail(bool Keep)
 {
+    // The text seen last belongs to the element still open.
+    if (Keep && MState.Element != nullptr && !MState.Stopped) {
+        try {
+            Flush(MState);
+        } catch (...) {
+            Keep = false;
+        }
+    }
     MState.Document = nullptr;
     MState.Element = nullptr;
     MState.Text.clear();
+    if (Keep && MDocument && MDocument->GetRootElement() != nullptr)
+        MPartial = std::move(MDocument);
     MDocument.reset();
     return nullptr;
 }
+
+XML::TDocument* TParserImpl::TakePartialDocument() { return MPartial.release(); }
 
 XML::TDocument* TParserImpl::Parse(std::istream& Stream)
 {
@@ -315,7 +331,9 @@ XML::TDocument* TParserImpl::ParseFile(const std::string& FileName)
         if (!FileUtils::FileExists(name))
             Shell::_assert("FileExists(FileName)", __FILE__, __LINE__);
         FileUtils::TFile file(name, FileUtils::TFile::READ, FileUtils::TFile::SHARE_READWRITE);
-        text = file.ReadString(0, file.GetSize());
+        // An empty file is the parser's "no element found", not a read beyond the end.
+        if (const std::int64_t size = file.GetSize(); size > 0)
+            text = file.ReadString(0, size);
     }
     return ParseString(text);
 }
@@ -370,5 +388,7 @@ TDocument* TParser::ParseString(const std::string& Text) { return MImpl->ParseSt
 TErrorPosition TParser::GetErrorPosition() const { return MImpl->GetErrorPosition(); }
 
 std::string TParser::GetErrorText() const { return MImpl->GetErrorText(); }
+
+TDocument* TParser::TakePartialDocument() { return MImpl->TakePartialDocument(); }
 
 } // namespace XML

@@ -37,6 +37,10 @@ public:
     virtual TDocument* ParseString(const std::string& Text);
     virtual TErrorPosition GetErrorPosition() const;
     virtual std::string GetErrorText() const;
+    // After a parse that gave no document because the text is not well-formed: what was built
+    // before the first error (the whole elements, the open ones with what they held so far), owned
+    // by the caller; null when no element had begun, after a success and when taken already.
+    TDocument* TakePartialDocument();
 
 private:
     std::unique_ptr<XMLImpl::TParserImpl> MImpl;

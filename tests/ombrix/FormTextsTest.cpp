@@ -246,6 +246,8 @@ TEST(FirstStart, DatabasesWithoutEnglishStartInTheFirstLanguageTheyShare)
         source.ID = spec.ID;
         source.Version = source.LowestVersion = static_cast<std::uint32_t>(spec.Version);
         source.Languages = {"NO", "DE"};
+        for (const std::string& key : spec.RequiredStrings)
+            source.Texts[key] = {key, key};
         source.Texts["K"] = {"norsk", "deutsch"};
         Testing::WriteWholeFile(folder / ("bin/" + spec.FileName), PLDB::BuildLanguageDB(source));
     }

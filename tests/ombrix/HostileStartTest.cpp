@@ -236,6 +236,32 @@ TEST_F(HostileStart, TheStartPutsRightWhatKilledCopiesLeft)
     EXPECT_EQ(Entries(Folder / "config/Palvoro"), (std::vector<std::string>{"Registry.ini", "Registry.ini.lock"}));
 }
 
+// A test copy of the common database made by the database compiler with one language and one
+// key (well-formed, checksum right): the start refuses it in the loader's box, naming the first
+// key it lacks, and ends as with any unusable database; no internal error, no report.
+TEST_F(HostileStart, ADatabaseLackingAKeyIsRefusedAtTheStartNotAtItsFirstLookup)
+{
+    std::filesystem::create_directories(Folder / "data/Palvoro/Common");
+    const std::string source = Folder / "one-key.txt";
+    std::ofstream(source) << "id PALVORO_COMMON_LDB\nversion 120\nlowest 120\nlanguages EN\n\n[VALUE]\nEN Value\n";
+    const std::string database = Folder / "data/Palvoro/Common/PalvoroCommonTest.pldb";
+    const TRun build = RunLimited({PALVORO_PLDB_BUILD, source, database}, {}, RLIM_INFINITY, false);
+    ASSERT_TRUE(WIFEXITED(build.Status) && WEXITSTATUS(build.Status) == 0) << build.Output;
+
+    std::vector<std::pair<std::string, std::string>> environment = Environment();
+    environment.emplace_back("PALVORO_OMBRIX_TEST_DIR", Folder / "test");
+    const TRun run = RunLimited({PALVORO_OMBRIX_PROGRAM, "/NS", Sample}, environment, RLIM_INFINITY, false);
+    EXPECT_FALSE(run.TimedOut) << run.Output;
+    EXPECT_TRUE(WIFEXITED(run.Status) && WEXITSTATUS(run.Status) == 3) << run.Output;
+    EXPECT_EQ(ReadText(Folder / "test/log.txt"),
+              "box caption=\"Palvoro Ombrix\" text=\"The language DB file '" + database +
+                  "' has been corrupted and cannot be used. There is no string with ID='FREQUENCIES' in its "
+                  "language EN.\"\n");
+    EXPECT_EQ(run.Output.find("Invariant"), std::string::npos) << run.Output;
+    EXPECT_FALSE(std::filesystem::exists(Folder / "data/Palvoro/Vorlix/Vorlix.msg"));
+    EXPECT_FALSE(std::filesystem::exists(Folder / "test/state.txt"));
+}
+
 // The child's part of the export test above; skipped when run on its own.
 TEST(HostileStartChild, OpensAndExportsAndReportsTheFailure)
 {

@@ -4,8 +4,9 @@ target_link_libraries(test_ombrix PRIVATE Qt6::Test studybuilder studydump study
 target_compile_definitions(test_ombrix PRIVATE
   PALVORO_DEMO_STUDY="${PROJECT_BINARY_DIR}/samples/Demo.Palvoro"
   PALVORO_STUDY_DUMP="$<TARGET_FILE:study-dump>"
-  PALVORO_OMBRIX_PROGRAM="$<TARGET_FILE:palvoro-ombrix>")
-add_dependencies(test_ombrix demo-study study-dump language-databases palvoro-ombrix)
+  PALVORO_OMBRIX_PROGRAM="$<TARGET_FILE:palvoro-ombrix>"
+  PALVORO_PLDB_BUILD="$<TARGET_FILE:pldb-build>")
+add_dependencies(test_ombrix demo-study study-dump language-databases palvoro-ombrix pldb-build)
 foreach(db PalvoroOmbrix PalvoroCommon PalvoroItemDesc)
   add_custom_command(TARGET test_ombrix POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy_if_different ${PROJECT_BINARY_DIR}/bin/${db}.pldb $<TARGET_FILE_DIR:test_ombrix>

@@ -54,9 +54,17 @@ protected:
         std::filesystem::create_directories(std::filesystem::path(Name).parent_path());
         WriteWholeFile(Name, PLDB::BuildLanguageDB(Source));
     }
+    // Every key the program asks of the database, and K.
+    static std::vector<std::string> Keys(int Index)
+    {
+        std::vector<std::string> keys = Translation::ProgramLanguageDBs()[static_cast<std::size_t>(Index)].RequiredStrings;
+        keys.push_back("K");
+        return keys;
+    }
     PLDB::TLanguageSource Source(int Index, const std::vector<std::string>& Languages)
     {
-        return MakeSource(Languages, {"K"}, Databases[Index].ID, Databases[Index].Version, Databases[Index].Version);
+        return MakeSource(Languages, Keys(Index), Databases[Index].ID, Databases[Index].Version,
+                          Databases[Index].Version);
     }
     // All three beside the program with the same languages.
     void PutAll(const std::vector<std::string>& Languages)
@@ -224,7 +232,7 @@ TEST_F(LanguageLoaderTest, TheExpectedVersionMustLieInTheFilesRange)
     for (const TCase& c : cases) {
         MMessages.clear();
         PutAll({"EN"});
-        Put(Shipped(0), MakeSource({"EN"}, {"K"}, "PALVORO_OMBRIX_LDB", c.Lowest, c.Version));
+        Put(Shipped(0), MakeSource({"EN"}, Keys(0), "PALVORO_OMBRIX_LDB", c.Lowest, c.Version));
         TLanguageLoader loader = MakeLoader();
         EXPECT_EQ(loader.LoadLanguageDBs(), c.Opens) << c.Lowest << "," << c.Version;
         if (c.Lowest == 25) {
@@ -244,6 +252,53 @@ TEST_F(LanguageLoaderTest, AnUnusableTestCopyIsNotReplacedByTheShippedFile)
     EXPECT_FALSE(loader.LoadLanguageDBs());
     ASSERT_EQ(MMessages.size(), 1u);
     EXPECT_NE(MMessages[0].find(Test(2)), std::string::npos);
+}
+
+// A database that lacks a key the program asks for is refused at once, naming the key, instead
+// of ending in an internal error at its first lookup; an unknown ID still says so first.
+TEST_F(LanguageLoaderTest, ADatabaseLackingAProgramKeyIsRefusedAsDamaged)
+{
+    struct TCase {
+        int Index;
+        std::vector<std::string> Languages;
+        std::string Dropped;      // from the last language only
+        std::string Expected;     // after the file name
+    } cases[] = {
+        {1, {"EN"}, "OTHER_STUDY_MATERIALS", "There is no string with ID='OTHER_STUDY_MATERIALS' in its language EN."},
+        {0, {"EN", "NO"}, "FILE_DIALOG_LOOK_IN", "There is no string with ID='FILE_DIALOG_LOOK_IN' in its language NO."},
+        // A message lacks its title or its text.
+        {1, {"EN"}, "!STUDY_NOT_FOUND$M", "There is no string with ID='!STUDY_NOT_FOUND$M' in its language EN."},
+        {2, {"EN"}, "VarGroupType$other", "There is no string with ID='VarGroupType$other' in its language EN."},
+    };
+    for (const TCase& c : cases) {
+        MMessages.clear();
+        PutAll(c.Languages);
+        PLDB::TLanguageSource source = Source(c.Index, c.Languages);
+        ASSERT_EQ(source.Texts.count(c.Dropped), 1u) << c.Dropped;
+        if (c.Languages.size() == 1) {
+            source.Texts.erase(c.Dropped);
+            Put(Shipped(c.Index), source);
+        } else {
+            // The last block's copy of the key renamed in place: the other languages keep it.
+            std::string bytes = PLDB::BuildLanguageDB(source);
+            const std::size_t at = bytes.rfind(c.Dropped + '\0');
+            ASSERT_NE(at, std::string::npos);
+            bytes[at + c.Dropped.size() - 1] = '#';
+            WriteWholeFile(Shipped(c.Index), Resealed(bytes));
+        }
+        TLanguageLoader loader = MakeLoader();
+        EXPECT_FALSE(loader.LoadLanguageDBs()) << c.Dropped;
+        EXPECT_EQ(MMessages, std::vector<std::string>{"Palvoro Ombrix|The language DB file '" + Shipped(c.Index) +
+                                                      "' has been corrupted and cannot be used. " + c.Expected});
+    }
+    // Another database's ID is named as such, not by its first missing key.
+    MMessages.clear();
+    PutAll({"EN"});
+    Put(Shipped(0), MakeSource({"EN"}, {"K"}, "PALVORO_COMMON_LDB", 30, 30));
+    TLanguageLoader loader = MakeLoader();
+    EXPECT_FALSE(loader.LoadLanguageDBs());
+    ASSERT_EQ(MMessages.size(), 1u);
+    EXPECT_NE(MMessages[0].find("The ID of the language DB file"), std::string::npos) << MMessages[0];
 }
 
 TEST_F(LanguageLoaderTest, NoSharedNamedLanguageMeansNoSelection)

@@ -122,7 +122,10 @@ TEST_F(ShippedDatabasesTest, OpenThroughTheLoaderWithEnglishAndNorwegian)
 
 TEST_F(ShippedDatabasesTest, ProgramDatabaseHoldsExactlyItsKeyTable)
 {
-    CheckDatabase(MLoader->GetLangDB(), "PalvoroOmbrix", Expected(Program::All, Forms::Program));
+    std::vector<TExpected> keys = Expected(Program::All, Forms::Program);
+    for (TExpected& key : Expected(Program::QtTexts))
+        keys.push_back(std::move(key));
+    CheckDatabase(MLoader->GetLangDB(), "PalvoroOmbrix", keys);
 }
 
 TEST_F(ShippedDatabasesTest, CommonDatabaseHoldsExactlyItsKeyTable)

@@ -78,13 +78,10 @@ TEST_F(LanguageFilesDeathTest, AMissingOrWrongFileIsFatal)
     Write("Vorlixeng.btx", {2, {{"old"}}});
     EXPECT_EXIT(Vorlix::LoadLanguageTexts("", Folder()), ::testing::ExitedWithCode(3),
                 "Error: Language file is of wrong version\\.");
+    // A file without its texts is damaged: said as such, not as the reporter's own error.
     Write("Vorlixeng.btx", {3, {}});
-    EXPECT_EXIT(
-        {
-            Vorlix::LoadLanguageTexts("", Folder());
-            Vorlix::GetLanguageText(0);
-        },
-        ::testing::ExitedWithCode(3), "Error: Error loading language string\\.");
+    EXPECT_EXIT(Vorlix::LoadLanguageTexts("", Folder()), ::testing::ExitedWithCode(3),
+                "The language file \"" + folder + "Vorlixeng.btx\" could not be read: it is cut off or damaged\\.");
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The reporter as a program: its exit codes, and the whole road from a failed assertion in a
 // program beside it to the report page opened in the (logged) web browser.
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -53,9 +55,120 @@ TEST_F(ReporterProgram, ExitCodes)
         Testing::TEnvironmentVariable close("VORLIX_TEST_ACTION", "close");
         EXPECT_EQ(platform::StartProcess({Program}, true), 0) << "after Close";
     }
-    for (const std::string broken : {"<Vorlix Version=\"1.03\">", "<Vorlix Version=\"2\"><ErrInfo/></Vorlix>"}) {
-        Testing::WriteWholeFile(ParamsFile(), broken);
-        EXPECT_EQ(platform::StartProcess({Program}, true), 3) << broken;
+}
+
+// What Program wrote to standard output and error (its boxes in the test mode) and how it ended.
+Testing::TChildOutput RunReporter(const std::string& Program)
+{
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return {-1, false, "no pipe"};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        dup2(fds[1], 2);
+        execl(Program.c_str(), Program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    return Testing::CollectChildOutput(pid, fds[0], 60);
+}
+
+int ExitCode(const Testing::TChildOutput& Run) { return WIFEXITED(Run.Status) ? WEXITSTATUS(Run.Status) : -1; }
+
+// A report file that cannot be read is said to be so, with why and what its whole start holds,
+// and the run ends as one without a file: never the reporter's own internal-error box.
+TEST_F(ReporterProgram, ADamagedParameterFileIsSaidToBeUnreadableAndEndsAsWithoutOne)
+{
+    Vorlix::TParams params;
+    params.SetProgramName("Ombrix");
+    params.SetBuildDate("2026-12-01");
+    params.SetMessage("Assertion failed: line 7\nsecond line");
+    params.SetOS("Linux");
+    ParamsIO::GetParamsFileName(); // makes its folder
+    const std::string whole = ParamsIO::ParamsFileText(params);
+    const std::size_t inMessage = whole.find("second");
+    const std::size_t inSysInfo = whole.find("OSVer");
+    ASSERT_NE(inMessage, std::string::npos);
+    ASSERT_NE(inSysInfo, std::string::npos);
+    const std::string shownWhole = "What could be read of it:\nProgram: Ombrix\nBuilt: 2026-12-01\nError:\n";
+    struct TCase {
+        const char* What;
+        std::string Bytes;
+        std::string Why;   // after "could not be read: "
+        std::string Shown; // "" when nothing of it is shown
+    } cases[] = {
+        {"empty", "", "Parsing failed at line 1 column 0 : no element found", ""},
+        {"cut in the message", whole.substr(0, inMessage + 3), "Parsing failed at line",
+         shownWhole + "Assertion failed: line 7\nsec"},
+        {"cut in the system information", whole.substr(0, inSysInfo), "Parsing failed at line",
+         shownWhole + "Assertion failed: line 7\nsecond line"},
+        {"cut in the root's start tag", whole.substr(0, 12), "Parsing failed at line 1", ""},
+        {"a NUL", whole.substr(0, inMessage) + '\0' + whole.substr(inMessage), "Parsing failed at line",
+         shownWhole + "Assertion failed: line 7\n"},
+        {"invalid UTF-8", "<Vorlix Version=\"1.03\"><ErrInfo ProgramName=\"\xFF\"/></Vorlix>",
+         "Parsing failed at line 1 column", ""},
+        {"another root", "<Report Version=\"1.03\"><ErrInfo ProgramName=\"Ombrix\"/></Report>",
+         "Root element!=\"Vorlix\".", ""},
+        {"no version", "<Vorlix><ErrInfo/></Vorlix>", "Root element is missing attribute \"Version\".", ""},
+        {"unknown version", "<Vorlix Version=\"2\"><ErrInfo ProgramName=\"Ombrix\"/></Vorlix>",
+         "Wrong version (2), \"1.03\" expected.", ""},
+        {"no error information", "<Vorlix Version=\"1.03\"><SysInfo OS=\"Linux\"/></Vorlix>",
+         "Vorlix element is missing element \"ErrInfo\".", ""},
+        {"a megabyte on one line", whole.substr(0, inMessage) + std::string(1 << 20, 'x'), "Parsing failed at line",
+         shownWhole + "Assertion failed: line 7\n" + std::string(2000 - 25, 'x') + "\xE2\x80\xA6"},
+    };
+    for (const TCase& c : cases) {
+        Testing::WriteWholeFile(ParamsFile(), c.Bytes);
+        const Testing::TChildOutput run = RunReporter(Program);
+        EXPECT_FALSE(run.TimedOut) << c.What;
+        EXPECT_EQ(ExitCode(run), 1) << c.What << "\n" << run.Output;
+        const std::size_t at = run.Output.find("The error report could not be read: " + c.Why);
+        ASSERT_NE(at, std::string::npos) << c.What << "\n" << run.Output;
+        const std::string said = run.Output.substr(at);
+        const std::size_t end = said.find('\n');
+        EXPECT_TRUE(end == said.size() - 1 || said.compare(end, 2, "\n\n") == 0)
+            << c.What << ": why on one line\n" << said;
+        if (c.Shown.empty())
+            EXPECT_EQ(said.find("What could be read"), std::string::npos) << c.What << "\n" << said;
+        else
+            EXPECT_EQ(said.substr(end + 2), c.Shown + "\n") << c.What;
+        EXPECT_EQ(run.Output.find("internal error"), std::string::npos) << c.What << "\n" << run.Output;
+        EXPECT_FALSE(std::filesystem::exists(Page())) << c.What;
+        EXPECT_FALSE(std::filesystem::exists(Log())) << c.What;
+    }
+}
+
+// A cut-off language file is passed over for the default language's; when that one is cut off
+// too the message says which file, not an internal error.
+TEST_F(ReporterProgram, ACutOffLanguageFileIsSaidToBeDamaged)
+{
+    Vorlix::TParams params;
+    params.SetProgramName("Ombrix");
+    params.SetMessage("the error");
+    params.SetLanguage("nor");
+    ParamsIO::SaveParams(params);
+    const std::string folder = MFolder / "program";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(Program, folder + "/vorlix");
+    const std::string english = Testing::ReadWholeFile(PALVORO_BINARY_DIR "/bin/Vorlixeng.btx");
+    const std::string norwegian = Testing::ReadWholeFile(PALVORO_BINARY_DIR "/bin/Vorlixnor.btx");
+    for (const std::size_t cut : {std::size_t(20), english.size() - 40}) {
+        Testing::WriteWholeFile(folder + "/Vorlixnor.btx", norwegian.substr(0, cut));
+        Testing::WriteWholeFile(folder + "/Vorlixeng.btx", english);
+        Testing::TChildOutput run = RunReporter(folder + "/vorlix");
+        EXPECT_EQ(ExitCode(run), 0) << cut << ": the English texts serve\n" << run.Output;
+        EXPECT_EQ(run.Output.find("could not be read"), std::string::npos) << cut << "\n" << run.Output;
+
+        Testing::WriteWholeFile(folder + "/Vorlixeng.btx", english.substr(0, cut));
+        run = RunReporter(folder + "/vorlix");
+        EXPECT_EQ(ExitCode(run), 3) << cut << "\n" << run.Output;
+        EXPECT_NE(run.Output.find("\nThe language file \"" + folder +
+                                  "/Vorlixeng.btx\" could not be read: it is cut off or damaged. Please install the "
+                                  "program again.\n"),
+                  std::string::npos)
+            << cut << "\n" << run.Output;
+        EXPECT_EQ(run.Output.find("internal error"), std::string::npos) << cut << "\n" << run.Output;
     }
 }
 

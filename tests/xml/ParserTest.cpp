@@ -400,3 +400,51 @@ TEST(Parser, MissingFileIsAnInternalError)
     });
     EXPECT_NE(report.find("FileExists(FileName)"), std::string::npos) << report;
 }
+
+// A text cut off or broken part-way keeps what was built before the error for whoever asks:
+// whole elements, the open ones with the text they had; nothing after a success or without a
+// root, and only once.
+TEST(Parser, APartialDocumentKeepsWhatCameBeforeTheError)
+{
+    const struct {
+        const char* What;
+        std::string Text;
+        std::string Root;       // "" for no partial document
+        unsigned Children;      // of the root
+        std::string LastText;   // of the root's last child
+    } cases[] = {
+        {"cut in a child's text", "<a><b>one</b><c>tw", "a", 2, "tw"},
+        {"cut in a tag", "<a><b>one</b><c", "a", 1, "one"},
+        {"a stray byte", "<a><b>one</b>\x01<c/></a>", "a", 1, "one"},
+        {"no root yet", "<?xml version=\"1.0\"?><", "", 0, ""},
+        {"empty", "", "", 0, ""},
+        {"whole", "<a><b>one</b></a>", "", 0, ""},
+    };
+    for (const auto& c : cases) {
+        TParser parser;
+        std::unique_ptr<TDocument> document(parser.ParseString(c.Text));
+        EXPECT_EQ(document != nullptr, c.Text == "<a><b>one</b></a>") << c.What;
+        std::unique_ptr<TDocument> partial(parser.TakePartialDocument());
+        ASSERT_EQ(partial != nullptr, !c.Root.empty()) << c.What;
+        EXPECT_EQ(parser.TakePartialDocument(), nullptr) << c.What;
+        if (!partial)
+            continue;
+        const TElement* root = partial->GetRootElement();
+        ASSERT_NE(root, nullptr) << c.What;
+        EXPECT_EQ(root->GetName().GetNarrow(), c.Root) << c.What;
+        ASSERT_EQ(root->GetElementCount(), c.Children) << c.What;
+        EXPECT_EQ(root->GetElement(c.Children - 1)->GetText(), c.LastText) << c.What;
+    }
+}
+
+// An empty file is text without an element, as an empty string is, not a read beyond its end.
+TEST(Parser, AnEmptyFileIsNoElementFound)
+{
+    const std::string name = testing::TempDir() + "parser_empty.xml";
+    std::ofstream(name, std::ios::binary).close();
+    TParser parser;
+    std::unique_ptr<TDocument> document(parser.ParseFile(name));
+    std::remove(name.c_str());
+    EXPECT_EQ(document, nullptr);
+    EXPECT_EQ(parser.GetErrorText(), "no element found");
+}

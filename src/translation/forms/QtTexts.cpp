@@ -64,6 +64,24 @@ const TQtText QtTexts[] = {
     {"QFileDialog", "'%1' is write protected.\nDo you want to delete it anyway?", &PK::FILE_DIALOG_DELETE_PROTECTED,
      nullptr},
     {"QFileDialog", "Could not delete directory.", &PK::FILE_DIALOG_DELETE_FAILED, nullptr},
+    {"QFileSystemModel", "Computer", &PK::QT_COMPUTER, nullptr},
+    {"QAbstractFileIconProvider", "Folder", &PK::QT_FOLDER_TYPE, nullptr},
+    {"QAbstractFileIconProvider", "Drive", &PK::QT_DRIVE_TYPE, nullptr},
+    {"QWidgetTextControl", "&Undo", &PK::QT_UNDO, nullptr},
+    {"QWidgetTextControl", "&Redo", &PK::QT_REDO, nullptr},
+    {"QWidgetTextControl", "Cu&t", &PK::QT_CUT, nullptr},
+    {"QWidgetTextControl", "&Copy", &PK::QT_COPY, nullptr},
+    {"QWidgetTextControl", "Copy &Link Location", &PK::QT_COPY_LINK, nullptr},
+    {"QWidgetTextControl", "&Paste", &PK::QT_PASTE, nullptr},
+    {"QWidgetTextControl", "Delete", &PK::QT_DELETE, nullptr},
+    {"QWidgetTextControl", "Select All", &PK::QT_SELECT_ALL, nullptr},
+    {"QLineEdit", "&Undo", &PK::QT_UNDO, nullptr},
+    {"QLineEdit", "&Redo", &PK::QT_REDO, nullptr},
+    {"QLineEdit", "Cu&t", &PK::QT_CUT, nullptr},
+    {"QLineEdit", "&Copy", &PK::QT_COPY, nullptr},
+    {"QLineEdit", "&Paste", &PK::QT_PASTE, nullptr},
+    {"QLineEdit", "Delete", &PK::QT_DELETE, nullptr},
+    {"QLineEdit", "Select All", &PK::QT_SELECT_ALL, nullptr},
     {"QPlatformTheme", "OK", nullptr, "OKBtn"},
     {"QPlatformTheme", "Cancel", nullptr, "CancelBtn"},
     {"QPlatformTheme", "&Yes", nullptr, "YesBtn"},
@@ -98,6 +116,28 @@ void TranslateFileDialog(QFileDialog& Dialog, LangDB::TLanguageDB& Program, Lang
 
 void TranslateFileDialog(QFileDialog& Dialog) { TranslateFileDialog(Dialog, GetLangDB(), GetCommonLangDB()); }
 
+TFileDialogTexts FileDialogTexts(LangDB::TLanguageDB& Program)
+{
+    const auto text = [&Program](const Keys::TKey& Key) {
+        return Program.ContainsString(Key.Name) ? Q(ScreenText(Program, Key)) : QString();
+    };
+    TFileDialogTexts texts;
+    texts.Folder = text(PK::QT_FOLDER_TYPE);
+    texts.Drive = text(PK::QT_DRIVE_TYPE);
+    texts.File = text(PK::QT_FILE_TYPE);
+    texts.SuffixFile = text(PK::QT_SUFFIX_FILE_TYPE);
+    texts.DateLocale = QLocale::system();
+    // A name QLocale does not know gives the C locale: then the system's stays.
+    if (const QString name = text(PK::QT_DATE_LOCALE); !name.isEmpty()) {
+        const QLocale locale(name);
+        if (locale.language() != QLocale::C)
+            texts.DateLocale = locale;
+    }
+    return texts;
+}
+
+TFileDialogTexts FileDialogTexts() { return FileDialogTexts(GetLangDB()); }
+
 TDatabaseQtTranslator::TDatabaseQtTranslator(LangDB::TLanguageDB& Program, LangDB::TLanguageDB& Common,
                                              QObject* Parent)
     : QTranslator(Parent), MProgram(Program), MCommon(Common)
@@ -112,8 +152,9 @@ QString TDatabaseQtTranslator::translate(const char* Context, const char* Source
     for (const TQtText& text : QtTexts) {
         if (std::strcmp(text.Context, Context) != 0 || std::strcmp(text.Source, SourceText) != 0)
             continue;
+        // The Qt texts a database may lack leave Qt's own.
         if (text.Key != nullptr)
-            return Q(ScreenText(MProgram, *text.Key));
+            return MProgram.ContainsString(text.Key->Name) ? Q(ScreenText(MProgram, *text.Key)) : QString();
         const std::string caption = MCommon.GetComponentCaption(CommonButtons, text.CommonButton);
         return caption.empty() ? QString() : Q(caption);
     }

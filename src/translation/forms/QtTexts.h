@@ -1,8 +1,11 @@
 #pragma once
 // Qt's own texts in the interface language. Qt ships translations of them for some languages
 // (qtbase_<code>.qm); for the others, and for what the program sets itself, the texts come from
-// the language databases: the file dialogs' labels and buttons, their column headers and
-// not-found messages, the standard buttons of Qt's own message boxes.
+// the language databases: the file dialogs' labels and buttons, their column headers, side bar,
+// type texts and not-found messages, the context menus of text fields and text views, the
+// standard buttons of Qt's own message boxes.
+#include <QLocale>
+#include <QString>
 #include <QTranslator>
 
 #include <string>
@@ -22,9 +25,23 @@ void TranslateFileDialog(QFileDialog& Dialog, LangDB::TLanguageDB& Program, Lang
 // The same from the loader's program and common databases.
 void TranslateFileDialog(QFileDialog& Dialog);
 
-// Answers Qt's lookups of the texts above that no API sets (the column headers, the not-found
-// messages, the standard buttons) from the databases, in whatever language is active in them at
-// the time of the lookup; every other text is left to Qt.
+// What a file dialog shows of the file system in the interface language: the type texts of a
+// folder, a drive, a file without and with a suffix ("%1" the suffix), empty where the database
+// lacks one; the locale of its dates (the system's where the database names none it knows).
+struct TFileDialogTexts {
+    QString Folder;
+    QString Drive;
+    QString File;
+    QString SuffixFile;
+    QLocale DateLocale;
+};
+TFileDialogTexts FileDialogTexts(LangDB::TLanguageDB& Program);
+TFileDialogTexts FileDialogTexts();
+
+// Answers Qt's lookups of the texts above that no API sets (the column headers, the side bar's
+// computer, the folder and drive types, the not-found messages, the context menus of line edits
+// and text views, the standard buttons) from the databases, in whatever language is active in
+// them at the time of the lookup; a text the database lacks, and every other, is left to Qt.
 class TDatabaseQtTranslator : public QTranslator {
 public:
     TDatabaseQtTranslator(LangDB::TLanguageDB& Program, LangDB::TLanguageDB& Common, QObject* Parent = nullptr);

@@ -182,6 +182,19 @@ void TLanguageDBImpl::CheckStringBlocks() const
         ParseStringBlock(ReadBlock(i), scratch);
 }
 
+std::optional<std::pair<std::string, std::string>>
+TLanguageDBImpl::FindMissingString(const std::vector<std::string>& IDs) const
+{
+    TStrings scratch;
+    for (std::size_t i = 0; i < MLanguages.size(); ++i) {
+        ParseStringBlock(ReadBlock(i), scratch);
+        for (const std::string& id : IDs)
+            if (scratch.count(id) == 0)
+                return std::make_pair(MLanguages[i].Code, id);
+    }
+    return std::nullopt;
+}
+
 const std::string* TLanguageDBImpl::Find(const std::string& Key)
 {
     EnsureLanguage();

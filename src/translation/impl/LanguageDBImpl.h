@@ -3,6 +3,8 @@
 // of the active language read from its block on demand.
 #include <cstdint>
 #include <map>
+#include <optional>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -45,6 +47,8 @@ public:
     bool ContainsString(const std::string& ID);
 
     void CheckStringBlocks() const;
+    // The language and the first of IDs its block lacks.
+    std::optional<std::pair<std::string, std::string>> FindMissingString(const std::vector<std::string>& IDs) const;
 
     // Parses a block into Strings, which keeps what was read before a fault.
     static void ParseStringBlock(const std::string& Block, TStrings& Strings);

@@ -1,8 +1,11 @@
 // vorlix: started by a program after an internal error, without arguments. Shows the error that
 // the parameter file describes and, on Report, opens the report page in the web browser.
-// Exit codes: 0 closed normally, 1 no parameter file, 3 a fatal error.
+// Exit codes: 0 closed normally, 1 no parameter file (or one that could not be read), 3 a fatal
+// error.
 #include <csignal>
 #include <exception>
+#include <optional>
+#include <utility>
 
 #include "core/Exceptions.h"
 #include "errorreport/ParamsIO.h"
@@ -10,6 +13,7 @@
 #include "vorlix/Application.h"
 #include "vorlix/ErrorBoxes.h"
 #include "vorlix/MainForm.h"
+#include "vorlix/ReportFile.h"
 
 int main(int argc, char** argv)
 {
@@ -28,7 +32,10 @@ int main(int argc, char** argv)
     }
     Vorlix::TApplication application(argc, argv);
     try {
-        Vorlix::TMainForm form;
+        std::optional<Vorlix::TParams> params = Vorlix::ReadReportOrSay(ParamsIO::GetParamsFileName());
+        if (!params)
+            return Vorlix::NoReportExitCode;
+        Vorlix::TMainForm form(std::move(*params), FileUtils::GetProgramFolder());
         form.exec();
         return 0;
     } catch (...) {
