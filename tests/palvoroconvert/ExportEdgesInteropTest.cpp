@@ -1,7 +1,8 @@
 // Values at the edges of what each format holds, exported by study-export and read back by the
 // outside readers: missing texts that differ only by a trailing blank, doubles that 15 digits
 // would change, values Stata keeps for its missing codes, two open missing ranges in the three
-// SPSS forms, a tab inside a fixed column, and the files an export writes beside its data.
+// SPSS forms, a tab inside a fixed column, the files an export writes beside its data, dates at
+// midnight in both SPSS files, and missing values of a string wider than 8.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -258,6 +259,44 @@ TEST_F(ExportEdges, AnOlderFileBesideTheDataIsKeptWithoutReplace)
         EXPECT_EQ(replaced.ExitCode, 0) << replaced.Output;
         EXPECT_NE(Testing::ReadWholeFile(side), "older") << c.Format << " " << c.Side;
     }
+}
+
+// Both SPSS files hold a date as midnight of its day: DATE.DMY finds it, and no second is left.
+TEST_F(ExportEdges, SpssDatesAreMidnightInTheSystemAndThePortableFile)
+{
+    Build("dataset 1 cases 3\nvar 1 date DT\n values 2000-01-01 1904-02-29 2009\nend\n");
+    for (const auto& [format, open] : {std::pair<const char*, const char*>{"por", "IMPORT FILE"}, {"sav", "GET FILE"}}) {
+        const Testing::TRun pspp = Pspp(std::string(open) + "='" + Exported(format, format) +
+                                        "'.\nCOMPUTE same = DT = DATE.DMY(1,1,2000) OR DT = DATE.DMY(29,2,1904) OR "
+                                        "DT = DATE.DMY(1,1,2009).\nCOMPUTE sec = XDATE.SECOND(DT) + XDATE.HOUR(DT).\n"
+                                        "FORMATS same sec (F2.0).\nLIST same sec.\n");
+        ASSERT_EQ(pspp.ExitCode, 0) << pspp.Output;
+        EXPECT_NE(pspp.Output.find("same,sec\n1,0\n1,0\n1,0\n"), std::string::npos) << format << "\n" << pspp.Output;
+    }
+}
+
+// A 9-wide string's missing values go in their own record, one length for all of them, as SPSS
+// writes it: readstat reads the file, and pspp takes a single value without a warning. (pspp
+// before 2.0 expects a length before each of two or three values and warns; readstat refuses that
+// form outright, so the file keeps the form SPSS defines.)
+TEST_F(ExportEdges, MissingValuesOfAWideStringReadBack)
+{
+    Build("dataset 1 cases 4\nvar 1 fixed S\n length 9\n values \"abc\" \"missing\" \"zz\" \"NA\"\n"
+          " missing 1 discrete \"missing\"\n missing 2 discrete \"NA\"\n missing 3 discrete \"zz\"\n"
+          "var 2 fixed T\n length 12\n values \"a\" \"-\" \"b\" \"-\"\n missing 1 discrete \"-\"\nend\n");
+    const std::string file = Exported("sav", "sav");
+    const Testing::TRun read = Testing::RunTool("(readstat " + Quoted(file) + " - 2>/dev/null)");
+    ASSERT_EQ(read.ExitCode, 0) << read.Output;
+    EXPECT_EQ(Lines(read.Output), (std::vector<std::string>{"\"S\",\"T\"", "\"abc\",\"a\"", "\"missing\",\"-\"",
+                                                           "\"zz\",\"b\"", "\"NA\",\"-\""}));
+
+    Build("dataset 1 cases 2\nvar 1 fixed T\n length 12\n values \"a\" \"-\"\n missing 1 discrete \"-\"\nend\n");
+    const std::string single = MFolder / "single";
+    ASSERT_EQ(Export("sav", single).ExitCode, 0);
+    const Testing::TRun pspp = Pspp("GET FILE='" + single + ".sav'.\nDISPLAY DICTIONARY.\nFREQUENCIES T.\n");
+    ASSERT_EQ(pspp.ExitCode, 0) << pspp.Output;
+    EXPECT_EQ(pspp.Output.find("warning"), std::string::npos) << pspp.Output;
+    EXPECT_NE(pspp.Output.find("Missing,-,1,"), std::string::npos) << pspp.Output;
 }
 
 } // namespace
