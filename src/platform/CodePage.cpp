@@ -4,9 +4,9 @@
 
 namespace platform {
 
-TCodePage::TCodePage(std::int32_t Number, const char16_t* UpperHalf, unsigned char DefaultChar,
+TCodePage::TCodePage(std::int32_t Number, const char* EncodingName, const char16_t* UpperHalf, unsigned char DefaultChar,
                      std::initializer_list<unsigned char> Undefined)
-    : MNumber(Number), MUpper(UpperHalf), MDefaultChar(DefaultChar)
+    : MNumber(Number), MEncodingName(EncodingName), MUpper(UpperHalf), MDefaultChar(DefaultChar)
 {
     for (const unsigned char byte : Undefined)
         if (byte >= 0x80) {
@@ -71,9 +71,9 @@ std::string TCodePage::FromUnicode(const std::u16string& Text) const
 namespace {
 
 struct TPages {
-    TCodePage Windows1252{1252, tables::Windows1252, '?', {0x81, 0x8D, 0x8F, 0x90, 0x9D}};
-    TCodePage Cp850{850, tables::Cp850, '?'};
-    TCodePage Latin1{28591, tables::Latin1, '?'};
+    TCodePage Windows1252{1252, "windows-1252", tables::Windows1252, '?', {0x81, 0x8D, 0x8F, 0x90, 0x9D}};
+    TCodePage Cp850{850, "IBM850", tables::Cp850, '?'};
+    TCodePage Latin1{28591, "ISO-8859-1", tables::Latin1, '?'};
     const TCodePage* Ansi = &Windows1252;
     const TCodePage* Oem = &Cp850;
 };

@@ -14,10 +14,12 @@ public:
     // Undefined: the bytes of the upper half the page leaves without a character. They read as
     // the control character of their own value, as the system reads them, but no character is
     // ever written as one of them: readers that convert strictly refuse the whole text.
-    TCodePage(std::int32_t Number, const char16_t* UpperHalf, unsigned char DefaultChar,
+    TCodePage(std::int32_t Number, const char* EncodingName, const char16_t* UpperHalf, unsigned char DefaultChar,
               std::initializer_list<unsigned char> Undefined = {});
 
     std::int32_t GetNumber() const { return MNumber; }
+    // The name that other programs know the page by ("windows-1252", "IBM850", "ISO-8859-1").
+    const char* GetEncodingName() const { return MEncodingName; }
     char16_t ToUnicode(unsigned char Byte) const
     {
         return Byte < 0x80 ? static_cast<char16_t>(Byte) : MUpper[Byte - 0x80];
@@ -36,6 +38,7 @@ public:
 
 private:
     std::int32_t MNumber;
+    const char* MEncodingName;
     const char16_t* MUpper;
     unsigned char MDefaultChar;
     std::array<bool, 128> MUndefined{};

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -297,6 +298,41 @@ TEST_F(ExportEdges, MissingValuesOfAWideStringReadBack)
     ASSERT_EQ(pspp.ExitCode, 0) << pspp.Output;
     EXPECT_EQ(pspp.Output.find("warning"), std::string::npos) << pspp.Output;
     EXPECT_NE(pspp.Output.find("Missing,-,1,"), std::string::npos) << pspp.Output;
+}
+
+// A name ending in a full stop would end the command naming it (VALUE LABELS ... end.): the
+// command file names every variable as the system file does. Its data file is Windows-1252, as
+// the DATA LIST says, so Norwegian letters come back exactly. (pspp holds a string's width in
+// UTF-8 bytes: a text that fills its columns with such letters would lose its end, so S is wider
+// than its longest text.)
+TEST_F(ExportEdges, TheCommandFileNamesAsTheSystemFileAndNamesItsDataEncoding)
+{
+    Build("dataset 1 cases 2\n"
+          "var 1 fixed S\n length 20\n values \"bl\\xe5b\\xe6rsyltet\\xf8y\" \"\\xc6\\xd8\\xc5\"\n categories\n"
+          "<Categories><Category Value=\"ÆØÅ\" Label=\"Store bokstaver æøå\"/></Categories>\nend\n"
+          "var 2 numeric end.\n label Slutt på året\n values 1 2\n categories\n"
+          "<Categories><Category Value=\"1\" Label=\"én\"/><Category Value=\"2\" Label=\"tø\"/></Categories>\nend\n"
+          "var 3 numeric a.b\n values 3 4\n missing 1 discrete 4\n"
+          "var 4 dynamic D\n values \"søt\" \"grøt\"\n"
+          "end\n");
+    const std::string sps = Exported("sps", "sps");
+    EXPECT_NE(Testing::ReadWholeFile(sps).find(" ENCODING='WINDOWS-1252' FIXED /\r\n"), std::string::npos);
+    const Testing::TRun commands = Pspp("INCLUDE FILE='" + sps + "'.\nLIST.\nDISPLAY DICTIONARY.\nDISPLAY LABELS.\n");
+    ASSERT_EQ(commands.ExitCode, 0) << commands.Output;
+    EXPECT_EQ(commands.Output.find("error"), std::string::npos) << commands.Output;
+    EXPECT_EQ(commands.Output.find("warning"), std::string::npos) << commands.Output;
+    for (const char* expected : {"\nblåbærsyltetøy,", "\nÆØÅ,", ",søt\n", ",grøt\n", "S,ÆØÅ,Store bokstaver æøå\n",
+                                 "Slutt på året,1.000000,én\n", ",2.000000,tø\n"})
+        EXPECT_NE(commands.Output.find(expected), std::string::npos) << expected << "\n" << commands.Output;
+
+    // The names are the system file's.
+    const Testing::TRun system = Pspp("GET FILE='" + Exported("sav", "sav") + "'.\nDISPLAY NAMES.\n");
+    ASSERT_EQ(system.ExitCode, 0) << system.Output;
+    for (const char* name : {"\nend_\n", "\na_b\n"}) {
+        EXPECT_NE(system.Output.find(name), std::string::npos) << system.Output;
+        EXPECT_NE(commands.Output.find(std::string(name).substr(0, std::strlen(name) - 1) + ","), std::string::npos)
+            << commands.Output;
+    }
 }
 
 } // namespace
