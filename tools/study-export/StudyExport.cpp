@@ -58,7 +58,8 @@ Opens STUDY read-only and writes one export of it, as the browser's export actio
   --compute NAME=EXPR     a computed variable NAME added to the export (repeatable); --type N
                           after it gives its kind: 0 numeric (default), 1 fixed string,
                           2 dynamic string, 3 date
-  --delimiter TEXT        text: the field delimiter (default a tab; two characters at most)
+  --delimiter TEXT        text: the field delimiter (default a tab): one or two characters of
+                          Windows-1252, neither a double quote nor a line break
   --names, --labels       text: a first line of variable names, then one of labels
   Formats of --format:
 @FORMATS@  Code pages: text, sav, fixed, sps (both files), sas (both files), stata7, stata8, jsf and
