@@ -177,7 +177,7 @@ double DateToSeconds(const Utils::TDate& Date)
     PALVORO_ASSERT(Date.HasYear());
     const std::int32_t year = Date.GetYear();
     const std::int32_t day = DayOfYear(year, Date.HasMonth() ? Date.GetMonth() : 1, Date.HasDay() ? Date.GetDay() : 1);
-    return static_cast<double>(DaysSinceOrigin(year, day)) * 86400.0 + 1.0;
+    return static_cast<double>(DaysSinceOrigin(year, day)) * 86400.0;
 }
 
 bool StringToDate(const std::string& Text, Utils::TDate& Date)

@@ -72,8 +72,8 @@ std::int32_t DayOfYear(std::int32_t Year, std::int32_t Month, std::int32_t Day);
 // Days since 14 October 1582, which is day 0.
 std::int32_t DaysSinceOrigin(std::int32_t Year, std::int32_t DayOfYear);
 
-// Seconds since 14 October 1582, one second after midnight of the date's day; a missing
-// month or day counts as 1. The date must have a year.
+// Seconds since 14 October 1582 to midnight at the start of the date's day, as the SPSS
+// system file counts them; a missing month or day counts as 1. The date must have a year.
 double DateToSeconds(const Utils::TDate& Date);
 
 // True when Text is an eight-character date YYYYMMDD that forms a legal date; otherwise

@@ -12,9 +12,10 @@ constexpr char16_t Unknown = u'?';
 
 char16_t Unit(unsigned Value) { return static_cast<char16_t>(Value & 0xFFFFu); }
 
-} // namespace
-
-std::u16string UTF8ToWide(const std::string& Text)
+// The lenient decoding of UTF8ToWide. With WholeFourByte a byte 0xF0 or above takes the
+// continuation bytes after it (up to three) into its one "?": a character beyond U+FFFF is one
+// character that a code page cannot hold, and its continuation bytes are no characters of their own.
+std::u16string Decode(const std::string& Text, bool WholeFourByte)
 {
     std::u16string result;
     result.reserve(Text.size());
@@ -43,10 +44,16 @@ std::u16string UTF8ToWide(const std::string& Text)
         } else {
             result.push_back(Unknown);
             i += 1;
+            for (std::size_t k = 0; WholeFourByte && k < 3 && i < n && byte(i) >= 0x80 && byte(i) < 0xC0; ++k)
+                i += 1;
         }
     }
     return result;
 }
+
+} // namespace
+
+std::u16string UTF8ToWide(const std::string& Text) { return Decode(Text, false); }
 
 std::string WideToUTF8(const std::u16string& Text)
 {
@@ -84,13 +91,48 @@ static bool IsAscii(const std::string& Text)
     return std::all_of(Text.begin(), Text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-std::string UTF8ToAnsi(const std::string& Text) { return IsAscii(Text) ? Text : WideToAnsi(UTF8ToWide(Text)); }
+std::string UTF8ToAnsi(const std::string& Text) { return IsAscii(Text) ? Text : WideToAnsi(Decode(Text, true)); }
 
 std::string UTF8ToAnsi(std::string&& Text)
 {
     if (IsAscii(Text))
         return std::move(Text);
-    return WideToAnsi(UTF8ToWide(Text));
+    return WideToAnsi(Decode(Text, true));
+}
+
+bool UTF8ToAnsiExactly(const std::string& Text, std::string& Ansi)
+{
+    const platform::TCodePage& page = platform::AnsiCodePage();
+    std::string bytes;
+    const std::size_t n = Text.size();
+    auto byte = [&Text](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(Text[i])); };
+    auto continuation = [&](std::size_t i) { return i < n && (byte(i) & 0xC0u) == 0x80u; };
+    for (std::size_t i = 0; i < n;) {
+        const unsigned lead = byte(i);
+        unsigned code = 0;
+        if (lead < 0x80) {
+            code = lead;
+            i += 1;
+        } else if (lead >= 0xC2 && lead < 0xE0 && continuation(i + 1)) {
+            code = (lead & 0x1Fu) << 6 | (byte(i + 1) & 0x3Fu);
+            i += 2;
+        } else if (lead >= 0xE0 && lead < 0xF0 && continuation(i + 1) && continuation(i + 2)) {
+            code = (lead & 0x0Fu) << 12 | (byte(i + 1) & 0x3Fu) << 6 | (byte(i + 2) & 0x3Fu);
+            // Overlong forms and surrogates are no characters.
+            if (code < 0x800 || (code >= 0xD800 && code < 0xE000))
+                return false;
+            i += 3;
+        } else {
+            // Malformed, or beyond U+FFFF, which no single-byte page holds.
+            return false;
+        }
+        unsigned char out = 0;
+        if (!page.FromUnicode(static_cast<char16_t>(code), out))
+            return false;
+        bytes.push_back(static_cast<char>(out));
+    }
+    Ansi = std::move(bytes);
+    return true;
 }
 
 std::string AnsiToUTF8(const std::string& Text) { return WideToUTF8(AnsiToWide(Text)); }

@@ -4,7 +4,8 @@
 //
 // 16-bit text is read and written unit by unit: nothing here joins surrogate pairs, so a
 // character beyond U+FFFF does not survive a round trip (UTF-8 to 16-bit gives "?" for it).
-// No conversion fails on content.
+// No conversion fails on content, and none into a code page gives a byte that the page leaves
+// undefined.
 #include <cstdint>
 #include <string>
 
@@ -25,9 +26,14 @@ std::string WideToUTF8(const std::u16string& Text);
 std::string WideToAnsi(const std::u16string& Text);
 // Characters that may not stand in XML text are dropped.
 std::u16string AnsiToWide(const std::string& Text);
+// Read as UTF8ToWide reads it, except that a character beyond U+FFFF (a four-byte sequence)
+// becomes one "?": its continuation bytes stand for no character of their own.
 std::string UTF8ToAnsi(const std::string& Text);
 // As above; an all-ASCII text is handed back without a copy.
 std::string UTF8ToAnsi(std::string&& Text);
+// The ANSI form of well-formed UTF-8 whose every character the ANSI code page holds; false (and
+// Ansi unchanged) for any other text.
+bool UTF8ToAnsiExactly(const std::string& Text, std::string& Ansi);
 std::string AnsiToUTF8(const std::string& Text);
 
 // U+FDD0 to U+FDEF, U+FFFE and U+FFFF.

@@ -745,11 +745,16 @@ void EXPORT::GetValueRange(Jovstat::TNumericVariable* Variable, std::int32_t Cas
 
 // ---- name adjustment ----
 
-void EXPORT::MakeValidVariableNames(TReservedWordTest ReservedWord, std::int32_t MaxLength, const char* FirstExtra,
-                                    const char* OtherExtra, char FirstReplacement, char OtherReplacement)
+std::map<std::string, std::string> EXPORT::ValidVariableNames(const TNameRule& Rule)
 {
+    const TReservedWordTest ReservedWord = Rule.ReservedWord;
+    const char* const FirstExtra = Rule.FirstExtra;
+    const char* const OtherExtra = Rule.OtherExtra;
+    const char FirstReplacement = Rule.FirstReplacement;
+    const char OtherReplacement = Rule.OtherReplacement;
+    std::map<std::string, std::string> adjusted;
     const std::int32_t n = GetVariableCount();
-    const std::size_t maxLength = static_cast<std::size_t>(std::max(MaxLength, 1));
+    const std::size_t maxLength = static_cast<std::size_t>(std::max(Rule.MaxLength, 1));
     std::vector<std::string> candidates(static_cast<std::size_t>(n));
     std::vector<bool> changed(static_cast<std::size_t>(n), false);
     std::set<std::string> used;
@@ -791,8 +796,9 @@ void EXPORT::MakeValidVariableNames(TReservedWordTest ReservedWord, std::int32_t
             }
             used.insert(ToUpper(candidate));
         }
-        MAdjustedNames[name] = candidate;
+        adjusted[name] = candidate;
     }
+    return adjusted;
 }
 
 std::string EXPORT::GetAdjustedName(const std::string& Name) const

@@ -21,12 +21,10 @@
 #include "core/Progress.h"
 #include "fileutils/FileName.h"
 #include "jovstat/Dataset.h"
+#include "jovstatexport/NameRule.h"
 #include "jovstatexport/VarDesc.h"
 
 namespace JovstatExport {
-
-// The reserved-word test of the name adjustment; null for none.
-using TReservedWordTest = bool (*)(const char* Name);
 
 // One compute request: the name of the variable and what to do with it.
 struct TComputeEntry {
@@ -163,10 +161,11 @@ protected:
     // The range of the selected cases' values, system-missing skipped (user-missing counted).
     virtual void GetMinMax(Jovstat::TNumericVariable* Variable, std::int32_t CaseCount, double& Min, double& Max);
 
-    // Name adjustment: fills MAdjustedNames for every description; names that need no change
-    // are kept and reserved first; changed names are made unique ignoring letter case.
-    void MakeValidVariableNames(TReservedWordTest ReservedWord, std::int32_t MaxLength, const char* FirstExtra,
-                                const char* OtherExtra, char FirstReplacement, char OtherReplacement);
+    // Name adjustment: the output name of every description by the rule; names that need no
+    // change are kept and reserved first; changed names are made unique ignoring letter case.
+    std::map<std::string, std::string> ValidVariableNames(const TNameRule& Rule);
+    // Fills MAdjustedNames by the rule.
+    void MakeValidVariableNames(const TNameRule& Rule) { MAdjustedNames = ValidVariableNames(Rule); }
 
     // Case passes.
     // True at the end; either way the case counter moves on (current case MCaseNumber - 1).

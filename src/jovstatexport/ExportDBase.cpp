@@ -57,7 +57,7 @@ std::int32_t EXPORT_DBASE::OpenOutput()
     return MOutput.Open(MOutputFileName.GetFullName());
 }
 
-void EXPORT_DBASE::AdjustVariableNames() { MakeValidVariableNames(nullptr, 10, "_", "_", '_', '_'); }
+void EXPORT_DBASE::AdjustVariableNames() { MakeValidVariableNames({nullptr, 10, "_", "_", '_', '_'}); }
 
 std::int32_t EXPORT_DBASE::WriteDictionary()
 {

@@ -5,6 +5,7 @@
 #include "jovstatexport/CommandFileVariable.h"
 #include "jovstatexport/FixedFormatFields.h"
 #include "jovstatexport/SasCommandFile.h"
+#include "jovstatexport/SpssReservedWords.h"
 #include "jovstatexport/impl/SpssNumericMissing.h"
 
 namespace JovstatExport {
@@ -65,14 +66,20 @@ void EXPORT_FIXEDFORMAT::FitMissingValues(VarDesc& Variable)
     }
 }
 
-void EXPORT_FIXEDFORMAT::AdjustVariableNames() { MakeValidVariableNames(nullptr, 31, "_", "_", '_', '_'); }
+void EXPORT_FIXEDFORMAT::AdjustVariableNames() { MakeValidVariableNames({nullptr, 31, "_", "_", '_', '_'}); }
 
 std::int32_t EXPORT_FIXEDFORMAT::WriteDictionary()
 {
     if (MWriteSpss) {
         const std::string name =
             MSpsFileName.empty() ? MOutputFileName.GetFullNameWithExtension("sps") : MSpsFileName;
-        if (const std::int32_t result = WriteSPSSCommandFile(MSpsFile, name, MOutputFileName.GetFullName());
+        // The names the system file of the same dataset holds.
+        const std::map<std::string, std::string> spssNames = ValidVariableNames(SpssNameRule(SpssNameLength));
+        const auto spssName = [&spssNames](const std::string& Name) {
+            const auto found = spssNames.find(Name);
+            return found == spssNames.end() ? Name : found->second;
+        };
+        if (const std::int32_t result = WriteSPSSCommandFile(MSpsFile, name, MOutputFileName.GetFullName(), spssName);
             result != 0)
             return result;
         MOutputFiles.emplace_back(name);

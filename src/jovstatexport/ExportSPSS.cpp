@@ -55,7 +55,7 @@ std::int32_t EXPORT_SPSS::OpenOutput()
 
 void EXPORT_SPSS::AdjustVariableNames()
 {
-    MakeValidVariableNames(IsSpssReservedWord, 64, "@", "@$#", '@', '_');
+    MakeValidVariableNames(SpssNameRule(SpssNameLength));
 }
 
 std::string EXPORT_SPSS::FileVariableName(std::int32_t N) const

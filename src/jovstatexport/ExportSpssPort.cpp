@@ -80,7 +80,7 @@ std::int32_t EXPORT_SPSSPORT::OpenOutput()
 
 void EXPORT_SPSSPORT::AdjustVariableNames()
 {
-    MakeValidVariableNames(IsSpssReservedWord, 8, "@", "@$#", '@', '_');
+    MakeValidVariableNames(SpssNameRule(8));
 }
 
 void EXPORT_SPSSPORT::WriteHeader()

@@ -264,7 +264,7 @@ template <class Types> std::int32_t TStataExport<Types>::OpenOutput()
 template <class Types> void TStataExport<Types>::AdjustVariableNames()
 {
     const std::int32_t Width = MFile && MFile->GetOpenResult() == 0 ? MFile->GetNameWidth() - 1 : 8;
-    MakeValidVariableNames(&IsStataReservedName, Width, "_", "_", '_', '_');
+    MakeValidVariableNames({&IsStataReservedName, Width, "_", "_", '_', '_'});
 }
 
 template <class Types> std::int32_t TStataExport<Types>::WriteDictionary()

@@ -3,14 +3,15 @@
 #include <algorithm>
 
 #include "computing/VarMissInfo.h"
+#include "core/StringUtils.h"
 #include "core/TypeConversion.h"
 #include "core/Unicode.h"
 #include "jovstat/Categories.h"
 #include "jovstatexport/OutputFile.h"
-#include "jovstatexport/SpssReservedWords.h"
 #include "jovstatexport/VarDesc.h"
 #include "jovstatexport/impl/SpssNumericMissing.h"
 #include "jovstatexport/impl/SpssStringMissing.h"
+#include "platform/CodePage.h"
 
 namespace JovstatExport {
 
@@ -18,19 +19,14 @@ namespace {
 
 const char* const EOL = "\r\n";
 
-// SPSS takes a reserved word for the keyword wherever it stands (DATA LIST stops at "BY"), so
-// such a name is written with "@" in front throughout the file.
-std::string SpssName(const TCommandFileVariable& Variable)
-{
-    return IsSpssReservedWord(Variable.Name.c_str()) ? "@" + Variable.Name : Variable.Name;
-}
-
+// The data file is read in the code page it was written in, whatever the reader's own locale.
 void WriteDataList(std::string& Out, const std::vector<TCommandFileVariable>& Variables, const std::string& DataFileName)
 {
-    Out += "DATA LIST FILE='" + QuotedCommandText(DataFileName) + "' FIXED /" + EOL;
+    Out += "DATA LIST FILE='" + QuotedCommandText(DataFileName) + "' ENCODING='" +
+           ToUpper(platform::AnsiCodePage().GetEncodingName()) + "' FIXED /" + EOL;
     std::size_t entries = 0;
     for (const TCommandFileVariable& variable : Variables) {
-        Out += "  " + SpssName(variable) + " " + std::to_string(variable.Position);
+        Out += "  " + variable.Name + " " + std::to_string(variable.Position);
         if (variable.Width > 1)
             Out += "-" + std::to_string(variable.Position + variable.Width - 1);
         if (!variable.IsNumeric())
@@ -51,7 +47,7 @@ void WriteFormats(std::string& Out, const std::vector<TCommandFileVariable>& Var
             // SPSS refuses the whole FORMATS command for a format with as many decimals as
             // columns (F8.16 of a variable without values and decimals not set).
             const std::int32_t decimals = std::min(variable.Decimals, std::max(variable.Width - 1, 0));
-            entries += (entries.empty() ? "   " : " / ") + SpssName(variable) + "  (F" + std::to_string(variable.Width) +
+            entries += (entries.empty() ? "   " : " / ") + variable.Name + "  (F" + std::to_string(variable.Width) +
                        "." + std::to_string(decimals) + ")" + EOL;
         }
     if (!entries.empty())
@@ -65,7 +61,7 @@ void WriteVarLabels(std::string& Out, const std::vector<TCommandFileVariable>& V
     std::string entries;
     for (const TCommandFileVariable& variable : Variables)
         if (!variable.Label.empty())
-            entries += (entries.empty() ? "   " : " / ") + SpssName(variable) + " '" +
+            entries += (entries.empty() ? "   " : " / ") + variable.Name + " '" +
                        QuotedCommandText(variable.Label) + "'" + EOL;
     if (!entries.empty())
         Out += std::string("VAR LABELS") + EOL + entries + "." + EOL;
@@ -89,7 +85,7 @@ void WriteVarLevel(std::string& Out, const std::vector<TCommandFileVariable>& Va
     for (const TCommandFileVariable& variable : Variables) {
         if (variable.MeasureLevel == 0)
             continue;
-        const std::string name = SpssName(variable);
+        const std::string name = variable.Name;
         if (previous == 0) {
             Out += std::string("VAR LEVEL ") + EOL + "   ";
             lineLength = 3;
@@ -126,7 +122,7 @@ void WriteValueLabels(std::string& Out, const std::vector<TCommandFileVariable>&
         }
         if (lines.empty())
             continue;
-        Out += (first ? "   " : " / ") + SpssName(variable) + EOL + lines;
+        Out += (first ? "   " : " / ") + variable.Name + EOL + lines;
         first = false;
     }
     Out += std::string(".") + EOL;
@@ -170,7 +166,7 @@ void WriteMissingValues(std::string& Out, const std::vector<TCommandFileVariable
         const std::string list =
             variable.IsNumeric() ? NumericMissingList(*variable.Missing) : StringMissingList(variable);
         if (!list.empty())
-            entries.push_back("  " + SpssName(variable) + "  (" + list + ")");
+            entries.push_back("  " + variable.Name + "  (" + list + ")");
     }
     // The slash separates two entries; one after the last entry would leave SPSS expecting
     // another variable.
@@ -197,11 +193,11 @@ std::string SpssCommandFileText(const std::vector<TCommandFileVariable>& Variabl
 } // namespace JovstatExport
 
 std::int32_t VarCollection::WriteSPSSCommandFile(JovstatExport::TOutputFile& File, const std::string& CommandFileName,
-                                                 const std::string& DataFileName)
+                                                 const std::string& DataFileName,
+                                                 const std::function<std::string(const std::string&)>& SpssName)
 {
-    // SPSS reads the names of the descriptions, not the adjusted ones.
     const std::vector<JovstatExport::TCommandFileVariable> variables =
-        JovstatExport::SelectedCommandFileVariables(*this, [](const std::string& Name) { return Name; });
+        JovstatExport::SelectedCommandFileVariables(*this, SpssName);
     if (const std::int32_t result = File.Open(CommandFileName); result != 0)
         return result;
     File.Write(JovstatExport::SpssCommandFileText(variables, DataFileName));

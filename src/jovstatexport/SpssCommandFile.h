@@ -9,7 +9,9 @@
 
 namespace JovstatExport {
 
-// Variables are the selected ones in collection order. Every line ends with CR LF.
+// Variables are the selected ones in collection order, each under the name SPSS reads it by
+// (SpssNameRule). The DATA LIST names the ANSI code page in use as the data file's encoding.
+// Every line ends with CR LF.
 std::string SpssCommandFileText(const std::vector<TCommandFileVariable>& Variables, const std::string& DataFileName);
 
 } // namespace JovstatExport

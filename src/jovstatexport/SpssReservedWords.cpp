@@ -12,3 +12,9 @@ bool IsSpssReservedWord(const char* Name)
             return true;
     return false;
 }
+
+namespace JovstatExport {
+
+TNameRule SpssNameRule(std::int32_t MaxLength) { return {IsSpssReservedWord, MaxLength, "@", "@$#", '@', '_'}; }
+
+} // namespace JovstatExport

@@ -48,7 +48,7 @@ struct TExportOptions {
     std::vector<TCompute> Computes;
     // Added to the format's own flags.
     std::int32_t Flags = 0;
-    // Delimited text only; empty for the format's tab.
+    // Delimited text only, in the ANSI code page (at most two bytes); empty for the format's tab.
     std::string Delimiter;
 };
 

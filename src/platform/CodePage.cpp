@@ -4,11 +4,31 @@
 
 namespace platform {
 
-TCodePage::TCodePage(std::int32_t Number, const char16_t* UpperHalf, unsigned char DefaultChar)
-    : MNumber(Number), MUpper(UpperHalf), MDefaultChar(DefaultChar)
+TCodePage::TCodePage(std::int32_t Number, const char* EncodingName, const char16_t* UpperHalf, unsigned char DefaultChar,
+                     std::initializer_list<unsigned char> Undefined)
+    : MNumber(Number), MEncodingName(EncodingName), MUpper(UpperHalf), MDefaultChar(DefaultChar)
 {
+    for (const unsigned char byte : Undefined)
+        if (byte >= 0x80) {
+            MUndefined[byte - 0x80] = true;
+            MHasUndefined = true;
+        }
     for (int i = 0; i < 128; ++i)
-        MReverse.emplace(MUpper[i], static_cast<unsigned char>(0x80 + i));
+        if (!MUndefined[static_cast<std::size_t>(i)])
+            MReverse.emplace(MUpper[i], static_cast<unsigned char>(0x80 + i));
+}
+
+bool TCodePage::ReplaceUndefined(char* Bytes, std::size_t Count) const
+{
+    if (!MHasUndefined)
+        return false;
+    bool replaced = false;
+    for (std::size_t i = 0; i < Count; ++i)
+        if (!IsDefined(static_cast<unsigned char>(Bytes[i]))) {
+            Bytes[i] = static_cast<char>(MDefaultChar);
+            replaced = true;
+        }
+    return replaced;
 }
 
 bool TCodePage::FromUnicode(char16_t Unit, unsigned char& Byte) const
@@ -51,9 +71,9 @@ std::string TCodePage::FromUnicode(const std::u16string& Text) const
 namespace {
 
 struct TPages {
-    TCodePage Windows1252{1252, tables::Windows1252, '?'};
-    TCodePage Cp850{850, tables::Cp850, '?'};
-    TCodePage Latin1{28591, tables::Latin1, '?'};
+    TCodePage Windows1252{1252, "windows-1252", tables::Windows1252, '?', {0x81, 0x8D, 0x8F, 0x90, 0x9D}};
+    TCodePage Cp850{850, "IBM850", tables::Cp850, '?'};
+    TCodePage Latin1{28591, "ISO-8859-1", tables::Latin1, '?'};
     const TCodePage* Ansi = &Windows1252;
     const TCodePage* Oem = &Cp850;
 };

@@ -1,7 +1,9 @@
 #pragma once
 // Single-byte code pages that stand in for the system's ANSI and OEM code pages.
 // Windows-1252 is the ANSI page and 850 the OEM page unless the settings switch them.
+#include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <unordered_map>
 
@@ -9,9 +11,15 @@ namespace platform {
 
 class TCodePage {
 public:
-    TCodePage(std::int32_t Number, const char16_t* UpperHalf, unsigned char DefaultChar);
+    // Undefined: the bytes of the upper half the page leaves without a character. They read as
+    // the control character of their own value, as the system reads them, but no character is
+    // ever written as one of them: readers that convert strictly refuse the whole text.
+    TCodePage(std::int32_t Number, const char* EncodingName, const char16_t* UpperHalf, unsigned char DefaultChar,
+              std::initializer_list<unsigned char> Undefined = {});
 
     std::int32_t GetNumber() const { return MNumber; }
+    // The name that other programs know the page by ("windows-1252", "IBM850", "ISO-8859-1").
+    const char* GetEncodingName() const { return MEncodingName; }
     char16_t ToUnicode(unsigned char Byte) const
     {
         return Byte < 0x80 ? static_cast<char16_t>(Byte) : MUpper[Byte - 0x80];
@@ -20,6 +28,9 @@ public:
     bool FromUnicode(char16_t Unit, unsigned char& Byte) const;
     // The byte that stands for a character the page cannot hold ('?').
     unsigned char GetDefaultChar() const { return MDefaultChar; }
+    bool IsDefined(unsigned char Byte) const { return Byte < 0x80 || !MUndefined[Byte - 0x80]; }
+    // Every undefined byte of the text replaced by the default character; false when none was.
+    bool ReplaceUndefined(char* Bytes, std::size_t Count) const;
 
     std::u16string ToUnicode(const std::string& Bytes) const;
     // Unmappable units (and unpaired surrogates) become the default character.
@@ -27,8 +38,11 @@ public:
 
 private:
     std::int32_t MNumber;
+    const char* MEncodingName;
     const char16_t* MUpper;
     unsigned char MDefaultChar;
+    std::array<bool, 128> MUndefined{};
+    bool MHasUndefined = false;
     std::unordered_map<char16_t, unsigned char> MReverse;
 };
 

@@ -11,6 +11,7 @@
 
 #include "core/StringUtils.h"
 #include "core/Unicode.h"
+#include "core/Unicode.h"
 #include "platform/Process.h"
 
 namespace {
@@ -218,6 +219,8 @@ TEST(StringUtils, AnsiToOemKeepsTheLength)
     // Windows-1252 to code page 850: é, Ä, ü; the euro sign has no place in 850.
     EXPECT_EQ(Visible(AnsiToOem("\xE9\xC4\xFC" "a")), Visible("\x82\x8E\x81" "a"));
     EXPECT_EQ(AnsiToOem("\x80"), "?");
+    // An emoji is one default character on its way to the OEM page too.
+    EXPECT_EQ(AnsiToOem(Unicode::UTF8ToAnsi("\xF0\x9F\x98\x80\xC3\xA5")), "?\x86");
     EXPECT_EQ(AnsiToOem(""), "");
 }
 

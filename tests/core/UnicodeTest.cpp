@@ -106,6 +106,83 @@ TEST(Unicode, AnsiConversionsUseTheAnsiCodePage)
     EXPECT_EQ(AnsiToWide(""), u"");
 }
 
+// A character beyond U+FFFF is one character the page cannot hold, whatever follows it; and
+// nothing becomes a byte that Windows-1252 leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D),
+// which strict readers refuse.
+TEST(Unicode, UTF8ToAnsiGivesOneDefaultCharacterAndOnlyDefinedBytes)
+{
+    ASSERT_EQ(platform::AnsiCodePage().GetNumber(), 1252);
+    const struct {
+        const char* Says;
+        std::string UTF8;
+        std::string Ansi;
+    } cases[] = {
+        {"emoji", "\xF0\x9F\x91\xA8", "?"},
+        {"emoji between letters", "a\xF0\x9F\x98\x80" "b", "a?b"},
+        {"U+10000", "\xF0\x90\x80\x80", "?"},
+        {"U+10FFFF", "\xF4\x8F\xBF\xBF", "?"},
+        {"two emoji and a letter", "\xF0\x9F\x91\xA8\xF0\x9F\x8F\xBD\xC3\xA9", "??\xE9"},
+        {"four-byte sequence cut by the end", "x\xF0\x9F\x98", "x?"},
+        {"lead byte before ASCII", "\xF0" "ab", "?ab"},
+        {"lead byte 0xFF", "\xFF\xC3\xA5", "?\xE5"},
+        {"U+0081 as UTF-8", "\xC2\x81\xC2\x8D\xC2\x8F\xC2\x90\xC2\x9D", "?????"},
+        {"stray undefined bytes", "\x81\x8D\x8F\x90\x9D", "?????"},
+        {"stray defined byte", "\xA9", "\xA9"},
+        {"euro and letters", "bl\xC3\xA5" "b\xC3\xA6r \xE2\x82\xAC", "bl\xE5" "b\xE6r \x80"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Says);
+        EXPECT_EQ(UTF8ToAnsi(c.UTF8), c.Ansi);
+        EXPECT_EQ(UTF8ToAnsi(std::string(c.UTF8)), c.Ansi);
+    }
+    EXPECT_EQ(WideToAnsi(u"\u0081\u008D\u008F\u0090\u009D"), "?????");
+    // Read back, the undefined bytes stay the control characters of their value.
+    EXPECT_EQ(platform::AnsiCodePage().ToUnicode(std::string("\x81\x9D")), u"\u0081\u009D");
+    // The 16-bit decoding keeps its own reading of a four-byte sequence.
+    EXPECT_EQ(UTF8ToWide("\xF0\x9F\x91\xA8"), u"?\u009F\u0091\u00A8");
+}
+
+TEST(Unicode, UTF8ToAnsiExactlyRefusesWhatThePageCannotHold)
+{
+    const struct {
+        std::string UTF8;
+        bool Held;
+        std::string Ansi;
+    } cases[] = {
+        {";", true, ";"},
+        {"\xC3\xA9", true, "\xE9"},
+        {"\xE2\x82\xAC|", true, "\x80|"},
+        {"", true, ""},
+        {"\xF0\x9F\x98\x80", false, ""},
+        {"\xD0\x96", false, ""},
+        {"\xC2\x81", false, ""},
+        {"\xE9", false, ""},
+        {"\xC3", false, ""},
+        {"\xC0\xBB", false, ""},
+        {"\xE0\x80\xBB", false, ""},
+        {"\xED\xA0\x80", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.UTF8);
+        std::string ansi = "unchanged";
+        EXPECT_EQ(UTF8ToAnsiExactly(c.UTF8, ansi), c.Held);
+        EXPECT_EQ(ansi, c.Held ? c.Ansi : "unchanged");
+    }
+}
+
+TEST(CodePage, ReplaceUndefinedTouchesOnlyUndefinedBytes)
+{
+    std::string bytes = "a\x81\x80\x9D\x9E";
+    EXPECT_TRUE(platform::AnsiCodePage().ReplaceUndefined(bytes.data(), bytes.size()));
+    EXPECT_EQ(bytes, "a?\x80?\x9E");
+    EXPECT_FALSE(platform::AnsiCodePage().ReplaceUndefined(bytes.data(), bytes.size()));
+    // The OEM page defines every byte.
+    std::string oem = "\x81\x9D";
+    EXPECT_FALSE(platform::OemCodePage().ReplaceUndefined(oem.data(), oem.size()));
+    for (int b = 0x80; b < 0x100; ++b)
+        EXPECT_TRUE(platform::OemCodePage().IsDefined(static_cast<unsigned char>(b))) << b;
+}
+
 TEST(Unicode, AnsiToWideDropsCharactersXMLCannotHold)
 {
     EXPECT_EQ(AnsiToWide("a\x01" "b\x1F" "c"), u"abc");

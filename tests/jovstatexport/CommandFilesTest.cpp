@@ -66,7 +66,7 @@ TEST(SpssCommandFile, OneNumericVariableWithoutDictionary)
     v.Add("AGE", 1, 1, 3);
     EXPECT_EQ(SpssCommandFileText(v.List(), "/data/survey.dat"),
               "TITLE 'JOVSTAT GENERATED SPSS COMMANDFILE'.\r\n"
-              "DATA LIST FILE='/data/survey.dat' FIXED /\r\n"
+              "DATA LIST FILE='/data/survey.dat' ENCODING='WINDOWS-1252' FIXED /\r\n"
               "  AGE 1-3.\r\n"
               "VALUE LABELS\r\n"
               ".\r\n"
@@ -87,7 +87,8 @@ TEST(SpssCommandFile, APrintFormatHasFewerDecimalsThanColumns)
 TEST(SpssCommandFile, EverySection)
 {
     TVariables v;
-    auto& by = v.Add("by", 1, 1, 3);
+    // Named as SPSS reads it: the reserved word with "@" in front.
+    auto& by = v.Add("@by", 1, 1, 3);
     by.Label = "Child's age";
     by.MeasureLevel = 3;
     v.Category("1", "Yes");
@@ -115,7 +116,7 @@ TEST(SpssCommandFile, EverySection)
     v.Add("D", 4, 14, 10);
     EXPECT_EQ(Lines(SpssCommandFileText(v.List(), "/data/o'brien.dat")),
               Lines("TITLE 'JOVSTAT GENERATED SPSS COMMANDFILE'.\r\n"
-                    "DATA LIST FILE='/data/o''brien.dat' FIXED /\r\n"
+                    "DATA LIST FILE='/data/o''brien.dat' ENCODING='WINDOWS-1252' FIXED /\r\n"
                     "  @by 1-3  S 4 (A)  INC 5-12 (2)  C 13  D 14-23 (A).\r\n"
                     "FORMATS\r\n"
                     "   INC  (F8.2)\r\n"

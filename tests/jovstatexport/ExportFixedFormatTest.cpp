@@ -36,7 +36,7 @@ TEST(ExportFixedFormat, EveryValueTakesItsColumnsAndUnselectedVariablesTakeNone)
     EXPECT_EQ(Testing::ReadWholeFile(out), SelectedLines);
 
     const std::string sps = Testing::ReadWholeFile(fixture.Folder / "out.sps");
-    EXPECT_NE(sps.find("DATA LIST FILE='" + out + "' FIXED /\r\n  a 1-3  s 4-7 (A)  d 8-17 (A)  n 18-22 (2).\r\n"),
+    EXPECT_NE(sps.find("DATA LIST FILE='" + out + "' ENCODING='WINDOWS-1252' FIXED /\r\n  a 1-3  s 4-7 (A)  d 8-17 (A)  n 18-22 (2).\r\n"),
               std::string::npos)
         << sps;
     EXPECT_NE(sps.find("MISSING VALUES\r\n  a  (9)\r\n.\r\n"), std::string::npos) << sps;

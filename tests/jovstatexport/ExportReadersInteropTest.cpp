@@ -94,11 +94,11 @@ TEST_F(PortableInteropTest, ReadstatReadsTheValues)
         EXPECT_EQ(row[1], source[c].S8) << where;
         EXPECT_EQ(row[2], source[c].Long) << where;
         EXPECT_EQ(row[3], source[c].Txt) << where;
-        // readstat gives the date as its seconds since 14 October 1582.
+        // readstat gives the date as its seconds since 14 October 1582: midnight of its day.
         if (std::isnan(source[c].Days))
             EXPECT_EQ(row[4], "") << where;
         else
-            ExpectNumber(row[4], source[c].Days * 86400 + 1, where);
+            ExpectNumber(row[4], source[c].Days * 86400, where);
         ExpectNumber(row[5], source[c].By, where);
     }
 }

@@ -6,19 +6,12 @@
 
 namespace {
 
-struct TRules {
-    JovstatExport::TReservedWordTest ReservedWord;
-    std::int32_t MaxLength;
-    const char* FirstExtra;
-    const char* OtherExtra;
-    char FirstReplacement;
-    char OtherReplacement;
-};
+using TRules = JovstatExport::TNameRule;
 
 const TRules DBase = {nullptr, 10, "_", "_", '_', '_'};
 const TRules Fixed = {nullptr, 31, "_", "_", '_', '_'};
-const TRules Sav = {IsSpssReservedWord, 64, "@", "@$#", '@', '_'};
-const TRules Portable = {IsSpssReservedWord, 8, "@", "@$#", '@', '_'};
+const TRules Sav = JovstatExport::SpssNameRule(JovstatExport::SpssNameLength);
+const TRules Portable = JovstatExport::SpssNameRule(8);
 
 // A writer whose collection holds exactly the given names.
 class TNamesWriter : public Testing::TRecordingWriter {
@@ -32,8 +25,7 @@ public:
     }
     std::vector<std::string> Adjust(const TRules& Rules)
     {
-        MakeValidVariableNames(Rules.ReservedWord, Rules.MaxLength, Rules.FirstExtra, Rules.OtherExtra,
-                               Rules.FirstReplacement, Rules.OtherReplacement);
+        MakeValidVariableNames(Rules);
         std::vector<std::string> names;
         for (const VarDesc& desc : MVariables)
             names.push_back(GetAdjustedName(desc.MName));
@@ -54,6 +46,8 @@ TEST(NameAdjustment, EachWritersRules)
     const TCase cases[] = {
         {"sav", Sav, {"by", "2nd_wave", "income.net", "age", "WITH"}, {"@by", "@nd_wave", "income_net", "age", "@WITH"}},
         {"sav", Sav, {"a$b#c", "x@y"}, {"a$b#c", "x@y"}},
+        // A full stop would end the command that names the variable.
+        {"sav", Sav, {"end.", "n.", "bl\xe5", "_x"}, {"end_", "n_", "bl_", "@x"}},
         {"dbase", DBase, {"respondent_weight", "respondent_type"}, {"respondent", "responden1"}},
         {"dbase", DBase, {"by", "a.b"}, {"by", "a_b"}},
         {"portable", Portable, {"householdsize", "householdtype"}, {"househol", "househo1"}},

@@ -1,10 +1,12 @@
 // Values at the edges of what each format holds, exported by study-export and read back by the
 // outside readers: missing texts that differ only by a trailing blank, doubles that 15 digits
 // would change, values Stata keeps for its missing codes, two open missing ranges in the three
-// SPSS forms, a tab inside a fixed column, and the files an export writes beside its data.
+// SPSS forms, a tab inside a fixed column, the files an export writes beside its data, dates at
+// midnight in both SPSS files, and missing values of a string wider than 8.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -261,6 +263,79 @@ TEST_F(ExportEdges, AnOlderFileBesideTheDataIsKeptWithoutReplace)
         const Testing::TRun replaced = Export(c.Format, out, "--replace");
         EXPECT_EQ(replaced.ExitCode, 0) << replaced.Output;
         EXPECT_NE(Testing::ReadWholeFile(side), "older") << c.Format << " " << c.Side;
+    }
+}
+
+// Both SPSS files hold a date as midnight of its day: DATE.DMY finds it, and no second is left.
+TEST_F(ExportEdges, SpssDatesAreMidnightInTheSystemAndThePortableFile)
+{
+    Build("dataset 1 cases 3\nvar 1 date DT\n values 2000-01-01 1904-02-29 2009\nend\n");
+    for (const auto& [format, open] : {std::pair<const char*, const char*>{"por", "IMPORT FILE"}, {"sav", "GET FILE"}}) {
+        const Testing::TRun pspp = Pspp(std::string(open) + "='" + Exported(format, format) +
+                                        "'.\nCOMPUTE same = DT = DATE.DMY(1,1,2000) OR DT = DATE.DMY(29,2,1904) OR "
+                                        "DT = DATE.DMY(1,1,2009).\nCOMPUTE sec = XDATE.SECOND(DT) + XDATE.HOUR(DT).\n"
+                                        "FORMATS same sec (F2.0).\nLIST same sec.\n");
+        ASSERT_EQ(pspp.ExitCode, 0) << pspp.Output;
+        EXPECT_NE(pspp.Output.find("same,sec\n1,0\n1,0\n1,0\n"), std::string::npos) << format << "\n" << pspp.Output;
+    }
+}
+
+// A 9-wide string's missing values go in their own record, one length for all of them, as SPSS
+// writes it: readstat reads the file, and pspp takes a single value without a warning. (pspp
+// before 2.0 expects a length before each of two or three values and warns; readstat refuses that
+// form outright, so the file keeps the form SPSS defines.)
+TEST_F(ExportEdges, MissingValuesOfAWideStringReadBack)
+{
+    Build("dataset 1 cases 4\nvar 1 fixed S\n length 9\n values \"abc\" \"missing\" \"zz\" \"NA\"\n"
+          " missing 1 discrete \"missing\"\n missing 2 discrete \"NA\"\n missing 3 discrete \"zz\"\n"
+          "var 2 fixed T\n length 12\n values \"a\" \"-\" \"b\" \"-\"\n missing 1 discrete \"-\"\nend\n");
+    const std::string file = Exported("sav", "sav");
+    const Testing::TRun read = Testing::RunTool("(readstat " + Quoted(file) + " - 2>/dev/null)");
+    ASSERT_EQ(read.ExitCode, 0) << read.Output;
+    EXPECT_EQ(Lines(read.Output), (std::vector<std::string>{"\"S\",\"T\"", "\"abc\",\"a\"", "\"missing\",\"-\"",
+                                                           "\"zz\",\"b\"", "\"NA\",\"-\""}));
+
+    Build("dataset 1 cases 2\nvar 1 fixed T\n length 12\n values \"a\" \"-\"\n missing 1 discrete \"-\"\nend\n");
+    const std::string single = MFolder / "single";
+    ASSERT_EQ(Export("sav", single).ExitCode, 0);
+    const Testing::TRun pspp = Pspp("GET FILE='" + single + ".sav'.\nDISPLAY DICTIONARY.\nFREQUENCIES T.\n");
+    ASSERT_EQ(pspp.ExitCode, 0) << pspp.Output;
+    EXPECT_EQ(pspp.Output.find("warning"), std::string::npos) << pspp.Output;
+    EXPECT_NE(pspp.Output.find("Missing,-,1,"), std::string::npos) << pspp.Output;
+}
+
+// A name ending in a full stop would end the command naming it (VALUE LABELS ... end.): the
+// command file names every variable as the system file does. Its data file is Windows-1252, as
+// the DATA LIST says, so Norwegian letters come back exactly. (pspp holds a string's width in
+// UTF-8 bytes: a text that fills its columns with such letters would lose its end, so S is wider
+// than its longest text.)
+TEST_F(ExportEdges, TheCommandFileNamesAsTheSystemFileAndNamesItsDataEncoding)
+{
+    Build("dataset 1 cases 2\n"
+          "var 1 fixed S\n length 20\n values \"bl\\xe5b\\xe6rsyltet\\xf8y\" \"\\xc6\\xd8\\xc5\"\n categories\n"
+          "<Categories><Category Value=\"ÆØÅ\" Label=\"Store bokstaver æøå\"/></Categories>\nend\n"
+          "var 2 numeric end.\n label Slutt på året\n values 1 2\n categories\n"
+          "<Categories><Category Value=\"1\" Label=\"én\"/><Category Value=\"2\" Label=\"tø\"/></Categories>\nend\n"
+          "var 3 numeric a.b\n values 3 4\n missing 1 discrete 4\n"
+          "var 4 dynamic D\n values \"søt\" \"grøt\"\n"
+          "end\n");
+    const std::string sps = Exported("sps", "sps");
+    EXPECT_NE(Testing::ReadWholeFile(sps).find(" ENCODING='WINDOWS-1252' FIXED /\r\n"), std::string::npos);
+    const Testing::TRun commands = Pspp("INCLUDE FILE='" + sps + "'.\nLIST.\nDISPLAY DICTIONARY.\nDISPLAY LABELS.\n");
+    ASSERT_EQ(commands.ExitCode, 0) << commands.Output;
+    EXPECT_EQ(commands.Output.find("error"), std::string::npos) << commands.Output;
+    EXPECT_EQ(commands.Output.find("warning"), std::string::npos) << commands.Output;
+    for (const char* expected : {"\nblåbærsyltetøy,", "\nÆØÅ,", ",søt\n", ",grøt\n", "S,ÆØÅ,Store bokstaver æøå\n",
+                                 "Slutt på året,1.000000,én\n", ",2.000000,tø\n"})
+        EXPECT_NE(commands.Output.find(expected), std::string::npos) << expected << "\n" << commands.Output;
+
+    // The names are the system file's.
+    const Testing::TRun system = Pspp("GET FILE='" + Exported("sav", "sav") + "'.\nDISPLAY NAMES.\n");
+    ASSERT_EQ(system.ExitCode, 0) << system.Output;
+    for (const char* name : {"\nend_\n", "\na_b\n"}) {
+        EXPECT_NE(system.Output.find(name), std::string::npos) << system.Output;
+        EXPECT_NE(commands.Output.find(std::string(name).substr(0, std::strlen(name) - 1) + ","), std::string::npos)
+            << commands.Output;
     }
 }
 

@@ -6,6 +6,7 @@
 // its variables record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -191,7 +192,9 @@ TEST_P(FixedFormatSampleInterop, PsppReadsTheValuesAndTheDictionary)
     ASSERT_EQ(pspp.Cases.size(), variables[0].Values.size() + 1);
     for (std::size_t v = 0; v < variables.size(); ++v) {
         const TDumpVariable& variable = variables[v];
-        const std::string name = IsSpssReservedWord(variable.Name.c_str()) ? "@" + variable.Name : variable.Name;
+        // As the system file names it: "@" before a reserved word, "_" for a full stop.
+        std::string name = IsSpssReservedWord(variable.Name.c_str()) ? "@" + variable.Name : variable.Name;
+        std::replace(name.begin(), name.end(), '.', '_');
         EXPECT_EQ(pspp.Cases[0][v], name);
         int wrong = 0;
         for (std::size_t c = 0; c < variable.Values.size() && wrong < 3; ++c) {
@@ -293,7 +296,7 @@ TEST(FixedFormatSampleExport, ARelativeOutIsNamedAbsoluteAndAnExistingOneNeedsRe
     const Testing::TRun sps = run("sps", "");
     ASSERT_EQ(sps.ExitCode, 0) << sps.Output;
     const std::string data = folder / "rel/one.dat";
-    EXPECT_NE(Testing::ReadWholeFile(folder / "rel/one.sps").find("DATA LIST FILE='" + data + "' FIXED /\r\n"),
+    EXPECT_NE(Testing::ReadWholeFile(folder / "rel/one.sps").find("DATA LIST FILE='" + data + "' ENCODING='WINDOWS-1252' FIXED /\r\n"),
               std::string::npos);
     // pspp runs in the test's folder, not the export's.
     const Testing::TPsppResult pspp = Testing::RunPsppCommandFile(folder, folder / "rel/one.sps");

@@ -561,6 +561,21 @@ TEST_F(SpssIOTest, ShortNamesAreUniqueAndSegmentsHaveTheirOwn)
 }
 
 // The character-code and encoding records name the ANSI page in force when the file was opened.
+// The count of values in one byte, one length (8), then the values: the layout SPSS writes and
+// readstat reads. (pspp before 2.0 reads a length before each value, an old mistake of its own.)
+TEST_F(SpssIOTest, LongStringMissingValuesShareOneLength)
+{
+    const int Handle = Open(File());
+    ASSERT_EQ(spssSetVarName(Handle, "Wide", 9), SpssOk);
+    ASSERT_EQ(spssSetVarName(Handle, "Short", 8), SpssOk);
+    ASSERT_EQ(spssSetVarCMissingValues(Handle, "Wide", 3, "missing", "NA", "zz"), SpssOk);
+    ASSERT_EQ(spssSetVarCMissingValues(Handle, "Short", 1, "x", nullptr, nullptr), SpssOk);
+    ASSERT_EQ(spssCommitHeader(Handle), SpssOk);
+    ASSERT_EQ(spssCloseWrite(Handle), SpssOk);
+    const TSavImage Image(ReadBytes(File()));
+    EXPECT_EQ(Image.Extensions.at(22), std::string("\x04\0\0\0Wide\x03\x08\0\0\0missing NA      zz      ", 37));
+}
+
 TEST_F(SpssIOTest, TheFileNamesTheCodePageOfItsOpening)
 {
     struct TRow {

@@ -153,6 +153,25 @@ TEST_F(ToolProgramsTest, EveryToolAnswersAnUnreadableCommandLineInOneLineWithExi
         {StudyExport + " " + Demo + " --bogus", 2, "study-export: Unknown option --bogus"},
         {StudyExport + " " + Demo + " --ddi", 2, "study-export: --ddi needs the output file"},
         {StudyExport + " " + Demo + " --dataset 1 --format nope x", 2, "study-export: Unknown format 'nope'"},
+        // A delimiter the delimited text cannot write.
+        {StudyExport + " " + Demo + " --dataset 1 --format text --delimiter ';;;' x", 2,
+         "study-export: --delimiter takes at most two characters"},
+        {StudyExport + " " + Demo + " --dataset 1 --format text --delimiter '\"' x", 2,
+         "study-export: --delimiter cannot hold a double quote"},
+        {StudyExport + " " + Demo + " --dataset 1 --format text --delimiter ';\"' x", 2,
+         "study-export: --delimiter cannot hold a double quote"},
+        {StudyExport + " " + Demo + " --dataset 1 --format text --delimiter \"$(printf '\\n;')\" x", 2,
+         "study-export: --delimiter cannot hold a line feed or carriage return"},
+        {StudyExport + " " + Demo + " --dataset 1 --format text --delimiter \"$(printf '\\r')\" x", 2,
+         "study-export: --delimiter cannot hold a line feed or carriage return"},
+        {StudyExport + " " + Demo + " --dataset 1 --format text --delimiter '\xF0\x9F\x98\x80' x", 2,
+         "study-export: --delimiter '\xF0\x9F\x98\x80' holds a character the ANSI code page (windows-1252) cannot write"},
+        {StudyExport + " " + Demo + " --dataset 1 --format text --delimiter '\xD0\x96' x", 2,
+         "study-export: --delimiter '\xD0\x96' holds a character the ANSI code page (windows-1252) cannot write"},
+        {StudyExport + " " + Demo + " --dataset 1 --format text --delimiter '\xE9' x", 2,
+         "study-export: --delimiter '\\xE9' holds a character"},
+        {StudyExport + " " + Demo + " --dataset 1 --format text --delimiter '\xC3\xA9\xC3\xA9\xC3\xA9' x", 2,
+         "study-export: --delimiter takes at most two characters"},
         {StudyExport + " --help", 0, ""},
     };
     for (const auto& run : runs) {
@@ -199,6 +218,17 @@ TEST_F(ToolProgramsTest, TheDatasetExportNamesWhatItCannotUse)
     EXPECT_EQ(sum.ExitCode, 2);
     EXPECT_EQ(sum.Output, "--compute N=AGE+INTDATE: the expression reads INTDATE as a number, but it is a date "
                           "variable\n");
+}
+
+// A delimiter is written in the ANSI code page, as the values around it are.
+TEST_F(ToolProgramsTest, ADelimiterIsWrittenInTheAnsiCodePage)
+{
+    const TRun run = RunTool(StudyExport + " " + Demo + " --dataset 1 --format text --vars AGE,INTDATE --delimiter '\xC3\xA9|' " +
+                             Quoted(Path("out")));
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    const std::string text = Testing::ReadWholeFile(Path("out.txt"));
+    EXPECT_NE(text.find("\xE9|"), std::string::npos) << text.substr(0, 200);
+    EXPECT_EQ(text.find("\xC3\xA9"), std::string::npos) << text.substr(0, 200);
 }
 
 TEST_F(ToolProgramsTest, AStatisticaExportWithoutALibraryThatLoadsSaysWhyAndWritesNothing)

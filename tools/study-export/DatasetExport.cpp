@@ -8,6 +8,7 @@
 #include "computing/Computing.h"
 #include "core/MessageBoxes.h"
 #include "core/StringUtils.h"
+#include "core/Unicode.h"
 #include "computing/ExcInfo.h"
 #include "fileutils/FileName.h"
 #include "fileutils/FileUtils.h"
@@ -16,6 +17,7 @@
 #include "palvoro/container/Study.h"
 #include "palvoro/container/impl/DatasetImpl.h"
 #include "palvoro/variables/Variable.h"
+#include "platform/CodePage.h"
 #include "palvoroconvert/VariableLocations.h"
 #include "platform/Process.h"
 #include "translation/LanguageDB.h"
@@ -176,6 +178,18 @@ std::string CheckDatasetRequest(const TDatasetRequest& Request)
         return "--delimiter, --names and --labels belong to --format text.";
     if (Request.HasDelimiter && Request.Delimiter.empty())
         return "--delimiter needs a text.";
+    std::string ansi;
+    if (Request.HasDelimiter && !Unicode::UTF8ToAnsiExactly(Request.Delimiter, ansi))
+        return "--delimiter '" + Request.Delimiter + "' holds a character the ANSI code page (" +
+               platform::AnsiCodePage().GetEncodingName() + ") cannot write.";
+    // The delimited text holds at most two characters; a quotation mark encloses a text that holds
+    // the delimiter, and a line break ends the case: either would make the file unreadable.
+    if (ansi.size() > 2)
+        return "--delimiter takes at most two characters.";
+    if (ansi.find('"') != std::string::npos)
+        return "--delimiter cannot hold a double quote.";
+    if (ansi.find_first_of("\r\n") != std::string::npos)
+        return "--delimiter cannot hold a line feed or carriage return.";
     return std::string();
 }
 
@@ -214,7 +228,9 @@ int RunDatasetExport(Palvoro::TStudy& Study, int DatasetID, const std::string& O
     DatasetIO::TExportOptions options;
     options.VariableSelection = Request.Vars;
     options.CaseSelection = Request.Cases;
-    options.Delimiter = Request.Delimiter;
+    // Checked by CheckDatasetRequest: every character has its byte.
+    if (Request.HasDelimiter)
+        Unicode::UTF8ToAnsiExactly(Request.Delimiter, options.Delimiter);
     if (Request.Names)
         options.Flags |= JovstatExport::EXPORT_TEXTDATA::NameRowFlag;
     if (Request.Labels)

@@ -21,6 +21,7 @@ struct TDatasetRequest {
     // NAME=EXPR texts with their value types, in order.
     std::vector<std::pair<std::string, int>> Computes;
     bool HasDelimiter = false;
+    // As given (UTF-8); the export writes its ANSI form.
     std::string Delimiter;
     bool Names = false;
     bool Labels = false;

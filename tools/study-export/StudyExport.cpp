@@ -61,10 +61,17 @@ Opens STUDY read-only and writes one export of it, as the browser's export actio
   --compute NAME=EXPR     a computed variable NAME added to the export (repeatable); --type N
                           after it gives its kind: 0 numeric (default), 1 fixed string,
                           2 dynamic string, 3 date
-  --delimiter TEXT        text: the field delimiter (default a tab; two characters at most)
+  --delimiter TEXT        text: the field delimiter (default a tab): one or two characters of
+                          Windows-1252, neither a double quote nor a line break
   --names, --labels       text: a first line of variable names, then one of labels
   Formats of --format:
-@FORMATS@Exit status 0 when the file was written; 1 with the reason on standard error (for a dataset
+@FORMATS@  Code pages: text, sav, fixed, sps (both files), sas (both files), stata7, stata8, jsf and
+  statistica hold their texts in Windows-1252 (the system file and the command file say so);
+  dbf and dif in the OEM code page 850; por in printable ASCII ("?" for any other letter). A
+  character a code page lacks is written as "?". pandas reads the delimited text with
+      pandas.read_csv(OUT, sep='\t', header=None, encoding='cp1252')
+  (sep= the --delimiter; header=0 with --names and without --labels).
+Exit status 0 when the file was written; 1 with the reason on standard error (for a dataset
 export the browser's message, "Export failed. ..."); 2 when the command line cannot be read (one
 line names the fault), and for a dataset export also when the study or the dataset is refused.
 )";

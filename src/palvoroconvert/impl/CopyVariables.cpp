@@ -28,6 +28,7 @@
 #include "palvoro/variables/NumericVar.h"
 #include "palvoro/variables/StatisticsOptions.h"
 #include "palvoro/variables/VariableDocumentation.h"
+#include "platform/CodePage.h"
 #include "palvoroconvert/impl/Copy.h"
 
 namespace PalvoroConvert {
@@ -91,11 +92,19 @@ Jovstat::TMissing ConvertMissing(const Palvoro::TMissing& Source)
     return missing;
 }
 
+// A fixed-string text is ANSI as the study stores it; a byte that the page leaves undefined
+// becomes its default character, which every export can write.
+std::string DefinedAnsi(std::string Text)
+{
+    platform::AnsiCodePage().ReplaceUndefined(Text.data(), Text.size());
+    return Text;
+}
+
 Jovstat::TStringMissing ConvertStringMissing(const Palvoro::TStringMissing& Source)
 {
     Jovstat::TStringMissing missing;
     missing.Type = Source.Type == 1 ? Jovstat::TMissing::VALUE : Jovstat::TMissing::NONE;
-    missing.Value = Source.Text;
+    missing.Value = DefinedAnsi(Source.Text);
     return missing;
 }
 
@@ -214,7 +223,7 @@ void CopyData(const Palvoro::TDataset& Source, Jovstat::TDataset& Target, std::i
         Jovstat::TFixedStringVariable& target = Target.GetFixedStringVariable(Index);
         if (source.GetLength() != target.GetLength()) {
             for (std::int32_t i = 0; i < Cases; ++i)
-                target.SetValue(i, source.GetData(i));
+                target.SetValue(i, DefinedAnsi(source.GetData(i)));
             break;
         }
         // The slots as stored: the target ends them as it takes them.
@@ -223,6 +232,7 @@ void CopyData(const Palvoro::TDataset& Source, Jovstat::TDataset& Target, std::i
             const std::int32_t count = std::min(BlockSize, Cases - first);
             slots.resize(std::size_t(count) * std::size_t(source.GetLength()));
             source.GetStoredData(first, count, slots.data());
+            platform::AnsiCodePage().ReplaceUndefined(slots.data(), slots.size());
             target.SetValues(first, count, slots.data());
         }
         break;

@@ -74,11 +74,8 @@ std::int32_t Encode(int Type, int Width, int Decimals)
 
 const char* EncodingName(int CodePage)
 {
-    switch (CodePage) {
-    case 850: return "IBM850";
-    case 28591: return "ISO-8859-1";
-    default: return "windows-1252";
-    }
+    const platform::TCodePage* Page = platform::FindCodePage(CodePage);
+    return Page != nullptr ? Page->GetEncodingName() : "windows-1252";
 }
 
 // A record of type 7 whose body is bytes (element size 1).
