@@ -309,15 +309,16 @@ TEST_F(ExportEdges, MissingValuesOfAWideStringReadBack)
 // the DATA LIST says, so Norwegian letters come back exactly. (pspp holds a string's width in
 // UTF-8 bytes: a text that fills its columns with such letters would lose its end, so S is wider
 // than its longest text.)
+// Columns of their own, as the fixed-column formats need: the numbers as wide as their 16 decimals.
 TEST_F(ExportEdges, TheCommandFileNamesAsTheSystemFileAndNamesItsDataEncoding)
 {
     Build("dataset 1 cases 2\n"
-          "var 1 fixed S\n length 20\n values \"bl\\xe5b\\xe6rsyltet\\xf8y\" \"\\xc6\\xd8\\xc5\"\n categories\n"
+          "var 1 fixed S\n field 145 i32 1\n field 149 i32 20\n length 20\n values \"bl\\xe5b\\xe6rsyltet\\xf8y\" \"\\xc6\\xd8\\xc5\"\n categories\n"
           "<Categories><Category Value=\"ÆØÅ\" Label=\"Store bokstaver æøå\"/></Categories>\nend\n"
-          "var 2 numeric end.\n label Slutt på året\n values 1 2\n categories\n"
+          "var 2 numeric end.\n field 145 i32 21\n field 149 i32 18\n label Slutt på året\n values 1 2\n categories\n"
           "<Categories><Category Value=\"1\" Label=\"én\"/><Category Value=\"2\" Label=\"tø\"/></Categories>\nend\n"
-          "var 3 numeric a.b\n values 3 4\n missing 1 discrete 4\n"
-          "var 4 dynamic D\n values \"søt\" \"grøt\"\n"
+          "var 3 numeric a.b\n field 145 i32 39\n field 149 i32 18\n values 3 4\n missing 1 discrete 4\n"
+          "var 4 dynamic D\n field 145 i32 57\n field 149 i32 5\n values \"søt\" \"grøt\"\n"
           "end\n");
     const std::string sps = Exported("sps", "sps");
     EXPECT_NE(Testing::ReadWholeFile(sps).find(" ENCODING='WINDOWS-1252' FIXED /\r\n"), std::string::npos);
@@ -326,7 +327,7 @@ TEST_F(ExportEdges, TheCommandFileNamesAsTheSystemFileAndNamesItsDataEncoding)
     EXPECT_EQ(commands.Output.find("error"), std::string::npos) << commands.Output;
     EXPECT_EQ(commands.Output.find("warning"), std::string::npos) << commands.Output;
     for (const char* expected : {"\nblåbærsyltetøy,", "\nÆØÅ,", ",søt\n", ",grøt\n", "S,ÆØÅ,Store bokstaver æøå\n",
-                                 "Slutt på året,1.000000,én\n", ",2.000000,tø\n"})
+                                 "Slutt på året,1.0000000000000000,én\n", ",2.0000000000000000,tø\n"})
         EXPECT_NE(commands.Output.find(expected), std::string::npos) << expected << "\n" << commands.Output;
 
     // The names are the system file's.

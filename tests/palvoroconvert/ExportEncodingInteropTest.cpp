@@ -79,14 +79,20 @@ const TFormat Formats[] = {
 // holds with the byte 0x81, which Windows-1252 leaves undefined.
 const char* const Beyond = R"(dataset 1 cases 3
 var 1 numeric N
+ field 145 i32 1
+ field 149 i32 1
  label Smile 😀 face
  values 1 2 3
  categories
 <Categories><Category Value="1" Label="man 👨 here"/><Category Value="2" Label="𐀀 linear b"/></Categories>
 end
 var 2 dynamic D
+ field 145 i32 2
+ field 149 i32 8
  values "👨 ok" "a😀😀b" "𐀀"
 var 3 fixed S
+ field 145 i32 10
+ field 149 i32 8
  length 8
  values "caf\xe9" "x" "y\x81"
  categories
