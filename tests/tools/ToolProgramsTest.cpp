@@ -137,13 +137,18 @@ TEST_F(ToolProgramsTest, EveryToolAnswersAnUnreadableCommandLineInOneLineWithExi
         {PldbDump + " --help", 0, ""},
         {PldbBuild, 2, "pldb-build: needs SOURCE and OUTPUT"},
         {PldbBuild + " a b c", 2, "pldb-build: too many arguments"},
+        {PldbBuild + " --bogus", 2, "pldb-build: unknown option '--bogus'"},
+        {PldbBuild + " a --bogus b", 2, "pldb-build: unknown option '--bogus'"},
         {PldbBuild + " --help", 0, ""},
         {BtxBuilder, 2, "btx-builder: needs SOURCE and OUTPUT"},
         {BtxBuilder + " --bogus x", 2, "btx-builder: unknown option '--bogus'"},
+        {BtxBuilder + " --bogus", 2, "btx-builder: unknown option '--bogus'"},
         {BtxBuilder + " --help", 0, ""},
         {StudyBuilder, 2, "study-builder: needs SOURCE and OUTPUT"},
         {StudyBuilder + " a b c", 2, "study-builder: unexpected argument 'c'"},
-        {StudyBuilder + " --folder", 2, "study-builder: unexpected argument '--folder'"},
+        {StudyBuilder + " --folder", 2, "study-builder: --folder needs a value"},
+        {StudyBuilder + " --bogus a b", 2, "study-builder: unknown option '--bogus'"},
+        {StudyBuilder + " a --bogus", 2, "study-builder: unknown option '--bogus'"},
         {StudyBuilder + " --help", 0, ""},
         {StudyPages + " " + Demo, 2, "study-pages: no --out DIR"},
         {StudyPages + " --bogus", 2, "study-pages: unknown option '--bogus'"},
@@ -160,6 +165,7 @@ TEST_F(ToolProgramsTest, EveryToolAnswersAnUnreadableCommandLineInOneLineWithExi
         EXPECT_EQ(result.ExitCode, run.ExitCode) << run.Command << "\n" << result.Output;
         if (run.ExitCode == 0) {
             EXPECT_GT(result.Output.size(), 100u) << run.Command;
+            EXPECT_EQ(result.Output.rfind("Usage: ", 0), 0u) << run.Command << "\n" << result.Output;
             continue;
         }
         const std::string tool = run.Says.substr(0, run.Says.find(':'));
