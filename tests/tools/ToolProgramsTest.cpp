@@ -177,6 +177,40 @@ TEST_F(ToolProgramsTest, EveryToolAnswersAnUnreadableCommandLineInOneLineWithExi
     }
 }
 
+// The scripts answer as the tools do: --help is their usage and exit 0, a command line they
+// cannot read one line and exit 2, before anything is built or installed.
+TEST_F(ToolProgramsTest, EveryScriptAnswersHelpAndRefusesWhatItCannotRead)
+{
+    const std::string scripts = std::string(PALVORO_SOURCE_DIR) + "/scripts/";
+    const struct {
+        std::string Command;
+        int ExitCode;
+        std::string Says;
+    } runs[] = {
+        {"build --help", 0, "Usage: scripts/build"},
+        {"build nope", 2, "build: unknown preset 'nope' (see scripts/build --help)"},
+        {"build --bogus", 2, "build: unknown option '--bogus' (see scripts/build --help)"},
+        {"build default extra", 2, "build: unexpected argument 'extra' (see scripts/build --help)"},
+        {"test --help", 0, "Usage: scripts/test"},
+        {"test --bogus", 2, "test: unknown option '--bogus' (see scripts/test --help)"},
+        {"fuzz --help", 0, "Usage: scripts/fuzz"},
+        {"fuzz", 2, "fuzz: needs a target (see scripts/fuzz --help)"},
+        {"fuzz nope", 2, "fuzz: unknown target 'nope' (see scripts/fuzz --help)"},
+        {"fuzz xml soon", 2, "fuzz: bad value 'soon' for seconds (see scripts/fuzz --help)"},
+        {"install-deps --help", 0, "Usage: scripts/install-deps"},
+        {"install-deps --bogus", 2, "install-deps: unknown argument '--bogus' (see scripts/install-deps --help)"},
+        {"run --help", 0, "Usage: scripts/run"},
+    };
+    for (const auto& run : runs) {
+        const TRun result = RunTool(scripts + run.Command);
+        EXPECT_EQ(result.ExitCode, run.ExitCode) << run.Command << "\n" << result.Output;
+        if (run.ExitCode == 0)
+            EXPECT_NE(result.Output.find(run.Says), std::string::npos) << run.Command << "\n" << result.Output;
+        else
+            EXPECT_EQ(result.Output, run.Says + "\n") << run.Command;
+    }
+}
+
 TEST_F(ToolProgramsTest, TheDatasetExportNamesWhatItCannotUse)
 {
     const std::string out = Quoted(Path("out"));
