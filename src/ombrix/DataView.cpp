@@ -28,7 +28,6 @@
 #include "palvoro/variables/DynamicStringVar.h"
 #include "palvoro/variables/FixedStringVar.h"
 #include "palvoro/variables/NumericVar.h"
-#include "palvoro/variables/impl/NumericVarImpl.h"
 
 namespace Ombrix {
 
@@ -96,37 +95,6 @@ struct TNumberRange {
     }
 };
 
-// The lowest and highest value the data type stores; false for a type whose values cannot be read.
-bool KindRange(const Palvoro::TNumericVar& Variable, double& Low, double& High)
-{
-    const std::int32_t type = Variable.GetDataType();
-    switch (type) {
-    case Palvoro::TNumericVar::DOUBLE:
-        Low = -std::numeric_limits<double>::max();
-        High = std::nextafter(std::numeric_limits<double>::max(), 0.0);
-        return true;
-    case Palvoro::TNumericVar::INT64:
-        Low = -9223372036854775808.0;
-        High = 9223372036854775806.0;
-        return true;
-    case Palvoro::TNumericVar::UINT4:
-    case Palvoro::TNumericVar::UINT8:
-    case Palvoro::TNumericVar::UINT16:
-    case Palvoro::TNumericVar::UINT24:
-    case Palvoro::TNumericVar::UINT32:
-    case Palvoro::TNumericVar::UINT40:
-    case Palvoro::TNumericVar::UINT48: {
-        static const int bits[] = {4, 8, 16, 24, 32, 40, 48};
-        // Codes from the base value up; the highest code stands for the system-missing value.
-        const double base = static_cast<double>(Variable.GetKindImpl()->GetBaseValue());
-        Low = base;
-        High = base + std::ldexp(1.0, bits[type - Palvoro::TNumericVar::UINT4]) - 2;
-        return true;
-    }
-    default: return false;
-    }
-}
-
 } // namespace
 
 std::string DigitShape(std::string Text, char Digit)
@@ -142,7 +110,7 @@ std::string DateWidthText() { return "9999-12-31"; }
 std::vector<std::string> NumberWidthTexts(const Palvoro::TNumericVar& Variable)
 {
     double kindLow = 0, kindHigh = 0;
-    if (!KindRange(Variable, kindLow, kindHigh))
+    if (!Variable.GetStorableRange(kindLow, kindHigh))
         return {};
     TNumberRange range;
     const double min = Variable.GetMin(), max = Variable.GetMax();

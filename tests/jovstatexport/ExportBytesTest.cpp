@@ -1,5 +1,6 @@
 // The delimited-text and native-set exports of one mixed dataset, byte for byte against stored
-// files, so a faster writer cannot change a single output byte. PALVORO_UPDATE_GOLDEN=1 writes
+// files (the native set's binary files as hex dumps), so a faster writer cannot change a single
+// output byte. PALVORO_UPDATE_GOLDEN=1 writes
 // the stored files anew from the current writers (check the diff before committing them).
 #include <gtest/gtest.h>
 
@@ -92,23 +93,49 @@ std::string ReadFile(const std::string& Name)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The written file against its stored copy; with PALVORO_UPDATE_GOLDEN set, stores it instead.
-void ExpectSameBytes(const std::string& Written, const std::string& Golden)
+// Binary files are stored as text, so that a change to them reads in a diff: 16 bytes a line,
+// "OFFSET: HH HH ...", the offset in eight hexadecimal digits.
+std::string HexDump(const std::string& Bytes)
 {
-    const std::string bytes = ReadFile(Written);
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (std::size_t line = 0; line < Bytes.size(); line += 16) {
+        for (int shift = 28; shift >= 0; shift -= 4)
+            text += digits[(line >> shift) & 15];
+        text += ':';
+        for (std::size_t i = line; i < Bytes.size() && i < line + 16; ++i) {
+            const auto byte = static_cast<unsigned char>(Bytes[i]);
+            text += ' ';
+            text += digits[byte >> 4];
+            text += digits[byte & 15];
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+// The written file against its stored copy (a text file as it is, a binary one as its hex dump);
+// with PALVORO_UPDATE_GOLDEN set, stores it instead.
+void ExpectSameBytes(const std::string& Written, const std::string& Golden, bool Binary = false)
+{
+    const std::string bytes = Binary ? HexDump(ReadFile(Written)) : ReadFile(Written);
+    const std::string stored = Binary ? Golden + ".hex" : Golden;
     ASSERT_FALSE(bytes.empty()) << Written;
     if (const char* update = std::getenv("PALVORO_UPDATE_GOLDEN"); update && *update == '1') {
         std::filesystem::create_directories(GoldenFolder);
-        std::ofstream(GoldenFolder + Golden, std::ios::binary) << bytes;
+        std::ofstream(GoldenFolder + stored, std::ios::binary) << bytes;
         return;
     }
-    const std::string expected = ReadFile(GoldenFolder + Golden);
-    ASSERT_FALSE(expected.empty()) << "no stored " << Golden;
+    const std::string expected = ReadFile(GoldenFolder + stored);
+    ASSERT_FALSE(expected.empty()) << "no stored " << stored;
     std::size_t at = 0;
     while (at < bytes.size() && at < expected.size() && bytes[at] == expected[at])
         ++at;
+    const std::size_t lineStart = bytes.rfind('\n', at == 0 ? 0 : at - 1);
     EXPECT_TRUE(at == bytes.size() && at == expected.size())
-        << Golden << ": " << bytes.size() << " bytes written, " << expected.size() << " stored, first difference at " << at;
+        << stored << ": " << bytes.size() << " characters written, " << expected.size()
+        << " stored, first difference at " << at
+        << (Binary ? " in the line " + bytes.substr(lineStart == std::string::npos ? 0 : lineStart + 1, 57) : "");
 }
 
 TEST(ExportBytes, DelimitedTextKeepsItsBytes)
@@ -141,7 +168,7 @@ TEST(ExportBytes, NativeSetsKeepTheirBytes)
         JovstatExport::EXPORT_JOV exporter(data.Folder / (base + ".jsf"), &data.Dataset, 0, "", "", format);
         ASSERT_EQ(exporter.Export(), 0) << format;
         for (const char* extension : {".jsf", ".ind", ".dkm"})
-            ExpectSameBytes(data.Folder / (base + extension), base + extension);
+            ExpectSameBytes(data.Folder / (base + extension), base + extension, true);
     }
 }
 

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -63,6 +64,41 @@ std::string ReadText(const std::string& Name)
     return text.str();
 }
 
+// The program's folder (the programs and the language files beside them) and the sample study,
+// copied into Folder and open to every user: the build may sit where another user cannot reach
+// it (a checkout in root's 0700 home). Returns the copied program and study.
+std::pair<std::string, std::string> CopyForEveryone(const std::string& Folder)
+{
+    namespace fs = std::filesystem;
+    const fs::path program(PALVORO_OMBRIX_PROGRAM);
+    const fs::path bin = fs::path(Folder) / "bin";
+    fs::create_directory(bin);
+    for (const fs::directory_entry& entry : fs::directory_iterator(program.parent_path()))
+        if (entry.is_regular_file())
+            fs::copy_file(entry.path(), bin / entry.path().filename());
+    const fs::path study = fs::path(Folder) / fs::path(PALVORO_DEMO_STUDY).filename();
+    fs::copy_file(PALVORO_DEMO_STUDY, study);
+    for (const fs::path& path : {bin, study})
+        fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+    for (const fs::directory_entry& entry : fs::directory_iterator(bin))
+        fs::permissions(entry.path(), fs::perms::group_read | fs::perms::others_read, fs::perm_options::add);
+    return {(bin / program.filename()).string(), study.string()};
+}
+
+// Whether every folder above Path lets other users pass.
+bool ReachableByEveryone(const std::string& Path)
+{
+    namespace fs = std::filesystem;
+    for (fs::path at = fs::path(Path).parent_path(); !at.empty(); at = at.parent_path()) {
+        if ((fs::status(at).permissions() & fs::perms::others_exec) == fs::perms::none)
+            return false;
+        if (at == at.root_path())
+            break;
+    }
+    return true;
+}
+
 std::size_t Count(const std::string& Text, const std::string& Part)
 {
     std::size_t n = 0;
@@ -96,6 +132,11 @@ TEST(NoHomeStart, TheBrowserWorksWithoutItsLocalDataFolderAndSaysSoOnce)
             std::cout << "skipped (needs root to run as nobody): " << c.What << "\n";
             continue;
         }
+        if (c.Uid >= 0 && !ReachableByEveryone(folder / "")) {
+            std::cout << "skipped (the scratch folder " << (folder / "") << " lies in a folder other users cannot enter; "
+                      << "set TMPDIR to one they can): " << c.What << "\n";
+            continue;
+        }
         const std::string test = folder / ("test" + std::to_string(n++));
         std::filesystem::create_directory(test);
         std::filesystem::permissions(test, std::filesystem::perms::all);
@@ -103,7 +144,13 @@ TEST(NoHomeStart, TheBrowserWorksWithoutItsLocalDataFolderAndSaysSoOnce)
         for (const std::string& variable : std::vector<std::string>{"QT_QPA_PLATFORM=offscreen", "PALVORO_OMBRIX_TEST_DIR=" + test, "TMPDIR=" + test,
               "XDG_RUNTIME_DIR=" + test, "ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") + ":detect_leaks=0"})
             environment.push_back(variable);
-        const TStartRun run = Start({PALVORO_OMBRIX_PROGRAM, "/NS", PALVORO_DEMO_STUDY}, environment, c.Uid);
+        // Another user runs a copy in the scratch folder, which that user can reach.
+        const auto [program, study] = c.Uid >= 0 ? CopyForEveryone(test)
+                                                 : std::pair<std::string, std::string>(PALVORO_OMBRIX_PROGRAM,
+                                                                                       PALVORO_DEMO_STUDY);
+        const TStartRun run = Start({program, "/NS", study}, environment, c.Uid);
+        EXPECT_NE(WIFEXITED(run.Status) ? WEXITSTATUS(run.Status) : 0, 127)
+            << "the program could not be started as uid " << c.Uid << ": " << program;
         EXPECT_FALSE(run.TimedOut) << run.Output;
         EXPECT_TRUE(WIFEXITED(run.Status) && WEXITSTATUS(run.Status) == 0) << run.Output;
         EXPECT_EQ(Count(run.Output, "no local data folder"), 1u) << run.Output;

@@ -1,6 +1,7 @@
 // The real program under xvfb: start-up with its exit codes, the screen check, the language
 // databases, and a non-study argument; the program's test mode logs its boxes and dialogs and
-// leaves state.txt and window.png. Run by the CTest entry ombrix_program, one xvfb at a time.
+// leaves state.txt and window.png. Run by the CTest entry ombrix_program; each run has an X server
+// of its own, which ends with it.
 #include <sys/wait.h>
 
 #include <QColor>
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/ombrix/OmbrixTesting.h"
+#include "tests/ombrix/XServer.h"
 
 namespace {
 
@@ -38,25 +40,23 @@ protected:
         std::filesystem::permissions(Folder.Path() + "/runtime", std::filesystem::perms::owner_all);
     }
 
-    // Exit code of the program on a screen of Width x Height.
+    // Exit code of the program on a screen of Width x Height, an X server of its own.
     int Run(const std::string& Arguments, int Width = 1280, int Height = 1024,
             const std::string& Program = PALVORO_OMBRIX_PROGRAM)
     {
-        const std::string& f = Folder.Path();
-        const std::string command = "cd '" + f + "' && env -u QT_QPA_PLATFORM PALVORO_OMBRIX_TEST_DIR='" + f +
-                                    "' ASAN_OPTIONS=detect_leaks=0 XDG_CONFIG_HOME='" + f + "/config' XDG_DATA_HOME='" + f +
-                                    "/data' XDG_RUNTIME_DIR='" + f + "/runtime' xvfb-run -a -s '-screen 0 " +
-                                    std::to_string(Width) + "x" + std::to_string(Height) + "x24' '" + Program + "' " +
-                                    Arguments + " > '" + f + "/output.txt' 2>&1";
-        // Other test programs start X servers too: a display taken under our feet is tried again.
-        for (int attempt = 0;; ++attempt) {
-            const int status = std::system(command.c_str());
-            const std::string output = ReadFile(f + "/output.txt");
-            const bool serverFailed = output.find("xvfb-run: error") != std::string::npos ||
-                                      output.find("could not connect to display") != std::string::npos;
-            if (!serverFailed || attempt == 2)
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const Testing::TXServer server(Width, Height);
+        if (server.Display().empty()) {
+            ADD_FAILURE() << "Xvfb did not start";
+            return -1;
         }
+        const std::string& f = Folder.Path();
+        const std::string command = "cd '" + f + "' && env -u QT_QPA_PLATFORM -u XAUTHORITY DISPLAY=" +
+                                    server.Display() + " PALVORO_OMBRIX_TEST_DIR='" + f +
+                                    "' ASAN_OPTIONS=detect_leaks=0 XDG_CONFIG_HOME='" + f + "/config' XDG_DATA_HOME='" + f +
+                                    "/data' XDG_RUNTIME_DIR='" + f + "/runtime' '" + Program + "' " + Arguments + " > '" +
+                                    f + "/output.txt' 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     std::string Log() const { return ReadFile(Folder.Path() + "/log.txt"); }
     std::string State() const { return ReadFile(Folder.Path() + "/state.txt"); }

@@ -14,9 +14,9 @@ foreach(db PalvoroOmbrix PalvoroCommon PalvoroItemDesc)
 endforeach()
 
 
-# The real program under xvfb, one xvfb at a time (parallel xvfb-run -a races for displays).
-find_program(XVFB_RUN xvfb-run)
-if(XVFB_RUN)
+# The real program under an X server of each run's own (Xvfb).
+find_program(XVFB Xvfb)
+if(XVFB)
   add_test(NAME ombrix_program COMMAND test_ombrix --gtest_filter=ProgramTest.*)
   set_tests_properties(ombrix_program PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PALVORO_XVFB_RUNS=1"

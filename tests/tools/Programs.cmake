@@ -8,6 +8,7 @@ foreach(tool ${_tools})
     add_dependencies(test_tools ${tool})
   endif()
 endforeach()
-target_compile_definitions(test_tools PRIVATE PALVORO_DEMO_STUDY="${PROJECT_BINARY_DIR}/samples/Demo.Palvoro")
+target_compile_definitions(test_tools PRIVATE PALVORO_DEMO_STUDY="${PROJECT_BINARY_DIR}/samples/Demo.Palvoro"
+  PALVORO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 # study-pages reads the language databases beside the programs.
 add_dependencies(test_tools demo-study language-databases)

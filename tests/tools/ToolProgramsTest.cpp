@@ -137,13 +137,18 @@ TEST_F(ToolProgramsTest, EveryToolAnswersAnUnreadableCommandLineInOneLineWithExi
         {PldbDump + " --help", 0, ""},
         {PldbBuild, 2, "pldb-build: needs SOURCE and OUTPUT"},
         {PldbBuild + " a b c", 2, "pldb-build: too many arguments"},
+        {PldbBuild + " --bogus", 2, "pldb-build: unknown option '--bogus'"},
+        {PldbBuild + " a --bogus b", 2, "pldb-build: unknown option '--bogus'"},
         {PldbBuild + " --help", 0, ""},
         {BtxBuilder, 2, "btx-builder: needs SOURCE and OUTPUT"},
         {BtxBuilder + " --bogus x", 2, "btx-builder: unknown option '--bogus'"},
+        {BtxBuilder + " --bogus", 2, "btx-builder: unknown option '--bogus'"},
         {BtxBuilder + " --help", 0, ""},
         {StudyBuilder, 2, "study-builder: needs SOURCE and OUTPUT"},
         {StudyBuilder + " a b c", 2, "study-builder: unexpected argument 'c'"},
-        {StudyBuilder + " --folder", 2, "study-builder: unexpected argument '--folder'"},
+        {StudyBuilder + " --folder", 2, "study-builder: --folder needs a value"},
+        {StudyBuilder + " --bogus a b", 2, "study-builder: unknown option '--bogus'"},
+        {StudyBuilder + " a --bogus", 2, "study-builder: unknown option '--bogus'"},
         {StudyBuilder + " --help", 0, ""},
         {StudyPages + " " + Demo, 2, "study-pages: no --out DIR"},
         {StudyPages + " --bogus", 2, "study-pages: unknown option '--bogus'"},
@@ -179,6 +184,7 @@ TEST_F(ToolProgramsTest, EveryToolAnswersAnUnreadableCommandLineInOneLineWithExi
         EXPECT_EQ(result.ExitCode, run.ExitCode) << run.Command << "\n" << result.Output;
         if (run.ExitCode == 0) {
             EXPECT_GT(result.Output.size(), 100u) << run.Command;
+            EXPECT_EQ(result.Output.rfind("Usage: ", 0), 0u) << run.Command << "\n" << result.Output;
             continue;
         }
         const std::string tool = run.Says.substr(0, run.Says.find(':'));
@@ -187,6 +193,40 @@ TEST_F(ToolProgramsTest, EveryToolAnswersAnUnreadableCommandLineInOneLineWithExi
             << run.Command << "\n" << result.Output;
         EXPECT_EQ(std::count(result.Output.begin(), result.Output.end(), '\n'), 1) << run.Command << "\n"
                                                                                    << result.Output;
+    }
+}
+
+// The scripts answer as the tools do: --help is their usage and exit 0, a command line they
+// cannot read one line and exit 2, before anything is built or installed.
+TEST_F(ToolProgramsTest, EveryScriptAnswersHelpAndRefusesWhatItCannotRead)
+{
+    const std::string scripts = std::string(PALVORO_SOURCE_DIR) + "/scripts/";
+    const struct {
+        std::string Command;
+        int ExitCode;
+        std::string Says;
+    } runs[] = {
+        {"build --help", 0, "Usage: scripts/build"},
+        {"build nope", 2, "build: unknown preset 'nope' (see scripts/build --help)"},
+        {"build --bogus", 2, "build: unknown option '--bogus' (see scripts/build --help)"},
+        {"build default extra", 2, "build: unexpected argument 'extra' (see scripts/build --help)"},
+        {"test --help", 0, "Usage: scripts/test"},
+        {"test --bogus", 2, "test: unknown option '--bogus' (see scripts/test --help)"},
+        {"fuzz --help", 0, "Usage: scripts/fuzz"},
+        {"fuzz", 2, "fuzz: needs a target (see scripts/fuzz --help)"},
+        {"fuzz nope", 2, "fuzz: unknown target 'nope' (see scripts/fuzz --help)"},
+        {"fuzz xml soon", 2, "fuzz: bad value 'soon' for seconds (see scripts/fuzz --help)"},
+        {"install-deps --help", 0, "Usage: scripts/install-deps"},
+        {"install-deps --bogus", 2, "install-deps: unknown argument '--bogus' (see scripts/install-deps --help)"},
+        {"run --help", 0, "Usage: scripts/run"},
+    };
+    for (const auto& run : runs) {
+        const TRun result = RunTool(scripts + run.Command);
+        EXPECT_EQ(result.ExitCode, run.ExitCode) << run.Command << "\n" << result.Output;
+        if (run.ExitCode == 0)
+            EXPECT_NE(result.Output.find(run.Says), std::string::npos) << run.Command << "\n" << result.Output;
+        else
+            EXPECT_EQ(result.Output, run.Says + "\n") << run.Command;
     }
 }
 

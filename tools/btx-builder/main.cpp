@@ -19,10 +19,12 @@ int main(int argc, char** argv)
     }
     // The error lines quote the source: what a hostile one holds reaches the terminal escaped.
     DumpText::TSafeOutput safeErr(std::cerr);
+    // An option is named as such whatever the count of arguments, so "--bogus" is not taken for SOURCE.
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] == '-' && argv[i][1] != '\0')
+            return DumpText::UsageError(std::cerr, "btx-builder", std::string("unknown option '") + argv[i] + "'");
     if (argc != 3)
         return DumpText::UsageError(std::cerr, "btx-builder", argc < 3 ? "needs SOURCE and OUTPUT" : "too many arguments");
-    if (const char* option = argv[1][0] == '-' ? argv[1] : argv[2][0] == '-' ? argv[2] : nullptr)
-        return DumpText::UsageError(std::cerr, "btx-builder", std::string("unknown option '") + option + "'");
     std::ifstream in(argv[1], std::ios::binary);
     if (!in) {
         std::cerr << "btx-builder: cannot read " << argv[1] << "\n";

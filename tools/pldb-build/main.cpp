@@ -8,7 +8,7 @@
 namespace {
 
 const char* const Usage =
-    "usage: pldb-build SOURCE OUTPUT\n"
+    "Usage: pldb-build SOURCE OUTPUT\n"
     "\n"
     "Writes the language database OUTPUT (.pldb) from SOURCE, a UTF-8 text that names the\n"
     "database (id, version, lowest, languages) and gives each key's text in every language\n"
@@ -25,10 +25,12 @@ int main(int argc, char** argv)
     }
     // The error lines quote the source: what a hostile one holds reaches the terminal escaped.
     DumpText::TSafeOutput safeErr(std::cerr);
+    // An option is named as such whatever the count of arguments, so "--bogus" is not taken for SOURCE.
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] == '-' && argv[i][1] != '\0')
+            return DumpText::UsageError(std::cerr, "pldb-build", std::string("unknown option '") + argv[i] + "'");
     if (argc != 3)
         return DumpText::UsageError(std::cerr, "pldb-build", argc < 3 ? "needs SOURCE and OUTPUT" : "too many arguments");
-    if (const char* option = argv[1][0] == '-' ? argv[1] : argv[2][0] == '-' ? argv[2] : nullptr)
-        return DumpText::UsageError(std::cerr, "pldb-build", std::string("unknown option '") + option + "'");
     try {
         PLDB::WriteLanguageDB(PLDB::ReadLanguageSource(argv[1]), argv[2]);
     } catch (const PLDB::ESourceError& error) {

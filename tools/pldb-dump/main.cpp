@@ -11,7 +11,7 @@
 namespace {
 
 const char* const Usage =
-    "usage: pldb-dump [--header] [--table] [--strings CODE] [--source] FILE\n"
+    "Usage: pldb-dump [--header] [--table] [--strings CODE] [--source] FILE\n"
     "\n"
     "Prints the language database FILE; without options, its header and table.\n"
     "  --header        magic, signature, format, stored length (and the file's), stored\n"

@@ -8,8 +8,10 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <new>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 
 #include "core/ToString.h"
 #include "core/Unicode.h"
@@ -46,9 +48,21 @@ std::string ReadFile(const std::string& Name)
     std::ifstream in(Name, std::ios::binary);
     if (!in)
         Refuse(Name + ": cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    // Read in pieces and check each: a read cut short (an I/O error, no memory left) must not pass
+    // for the whole file, or the error named later is about a file that was never there.
+    std::string text;
+    char piece[1 << 16];
+    try {
+        while (in.read(piece, sizeof piece) || in.gcount() > 0)
+            text.append(piece, static_cast<std::size_t>(in.gcount()));
+    } catch (const std::bad_alloc&) {
+        Refuse(Name + ": too large to read into memory");
+    } catch (const std::length_error&) {
+        Refuse(Name + ": too large to read into memory");
+    }
+    if (in.bad())
+        Refuse(Name + ": the read failed before the end of the file");
+    return text;
 }
 
 // Comments and character data that is only layout leave the element and everything below it;

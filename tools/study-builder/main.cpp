@@ -46,6 +46,12 @@ Datasets:
 Damage, applied last: patch file OFFSET HEX | patch LABEL OFFSET HEX
 )";
 
+// What is wrong with an argument no form of the command line takes.
+std::string Unreadable(const std::string& Arg)
+{
+    return (Arg.size() > 1 && Arg[0] == '-' ? "unknown option '" : "unexpected argument '") + Arg + "'";
+}
+
 // study-builder --folder FOLDER [--data DATA_FOLDER] OUTPUT
 int BuildFromFolder(int argc, char** argv)
 {
@@ -60,8 +66,10 @@ int BuildFromFolder(int argc, char** argv)
             data = argv[++i];
         else if (output.empty() && arg.rfind("--", 0) != 0)
             output = arg;
+        else if ((arg == "--folder" || arg == "--data") && i + 1 == argc)
+            return DumpText::UsageError(std::cerr, "study-builder", arg + " needs a value");
         else
-            return DumpText::UsageError(std::cerr, "study-builder", "unexpected argument '" + arg + "'");
+            return DumpText::UsageError(std::cerr, "study-builder", Unreadable(arg));
     }
     if (folder.empty() || output.empty())
         return DumpText::UsageError(std::cerr, "study-builder", folder.empty() ? "--folder needs a folder" : "no OUTPUT named");
@@ -99,11 +107,11 @@ int main(int argc, char** argv)
         else if (positional == 0 && (arg == "-" || arg.rfind("--", 0) != 0)) {
             source = arg;
             ++positional;
-        } else if (positional == 1) {
+        } else if (positional == 1 && (arg == "-" || arg.rfind("-", 0) != 0)) {
             output = arg;
             ++positional;
         } else
-            return DumpText::UsageError(std::cerr, "study-builder", "unexpected argument '" + arg + "'");
+            return DumpText::UsageError(std::cerr, "study-builder", Unreadable(arg));
     }
     if (positional != 2)
         return DumpText::UsageError(std::cerr, "study-builder", "needs SOURCE and OUTPUT");

@@ -46,7 +46,7 @@
 namespace StudyPages {
 
 const char* const HelpText =
-    "usage: study-pages [--lang CODE] [--ui-lang CODE] [--langdb DIR] --out DIR FILE\n"
+    "Usage: study-pages [--lang CODE] [--ui-lang CODE] [--langdb DIR] --out DIR FILE\n"
     "Opens the study FILE read-only with its embedded templates and writes every page the browser\n"
     "can show for it into DIR (made when missing), each file exactly as the page builders return\n"
     "it (UTF-8 HTML fragments):\n"

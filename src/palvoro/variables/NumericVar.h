@@ -84,6 +84,10 @@ public:
     // The same values GetData gives, taken straight from the stored codes where the data type
     // makes every value an integer: much cheaper than decoding each case.
     TValueRange GetValueRange(std::int32_t From, std::int32_t Count) const;
+    // The lowest and highest value the data type can store (the unsigned types count up from
+    // their base value and keep their highest code for the system-missing value); false for a
+    // type whose values cannot be read.
+    bool GetStorableRange(double& Low, double& High) const;
 
     PalvoroImpl::TNumericVarImpl* GetKindImpl() { return MImpl.get(); }
     const PalvoroImpl::TNumericVarImpl* GetKindImpl() const { return MImpl.get(); }

@@ -88,6 +88,35 @@ void TNumericVar::GetData(std::int32_t From, std::int32_t Count, double* Out) co
     MImpl->GetData(From, Count, Out);
 }
 
+bool TNumericVar::GetStorableRange(double& Low, double& High) const
+{
+    const std::int32_t type = GetDataType();
+    switch (type) {
+    case DOUBLE:
+        Low = -std::numeric_limits<double>::max();
+        High = std::nextafter(std::numeric_limits<double>::max(), 0.0);
+        return true;
+    case INT64:
+        Low = -9223372036854775808.0;
+        High = 9223372036854775806.0;
+        return true;
+    case UINT4:
+    case UINT8:
+    case UINT16:
+    case UINT24:
+    case UINT32:
+    case UINT40:
+    case UINT48: {
+        static const int bits[] = {4, 8, 16, 24, 32, 40, 48};
+        const double base = static_cast<double>(MImpl->GetBaseValue());
+        Low = base;
+        High = base + std::ldexp(1.0, bits[type - UINT4]) - 2;
+        return true;
+    }
+    default: return false;
+    }
+}
+
 TNumericVar::TValueRange TNumericVar::GetValueRange(std::int32_t From, std::int32_t Count) const
 {
     return MImpl->GetValueRange(From, Count);

@@ -54,7 +54,8 @@ private:
     void ReadSorting();
     void BuildElement();
 
-    TExtendedVarInfo* MOwner;
+    // The record that holds the options; kept as its link, though no operation asks for it.
+    [[maybe_unused]] TExtendedVarInfo* MOwner;
     std::unique_ptr<XML::TElement> MElement;
     std::unique_ptr<XML::TElement> MBuiltElement;
     bool MInitialized = false;
