@@ -2,6 +2,7 @@
 
 #include <expat.h>
 
+#include <atomic>
 #include <climits>
 #include <exception>
 #include <new>
@@ -27,6 +28,8 @@ namespace XMLImpl {
 namespace {
 
 constexpr std::size_t ChunkSize = 4096;
+
+std::atomic<std::uint64_t> Created{0};
 
 struct TParserState {
     XML_Parser Parser = nullptr;
@@ -222,6 +225,7 @@ TParserImpl::TParserImpl() : MParser(XML_ParserCreate(nullptr))
 {
     if (MParser == nullptr)
         throw std::bad_alloc();
+    Created.fetch_add(1, std::memory_order_relaxed);
     InstallHandlers();
 }
 
@@ -370,5 +374,7 @@ TDocument* TParser::ParseString(const std::string& Text) { return MImpl->ParseSt
 TErrorPosition TParser::GetErrorPosition() const { return MImpl->GetErrorPosition(); }
 
 std::string TParser::GetErrorText() const { return MImpl->GetErrorText(); }
+
+std::uint64_t TParser::CreatedCount() { return XMLImpl::Created.load(std::memory_order_relaxed); }
 
 } // namespace XML

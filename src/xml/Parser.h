@@ -38,6 +38,10 @@ public:
     virtual TErrorPosition GetErrorPosition() const;
     virtual std::string GetErrorText() const;
 
+    // How many parsers this process has made so far: each costs expat's set-up, so the work that
+    // should need none can be shown to make none.
+    static std::uint64_t CreatedCount();
+
 private:
     std::unique_ptr<XMLImpl::TParserImpl> MImpl;
 };
