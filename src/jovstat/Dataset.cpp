@@ -56,6 +56,11 @@ bool TDataset::Save()
     return MImpl->Save();
 }
 
+void TDataset::WriteTableOnSave()
+{
+    MImpl->WriteTableOnSave();
+}
+
 FileUtils::TFileName TDataset::GetFileName() const
 {
     return MImpl->GetFileName();

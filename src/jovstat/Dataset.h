@@ -63,6 +63,11 @@ public:
 
     // False when the disk is full; the file then stays as the last successful save left it.
     bool Save();
+    // For a file that nothing reads before it is saved, such as one being filled: from now on the
+    // block table is written by Save (closing saves too) instead of after every change and every
+    // write window, and until then the file stays marked as being updated, so that one left
+    // halfway is refused.
+    void WriteTableOnSave();
 
     FileUtils::TFileName GetFileName() const;
     std::int32_t GetType() const;

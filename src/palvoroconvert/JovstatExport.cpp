@@ -88,6 +88,8 @@ TConversionResult ConvertDataset(Palvoro::TStudy& Study, int DatasetID, const Fi
             throw;
         }
         created = true;
+        // Nothing reads the new file before it is saved: its block table is written once.
+        target->WriteTableOnSave();
         const bool written = Fill(Study, source, *target, *Progress);
         target.reset();
         if (written)

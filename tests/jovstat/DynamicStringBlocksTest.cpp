@@ -81,3 +81,36 @@ TEST(JovstatDynamicStringBlocks, ACaseHoldsABlockOnlyWhileItHoldsAText)
         EXPECT_EQ(dataset.GetDynamicStringVariable(0).GetValue(1), "") << label;
     }
 }
+
+TEST(JovstatDynamicStringBlocks, AFileFilledWindowByWindowWritesItsBlockTableOnce)
+{
+    // Three write windows of texts, each one step that adds blocks and moves the table to the end.
+    constexpr std::int32_t cases = 3 * 65536 + 5;
+    Testing::TScratchFolder folder;
+    const std::string name = folder / "filled.jovs";
+    const std::string halfway = folder / "halfway.jovs";
+    std::vector<std::string> texts;
+    for (std::int32_t k = 0; k < cases; ++k)
+        texts.push_back("t" + std::to_string(k));
+    {
+        TDataset dataset(name, 1);
+        dataset.WriteTableOnSave();
+        dataset.AddVariables({TNewVarInfo("T", TNewVarInfo::DYNAMICSTRING)}, true);
+        dataset.AddCases(cases, true);
+        const auto& table = dataset.GetImpl().GetAddressTable();
+        const std::int64_t before = table.GetTableBytesWritten();
+        TDynamicStringVariable& text = dataset.GetDynamicStringVariable(0);
+        for (std::int32_t k = 0; k < cases; ++k)
+            text.SetValue(k, texts[std::size_t(k)]);
+        EXPECT_EQ(table.GetTableBytesWritten(), before);
+        // A file left at this point is refused, never read as complete.
+        Testing::WriteWholeFile(halfway, Testing::ReadWholeFile(name));
+        EXPECT_THROW(TDataset(halfway, true), EDatasetError);
+        ASSERT_TRUE(dataset.Save());
+        EXPECT_EQ(table.GetTableBytesWritten() - before, 4 + 15 * std::int64_t(table.GetBlockCount() - 1));
+    }
+    TDataset dataset(name, true);
+    TDynamicStringVariable& text = dataset.GetDynamicStringVariable(0);
+    for (const std::int32_t k : {0, 65535, 65536, 2 * 65536 + 1, cases - 1})
+        EXPECT_EQ(text.GetValue(k), texts[std::size_t(k)]) << k;
+}
