@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 
 #include "core/StringUtils.h"
-#include "jovstatexport/FixedFormatFields.h"
 
 namespace JovstatExport::DBase {
 
@@ -74,19 +73,29 @@ std::string NumericField(double Value, bool SystemMissing, int Length, int Decim
         return std::string(static_cast<std::size_t>(Length), ' ');
     if (!std::isfinite(Value))
         return std::string(static_cast<std::size_t>(Length), '*');
-    // More decimals than the field holds never fit; the cap keeps the text small.
+    // More decimals than the field holds never fit; the cap keeps the text small. The digits are
+    // those of "%.*f", rounded exactly, without the formatting machinery of printf per value.
     const int decimals = std::clamp(Decimals, 0, MaxFieldLength);
     char text[2 * MaxFieldLength];
-    const int n = std::snprintf(text, sizeof text, "%*.*f", Length, decimals, Value);
-    if (n < 0 || n > Length)
+    const std::to_chars_result written =
+        std::to_chars(text, text + sizeof text, Value, std::chars_format::fixed, decimals);
+    const std::ptrdiff_t n = written.ptr - text;
+    if (written.ec != std::errc() || n > Length)
         return std::string(static_cast<std::size_t>(Length), '*');
-    return std::string(text, static_cast<std::size_t>(n));
+    std::string field(static_cast<std::size_t>(Length - n), ' ');
+    field.append(text, static_cast<std::size_t>(n));
+    return field;
 }
 
 std::string CharacterField(const std::string& AnsiText, int Length)
 {
-    std::string field = BlankLineBreaks(AnsiText.substr(0, static_cast<std::size_t>(Length)));
-    field.resize(static_cast<std::size_t>(Length), ' ');
+    const std::size_t length = static_cast<std::size_t>(Length);
+    std::string field(length, ' ');
+    const std::size_t kept = std::min(AnsiText.size(), length);
+    for (std::size_t i = 0; i < kept; ++i) {
+        const char c = AnsiText[i];
+        field[i] = c == '\r' || c == '\n' ? ' ' : c;
+    }
     return AnsiToOem(field);
 }
 
