@@ -70,6 +70,8 @@ public:
     // end of the file each time, written again at every step. The owner must keep the file
     // marked as being updated until WriteTable has run.
     void SetWriteDeferred(bool Deferred) { MWriteDeferred = Deferred; }
+    // See TBlockManager::KeepIdentifiersAbove.
+    void KeepIdentifiersAbove(std::int32_t ID) { Manager().KeepIdentifiersAbove(ID); }
     bool IsStale() const { return MStale; }
     // Only outside an update: writes the table if it is stale.
     void WriteTable();

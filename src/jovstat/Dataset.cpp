@@ -61,6 +61,11 @@ void TDataset::WriteTableOnSave()
     MImpl->WriteTableOnSave();
 }
 
+bool TDataset::DropEmptyParts()
+{
+    return MImpl->DropEmptyParts();
+}
+
 FileUtils::TFileName TDataset::GetFileName() const
 {
     return MImpl->GetFileName();

@@ -68,6 +68,11 @@ public:
     // write window, and until then the file stays marked as being updated, so that one left
     // halfway is refused.
     void WriteTableOnSave();
+    // Gives back at once the blocks of the metadata parts that have become empty (a new file's
+    // default descriptions replaced by none), which the next save would otherwise take out from
+    // under every block stored behind them, moving those blocks. The identifiers of later blocks
+    // stay as that save would have left them. False when the file refuses the change.
+    bool DropEmptyParts();
 
     FileUtils::TFileName GetFileName() const;
     std::int32_t GetType() const;

@@ -33,6 +33,9 @@ bool Fill(Palvoro::TStudy& Study, Palvoro::TDataset& Source, Jovstat::TDataset& 
     CopyStudyDescription(Study.GetStudyDescription(), Target.GetStudyDescription());
     CopyFileDescription(Source.GetFileDescription(), Target.GetFileDescription());
     CopyOtherMaterials(&Study.GetOtherMaterials(), Target.GetOtherMaterials());
+    // Before the columns are there to be moved.
+    if (!Target.DropEmptyParts())
+        return false;
     Progress.Step(1);
     if (!CopyVariables(Source, Target, Progress))
         return false;

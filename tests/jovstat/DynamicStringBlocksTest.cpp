@@ -114,3 +114,36 @@ TEST(JovstatDynamicStringBlocks, AFileFilledWindowByWindowWritesItsBlockTableOnc
     for (const std::int32_t k : {0, 65535, 65536, 2 * 65536 + 1, cases - 1})
         EXPECT_EQ(text.GetValue(k), texts[std::size_t(k)]) << k;
 }
+
+TEST(JovstatDynamicStringBlocks, EmptiedDescriptionsGivenBackEarlyLeaveTheSameFileWithoutMovingIt)
+{
+    // A new file's default descriptions emptied before any data: given back at once, the blocks
+    // stored afterwards are not moved when they go, and the file comes out byte for byte as when
+    // the save drops them, with the same identifiers.
+    Testing::TScratchFolder folder;
+    std::string bytes[2];
+    for (const bool early : {false, true}) {
+        const std::string name = folder / (early ? "early.jovs" : "late.jovs");
+        {
+            TDataset dataset(name, 1);
+            dataset.WriteTableOnSave();
+            dataset.GetDocumentDescription().GetCitation()->GetProductionStatement()->SetProductionDate(Utils::TDate());
+            dataset.GetStudyDescription().GetCitation()->GetProductionStatement()->SetProductionDate(Utils::TDate());
+            if (early) {
+                ASSERT_TRUE(dataset.DropEmptyParts());
+            }
+            dataset.AddVariables({TNewVarInfo("T", TNewVarInfo::DYNAMICSTRING), TNewVarInfo("N", TNewVarInfo::REAL)}, true);
+            dataset.AddCases(65536 + 10, true);
+            TDynamicStringVariable& text = dataset.GetDynamicStringVariable(0);
+            for (std::int32_t k = 0; k < 65536 + 10; ++k)
+                text.SetValue(k, "t" + std::to_string(k));
+            dataset.GetNumericVariable(1).SetValue(3, 2.5);
+            ASSERT_TRUE(dataset.Save());
+        }
+        bytes[early ? 1 : 0] = Testing::ReadWholeFile(name);
+        TDataset dataset(name, true);
+        EXPECT_EQ(dataset.GetDynamicStringVariable(0).GetValue(65536 + 9), "t65545");
+        EXPECT_EQ(dataset.GetNumericVariable(1).GetValue(3), 2.5);
+    }
+    EXPECT_TRUE(bytes[0] == bytes[1]);
+}

@@ -556,6 +556,36 @@ void TDatasetImpl::WriteTableOnSave()
     MAddressTable->SetWriteDeferred(true);
 }
 
+bool TDatasetImpl::DropEmptyParts()
+{
+    CheckNotReadOnly();
+    std::vector<TPart*> empty;
+    for (TPart& part : MParts) {
+        const XML::TElement* element = nullptr;
+        if (part.Block.Changed && part.Block.ID > 0 && SaveElementOf(part, element) && element == nullptr)
+            empty.push_back(&part);
+    }
+    if (empty.empty())
+        return true;
+    const std::int32_t highest = MAddressTable->GetBlockInfoTable().back().GetID();
+    try {
+        BeginUpdate();
+        for (TPart* part : empty) {
+            part->Block.Pending.clear();
+            FileUtils::PrepareStoredPart(*this, part->Block, part->Block.Pending);
+        }
+        SetStatus(CommitUpdate());
+        for (TPart* part : empty)
+            CommitPart(*part);
+    } catch (const Jovstat::EOutOfDiskSpace&) {
+        return false;
+    } catch (const FileUtils::EFileError&) {
+        return false;
+    }
+    MAddressTable->KeepIdentifiersAbove(highest);
+    return true;
+}
+
 void TDatasetImpl::WriteStaleTable()
 {
     if (!MAddressTable->IsStale())

@@ -55,6 +55,7 @@ public:
     // block table for the next full save.
     bool Save(bool WriteTable = true);
     void WriteTableOnSave();
+    bool DropEmptyParts();
     void ClearModified();
 
     Jovstat::TDataset& GetOwner() const { return *MOwner; }
