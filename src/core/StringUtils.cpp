@@ -242,15 +242,22 @@ const TAnsiToOemMap& AnsiToOemMap()
 
 std::string AnsiToOem(const std::string& Text)
 {
-    if (Text.empty())
-        return Text;
-    const TAnsiToOemMap& map = AnsiToOemMap();
-    if (!map.ByteByByte)
-        return platform::OemCodePage().FromUnicode(platform::AnsiCodePage().ToUnicode(Text));
-    std::string result(Text.size(), '\0');
-    for (std::size_t i = 0; i < Text.size(); ++i)
-        result[i] = map.Bytes[static_cast<unsigned char>(Text[i])];
+    std::string result = Text;
+    AnsiToOemInPlace(result);
     return result;
+}
+
+void AnsiToOemInPlace(std::string& Text)
+{
+    if (Text.empty())
+        return;
+    const TAnsiToOemMap& map = AnsiToOemMap();
+    if (!map.ByteByByte) {
+        Text = platform::OemCodePage().FromUnicode(platform::AnsiCodePage().ToUnicode(Text));
+        return;
+    }
+    for (char& c : Text)
+        c = map.Bytes[static_cast<unsigned char>(c)];
 }
 
 namespace {

@@ -87,16 +87,17 @@ std::string NumericField(double Value, bool SystemMissing, int Length, int Decim
     return field;
 }
 
-std::string CharacterField(const std::string& AnsiText, int Length)
+std::string CharacterField(std::string_view AnsiText, int Length)
 {
+    // Only the text goes through the code pages: the blanks that pad it stay blanks in any page.
     const std::size_t length = static_cast<std::size_t>(Length);
-    std::string field(length, ' ');
-    const std::size_t kept = std::min(AnsiText.size(), length);
-    for (std::size_t i = 0; i < kept; ++i) {
-        const char c = AnsiText[i];
-        field[i] = c == '\r' || c == '\n' ? ' ' : c;
-    }
-    return AnsiToOem(field);
+    std::string field(AnsiText.substr(0, length));
+    for (char& c : field)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    AnsiToOemInPlace(field);
+    field.resize(length, ' ');
+    return field;
 }
 
 } // namespace JovstatExport::DBase
