@@ -56,11 +56,16 @@ std::int32_t BenchCases()
     return cases > 0 && cases <= 1000000 ? static_cast<std::int32_t>(cases) : 1000000;
 }
 
+// PALVORO_BENCH_KEEP set: the folders and the converted datasets stay, to compare their bytes.
+bool KeepOutputs() { return std::getenv("PALVORO_BENCH_KEEP") != nullptr; }
+
 // Every folder the benchmarks write under the temporary folder, removed when the program ends.
 struct TBenchFolders {
     std::vector<std::filesystem::path> Paths;
     ~TBenchFolders()
     {
+        if (KeepOutputs())
+            return;
         std::error_code Ignored;
         for (const auto& Path : Paths)
             std::filesystem::remove_all(Path, Ignored);
@@ -642,8 +647,9 @@ BENCHMARK(BM_ExportNative)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace StataBench
 
 // ---- The path a user takes: 10^6 cases of 100 variables of the ten mixed kinds -----------------
-// Every run is a child process of its own, so that its peak resident memory (the counter
-// peak_MiB) is its own: reading the study file's bytes, the conversion into the temporary
+// Every run is a child process of its own, started by a launcher forked before the benchmarks
+// grow this process, so that its peak resident memory (the counter peak_MiB) is its own; the
+// counter written_MiB is the bytes it wrote. The runs: reading the study file's bytes, the conversion into the temporary
 // statistics dataset alone, and the .sav, Stata 8 and .por exports through their entry points,
 // each beside the outside writers of that format (readstat for .sav and .dta, pspp-convert for
 // .sav and .por; readstat writes no portable file of texts beyond ASCII) from our .sav. A DDI codebook of
@@ -667,28 +673,189 @@ struct TChildRun {
     // User and system time: steadier than the wall clock on a busy machine.
     double CpuSeconds = 0;
     double PeakMiB = 0;
+    // The bytes the child handed to write calls (wchar of /proc/<pid>/io).
+    double WrittenMiB = 0;
     bool Ok = false;
 };
 
-TChildRun Finish(pid_t Child, std::chrono::steady_clock::time_point Start)
+// A measured run takes place in a child of the launcher, a process forked at the start of main,
+// before any benchmark has grown this one: the peak resident memory the kernel gives a child
+// counts the pages it inherits at fork (and, across exec, the peak of the image it replaces), so
+// a child of this process, which holds the other benchmarks' data, would report that as its own.
+// A run is a function and its words (a job), or a program and its arguments (a command); both
+// are sent to the launcher over a pipe, which forks the child, reads its counters before reaping
+// it and sends them back.
+using TJob = bool (*)(const std::vector<std::string>&);
+
+namespace Launcher {
+
+struct TReply {
+    std::int64_t Ok = 0;
+    std::int64_t MaxRssKiB = 0;
+    std::int64_t CpuMicroseconds = 0;
+    std::int64_t WrittenBytes = 0;
+};
+
+int Requests = -1;
+int Replies = -1;
+
+bool ReadAll(int File, void* Data, std::size_t Size)
+{
+    auto* Bytes = static_cast<char*>(Data);
+    while (Size > 0) {
+        const ssize_t Got = ::read(File, Bytes, Size);
+        if (Got <= 0)
+            return false;
+        Bytes += Got;
+        Size -= std::size_t(Got);
+    }
+    return true;
+}
+
+bool WriteAll(int File, const void* Data, std::size_t Size)
+{
+    const auto* Bytes = static_cast<const char*>(Data);
+    while (Size > 0) {
+        const ssize_t Put = ::write(File, Bytes, Size);
+        if (Put <= 0)
+            return false;
+        Bytes += Put;
+        Size -= std::size_t(Put);
+    }
+    return true;
+}
+
+std::int64_t WrittenBytes(pid_t Child)
+{
+    std::ifstream Io("/proc/" + std::to_string(Child) + "/io");
+    std::string Key;
+    std::int64_t Value = 0;
+    while (Io >> Key >> Value)
+        if (Key == "wchar:")
+            return Value;
+    return 0;
+}
+
+[[noreturn]] void RunChild(char Kind, TJob Job, const std::vector<std::string>& Words)
+{
+    if (Kind == 'J') {
+        bool Ok = false;
+        try {
+            Ok = Job(Words);
+        } catch (...) {
+        }
+        ::_exit(Ok ? 0 : 1);
+    }
+    std::vector<char*> Argv;
+    for (const std::string& Word : Words)
+        Argv.push_back(const_cast<char*>(Word.c_str()));
+    Argv.push_back(nullptr);
+    const int Null = ::open("/dev/null", O_WRONLY);
+    ::dup2(Null, 1);
+    ::dup2(Null, 2);
+    ::execvp(Argv[0], Argv.data());
+    ::_exit(127);
+}
+
+[[noreturn]] void Serve(int In, int Out)
+{
+    for (;;) {
+        char Kind = 0;
+        std::uint64_t Job = 0;
+        std::uint32_t Count = 0;
+        if (!ReadAll(In, &Kind, 1) || !ReadAll(In, &Job, sizeof Job) || !ReadAll(In, &Count, sizeof Count))
+            ::_exit(0);
+        std::vector<std::string> Words(Count);
+        for (std::string& Word : Words) {
+            std::uint32_t Size = 0;
+            if (!ReadAll(In, &Size, sizeof Size))
+                ::_exit(0);
+            Word.resize(Size);
+            if (Size > 0 && !ReadAll(In, Word.data(), Size))
+                ::_exit(0);
+        }
+        TReply Reply;
+        const pid_t Child = ::fork();
+        if (Child == 0) {
+            ::close(In);
+            ::close(Out);
+            RunChild(Kind, reinterpret_cast<TJob>(Job), Words);
+        }
+        siginfo_t Info{};
+        if (Child > 0 && ::waitid(P_PID, id_t(Child), &Info, WEXITED | WNOWAIT) == 0) {
+            Reply.WrittenBytes = WrittenBytes(Child);
+            int Status = 0;
+            rusage Usage{};
+            if (::wait4(Child, &Status, 0, &Usage) == Child) {
+                Reply.Ok = WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+                Reply.MaxRssKiB = Usage.ru_maxrss;
+                Reply.CpuMicroseconds = std::int64_t(Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec) * 1000000 +
+                                        Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec;
+            }
+        }
+        if (!WriteAll(Out, &Reply, sizeof Reply))
+            ::_exit(0);
+    }
+}
+
+// Called first thing in main.
+void Start()
+{
+    int Down[2];
+    int Up[2];
+    if (::pipe(Down) != 0 || ::pipe(Up) != 0)
+        std::abort();
+    const pid_t Child = ::fork();
+    if (Child < 0)
+        std::abort();
+    if (Child == 0) {
+        ::close(Down[1]);
+        ::close(Up[0]);
+        Serve(Down[0], Up[1]);
+    }
+    ::close(Down[0]);
+    ::close(Up[1]);
+    Requests = Down[1];
+    Replies = Up[0];
+}
+
+TChildRun Run(char Kind, TJob Job, const std::vector<std::string>& Words)
 {
     TChildRun Run;
-    int Status = 0;
-    rusage Usage{};
-    if (Child < 0 || ::wait4(Child, &Status, 0, &Usage) != Child)
+    std::string Request(1, Kind);
+    const auto Put = [&](const void* Data, std::size_t Size) { Request.append(static_cast<const char*>(Data), Size); };
+    const auto JobWord = reinterpret_cast<std::uint64_t>(Job);
+    const auto Count = std::uint32_t(Words.size());
+    Put(&JobWord, sizeof JobWord);
+    Put(&Count, sizeof Count);
+    for (const std::string& Word : Words) {
+        const auto Size = std::uint32_t(Word.size());
+        Put(&Size, sizeof Size);
+        Put(Word.data(), Word.size());
+    }
+    const auto Begin = std::chrono::steady_clock::now();
+    TReply Reply;
+    if (Requests < 0 || !WriteAll(Requests, Request.data(), Request.size()) || !ReadAll(Replies, &Reply, sizeof Reply))
         return Run;
-    Run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-    Run.PeakMiB = double(Usage.ru_maxrss) / 1024.0;
-    Run.CpuSeconds = double(Usage.ru_utime.tv_sec + Usage.ru_stime.tv_sec) +
-                     double(Usage.ru_utime.tv_usec + Usage.ru_stime.tv_usec) / 1e6;
-    Run.Ok = WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+    Run.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Begin).count();
+    Run.PeakMiB = double(Reply.MaxRssKiB) / 1024.0;
+    Run.CpuSeconds = double(Reply.CpuMicroseconds) / 1e6;
+    Run.WrittenMiB = double(Reply.WrittenBytes) / (1024.0 * 1024.0);
+    Run.Ok = Reply.Ok != 0;
     return Run;
 }
 
-// Body in a child process; it ends with _exit, so nothing of the parent is flushed or destroyed.
-template <typename TBody> TChildRun InChild(TBody Body)
+} // namespace Launcher
+
+// Job with its words in a child of the launcher; the job ends with _exit, so nothing is flushed
+// or destroyed.
+TChildRun InChild(TJob Job, const std::vector<std::string>& Words) { return Launcher::Run('J', Job, Words); }
+
+TChildRun Command(const std::vector<std::string>& Words) { return Launcher::Run('C', nullptr, Words); }
+
+// Body in a child forked from this process, for making inputs: its peak is not measured.
+template <typename TBody> bool Forked(TBody Body)
 {
-    const auto Start = std::chrono::steady_clock::now();
     const pid_t Child = ::fork();
     if (Child == 0) {
         bool Ok = false;
@@ -698,25 +865,8 @@ template <typename TBody> TChildRun InChild(TBody Body)
         }
         ::_exit(Ok ? 0 : 1);
     }
-    return Finish(Child, Start);
-}
-
-TChildRun Command(const std::vector<std::string>& Words)
-{
-    std::vector<char*> Argv;
-    for (const std::string& Word : Words)
-        Argv.push_back(const_cast<char*>(Word.c_str()));
-    Argv.push_back(nullptr);
-    const auto Start = std::chrono::steady_clock::now();
-    const pid_t Child = ::fork();
-    if (Child == 0) {
-        const int Null = ::open("/dev/null", O_WRONLY);
-        ::dup2(Null, 1);
-        ::dup2(Null, 2);
-        ::execvp(Argv[0], Argv.data());
-        ::_exit(127);
-    }
-    return Finish(Child, Start);
+    int Status = 0;
+    return Child > 0 && ::waitpid(Child, &Status, 0) == Child && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
 }
 
 // Runs each iteration through Run, times it by hand and reports the highest peak.
@@ -737,6 +887,7 @@ std::map<std::string, TResult>& Results()
 template <typename TRun> void Measure(benchmark::State& State, const char* Key, std::int64_t Cases, TRun Run)
 {
     double Peak = 0;
+    double Written = 0;
     double Total = 0;
     double Cpu = 0;
     for (auto _ : State) {
@@ -749,8 +900,10 @@ template <typename TRun> void Measure(benchmark::State& State, const char* Key, 
         Total += Result.Seconds;
         Cpu += Result.CpuSeconds;
         Peak = std::max(Peak, Result.PeakMiB);
+        Written = std::max(Written, Result.WrittenMiB);
     }
     State.counters["peak_MiB"] = Peak;
+    State.counters["written_MiB"] = Written;
     State.counters["cpu_s"] = State.iterations() > 0 ? Cpu / double(State.iterations()) : 0.0;
     State.SetItemsProcessed(State.iterations() * Cases);
     if (State.iterations() > 0)
@@ -761,11 +914,11 @@ template <typename TRun> void Measure(benchmark::State& State, const char* Key, 
 std::string BuildOnce(const std::string& Leaf, std::int32_t Cases, std::int32_t Variables)
 {
     const std::string File = MixedPath(Leaf);
-    if (!std::filesystem::exists(File) && !InChild([&] {
+    if (!std::filesystem::exists(File) && !Forked([&] {
             StudyBuilder::TStudyFolder Folder = StudyBuilder::MakeMixedFolder(Cases, Variables);
             StudyBuilder::BuildStudyFromFolder(Folder, File);
             return true;
-        }).Ok)
+        }))
         std::abort();
     return File;
 }
@@ -778,14 +931,30 @@ const std::string& MixedStudy()
 
 using TEntry = bool (*)(Palvoro::TStudy&, int, FileUtils::TFileName, const FileUtils::TFileName&);
 
-TChildRun ExportInChild(TEntry Entry, const std::string& Leaf)
+// The entry point travels as its address: the launcher's children run the same program image.
+TEntry EntryOf(const std::string& Word) { return reinterpret_cast<TEntry>(std::stoull(Word)); }
+std::string WordOf(TEntry Entry) { return std::to_string(reinterpret_cast<std::uintptr_t>(Entry)); }
+
+// Words: the entry, the study, the output file, the temporary file.
+bool ExportJob(const std::vector<std::string>& Words)
 {
-    const std::string Out = MixedPath(Leaf);
-    const TChildRun Run = InChild([&] {
-        Palvoro::TStudy Study(FileUtils::TFileName(MixedStudy()), true);
-        return Entry(Study, 1, FileUtils::TFileName(Out), FileUtils::TFileName(MixedPath("temp")));
-    });
-    return Run;
+    Palvoro::TStudy Study(FileUtils::TFileName(Words[1]), true);
+    return EntryOf(Words[0])(Study, 1, FileUtils::TFileName(Words[2]), FileUtils::TFileName(Words[3]));
+}
+
+TChildRun ExportInChild(TEntry Entry, const std::string& Study, const std::string& Leaf)
+{
+    return InChild(&ExportJob, {WordOf(Entry), Study, MixedPath(Leaf), MixedPath("temp")});
+}
+
+TChildRun ExportInChild(TEntry Entry, const std::string& Leaf) { return ExportInChild(Entry, MixedStudy(), Leaf); }
+
+// Words: the study, the statistics dataset to make.
+bool ConversionJob(const std::vector<std::string>& Words)
+{
+    Palvoro::TStudy Study(FileUtils::TFileName(Words[0]), true);
+    const Memory::TShared<Progress::TProgress> Progress(new Progress::TProgress);
+    return PalvoroConvert::ExportJovstat(Study, 1, FileUtils::TFileName(Words[1]), Progress);
 }
 
 // Our own .sav of the study, the outside writers' input; made once, untimed.
@@ -804,15 +973,17 @@ void BM_MixedReadStudyBytes(benchmark::State& State)
 {
     const std::string File = MixedStudy();
     Measure(State, __func__, BenchCases(), [&] {
-        return InChild([&] {
-            const int In = ::open(File.c_str(), O_RDONLY);
-            std::vector<char> Buffer(1 << 20);
-            std::int64_t Total = 0;
-            for (ssize_t Got; (Got = ::read(In, Buffer.data(), Buffer.size())) > 0;)
-                Total += Got;
-            ::close(In);
-            return Total > 0;
-        });
+        return InChild(
+            +[](const std::vector<std::string>& Words) {
+                const int In = ::open(Words[0].c_str(), O_RDONLY);
+                std::vector<char> Buffer(1 << 20);
+                std::int64_t Total = 0;
+                for (ssize_t Got; (Got = ::read(In, Buffer.data(), Buffer.size())) > 0;)
+                    Total += Got;
+                ::close(In);
+                return Total > 0;
+            },
+            {File});
     });
 }
 BENCHMARK(BM_MixedReadStudyBytes)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
@@ -825,13 +996,13 @@ void BM_MixedConversion(benchmark::State& State)
     // conversion.
     Measure(State, __func__, BenchCases(), [&] {
         std::filesystem::remove(Out);
-        return InChild([&] {
-            Palvoro::TStudy Study(FileUtils::TFileName(File), true);
-            const Memory::TShared<Progress::TProgress> Progress(new Progress::TProgress);
-            return PalvoroConvert::ExportJovstat(Study, 1, FileUtils::TFileName(Out), Progress);
-        });
+        return InChild(&ConversionJob, {File, Out});
     });
-    std::filesystem::remove(Out);
+    // What the conversion wrote over what it made: the block table written once keeps it near 1.
+    if (std::filesystem::exists(Out))
+        State.counters["dataset_MiB"] = double(std::filesystem::file_size(Out)) / (1024.0 * 1024.0);
+    if (!KeepOutputs())
+        std::filesystem::remove(Out);
 }
 BENCHMARK(BM_MixedConversion)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
@@ -890,12 +1061,15 @@ BENCHMARK(BM_MixedExportNative)->Unit(benchmark::kMillisecond)->UseManualTime()-
 void BM_MixedExportText(benchmark::State& State) { ExportBench(State, __func__, &DatasetIO::ExportDelimitedText, "export.txt"); }
 BENCHMARK(BM_MixedExportText)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
+void BM_MixedExportDBase(benchmark::State& State) { ExportBench(State, __func__, &DatasetIO::ExportDBase, "export.dbf"); }
+BENCHMARK(BM_MixedExportDBase)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
 // ---- Memory: 4 dynamic texts of about 100 bytes per case, at the full case count and a fifth
 // of it; the peak of the conversion and of the text export through its entry point.
 std::string TextsStudy(std::int32_t Cases)
 {
     const std::string File = MixedPath("texts-" + std::to_string(Cases) + ".Palvoro");
-    if (!std::filesystem::exists(File) && !InChild([&] {
+    if (!std::filesystem::exists(File) && !Forked([&] {
             StudyBuilder::TStudyFolder Folder;
             StudyBuilder::TFolderDataset Dataset;
             Dataset.ID = 1;
@@ -917,7 +1091,7 @@ std::string TextsStudy(std::int32_t Cases)
             Folder.Datasets.push_back(std::move(Dataset));
             StudyBuilder::BuildStudyFromFolder(Folder, File);
             return true;
-        }).Ok)
+        }))
         std::abort();
     return File;
 }
@@ -928,25 +1102,21 @@ void TextsConversion(benchmark::State& State, const char* Key, std::int32_t Case
     const std::string Out = MixedPath("texts.Jovstat");
     Measure(State, Key, Cases, [&] {
         std::filesystem::remove(Out);
-        return InChild([&] {
-            Palvoro::TStudy Study(FileUtils::TFileName(File), true);
-            const Memory::TShared<Progress::TProgress> Progress(new Progress::TProgress);
-            return PalvoroConvert::ExportJovstat(Study, 1, FileUtils::TFileName(Out), Progress);
-        });
+        return InChild(&ConversionJob, {File, Out});
     });
-    std::filesystem::remove(Out);
+    if (std::filesystem::exists(Out))
+        State.counters["dataset_MiB"] = double(std::filesystem::file_size(Out)) / (1024.0 * 1024.0);
+    if (KeepOutputs())
+        std::filesystem::rename(Out, Out + "-" + std::to_string(Cases));
+    else
+        std::filesystem::remove(Out);
 }
 
 void TextsExport(benchmark::State& State, const char* Key, std::int32_t Cases)
 {
     const std::string File = TextsStudy(Cases);
     const std::string Out = MixedPath("texts.txt");
-    Measure(State, Key, Cases, [&] {
-        return InChild([&] {
-            Palvoro::TStudy Study(FileUtils::TFileName(File), true);
-            return DatasetIO::ExportDelimitedText(Study, 1, FileUtils::TFileName(Out), FileUtils::TFileName(MixedPath("temp")));
-        });
-    });
+    Measure(State, Key, Cases, [&] { return ExportInChild(&DatasetIO::ExportDelimitedText, File, "texts.txt"); });
     std::filesystem::remove(Out);
 }
 
@@ -973,7 +1143,7 @@ const std::string& CategoriesStudy()
     static const std::string File = [] {
         const std::string Name = MixedPath("categories.Palvoro");
         const std::int32_t Count = BenchCategories();
-        if (!InChild([&] {
+        if (!Forked([&] {
                 StudyBuilder::TStudyFolder Folder;
                 StudyBuilder::TFolderDataset Dataset;
                 Dataset.ID = 1;
@@ -999,7 +1169,7 @@ const std::string& CategoriesStudy()
                 Folder.Datasets.push_back(std::move(Dataset));
                 StudyBuilder::BuildStudyFromFolder(Folder, Name);
                 return true;
-            }).Ok)
+            }))
             std::abort();
         return Name;
     }();
@@ -1009,12 +1179,7 @@ const std::string& CategoriesStudy()
 void CategoriesExport(benchmark::State& State, const char* Key, TEntry Entry, const std::string& Leaf)
 {
     const std::string File = CategoriesStudy();
-    Measure(State, Key, BenchCategories(), [&] {
-        return InChild([&] {
-            Palvoro::TStudy Study(FileUtils::TFileName(File), true);
-            return Entry(Study, 1, FileUtils::TFileName(MixedPath(Leaf)), FileUtils::TFileName(MixedPath("temp")));
-        });
-    });
+    Measure(State, Key, BenchCategories(), [&] { return ExportInChild(Entry, File, Leaf); });
     std::filesystem::remove(MixedPath(Leaf));
 }
 
@@ -1068,14 +1233,15 @@ void BM_DdiCodebook(benchmark::State& State)
 {
     const std::string File = DdiStudy();
     Measure(State, __func__, DdiVariables, [&] {
-        return InChild([&] {
-            const Palvoro::TStudy Study(FileUtils::TFileName(File), true);
-            const std::string Out = MixedPath("codebook.xml");
-            std::filesystem::remove(Out);
-            DDI::GenerateDDIDoc(Study, "Jovstat", DDI::TParams(), FileUtils::TFileName(Out));
-            std::filesystem::remove(Out);
-            return true;
-        });
+        return InChild(
+            +[](const std::vector<std::string>& Words) {
+                const Palvoro::TStudy Study(FileUtils::TFileName(Words[0]), true);
+                std::filesystem::remove(Words[1]);
+                DDI::GenerateDDIDoc(Study, "Jovstat", DDI::TParams(), FileUtils::TFileName(Words[1]));
+                std::filesystem::remove(Words[1]);
+                return true;
+            },
+            {File, MixedPath("codebook.xml")});
     });
 }
 BENCHMARK(BM_DdiCodebook)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
@@ -1084,8 +1250,8 @@ void BM_DdiStatisticsAlone(benchmark::State& State)
 {
     const std::string File = DdiStudy();
     Measure(State, __func__, DdiVariables, [&] {
-        return InChild([&] {
-            const Palvoro::TStudy Study(FileUtils::TFileName(File), true);
+        return InChild(+[](const std::vector<std::string>& Words) {
+            const Palvoro::TStudy Study(FileUtils::TFileName(Words[0]), true);
             const Palvoro::TDataset& Dataset = Study.GetDataset(1);
             std::int64_t Total = 0;
             for (std::int32_t i = 0; i < Dataset.VarCount(); ++i) {
@@ -1107,11 +1273,21 @@ void BM_DdiStatisticsAlone(benchmark::State& State)
                 Total += std::int64_t(Result.CategoryStatistics.Frequencies.size());
             }
             return Total >= 0;
-        });
+        }, {File});
     });
 }
 BENCHMARK(BM_DdiStatisticsAlone)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 } // namespace MixedBench
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // Before anything grows this process.
+    MixedBench::Launcher::Start();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

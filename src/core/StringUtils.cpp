@@ -1,5 +1,7 @@
 #include "core/StringUtils.h"
 
+#include <array>
+
 #include "core/Unicode.h"
 #include "platform/CodePage.h"
 #include "platform/Process.h"
@@ -205,11 +207,57 @@ std::string RemoveLineBreaks(const std::string& Text)
     return result;
 }
 
+namespace {
+
+// Each ANSI byte stands for one character, so the trip through Unicode is a map of bytes, made
+// once for the pair of pages in use. A page that gave a surrogate would pair bytes up: no map.
+struct TAnsiToOemMap {
+    const platform::TCodePage* Ansi = nullptr;
+    const platform::TCodePage* Oem = nullptr;
+    bool ByteByByte = false;
+    std::array<char, 256> Bytes{};
+};
+
+const TAnsiToOemMap& AnsiToOemMap()
+{
+    thread_local TAnsiToOemMap map;
+    const platform::TCodePage& ansi = platform::AnsiCodePage();
+    const platform::TCodePage& oem = platform::OemCodePage();
+    if (map.Ansi != &ansi || map.Oem != &oem) {
+        map.Ansi = &ansi;
+        map.Oem = &oem;
+        map.ByteByByte = true;
+        for (unsigned byte = 0; byte < 256; ++byte) {
+            const char16_t unit = ansi.ToUnicode(static_cast<unsigned char>(byte));
+            if (unit >= 0xD800 && unit <= 0xDFFF)
+                map.ByteByByte = false;
+            unsigned char out = 0;
+            map.Bytes[byte] = static_cast<char>(oem.FromUnicode(unit, out) ? out : oem.GetDefaultChar());
+        }
+    }
+    return map;
+}
+
+} // namespace
+
 std::string AnsiToOem(const std::string& Text)
 {
+    std::string result = Text;
+    AnsiToOemInPlace(result);
+    return result;
+}
+
+void AnsiToOemInPlace(std::string& Text)
+{
     if (Text.empty())
-        return Text;
-    return platform::OemCodePage().FromUnicode(platform::AnsiCodePage().ToUnicode(Text));
+        return;
+    const TAnsiToOemMap& map = AnsiToOemMap();
+    if (!map.ByteByByte) {
+        Text = platform::OemCodePage().FromUnicode(platform::AnsiCodePage().ToUnicode(Text));
+        return;
+    }
+    for (char& c : Text)
+        c = map.Bytes[static_cast<unsigned char>(c)];
 }
 
 namespace {

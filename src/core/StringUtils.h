@@ -44,6 +44,8 @@ std::string ReplaceFirst(const std::string& Text, const std::string& Pattern, co
 std::string RemoveLineBreaks(const std::string& Text);
 // ANSI text to the OEM code page, byte for byte; characters the OEM page lacks become '?'.
 std::string AnsiToOem(const std::string& Text);
+// The same, in place.
+void AnsiToOemInPlace(std::string& Text);
 // UTF-8 text to ANSI text escaped for HTML: line feeds as "<br/>", runs of blanks kept with
 // "&nbsp;", and the double quote, "&" and "<" as entities.
 std::string TextToHTML(const std::string& Text);

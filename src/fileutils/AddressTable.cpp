@@ -193,6 +193,7 @@ void TAddressTable::WriteToFile()
     Utils::StoreLE<4>(head, static_cast<std::uint64_t>(count));
     if (!MFile->Write(position, head, 4))
         MErrors->WriteFailed("Failed writing the address table.", "TAddressTable::WriteToFile");
+    MTableBytesWritten += 4;
     position += 4;
     std::vector<std::uint8_t> buffer(static_cast<std::size_t>(EntrySize * std::min(ChunkEntries, count)));
     // The marks ascend as the records do: one walk along both finds every marked record.
@@ -212,6 +213,7 @@ void TAddressTable::WriteToFile()
         }
         if (!MFile->Write(position, buffer.data(), EntrySize * entries))
             MErrors->WriteFailed("Failed writing the address table.", "TAddressTable::WriteToFile");
+        MTableBytesWritten += EntrySize * entries;
         position += EntrySize * entries;
     }
     // Buffered bytes that cannot be written must fail here, not later where nobody hears it.
@@ -356,7 +358,19 @@ void TAddressTable::EndUpdate()
     // does not inherit one. Only now: a cancelled erasure brings its block back with its mark.
     for (auto i = MDeletedBlocks.begin(); i != MDeletedBlocks.end();)
         i = MBlockManager->HasBlock(*i) ? std::next(i) : MDeletedBlocks.erase(i);
+    MStale = true;
+    if (!MWriteDeferred)
+        WriteTable();
+}
+
+void TAddressTable::WriteTable()
+{
+    TABLE_TEST(!IsUpdating(), "!MBlockManager->IsUpdating()", "The address table cannot be written during an update.",
+               "TAddressTable::WriteTable");
+    if (!MStale)
+        return;
     WriteToFile();
+    MStale = false;
 }
 
 void TAddressTable::CancelUpdate()

@@ -58,11 +58,25 @@ public:
     const TBlockInfoTable& GetBlockInfoTable() const;
 
     void BeginUpdate();
-    // Moves the blocks' bytes and writes the table; a write the file refuses raises.
+    // Moves the blocks' bytes and writes the table (unless writes are deferred); a write the file
+    // refuses raises.
     void EndUpdate();
     // Undoes the update; the table in the file is left as it was.
     void CancelUpdate();
     bool IsUpdating() const;
+
+    // While deferred, an update leaves the table in the file as it was and only marks it stale:
+    // a file that grows block by block would otherwise have its whole table, which moves to the
+    // end of the file each time, written again at every step. The owner must keep the file
+    // marked as being updated until WriteTable has run.
+    void SetWriteDeferred(bool Deferred) { MWriteDeferred = Deferred; }
+    // See TBlockManager::KeepIdentifiersAbove.
+    void KeepIdentifiersAbove(std::int32_t ID) { Manager().KeepIdentifiersAbove(ID); }
+    bool IsStale() const { return MStale; }
+    // Only outside an update: writes the table if it is stale.
+    void WriteTable();
+    // The bytes of table this object has written to its file.
+    std::int64_t GetTableBytesWritten() const { return MTableBytesWritten; }
 
 private:
     // A table read from the file whose records lie in file order, each block after the one
@@ -97,6 +111,9 @@ private:
     std::vector<std::int32_t> MPageFirstIDs;
     mutable std::vector<TPage> MPages;
     mutable std::uint64_t MUseClock = 0;
+    bool MWriteDeferred = false;
+    bool MStale = false;
+    std::int64_t MTableBytesWritten = 0;
 };
 
 } // namespace FileUtils

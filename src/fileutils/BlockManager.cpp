@@ -132,6 +132,8 @@ public:
     std::size_t MRecordsAtBeginUpdate = 0;
     std::int64_t MNeededSize = 0;
     std::int32_t MFirstNewID = -1;
+    // New identifiers come above this one even when no block holds it any more.
+    std::int32_t MIdentifierFloor = 0;
     std::int32_t MUpdateCount = 0;
     int MLockKey = 0;
     // During an update, the moves single deletions and resizes still owe the blocks after them:
@@ -276,7 +278,8 @@ std::int32_t TBlockManagerImpl::FirstNewID(std::size_t Count) const
     if (table.empty() && Count <= std::size_t(ReservedID) + 1)
         return 0;
     const bool reserved = HasReservedLast();
-    const std::int64_t highest = table.empty() ? -1 : reserved ? table[table.size() - 2].GetID() : table.back().GetID();
+    const std::int64_t stored = table.empty() ? -1 : reserved ? table[table.size() - 2].GetID() : table.back().GetID();
+    const std::int64_t highest = std::max<std::int64_t>(stored, MIdentifierFloor);
     const std::int64_t limit = reserved ? ReservedID - 1 : ReservedID;
     if (highest + std::int64_t(Count) > limit)
         InvalidOp("No free block identifier is left.");
@@ -774,6 +777,11 @@ bool TBlockManager::ResizeBlocks(const std::vector<std::int32_t>& IDList, const 
     }
     impl.ApplyChanges(changes);
     return true;
+}
+
+void TBlockManager::KeepIdentifiersAbove(std::int32_t ID)
+{
+    MImpl->MIdentifierFloor = std::max(MImpl->MIdentifierFloor, ID);
 }
 
 void TBlockManager::BeginUpdate()

@@ -100,6 +100,10 @@ public:
     // Only inside an update; false when the file cannot be made larger (the caller cancels).
     bool ResizeBlocks(const std::vector<std::int32_t>& IDList, const std::vector<std::int64_t>& NewSizes);
 
+    // New blocks get identifiers above ID from now on, as if a block still held it: blocks given
+    // back early then leave the identifiers of later blocks as they would have been.
+    void KeepIdentifiersAbove(std::int32_t ID);
+
     void BeginUpdate();
     // Closing the outermost level moves the bytes; a move the file refuses raises.
     void EndUpdate();

@@ -56,6 +56,16 @@ bool TDataset::Save()
     return MImpl->Save();
 }
 
+void TDataset::WriteTableOnSave()
+{
+    MImpl->WriteTableOnSave();
+}
+
+bool TDataset::DropEmptyParts()
+{
+    return MImpl->DropEmptyParts();
+}
+
 FileUtils::TFileName TDataset::GetFileName() const
 {
     return MImpl->GetFileName();

@@ -63,6 +63,16 @@ public:
 
     // False when the disk is full; the file then stays as the last successful save left it.
     bool Save();
+    // For a file that nothing reads before it is saved, such as one being filled: from now on the
+    // block table is written by Save (closing saves too) instead of after every change and every
+    // write window, and until then the file stays marked as being updated, so that one left
+    // halfway is refused.
+    void WriteTableOnSave();
+    // Gives back at once the blocks of the metadata parts that have become empty (a new file's
+    // default descriptions replaced by none), which the next save would otherwise take out from
+    // under every block stored behind them, moving those blocks. The identifiers of later blocks
+    // stay as that save would have left them. False when the file refuses the change.
+    bool DropEmptyParts();
 
     FileUtils::TFileName GetFileName() const;
     std::int32_t GetType() const;

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 
 #include "core/StringUtils.h"
-#include "jovstatexport/FixedFormatFields.h"
 
 namespace JovstatExport::DBase {
 
@@ -74,20 +73,31 @@ std::string NumericField(double Value, bool SystemMissing, int Length, int Decim
         return std::string(static_cast<std::size_t>(Length), ' ');
     if (!std::isfinite(Value))
         return std::string(static_cast<std::size_t>(Length), '*');
-    // More decimals than the field holds never fit; the cap keeps the text small.
+    // More decimals than the field holds never fit; the cap keeps the text small. The digits are
+    // those of "%.*f", rounded exactly, without the formatting machinery of printf per value.
     const int decimals = std::clamp(Decimals, 0, MaxFieldLength);
     char text[2 * MaxFieldLength];
-    const int n = std::snprintf(text, sizeof text, "%*.*f", Length, decimals, Value);
-    if (n < 0 || n > Length)
+    const std::to_chars_result written =
+        std::to_chars(text, text + sizeof text, Value, std::chars_format::fixed, decimals);
+    const std::ptrdiff_t n = written.ptr - text;
+    if (written.ec != std::errc() || n > Length)
         return std::string(static_cast<std::size_t>(Length), '*');
-    return std::string(text, static_cast<std::size_t>(n));
+    std::string field(static_cast<std::size_t>(Length - n), ' ');
+    field.append(text, static_cast<std::size_t>(n));
+    return field;
 }
 
-std::string CharacterField(const std::string& AnsiText, int Length)
+std::string CharacterField(std::string_view AnsiText, int Length)
 {
-    std::string field = BlankLineBreaks(AnsiText.substr(0, static_cast<std::size_t>(Length)));
-    field.resize(static_cast<std::size_t>(Length), ' ');
-    return AnsiToOem(field);
+    // Only the text goes through the code pages: the blanks that pad it stay blanks in any page.
+    const std::size_t length = static_cast<std::size_t>(Length);
+    std::string field(AnsiText.substr(0, length));
+    for (char& c : field)
+        if (c == '\r' || c == '\n')
+            c = ' ';
+    AnsiToOemInPlace(field);
+    field.resize(length, ' ');
+    return field;
 }
 
 } // namespace JovstatExport::DBase

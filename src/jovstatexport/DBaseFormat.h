@@ -3,6 +3,7 @@
 // terminator 0x0D, then fixed-width records that start with the deletion flag.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace JovstatExport::DBase {
@@ -38,6 +39,6 @@ std::string NumericField(double Value, bool SystemMissing, int Length, int Decim
 
 // The ANSI text cut to Length bytes, padded with blanks and turned into the OEM code page;
 // a CR or LF becomes a blank.
-std::string CharacterField(const std::string& AnsiText, int Length);
+std::string CharacterField(std::string_view AnsiText, int Length);
 
 } // namespace JovstatExport::DBase

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <string_view>
 
 #include "core/Unicode.h"
 
@@ -93,9 +95,11 @@ std::int32_t EXPORT_DBASE::WriteNumeric(std::int32_t Variable, double Value, boo
 
 std::int32_t EXPORT_DBASE::WriteString(std::int32_t Variable, const char* Text, bool)
 {
-    const std::string text = Text != nullptr ? Text : "";
     // Fixed strings come as the dataset stores them, in ANSI, like every other text handed here.
-    MOutput.Write(DBase::CharacterField(text, FieldOf(Variable).Length));
+    // Only as much of a text as the field holds is looked at.
+    const int length = FieldOf(Variable).Length;
+    const std::string_view text = Text != nullptr ? std::string_view(Text, ::strnlen(Text, std::size_t(length))) : std::string_view();
+    MOutput.Write(DBase::CharacterField(text, length));
     return 0;
 }
 

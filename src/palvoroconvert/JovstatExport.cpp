@@ -33,6 +33,9 @@ bool Fill(Palvoro::TStudy& Study, Palvoro::TDataset& Source, Jovstat::TDataset& 
     CopyStudyDescription(Study.GetStudyDescription(), Target.GetStudyDescription());
     CopyFileDescription(Source.GetFileDescription(), Target.GetFileDescription());
     CopyOtherMaterials(&Study.GetOtherMaterials(), Target.GetOtherMaterials());
+    // Before the columns are there to be moved.
+    if (!Target.DropEmptyParts())
+        return false;
     Progress.Step(1);
     if (!CopyVariables(Source, Target, Progress))
         return false;
@@ -88,6 +91,8 @@ TConversionResult ConvertDataset(Palvoro::TStudy& Study, int DatasetID, const Fi
             throw;
         }
         created = true;
+        // Nothing reads the new file before it is saved: its block table is written once.
+        target->WriteTableOnSave();
         const bool written = Fill(Study, source, *target, *Progress);
         target.reset();
         if (written)

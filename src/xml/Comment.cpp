@@ -22,6 +22,8 @@ TComment::TComment(const std::string& Text) : MImpl(std::make_unique<XMLImpl::TC
 
 TComment::~TComment() = default;
 
+const std::string& TComment::GetText() const { return MImpl->GetText(); }
+
 void TComment::Write(std::ostream& Stream, const std::string& Indent, bool Compact, bool) const
 {
     const std::string text = XMLImpl::LegalCharacters(MImpl->GetText());

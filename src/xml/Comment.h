@@ -17,6 +17,8 @@ public:
     explicit TComment(const std::string& Text);
     ~TComment() override;
 
+    const std::string& GetText() const;
+
     // Raises EDocumentError for a text that a comment cannot hold ("--", or a final "-").
     void Write(std::ostream& Stream, const std::string& Indent, bool Compact, bool LineBreaks) const override;
 

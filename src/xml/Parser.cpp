@@ -2,6 +2,7 @@
 
 #include <expat.h>
 
+#include <atomic>
 #include <climits>
 #include <exception>
 #include <new>
@@ -27,6 +28,8 @@ namespace XMLImpl {
 namespace {
 
 constexpr std::size_t ChunkSize = 4096;
+
+std::atomic<std::uint64_t> Created{0};
 
 struct TParserState {
     XML_Parser Parser = nullptr;
@@ -225,6 +228,7 @@ TParserImpl::TParserImpl() : MParser(XML_ParserCreate(nullptr))
 {
     if (MParser == nullptr)
         throw std::bad_alloc();
+    Created.fetch_add(1, std::memory_order_relaxed);
     InstallHandlers();
 }
 
@@ -390,5 +394,7 @@ TErrorPosition TParser::GetErrorPosition() const { return MImpl->GetErrorPositio
 std::string TParser::GetErrorText() const { return MImpl->GetErrorText(); }
 
 TDocument* TParser::TakePartialDocument() { return MImpl->TakePartialDocument(); }
+
+std::uint64_t TParser::CreatedCount() { return XMLImpl::Created.load(std::memory_order_relaxed); }
 
 } // namespace XML

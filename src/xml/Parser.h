@@ -42,6 +42,10 @@ public:
     // by the caller; null when no element had begun, after a success and when taken already.
     TDocument* TakePartialDocument();
 
+    // How many parsers this process has made so far: each costs expat's set-up, so the work that
+    // should need none can be shown to make none.
+    static std::uint64_t CreatedCount();
+
 private:
     std::unique_ptr<XMLImpl::TParserImpl> MImpl;
 };

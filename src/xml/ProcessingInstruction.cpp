@@ -39,6 +39,10 @@ TProcessingInstruction::TProcessingInstruction(const TPITarget& Target, const TP
 
 TProcessingInstruction::~TProcessingInstruction() = default;
 
+const TPITarget& TProcessingInstruction::GetTarget() const { return MImpl->GetTarget(); }
+
+const TPIData& TProcessingInstruction::GetData() const { return MImpl->GetData(); }
+
 void TProcessingInstruction::Write(std::ostream& Stream, const std::string& Indent, bool Compact, bool) const
 {
     const std::string& target = MImpl->GetTarget();

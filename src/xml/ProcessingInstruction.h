@@ -17,6 +17,9 @@ public:
     TProcessingInstruction(const TPITarget& Target, const TPIData& Data);
     ~TProcessingInstruction() override;
 
+    const TPITarget& GetTarget() const;
+    const TPIData& GetData() const;
+
     // Raises EDocumentError for a target that is no name or is reserved, and for data holding "?>".
     void Write(std::ostream& Stream, const std::string& Indent, bool Compact, bool LineBreaks) const override;
 

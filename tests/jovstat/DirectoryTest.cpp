@@ -142,3 +142,41 @@ TEST(JovstatDirectory, DamagedDirectoriesAreInvalidFiles)
     EXPECT_THROW(open(std::string(16, 'h') + "abc" + good.substr(0, good.size() - 1), 19), Jovstat::EInvalidFile);
     EXPECT_THROW(open(std::string(16, 'h'), 20), Jovstat::EInvalidFile);
 }
+
+TEST(JovstatDirectory, ADeferredDirectoryIsWrittenOnlyWhenAsked)
+{
+    Testing::TScratchFolder folder;
+    Testing::WriteWholeFile(folder / "d", std::string(16, 'h'));
+    std::int64_t position = 0;
+    {
+        TFile file(folder / "d", TFile::READWRITE, TFile::SHARE_NONE);
+        TAddressTable table(file);
+        // Undeferred, every update writes the whole directory; deferred, none does.
+        std::int64_t written = table.GetTableBytesWritten();
+        for (const bool deferred : {false, true}) {
+            table.SetWriteDeferred(deferred);
+            for (int step = 0; step < 4; ++step) {
+                table.BeginUpdate();
+                std::vector<std::int32_t> ids;
+                ASSERT_TRUE(table.InsertDataBlocks(0, {3, 5, 7}, ids));
+                table.EndUpdate();
+                const std::int64_t whole = 4 + 15 * std::int64_t(table.GetBlockCount() - 1);
+                EXPECT_EQ(table.GetTableBytesWritten() - written, deferred ? 0 : whole) << "step " << step;
+                EXPECT_EQ(table.IsStale(), deferred);
+                written = table.GetTableBytesWritten();
+            }
+        }
+        table.WriteTable();
+        EXPECT_EQ(table.GetTableBytesWritten() - written, 4 + 15 * 24);
+        EXPECT_FALSE(table.IsStale());
+        table.WriteTable();
+        EXPECT_EQ(table.GetTableBytesWritten() - written, 4 + 15 * 24);
+        position = table.GetBlock(0).GetPosition();
+        EXPECT_EQ(position, 16 + 8 * 15);
+    }
+    TFile file(folder / "d", TFile::READ, TFile::SHARE_READ);
+    TAddressTable table(file, position);
+    ASSERT_EQ(table.GetBlockCount(), 25);
+    EXPECT_EQ(table.GetBlock(24).GetPosition(), 16 + 8 * 15 - 7);
+    EXPECT_EQ(table.GetBlock(24).GetSize(), 7);
+}

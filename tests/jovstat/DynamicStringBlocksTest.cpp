@@ -81,3 +81,69 @@ TEST(JovstatDynamicStringBlocks, ACaseHoldsABlockOnlyWhileItHoldsAText)
         EXPECT_EQ(dataset.GetDynamicStringVariable(0).GetValue(1), "") << label;
     }
 }
+
+TEST(JovstatDynamicStringBlocks, AFileFilledWindowByWindowWritesItsBlockTableOnce)
+{
+    // Three write windows of texts, each one step that adds blocks and moves the table to the end.
+    constexpr std::int32_t cases = 3 * 65536 + 5;
+    Testing::TScratchFolder folder;
+    const std::string name = folder / "filled.jovs";
+    const std::string halfway = folder / "halfway.jovs";
+    std::vector<std::string> texts;
+    for (std::int32_t k = 0; k < cases; ++k)
+        texts.push_back("t" + std::to_string(k));
+    {
+        TDataset dataset(name, 1);
+        dataset.WriteTableOnSave();
+        dataset.AddVariables({TNewVarInfo("T", TNewVarInfo::DYNAMICSTRING)}, true);
+        dataset.AddCases(cases, true);
+        const auto& table = dataset.GetImpl().GetAddressTable();
+        const std::int64_t before = table.GetTableBytesWritten();
+        TDynamicStringVariable& text = dataset.GetDynamicStringVariable(0);
+        for (std::int32_t k = 0; k < cases; ++k)
+            text.SetValue(k, texts[std::size_t(k)]);
+        EXPECT_EQ(table.GetTableBytesWritten(), before);
+        // A file left at this point is refused, never read as complete.
+        Testing::WriteWholeFile(halfway, Testing::ReadWholeFile(name));
+        EXPECT_THROW(TDataset(halfway, true), EDatasetError);
+        ASSERT_TRUE(dataset.Save());
+        EXPECT_EQ(table.GetTableBytesWritten() - before, 4 + 15 * std::int64_t(table.GetBlockCount() - 1));
+    }
+    TDataset dataset(name, true);
+    TDynamicStringVariable& text = dataset.GetDynamicStringVariable(0);
+    for (const std::int32_t k : {0, 65535, 65536, 2 * 65536 + 1, cases - 1})
+        EXPECT_EQ(text.GetValue(k), texts[std::size_t(k)]) << k;
+}
+
+TEST(JovstatDynamicStringBlocks, EmptiedDescriptionsGivenBackEarlyLeaveTheSameFileWithoutMovingIt)
+{
+    // A new file's default descriptions emptied before any data: given back at once, the blocks
+    // stored afterwards are not moved when they go, and the file comes out byte for byte as when
+    // the save drops them, with the same identifiers.
+    Testing::TScratchFolder folder;
+    std::string bytes[2];
+    for (const bool early : {false, true}) {
+        const std::string name = folder / (early ? "early.jovs" : "late.jovs");
+        {
+            TDataset dataset(name, 1);
+            dataset.WriteTableOnSave();
+            dataset.GetDocumentDescription().GetCitation()->GetProductionStatement()->SetProductionDate(Utils::TDate());
+            dataset.GetStudyDescription().GetCitation()->GetProductionStatement()->SetProductionDate(Utils::TDate());
+            if (early) {
+                ASSERT_TRUE(dataset.DropEmptyParts());
+            }
+            dataset.AddVariables({TNewVarInfo("T", TNewVarInfo::DYNAMICSTRING), TNewVarInfo("N", TNewVarInfo::REAL)}, true);
+            dataset.AddCases(65536 + 10, true);
+            TDynamicStringVariable& text = dataset.GetDynamicStringVariable(0);
+            for (std::int32_t k = 0; k < 65536 + 10; ++k)
+                text.SetValue(k, "t" + std::to_string(k));
+            dataset.GetNumericVariable(1).SetValue(3, 2.5);
+            ASSERT_TRUE(dataset.Save());
+        }
+        bytes[early ? 1 : 0] = Testing::ReadWholeFile(name);
+        TDataset dataset(name, true);
+        EXPECT_EQ(dataset.GetDynamicStringVariable(0).GetValue(65536 + 9), "t65545");
+        EXPECT_EQ(dataset.GetNumericVariable(1).GetValue(3), 2.5);
+    }
+    EXPECT_TRUE(bytes[0] == bytes[1]);
+}

@@ -135,3 +135,53 @@ TEST(ExportDBaseTest, TooManyFieldsAreRefusedBeforeAnyFile)
 }
 
 } // namespace
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "core/StringUtils.h"
+#include "jovstatexport/DBaseFormat.h"
+#include "platform/CodePage.h"
+
+TEST(ExportDBaseTest, NumbersAreTheDigitsOfPrintfFixed)
+{
+    const double values[] = {0.0, -0.0, 0.5, 1.5, 2.5, -2.5, 0.125, 0.045, 1e-7, -1e-7, 3.14159, 12345678.9,
+                             -99999.995, 1e15, 1e22, 123456789012345678.0, DBL_MAX, -DBL_MAX,
+                             std::numeric_limits<double>::denorm_min(), 0.1 + 0.2};
+    for (const double value : values)
+        for (const int length : {1, 5, 8, 20, 255})
+            for (const int decimals : {0, 1, 2, 3, 16, 300}) {
+                char expected[600];
+                const int n = std::snprintf(expected, sizeof expected, "%*.*f", length, std::min(decimals, 255), value);
+                const std::string reference =
+                    n > length ? std::string(static_cast<std::size_t>(length), '*') : std::string(expected, std::size_t(n));
+                EXPECT_EQ(JovstatExport::DBase::NumericField(value, false, length, decimals), reference)
+                    << value << " " << length << " " << decimals;
+            }
+    EXPECT_EQ(JovstatExport::DBase::NumericField(1.0, true, 4, 1), "    ");
+    EXPECT_EQ(JovstatExport::DBase::NumericField(std::nan(""), false, 4, 1), "****");
+}
+
+TEST(ExportDBaseTest, TextsGoToTheOemPageAsThroughUnicode)
+{
+    // Every byte, with line breaks and a cut, against the page tables' own round trip.
+    std::string all;
+    for (int byte = 1; byte < 256; ++byte)
+        all.push_back(static_cast<char>(byte));
+    for (const std::int32_t ansi : {1252, 28591})
+        for (const std::int32_t oem : {850, 1252}) {
+            ASSERT_TRUE(platform::SetAnsiCodePage(ansi) && platform::SetOemCodePage(oem));
+            std::string blanked = all;
+            for (char& c : blanked)
+                if (c == '\r' || c == '\n')
+                    c = ' ';
+            EXPECT_EQ(JovstatExport::DBase::CharacterField(all, 300),
+                      platform::OemCodePage().FromUnicode(platform::AnsiCodePage().ToUnicode(blanked + std::string(45, ' '))))
+                << ansi << " " << oem;
+            EXPECT_EQ(JovstatExport::DBase::CharacterField("caf\xE9\nx", 4),
+                      platform::OemCodePage().FromUnicode(platform::AnsiCodePage().ToUnicode("caf\xE9")));
+        }
+    platform::SetAnsiCodePage(1252);
+    platform::SetOemCodePage(850);
+}

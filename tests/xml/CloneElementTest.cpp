@@ -1,10 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "XMLTesting.h"
 #include "xml/CdataSection.h"
 #include "xml/CharData.h"
 #include "xml/CloneElement.h"
+#include "xml/Attribute.h"
 #include "xml/Comment.h"
+#include "xml/Document.h"
+#include "xml/Parser.h"
+#include "xml/ProcessingInstruction.h"
 #include "xml/Element.h"
 #include "xml/Exceptions.h"
 #include "xml/impl/ElementImpl.h"
@@ -123,4 +132,137 @@ TEST(CloneElement, UnparsableTextReportsThePosition)
               "Parsing failed at line 2 column 1 : not well-formed (invalid token)");
     EXPECT_EQ(Exceptions::GetLastExceptionInfo().GetFunction(), "CloneElement");
     EXPECT_EQ(Exceptions::GetLastExceptionInfo().GetExceptionName(), "XML::EDocumentError");
+}
+
+namespace {
+
+// Every item of a tree with its kind, so that two trees that write the same text but split or
+// type their items differently still differ.
+std::string Items(const TElement& Element)
+{
+    std::string out = "<" + Element.GetNameText();
+    const XMLImpl::TElementImpl& impl = *Element.GetImpl();
+    for (unsigned i = 0; i < impl.GetAttributeCount(); ++i)
+        out += " " + impl.GetAttribute(i)->GetNameText() + "=[" + impl.GetAttribute(i)->GetValue().GetNarrow() + "]";
+    out += ">";
+    for (unsigned i = 0; i < impl.GetContentCount(); ++i) {
+        const TElementContent* content = impl.GetContent(i);
+        if (const auto* element = dynamic_cast<const TElement*>(content))
+            out += Items(*element);
+        else if (const auto* cdata = dynamic_cast<const TCdataSection*>(content))
+            out += "{cdata:" + cdata->GetText() + "}";
+        else if (const auto* text = dynamic_cast<const TCharData*>(content))
+            out += "{text:" + text->GetText() + "}";
+        else if (const auto* comment = dynamic_cast<const TComment*>(content))
+            out += "{comment:" + comment->GetText() + "}";
+        else if (const auto* pi = dynamic_cast<const TProcessingInstruction*>(content))
+            out += "{pi:" + pi->GetTarget().GetNarrow() + "|" + pi->GetData().GetNarrow() + "}";
+    }
+    return out + "</>";
+}
+
+using TBuild = std::function<void(TElement&)>;
+
+} // namespace
+
+TEST(CloneElement, CopiesTheTreeAsARoundTripWouldWithoutAParser)
+{
+    const std::vector<std::pair<const char*, TBuild>> cases = {
+        {"bare", [](TElement&) {}},
+        {"attributes", [](TElement& e) {
+             e.AddAttribute("b", "2");
+             e.AddAttribute("a", "\"&<> tab\there line\nthere cr\rthere");
+             e.AddAttribute("u", "\xc3\xa9t\xc3\xa9 \xf0\x9f\x98\x80 bad\x01\xff");
+         }},
+        {"many attributes", [](TElement& e) {
+             for (int i = 0; i < 12; ++i)
+                 e.AddAttribute("a" + std::to_string(i), std::to_string(i));
+         }},
+        {"texts join, empty ones go", [](TElement& e) {
+             e.AddContent(new TCharData("a "));
+             e.AddContent(new TCharData(""));
+             e.AddContent(new TCharData("b & <c>"));
+             e.AddContent(new TCharData("\x01"));
+         }},
+        {"text that only illegal characters kept apart", [](TElement& e) {
+             e.AddContent(new TCharData("\x01 \x02"));
+         }},
+        {"cdata", [](TElement& e) {
+             e.AddContent(new TCdataSection("a\nb\r\nc\rd"));
+             e.AddContent(new TCdataSection(""));
+             e.AddContent(new TCdataSection("\r"));
+         }},
+        {"cdata terminators", [](TElement& e) {
+             e.AddContent(new TCharData("before"));
+             e.AddContent(new TCdataSection("]]>x]]>]]>y]]>"));
+             e.AddContent(new TCharData("after"));
+         }},
+        {"texts around a vanished cdata join", [](TElement& e) {
+             e.AddContent(new TCharData("a"));
+             e.AddContent(new TCdataSection("\r"));
+             e.AddContent(new TCharData("b"));
+         }},
+        {"comments and instructions", [](TElement& e) {
+             e.AddContent(new TCharData("x"));
+             e.AddContent(new TComment(" note "));
+             e.AddContent(new TCharData("y"));
+             e.AddContent(new TComment(""));
+             e.AddContent(new TProcessingInstruction("pi", "data with ? and >"));
+             e.AddContent(new TProcessingInstruction("bare", ""));
+         }},
+        {"nesting", [](TElement& e) {
+             TElement* child = e.AddElement("Var", "line one\nline two");
+             child->AddAttribute("n", "1");
+             e.AddContent(new TCharData("between"));
+             TElement* deep = e.AddElement("L1")->AddElement("L2");
+             deep->AddContent(new TCdataSection("code"));
+             deep->AddElement("L3", "\xe4\xb8\xad\xe6\x96\x87")->AddContent(new TComment("deep"));
+             e.AddElement("Empty");
+         }},
+    };
+    for (const auto& [name, build] : cases) {
+        SCOPED_TRACE(name);
+        TElement source("s");
+        build(source);
+        const std::unique_ptr<TDocument> parsed = Testing::Parse(Compact(source, false));
+        ASSERT_TRUE(parsed);
+        const std::uint64_t parsers = TParser::CreatedCount();
+        std::unique_ptr<TElement> copy(CloneElement(&source));
+        EXPECT_EQ(TParser::CreatedCount(), parsers);
+        EXPECT_EQ(Items(*copy), Items(*parsed->GetRootElement()));
+        EXPECT_EQ(copy->GetParent(), nullptr);
+    }
+}
+
+TEST(CloneElement, WhatTheParserWouldReadDifferentlyStillComesBackAsParsed)
+{
+    // Line ends in comments and instructions, and the blanks that open an instruction's data.
+    const std::vector<std::pair<const char*, TBuild>> cases = {
+        {"comment with CR", [](TElement& e) { e.AddContent(new TComment("a\r\nb\rc")); }},
+        {"instruction with CR", [](TElement& e) { e.AddContent(new TProcessingInstruction("p", "a\rb")); }},
+        {"instruction data opening with blanks", [](TElement& e) { e.AddContent(new TProcessingInstruction("p", "  x ")); }},
+    };
+    for (const auto& [name, build] : cases) {
+        SCOPED_TRACE(name);
+        TElement source("s");
+        build(source);
+        const std::unique_ptr<TDocument> parsed = Testing::Parse(Compact(source, false));
+        ASSERT_TRUE(parsed);
+        std::unique_ptr<TElement> copy(CloneElement(&source));
+        EXPECT_EQ(Items(*copy), Items(*parsed->GetRootElement()));
+    }
+}
+
+TEST(CloneElement, RefusedContentRaisesAsTheWriterDoes)
+{
+    TElement duplicate("s");
+    duplicate.AddAttribute("a", "1");
+    duplicate.GetImpl()->AppendAttribute(new TAttribute("a", "2"));
+    EXPECT_EQ(ErrorMessage<EDocumentError>([&] { CloneElement(&duplicate); }).rfind("Parsing failed at line 1 column", 0), 0u);
+    TElement comment("s");
+    comment.AddContent(new TComment("a--b"));
+    EXPECT_EQ(ErrorMessage<EDocumentError>([&] { CloneElement(&comment); }), "A comment cannot hold '--' or end with '-'");
+    TElement attribute("s");
+    attribute.AddAttribute("a b", "1");
+    EXPECT_EQ(ErrorMessage<EDocumentError>([&] { CloneElement(&attribute); }), "Invalid attribute name 'a b'");
 }

@@ -429,7 +429,8 @@ void TDatasetImpl::SetStatus(std::int32_t Value)
 
 void TDatasetImpl::WriteStatus()
 {
-    MHeader->Write_uint8(Header::Status, StatusOfByte(MStatus));
+    // A table still to be written leaves the file marked as being updated.
+    MHeader->Write_uint8(Header::Status, MAddressTable && MAddressTable->IsStale() ? Status::Updating : StatusOfByte(MStatus));
     WriteHeader();
     MFile->Flush();
 }
@@ -534,14 +535,14 @@ bool TDatasetImpl::PrepareAll()
     return prepared;
 }
 
-bool TDatasetImpl::Save()
+bool TDatasetImpl::Save(bool WriteTable)
 {
     Tracker::TTracker trace("TDatasetImpl::Save", PALVORO_FILE, __LINE__);
     CheckNotReadOnly();
     // A write the file refuses, here or in a step, is a failed save, never an error that
     // escapes as if the disk were fine.
     try {
-        return SaveSteps();
+        return SaveSteps(WriteTable);
     } catch (const Jovstat::EOutOfDiskSpace&) {
         return false;
     } catch (const FileUtils::EFileError&) {
@@ -549,9 +550,55 @@ bool TDatasetImpl::Save()
     }
 }
 
-bool TDatasetImpl::SaveSteps()
+void TDatasetImpl::WriteTableOnSave()
+{
+    CheckNotReadOnly();
+    MAddressTable->SetWriteDeferred(true);
+}
+
+bool TDatasetImpl::DropEmptyParts()
+{
+    CheckNotReadOnly();
+    std::vector<TPart*> empty;
+    for (TPart& part : MParts) {
+        const XML::TElement* element = nullptr;
+        if (part.Block.Changed && part.Block.ID > 0 && SaveElementOf(part, element) && element == nullptr)
+            empty.push_back(&part);
+    }
+    if (empty.empty())
+        return true;
+    const std::int32_t highest = MAddressTable->GetBlockInfoTable().back().GetID();
+    try {
+        BeginUpdate();
+        for (TPart* part : empty) {
+            part->Block.Pending.clear();
+            FileUtils::PrepareStoredPart(*this, part->Block, part->Block.Pending);
+        }
+        SetStatus(CommitUpdate());
+        for (TPart* part : empty)
+            CommitPart(*part);
+    } catch (const Jovstat::EOutOfDiskSpace&) {
+        return false;
+    } catch (const FileUtils::EFileError&) {
+        return false;
+    }
+    MAddressTable->KeepIdentifiersAbove(highest);
+    return true;
+}
+
+void TDatasetImpl::WriteStaleTable()
+{
+    if (!MAddressTable->IsStale())
+        return;
+    MAddressTable->WriteTable();
+    MFile->Flush();
+}
+
+bool TDatasetImpl::SaveSteps(bool WriteTable)
 {
     if (!MModified) {
+        if (WriteTable)
+            WriteStaleTable();
         SetStatus(Status::Saved);
         return true;
     }
@@ -593,6 +640,8 @@ bool TDatasetImpl::SaveSteps()
         measure->GetCommonImpl().SaveBlocks();
         measure->GetNumericImpl().SaveBlocks();
     }
+    if (WriteTable)
+        WriteStaleTable();
     SetStatus(Status::Saved);
     return true;
 }

@@ -51,7 +51,11 @@ public:
 
     [[noreturn]] void InvalidOp(const std::string& Message) const;
 
-    bool Save();
+    // WriteTable false: a save on the way (a write window that moves on), which leaves a deferred
+    // block table for the next full save.
+    bool Save(bool WriteTable = true);
+    void WriteTableOnSave();
+    bool DropEmptyParts();
     void ClearModified();
 
     Jovstat::TDataset& GetOwner() const { return *MOwner; }
@@ -204,7 +208,9 @@ private:
 
     // The prepare phase of a save: false when a block cannot be had.
     bool PrepareAll();
-    bool SaveSteps();
+    bool SaveSteps(bool WriteTable);
+    // The deferred block table, written before the file is marked saved.
+    void WriteStaleTable();
     // The element read from a part's block, null when the file has none.
     std::unique_ptr<XML::TElement> ReadPartElement(std::int32_t Which);
     void DescriptionChanged(std::int32_t Which);

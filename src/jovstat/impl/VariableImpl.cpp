@@ -1398,7 +1398,7 @@ void TDynamicStringVariableImpl::CreateBuffer(std::int32_t Case, bool ForReading
 {
     // A save writes every changed window of the dataset and drops it; one that stays changed
     // was not written.
-    if (MBufferModified && (!MOwner->Save() || MBufferModified))
+    if (MBufferModified && (!MOwner->Save(false) || MBufferModified))
         OutOfDiskSpace();
     DiscardWindow();
     const std::int32_t count = std::min(MOwner->GetCaseCount() - Case, ForReading ? ReadWindowSize : WriteWindowSize);
