@@ -469,9 +469,15 @@ TEST_F(SpssIOTest, ARunWritesTheBytesOfItsCases)
         };
         Write(File("cases.sav"), false);
         Write(File("runs.sav"), true);
-        const std::string Runs = ReadBytes(File("runs.sav"));
+        std::string Runs = ReadBytes(File("runs.sav"));
+        std::string ByCase = ReadBytes(File("cases.sav"));
         EXPECT_EQ(TSavImage(Runs).Cases, Cases);
-        EXPECT_EQ(Runs, ReadBytes(File("cases.sav"))) << "compression " << Compression;
+        // The header's creation date and time (17 bytes from 92) differ when the two writes fall
+        // in different seconds, as they may on a loaded machine.
+        for (std::string* Bytes : {&Runs, &ByCase})
+            if (Bytes->size() > 109)
+                Bytes->replace(92, 17, 17, '-');
+        EXPECT_EQ(Runs, ByCase) << "compression " << Compression;
     }
 }
 
