@@ -1,5 +1,7 @@
 #include "components/HtmlView.h"
 
+#include <QMimeData>
+
 #include <QPointer>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -9,6 +11,8 @@
 #include <QTextTable>
 
 #include <algorithm>
+
+#include "components/impl/HtmlLines.h"
 
 namespace Components {
 
@@ -145,7 +149,12 @@ void THtmlView::LoadFromString(const QString& Html)
     page->setIndentWidth(shown->indentWidth());
     page->setUseDesignMetrics(shown->useDesignMetrics());
     page->setUndoRedoEnabled(false);
-    page->setHtml(BoundTexts(Html, MTextBound));
+    page->setPageSize(QSizeF(0, 0));
+    const QString bounded = BoundTexts(Html, MTextBound);
+    const std::vector<ComponentsImpl::TLineTable> lines = ComponentsImpl::FindLineTables(bounded);
+    page->setHtml(ComponentsImpl::WithLinePlaceholders(bounded, lines));
+    ComponentsImpl::RegisterBars(*page);
+    ComponentsImpl::PutLineTables(*page, lines);
     FlattenEmptyBlocks(*page->rootFrame(), false);
     MPages.insert(MPages.begin(), TPage{page, Html});
     // Any later change of the page's text (a clear, other HTML) makes it another page.
@@ -158,6 +167,15 @@ void THtmlView::LoadFromString(const QString& Html)
         delete MPages.back().Document.data();
         MPages.pop_back();
     }
+}
+
+QMimeData* THtmlView::createMimeDataFromSelection() const
+{
+    QMimeData* data = QTextBrowser::createMimeDataFromSelection();
+    // A bar is a picture of a figure the text beside it gives: copied text leaves it out.
+    if (data && data->hasText() && data->text().contains(QChar::ObjectReplacementCharacter))
+        data->setText(data->text().remove(QChar::ObjectReplacementCharacter));
+    return data;
 }
 
 void THtmlView::Show(QTextDocument* Page)

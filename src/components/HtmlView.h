@@ -35,6 +35,9 @@ public:
     // character is never split.
     static QString BoundTexts(const QString& Html, int Characters);
 
+protected:
+    QMimeData* createMimeDataFromSelection() const override;
+
 private:
     void Show(QTextDocument* Page);
 
