@@ -1,3 +1,22 @@
+// How the view shows a page, and the rules each part keeps:
+// - Text bound. With a bound set, every text between two tags longer than it is cut (whole
+//   characters, then "…") before anything else reads the page; nothing later cuts again.
+// - Building off screen. A page is imported into a document of its own whose page size is null,
+//   so no layout runs while it is built: the import, the tables turned into lines and the empty
+//   cells flattened cost one pass each. Only then is it handed to the view and laid out.
+// - Lines. A table whose rows are single lines becomes lines with tab stops in the page's root
+//   frame (impl/HtmlLines): the layout lays out the lines in view at once and the rest later in
+//   steps, so a resize costs what is visible plus one pass, however long the page.
+// - Page cache. The last few pages stay built, keyed by their HTML and the default font. Any
+//   change of a kept page's text drops it from the cache, except the change the view itself
+//   reports while it takes the page (MShowing); a page deleted by anyone drops out by its
+//   QPointer. A page beyond the last few is deleted.
+// - Scroll bars. While a page is taken the vertical scroll bar is forced on, so a long page is
+//   laid out once at the width it will keep; the policy is then set back, and a page always opens
+//   at its top left without a selection.
+// - Deleting documents. The view starts with a document of its text control, which the control
+//   deletes itself when the first page replaces it. A page the view made is deleted when another
+//   replaces it and it is not kept, or when it falls out of the cache; never while shown.
 #include "components/HtmlView.h"
 
 #include <QMimeData>
@@ -136,8 +155,9 @@ void THtmlView::LoadFromString(const QString& Html)
         }
         return;
     }
-    // The page is built in a document of its own that no layout follows yet, so flattening its
-    // cells costs nothing; the view lays the finished page out when it takes it. Done in the shown
+    // The page is built in a document of its own that no layout follows yet, so putting in its
+    // lines and flattening its cells costs nothing; the view lays the finished page out when it
+    // takes it. Done in the shown
     // document, each flattened cell would lay the whole table out again, and a long frequency
     // table would take minutes.
     const QTextDocument* shown = document();

@@ -25,8 +25,8 @@ public:
     void LoadFromString(const QString& Html);
 
     // A text between two tags longer than Characters is shown as its first Characters
-    // characters and "…": a pane showing a megabyte value would otherwise be laid out for
-    // minutes. 0, the default, shows every text whole.
+    // characters and "…", so that a text of many megabytes, which only damaged or hostile input
+    // holds, cannot hold the window. 0, the default, shows every text whole.
     void SetTextBound(int Characters) { MTextBound = Characters; }
     int TextBound() const { return MTextBound; }
 

@@ -473,33 +473,39 @@ TBarHandler& BarHandler()
     return handler;
 }
 
-// The widths of texts in each context's font, measured once each.
+// The widths of texts in each context's font. A text of Latin letters, digits and punctuation
+// is taken as wide as its characters, each measured once: shaping every cell whole would cost
+// as much as laying the page out. Kerning narrows such text more often than it widens it, and
+// the pixel or so it may add stays within the gap between columns. Any other text is measured
+// whole.
 class TWidths {
 public:
     explicit TWidths(const std::vector<QTextCharFormat>& Formats)
     {
         for (const QTextCharFormat& format : Formats)
             MMetrics.emplace_back(format.font());
-        MCache.resize(Formats.size());
+        MCharacters.resize(Formats.size(), std::vector<qreal>(LatinEnd, 0));
     }
     qreal operator()(int Context, const QString& Text)
     {
-        if (Text.isEmpty())
-            return 0;
-        auto& cache = MCache[Context];
-        const auto it = cache.constFind(Text);
-        if (it != cache.constEnd())
-            return it.value();
-        const qreal width = MMetrics[Context].horizontalAdvance(Text);
-        // Long texts are seldom repeated: keeping them would only hold memory.
-        if (Text.size() <= 64)
-            cache.insert(Text, width);
+        auto& characters = MCharacters[Context];
+        qreal width = 0;
+        for (const QChar c : Text) {
+            const char16_t code = c.unicode();
+            if (code < 0x20 || code >= LatinEnd || (code >= 0x7F && code < 0xA0) || code == 0xAD)
+                return MMetrics[Context].horizontalAdvance(Text);
+            qreal& advance = characters[code];
+            if (advance == 0)
+                advance = std::max<qreal>(MMetrics[Context].horizontalAdvance(c), 1e-6);
+            width += advance;
+        }
         return width;
     }
 
 private:
     std::vector<QFontMetricsF> MMetrics;
-    std::vector<QHash<QString, qreal>> MCache;
+    static constexpr char16_t LatinEnd = 0x250;
+    std::vector<std::vector<qreal>> MCharacters;
 };
 
 bool IsBlank(const TLineCell& Cell)
@@ -582,10 +588,28 @@ void PutLines(const QTextBlock& Marker, const TLineTable& Table,
     emptyLine.setFont(tiny, QTextCharFormat::FontPropertiesSpecifiedOnly);
 
     QTextCursor cursor(Marker);
+    // One edit for the whole table: the document tells of it once, not once a piece.
+    cursor.beginEditBlock();
     cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
     cursor.removeSelectedText();
     const QString tab(u'\t');
     const QString object(QChar::ObjectReplacementCharacter);
+    // Texts of one context in a row go in as one.
+    QString pending;
+    int pendingContext = 0;
+    const auto flush = [&] {
+        if (!pending.isEmpty())
+            cursor.insertText(pending, Formats[pendingContext]);
+        pending.clear();
+    };
+    const auto put = [&](int Context, const QString& Text) {
+        if (Text.isEmpty())
+            return;
+        if (Context != pendingContext)
+            flush();
+        pendingContext = Context;
+        pending += Text;
+    };
     for (std::size_t r = 0; r < Table.Rows.size(); ++r) {
         const auto& row = Table.Rows[r];
         std::vector<bool> filled(row.size());
@@ -603,13 +627,13 @@ void PutLines(const QTextBlock& Marker, const TLineTable& Table,
             if (!filled[c])
                 continue;
             if (c > 0 || row[c].Align != Qt::AlignLeft)
-                cursor.insertText(tab, Formats[0]);
+                put(0, tab);
             for (const TLinePiece& piece : row[c].Pieces) {
                 if (!piece.Bar) {
-                    if (!piece.Text.isEmpty())
-                        cursor.insertText(piece.Text, Formats[piece.Context]);
+                    put(piece.Context, piece.Text);
                     continue;
                 }
+                flush();
                 QTextCharFormat bar = Formats[piece.Context];
                 bar.setObjectType(BarObject);
                 bar.setProperty(BarColor, piece.Color);
@@ -617,7 +641,9 @@ void PutLines(const QTextBlock& Marker, const TLineTable& Table,
                 cursor.insertText(object, bar);
             }
         }
+        flush();
     }
+    cursor.endEditBlock();
 }
 
 } // namespace
