@@ -19,6 +19,7 @@
 //   replaces it and it is not kept, or when it falls out of the cache; never while shown.
 #include "components/HtmlView.h"
 
+#include <QFontMetricsF>
 #include <QMimeData>
 
 #include <QPointer>
@@ -30,6 +31,7 @@
 #include <QTextTable>
 
 #include <algorithm>
+#include <cmath>
 
 #include "components/impl/HtmlLines.h"
 
@@ -55,6 +57,23 @@ void FlattenEmptyBlocks(QTextFrame& Frame, bool InCell)
         format.setFont(font, QTextCharFormat::FontPropertiesSpecifiedOnly);
         QTextCursor(block).setBlockCharFormat(format);
     }
+}
+
+// Whether the page is higher than Height at Width: counted in lines of half the font's height,
+// a block that may wrap holding at least one line for each twice as many characters as a line
+// of average ones holds.
+bool SurelyLong(const QTextDocument& Page, int Width, int Height)
+{
+    const QFontMetricsF metrics(Page.defaultFont());
+    const qreal leastLine = metrics.height() / 2;
+    const qreal mostCharacters = 2 * std::max<qreal>(1, Width / std::max<qreal>(1, metrics.averageCharWidth()));
+    qreal lines = 0;
+    for (QTextBlock block = Page.begin(); block.isValid(); block = block.next()) {
+        lines += block.blockFormat().nonBreakableLines() ? 1 : std::max<qreal>(1, std::floor(block.length() / mostCharacters));
+        if (lines * leastLine > Height)
+            return true;
+    }
+    return false;
 }
 
 bool StartsWithAt(const QString& Text, qsizetype At, QLatin1StringView What)
@@ -202,10 +221,11 @@ void THtmlView::Show(QTextDocument* Page)
 {
     const QPointer<QTextDocument> shown = document();
     // Shown before the page is laid out, the vertical scroll bar that a long page needs spares a
-    // second layout at the narrower width; a short page hides it again and is laid out once more,
-    // which costs little.
+    // second layout at the narrower width; a short page hides it again and is laid out once more.
+    // A page that is short for sure is not given the bar: its one layout may be long (a line of a
+    // million characters).
     const Qt::ScrollBarPolicy policy = verticalScrollBarPolicy();
-    if (policy == Qt::ScrollBarAsNeeded)
+    if (policy == Qt::ScrollBarAsNeeded && SurelyLong(*Page, viewport()->width(), viewport()->height()))
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // A document without a page size is laid out by nobody: taking the page, the view's text
     // control first sets its font and options, which would lay the page out at no width at all,
