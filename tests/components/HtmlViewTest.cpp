@@ -374,6 +374,13 @@ TEST(HtmlView, OnlyTablesOfOneLineRowsBecomeLines)
         EXPECT_EQ(Tables(*view.document()), c.Tables) << c.What;
         EXPECT_NE(view.toPlainText().indexOf(QRegularExpression("[a-zA-Z0-9]")), -1) << c.What << ": " << view.toPlainText().toStdString();
     }
+    // Damaged markup is the import's to mend: shown, whatever it makes of it.
+    for (const char* damaged : {"<table><tr><td>a", "a<table><tr><td x=\"b>c", "<table><tr><td>a</b></td></tr></table>",
+                                "<table><tr><td><b>a</td></tr></table>", "<table><tr><td>&#xFFFFFFFF;a</td></tr></table>",
+                                "<table><tr><td>a</td></tr>", "</table>a<table>", "<table><tr><td>a<table><tr><td>b"}) {
+        view.LoadFromString(damaged);
+        EXPECT_NE(view.toPlainText().indexOf(u'a'), -1) << damaged;
+    }
 }
 
 // Lines show the table as a browser would: each column starts (or, right-aligned, ends) at one

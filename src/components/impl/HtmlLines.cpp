@@ -54,6 +54,15 @@ struct TTag {
     }
 };
 
+// Whether Html holds at At the start of a tag such as "<table", followed by the end of the name.
+bool StartsWithName(const QString& Html, qsizetype At, QStringView Start)
+{
+    if (QStringView(Html).mid(At, Start.size()).compare(Start, Qt::CaseInsensitive) != 0)
+        return false;
+    const qsizetype after = At + Start.size();
+    return after >= Html.size() || !Html[after].isLetterOrNumber();
+}
+
 // Reads the tag starting at Html[At] == '<'; nothing for a '<' that starts no tag.
 std::optional<TTag> ReadTag(const QString& Html, qsizetype At)
 {
@@ -432,6 +441,9 @@ qsizetype TableEnd(const QString& Html, qsizetype Begin)
 {
     int depth = 0;
     for (qsizetype at = Begin; at >= 0 && at < Html.size(); at = Html.indexOf(u'<', at + 1)) {
+        if (!StartsWithName(Html, at, u"<table") && !StartsWithName(Html, at, u"</table") &&
+            QStringView(Html).mid(at, 4) != u"<!--")
+            continue;
         const std::optional<TTag> tag = ReadTag(Html, at);
         if (!tag)
             continue;
@@ -655,6 +667,14 @@ std::vector<TLineTable> FindLineTables(const QString& Html)
     if (Html.contains(MarkerStart) || Html.contains(MarkerContext))
         return tables;
     for (qsizetype at = Html.indexOf(u'<'); at >= 0 && at < Html.size(); at = Html.indexOf(u'<', at)) {
+        // Only a table, a comment, a style sheet or a script matters here; other tags are passed
+        // by without reading their attributes.
+        if (!StartsWithName(Html, at, u"<table") && !StartsWithName(Html, at, u"</table") &&
+            !StartsWithName(Html, at, u"<style") && !StartsWithName(Html, at, u"<script") &&
+            QStringView(Html).mid(at, 4) != u"<!--") {
+            ++at;
+            continue;
+        }
         const std::optional<TTag> tag = ReadTag(Html, at);
         if (!tag) {
             ++at;
