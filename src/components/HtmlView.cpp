@@ -214,6 +214,8 @@ QMimeData* THtmlView::createMimeDataFromSelection() const
     // A bar is a picture of a figure the text beside it gives: copied text leaves it out.
     if (data && data->hasText() && data->text().contains(QChar::ObjectReplacementCharacter))
         data->setText(data->text().remove(QChar::ObjectReplacementCharacter));
+    if (data && data->hasHtml() && data->html().contains(QChar::ObjectReplacementCharacter))
+        data->setHtml(data->html().remove(QChar::ObjectReplacementCharacter));
     return data;
 }
 

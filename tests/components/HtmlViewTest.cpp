@@ -423,6 +423,7 @@ TEST(HtmlView, LinesKeepTheColumnsOfTheirTable)
     const std::unique_ptr<QMimeData> copied(view.createMimeDataFromSelection());
     const QString text = copied->text().replace(QChar(0xA0), u' ');
     EXPECT_EQ(text.indexOf(QChar::ObjectReplacementCharacter), -1);
+    EXPECT_EQ(copied->html().indexOf(QChar::ObjectReplacementCharacter), -1);
     EXPECT_NE(text.indexOf("39\tLabel 39\t 1%"), -1) << text.toStdString();
 }
 
