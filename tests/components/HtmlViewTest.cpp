@@ -356,6 +356,7 @@ TEST(HtmlView, OnlyTablesOfOneLineRowsBecomeLines)
         {"a line break", "<table><tr><td nowrap>a<br>b</td></tr></table>", 1},
         {"a border", "<table border=1><tr><td>a</td></tr></table>", 1},
         {"a span", "<table><tr><td colspan=2>a</td></tr></table>", 1},
+        {"a width in per cent", "<table><tr><td width=50%>a</td></tr></table>", 1},
         {"a coloured cell", "<table><tr><td bgcolor=red>a</td></tr></table>", 1},
         {"a nested table of two rows", "<table><tr><td><table cellspacing=0 cellpadding=0 border=0><tr><td>a</td></tr>"
                                        "<tr><td>b</td></tr></table></td></tr></table>", 1},

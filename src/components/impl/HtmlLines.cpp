@@ -209,8 +209,9 @@ public:
                 table.Rows.emplace_back();
                 tag = Next();
                 while (tag && tag->Name == u"td" && !tag->Closing) {
+                    const TTag open = *tag;
                     TLineCell cell;
-                    if (!ReadCell(*tag, cell, tag, false))
+                    if (!ReadCell(open, cell, tag, false))
                         return std::nullopt;
                     table.Rows.back().push_back(std::move(cell));
                 }
@@ -283,7 +284,10 @@ private:
             Cell.Align = Qt::AlignHCenter;
         else if (!align.isEmpty() && align != u"left")
             return false;
-        Cell.MinWidth = std::max(0, Number(Open, u"width", 0));
+        // A width in per cent depends on the table's width, which lines do not have.
+        Cell.MinWidth = Number(Open, u"width", 0);
+        if (Cell.MinWidth < 0)
+            return false;
         const bool noWrap = Open.Has(u"nowrap");
         const std::size_t openDepth = MOpen.size();
         const std::size_t firstPiece = Cell.Pieces.size();
