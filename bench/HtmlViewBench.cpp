@@ -1,7 +1,9 @@
 // The statistics pane of a variable with 10^2, 10^3 and 10^4 categories, offscreen in a shown
 // viewer of the pane's size: from loading the fragment until the viewer has laid it out whole.
 // The fragment is built once per size, outside the timing. Again: the same, when the variable is
-// selected again after another one.
+// selected again after another one. Resize: the shown pane made narrower or wider by a few pixels,
+// from the resize until the viewer has laid the page out whole at its new width; Drag: ten such
+// resizes in a row, as an edge dragged by the mouse sends them, then laid out whole.
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QTextDocument>
@@ -98,8 +100,43 @@ void LoadStatisticsPaneAgain(benchmark::State& State)
     State.counters["categories"] = categories;
 }
 
+// Lays the shown page out whole, whatever the view left for later.
+void LayOutWhole(Components::THtmlView& View)
+{
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(View.document()->documentLayout()->documentSize());
+}
+
+void ResizeStatisticsPane(benchmark::State& State, int Steps)
+{
+    const int categories = static_cast<int>(State.range(0));
+    const QString html = QString::fromUtf8(StatisticsFragment(categories));
+    Components::THtmlView view;
+    view.resize(640, 240);
+    view.show();
+    view.LoadFromString(html);
+    LayOutWhole(view);
+    int width = 640;
+    int direction = -1;
+    for (auto _ : State) {
+        for (int step = 0; step < Steps; ++step) {
+            width += direction * 7;
+            view.resize(width, 240);
+            QApplication::processEvents();
+        }
+        LayOutWhole(view);
+        direction = -direction;
+    }
+    State.counters["categories"] = categories;
+}
+
+void ResizeStatisticsPaneOnce(benchmark::State& State) { ResizeStatisticsPane(State, 1); }
+void DragStatisticsPaneEdge(benchmark::State& State) { ResizeStatisticsPane(State, 10); }
+
 BENCHMARK(LoadStatisticsPane)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadStatisticsPaneAgain)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ResizeStatisticsPaneOnce)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(DragStatisticsPaneEdge)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,4 +1,26 @@
+// How the view shows a page, and the rules each part keeps:
+// - Text bound. With a bound set, every text between two tags longer than it is cut (whole
+//   characters, then "…") before anything else reads the page; nothing later cuts again.
+// - Building off screen. A page is imported into a document of its own whose page size is null,
+//   so no layout runs while it is built: the import, the tables turned into lines and the empty
+//   cells flattened cost one pass each. Only then is it handed to the view and laid out.
+// - Lines. A table whose rows are single lines becomes lines with tab stops in the page's root
+//   frame (impl/HtmlLines): the layout lays out the lines in view at once and the rest later in
+//   steps, so a resize costs what is visible plus one pass, however long the page.
+// - Page cache. The last few pages stay built, keyed by their HTML and the default font. Any
+//   change of a kept page's text drops it from the cache, except the change the view itself
+//   reports while it takes the page (MShowing); a page deleted by anyone drops out by its
+//   QPointer. A page beyond the last few is deleted.
+// - Scroll bars. While a page is taken the vertical scroll bar is forced on, so a long page is
+//   laid out once at the width it will keep; the policy is then set back, and a page always opens
+//   at its top left without a selection.
+// - Deleting documents. The view starts with a document of its text control, which the control
+//   deletes itself when the first page replaces it. A page the view made is deleted when another
+//   replaces it and it is not kept, or when it falls out of the cache; never while shown.
 #include "components/HtmlView.h"
+
+#include <QFontMetricsF>
+#include <QMimeData>
 
 #include <QPointer>
 #include <QScrollBar>
@@ -9,6 +31,9 @@
 #include <QTextTable>
 
 #include <algorithm>
+#include <cmath>
+
+#include "components/impl/HtmlLines.h"
 
 namespace Components {
 
@@ -32,6 +57,23 @@ void FlattenEmptyBlocks(QTextFrame& Frame, bool InCell)
         format.setFont(font, QTextCharFormat::FontPropertiesSpecifiedOnly);
         QTextCursor(block).setBlockCharFormat(format);
     }
+}
+
+// Whether the page is higher than Height at Width: counted in lines of half the font's height,
+// a block that may wrap holding at least one line for each twice as many characters as a line
+// of average ones holds.
+bool SurelyLong(const QTextDocument& Page, int Width, int Height)
+{
+    const QFontMetricsF metrics(Page.defaultFont());
+    const qreal leastLine = metrics.height() / 2;
+    const qreal mostCharacters = 2 * std::max<qreal>(1, Width / std::max<qreal>(1, metrics.averageCharWidth()));
+    qreal lines = 0;
+    for (QTextBlock block = Page.begin(); block.isValid(); block = block.next()) {
+        lines += block.blockFormat().nonBreakableLines() ? 1 : std::max<qreal>(1, std::floor(block.length() / mostCharacters));
+        if (lines * leastLine > Height)
+            return true;
+    }
+    return false;
 }
 
 bool StartsWithAt(const QString& Text, qsizetype At, QLatin1StringView What)
@@ -132,8 +174,9 @@ void THtmlView::LoadFromString(const QString& Html)
         }
         return;
     }
-    // The page is built in a document of its own that no layout follows yet, so flattening its
-    // cells costs nothing; the view lays the finished page out when it takes it. Done in the shown
+    // The page is built in a document of its own that no layout follows yet, so putting in its
+    // lines and flattening its cells costs nothing; the view lays the finished page out when it
+    // takes it. Done in the shown
     // document, each flattened cell would lay the whole table out again, and a long frequency
     // table would take minutes.
     const QTextDocument* shown = document();
@@ -145,7 +188,12 @@ void THtmlView::LoadFromString(const QString& Html)
     page->setIndentWidth(shown->indentWidth());
     page->setUseDesignMetrics(shown->useDesignMetrics());
     page->setUndoRedoEnabled(false);
-    page->setHtml(BoundTexts(Html, MTextBound));
+    page->setPageSize(QSizeF(0, 0));
+    const QString bounded = BoundTexts(Html, MTextBound);
+    const std::vector<ComponentsImpl::TLineTable> lines = ComponentsImpl::FindLineTables(bounded);
+    page->setHtml(ComponentsImpl::WithLinePlaceholders(bounded, lines));
+    ComponentsImpl::RegisterBars(*page);
+    ComponentsImpl::PutLineTables(*page, lines);
     FlattenEmptyBlocks(*page->rootFrame(), false);
     MPages.insert(MPages.begin(), TPage{page, Html});
     // Any later change of the page's text (a clear, other HTML) makes it another page.
@@ -160,14 +208,26 @@ void THtmlView::LoadFromString(const QString& Html)
     }
 }
 
+QMimeData* THtmlView::createMimeDataFromSelection() const
+{
+    QMimeData* data = QTextBrowser::createMimeDataFromSelection();
+    // A bar is a picture of a figure the text beside it gives: copied text leaves it out.
+    if (data && data->hasText() && data->text().contains(QChar::ObjectReplacementCharacter))
+        data->setText(data->text().remove(QChar::ObjectReplacementCharacter));
+    if (data && data->hasHtml() && data->html().contains(QChar::ObjectReplacementCharacter))
+        data->setHtml(data->html().remove(QChar::ObjectReplacementCharacter));
+    return data;
+}
+
 void THtmlView::Show(QTextDocument* Page)
 {
     const QPointer<QTextDocument> shown = document();
     // Shown before the page is laid out, the vertical scroll bar that a long page needs spares a
-    // second layout at the narrower width; a short page hides it again and is laid out once more,
-    // which costs little.
+    // second layout at the narrower width; a short page hides it again and is laid out once more.
+    // A page that is short for sure is not given the bar: its one layout may be long (a line of a
+    // million characters).
     const Qt::ScrollBarPolicy policy = verticalScrollBarPolicy();
-    if (policy == Qt::ScrollBarAsNeeded)
+    if (policy == Qt::ScrollBarAsNeeded && SurelyLong(*Page, viewport()->width(), viewport()->height()))
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // A document without a page size is laid out by nobody: taking the page, the view's text
     // control first sets its font and options, which would lay the page out at no width at all,

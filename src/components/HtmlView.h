@@ -25,8 +25,8 @@ public:
     void LoadFromString(const QString& Html);
 
     // A text between two tags longer than Characters is shown as its first Characters
-    // characters and "…": a pane showing a megabyte value would otherwise be laid out for
-    // minutes. 0, the default, shows every text whole.
+    // characters and "…", so that a text of many megabytes, which only damaged or hostile input
+    // holds, cannot hold the window. 0, the default, shows every text whole.
     void SetTextBound(int Characters) { MTextBound = Characters; }
     int TextBound() const { return MTextBound; }
 
@@ -34,6 +34,9 @@ public:
     // comments, entities and the contents of style and script elements are kept whole, and a
     // character is never split.
     static QString BoundTexts(const QString& Html, int Characters);
+
+protected:
+    QMimeData* createMimeDataFromSelection() const override;
 
 private:
     void Show(QTextDocument* Page);

@@ -92,8 +92,9 @@ namespace {
 
 QString Q(const std::string& Text) { return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())); }
 
-// The longest text between two tags that a variable pane shows whole: a few screen lines.
-constexpr int PaneTextBound = 4000;
+// The longest text between two tags that a variable pane shows whole: far beyond any question
+// text or value a study documents. What a long text costs is bounded by the view's layout.
+constexpr int PaneTextBound = 1000000;
 
 // A warning box of a common-database message, "%s" the file name; Detail follows the text.
 void ShowKeyMessage(const Translation::Keys::TKey& Key, const std::string& FileName, const std::string& Detail = {})
@@ -458,7 +459,7 @@ void TMainForm::CreateDataViewTab()
         // Pane links open nothing.
         view->setOpenLinks(false);
         view->setOpenExternalLinks(false);
-        // A pane shows a variable at a glance: a value or label of megabytes is shown cut.
+        // A text of megabytes, which only damaged or hostile metadata holds, is shown cut.
         view->SetTextBound(PaneTextBound);
         layout->addWidget(view);
         MVarInfoPages->addTab(tab, Caption);

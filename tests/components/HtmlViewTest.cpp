@@ -3,16 +3,23 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QChildEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
+#include <QTextObjectInterface>
 #include <QTextTable>
 
 #include <functional>
+#include <memory>
+#include <set>
 #include <string>
 
 #include "components/HtmlView.h"
+#include "components/impl/HtmlLines.h"
 
 using namespace Components;
 
@@ -20,11 +27,11 @@ namespace {
 
 // A frequency table as the statistics pane builds it: each row ends in a cell holding a bar
 // table, so the cell has an empty block before and after it, and a trailing empty cell.
-QString FrequencyTable(int Rows)
+QString FrequencyTable(int Rows, const std::string& AfterValue = {})
 {
     std::string html = "<font size=-2><table cellspacing=2 cellpadding=0 border=0>\n";
     for (int i = 0; i < Rows; ++i)
-        html += "<tr><td nowrap align=\"right\">" + std::to_string(i) + "</td><td nowrap>Label " + std::to_string(i) +
+        html += "<tr><td nowrap align=\"right\">" + std::to_string(i) + AfterValue + "</td><td nowrap>Label " + std::to_string(i) +
                 "</td><td><table cellspacing=0 cellpadding=0 border=0><tr><td width=3 bgcolor=#6688aa>"
                 "<font size=-3>&nbsp;</font></td><td>&nbsp;1%</td></tr></table></td><td></td></tr>\n";
     return QString::fromStdString(html + "</table></font>\n");
@@ -91,8 +98,9 @@ private:
 
 // The fault this pins: each flattened cell used to be a change of its own, and a shown view laid
 // the whole table out again for each, so a long frequency table took minutes. However long the
-// page, the shown document now hears of a load in the same few changes.
-TEST(HtmlView, LoadTellsTheShownDocumentOfAFixedNumberOfChangesAndFlattensEveryEmptyCell)
+// page, the shown document now hears of a load in the same few changes, and each row of the
+// frequency table is one line.
+TEST(HtmlView, LoadTellsTheShownDocumentOfAFixedNumberOfChangesAndShowsEachRowAsOneLine)
 {
     THtmlView view;
     view.resize(500, 200);
@@ -111,6 +119,31 @@ TEST(HtmlView, LoadTellsTheShownDocumentOfAFixedNumberOfChangesAndFlattensEveryE
         EXPECT_EQ(changes, changesOfSmallest) << rows << " rows";
         EXPECT_LE(changes, 3) << rows << " rows";
 
+        QTextDocument& page = *view.document();
+        page.documentLayout()->documentSize();
+        int lines = 0;
+        for (QTextBlock block = page.begin(); block.isValid(); block = block.next()) {
+            if (!block.text().contains("Label"))
+                continue;
+            ++lines;
+            EXPECT_EQ(block.layout()->lineCount(), 1) << block.text().toStdString();
+        }
+        EXPECT_EQ(lines, rows);
+    }
+}
+
+// A table whose rows a browser could break (here a line break in a cell) stays a table; its
+// empty cells are flattened off the shown document, in the same few changes.
+TEST(HtmlView, ATableOfBrokenRowsKeepsItsCellsAndFlattensEveryEmptyOne)
+{
+    THtmlView view;
+    view.resize(500, 200);
+    view.show();
+    QApplication::processEvents();
+    for (const int rows : {1, 10, 200}) {
+        const TShownChanges counter(view);
+        view.LoadFromString(FrequencyTable(rows, "<br>"));
+        EXPECT_LE(counter.Count, 3) << rows << " rows";
         QTextFrame& root = *view.document()->rootFrame();
         EXPECT_EQ(CellBlocks(root, false, true), 3 * rows) << rows << " rows";
         EXPECT_EQ(FlatEmptyCells(root), 3 * rows) << rows << " rows";
@@ -273,3 +306,172 @@ TEST(HtmlView, TheLastFewPagesComeBackWithoutBeingBuiltAgain)
     view.LoadFromString(first);
     EXPECT_NE(view.toPlainText().indexOf("Label 29"), -1);
 }
+
+namespace {
+
+int Tables(QTextDocument& Page)
+{
+    int count = 0;
+    for (QTextFrame* frame : Page.rootFrame()->childFrames())
+        count += qobject_cast<QTextTable*>(frame) != nullptr;
+    return count;
+}
+
+// Counts how often the layout asks a bar's size: once or a few times each time the bar's line
+// is laid out, the same number each time.
+class TBarCounter : public QObject, public QTextObjectInterface {
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+public:
+    int Sizes = 0;
+    QSizeF intrinsicSize(QTextDocument*, int, const QTextFormat& Format) override
+    {
+        ++Sizes;
+        return QSizeF(Format.doubleProperty(ComponentsImpl::BarWidth), 8);
+    }
+    void drawObject(QPainter*, const QRectF&, QTextDocument*, int, const QTextFormat&) override {}
+};
+
+class TCopyingView : public THtmlView {
+public:
+    using THtmlView::createMimeDataFromSelection;
+};
+
+} // namespace
+
+// Only a table whose every row a browser shows on one line becomes lines; any other stays a table.
+TEST(HtmlView, OnlyTablesOfOneLineRowsBecomeLines)
+{
+    struct TCase {
+        const char* What;
+        const char* Html;
+        int Tables;
+    };
+    const TCase cases[] = {
+        {"nowrap cells", "<table cellspacing=2 cellpadding=0 border=0><tr><td nowrap>a b</td><td>c</td></tr></table>", 0},
+        {"implied ends and a bold header", "<table><tr><td><b>x</b><td align=right>&amp;&#65;&nbsp;2<tr><td>y</table>", 0},
+        {"a bar", "<table><tr><td><table cellspacing=0 cellpadding=0 border=0><tr><td width=9 bgcolor=#6688aa>"
+                  "&nbsp;</td><td>&nbsp;5%</td></tr></table></td></tr></table>", 0},
+        {"a space that may break", "<table><tr><td>a b</td></tr></table>", 1},
+        {"a line break", "<table><tr><td nowrap>a<br>b</td></tr></table>", 1},
+        {"a border", "<table border=1><tr><td>a</td></tr></table>", 1},
+        {"a span", "<table><tr><td colspan=2>a</td></tr></table>", 1},
+        {"a width in per cent", "<table><tr><td width=50%>a</td></tr></table>", 1},
+        {"a coloured cell", "<table><tr><td bgcolor=red>a</td></tr></table>", 1},
+        {"a nested table of two rows", "<table><tr><td><table cellspacing=0 cellpadding=0 border=0><tr><td>a</td></tr>"
+                                       "<tr><td>b</td></tr></table></td></tr></table>", 1},
+        {"a bar with text", "<table><tr><td><table cellspacing=0 cellpadding=0 border=0><tr><td bgcolor=red>a</td>"
+                            "</tr></table></td></tr></table>", 1},
+        {"an unknown entity", "<table><tr><td>&eacute;x</td></tr></table>", 1},
+        {"a comment", "<table><tr><td>a<!-- b --></td></tr></table>", 1},
+        {"text beside the rows", "<table>x<tr><td>a</td></tr></table>", 1},
+        {"a table inside a kept one", "<table border=1><tr><td><table><tr><td>a</td></tr></table></td></tr></table>", 1},
+        {"a private-use mark in the page", "\xee\x80\x80<table><tr><td>a</td></tr></table>", 1},
+    };
+    THtmlView view;
+    view.resize(300, 120);
+    for (const TCase& c : cases) {
+        view.LoadFromString(QString::fromUtf8(c.Html));
+        EXPECT_EQ(Tables(*view.document()), c.Tables) << c.What;
+        EXPECT_NE(view.toPlainText().indexOf(QRegularExpression("[a-zA-Z0-9]")), -1) << c.What << ": " << view.toPlainText().toStdString();
+    }
+    // Damaged markup is the import's to mend: shown, whatever it makes of it.
+    for (const char* damaged : {"<table><tr><td>a", "a<table><tr><td x=\"b>c", "<table><tr><td>a</b></td></tr></table>",
+                                "<table><tr><td><b>a</td></tr></table>", "<table><tr><td>&#xFFFFFFFF;a</td></tr></table>",
+                                "<table><tr><td>a</td></tr>", "</table>a<table>", "<table><tr><td>a<table><tr><td>b"}) {
+        view.LoadFromString(damaged);
+        EXPECT_NE(view.toPlainText().indexOf(u'a'), -1) << damaged;
+    }
+}
+
+// Lines show the table as a browser would: each column starts (or, right-aligned, ends) at one
+// place on every line, a line never breaks however narrow the view, a bar is as wide as its cell
+// says, and copied text holds the rows' texts without the bars.
+TEST(HtmlView, LinesKeepTheColumnsOfTheirTable)
+{
+    TCopyingView view;
+    view.resize(60, 200);
+    view.show();
+    view.LoadFromString("<font size=-2><table cellspacing=2 cellpadding=0 border=0>"
+                        "<tr><td nowrap align=right><b>Value</b></td><td nowrap><b>Label</b></td><td></td></tr>" +
+                        FrequencyTable(40).mid(QString("<font size=-2><table cellspacing=2 cellpadding=0 border=0>\n").size()));
+    QTextDocument& page = *view.document();
+    page.documentLayout()->documentSize();
+    std::set<int> labelStarts;
+    std::set<int> valueEnds;
+    int bars = 0;
+    for (QTextBlock block = page.begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        if (!text.contains("Label"))
+            continue;
+        ASSERT_EQ(block.layout()->lineCount(), 1) << text.toStdString();
+        const QTextLine line = block.layout()->lineAt(0);
+        const qsizetype label = text.indexOf("Label");
+        labelStarts.insert(qRound(line.cursorToX(static_cast<int>(label))));
+        valueEnds.insert(qRound(line.cursorToX(static_cast<int>(text.indexOf(u'\t', 1)))));
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().objectType() == ComponentsImpl::BarObject) {
+                ++bars;
+                EXPECT_GE(it.fragment().charFormat().doubleProperty(ComponentsImpl::BarWidth), 3);
+            }
+    }
+    EXPECT_EQ(labelStarts.size(), 1u);
+    EXPECT_EQ(valueEnds.size(), 1u);
+    EXPECT_EQ(bars, 40);
+    EXPECT_GT(page.documentLayout()->documentSize().width(), view.viewport()->width());
+
+    view.selectAll();
+    const std::unique_ptr<QMimeData> copied(view.createMimeDataFromSelection());
+    const QString text = copied->text().replace(QChar(0xA0), u' ');
+    EXPECT_EQ(text.indexOf(QChar::ObjectReplacementCharacter), -1);
+    EXPECT_EQ(copied->html().indexOf(QChar::ObjectReplacementCharacter), -1);
+    EXPECT_NE(text.indexOf("39\tLabel 39\t 1%"), -1) << text.toStdString();
+}
+
+// The fault this pins: a resize laid the whole page out again, each table cell several times, so
+// that one resize of a long frequency table took half a minute and a drag many times that. Now a
+// resize lays out at once only the lines in view, and the rest later, once, however many
+// resizes came in between.
+TEST(HtmlView, AResizeLaysOutTheLinesInViewAndTheRestOnceForADrag)
+{
+    constexpr int Rows = 3000;
+    THtmlView view;
+    view.resize(400, 150);
+    view.show();
+    view.LoadFromString(FrequencyTable(Rows));
+    QApplication::processEvents();
+    QTextDocument& page = *view.document();
+    TBarCounter counter;
+    page.documentLayout()->registerHandler(ComponentsImpl::BarObject, &counter);
+
+    // One whole layout, to compare with.
+    page.setTextWidth(390);
+    page.documentLayout()->documentSize();
+    const int whole = counter.Sizes;
+    ASSERT_GE(whole, Rows);
+
+    struct TCase {
+        const char* What;
+        int Resizes;
+    };
+    for (const TCase c : {TCase{"one resize", 1}, TCase{"a drag", 10}}) {
+        int total = 0;
+        for (int step = 1; step <= c.Resizes; ++step) {
+            counter.Sizes = 0;
+            view.resize(400 - 5 * step, 150);
+            // At once, only a small part of the page.
+            EXPECT_LE(counter.Sizes, whole / 10) << c.What << ", resize " << step;
+            total += counter.Sizes;
+        }
+        counter.Sizes = 0;
+        QApplication::processEvents();
+        page.documentLayout()->documentSize();
+        total += counter.Sizes;
+        // The rest once, after the last resize; what each resize laid out at once comes on top.
+        EXPECT_GE(total, whole) << c.What;
+        EXPECT_LE(total, whole + c.Resizes * (whole / 10)) << c.What;
+        EXPECT_EQ(page.textWidth(), view.viewport()->width()) << c.What;
+    }
+}
+
+#include "HtmlViewTest.moc"

@@ -279,7 +279,9 @@ TEST_F(VarPanesTest, StatisticsShowEachPercentageOnOneLineAndSummaryRowsEvenlyHi
         document->documentLayout()->documentSize(); // lays the whole document out
         std::set<std::string> seen;
         for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-            const std::string text = block.text().trimmed().toStdString();
+            // The percentage is the text after the row's last tab, beside its bar.
+            const std::string text =
+                block.text().section(u'\t', -1).remove(QChar::ObjectReplacementCharacter).trimmed().toStdString();
             if (text.empty() || text.back() != '%')
                 continue;
             seen.insert(text);
@@ -287,36 +289,45 @@ TEST_F(VarPanesTest, StatisticsShowEachPercentageOnOneLineAndSummaryRowsEvenlyHi
         }
         EXPECT_EQ(seen, c.Percentages) << c.Var;
 
-        // The summary is the last table: its rows follow each other at one pitch.
-        QTextTable* summary = nullptr;
-        for (QTextFrame* frame : document->rootFrame()->childFrames())
-            if (auto* table = qobject_cast<QTextTable*>(frame))
-                summary = table;
-        ASSERT_NE(summary, nullptr) << c.Var;
-        ASSERT_GE(summary->rows(), 5) << c.Var;
+        // The summary is the last table, shown as lines: its rows follow each other at one pitch.
+        std::vector<QTextBlock> summary;
+        for (QTextBlock block = document->lastBlock(); block.isValid(); block = block.previous()) {
+            if (block.blockFormat().tabPositions().isEmpty()) {
+                if (summary.empty())
+                    continue;
+                break;
+            }
+            summary.insert(summary.begin(), block);
+        }
+        ASSERT_GE(summary.size(), 5u) << c.Var;
         std::vector<double> tops;
-        for (int row = 0; row < summary->rows(); ++row)
-            tops.push_back(document->documentLayout()->blockBoundingRect(summary->cellAt(row, 0).firstCursorPosition().block()).top());
+        for (const QTextBlock& row : summary)
+            tops.push_back(document->documentLayout()->blockBoundingRect(row).top());
         for (std::size_t row = 2; row < tops.size(); ++row)
             EXPECT_DOUBLE_EQ(tops[row] - tops[row - 1], tops[1] - tops[0])
-                << c.Var << ": row " << row << " of " << summary->cellAt(static_cast<int>(row), 0).firstCursorPosition().block().text().toStdString();
+                << c.Var << ": row " << row << " of " << summary[row].text().toStdString();
     }
     EXPECT_TRUE(Recorder.Boxes.empty());
 }
 
-// Values of megabytes reach the panes (the statistics list each value) cut to a few thousand
-// characters: laid out whole they kept the window busy for about a minute.
-TEST_F(VarPanesTest, MegabyteValuesReachThePanesCut)
+// A question text of pages and values of a megabyte are shown whole and copied whole; only a text
+// beyond a million characters is cut, never inside a character.
+TEST_F(VarPanesTest, LongTextsAreShownAndCopiedWhole)
 {
+    constexpr int Bound = 1000000;
+    std::string paragraph;
+    for (int word = 0; paragraph.size() < 100000; ++word)
+        paragraph += "w" + std::to_string(word) + " ";
+    paragraph.resize(100000);
+    paragraph.back() = 'x';
     const std::string astral = "\xf0\x9d\x94\xb8"; // U+1D538, two UTF-16 units
     std::string astrals;
     for (int i = 0; i < (1 << 18); ++i)
         astrals += astral;
-    Open(Build("dataset 1 cases 3\nvar 1 dynamic LONG\n label " + std::string(1 << 20, 'l') + "\n values \"" +
-               std::string(1 << 20, 'a') + "\" \"" + std::string(10 << 20, 'b') + "\" \"" + astrals + "\"\nend\n"));
+    Open(Build("dataset 1 cases 3\nvar 1 dynamic LONG\n label " + paragraph + "\n values \"" +
+               std::string(Bound, 'a') + "\" \"" + std::string(10 << 20, 'b') + "\" \"" + astrals + "\"\nend\n"));
     SelectVariable("LONG");
     for (QTextBrowser* pane : {Form->VarStatsHTMLView(), Form->VarInfoHTMLView(), Form->VarDocHTMLView()}) {
-        EXPECT_LE(pane->document()->characterCount(), 40000) << pane->objectName().toStdString();
         const QString text = pane->toPlainText();
         for (qsizetype i = 0; i < text.size(); ++i)
             if (text[i].isSurrogate()) {
@@ -325,11 +336,34 @@ TEST_F(VarPanesTest, MegabyteValuesReachThePanesCut)
                 ++i;
             }
     }
+    EXPECT_NE(Form->VarInfoHTMLView()->toPlainText().indexOf(QString::fromStdString(paragraph)), -1);
+    // The longest run of C in Text, and what follows it.
+    const auto run = [](const QString& Text, QChar C) {
+        std::pair<qsizetype, QChar> longest{0, QChar()};
+        for (qsizetype i = 0; i < Text.size();) {
+            qsizetype end = i;
+            while (end < Text.size() && Text[end] == C)
+                ++end;
+            if (end - i > longest.first)
+                longest = {end - i, end < Text.size() ? Text[end] : QChar()};
+            i = end == i ? i + 1 : end;
+        }
+        return longest;
+    };
     const QString stats = Form->VarStatsHTMLView()->toPlainText();
-    for (const char* value : {"aaaa", "bbbb", "\xf0\x9d\x94\xb8\xf0\x9d\x94\xb8"})
-        EXPECT_NE(stats.indexOf(QString::fromUtf8(value)), -1) << value;
-    EXPECT_GE(stats.count(QChar(0x2026)), 3);
-    EXPECT_NE(Form->VarInfoHTMLView()->toPlainText().indexOf(QChar(0x2026)), -1);
+    const QString pair = QString::fromUtf8(astral);
+    EXPECT_EQ(run(stats, u'a').first, Bound);
+    EXPECT_EQ(run(stats, u'b'), std::make_pair(qsizetype(Bound), QChar(0x2026)));
+    EXPECT_EQ(stats.count(pair), 1 << 18);
+    EXPECT_EQ(stats.count(QChar(0x2026)), 1);
+
+    Focus(Form->VarStatsHTMLView());
+    Form->SelectAllAction()->trigger();
+    QApplication::clipboard()->clear();
+    Form->CopyAction()->trigger();
+    const QString copied = QApplication::clipboard()->text();
+    EXPECT_EQ(run(copied, u'a').first, Bound);
+    EXPECT_EQ(copied.count(pair), 1 << 18);
 }
 
 TEST_F(VarPanesTest, CopyAndSelectAllServeTheFocusedViewerOnly)
