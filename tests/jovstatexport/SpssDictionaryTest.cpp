@@ -118,7 +118,7 @@ TEST(SpssDictionary, TheReportNamesWhatNoSpssFileHolds)
                                  {"V", "", values}}),
               "Missing values the SPSS file cannot hold (it keeps one range and one value, or three values)\r\n\r\n"
               "R  Range\r\n\r\nKept:      99 THRU HI\r\nLeft out:  LO THRU -1\r\n\r\n\r\n"
-              "V  \r\n\r\nKept:      1 THRU 5, 0.30000000000000004\r\nLeft out:  9\r\n\r\n\r\n");
+              "V  \r\n\r\nKept:      1 THRU 5, 0.3\r\nLeft out:  9\r\n\r\n\r\n");
 }
 
 TEST(SpssDictionary, SpssCodesBecomeExportCodes)

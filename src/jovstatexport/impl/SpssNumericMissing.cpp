@@ -11,14 +11,14 @@ using JovstatExts::VarMissInfo;
 
 std::string SpssRangeText(TSpssMissingChoice::TRange Range, double Low, double High)
 {
-    using TypeConversion::DoubleToExactString;
+    using TypeConversion::DoubleToExportString;
     switch (Range) {
-    case TSpssMissingChoice::Closed: return DoubleToExactString(Low) + " THRU " + DoubleToExactString(High);
-    case TSpssMissingChoice::LowThru: return "LO THRU " + DoubleToExactString(High);
-    case TSpssMissingChoice::ThruHigh: return DoubleToExactString(Low) + " THRU HI";
+    case TSpssMissingChoice::Closed: return DoubleToExportString(Low) + " THRU " + DoubleToExportString(High);
+    case TSpssMissingChoice::LowThru: return "LO THRU " + DoubleToExportString(High);
+    case TSpssMissingChoice::ThruHigh: return DoubleToExportString(Low) + " THRU HI";
     case TSpssMissingChoice::NoRange: break;
     }
-    return DoubleToExactString(Low);
+    return DoubleToExportString(Low);
 }
 
 TSpssMissingChoice ChooseSpssMissing(const VarMissInfo& Missing)
@@ -68,7 +68,7 @@ TSpssMissingChoice ChooseSpssMissing(const VarMissInfo& Missing)
             choice.Discrete.push_back(discrete[k].first);
             choice.DiscreteEntries.push_back(discrete[k].second);
         } else {
-            choice.LeftOut.push_back(TypeConversion::DoubleToExactString(discrete[k].first));
+            choice.LeftOut.push_back(TypeConversion::DoubleToExportString(discrete[k].first));
         }
     return choice;
 }
@@ -84,7 +84,7 @@ std::string SpssLeftOutReport(const std::vector<TLeftOutEntry>& Entries)
         if (choice.Range != TSpssMissingChoice::NoRange)
             kept = SpssRangeText(choice.Range, choice.Low, choice.High);
         for (const double value : choice.Discrete)
-            kept += (kept.empty() ? "" : ", ") + TypeConversion::DoubleToExactString(value);
+            kept += (kept.empty() ? "" : ", ") + TypeConversion::DoubleToExportString(value);
         std::string leftOut;
         for (const std::string& text : choice.LeftOut)
             leftOut += (leftOut.empty() ? "" : ", ") + text;
