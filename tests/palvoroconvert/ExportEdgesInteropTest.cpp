@@ -262,16 +262,42 @@ TEST_F(ExportEdges, TwoOpenRangesKeepTheLaterInEverySpssForm)
         const char* Open;
     } forms[] = {{"sav", "sav", "GET FILE"}, {"por", "por", "IMPORT FILE"}, {"sps", "sps", "INCLUDE FILE"}};
     for (const auto& form : forms) {
-        const std::string file = Exported(form.Format, form.Extension);
-        const Testing::TRun pspp = Pspp(std::string(form.Open) + "='" + file + "'.\nDISPLAY DICTIONARY.\n");
+        const std::string out = MFolder / (std::string("out-") + form.Format);
+        const Testing::TRun run = Export(form.Format, out);
+        ASSERT_EQ(run.ExitCode, 0) << run.Output;
+        // Standard error names what was left out; no file beside the data does.
+        EXPECT_EQ(run.Output, "Missing values the SPSS file cannot hold (it keeps one range and one value, or three "
+                              "values):\n  R: LO THRU -1 left out, 99 THRU HI kept\n")
+            << form.Format;
+        EXPECT_FALSE(std::filesystem::exists(out + ".missRecode")) << form.Format;
+        const Testing::TRun pspp =
+            Pspp(std::string(form.Open) + "='" + out + "." + form.Extension + "'.\nDISPLAY DICTIONARY.\n");
         ASSERT_EQ(pspp.ExitCode, 0) << pspp.Output;
         EXPECT_NE(pspp.Output.find("99 THRU HIGHEST"), std::string::npos) << form.Format << "\n" << pspp.Output;
         EXPECT_EQ(pspp.Output.find("LOWEST THRU"), std::string::npos) << form.Format << "\n" << pspp.Output;
-        // The report names what was left out.
-        const std::string report = Testing::ReadWholeFile(MFolder / (std::string("out-") + form.Format + ".missRecode"));
-        EXPECT_NE(report.find("Kept:      99 THRU HI\r\nLeft out:  LO THRU -1\r\n"), std::string::npos)
-            << form.Format << "\n" << report;
     }
+}
+
+// A Stata 8 export's report is the only record of how its missing values were recoded: an SPSS
+// export of the same name, replacing or not, leaves it as it is.
+TEST_F(ExportEdges, AnSpssExportOfTheSameNameKeepsTheStataReport)
+{
+    Build(Ranges);
+    const std::string out = MFolder / "shared";
+    ASSERT_EQ(Export("stata8", out).ExitCode, 0);
+    const std::string report = Testing::ReadWholeFile(out + ".missRecode");
+    ASSERT_NE(report.find("Recoding of missing values exported to Stata"), std::string::npos) << report;
+    for (const char* format : {"sav", "por", "sps"}) {
+        for (const char* replace : {"", "--replace"}) {
+            SCOPED_TRACE(std::string(format) + " " + replace);
+            const Testing::TRun run = Export(format, out, replace);
+            EXPECT_EQ(run.ExitCode, 0) << run.Output;
+            EXPECT_EQ(run.Output.find("missRecode"), std::string::npos) << run.Output;
+            EXPECT_EQ(Testing::ReadWholeFile(out + ".missRecode"), report);
+        }
+    }
+    // The data file still describes the recoded values.
+    EXPECT_TRUE(std::filesystem::exists(out + ".dta"));
 }
 
 TEST_F(ExportEdges, ATabKeepsTheLaterColumnsInPlace)

@@ -51,7 +51,10 @@ Opens STUDY read-only and writes one export of it, as the browser's export actio
                           --replace replaced once the export succeeded, or removed then when
                           the new export writes no such file), through a temporary file in
                           --temp DIR (default $TMPDIR, else /tmp) that is gone afterwards;
-                          without the options below exactly the browser's entry point
+                          without the options below exactly the browser's entry point; what
+                          the format cannot hold (missing values beyond the one range and
+                          one value, or three values, of the SPSS formats) is named on
+                          standard error
   --vars LIST             only these stored variables: names separated by commas or spaces,
                           A-B for the variables from A to B in dataset order
   --cases TEXT            only the cases that meet the condition TEXT
@@ -260,8 +263,9 @@ int ExportDataset(Palvoro::TStudy& Study, int DatasetID, const TOptions& Options
 }
 
 // A dataset export with --replace: the new files go in place together once all are complete, and
-// an older file of the export's names that it wrote nothing for (a report of what an older
-// export left out) goes then too, so that nothing beside the new files describes another export.
+// an older file of the format's names that it wrote nothing for (a report a Statistica export
+// could not make) goes then too, so that nothing beside the new files describes another export.
+// Files of other formats' names stay as they are.
 // A file its owner made read-only stays protected: written, it is refused; not written, it stays.
 int ReplacingDatasetExport(Palvoro::TStudy& Study, int DatasetID, const TOptions& Options, std::ostream& Err)
 {

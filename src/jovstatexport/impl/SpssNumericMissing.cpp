@@ -88,33 +88,12 @@ std::string SpssLeftOutReport(const std::vector<TLeftOutEntry>& Entries)
         std::string leftOut;
         for (const std::string& text : choice.LeftOut)
             leftOut += (leftOut.empty() ? "" : ", ") + text;
-        report += entry.Name + "  " + entry.Label + "\r\n\r\n";
-        report += "Kept:      " + kept + "\r\n";
-        report += "Left out:  " + leftOut + "\r\n\r\n\r\n";
+        report += "  " + entry.Name + (entry.Label.empty() ? "" : " (" + entry.Label + ")") + ": " + leftOut +
+                  " left out, " + kept + " kept\n";
     }
     if (report.empty())
         return report;
-    return "Missing values the SPSS file cannot hold (it keeps one range and one value, or three values)\r\n\r\n" +
-           report;
-}
-
-void TLeftOutReport::Add(const std::string& Name, const std::string& Label, const TSpssMissingChoice& Choice)
-{
-    if (!Choice.LeftOut.empty())
-        MEntries.push_back({Name, Label, Choice});
-}
-
-std::int32_t TLeftOutReport::Open(const FileUtils::TFileName& DataFile, std::vector<FileUtils::TFileName>& Files)
-{
-    if (MEntries.empty())
-        return 0;
-    FileUtils::TFileName name(DataFile);
-    name.SetExtension("missRecode");
-    if (const std::int32_t result = MFile.Open(name.GetFullName()); result != 0)
-        return result;
-    MFile.Write(SpssLeftOutReport(MEntries));
-    Files.push_back(name);
-    return 0;
+    return "Missing values the SPSS file cannot hold (it keeps one range and one value, or three values):\n" + report;
 }
 
 } // namespace JovstatExportImpl
