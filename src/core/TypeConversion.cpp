@@ -57,7 +57,8 @@ std::string DoubleToExportString(double Value)
     if (std::fabs(Value) <= wholeLimit && std::trunc(Value) == Value)
         return ToString(static_cast<std::int64_t>(Value));
     const std::string text = DoubleToString(Value);
-    if (!std::isfinite(Value))
+    // Only the doubles next to the largest can round up beyond it; the rest need no reading back.
+    if (!std::isfinite(Value) || std::fabs(Value) < 1.7976931348623e308)
         return text;
     double back = 0;
     const auto read = std::from_chars(text.data(), text.data() + text.size(), back);
