@@ -732,7 +732,9 @@ std::string EXPORT_STATA8::MissingRecodeReport()
             // Six digits would name another value (1234567 as 1.23457e+06).
             const std::string Value =
                 Desc.MValueType == VarDesc::TypeNumeric ? TypeConversion::DoubleToExportString(Entry.MValue) : Entry.MText;
-            Out << std::left << std::setw(15) << Value << std::setw(0) << "." << Entry.MLetter
+            // A longer text keeps a blank before the new value.
+            Out << std::left << std::setw(15) << (Value.size() < 15 ? Value : Value + " ") << std::setw(0) << "."
+                << Entry.MLetter
                 << std::string(13, ' ') << Entry.MLabel << "\r\n";
         }
         Out << "\r\n\r\n";
