@@ -31,8 +31,10 @@
 #include "ombrix/Forms.h"
 #include "ombrix/MainForm.h"
 #include "ombrix/Settings.h"
+#include "ombrix/export/ReplacingExport.h"
 #include "palvoroconvert/DatasetIO.h"
 #include "platform/NamedMutex.h"
+#include "platform/Registry.h"
 #include "translation/CommonKeys.h"
 #include "translation/LanguageLoader.h"
 #include "translation/ScreenTexts.h"
@@ -205,6 +207,10 @@ int RunProgram(int Argc, char** Argv)
         // What exports of copies that were killed left in the temporary folders goes.
         DatasetIO::ReclaimExportTemporaries(GetTempFolder());
         DatasetIO::ReclaimExportTemporaries(FileUtils::GetOSTempDir());
+        // So do a commit cut between its renames and the hidden files beside the last exports,
+        // and the temporaries of registry writers that died.
+        ReclaimExportFolders();
+        platform::Registry().RemoveLeftovers();
         std::unique_ptr<TSplashForm> splash;
         if (ShowSplashScreen()) {
             splash = std::make_unique<TSplashForm>();

@@ -19,6 +19,7 @@
 #include "jovstatexport/ExportTextData.h"
 #include "jovstatexport/JovstatExportJov.h"
 #include "jovstatexport/JovstatExportStatistica.h"
+#include "palvoro/container/Dataset.h"
 #include "palvoro/container/Exceptions.h"
 #include "palvoro/container/Study.h"
 #include "palvoro/container/StudyReadErrors.h"
@@ -28,6 +29,7 @@
 #include "platform/StaDev.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -43,6 +45,7 @@ namespace {
 const char* const JovstatExtension = "Jovstat";
 const char* const TempName = "Temp#";
 const char* const Caption = "Export";
+const char* const NoVariablesText = "The dataset has no variables to export.";
 // Names tried when other programs keep taking the free one first.
 constexpr int TempAttempts = 1000;
 
@@ -89,14 +92,39 @@ void RemoveRunFolder(int UserFd, const char* Name)
     ::unlinkat(UserFd, Name, AT_REMOVEDIR);
 }
 
-// This run's folder inside the user's; empty when the user's folder cannot be made private.
-std::string PrepareRunFolder(const FileUtils::TFileName& TempFolder)
+// Removes what ended runs left in a user's folder of temporaries, when it is private.
+void ReclaimUserFolder(const std::string& Folder)
 {
-    const std::string user = ExportTempFolder(TempFolder);
-    const std::string run = user + "/" + std::to_string(::getpid());
+    const int fd = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    DIR* listing = IsPrivateFolder(fd) ? ::fdopendir(::dup(fd)) : nullptr;
+    if (listing == nullptr) {
+        ::close(fd);
+        return;
+    }
+    std::vector<std::string> ended;
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (name.empty() || name.size() > 9 || name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(name));
+        if (pid != ::getpid() && !platform::IsProcessRunning(pid))
+            ended.push_back(name);
+    }
+    ::closedir(listing);
+    for (const std::string& name : ended)
+        RemoveRunFolder(fd, name.c_str());
+    ::close(fd);
+}
+
+// This run's folder inside User; empty when User cannot be made private.
+std::string PrepareRunFolder(const std::string& User)
+{
+    const std::string run = User + "/" + std::to_string(::getpid());
     // Another run may remove the user's folder, empty, between the two steps.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        if (!platform::PreparePrivateFolder(user))
+        if (!platform::PreparePrivateFolder(User))
             return std::string();
         if (::mkdir(run.c_str(), 0700) != 0 && errno != EEXIST) {
             if (errno == ENOENT)
@@ -138,10 +166,20 @@ void ShowFailure(const std::string& Text)
 bool Convert(Palvoro::TStudy& Study, int DatasetID, const FileUtils::TFileName& TempFolder, TExportRun& Run)
 {
     ReclaimExportTemporaries(TempFolder);
-    Run.UserFolder = ExportTempFolder(TempFolder);
-    Run.RunFolder = PrepareRunFolder(TempFolder);
+    // Another user may have taken the name in a shared folder; the fallbacks are the user's own.
+    const std::vector<std::string> folders = ExportTempFolders(TempFolder);
+    for (const std::string& user : folders) {
+        // A fallback's parent (the cache folder) may not exist yet; it is the user's, as the home.
+        if (user != folders.front())
+            ::mkdir(user.substr(0, user.rfind('/')).c_str(), 0700);
+        Run.RunFolder = PrepareRunFolder(user);
+        if (!Run.RunFolder.empty()) {
+            Run.UserFolder = user;
+            break;
+        }
+    }
     if (Run.RunFolder.empty()) {
-        ShowFailure("The folder " + Run.UserFolder +
+        ShowFailure("The folder " + ExportTempFolder(TempFolder) +
                     " for the temporary file cannot be used: it must be a folder, not a link, that only you "
                     "own and may enter.");
         return false;
@@ -172,17 +210,24 @@ bool Convert(Palvoro::TStudy& Study, int DatasetID, const FileUtils::TFileName& 
 bool Run(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName& FileName, const FileUtils::TFileName& TempFolder,
          const TExportFormat& Format, const TExportOptions& Options)
 {
+    // The writers would fail on it, each in its own words, or write files without a column.
+    if (Study.GetDataset(DatasetID).VarCount() == 0) {
+        ShowFailure(NoVariablesText);
+        return false;
+    }
     if (Format.Unavailable != nullptr) {
         if (const std::string reason = Format.Unavailable(); !reason.empty()) {
             ShowFailure(reason);
             return false;
         }
     }
+    FileName.SetExtension(Format.Extension);
+    if (!CheckNoFolderAmong({FileName}))
+        return false;
     TExportRun run;
     if (!Convert(Study, DatasetID, TempFolder, run))
         return false;
     run.Dataset = std::make_unique<Jovstat::TDataset>(run.TempFile, true);
-    FileName.SetExtension(Format.Extension);
     run.Exporter = Format.Factory(FileName.GetFullName(), run.Dataset.get(), Options);
     // The writing steps the study's progress as the conversion did.
     run.Exporter->SetProgress(Study.GetProgress().Get());
@@ -301,6 +346,18 @@ bool RunExport(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileN
     return false;
 }
 
+bool CheckNoFolderAmong(const std::vector<FileUtils::TFileName>& Files)
+{
+    for (const FileUtils::TFileName& file : Files) {
+        struct stat info;
+        if (::stat(file.GetCStr(), &info) == 0 && S_ISDIR(info.st_mode)) {
+            ShowFailure(file.GetFullName() + " is a folder, not a file.");
+            return false;
+        }
+    }
+    return true;
+}
+
 bool IsExportDamageError(const std::exception& Error)
 {
     const std::exception* e = &Error;
@@ -362,30 +419,27 @@ std::string ExportTempFolder(const FileUtils::TFileName& TempFolder)
     return (folder.empty() ? std::string("./") : folder) + "palvoro-export-" + std::to_string(::geteuid());
 }
 
+std::vector<std::string> ExportTempFolders(const FileUtils::TFileName& TempFolder)
+{
+    std::vector<std::string> folders{ExportTempFolder(TempFolder)};
+    const auto add = [&](std::string Folder) {
+        while (Folder.size() > 1 && Folder.back() == '/')
+            Folder.pop_back();
+        folders.push_back(Folder + (Folder == "/" ? "" : "/") + "palvoro-export");
+    };
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && runtime[0] == '/')
+        add(runtime);
+    if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache != nullptr && cache[0] == '/')
+        add(cache);
+    else if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/')
+        add(std::string(home) + "/.cache");
+    return folders;
+}
+
 void ReclaimExportTemporaries(const FileUtils::TFileName& TempFolder)
 {
-    const std::string user = ExportTempFolder(TempFolder);
-    const int fd = ::open(user.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    DIR* listing = IsPrivateFolder(fd) ? ::fdopendir(::dup(fd)) : nullptr;
-    if (listing == nullptr) {
-        ::close(fd);
-        return;
-    }
-    std::vector<std::string> ended;
-    while (const dirent* entry = ::readdir(listing)) {
-        const std::string name = entry->d_name;
-        if (name.empty() || name.size() > 9 || name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        const pid_t pid = static_cast<pid_t>(std::stol(name));
-        if (pid != ::getpid() && !platform::IsProcessRunning(pid))
-            ended.push_back(name);
-    }
-    ::closedir(listing);
-    for (const std::string& name : ended)
-        RemoveRunFolder(fd, name.c_str());
-    ::close(fd);
+    for (const std::string& user : ExportTempFolders(TempFolder))
+        ReclaimUserFolder(user);
 }
 
 void ShowExportErrMessage(std::int32_t Code)
@@ -470,7 +524,7 @@ const TExportFormat& Stata7Format()
 const TExportFormat& Stata8Format()
 {
     static const TExportFormat format{"ExportSTATA8", "dta", &NewStataExporter<JovstatExport::EXPORT_STATA8, 8>,
-                                      nullptr, "missRecode"};
+                                      nullptr, false, "missRecode"};
     return format;
 }
 
@@ -488,7 +542,7 @@ bool ExportSTATA8(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName Fi
 
 const TExportFormat& Jsf96Format()
 {
-    static const TExportFormat format{"ExportJsf96", "jsf", &NewNativeExporter, nullptr, "ind dkm"};
+    static const TExportFormat format{"ExportJsf96", "jsf", &NewNativeExporter, nullptr, false, "ind dkm"};
     return format;
 }
 
@@ -500,7 +554,7 @@ bool ExportJsf96(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName Fil
 
 const TExportFormat& StatisticaFormat()
 {
-    static const TExportFormat format{"ExportStatistica", "sta", &NewStatisticaExporter, &StatisticaUnavailable,
+    static const TExportFormat format{"ExportStatistica", "sta", &NewStatisticaExporter, &StatisticaUnavailable, false,
                                       "missRecode"};
     return format;
 }

@@ -69,6 +69,9 @@ struct TExportFormat {
     // For a format that needs what the program does not bring: empty when it is there, else why
     // not. Asked before anything is written.
     std::string (*Unavailable)() = nullptr;
+    // Writes fixed columns: the callers run the column check (PalvoroConvert::CheckLocations)
+    // first, as the browser does.
+    bool FixedColumns = false;
     // The extensions of the files the export writes beside the data file, blank-separated.
     const char* Beside = "";
 };
@@ -78,12 +81,13 @@ struct TExportFormat {
 std::vector<FileUtils::TFileName> ExportFiles(const TExportFormat& Format, FileUtils::TFileName FileName);
 
 // Exports dataset DatasetID of Study into FileName (its extension replaced by the format's)
-// through a temporary file in a folder of this user's only inside TempFolder's folder. True when
-// the exporter finished with 0 and its files are in place; false after the failure was shown in
-// an error box captioned "Export". The new files replace older ones only once all are complete
-// (with a current replace set, at its commit, which the caller runs). Logic errors (any
-// exception other than damage, a file error, a full disk or a selection or compute text) still
-// propagate, after the clean-up.
+// through a temporary file in a folder of this user's only inside TempFolder's folder (or a
+// fallback of ExportTempFolders). True when the exporter finished with 0 and its files are in
+// place; false after the failure was shown in an error box captioned "Export" (a dataset without
+// variables and a target that is a folder are refused so before anything is written). The new
+// files replace older ones only once all are complete (with a current replace set, at its commit,
+// which the caller runs). Logic errors (any exception other than damage, a file error, a full
+// disk or a selection or compute text) still propagate, after the clean-up.
 bool RunExport(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileName,
                const FileUtils::TFileName& TempFolder, const TExportFormat& Format,
                const TExportOptions& Options = TExportOptions());
@@ -96,14 +100,24 @@ FileUtils::TFileName GetJovstatTempFileName(const FileUtils::TFileName& Base);
 // The folder of the temporary files of the exports of this user: "palvoro-export-<uid>" in
 // TempFolder's folder. Each run keeps its files in a folder named after its process inside.
 std::string ExportTempFolder(const FileUtils::TFileName& TempFolder);
+// The folders an export may keep them in, the first one usable (a folder, not a link, of this
+// user's only): ExportTempFolder, then, where another user took that name in a shared folder,
+// "palvoro-export" in $XDG_RUNTIME_DIR, then in the user's cache folder ($XDG_CACHE_HOME, else
+// ~/.cache).
+std::vector<std::string> ExportTempFolders(const FileUtils::TFileName& TempFolder);
 
-// Removes what exports whose process no longer runs left in ExportTempFolder(TempFolder), when
-// that is a folder of this user's only; nothing else.
+// Removes what exports whose process no longer runs left in the folders of ExportTempFolders,
+// each when it is a folder of this user's only; nothing else.
 void ReclaimExportTemporaries(const FileUtils::TFileName& TempFolder);
 
 // What the conversion and the writers raise on a damaged study: the readers' damage
 // (Palvoro::IsStudyReadError) and the statistics dataset's refusal of what was copied into it.
 bool IsExportDamageError(const std::exception& Error);
+
+// False after "Export failed. NAME is a folder, not a file." for the first of Files that is a
+// folder (or a link to one), which no writer could replace; true when none is. The driver checks
+// its data file; callers that know the files written beside it check those before they start.
+bool CheckNoFolderAmong(const std::vector<FileUtils::TFileName>& Files);
 
 // Puts the files of an export in place (platform::TReplaceSet::Commit); false after a message
 // naming the file that another program changed meanwhile or that could not be replaced.

@@ -4,7 +4,10 @@
 #include <utility>
 
 #include "palvoro/container/Dataset.h"
+#include "palvoro/container/impl/DatasetImpl.h"
 #include "palvoro/variables/Variable.h"
+#include "translation/CommonKeys.h"
+#include "translation/LanguageDB.h"
 
 namespace PalvoroConvert {
 
@@ -80,6 +83,45 @@ std::string DescribeLocationCheck(const TLocationCheck& Check)
     for (const std::int64_t number : Check.Numbers)
         text += " " + std::to_string(number);
     return text;
+}
+
+TLocationMessage LocationMessage(const TLocationCheck& Check, Translation::LangDB::TLanguageDB& DB,
+                                 const Palvoro::TDataset* NamesFrom)
+{
+    namespace CK = Translation::Keys::Common;
+    const Translation::Keys::TKey* key = nullptr;
+    switch (Check.Problem) {
+    case TLocationProblem::NONE: return {};
+    case TLocationProblem::UNDEFINED_VAR_WIDTH: key = &CK::UNDEFINED_VAR_WIDTH_SIMPLE; break;
+    case TLocationProblem::INVALID_DATE_VAR_WIDTH: key = &CK::INVALID_DATE_VAR_WIDTH_SIMPLE; break;
+    case TLocationProblem::UNDEFINED_VAR_START_COL: key = &CK::UNDEFINED_VAR_START_COL_SIMPLE; break;
+    case TLocationProblem::DUPLICATING_START_COLUMNS: key = &CK::DUPLICATING_START_COLUMNS_SIMPLE; break;
+    case TLocationProblem::OVERLAPPING_VARIABLES: key = &CK::OVERLAPPING_VARIABLES_SIMPLE; break;
+    }
+    std::vector<std::string> fills;
+    for (std::size_t i = 0; i < Check.Numbers.size(); ++i) {
+        std::string number = std::to_string(Check.Numbers[i]);
+        // The second number of a duplicated start is the column, every other one a variable.
+        const bool variable = !(Check.Problem == TLocationProblem::DUPLICATING_START_COLUMNS && i == 1);
+        const std::int64_t index = Check.Numbers[i] - 1;
+        if (NamesFrom != nullptr && variable && index >= 0 && index < NamesFrom->VarCount())
+            number += " (" + NamesFrom->GetImpl()->GetVarName(static_cast<int>(index)) + ")";
+        fills.push_back(std::move(number));
+    }
+    // In one pass, so that no text filled in is read again for a placeholder.
+    const std::string text = DB.GetMessageText(*key);
+    TLocationMessage message{DB.GetMessageTitle(*key), std::string()};
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const std::size_t n = at + 2 < text.size() && text.compare(at, 2, "%s") == 0 && text[at + 2] >= '1'
+                                  ? static_cast<std::size_t>(text[at + 2] - '1')
+                                  : fills.size();
+        if (n < fills.size()) {
+            message.Text += fills[n];
+            at += 2;
+        } else
+            message.Text += text[at];
+    }
+    return message;
 }
 
 } // namespace PalvoroConvert

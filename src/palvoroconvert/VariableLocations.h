@@ -1,14 +1,18 @@
 #pragma once
 // Whether a dataset's fixed-format locations let each variable be written at its stored start
 // column and width: every variable has both, dates are 10 wide, no two start in one column and
-// none overlaps the one before. The fixed-column exports refuse a dataset that fails; the browser
-// and study-dump report the first problem found.
+// none overlaps the one before. The fixed-column exports refuse a dataset that fails; the browser,
+// study-export and study-dump report the first problem found.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace Palvoro {
 class TDataset;
+}
+
+namespace Translation::LangDB {
+class TLanguageDB;
 }
 
 namespace PalvoroConvert {
@@ -42,5 +46,15 @@ const char* LocationProblemName(TLocationProblem Problem);
 
 // "ok", or the problem's name followed by its numbers, blank-separated.
 std::string DescribeLocationCheck(const TLocationCheck& Check);
+
+// The warning a failed check gives before a single dataset is exported in fixed columns, from
+// DB, the common language database: its caption and its text with the numbers in place. With
+// NamesFrom, the dataset checked, each variable's name follows its number in brackets.
+struct TLocationMessage {
+    std::string Caption;
+    std::string Text;
+};
+TLocationMessage LocationMessage(const TLocationCheck& Check, Translation::LangDB::TLanguageDB& DB,
+                                 const Palvoro::TDataset* NamesFrom = nullptr);
 
 } // namespace PalvoroConvert

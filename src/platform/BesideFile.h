@@ -3,8 +3,10 @@
 // this process, renamed over the target once it is complete and closed, and only over the file
 // that was there when the writing began. Files of one export are handed to a replace set and put
 // in place together once all are complete. A run that was killed leaves only its hidden files,
-// which the next run that writes beside the same target removes.
+// and a record of a commit it was in the middle of, which the next run that writes into the same
+// folder puts right and removes.
 #include <string>
+#include <ctime>
 #include <sys/types.h>
 #include <vector>
 
@@ -31,8 +33,8 @@ TBesideTemp CreateBeside(const std::string& Target);
 // Puts a finished, closed file made by CreateBeside in place of Target. With a current replace
 // set the file is handed to it and put in place at its commit; otherwise at once. Either way it
 // goes only over the file that was at Target when the temporary was made (or the set first met
-// Target), or where there was none, only where there still is none; it takes the older file's
-// permissions, or those a new file gets. False with errno set when it was not put in place (the
+// Target), unchanged, or where there was none, only where there still is none; it takes the older
+// file's permissions when that was a regular file of the user's, else those a new file gets. False with errno set when it was not put in place (the
 // temporary is then removed; EEXIST when another file took the target's name meanwhile).
 bool PublishBeside(const std::string& Temp, const std::string& Target);
 
@@ -40,8 +42,13 @@ bool PublishBeside(const std::string& Temp, const std::string& Target);
 // named Base; Pid tells the process that made it.
 bool IsBesideName(const std::string& Name, const std::string& Base, pid_t& Pid);
 
-// Removes, in Target's folder, the temporaries of Target's name whose process no longer runs,
-// owned by this user and not links. Another user's files, and other names, stay.
+// Puts right, in Folder, every commit of a replace set that was cut between its renames (it is
+// finished when every new file was in place, else each older file goes back), then removes the
+// temporaries of any name whose process no longer runs, owned by this user and not links.
+// Another user's files, other names and a hidden file that may hold the only copy of an older
+// file stay.
+void ReclaimFolder(const std::string& Folder);
+// ReclaimFolder of Target's folder.
 void ReclaimBeside(const std::string& Target);
 
 // False only when no process of that number runs.
@@ -70,7 +77,8 @@ public:
     void Expect(const std::string& Target, bool Agreed);
 
     enum class TCommit { Done, Changed, Failed };
-    // Renames every handed file over its target, one right after the other. Changed: a target
+    // Renames every handed file over its target, one right after the other, a record of the
+    // swaps beside them while it runs (ReclaimFolder). Changed: a target
     // is no longer the file found there (another program wrote it); Failed: a rename failed.
     // Either way no older file is lost: those already replaced are put back where the file
     // system can swap two names, and Target names the file concerned.
@@ -81,12 +89,17 @@ public:
     void Meet(const std::string& Target);
     void Hand(const std::string& Temp, const std::string& Target);
 
-    // What was at a name: nothing, or the file of that identity and permissions.
+    // What was at a name: nothing, or the file of that identity, size and times; the type,
+    // permissions and owner of what it points to (0 for a link pointing nowhere).
     struct TFound {
         bool Exists = false;
         dev_t Device = 0;
         ino_t Inode = 0;
+        off_t Size = 0;
+        timespec Modified{};
+        timespec Changed{};
         mode_t Mode = 0;
+        uid_t Owner = 0;
     };
 
 private:

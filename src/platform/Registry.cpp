@@ -6,8 +6,11 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <dirent.h>
 #include <cstring>
 #include <fcntl.h>
 #include <map>
@@ -357,10 +360,10 @@ void MakeFolders(const std::string& FileName)
 std::string FallbackFolder() { return impl::TempFolder() + "/Palvoro"; }
 
 // Serialises the read-modify-write of every copy that shares the file; released at close, even
-// when a copy dies holding it.
+// when a copy dies holding it. Without Wait, a lock another copy holds is not taken (Held false).
 class TFileLock {
 public:
-    TFileLock(const std::string& FileName, bool PrivateFolder)
+    TFileLock(const std::string& FileName, bool PrivateFolder, bool Wait = true)
     {
         if (PrivateFolder) {
             if (!PreparePrivateFolder(FolderOf(FileName)))
@@ -380,7 +383,11 @@ public:
             errno = EPERM;
             throw ERegistryError(ErrorText("Cannot lock the registry file", lockName));
         }
-        while (flock(MFd, LOCK_EX) != 0) {
+        while (flock(MFd, Wait ? LOCK_EX : LOCK_EX | LOCK_NB) != 0) {
+            if (!Wait && errno == EWOULDBLOCK) {
+                MHeld = false;
+                return;
+            }
             if (errno != EINTR) {
                 const int saved = errno;
                 close(MFd);
@@ -392,9 +399,11 @@ public:
     ~TFileLock() { close(MFd); }
     TFileLock(const TFileLock&) = delete;
     TFileLock& operator=(const TFileLock&) = delete;
+    bool Held() const { return MHeld; }
 
 private:
     int MFd = -1;
+    bool MHeld = true;
 };
 
 } // namespace
@@ -447,6 +456,38 @@ std::string Registry::DefaultFileName()
 }
 
 Registry::Registry() : Registry(DefaultFileName()) {}
+
+void Registry::RemoveLeftovers()
+{
+    const std::size_t slash = MFileName.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string("./") : MFileName.substr(0, slash + 1);
+    const std::string prefix = MFileName.substr(slash == std::string::npos ? 0 : slash + 1) + ".";
+    struct stat info {};
+    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || !MStore->FolderIsUsable(MFileName))
+        return;
+    try {
+        // Every writer holds the lock while its temporary exists: under it, any is a dead one's.
+        const TFileLock lock(MFileName, MStore->PrivateFolder, false);
+        if (!lock.Held())
+            return;
+        DIR* listing = opendir(folder.c_str());
+        if (listing == nullptr)
+            return;
+        while (const dirent* entry = readdir(listing)) {
+            const std::string name = entry->d_name;
+            if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0 ||
+                !std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                             [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
+                continue;
+            const std::string path = folder + name;
+            if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid())
+                unlink(path.c_str());
+        }
+        closedir(listing);
+    } catch (const ERegistryError&) {
+        // A lock that cannot be had leaves them for another start.
+    }
+}
 
 Registry::Registry(std::string FileName) : MFileName(std::move(FileName)), MStore(std::make_unique<TStore>())
 {

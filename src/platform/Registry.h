@@ -72,6 +72,11 @@ public:
     // throughout: Changes must not write through another registry object of the same file.
     void Update(const std::function<void()>& Changes);
 
+    // Removes the temporaries ("Registry.ini.XXXXXX") that writers which died before their replace
+    // left beside the file: under the lock, which every writer holds while its temporary exists,
+    // any such file of the user's is a dead writer's. Not while another copy holds the lock.
+    void RemoveLeftovers();
+
 private:
     struct TStore;
     class TChange;

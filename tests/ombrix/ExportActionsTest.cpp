@@ -25,6 +25,7 @@
 #include "tests/fileutils/TestSupport.h"
 #include "tests/ombrix/ExportTesting.h"
 #include "tests/ombrix/OmbrixTesting.h"
+#include "tests/palvoro/StudyTesting.h"
 #include "translation/LanguageLoader.h"
 
 namespace {
@@ -466,6 +467,44 @@ TEST_F(ExportActionsTest, ATypeWithoutItsEntryPointSaysSo)
         // followup's locations pass the check, so the fixed-column types get this far too.
         EXPECT_EQ(Recorder.Log[1], NotAvailable(position));
         EXPECT_EQ(Remembered("Last FileType Export"), Ombrix::GetExportFileType(position).TypeKey);
+    }
+}
+
+// A dataset without variables, in any type, and a target that is a folder, the data file or a
+// file written beside it, are one message each before any file is made or any question asked.
+TEST_F(ExportActionsTest, ADatasetWithoutVariablesAndAFolderTargetAreRefusedBeforeAnyFile)
+{
+    Testing::TScratchFolder studies;
+    const std::string empty = studies / "empty.Palvoro";
+    Testing::BuildStudyFile(empty, "dataset 1 cases 2\n file-name e.dat\nend\n");
+    ASSERT_TRUE(MForm->OpenStudy(FileUtils::TFileName(empty)));
+    for (int position : {1, 3, 5, 11, 12}) {
+        SCOPED_TRACE(position);
+        Recorder.Log.clear();
+        Recorder.Saves.push_back({Folder / "e", position});
+        MForm->ExportDatasetActionExecute();
+        ASSERT_EQ(Recorder.Log.size(), 2u);
+        EXPECT_EQ(Recorder.Log[1], "!Export|Export failed. The dataset has no variables to export.");
+        EXPECT_TRUE(std::filesystem::is_empty(Folder / ""));
+    }
+
+    ASSERT_TRUE(MForm->OpenStudy(FileUtils::TFileName(Sample)));
+    Select(ItemAt("followup"));
+    const struct {
+        int Position;
+        const char* Folder;
+    } cases[] = {{1, "f.sav"}, {3, "f.dat"}, {5, "f.missRecode"}, {12, "f.txt"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Folder);
+        Testing::TScratchFolder out;
+        std::filesystem::create_directory(out / c.Folder);
+        Recorder.Log.clear();
+        Recorder.Saves.push_back({out / "f", c.Position});
+        MForm->ExportDatasetActionExecute();
+        ASSERT_EQ(Recorder.Log.size(), 2u) << Recorder.Log.back();
+        EXPECT_EQ(Recorder.Log[1], "!Export|Export failed. " + (out / c.Folder) + " is a folder, not a file.");
+        EXPECT_EQ(std::vector<std::filesystem::path>(std::filesystem::directory_iterator(out / ""), {}),
+                  std::vector<std::filesystem::path>{out / c.Folder});
     }
 }
 

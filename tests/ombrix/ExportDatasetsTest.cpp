@@ -490,6 +490,33 @@ TEST_F(ExportDatasetsTest, AFailedExportStopsTheRunWithTheDriversMessage)
     EXPECT_NE(Testing::ReadWholeFile(Out / "two.txt"), "older text");
 }
 
+// A folder at a later dataset's name is said to be one before the first dataset is written; a
+// dataset without variables stops the run with the driver's message.
+TEST_F(ExportDatasetsTest, AFolderTargetOrADatasetWithoutVariablesStopsTheRun)
+{
+    auto study = Open(Fixture({"one", "two"}));
+    TExportDatasetsForm form(*study, true);
+    form.ExportFolderEdit()->setText(QString::fromStdString(Out / ""));
+    form.ExportFormatCB()->setCurrentIndex(11);
+    std::filesystem::create_directory(Out / "two.txt");
+    form.OKBtnClick();
+    EXPECT_EQ(Recorder.Log, std::vector<std::string>{"!Export|Export failed. " + (Out / "two.txt") +
+                                                     " is a folder, not a file."});
+    EXPECT_NE(form.result(), QDialog::Accepted);
+    EXPECT_EQ(Listing(Out / ""), std::vector<std::string>{"two.txt"});
+
+    const std::string file = Folder / "empty.Palvoro";
+    Testing::BuildStudyFile(file, "dataset 1 cases 0\n  file-name e\nend\n");
+    auto empty = Open(file);
+    TExportDatasetsForm emptyForm(*empty, true);
+    emptyForm.ExportFolderEdit()->setText(QString::fromStdString(Folder / ""));
+    emptyForm.ExportFormatCB()->setCurrentIndex(10);
+    Recorder.Log.clear();
+    emptyForm.OKBtnClick();
+    EXPECT_EQ(Recorder.Log, std::vector<std::string>{"!Export|Export failed. The dataset has no variables to export."});
+    EXPECT_FALSE(std::filesystem::exists(Folder / "e.dat"));
+}
+
 #ifdef FAKE_STADEV_PATH
 TEST_F(ExportDatasetsTest, ALibraryThatFailsStopsTheRunAtTheFirstDataset)
 {

@@ -26,6 +26,7 @@
 
 #include "fileutils/FileName.h"
 #include "ombrix/MainForm.h"
+#include "platform/BesideFile.h"
 #include "platform/Registry.h"
 #include "tests/ombrix/ExportTesting.h"
 #include "tests/ombrix/OmbrixTesting.h"
@@ -176,6 +177,63 @@ TEST_F(HostileStart, FifosAtTheLockFilesNamesDoNotHoldTheStart)
     // The registry cannot be locked, so nothing is stored; the older registry stays.
     EXPECT_NE(run.Output.find("The reopen list was not saved"), std::string::npos) << run.Output;
     EXPECT_EQ(ReadText(Registry()), MOlder);
+}
+
+int CommitSteps = 0;
+
+// What a copy killed between the two renames of its export's commit leaves in Folder: the new
+// .dat in place, the older .sps still, the older .dat and the new .sps under hidden names.
+void CutCommitInto(const std::string& Folder)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        platform::TReplaceSet set;
+        for (const char* name : {"d.dat", "d.sps"}) {
+            const std::string target = Folder + name;
+            set.Expect(target, true);
+            const platform::TBesideTemp temp = platform::CreateBeside(target);
+            const std::string text = std::string("new ") + name;
+            if (temp.Fd < 0 || write(temp.Fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+                _exit(1);
+            close(temp.Fd);
+            platform::PublishBeside(temp.Name, target);
+        }
+        platform::SetStepHook([] {
+            if (++CommitSteps == 2)
+                raise(SIGKILL);
+        });
+        std::string target;
+        set.Commit(target);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+}
+
+// A copy killed in the middle of an export's commit, and a registry writer killed before its
+// replace: the next start puts the set back whole, in the folder the user last exported into,
+// and removes what both left.
+TEST_F(HostileStart, TheStartPutsRightWhatKilledCopiesLeft)
+{
+    {
+        platform::Registry registry(Registry());
+        ASSERT_TRUE(registry.OpenKey("\\Software\\Palvoro\\Ombrix\\Last Dir", true));
+        registry.WriteString("Export", Folder / "out");
+    }
+    for (const char* name : {"d.dat", "d.sps"})
+        std::ofstream(Folder / "out" + "/" + name) << "older " << name;
+    CutCommitInto(Folder / "out/");
+    ASSERT_EQ(ReadText(Folder / "out/d.dat"), "new d.dat");
+    ASSERT_EQ(ReadText(Folder / "out/d.sps"), "older d.sps");
+    std::ofstream(Registry() + ".k1LLed") << "[Software\\Palvoro]\n";
+    std::vector<std::pair<std::string, std::string>> environment = Environment();
+    environment.emplace_back("PALVORO_OMBRIX_TEST_DIR", Folder / "test");
+    const TRun run = RunLimited({PALVORO_OMBRIX_PROGRAM, "/NS", Sample}, environment, RLIM_INFINITY, false);
+    EXPECT_TRUE(WIFEXITED(run.Status) && WEXITSTATUS(run.Status) == 0) << run.Output;
+    EXPECT_EQ(Entries(Folder / "out"), (std::vector<std::string>{"d.dat", "d.sps"}));
+    EXPECT_EQ(ReadText(Folder / "out/d.dat"), "older d.dat");
+    EXPECT_EQ(ReadText(Folder / "out/d.sps"), "older d.sps");
+    EXPECT_EQ(Entries(Folder / "config/Palvoro"), (std::vector<std::string>{"Registry.ini", "Registry.ini.lock"}));
 }
 
 // The child's part of the export test above; skipped when run on its own.

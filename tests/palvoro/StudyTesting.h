@@ -2,11 +2,15 @@
 // Shared by the study tests: study files built from readable descriptions at test time, field
 // patches that break one thing of a good file, and the outcome of the browser's open checks.
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "palvoro/container/Dataset.h"
+#include "palvoro/container/Study.h"
 #include "palvoro/container/impl/StudyFormat.h"
+#include "palvoro/container/impl/StudyImpl.h"
 #include "study-builder/StudyWriter.h"
 #include "study-dump/StudyDump.h"
 #include "tests/fileutils/TestSupport.h"
@@ -76,6 +80,30 @@ dataset 20 cases 1200
   var 5 date born
 end
 )";
+}
+
+// A copy of the study Source at Target whose first dataset has lost its variable index and its
+// extended information: both block IDs of its entry are 0, its variable count still counts
+// them. The count, as Source has it, is returned.
+inline int CopyWithoutVariableIndex(const std::string& Source, const std::string& Target)
+{
+    using namespace PalvoroImpl::StudyFormat;
+    std::filesystem::copy_file(Source, Target, std::filesystem::copy_options::overwrite_existing);
+    std::int64_t entry = 0;
+    int count = 0;
+    {
+        Palvoro::TStudy study(FileUtils::TFileName(Source), true);
+        std::ifstream file(Source, std::ios::binary);
+        file.seekg(SecondHeaderField(DatasetIndexIDOffset));
+        unsigned char id[4] = {};
+        file.read(reinterpret_cast<char*>(id), 4);
+        entry = study.GetImpl()->GetBlock(static_cast<std::int32_t>(id[0] | id[1] << 8 | id[2] << 16 | id[3] << 24))
+                    .GetPositionInFile();
+        count = study.GetDatasetAtIndex(0).VarCount();
+    }
+    Poke(Target, entry + VarIndexIDOffset, LE(0, 4));
+    Poke(Target, entry + ExtendedDatasetInfoIDOffset, LE(0, 4));
+    return count;
 }
 
 inline StudyBuilder::TStudyLayout BuildStudyFile(const std::string& FileName, const std::string& Source)

@@ -120,18 +120,20 @@ std::string DoublesSource()
     std::string values;
     for (const auto& d : Doubles)
         values += std::string(" ") + d.Study;
+    // Columns of their own, as the fixed-column formats need.
     return "dataset 1 cases 10\n"
-           "var 1 numeric X\n values" +
+           "var 1 numeric X\n field 145 i32 1\n field 149 i32 25\n values" +
            values +
            "\n min -1.7976931348623157e+308\n max 1.7976931348623155e+308\n"
-           "var 2 numeric M\n values 1 2 3 4 5 6 7 8 9 10\n"
+           "var 2 numeric M\n field 145 i32 26\n field 149 i32 2\n values 1 2 3 4 5 6 7 8 9 10\n"
            " missing 1 discrete -15.190000000000001\n missing 2 less-equal -9007199254740991\n"
            " categories\n<Categories><Category Value=\"9007199254740992\" Label=\"Whole\"/>"
            "<Category Value=\"0.30000000000000004\" Label=\"Sum\"/></Categories>\nend\n"
-           "var 3 numeric N\n values 1 2 3 4 5 6 7 8 9 10\n"
+           "var 3 numeric N\n field 145 i32 28\n field 149 i32 2\n values 1 2 3 4 5 6 7 8 9 10\n"
            " missing 1 discrete 9007199254740992\n missing 2 discrete 1.7976931348623155e+308\n"
            " missing 3 discrete 1234567\n"
-           "var 4 numeric W\n values 9007199254740991 9007199254740992 1 1 1 1 1 1 1 1\n"
+           "var 4 numeric W\n field 145 i32 30\n field 149 i32 16\n"
+           " values 9007199254740991 9007199254740992 1 1 1 1 1 1 1 1\n"
            " min 9007199254740991\n max 9007199254740992\n"
            "end\n";
 }
@@ -246,12 +248,14 @@ TEST_F(ExportEdges, StataMarksTheValuesItCannotHoldAsMissing)
         EXPECT_NE(report.find("\r\n" + std::string(value)), std::string::npos) << value << "\n" << report;
 }
 
-// Missing at -1 and below and at 99 and above; T holds a tab, U follows it.
+// Missing at -1 and below and at 99 and above; T holds a tab, U follows it in its own columns.
 const char* const Ranges = "dataset 1 cases 3\n"
-                           "var 1 numeric R\n values -5 5 100\n"
+                           "var 1 numeric R\n field 145 i32 1\n field 149 i32 4\n values -5 5 100\n"
                            " missing 1 less-equal -1\n missing 2 greater-equal 99\n"
-                           "var 2 fixed T\n length 5\n values \"a\tb\" \"c\" \"d\"\n"
-                           "var 3 fixed U\n length 2\n values \"zz\" \"yy\" \"xx\"\n"
+                           "var 2 fixed T\n field 145 i32 5\n field 149 i32 5\n length 5\n"
+                           " values \"a\tb\" \"c\" \"d\"\n"
+                           "var 3 fixed U\n field 145 i32 10\n field 149 i32 2\n length 2\n"
+                           " values \"zz\" \"yy\" \"xx\"\n"
                            "end\n";
 
 TEST_F(ExportEdges, TwoOpenRangesKeepTheLaterInEverySpssForm)
@@ -312,7 +316,8 @@ TEST_F(ExportEdges, ATabKeepsTheLaterColumnsInPlace)
 
 TEST_F(ExportEdges, AnOlderFileBesideTheDataIsKeptWithoutReplace)
 {
-    Build("dataset 1 cases 2\nvar 1 numeric A\n values 1 2\n missing 1 discrete 2\nend\n");
+    Build("dataset 1 cases 2\nvar 1 numeric A\n field 145 i32 1\n field 149 i32 1\n values 1 2\n"
+          " missing 1 discrete 2\nend\n");
     const struct {
         const char* Format;
         const char* Data;

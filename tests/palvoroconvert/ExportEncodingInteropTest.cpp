@@ -15,11 +15,16 @@
 
 namespace {
 
-// S holds "café" (a category labelled "Kafé"), the missing text "ukjent å" and "tea".
+// S holds "café" (a category labelled "Kafé"), the missing text "ukjent å" and "tea". Both
+// have their columns, which the fixed-column formats need.
 const char* const Source = R"(dataset 1 cases 3
 var 1 numeric N
+ field 145 i32 1
+ field 149 i32 1
  values 1 2 3
 var 2 fixed S
+ field 145 i32 2
+ field 149 i32 8
  length 8
  values "caf\xe9" "ukjent \xe5" "tea"
  missing 1 discrete "ukjent \xe5"

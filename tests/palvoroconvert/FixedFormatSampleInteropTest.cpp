@@ -1,5 +1,6 @@
 // Both datasets of the sample, in English and Norwegian, exported by study-export --format sps
-// (fixed-column text and its SPSS command file): pspp runs the command file without a complaint,
+// (fixed-column text and its SPSS command file; the persons, which record no columns, through
+// the export driver once the tool has refused them): pspp runs the command file without a complaint,
 // and the data set it saves holds the values study-dump prints, with the study's labels,
 // measure levels, value labels and missing values; the follow-up's columns are the locations
 // its variables record.
@@ -17,6 +18,8 @@
 
 #include "core/Unicode.h"
 #include "jovstatexport/SpssReservedWords.h"
+#include "palvoro/container/Study.h"
+#include "palvoroconvert/DatasetIO.h"
 #include "core/TypeConversion.h"
 #include "study-dump/StudyDump.h"
 #include "tests/core/RunTool.h"
@@ -147,7 +150,19 @@ TEST_P(FixedFormatSampleInterop, PsppReadsTheValuesAndTheDictionary)
                                                "' --dataset " + std::to_string(sample.DatasetID) + " --lang " +
                                                sample.Language + " --format sps --temp '" + (folder / "") +
                                                "' '" + (folder / "data.txt") + "'");
-    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    if (sample.DatasetID == 1) {
+        // The persons record no columns: the tool refuses them as the browser does, and the
+        // driver under both, which the browser reaches only after its check, writes them.
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_EQ(run.Output, "Warning: Missing width\nVariable 1 (PID) has no width.\n");
+        Palvoro::TStudy study(FileUtils::TFileName(PALVORO_DEMO_STUDY), true);
+        if (std::string(sample.Language) != "EN")
+            study.SetActiveLang(sample.Language);
+        ASSERT_TRUE(DatasetIO::ExportSPSSSyntax(study, 1, FileUtils::TFileName(folder / "data.txt"),
+                                                FileUtils::TFileName(folder / "x")));
+    } else {
+        ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    }
     // The columns the data file gives each variable, as its DATA LIST declares them.
     std::vector<std::int32_t> starts, widths;
     const std::string sps = Testing::ReadWholeFile(folder / "data.sps");

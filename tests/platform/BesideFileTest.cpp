@@ -3,7 +3,9 @@
 // not at all; the hidden names and which of them a later run may remove.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -193,3 +195,111 @@ TEST(BesideFile, HiddenNamesTellTheirTargetAndProcess)
 }
 
 } // namespace
+
+namespace {
+
+int CommitSteps = 0;
+int KillAt = 0;
+
+// Commits a set of new a and b over older ones (without a new b: a set that drops the older b)
+// in a child killed at the commit's step Step.
+void CutCommit(const std::string& A, const std::string& B, int Step, bool NewB)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        platform::TReplaceSet set;
+        set.Expect(A, true);
+        set.Expect(B, true);
+        platform::PublishBeside(Finished(A, "new a"), A);
+        if (NewB)
+            platform::PublishBeside(Finished(B, "new b"), B);
+        CommitSteps = 0;
+        KillAt = Step;
+        platform::SetStepHook([] {
+            if (++CommitSteps == KillAt)
+                ::raise(SIGKILL);
+        });
+        std::string target;
+        set.Commit(target);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status));
+}
+
+std::vector<std::string> HiddenNames(const std::string& Folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder))
+        if (entry.path().filename().string()[0] == '.')
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+} // namespace
+
+// A commit killed before, between or after its renames is finished when every new file was in
+// place (an older file it drops goes then), else undone, by the next reclaim of its folder; a file another program put at a name
+// meanwhile leaves the record and the hidden older file it protects; a record cut while it was
+// written goes with the temporaries.
+TEST(BesideFile, ACutCommitIsFinishedOrUndoneAndNoOlderFileIsLost)
+{
+    const struct {
+        const char* Name;
+        int Step;
+        bool NewB;
+        bool OtherWriter;
+        const char* A;
+        const char* B; // null: gone
+        std::size_t Hidden;
+    } cases[] = {
+        {"before the first rename", 1, true, false, "older a", "older b", 0},
+        {"between the renames", 2, true, false, "older a", "older b", 0},
+        {"after the renames", 3, true, false, "new a", "new b", 0},
+        {"between the renames, then another writer at a", 2, true, true, "other a", "older b", 3},
+        {"dropping b, before the rename", 1, false, false, "older a", "older b", 0},
+        {"dropping b, after the rename", 2, false, false, "new a", nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Testing::TTempFolder folder;
+        const std::string a = folder.Path() + "/d.a", b = folder.Path() + "/d.b";
+        Write(a, "older a");
+        Write(b, "older b");
+        CutCommit(a, b, c.Step, c.NewB);
+        if (c.OtherWriter) {
+            Write(folder.Path() + "/other", "other a");
+            std::filesystem::rename(folder.Path() + "/other", a);
+        }
+        platform::ReclaimFolder(folder.Path());
+        EXPECT_EQ(Read(a), c.A);
+        EXPECT_EQ(std::filesystem::exists(b), c.B != nullptr);
+        if (c.B != nullptr) {
+            EXPECT_EQ(Read(b), c.B);
+        }
+        const std::vector<std::string> hidden = HiddenNames(folder.Path());
+        EXPECT_EQ(hidden.size(), c.Hidden);
+        // What is kept holds the older a, whose only copy it is.
+        if (c.OtherWriter) {
+            bool olderKept = false;
+            for (const std::string& name : hidden)
+                olderKept = olderKept || Read(folder.Path() + "/" + name) == "older a";
+            EXPECT_TRUE(olderKept);
+        }
+    }
+    Testing::TTempFolder folder;
+    const std::string dead = std::to_string([] {
+        const pid_t pid = ::fork();
+        if (pid == 0)
+            ::_exit(0);
+        ::waitpid(pid, nullptr, 0);
+        return pid;
+    }());
+    Write(folder.Path() + "/.d.a." + dead + "-abcdefgh.commit", std::string("palvoro-commit 1\0P\0d.a", 22));
+    Write(folder.Path() + "/.d.a." + dead + "-bcdefghi.tmp", "new a");
+    Write(folder.Path() + "/d.a", "older a");
+    platform::ReclaimFolder(folder.Path());
+    EXPECT_TRUE(HiddenNames(folder.Path()).empty());
+    EXPECT_EQ(Read(folder.Path() + "/d.a"), "older a");
+}

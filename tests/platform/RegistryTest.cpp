@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <fcntl.h>
+#include <optional>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -408,4 +411,51 @@ TEST_F(RegistryTest, TheFallbackFolderInTheTempFolderMustBeTheUsersOwn)
         return true;
     });
     EXPECT_EQ(result, 0);
+}
+
+// What writers killed before their replace left beside the file goes at the next start: only the
+// temporaries of the file's own name, regular files of the user's; nothing while another copy
+// holds the lock, as a live writer does.
+TEST_F(RegistryTest, LeftoversOfDeadWritersAreRemoved)
+{
+    {
+        Registry registry(FileName());
+        ASSERT_TRUE(registry.OpenKey("\\Software\\Palvoro", true));
+        registry.WriteString("Kept", "yes");
+    }
+    const std::string folder = MFolder.Path() + "/config/Palvoro/";
+    const struct {
+        const char* Name;
+        bool Removed;
+    } cases[] = {
+        {"Registry.ini.a1B2c3", true},  {"Registry.ini.ZZZZZZ", true},  {"Registry.ini.a1B2c", false},
+        {"Registry.ini.a1B2c34", false}, {"Registry.ini.a1-2c3", false}, {"Other.ini.a1B2c3", false},
+        {"Registry.inia1B2c3", false},
+    };
+    for (const auto& c : cases)
+        std::ofstream(folder + c.Name) << "[Software\\Palvoro]\nKept=sz:no\n";
+    ASSERT_EQ(::symlink((folder + "Registry.ini").c_str(), (folder + "Registry.ini.link00").c_str()), 0);
+    std::ofstream(folder + "Registry.ini.nobody") << "another user's";
+    const bool given = ::chown((folder + "Registry.ini.nobody").c_str(), 65534, 65534) == 0;
+    {
+        // A copy writing now holds the lock: its temporary is not a leftover.
+        const int lock = ::open((FileName() + ".lock").c_str(), O_RDWR);
+        ASSERT_GE(lock, 0);
+        ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+        Registry(FileName()).RemoveLeftovers();
+        ::close(lock);
+        for (const auto& c : cases)
+            EXPECT_TRUE(std::filesystem::exists(folder + c.Name)) << c.Name;
+    }
+    Registry registry(FileName());
+    registry.RemoveLeftovers();
+    for (const auto& c : cases)
+        EXPECT_EQ(std::filesystem::exists(folder + c.Name), !c.Removed) << c.Name;
+    EXPECT_TRUE(std::filesystem::is_symlink(folder + "Registry.ini.link00"));
+    EXPECT_EQ(std::filesystem::exists(folder + "Registry.ini.nobody"), given);
+    ASSERT_TRUE(registry.OpenKey("\\Software\\Palvoro", false));
+    EXPECT_EQ(registry.ReadString("Kept"), std::optional<std::string>("yes"));
+    // Without a registry folder nothing is made.
+    Registry(MFolder.Path() + "/none/Registry.ini").RemoveLeftovers();
+    EXPECT_FALSE(std::filesystem::exists(MFolder.Path() + "/none"));
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "computing/Computing.h"
+#include "core/MessageBoxes.h"
 #include "core/StringUtils.h"
 #include "computing/ExcInfo.h"
 #include "fileutils/FileName.h"
@@ -14,6 +15,10 @@
 #include "palvoro/container/Study.h"
 #include "palvoro/container/impl/DatasetImpl.h"
 #include "palvoro/variables/Variable.h"
+#include "palvoroconvert/VariableLocations.h"
+#include "platform/Process.h"
+#include "translation/LanguageDB.h"
+#include "translation/LanguageLoader.h"
 
 namespace StudyExport {
 
@@ -69,6 +74,45 @@ std::string KindMismatch(Palvoro::TStudy& Study, int DatasetID, const Computing:
         }
     }
     return std::string();
+}
+
+// The shipped common language database, which holds the browser's warnings; null with the
+// reason in Problem when it cannot be used.
+std::unique_ptr<Translation::LangDB::TLanguageDB> OpenCommonLangDB(std::string& Problem)
+{
+    const auto spec = Translation::ProgramLanguageDBs()[1];
+    const std::filesystem::path exe = platform::ExecutableFolder();
+    // The build tree keeps the databases in bin/ beside the tools' folder.
+    for (const std::filesystem::path& folder : {exe / ".." / "bin", exe, exe / ".." / "share" / "palvoro"}) {
+        const FileUtils::TFileName file((folder / spec.FileName).lexically_normal().string());
+        if (!std::filesystem::is_regular_file(file.GetFullName()))
+            continue;
+        std::unique_ptr<Translation::LangDB::TLanguageDB> db = Translation::OpenCheckedLanguageDB(file, Problem);
+        if (db != nullptr)
+            Problem = Translation::LanguageDBMismatch(*db, file, spec.ID, spec.Version);
+        return Problem.empty() ? std::move(db) : nullptr;
+    }
+    Problem = spec.FileName + " is neither beside the program nor in ../bin or ../share/palvoro.";
+    return nullptr;
+}
+
+// The browser refuses a fixed-column export whose variables lack their columns with a warning;
+// the tool gives that warning too, each variable's name after its number. True when refused.
+bool ColumnsRefused(Palvoro::TStudy& Study, int DatasetID, std::ostream& Err)
+{
+    const Palvoro::TDataset& dataset = Study.GetDataset(DatasetID);
+    const PalvoroConvert::TLocationCheck check = PalvoroConvert::CheckLocations(dataset);
+    if (check.Ok())
+        return false;
+    std::string problem;
+    if (const auto db = OpenCommonLangDB(problem)) {
+        const PalvoroConvert::TLocationMessage message = PalvoroConvert::LocationMessage(check, *db, &dataset);
+        ShowWarningMessage(message.Text, message.Caption);
+    } else {
+        Err << problem << "\nThe variables' columns do not allow a fixed-column export ("
+            << PalvoroConvert::DescribeLocationCheck(check) << ").\n";
+    }
+    return true;
 }
 
 } // namespace
@@ -158,6 +202,8 @@ int RunDatasetExport(Palvoro::TStudy& Study, int DatasetID, const std::string& O
         temp.SetPath(Request.TempFolder);
     temp.SetName("export");
     const FileUtils::TFileName output(DatasetExportFileName(Output, Request));
+    if (row.Format().FixedColumns && ColumnsRefused(Study, DatasetID, Err))
+        return 1;
     // Without options these are the entry point's own.
     DatasetIO::TExportOptions options;
     std::string leftOut;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <unistd.h>
 
@@ -51,10 +52,11 @@ Opens STUDY read-only and writes one export of it, as the browser's export actio
                           --replace replaced once the export succeeded, or removed then when
                           the new export writes no such file), through a temporary file in
                           --temp DIR (default $TMPDIR, else /tmp) that is gone afterwards;
-                          without the options below exactly the browser's entry point; what
-                          the format cannot hold (missing values beyond the one range and
-                          one value, or three values, of the SPSS formats) is named on
-                          standard error
+                          without the options below exactly the browser's entry point; a
+                          fixed-column format (fixed, sps, sas) first runs the browser's check
+                          of the variables' columns and gives its warning; what the format
+                          cannot hold (missing values beyond the one range and one value, or
+                          three values, of the SPSS formats) is named on standard error
   --vars LIST             only these stored variables: names separated by commas or spaces,
                           A-B for the variables from A to B in dataset order
   --cases TEXT            only the cases that meet the condition TEXT
@@ -262,19 +264,31 @@ int ExportDataset(Palvoro::TStudy& Study, int DatasetID, const TOptions& Options
     return 1;
 }
 
-// A dataset export with --replace: the new files go in place together once all are complete, and
-// an older file of the format's names that it wrote nothing for (a report a Statistica export
-// could not make) goes then too, so that nothing beside the new files describes another export.
-// Files of other formats' names stay as they are.
-// A file its owner made read-only stays protected: written, it is refused; not written, it stays.
-int ReplacingDatasetExport(Palvoro::TStudy& Study, int DatasetID, const TOptions& Options, std::ostream& Err)
+// A dataset export: the new files go in place together once all are complete, each only over
+// what was at its name when the export began. Without --replace an existing file of the export's
+// names is refused, and one that appears meanwhile (another run's) is left as it is and said so.
+// With --replace an older file of the format's names that it wrote nothing for (a report a
+// Statistica export could not make) goes then too, so that nothing beside the new files describes
+// another export; files of other formats' names stay as they are. A file its owner made read-only
+// stays protected: written, it is refused; not written, it stays.
+int ExportDatasetTogether(Palvoro::TStudy& Study, int DatasetID, const TOptions& Options, std::ostream& Err)
 {
     platform::TReplaceSet files;
+    bool taken = false;
     for (const std::string& name : DatasetExportFileNames(Options.Output, Options.Request)) {
         const FileUtils::TFileName file(name);
-        files.Expect(name, FileUtils::FileExists(file) && !FileUtils::IsFileReadOnly(file) &&
+        // Expect first puts right what a cut export left at the name.
+        files.Expect(name, Options.Replace && FileUtils::FileExists(file) && !FileUtils::IsFileReadOnly(file) &&
                                ::access(name.c_str(), W_OK) == 0);
+        // Refused as in the other modes, for the files beside the data file too (an older
+        // command file or report would otherwise go unasked).
+        if (!Options.Replace && FileUtils::FileExists(file)) {
+            Err << "The file '" << name << "' exists already (--replace replaces it).\n";
+            taken = true;
+        }
     }
+    if (taken)
+        return 1;
     const int result = RunDatasetExport(Study, DatasetID, Options.Output, Options.Request, Err);
     return result == 0 && !DatasetIO::CommitExport(files) ? 1 : result;
 }
@@ -327,24 +341,19 @@ int Run(const TOptions& Options, std::ostream& Err)
             return 2;
         }
         if (Options.Kind == TOptions::DATASET_EXPORT) {
-            // Refused as in the other modes, for the files beside the data file too (an older
-            // command file or report would otherwise go unasked); with --replace the finished
-            // export replaces them.
-            if (!Options.Replace) {
-                bool taken = false;
-                for (const std::string& name : DatasetExportFileNames(Options.Output, Options.Request))
-                    if (FileUtils::FileExists(FileUtils::TFileName(name))) {
-                        Err << "The file '" << name << "' exists already (--replace replaces it).\n";
-                        taken = true;
-                    }
-                if (taken)
-                    return 1;
-            }
-            if (!Options.Replace)
-                return RunDatasetExport(*study, datasetID, Options.Output, Options.Request, Err);
-            return ReplacingDatasetExport(*study, datasetID, Options, Err);
+            // A folder at any of the names is no file to replace, with --replace or without.
+            std::vector<FileUtils::TFileName> targets;
+            for (const std::string& name : DatasetExportFileNames(Options.Output, Options.Request))
+                targets.emplace_back(name);
+            if (!DatasetIO::CheckNoFolderAmong(targets))
+                return 1;
+            return ExportDatasetTogether(*study, datasetID, Options, Err);
         }
         const FileUtils::TFileName output(Options.Output);
+        if (std::error_code error; std::filesystem::is_directory(Options.Output, error)) {
+            Err << "The file '" << Options.Output << "' is a folder, not a file.\n";
+            return 1;
+        }
         if (FileUtils::FileExists(output)) {
             // Kept until the new file is complete: the writers replace it only then.
             if (!Options.Replace) {

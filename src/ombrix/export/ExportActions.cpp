@@ -31,6 +31,7 @@
 #include "palvoro/container/VarGroups.h"
 #include "palvoro/descriptions/FileDescription.h"
 #include "palvoro/resources/ExternalResources.h"
+#include "palvoroconvert/DatasetIO.h"
 #include "translation/CommonKeys.h"
 #include "translation/LanguageLoader.h"
 #include "translation/ScreenTexts.h"
@@ -244,6 +245,9 @@ void TMainForm::ExportDatasetActionExecute()
             return;
         name = FileUtils::TFileName(chosen->FileName);
         name.SetExtension(GetExportExtension(position));
+        // A folder cannot be replaced: said before the question whether to replace it.
+        if (!DatasetIO::CheckNoFolderAmong(GetExportTargetFiles(position, name)))
+            return;
         std::vector<FileUtils::TFileName> existing;
         for (const FileUtils::TFileName& file : GetExportTargetFiles(position, name))
             if (FileUtils::FileExists(file))

@@ -35,6 +35,7 @@
 #include "palvoro/container/Dataset.h"
 #include "palvoro/container/Study.h"
 #include "palvoro/descriptions/FileDescription.h"
+#include "palvoroconvert/DatasetIO.h"
 #include "palvoroconvert/VariableLocations.h"
 #include "platform/Registry.h"
 #include "translation/CommonKeys.h"
@@ -429,6 +430,18 @@ void TExportDatasetsForm::LoadSettings()
         MExportFormatCB->setCurrentIndex(ExportDatasets::ExportFileTypeToIndex(*format));
 }
 
+std::string TExportDatasetsForm::RememberedFolder()
+{
+    try {
+        platform::Registry registry;
+        if (registry.OpenKey(std::string("\\") + CommonKey + SettingsKey, false))
+            return registry.ReadString("Export Folder").value_or(std::string());
+    } catch (const std::exception&) {
+        // An unreadable registry remembers no folder.
+    }
+    return std::string();
+}
+
 void TExportDatasetsForm::SaveSettings()
 {
     PALVORO_TRACE("TExportDatasetsForm::SaveSettings");
@@ -607,6 +620,8 @@ void TExportDatasetsForm::OKBtnClick()
                 return;
             }
         }
+        if (!DatasetIO::CheckNoFolderAmong(target.Written))
+            return;
         targets.push_back(std::move(target));
     }
 

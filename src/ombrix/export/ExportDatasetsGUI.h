@@ -59,6 +59,8 @@ public:
 
     // The export folder with its trailing "/", or empty when it is not an existing folder.
     std::string GetDirectory() const;
+    // The export folder the settings remember; empty when none.
+    static std::string RememberedFolder();
     void UpdateOKBtn();
 
     // The handlers, public for tests.

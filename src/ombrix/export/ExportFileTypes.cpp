@@ -35,15 +35,6 @@ const TExportFileType Types[ExportFileTypeCount] = {
     {"Delimited Text (*.txt)", "txt", "txt", false},
 };
 
-void Warn(const Translation::Keys::TKey& Key, const std::vector<std::int64_t>& Numbers)
-{
-    Translation::LangDB::TLanguageDB& db = Translation::GetCommonLangDB();
-    std::string text = db.GetMessageText(Key);
-    for (std::size_t i = 0; i < Numbers.size(); ++i)
-        text = ::ReplaceFirst(text, "%s" + std::to_string(i + 1), std::to_string(Numbers[i]));
-    ShowWarningMessage(text, db.GetMessageTitle(Key));
-}
-
 } // namespace
 
 const TExportFileType& GetExportFileType(int Position)
@@ -88,18 +79,12 @@ std::string GetExportExtension(int FilterIndex)
 
 bool CheckVarColumns(const Palvoro::TDataset& Dataset)
 {
-    using PalvoroConvert::TLocationProblem;
     const PalvoroConvert::TLocationCheck check = PalvoroConvert::CheckLocations(Dataset);
-    switch (check.Problem) {
-    case TLocationProblem::NONE: return true;
-    case TLocationProblem::UNDEFINED_VAR_WIDTH: Warn(CK::UNDEFINED_VAR_WIDTH_SIMPLE, check.Numbers); break;
-    case TLocationProblem::INVALID_DATE_VAR_WIDTH: Warn(CK::INVALID_DATE_VAR_WIDTH_SIMPLE, check.Numbers); break;
-    case TLocationProblem::UNDEFINED_VAR_START_COL: Warn(CK::UNDEFINED_VAR_START_COL_SIMPLE, check.Numbers); break;
-    case TLocationProblem::DUPLICATING_START_COLUMNS:
-        Warn(CK::DUPLICATING_START_COLUMNS_SIMPLE, check.Numbers);
-        break;
-    case TLocationProblem::OVERLAPPING_VARIABLES: Warn(CK::OVERLAPPING_VARIABLES_SIMPLE, check.Numbers); break;
-    }
+    if (check.Ok())
+        return true;
+    const PalvoroConvert::TLocationMessage message =
+        PalvoroConvert::LocationMessage(check, Translation::GetCommonLangDB());
+    ShowWarningMessage(message.Text, message.Caption);
     return false;
 }
 

@@ -66,13 +66,14 @@ TEST_F(DatasetTest, EntriesAndRecords)
 
 TEST_F(DatasetTest, DatasetWithoutDescriptionOrVariables)
 {
-    Testing::BuildStudyFile(File, "dataset 7 cases 5 var-count 4\nend\n");
+    Testing::BuildStudyFile(File, "dataset 7 cases 5\nend\n");
     TStudy study(File, true);
     Palvoro::TDataset& dataset = study.GetDatasetAtIndex(0);
-    // No variable index block: no variables, whatever the count says.
     EXPECT_EQ(dataset.VarCount(), 0);
     EXPECT_EQ(dataset.GetFileDescription().GetFileName(), "");
     EXPECT_EQ(dataset.GetFileDescription().GetImpl()->GetElement(), nullptr);
+    Testing::BuildStudyFile(File, "dataset 7 cases 5 var-count 4\nend\n");
+    EXPECT_EQ(OpenError(), "The dataset with ID=7 counts 4 variables, but has no variable index block (block ID 0).");
 }
 
 TEST_F(DatasetTest, DamagedEntriesAndVariableIndexes)
@@ -99,6 +100,12 @@ TEST_F(DatasetTest, DamagedEntriesAndVariableIndexes)
          "There exists two variables with ID=2."},
         {"variable index block the table does not hold", EntryField(1, VarIndexIDOffset), LE(500, 4),
          "The Study \"" + File + "\" is corrupt. It has no block with ID=500."},
+        // An entry that counts variables but has lost its block is damaged, not a dataset without
+        // variables.
+        {"variable index block ID 0", EntryField(0, VarIndexIDOffset), LE(0, 4),
+         "The dataset with ID=10 counts 3 variables, but has no variable index block (block ID 0)."},
+        {"negative variable index block ID", EntryField(1, VarIndexIDOffset), LE(0x80000000u, 4),
+         "The dataset with ID=20 counts 2 variables, but has no variable index block (block ID -2147483648)."},
     };
     const std::string good = Testing::ReadWholeFile(File);
     for (const TCase& c : cases) {

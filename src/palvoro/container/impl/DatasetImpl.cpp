@@ -147,11 +147,18 @@ TDatasetImpl::~TDatasetImpl()
 void TDatasetImpl::ReadVars(std::set<int>& VarIDs)
 {
     PALVORO_INVARIANT(MVarIndices.empty(), "Variables have already been loaded.", "TDatasetImpl::ReadVars");
-    if (MVarIndicesID <= 0)
-        return;
-    const FileUtils::TBlockInfo block = MOwner->GetBlock(MVarIndicesID);
     const TDataBuffer& entry = MOwner->GetDatasetIndexBuffer(MIndex);
     const std::int64_t count = static_cast<std::int32_t>(entry.Read_uint32(VarCountOffset));
+    if (MVarIndicesID <= 0) {
+        // Without a block there are no variables; an entry that counts some has lost its block,
+        // and opening it as a dataset without variables would export empty files as a success.
+        if (count != 0)
+            PalvoroImpl::InvalidFile("The dataset with ID=" + ToString(MID) + " counts " + ToString(count) +
+                                     " variables, but has no variable index block (block ID " +
+                                     ToString(MVarIndicesID) + ").");
+        return;
+    }
+    const FileUtils::TBlockInfo block = MOwner->GetBlock(MVarIndicesID);
     const std::int64_t recordSize = entry.Read_uint16(VarIndexRecordSizeOffset);
     if (count * recordSize != block.GetSizeInFile())
         PalvoroImpl::InvalidFile("Variable indices are corrupted. Estimated block size is differnt from actual size.");

@@ -1,0 +1,184 @@
+// Exports refused before any file is made, through the export driver the browser runs and through
+// study-export: a study whose dataset lost its variable index, a dataset without variables, a
+// fixed-column export of variables without their columns, and a target that is a folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "palvoroconvert/DatasetIO.h"
+#include "study-export/DatasetExport.h"
+#include "tests/core/RunTool.h"
+#include "tests/palvoro/StudyTesting.h"
+#include "tests/palvoroconvert/ConversionTesting.h"
+#include "tests/palvoroconvert/ShownBoxes.h"
+
+namespace {
+
+using ConversionTesting::TStudyFixture;
+using Testing::Quoted;
+
+bool IsEmpty(const Testing::TScratchFolder& Folder) { return std::filesystem::is_empty(Folder / ""); }
+
+std::string Tool(const std::string& Study, const std::string& Arguments)
+{
+    return std::string(PALVORO_STUDY_EXPORT) + " " + Quoted(Study) + " " + Arguments;
+}
+
+// The sample with its persons' variable index and extended information gone: every reader of the
+// study stops at the open with the reason, none reports a study without variables.
+TEST(RefusedExportTest, ADatasetThatLostItsVariableIndexIsADamagedStudyForEveryTool)
+{
+    Testing::TScratchFolder folder;
+    const std::string study = folder / "damaged.Palvoro";
+    const int count = Testing::CopyWithoutVariableIndex(PALVORO_DEMO_STUDY, study);
+    ASSERT_GT(count, 0);
+    const std::string reason = "The dataset with ID=1 counts " + std::to_string(count) +
+                               " variables, but has no variable index block (block ID 0).";
+    const Testing::TScratchFolder out;
+    const struct {
+        const char* Name;
+        std::string Command;
+        int ExitCode;
+    } cases[] = {
+        {"dump", std::string(PALVORO_STUDY_DUMP) + " " + Quoted(study), 2},
+        {"dump of the locations", std::string(PALVORO_STUDY_DUMP) + " --locations " + Quoted(study), 2},
+        {"DDI", Tool(study, "--ddi " + Quoted(out / "codebook.xml")), 1},
+        {"conversion", Tool(study, "--dataset 1 --convert " + Quoted(out / "data.Jovstat")), 1},
+        {"sav", Tool(study, "--dataset 1 --format sav " + Quoted(out / "data")), 1},
+        {"text", Tool(study, "--dataset 1 --format text " + Quoted(out / "data")), 1},
+        {"sps", Tool(study, "--dataset 1 --format sps " + Quoted(out / "data")), 1},
+        {"the other dataset", Tool(study, "--dataset 2 --format stata8 " + Quoted(out / "data")), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const Testing::TRun run = Testing::RunTool(c.Command);
+        EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Output;
+        EXPECT_NE(run.Output.find(reason), std::string::npos) << run.Output;
+        EXPECT_TRUE(IsEmpty(out));
+    }
+}
+
+// Each writer failed on it in its own words ("Internal error in program", "General error") or
+// wrote lines without a value; now one message for every format, and no file.
+TEST(RefusedExportTest, ADatasetWithoutVariablesIsOneMessageForEveryFormat)
+{
+    TStudyFixture study("dataset 1 cases 3\nend\n");
+    const std::string message = "Export failed. The dataset has no variables to export.";
+    for (const StudyExport::TDataFormatRow& row : StudyExport::DataFormats()) {
+        SCOPED_TRACE(row.Name);
+        Testing::TScratchFolder out;
+        Testing::TScratchFolder temp;
+        {
+            Testing::TBoxes boxes;
+            // The format's run as its entry point makes it.
+            EXPECT_FALSE(DatasetIO::RunExport(study.Study(), 1, FileUtils::TFileName(out / "data"),
+                                              FileUtils::TFileName(temp / "x"), row.Format()));
+            EXPECT_EQ(boxes.Shown, std::vector<std::string>{"Export: " + message});
+        }
+        const Testing::TRun run = Testing::RunTool(Tool(study.Folder() / "study.Palvoro",
+                                                        std::string("--dataset 1 --format ") + row.Name + " --temp " +
+                                                            Quoted(temp / "") + " " + Quoted(out / "data")));
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_EQ(run.Output, "Error: Export\n" + message + "\n");
+        EXPECT_TRUE(IsEmpty(out));
+        EXPECT_TRUE(IsEmpty(temp));
+    }
+}
+
+// The browser's column check before a fixed-column export, with its warning and each variable's
+// name after its number.
+TEST(RefusedExportTest, TheToolRefusesFixedColumnsTheBrowserRefuses)
+{
+    const auto var = [](int ID, const std::string& Kind, const std::string& Name, int Start, int Width) {
+        std::string text = "var " + std::to_string(ID) + " " + Kind + " " + Name + "\n";
+        if (Start != 0)
+            text += " field 145 i32 " + std::to_string(Start) + "\n";
+        if (Width != 0)
+            text += " field 149 i32 " + std::to_string(Width) + "\n";
+        return text;
+    };
+    const struct {
+        const char* Name;
+        std::string Variables;
+        const char* Warning;
+    } cases[] = {
+        {"no width", var(1, "numeric", "a", 1, 2) + var(2, "numeric", "b", 3, 0),
+         "Missing width\nVariable 2 (b) has no width."},
+        {"a date not 10 wide", var(1, "date", "d", 1, 8), "Wrong width\nVariable 1 (d) is a date; its width must be 10."},
+        {"no start column", var(1, "numeric", "a", 0, 2), "Missing start column\nVariable 1 (a) has no start column."},
+        {"one start column twice", var(1, "numeric", "a", 4, 2) + var(2, "numeric", "b", 4, 1),
+         "Same start column\nVariable 1 (a) and variable 2 (b) both start in column 4."},
+        {"overlapping", var(1, "numeric", "a", 1, 3) + var(2, "numeric", "b", 3, 1),
+         "Overlapping variables\nVariable 2 (b) starts before variable 1 (a) ends."},
+    };
+    for (const auto& c : cases) {
+        TStudyFixture study("dataset 1 cases 0\n" + c.Variables + "end\n");
+        for (const char* format : {"fixed", "sps", "sas"}) {
+            SCOPED_TRACE(std::string(c.Name) + ", " + format);
+            Testing::TScratchFolder out;
+            const Testing::TRun run = Testing::RunTool(Tool(study.Folder() / "study.Palvoro",
+                                                            std::string("--dataset 1 --format ") + format + " " +
+                                                                Quoted(out / "data")));
+            EXPECT_EQ(run.ExitCode, 1);
+            EXPECT_EQ(run.Output, std::string("Warning: ") + c.Warning + "\n");
+            EXPECT_TRUE(IsEmpty(out));
+        }
+    }
+}
+
+// A folder at the data file's name, or at a file written beside it, is said to be one, with
+// --replace too, and is left as it was.
+TEST(RefusedExportTest, ATargetThatIsAFolderIsSaidToBeOne)
+{
+    TStudyFixture study("dataset 1 cases 2\nvar 1 numeric N\n field 145 i32 1\n field 149 i32 1\n values 1 2\nend\n");
+    const struct {
+        const char* Format;
+        const char* Folder;
+        bool (*EntryPoint)(Palvoro::TStudy&, int, FileUtils::TFileName, const FileUtils::TFileName&);
+    } cases[] = {
+        {"sav", "data.sav", &DatasetIO::ExportSPSS},
+        {"text", "data.txt", &DatasetIO::ExportDelimitedText},
+        {"sps", "data.sps", nullptr},
+        {"stata8", "data.missRecode", nullptr},
+        {"jsf", "data.dkm", nullptr},
+    };
+    for (const auto& c : cases) {
+        for (const char* replace : {"", "--replace "}) {
+            SCOPED_TRACE(std::string(c.Format) + " " + replace);
+            Testing::TScratchFolder out;
+            Testing::TScratchFolder temp;
+            const std::string folder = out / c.Folder;
+            std::filesystem::create_directory(folder);
+            const std::string message = "Export failed. " + folder + " is a folder, not a file.";
+            if (c.EntryPoint != nullptr) {
+                Testing::TBoxes boxes;
+                EXPECT_FALSE(c.EntryPoint(study.Study(), 1, FileUtils::TFileName(out / "data"),
+                                          FileUtils::TFileName(temp / "x")));
+                EXPECT_EQ(boxes.Shown, std::vector<std::string>{"Export: " + message});
+            }
+            const Testing::TRun run = Testing::RunTool(Tool(study.Folder() / "study.Palvoro",
+                                                            std::string("--dataset 1 --format ") + c.Format + " " +
+                                                                replace + "--temp " + Quoted(temp / "") + " " +
+                                                                Quoted(out / "data")));
+            EXPECT_EQ(run.ExitCode, 1);
+            EXPECT_EQ(run.Output, "Error: Export\n" + message + "\n");
+            EXPECT_EQ(std::vector<std::filesystem::path>(std::filesystem::directory_iterator(out / ""), {}),
+                      std::vector<std::filesystem::path>{folder});
+            EXPECT_TRUE(std::filesystem::is_empty(folder));
+            EXPECT_TRUE(IsEmpty(temp));
+        }
+    }
+    // The other exports of the tool say so too.
+    Testing::TScratchFolder out;
+    std::filesystem::create_directory(out / "codebook.xml");
+    for (const std::string& mode : {std::string("--ddi "), std::string("--dataset 1 --convert ")}) {
+        const Testing::TRun run =
+            Testing::RunTool(Tool(study.Folder() / "study.Palvoro", "--replace " + mode + Quoted(out / "codebook.xml")));
+        EXPECT_EQ(run.ExitCode, 1) << mode;
+        EXPECT_EQ(run.Output, "The file '" + (out / "codebook.xml") + "' is a folder, not a file.\n") << mode;
+    }
+}
+
+} // namespace
