@@ -104,21 +104,22 @@ std::string VarMissInfo::ToString() const
             append(entry.Value);
         return text;
     }
-    using TypeConversion::DoubleToString;
+    // The report beside an export names the values as the export writes them.
+    using TypeConversion::DoubleToExportString;
     for (std::size_t i = 0; i < MNumeric.size(); ++i) {
         const TNumericEntry& entry = MNumeric[i];
         switch (entry.Kind) {
-        case KindValue: append(DoubleToString(entry.Value)); break;
+        case KindValue: append(DoubleToExportString(entry.Value)); break;
         case KindRangeStart:
             if (i + 1 < MNumeric.size()) {
-                append(DoubleToString(entry.Value) + "-" + DoubleToString(MNumeric[i + 1].Value));
+                append(DoubleToExportString(entry.Value) + "-" + DoubleToExportString(MNumeric[i + 1].Value));
                 ++i;
             } else {
-                append(DoubleToString(entry.Value));
+                append(DoubleToExportString(entry.Value));
             }
             break;
-        case KindValueThruHigh: append(DoubleToString(entry.Value) + "-HI"); break;
-        case KindLowThruValue: append("LO-" + DoubleToString(entry.Value)); break;
+        case KindValueThruHigh: append(DoubleToExportString(entry.Value) + "-HI"); break;
+        case KindLowThruValue: append("LO-" + DoubleToExportString(entry.Value)); break;
         default: break;
         }
     }

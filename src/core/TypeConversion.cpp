@@ -49,19 +49,22 @@ std::string DoubleToString(double Value)
     return General(Value, 15);
 }
 
-std::string DoubleToExactString(double Value)
+std::string DoubleToExportString(double Value)
 {
-    std::int32_t integer;
-    if (IsInt32(Value, integer))
-        return ToString(integer);
-    char buffer[64];
-    const auto general = std::to_chars(buffer, buffer + sizeof buffer, Value, std::chars_format::general, 15);
-    // Most values read back from their 15 digits; the rest need up to 17, and a value near the
-    // largest double would even round up beyond it.
+    // Every integer of this magnitude is a double of its own; beyond it the digits past the
+    // 16th are no longer the value's.
+    constexpr double wholeLimit = 9007199254740992.0;
+    if (std::fabs(Value) <= wholeLimit && std::trunc(Value) == Value)
+        return ToString(static_cast<std::int64_t>(Value));
+    const std::string text = DoubleToString(Value);
+    // Only the doubles next to the largest can round up beyond it; the rest need no reading back.
+    if (!std::isfinite(Value) || std::fabs(Value) < 1.7976931348623e308)
+        return text;
     double back = 0;
-    const auto read = std::from_chars(buffer, general.ptr, back);
-    if (read.ec == std::errc() && read.ptr == general.ptr && back == Value)
-        return std::string(buffer, general.ptr);
+    const auto read = std::from_chars(text.data(), text.data() + text.size(), back);
+    if (read.ec != std::errc::result_out_of_range && std::isfinite(back))
+        return text;
+    char buffer[64];
     const auto shortest = std::to_chars(buffer, buffer + sizeof buffer, Value);
     return std::string(buffer, shortest.ptr);
 }

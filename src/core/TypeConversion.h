@@ -57,9 +57,12 @@ T FromString(const std::string& Text)
 // Up to 15 significant digits; a value that is a 32-bit integer is written without point.
 std::string DoubleToString(double Value);
 
-// DoubleToString where its text reads back as the same double, else the shortest text that
-// does: what a file needs whose reader must get the very value.
-std::string DoubleToExactString(double Value);
+// A number as the export files and the codebook write it: DoubleToString, except that an
+// integral value of magnitude up to 2^53 keeps all its digits (an identifier of 16 digits stays
+// that identifier) and a finite value never becomes a text that reads back as infinity (the
+// largest doubles round up beyond the largest one at 15 digits; they get the shortest text
+// that reads back as themselves).
+std::string DoubleToExportString(double Value);
 
 // Value rounded to Decimals places (0 to 15); values of magnitude 1 or less keep Decimals
 // significant digits instead. Pad appends zeros up to Decimals places.

@@ -50,7 +50,7 @@ void AppendNumber(std::string& Out, double Value, bool SystemMissing)
         AppendLine(Out, "NA");
         return;
     }
-    AppendLine(Out, "0," + TypeConversion::DoubleToExactString(Value));
+    AppendLine(Out, "0," + TypeConversion::DoubleToExportString(Value));
     AppendLine(Out, "V");
 }
 

@@ -108,6 +108,9 @@ public:
     // The output name of a dataset name; the name itself when the adjustment gave none.
     std::string GetAdjustedName(const std::string& Name) const;
     const std::vector<FileUtils::TFileName>& GetOutputFiles() const { return MOutputFiles; }
+    // What the format could not hold and left out, for the caller to tell; empty when nothing
+    // was. No file of the export holds it.
+    const std::string& GetLeftOut() const { return MLeftOut; }
     bool HasRun() const { return MRunStarted; }
     // Year, month, day, hour, minute, second (UTC) of the dataset file's last write.
     std::array<std::int32_t, 6> GetDatasetFileTime() const;
@@ -202,6 +205,7 @@ protected:
     bool MRecodeStrings = false;
     bool MCountTextLengths = false;
     std::vector<FileUtils::TFileName> MOutputFiles;
+    std::string MLeftOut;
 
 private:
     void Reset();

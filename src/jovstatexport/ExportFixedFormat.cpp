@@ -83,14 +83,14 @@ std::int32_t EXPORT_FIXEDFORMAT::WriteDictionary()
             result != 0)
             return result;
         MOutputFiles.emplace_back(name);
+        std::vector<JovstatExportImpl::TLeftOutEntry> leftOut;
         for (std::int32_t i = 1; i <= GetVariableCount(); ++i) {
             SetCurrentVariable(i);
             const VarDesc& variable = GetCurrentVar();
             if (IsVariableSelected(variable.MName) && variable.MValueType == VarDesc::TypeNumeric)
-                MLeftOut.Add(variable.MName, variable.MLabel, JovstatExportImpl::ChooseSpssMissing(variable.MMissing));
+                leftOut.push_back({variable.MName, variable.MLabel, JovstatExportImpl::ChooseSpssMissing(variable.MMissing)});
         }
-        if (const std::int32_t result = MLeftOut.Open(MOutputFileName, MOutputFiles); result != 0)
-            return result;
+        MLeftOut = JovstatExportImpl::SpssLeftOutReport(leftOut);
     }
     if (MWriteSas) {
         const std::string name =
@@ -147,7 +147,7 @@ std::int32_t EXPORT_FIXEDFORMAT::EndCase()
 // The command files describe these columns: all are put in place together or none is.
 std::int32_t EXPORT_FIXEDFORMAT::CloseOutput()
 {
-    return CommitTogether({&MDataStream, &MSpsFile, &MSasFile, &MLeftOut.File()});
+    return CommitTogether({&MDataStream, &MSpsFile, &MSasFile});
 }
 
 EXPORT_SASSYNTAX::EXPORT_SASSYNTAX(const std::string& OutputFileName, Jovstat::TDataset* Dataset,

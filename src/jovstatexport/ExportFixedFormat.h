@@ -7,7 +7,6 @@
 
 #include "jovstatexport/Export.h"
 #include "jovstatexport/OutputFile.h"
-#include "jovstatexport/impl/SpssNumericMissing.h"
 
 namespace JovstatExport {
 
@@ -50,8 +49,6 @@ private:
     // Written before the data and put in place with them.
     TOutputFile MSpsFile;
     TOutputFile MSasFile;
-    // The missing values the command file cannot declare.
-    JovstatExportImpl::TLeftOutReport MLeftOut;
     std::int32_t MRecordLength = 0;
     bool MWriteSpss = false;
     bool MWriteSas = false;

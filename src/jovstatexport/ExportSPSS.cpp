@@ -88,9 +88,10 @@ std::int32_t EXPORT_SPSS::WriteDictionary()
         if (const std::int32_t Code = DefineSpssVariable(MFileHandle, Variable))
             return Code;
         if (Desc.MValueType == VarDesc::TypeNumeric || Desc.MValueType == VarDesc::TypeDate)
-            MLeftOut.Add(Variable.Name, Desc.MLabel, ChooseSpssMissing(Desc.MMissing));
+            MLeftOutEntries.push_back({Variable.Name, Desc.MLabel, ChooseSpssMissing(Desc.MMissing)});
     }
-    return MLeftOut.Open(MOutputFileName, MOutputFiles);
+    MLeftOut = SpssLeftOutReport(MLeftOutEntries);
+    return 0;
 }
 
 std::int32_t EXPORT_SPSS::BeginData()
@@ -238,12 +239,7 @@ std::int32_t EXPORT_SPSS::CloseOutput()
     int systemError = 0;
     const int code = CloseWrite(MFileHandle, &systemError);
     MLibraryStatus = code;
-    if (const std::int32_t Result = code == SpssWriteFailed ? WriteFailureCode(systemError) : SpssResult(code)) {
-        MLeftOut.File().Discard();
-        return Result;
-    }
-    // The report describes the file now in place.
-    return MLeftOut.File().IsOpen() ? MLeftOut.File().Commit() : 0;
+    return code == SpssWriteFailed ? WriteFailureCode(systemError) : SpssResult(code);
 }
 
 } // namespace JovstatExport

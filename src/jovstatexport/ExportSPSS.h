@@ -65,7 +65,7 @@ private:
     std::vector<double> MRunValues;
     std::vector<const char*> MRunTexts;
     std::vector<std::size_t> MRunLengths;
-    JovstatExportImpl::TLeftOutReport MLeftOut;
+    std::vector<JovstatExportImpl::TLeftOutEntry> MLeftOutEntries;
 };
 
 } // namespace JovstatExport

@@ -137,7 +137,8 @@ std::int32_t EXPORT_SPSSPORT::WriteDictionary()
         if (IsVariableSelected(GetCurrentVar().MName))
             WriteValueLabels(GetCurrentVar());
     }
-    return MLeftOut.Open(MOutputFileName, MOutputFiles);
+    MLeftOut = JovstatExportImpl::SpssLeftOutReport(MLeftOutEntries);
+    return 0;
 }
 
 void EXPORT_SPSSPORT::WriteVariable(std::int32_t Number)
@@ -200,7 +201,7 @@ void EXPORT_SPSSPORT::WriteMissingValues(const VarDesc& Variable)
         MWriter.PutDouble(value);
     }
     if (!choice.LeftOut.empty())
-        MLeftOut.Add(GetAdjustedName(Variable.MName), Variable.MLabel, choice);
+        MLeftOutEntries.push_back({GetAdjustedName(Variable.MName), Variable.MLabel, choice});
 }
 
 void EXPORT_SPSSPORT::WriteValueLabels(const VarDesc& Variable)
@@ -283,6 +284,6 @@ std::int32_t EXPORT_SPSSPORT::EndData()
     return 0;
 }
 
-std::int32_t EXPORT_SPSSPORT::CloseOutput() { return CommitTogether({&MWriter.File(), &MLeftOut.File()}); }
+std::int32_t EXPORT_SPSSPORT::CloseOutput() { return MWriter.Commit(); }
 
 } // namespace JovstatExport

@@ -50,7 +50,7 @@ private:
     std::vector<std::size_t> MStringWidths;
     // The last string value padded to its width, kept to reuse its room.
     std::string MPadded;
-    JovstatExportImpl::TLeftOutReport MLeftOut;
+    std::vector<JovstatExportImpl::TLeftOutEntry> MLeftOutEntries;
 };
 
 } // namespace JovstatExport

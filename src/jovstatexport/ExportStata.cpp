@@ -729,13 +729,12 @@ std::string EXPORT_STATA8::MissingRecodeReport()
         Out << GetAdjustedName(Desc.MName) << "  " << Desc.MLabel << "\r\n\r\n";
         Out << "Orig. Value    New Value      Label\r\n";
         for (const AZMissRecode& Entry : Table.GetEntries()) {
-            std::ostringstream Value;
-            Value.imbue(std::locale::classic());
-            if (Desc.MValueType == VarDesc::TypeNumeric)
-                Value << Entry.MValue;
-            else
-                Value << Entry.MText;
-            Out << std::left << std::setw(15) << Value.str() << std::setw(0) << "." << Entry.MLetter
+            // Six digits would name another value (1234567 as 1.23457e+06).
+            const std::string Value =
+                Desc.MValueType == VarDesc::TypeNumeric ? TypeConversion::DoubleToExportString(Entry.MValue) : Entry.MText;
+            // A longer text keeps a blank before the new value.
+            Out << std::left << std::setw(15) << (Value.size() < 15 ? Value : Value + " ") << std::setw(0) << "."
+                << Entry.MLetter
                 << std::string(13, ' ') << Entry.MLabel << "\r\n";
         }
         Out << "\r\n\r\n";
@@ -773,7 +772,7 @@ std::string EXPORT_STATA8::UnheldReport()
             return std::isnan(b.first) ? !std::isnan(a.first) : a.first < b.first;
         });
         for (const auto& [Value, Cases] : Rows)
-            Out << std::left << std::setw(27) << TypeConversion::DoubleToExactString(Value) << std::setw(15) << "."
+            Out << std::left << std::setw(27) << TypeConversion::DoubleToExportString(Value) << std::setw(15) << "."
                 << Cases << "\r\n";
         Out << "\r\n\r\n";
     }

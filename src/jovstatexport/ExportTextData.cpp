@@ -92,7 +92,7 @@ std::int32_t EXPORT_TEXTDATA::WriteNumeric(std::int32_t, double Value, bool Syst
 {
     BeginField();
     if (!SystemMissing)
-        MLine += TypeConversion::DoubleToExactString(Value);
+        MLine += TypeConversion::DoubleToExportString(Value);
     return 0;
 }
 

@@ -41,12 +41,6 @@ public:
         PutPending();
         return MFile.Commit();
     }
-    // The file, with every character put so far, for a commit together with the files beside it.
-    TOutputFile& File()
-    {
-        PutPending();
-        return MFile;
-    }
 
     void SetLengthPrefix(bool On) { MLengthPrefix = On; }
     int GetColumn() const { return MColumn; }

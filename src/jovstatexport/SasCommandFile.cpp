@@ -21,7 +21,7 @@ using Info = JovstatExts::VarMissInfo;
 
 std::string FormatName(const TCommandFileVariable& Variable) { return "V" + std::to_string(Variable.Number) + "_F"; }
 
-std::string Number(double Value) { return TypeConversion::DoubleToExactString(Value); }
+std::string Number(double Value) { return TypeConversion::DoubleToExportString(Value); }
 
 std::string Label(const Jovstat::TCategory& Category)
 {

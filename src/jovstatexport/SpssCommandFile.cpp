@@ -118,7 +118,7 @@ void WriteValueLabels(std::string& Out, const std::vector<TCommandFileVariable>&
                 lines += "     '" + QuotedCommandText(Unicode::UTF8ToAnsi(category.GetValue())) + "'  " + label + EOL;
             // A category whose value is no number cannot label a numeric variable.
             else if (category.HasNumericValue())
-                lines += "     " + TypeConversion::DoubleToExactString(category.GetNumericValue()) + "  " + label + EOL;
+                lines += "     " + TypeConversion::DoubleToExportString(category.GetNumericValue()) + "  " + label + EOL;
         }
         if (lines.empty())
             continue;
@@ -143,7 +143,7 @@ std::string NumericMissingList(const JovstatExts::VarMissInfo& Missing)
             rangeWritten = true;
         }
         if (k < choice.Discrete.size())
-            add(TypeConversion::DoubleToExactString(choice.Discrete[k]));
+            add(TypeConversion::DoubleToExportString(choice.Discrete[k]));
     }
     return list;
 }

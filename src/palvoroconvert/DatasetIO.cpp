@@ -34,6 +34,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <optional>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -240,6 +241,8 @@ bool Run(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName& FileName, 
     const std::int32_t code = run.Exporter->Export();
     if (code != 0)
         ShowExportErrMessage(code);
+    else if (Options.LeftOut != nullptr)
+        *Options.LeftOut = run.Exporter->GetLeftOut();
     return code == 0;
 }
 
@@ -370,6 +373,18 @@ bool IsExportDamageError(const std::exception& Error)
            dynamic_cast<const Jovstat::EOtherMaterialError*>(e) ||
            dynamic_cast<const Jovstat::EFileDescriptionError*>(e) || dynamic_cast<const Jovstat::EInvalidFile*>(e) ||
            dynamic_cast<const Jovstat::EOutOfDiskSpace*>(e);
+}
+
+std::vector<FileUtils::TFileName> ExportFiles(const TExportFormat& Format, FileUtils::TFileName FileName)
+{
+    FileName.SetExtension(Format.Extension);
+    std::vector<FileUtils::TFileName> files{FileName};
+    std::istringstream beside(Format.Beside);
+    for (std::string extension; beside >> extension;) {
+        files.push_back(FileName);
+        files.back().SetExtension(extension);
+    }
+    return files;
 }
 
 bool CommitExport(platform::TReplaceSet& Files)
@@ -508,7 +523,8 @@ const TExportFormat& Stata7Format()
 
 const TExportFormat& Stata8Format()
 {
-    static const TExportFormat format{"ExportSTATA8", "dta", &NewStataExporter<JovstatExport::EXPORT_STATA8, 8>};
+    static const TExportFormat format{"ExportSTATA8", "dta", &NewStataExporter<JovstatExport::EXPORT_STATA8, 8>,
+                                      nullptr, false, "missRecode"};
     return format;
 }
 
@@ -526,7 +542,7 @@ bool ExportSTATA8(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName Fi
 
 const TExportFormat& Jsf96Format()
 {
-    static const TExportFormat format{"ExportJsf96", "jsf", &NewNativeExporter};
+    static const TExportFormat format{"ExportJsf96", "jsf", &NewNativeExporter, nullptr, false, "ind dkm"};
     return format;
 }
 
@@ -538,7 +554,8 @@ bool ExportJsf96(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName Fil
 
 const TExportFormat& StatisticaFormat()
 {
-    static const TExportFormat format{"ExportStatistica", "sta", &NewStatisticaExporter, &StatisticaUnavailable};
+    static const TExportFormat format{"ExportStatistica", "sta", &NewStatisticaExporter, &StatisticaUnavailable, false,
+                                      "missRecode"};
     return format;
 }
 

@@ -50,6 +50,9 @@ struct TExportOptions {
     std::int32_t Flags = 0;
     // Delimited text only, in the ANSI code page (at most two bytes); empty for the format's tab.
     std::string Delimiter;
+    // Where given, receives after a written export what its format could not hold and left
+    // out, lines that end in "\n"; empty when nothing was.
+    std::string* LeftOut = nullptr;
 };
 
 // The exporter of a format over the open dataset, writing OutputFileName.
@@ -69,7 +72,13 @@ struct TExportFormat {
     // Writes fixed columns: the callers run the column check (PalvoroConvert::CheckLocations)
     // first, as the browser does.
     bool FixedColumns = false;
+    // The extensions of the files the export writes beside the data file, blank-separated.
+    const char* Beside = "";
 };
+
+// The files an export of Format into FileName writes: the data file (FileName with the format's
+// extension), then those beside it. They are all an export may replace, and none other.
+std::vector<FileUtils::TFileName> ExportFiles(const TExportFormat& Format, FileUtils::TFileName FileName);
 
 // Exports dataset DatasetID of Study into FileName (its extension replaced by the format's)
 // through a temporary file in a folder of this user's only inside TempFolder's folder (or a

@@ -55,7 +55,7 @@ bool ExportFixedFormatASCII(Palvoro::TStudy& Study, int DatasetID, FileUtils::TF
 
 const TExportFormat& SPSSSyntaxFormat()
 {
-    static const TExportFormat format{"ExportSPSSSyntax", "dat", &NewSPSSSyntaxExporter, nullptr, true};
+    static const TExportFormat format{"ExportSPSSSyntax", "dat", &NewSPSSSyntaxExporter, nullptr, true, "sps"};
     return format;
 }
 
@@ -67,7 +67,7 @@ bool ExportSPSSSyntax(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileNam
 
 const TExportFormat& SASSyntaxFormat()
 {
-    static const TExportFormat format{"ExportSASSyntax", "dat", &NewSASSyntaxExporter, nullptr, true};
+    static const TExportFormat format{"ExportSASSyntax", "dat", &NewSASSyntaxExporter, nullptr, true, "sas"};
     return format;
 }
 

@@ -162,34 +162,42 @@ TEST(TypeConversion, DoubleToString)
     EXPECT_NE(DoubleToString(std::numeric_limits<double>::infinity()), "-2147483648");
 }
 
-TEST(TypeConversion, DoubleToExactStringReadsBackAsTheSameDouble)
+TEST(TypeConversion, DoubleToExportStringKeepsFifteenDigitsSaveWholeNumbersAndTheLargest)
 {
     const double largest = std::numeric_limits<double>::max();
     const TTextCase cases[] = {
-        // The usual values keep the 15-digit text.
+        // The 15-digit text, also where it is one unit in the last place off.
         {3.0, "3"},
         {0.1, "0.1"},
+        {1.0 / 3.0, "0.333333333333333"},
+        {0.1 + 0.2, "0.3"},
+        {-15.190000000000001, "-15.19"},
         {1e20, "1e+20"},
         {-0.0, "0"},
         {5e-324, "4.94065645841247e-324"},
-        // The rest the shortest text that reads back: 15 digits would change them, or round
-        // the largest doubles up to infinity.
-        {1.0 / 3.0, "0.3333333333333333"},
-        {0.1 + 0.2, "0.30000000000000004"},
+        // Whole numbers up to 2^53 with every digit, beyond it the 15-digit text.
+        {3000000000.0, "3000000000"},
+        {1234567890123456.0, "1234567890123456"},
         {9007199254740991.0, "9007199254740991"},
         {-9007199254740991.0, "-9007199254740991"},
         {9007199254740992.0, "9007199254740992"},
-        {1234567890123456.0, "1234567890123456"},
-        {std::nextafter(largest, 0.0), "1.7976931348623155e+308"},
+        {-9007199254740992.0, "-9007199254740992"},
+        {9007199254740994.0, "9.00719925474099e+15"},
+        {1234567890123456.5, "1.23456789012346e+15"},
+        // At 15 digits these would read back as infinity.
+        {largest, "1.7976931348623157e+308"},
         {-largest, "-1.7976931348623157e+308"},
+        {std::nextafter(largest, 0.0), "1.7976931348623155e+308"},
+        // Close to them, 15 digits still read back finite.
+        {1.7976931348623e+308, "1.7976931348623e+308"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text);
-        const std::string text = DoubleToExactString(c.Value);
+        const std::string text = DoubleToExportString(c.Value);
         EXPECT_EQ(text, c.Text);
-        EXPECT_EQ(std::strtod(text.c_str(), nullptr), c.Value);
+        EXPECT_TRUE(std::isfinite(std::strtod(text.c_str(), nullptr)));
     }
-    EXPECT_EQ(DoubleToExactString(std::numeric_limits<double>::infinity()), "inf");
+    EXPECT_EQ(DoubleToExportString(std::numeric_limits<double>::infinity()), "inf");
 }
 
 TEST(TypeConversion, FormatDouble)

@@ -154,6 +154,33 @@ TEST_F(ExportStatistica, GoldenCallsAndReport)
               "\r\nUnified missing value also includes System Missing values, if any.\r\n\r\n");
 }
 
+// The report names every value as the exports write numbers: a unified value of seven digits and
+// a missing value of sixteen keep them all.
+TEST_F(ExportStatistica, TheReportKeepsTheDigitsOfWholeNumbers)
+{
+    Dataset.AddCases(2, true);
+    Dataset.AddVariables({TNewVarInfo("id", TNewVarInfo::REAL)}, true);
+    auto& id = Dataset.GetNumericVariable("id");
+    id.SetValues({-9007199254740991.0, 1234566});
+    Jovstat::TMissing missing;
+    missing.Type = Jovstat::TMissing::VALUE;
+    missing.Value = -9007199254740991.0;
+    id.SetMissing(0, missing);
+    Jovstat::TCategories categories;
+    categories.Add(Jovstat::TCategory(-9007199254740991.0, "none"));
+    id.SetCategories(categories);
+    ASSERT_EQ(Export(), 0);
+    EXPECT_EQ(Testing::ReadBytes(Folder / "out/data.missRecode"),
+              "Recoding of missing values exported to Statistica\r\n\r\n"
+              "id  \r\n"
+              "Original value(s):     -9007199254740991\r\n"
+              "Unified missing value: 1234567\r\n"
+              "Categories affected by missing value recodings:\r\n"
+              "-9007199254740991  none\r\n"
+              "\r\n"
+              "\r\nUnified missing value also includes System Missing values, if any.\r\n\r\n");
+}
+
 TEST_F(ExportStatistica, LabelCallsStopAt2200AndPassNullFromThe721st)
 {
     Dataset.AddCases(1, true);

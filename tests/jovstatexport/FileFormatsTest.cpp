@@ -96,7 +96,7 @@ TEST(FileFormatsTest, DifItemsAndCells)
     EXPECT_EQ(out, "TABLE\r\n0,1\r\n\"\"\r\n"
                    "LABEL\r\n2,1\r\n\"Say \"\"hi\"\" now\"\r\n"
                    "-1,0\r\nBOT\r\n"
-                   "0,12\r\nV\r\n0,12.5\r\nV\r\n0,3000000000\r\nV\r\n0,0.3333333333333333\r\nV\r\n"
+                   "0,12\r\nV\r\n0,12.5\r\nV\r\n0,3000000000\r\nV\r\n0,0.333333333333333\r\nV\r\n"
                    "0,0\r\nNA\r\n0,0\r\nNA\r\n"
                    "1,0\r\n\"\"\r\n1,0\r\n\"it's \"\"x\"\"\"\r\n"
                    "-1,0\r\nEOD\r\n");

@@ -96,8 +96,8 @@ TEST(SpssDictionary, NumericMissingValuesFollowTheEntries)
     }
 }
 
-// What the three SPSS forms leave out goes into the export's report, kept and left out side by
-// side; a variable that lost nothing is not named.
+// What the three SPSS forms leave out is told beside what they keep; a variable that lost
+// nothing is not named.
 TEST(SpssDictionary, TheReportNamesWhatNoSpssFileHolds)
 {
     auto choice = [](const std::vector<VarMissInfo::TNumericEntry>& Entries) {
@@ -116,9 +116,9 @@ TEST(SpssDictionary, TheReportNamesWhatNoSpssFileHolds)
     EXPECT_EQ(SpssLeftOutReport({{"A", "kept all", choice({{1, 1}})},
                                  {"R", "Range", ranges},
                                  {"V", "", values}}),
-              "Missing values the SPSS file cannot hold (it keeps one range and one value, or three values)\r\n\r\n"
-              "R  Range\r\n\r\nKept:      99 THRU HI\r\nLeft out:  LO THRU -1\r\n\r\n\r\n"
-              "V  \r\n\r\nKept:      1 THRU 5, 0.30000000000000004\r\nLeft out:  9\r\n\r\n\r\n");
+              "Missing values the SPSS file cannot hold (it keeps one range and one value, or three values):\n"
+              "  R (Range): LO THRU -1 left out, 99 THRU HI kept\n"
+              "  V: 9 left out, 1 THRU 5, 0.3 kept\n");
 }
 
 TEST(SpssDictionary, SpssCodesBecomeExportCodes)

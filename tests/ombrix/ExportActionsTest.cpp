@@ -394,6 +394,39 @@ TEST_F(ExportActionsTest, AFailedDatasetExportPutsTheOlderFilesBackAndASuccessLe
     }
 }
 
+// Beside a file of every name any type writes, each type asks about exactly the files it then
+// replaces, and leaves the others (another type's report or command file) as they were.
+TEST_F(ExportActionsTest, TheOverwriteQuestionListsEveryFileTheExportReplaces)
+{
+    Select(ItemAt("followup"));
+    const char* const extensions[] = {"sav", "por", "sps", "sas", "dta", "missRecode", "sta",
+                                      "jsf", "ind", "dkm", "dbf", "dif", "dat", "txt"};
+    for (int position = 1; position <= Ombrix::ExportFileTypeCount; ++position) {
+        // Without its library the Statistica export writes nothing.
+        if (position == 7)
+            continue;
+        SCOPED_TRACE(position);
+        for (const char* extension : extensions)
+            std::ofstream(Folder / (std::string("result.") + extension)) << "older";
+        Recorder.Log.clear();
+        Recorder.Saves.push_back({Folder / "result", position});
+        Recorder.Replies.push_back(true);
+        MForm->ExportDatasetActionExecute();
+        ASSERT_EQ(Recorder.Log.size(), 2u) << Recorder.Log.back();
+        EXPECT_EQ(Testing::Listing(Folder / "").size(), std::size(extensions));
+        std::string replaced;
+        for (const FileUtils::TFileName& file : Ombrix::GetExportTargetFiles(position, FileUtils::TFileName(Folder / "result")))
+            if (ReadText(file.GetFullName()) != "older")
+                replaced += (replaced.empty() ? "" : "\n") + file.GetFullName();
+        for (const char* extension : extensions) {
+            const std::string name = Folder / (std::string("result.") + extension);
+            if (ReadText(name) != "older" && replaced.find(name) == std::string::npos)
+                replaced += "\n" + name + " (not asked about)";
+        }
+        EXPECT_EQ(Recorder.Log[1], OverwriteQuestion(replaced));
+    }
+}
+
 TEST_F(ExportActionsTest, DublinCoreOfOneResourceAndOfAllEqualTheTools)
 {
     // The first resource definition, as study-export numbers them.

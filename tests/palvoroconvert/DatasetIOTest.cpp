@@ -290,13 +290,13 @@ TEST(DatasetIOTest, AFileSizeLimitIsNamedAndLeavesNothingPartial)
 
 namespace {
 
-// With --replace, an older file of the export's names that the new export did not write (the
-// report of what an older export left out) goes once the new files are in place: it would
-// describe a file no longer there. A failed export keeps it, so does a read-only one, and a file
-// of another format's names is not the export's.
-TEST(DatasetIOTest, AReplacingToolExportRemovesAnOlderSideFileItDidNotWrite)
+// With --replace an export replaces its own format's files once the new ones are complete, and
+// no other: a failed export keeps them, and the files of other formats' names (a Stata 8
+// report, a command file) stay as they are, also where the SPSS file leaves missing values out.
+TEST(DatasetIOTest, AReplacingToolExportTouchesOnlyItsFormatsFiles)
 {
-    TStudyFixture study("dataset 1 cases 2\nvar 1 numeric N\n values 1 2\nend\n");
+    TStudyFixture study("dataset 1 cases 2\nvar 1 numeric N\n values 1 2\n missing 1 less-equal -1\n"
+                        " missing 2 greater-equal 99\nend\n");
     Testing::TScratchFolder temp;
     Testing::TScratchFolder out;
     const std::string report = out / "data.missRecode";
@@ -306,25 +306,20 @@ TEST(DatasetIOTest, AReplacingToolExportRemovesAnOlderSideFileItDidNotWrite)
                                 out / "data" + "'");
     };
     Testing::WriteWholeFile(out / "data.sav", "older data");
-    Testing::WriteWholeFile(report, "older report");
+    Testing::WriteWholeFile(report, "a Stata report");
     Testing::WriteWholeFile(out / "data.sps", "another format's");
 
     const Testing::TRun failed = exportSav("--vars NOSUCH");
     EXPECT_EQ(failed.ExitCode, 1) << failed.Output;
     EXPECT_EQ(Testing::ReadWholeFile(out / "data.sav"), "older data");
-    EXPECT_EQ(Testing::ReadWholeFile(report), "older report");
 
     const Testing::TRun replaced = exportSav("");
     EXPECT_EQ(replaced.ExitCode, 0) << replaced.Output;
-    EXPECT_EQ(FolderContent(out / ""), (std::vector<std::string>{"data.sav", "data.sps"}));
+    EXPECT_NE(replaced.Output.find("LO THRU -1 left out"), std::string::npos) << replaced.Output;
+    EXPECT_EQ(FolderContent(out / ""), (std::vector<std::string>{"data.missRecode", "data.sav", "data.sps"}));
     EXPECT_NE(Testing::ReadWholeFile(out / "data.sav"), "older data");
+    EXPECT_EQ(Testing::ReadWholeFile(report), "a Stata report");
     EXPECT_EQ(Testing::ReadWholeFile(out / "data.sps"), "another format's");
-
-    Testing::WriteWholeFile(report, "read-only report");
-    std::filesystem::permissions(report, std::filesystem::perms::owner_read);
-    const Testing::TRun protectedReport = exportSav("");
-    EXPECT_EQ(protectedReport.ExitCode, 0) << protectedReport.Output;
-    EXPECT_EQ(Testing::ReadWholeFile(report), "read-only report");
     EXPECT_TRUE(FolderContent(temp / "").empty());
 }
 
@@ -353,6 +348,70 @@ TEST(DatasetIOTest, OptionsReachTheExporterSelectionsComputeEntriesAndFlags)
 } // namespace
 
 namespace {
+
+// Each format writes exactly the files its driver format names, the ones the browser asks about
+// and the tool replaces, and no other: what the SPSS formats cannot hold is told to the caller,
+// not put in a file beside the data (whose name another format's report may have).
+TEST(DatasetIOTest, EveryFormatWritesTheFilesItNamesAndTellsWhatItLeftOut)
+{
+    struct TCase {
+        const DatasetIO::TExportFormat& Format;
+        std::vector<std::string> Files; // sorted
+        bool LeavesOut;
+    };
+    std::vector<TCase> cases = {
+        {DatasetIO::SpssFormat(), {"data.sav"}, true},
+        {DatasetIO::SPSSPortableFormat(), {"data.por"}, true},
+        {DatasetIO::SPSSSyntaxFormat(), {"data.dat", "data.sps"}, true},
+        {DatasetIO::SASSyntaxFormat(), {"data.dat", "data.sas"}, false},
+        {DatasetIO::Stata8Format(), {"data.dta", "data.missRecode"}, false},
+        {DatasetIO::Stata7Format(), {"data.dta"}, false},
+        {DatasetIO::Jsf96Format(), {"data.dkm", "data.ind", "data.jsf"}, false},
+        {DatasetIO::DBaseFormat(), {"data.dbf"}, false},
+        {DatasetIO::DIFFormat(), {"data.dif"}, false},
+        {DatasetIO::FixedFormatASCIIFormat(), {"data.dat"}, false},
+        {DatasetIO::DelimitedTextFormat(), {"data.txt"}, false},
+    };
+    Testing::TScratchFolder config;
+#ifdef FAKE_STADEV_PATH
+    setenv("XDG_CONFIG_HOME", (config / "").c_str(), 1);
+    unsetenv("FAKE_STADEV_FAIL");
+    unsetenv("FAKE_STADEV_LOG");
+    Testing::SetStatisticaLibrary(FAKE_STADEV_PATH);
+    cases.push_back({DatasetIO::StatisticaFormat(), {"data.missRecode", "data.sta"}, false});
+#endif
+    // Two open ranges and a value: the SPSS formats keep the later range and the value.
+    TStudyFixture study("dataset 1 cases 3\nvar 1 numeric N\n field 145 i32 1\n field 149 i32 5\n"
+                        " values 1 2.5 .\n missing 1 less-equal -1\n missing 2 greater-equal 99\n"
+                        " missing 3 discrete 5\nend\n");
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Format.EntryName);
+        Testing::TScratchFolder out;
+        Testing::TScratchFolder temp;
+        TBoxes boxes;
+        std::string leftOut = "unset";
+        DatasetIO::TExportOptions options;
+        options.LeftOut = &leftOut;
+        const FileUtils::TFileName name(out / "data");
+        ASSERT_TRUE(DatasetIO::RunExport(study.Study(), 1, name, FileUtils::TFileName(temp / "x"), c.Format, options))
+            << (boxes.Shown.empty() ? "" : boxes.Shown.front());
+        EXPECT_EQ(FolderContent(out / ""), c.Files);
+        std::vector<std::string> named;
+        for (const FileUtils::TFileName& file : DatasetIO::ExportFiles(c.Format, name))
+            named.push_back(file.GetName() + "." + file.GetExtension());
+        std::sort(named.begin(), named.end());
+        EXPECT_EQ(named, c.Files);
+        if (c.LeavesOut)
+            EXPECT_EQ(leftOut, "Missing values the SPSS file cannot hold (it keeps one range and one value, or three "
+                               "values):\n  N: LO THRU -1 left out, 99 THRU HI, 5 kept\n");
+        else
+            EXPECT_EQ(leftOut, "");
+    }
+#ifdef FAKE_STADEV_PATH
+    platform::stadev::Unbind();
+    unsetenv("XDG_CONFIG_HOME");
+#endif
+}
 
 // Every writer refuses an existing target it may not replace: a read-only file, whichever of the
 // format's files it is, gives "No write access" and leaves the folder as it was, root or not.

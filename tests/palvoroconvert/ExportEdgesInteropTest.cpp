@@ -1,10 +1,11 @@
 // Values at the edges of what each format holds, exported by study-export and read back by the
-// outside readers: missing texts that differ only by a trailing blank, doubles that 15 digits
-// would change, values Stata keeps for its missing codes, two open missing ranges in the three
-// SPSS forms, a tab inside a fixed column, the files an export writes beside its data, dates at
-// midnight in both SPSS files, and missing values of a string wider than 8.
+// outside readers: missing texts that differ only by a trailing blank, doubles in 15 digits save
+// whole numbers and the largest, values Stata keeps for its missing codes, two open missing
+// ranges in the three SPSS forms, a tab inside a fixed column, the files an export writes beside
+// its data, dates at midnight in both SPSS files, and missing values of a string wider than 8.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -95,74 +96,123 @@ TEST_F(ExportEdges, StataEmptiesExactlyTheMissingTexts)
     EXPECT_EQ(pandas.Output, "['', '', 'n/a', 'ok', '']\n");
 }
 
-// Texts of doubles that 15 significant digits would change: 17 digits, the doubles next to
-// the largest (which 15 digits turn into infinity), 2^53 - 1 and 2^53 + 1, and -0.
-const char* const DoubleTexts[] = {"0.30000000000000004",  "0.1",
-                                   "1.7976931348623155e+308", "-1.7976931348623155e+308",
-                                   "9007199254740991",     "9007199254740993",
-                                   "-9007199254740991",    "1.2345678901234567e-300",
-                                   "-0"};
+// A double of the study and its text in every export: 15 significant digits (a computed value
+// one unit in the last place off stays -15.19), whole numbers up to 2^53 with every digit, and
+// the largest doubles never as a text that reads back as infinity.
+const struct {
+    const char* Study;
+    const char* Written;
+} Doubles[] = {
+    {"-15.190000000000001", "-15.19"},
+    {"0.30000000000000004", "0.3"},
+    {"0.1", "0.1"},
+    {"9007199254740991", "9007199254740991"},
+    {"-9007199254740991", "-9007199254740991"},
+    {"9007199254740992", "9007199254740992"},
+    {"1234567890123456789", "1.23456789012346e+18"},
+    {"1.7976931348623155e+308", "1.7976931348623155e+308"},
+    {"-1.7976931348623157e+308", "-1.7976931348623157e+308"},
+    {"-0", "0"},
+};
 
+// X holds the doubles; M and N declare some as missing values and categories, W spans 2^53 - 1
+// to 2^53.
 std::string DoublesSource()
 {
     std::string values;
-    for (const char* text : DoubleTexts)
-        values += std::string(" ") + text;
+    for (const auto& d : Doubles)
+        values += std::string(" ") + d.Study;
     // Columns of their own, as the fixed-column formats need.
-    return "dataset 1 cases 9\n"
+    return "dataset 1 cases 10\n"
            "var 1 numeric X\n field 145 i32 1\n field 149 i32 25\n values" +
            values +
-           "\n"
-           "var 2 numeric M\n field 145 i32 26\n field 149 i32 1\n values 1 2 3 4 5 6 7 8 9\n"
-           " missing 1 discrete 0.30000000000000004\n missing 2 less-equal -9007199254740991\n"
-           "var 3 numeric N\n field 145 i32 27\n field 149 i32 1\n values 1 2 3 4 5 6 7 8 9\n"
-           " missing 1 discrete 9007199254740993\n missing 2 discrete 1.7976931348623155e+308\n"
+           "\n min -1.7976931348623157e+308\n max 1.7976931348623155e+308\n"
+           "var 2 numeric M\n field 145 i32 26\n field 149 i32 2\n values 1 2 3 4 5 6 7 8 9 10\n"
+           " missing 1 discrete -15.190000000000001\n missing 2 less-equal -9007199254740991\n"
+           " categories\n<Categories><Category Value=\"9007199254740992\" Label=\"Whole\"/>"
+           "<Category Value=\"0.30000000000000004\" Label=\"Sum\"/></Categories>\nend\n"
+           "var 3 numeric N\n field 145 i32 28\n field 149 i32 2\n values 1 2 3 4 5 6 7 8 9 10\n"
+           " missing 1 discrete 9007199254740992\n missing 2 discrete 1.7976931348623155e+308\n"
+           " missing 3 discrete 1234567\n"
+           "var 4 numeric W\n field 145 i32 30\n field 149 i32 16\n"
+           " values 9007199254740991 9007199254740992 1 1 1 1 1 1 1 1\n"
+           " min 9007199254740991\n max 9007199254740992\n"
            "end\n";
 }
 
 double Parsed(const std::string& Text) { return std::strtod(Text.c_str(), nullptr); }
 
-TEST_F(ExportEdges, NumbersReadBackAsTheVeryDoubles)
+TEST_F(ExportEdges, NumbersAreWrittenInFifteenDigitsSaveWholeNumbersAndTheLargest)
 {
     Build(DoublesSource());
-    // pandas reads the delimited text; every value must come back as the study's double.
+    // The delimited text holds the texts; pandas reads each as the finite double they name.
+    const std::string txt = Exported("text", "txt");
+    const std::vector<std::string> lines = Lines(Testing::ReadWholeFile(txt));
+    ASSERT_EQ(lines.size(), std::size(Doubles));
     const Testing::TRun text = Python("import sys, pandas\n"
                                       "d = pandas.read_csv(sys.argv[1], sep='\\t', header=None, "
                                       "float_precision='round_trip')\n"
                                       "for x in d[0]: print(repr(float(x)))\n",
-                                      Exported("text", "txt"));
+                                      txt);
     ASSERT_EQ(text.ExitCode, 0) << text.Output;
     const std::vector<std::string> read = Lines(text.Output);
-    ASSERT_EQ(read.size(), std::size(DoubleTexts)) << text.Output;
-    for (std::size_t i = 0; i < read.size(); ++i)
-        EXPECT_EQ(Parsed(read[i]), Parsed(DoubleTexts[i])) << DoubleTexts[i] << " read as " << read[i];
-
+    ASSERT_EQ(read.size(), std::size(Doubles)) << text.Output;
     // DIF: a numeric cell is "0,<number>" then "V"; X is the first cell of each tuple.
     const std::vector<std::string> dif = Lines(Testing::ReadWholeFile(Exported("dif", "dif")));
     std::vector<std::string> cells;
     for (std::size_t i = 0; i + 1 < dif.size(); ++i)
         if (dif[i] == "BOT" && dif[i + 1].rfind("0,", 0) == 0)
             cells.push_back(dif[i + 1].substr(2));
-    ASSERT_EQ(cells.size(), std::size(DoubleTexts));
-    for (std::size_t i = 0; i < cells.size(); ++i)
-        EXPECT_EQ(Parsed(cells[i]), Parsed(DoubleTexts[i])) << DoubleTexts[i] << " written as " << cells[i];
+    ASSERT_EQ(cells.size(), std::size(Doubles));
+    for (std::size_t i = 0; i < std::size(Doubles); ++i) {
+        SCOPED_TRACE(Doubles[i].Study);
+        EXPECT_EQ(lines[i].substr(0, lines[i].find('\t')), Doubles[i].Written);
+        EXPECT_EQ(Parsed(read[i]), Parsed(Doubles[i].Written)) << read[i];
+        EXPECT_TRUE(std::isfinite(Parsed(read[i]))) << read[i];
+        EXPECT_EQ(cells[i], Doubles[i].Written);
+    }
 
-    // The command file declares the very missing values, and pspp takes it.
+    // The command file declares the missing values and labels in the same texts, and pspp takes it.
     const std::string sps = Exported("sps", "sps");
     const std::string commands = Testing::ReadWholeFile(sps);
-    for (const char* expected : {"  M  (0.30000000000000004, LO THRU -9007199254740991) /",
-                                 "  N  (9007199254740992, 1.7976931348623155e+308)"})
+    for (const char* expected : {"  M  (-15.19, LO THRU -9007199254740991) /",
+                                 "  N  (9007199254740992, 1.7976931348623155e+308, 1234567)",
+                                 "     9007199254740992  'Whole'", "     0.3  'Sum'"})
         EXPECT_NE(commands.find(expected), std::string::npos) << expected << "\n" << commands;
     const Testing::TRun pspp = Pspp("INCLUDE FILE='" + sps + "'.\nDISPLAY DICTIONARY.\n");
     EXPECT_EQ(pspp.ExitCode, 0) << pspp.Output;
     EXPECT_EQ(pspp.Output.find("rror"), std::string::npos) << pspp.Output;
     EXPECT_NE(pspp.Output.find("LOWEST THRU -9007199254740991"), std::string::npos) << pspp.Output;
 
-    // The SAS program recodes the very values.
+    // The SAS program recodes the same values.
     const std::string sas = Testing::ReadWholeFile(Exported("sas", "sas"));
-    for (const char* expected : {"  IF  M = 0.30000000000000004  THEN  M = .A ;", "  IF  N = 9007199254740992  THEN  N = .A ;",
-                                 "  IF  N = 1.7976931348623155e+308  THEN  N = .B ;"})
+    for (const char* expected : {"  IF  M = -15.19  THEN  M = .A ;", "  IF  N = 9007199254740992  THEN  N = .A ;",
+                                 "  IF  N = 1.7976931348623155e+308  THEN  N = .B ;",
+                                 "  IF  N = 1234567  THEN  N = .C ;"})
         EXPECT_NE(sas.find(expected), std::string::npos) << expected << "\n" << sas;
+
+    // Stata 8's report names the recoded values, not six digits of them.
+    const std::string report = Testing::ReadWholeFile(Exported("stata8", "missRecode"));
+    for (const char* expected :
+         {"\r\n-15.19         .A", "\r\n9007199254740992 .A", "\r\n1.7976931348623155e+308 .B", "\r\n1234567        .C"})
+        EXPECT_NE(report.find(expected), std::string::npos) << expected << "\n" << report;
+    EXPECT_EQ(report.find("e+06"), std::string::npos) << report;
+
+    // The codebook's ranges, as xmllint reads them.
+    const std::string ddi = MFolder / "codebook.xml";
+    const Testing::TRun codebook = Testing::RunTool(std::string(PALVORO_STUDY_EXPORT) + " " + Quoted(MStudy) +
+                                                    " --ddi " + Quoted(ddi));
+    ASSERT_EQ(codebook.ExitCode, 0) << codebook.Output;
+    const auto range = [&](const char* Name, const char* Bound) {
+        return Testing::RunTool("xmllint --xpath \"string(//*[local-name()='var'][@name='" + std::string(Name) +
+                                "']/*[local-name()='valrng']/*[local-name()='range']/@" + Bound + ")\" " +
+                                Quoted(ddi))
+            .Output;
+    };
+    EXPECT_EQ(range("W", "min"), "9007199254740991\n");
+    EXPECT_EQ(range("W", "max"), "9007199254740992\n");
+    EXPECT_EQ(range("X", "min"), "-1.7976931348623157e+308\n");
+    EXPECT_EQ(range("X", "max"), "1.7976931348623155e+308\n");
 }
 
 // 2^1023 and beyond are Stata's missing codes, the infinities no Stata value; 1e308 is
@@ -219,16 +269,42 @@ TEST_F(ExportEdges, TwoOpenRangesKeepTheLaterInEverySpssForm)
         const char* Open;
     } forms[] = {{"sav", "sav", "GET FILE"}, {"por", "por", "IMPORT FILE"}, {"sps", "sps", "INCLUDE FILE"}};
     for (const auto& form : forms) {
-        const std::string file = Exported(form.Format, form.Extension);
-        const Testing::TRun pspp = Pspp(std::string(form.Open) + "='" + file + "'.\nDISPLAY DICTIONARY.\n");
+        const std::string out = MFolder / (std::string("out-") + form.Format);
+        const Testing::TRun run = Export(form.Format, out);
+        ASSERT_EQ(run.ExitCode, 0) << run.Output;
+        // Standard error names what was left out; no file beside the data does.
+        EXPECT_EQ(run.Output, "Missing values the SPSS file cannot hold (it keeps one range and one value, or three "
+                              "values):\n  R: LO THRU -1 left out, 99 THRU HI kept\n")
+            << form.Format;
+        EXPECT_FALSE(std::filesystem::exists(out + ".missRecode")) << form.Format;
+        const Testing::TRun pspp =
+            Pspp(std::string(form.Open) + "='" + out + "." + form.Extension + "'.\nDISPLAY DICTIONARY.\n");
         ASSERT_EQ(pspp.ExitCode, 0) << pspp.Output;
         EXPECT_NE(pspp.Output.find("99 THRU HIGHEST"), std::string::npos) << form.Format << "\n" << pspp.Output;
         EXPECT_EQ(pspp.Output.find("LOWEST THRU"), std::string::npos) << form.Format << "\n" << pspp.Output;
-        // The report names what was left out.
-        const std::string report = Testing::ReadWholeFile(MFolder / (std::string("out-") + form.Format + ".missRecode"));
-        EXPECT_NE(report.find("Kept:      99 THRU HI\r\nLeft out:  LO THRU -1\r\n"), std::string::npos)
-            << form.Format << "\n" << report;
     }
+}
+
+// A Stata 8 export's report is the only record of how its missing values were recoded: an SPSS
+// export of the same name, replacing or not, leaves it as it is.
+TEST_F(ExportEdges, AnSpssExportOfTheSameNameKeepsTheStataReport)
+{
+    Build(Ranges);
+    const std::string out = MFolder / "shared";
+    ASSERT_EQ(Export("stata8", out).ExitCode, 0);
+    const std::string report = Testing::ReadWholeFile(out + ".missRecode");
+    ASSERT_NE(report.find("Recoding of missing values exported to Stata"), std::string::npos) << report;
+    for (const char* format : {"sav", "por", "sps"}) {
+        for (const char* replace : {"", "--replace"}) {
+            SCOPED_TRACE(std::string(format) + " " + replace);
+            const Testing::TRun run = Export(format, out, replace);
+            EXPECT_EQ(run.ExitCode, 0) << run.Output;
+            EXPECT_EQ(run.Output.find("missRecode"), std::string::npos) << run.Output;
+            EXPECT_EQ(Testing::ReadWholeFile(out + ".missRecode"), report);
+        }
+    }
+    // The data file still describes the recoded values.
+    EXPECT_TRUE(std::filesystem::exists(out + ".dta"));
 }
 
 TEST_F(ExportEdges, ATabKeepsTheLaterColumnsInPlace)

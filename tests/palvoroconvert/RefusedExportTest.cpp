@@ -72,8 +72,9 @@ TEST(RefusedExportTest, ADatasetWithoutVariablesIsOneMessageForEveryFormat)
         Testing::TScratchFolder temp;
         {
             Testing::TBoxes boxes;
-            EXPECT_FALSE(row.EntryPoint(study.Study(), 1, FileUtils::TFileName(out / "data"),
-                                        FileUtils::TFileName(temp / "x")));
+            // The format's run as its entry point makes it.
+            EXPECT_FALSE(DatasetIO::RunExport(study.Study(), 1, FileUtils::TFileName(out / "data"),
+                                              FileUtils::TFileName(temp / "x"), row.Format()));
             EXPECT_EQ(boxes.Shown, std::vector<std::string>{"Export: " + message});
         }
         const Testing::TRun run = Testing::RunTool(Tool(study.Folder() / "study.Palvoro",

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <sstream>
 
 #include "computing/Computing.h"
 #include "core/MessageBoxes.h"
@@ -123,31 +122,30 @@ bool ColumnsRefused(Palvoro::TStudy& Study, int DatasetID, std::ostream& Err)
 const std::vector<TDataFormatRow>& DataFormats()
 {
     static const std::vector<TDataFormatRow> formats = {
-        {"text", &DatasetIO::DelimitedTextFormat, &DatasetIO::ExportDelimitedText, true,
+        {"text", &DatasetIO::DelimitedTextFormat, true,
          "delimited text (.txt): one line per case, tab-delimited unless --delimiter"},
-        {"sav", &DatasetIO::SpssFormat, &DatasetIO::ExportSPSS, false,
-         "SPSS system file (.sav): names, labels, value labels, missing values, measure levels", "missRecode"},
-        {"fixed", &DatasetIO::FixedFormatASCIIFormat, &DatasetIO::ExportFixedFormatASCII, false,
+        {"sav", &DatasetIO::SpssFormat, false,
+         "SPSS system file (.sav): names, labels, value labels, missing values, measure levels"},
+        {"fixed", &DatasetIO::FixedFormatASCIIFormat, false,
          "fixed-column text (.dat): one line per case, every value in its own columns"},
-        {"sps", &DatasetIO::SPSSSyntaxFormat, &DatasetIO::ExportSPSSSyntax, false,
-         "fixed-column text (.dat) and the SPSS command file that reads it (.sps)", "sps missRecode"},
-        {"sas", &DatasetIO::SASSyntaxFormat, &DatasetIO::ExportSASSyntax, false,
-         "fixed-column text (.dat) and the SAS program that reads it (.sas)", "sas"},
-        {"por", &DatasetIO::SPSSPortableFormat, &DatasetIO::ExportSPSSPortable, false,
-         "SPSS portable file (.por): lines of 80 characters, numbers in base 30", "missRecode"},
-        {"dbf", &DatasetIO::DBaseFormat, &DatasetIO::ExportDBase, false,
+        {"sps", &DatasetIO::SPSSSyntaxFormat, false,
+         "fixed-column text (.dat) and the SPSS command file that reads it (.sps)"},
+        {"sas", &DatasetIO::SASSyntaxFormat, false,
+         "fixed-column text (.dat) and the SAS program that reads it (.sas)"},
+        {"por", &DatasetIO::SPSSPortableFormat, false,
+         "SPSS portable file (.por): lines of 80 characters, numbers in base 30"},
+        {"dbf", &DatasetIO::DBaseFormat, false,
          "dBase III table (.dbf): texts in the OEM code page, fields of at most 255"},
-        {"dif", &DatasetIO::DIFFormat, &DatasetIO::ExportDIF, false,
+        {"dif", &DatasetIO::DIFFormat, false,
          "Data Interchange Format (.dif): one tuple per case, texts in the OEM code page"},
-        {"stata7", &DatasetIO::Stata7Format, &DatasetIO::ExportSTATA7, false,
+        {"stata7", &DatasetIO::Stata7Format, false,
          "Stata 7 data file (.dta, release 110); every missing value is \".\""},
-        {"stata8", &DatasetIO::Stata8Format, &DatasetIO::ExportSTATA8, false,
-         "Stata 8 data file (.dta, release 113): user-missing values as .a, .b ..., listed in a .missRecode",
-         "missRecode"},
-        {"jsf", &DatasetIO::Jsf96Format, &DatasetIO::ExportJsf96, false,
-         "native data-file set (.jsf, .ind, .dkm): texts and dates as codes with their labels", "ind dkm"},
-        {"statistica", &DatasetIO::StatisticaFormat, &DatasetIO::ExportStatistica, false,
-         "Statistica data file (.sta) through the library the setting StatisticaLibrary names", "missRecode"},
+        {"stata8", &DatasetIO::Stata8Format, false,
+         "Stata 8 data file (.dta, release 113): user-missing values as .a, .b ..., listed in a .missRecode"},
+        {"jsf", &DatasetIO::Jsf96Format, false,
+         "native data-file set (.jsf, .ind, .dkm): texts and dates as codes with their labels"},
+        {"statistica", &DatasetIO::StatisticaFormat, false,
+         "Statistica data file (.sta) through the library the setting StatisticaLibrary names"},
     };
     return formats;
 }
@@ -202,13 +200,10 @@ std::string DatasetExportFileName(const std::string& Output, const TDatasetReque
 
 std::vector<std::string> DatasetExportFileNames(const std::string& Output, const TDatasetRequest& Request)
 {
-    std::vector<std::string> names{DatasetExportFileName(Output, Request)};
-    std::istringstream extensions(FindDataFormat(Request.Format)->SideFiles);
-    for (std::string extension; extensions >> extension;) {
-        FileUtils::TFileName name(names.front());
-        name.SetExtension(extension);
-        names.push_back(name.GetFullName());
-    }
+    std::vector<std::string> names;
+    for (const FileUtils::TFileName& file :
+         DatasetIO::ExportFiles(FindDataFormat(Request.Format)->Format(), DatasetExportFileName(Output, Request)))
+        names.push_back(file.GetFullName());
     return names;
 }
 
@@ -223,9 +218,10 @@ int RunDatasetExport(Palvoro::TStudy& Study, int DatasetID, const std::string& O
     const FileUtils::TFileName output(DatasetExportFileName(Output, Request));
     if (row.Format().FixedColumns && ColumnsRefused(Study, DatasetID, Err))
         return 1;
-    if (Request.IsBare())
-        return row.EntryPoint(Study, DatasetID, output, temp) ? 0 : 1;
+    // Without options these are the entry point's own.
     DatasetIO::TExportOptions options;
+    std::string leftOut;
+    options.LeftOut = &leftOut;
     options.VariableSelection = Request.Vars;
     options.CaseSelection = Request.Cases;
     // Checked by CheckDatasetRequest: every character has its byte.
@@ -249,7 +245,10 @@ int RunDatasetExport(Palvoro::TStudy& Study, int DatasetID, const std::string& O
         }
         options.Computes.push_back(compute);
     }
-    return DatasetIO::RunExport(Study, DatasetID, output, temp, row.Format(), options) ? 0 : 1;
+    if (!DatasetIO::RunExport(Study, DatasetID, output, temp, row.Format(), options))
+        return 1;
+    Err << leftOut;
+    return 0;
 }
 
 } // namespace StudyExport

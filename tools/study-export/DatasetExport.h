@@ -34,16 +34,13 @@ struct TDatasetRequest {
     }
 };
 
-// One export format: its --format name, the driver's format and the entry point the browser
-// calls, and whether the text-only options apply. A new format is one more row.
+// One export format: its --format name, the driver's format (the one the browser's entry point
+// runs), and whether the text-only options apply. A new format is one more row.
 struct TDataFormatRow {
     const char* Name;
     const DatasetIO::TExportFormat& (*Format)();
-    bool (*EntryPoint)(Palvoro::TStudy&, int, FileUtils::TFileName, const FileUtils::TFileName&);
     bool TextOptions;
     const char* Help;
-    // The extensions of the files the export may write beside the data file, blank-separated.
-    const char* SideFiles = "";
 };
 
 const std::vector<TDataFormatRow>& DataFormats();

@@ -54,7 +54,9 @@ Opens STUDY read-only and writes one export of it, as the browser's export actio
                           --temp DIR (default $TMPDIR, else /tmp) that is gone afterwards;
                           without the options below exactly the browser's entry point; a
                           fixed-column format (fixed, sps, sas) first runs the browser's check
-                          of the variables' columns and gives its warning
+                          of the variables' columns and gives its warning; what the format
+                          cannot hold (missing values beyond the one range and one value, or
+                          three values, of the SPSS formats) is named on standard error
   --vars LIST             only these stored variables: names separated by commas or spaces,
                           A-B for the variables from A to B in dataset order
   --cases TEXT            only the cases that meet the condition TEXT
@@ -272,10 +274,10 @@ int ExportDataset(Palvoro::TStudy& Study, int DatasetID, const TOptions& Options
 // A dataset export: the new files go in place together once all are complete, each only over
 // what was at its name when the export began. Without --replace an existing file of the export's
 // names is refused, and one that appears meanwhile (another run's) is left as it is and said so.
-// With --replace an older file of the export's names that it wrote nothing for (a report of what
-// an older export left out) goes then too, so that nothing beside the new files describes another
-// export. A file its owner made read-only stays protected: written, it is refused; not written, it
-// stays.
+// With --replace an older file of the format's names that it wrote nothing for (a report a
+// Statistica export could not make) goes then too, so that nothing beside the new files describes
+// another export; files of other formats' names stay as they are. A file its owner made read-only
+// stays protected: written, it is refused; not written, it stays.
 int ExportDatasetTogether(Palvoro::TStudy& Study, int DatasetID, const TOptions& Options, std::ostream& Err)
 {
     platform::TReplaceSet files;

@@ -11,14 +11,14 @@ using JovstatExts::VarMissInfo;
 
 std::string SpssRangeText(TSpssMissingChoice::TRange Range, double Low, double High)
 {
-    using TypeConversion::DoubleToExactString;
+    using TypeConversion::DoubleToExportString;
     switch (Range) {
-    case TSpssMissingChoice::Closed: return DoubleToExactString(Low) + " THRU " + DoubleToExactString(High);
-    case TSpssMissingChoice::LowThru: return "LO THRU " + DoubleToExactString(High);
-    case TSpssMissingChoice::ThruHigh: return DoubleToExactString(Low) + " THRU HI";
+    case TSpssMissingChoice::Closed: return DoubleToExportString(Low) + " THRU " + DoubleToExportString(High);
+    case TSpssMissingChoice::LowThru: return "LO THRU " + DoubleToExportString(High);
+    case TSpssMissingChoice::ThruHigh: return DoubleToExportString(Low) + " THRU HI";
     case TSpssMissingChoice::NoRange: break;
     }
-    return DoubleToExactString(Low);
+    return DoubleToExportString(Low);
 }
 
 TSpssMissingChoice ChooseSpssMissing(const VarMissInfo& Missing)
@@ -68,7 +68,7 @@ TSpssMissingChoice ChooseSpssMissing(const VarMissInfo& Missing)
             choice.Discrete.push_back(discrete[k].first);
             choice.DiscreteEntries.push_back(discrete[k].second);
         } else {
-            choice.LeftOut.push_back(TypeConversion::DoubleToExactString(discrete[k].first));
+            choice.LeftOut.push_back(TypeConversion::DoubleToExportString(discrete[k].first));
         }
     return choice;
 }
@@ -84,37 +84,16 @@ std::string SpssLeftOutReport(const std::vector<TLeftOutEntry>& Entries)
         if (choice.Range != TSpssMissingChoice::NoRange)
             kept = SpssRangeText(choice.Range, choice.Low, choice.High);
         for (const double value : choice.Discrete)
-            kept += (kept.empty() ? "" : ", ") + TypeConversion::DoubleToExactString(value);
+            kept += (kept.empty() ? "" : ", ") + TypeConversion::DoubleToExportString(value);
         std::string leftOut;
         for (const std::string& text : choice.LeftOut)
             leftOut += (leftOut.empty() ? "" : ", ") + text;
-        report += entry.Name + "  " + entry.Label + "\r\n\r\n";
-        report += "Kept:      " + kept + "\r\n";
-        report += "Left out:  " + leftOut + "\r\n\r\n\r\n";
+        report += "  " + entry.Name + (entry.Label.empty() ? "" : " (" + entry.Label + ")") + ": " + leftOut +
+                  " left out, " + kept + " kept\n";
     }
     if (report.empty())
         return report;
-    return "Missing values the SPSS file cannot hold (it keeps one range and one value, or three values)\r\n\r\n" +
-           report;
-}
-
-void TLeftOutReport::Add(const std::string& Name, const std::string& Label, const TSpssMissingChoice& Choice)
-{
-    if (!Choice.LeftOut.empty())
-        MEntries.push_back({Name, Label, Choice});
-}
-
-std::int32_t TLeftOutReport::Open(const FileUtils::TFileName& DataFile, std::vector<FileUtils::TFileName>& Files)
-{
-    if (MEntries.empty())
-        return 0;
-    FileUtils::TFileName name(DataFile);
-    name.SetExtension("missRecode");
-    if (const std::int32_t result = MFile.Open(name.GetFullName()); result != 0)
-        return result;
-    MFile.Write(SpssLeftOutReport(MEntries));
-    Files.push_back(name);
-    return 0;
+    return "Missing values the SPSS file cannot hold (it keeps one range and one value, or three values):\n" + report;
 }
 
 } // namespace JovstatExportImpl

@@ -1,13 +1,11 @@
 #pragma once
 // The numeric missing values the SPSS formats hold (one range and one value, or three values),
 // chosen once for the system-file, portable-file and command-file writers so that all three
-// declare the same ones, and what they leave out for the export's report.
+// declare the same ones, and what they leave out for the export to tell.
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "fileutils/FileName.h"
-#include "jovstatexport/OutputFile.h"
 
 namespace JovstatExts {
 class VarMissInfo;
@@ -36,28 +34,13 @@ TSpssMissingChoice ChooseSpssMissing(const JovstatExts::VarMissInfo& Missing);
 // back as the very doubles.
 std::string SpssRangeText(TSpssMissingChoice::TRange Range, double Low, double High);
 
-// The report of what the SPSS files leave out: one block per variable with its name, label,
-// the definitions kept and those left out; empty when nothing was left out.
+// What the SPSS files leave out, for the export to tell: a line per variable with its name,
+// label, the definitions left out and those kept; empty when nothing was left out.
 struct TLeftOutEntry {
     std::string Name;
     std::string Label;
     TSpssMissingChoice Choice;
 };
 std::string SpssLeftOutReport(const std::vector<TLeftOutEntry>& Entries);
-
-// That report beside an export's data file (extension "missRecode"), made only when something
-// was left out, and put in place together with the data.
-class TLeftOutReport {
-public:
-    void Add(const std::string& Name, const std::string& Label, const TSpssMissingChoice& Choice);
-    // With an entry: opens and fills the report and lists its name in Files; 0 or the open's
-    // export code. Without one it does nothing.
-    std::int32_t Open(const FileUtils::TFileName& DataFile, std::vector<FileUtils::TFileName>& Files);
-    JovstatExport::TOutputFile& File() { return MFile; }
-
-private:
-    std::vector<TLeftOutEntry> MEntries;
-    JovstatExport::TOutputFile MFile;
-};
 
 } // namespace JovstatExportImpl

@@ -21,7 +21,7 @@ namespace DDI {
 std::string MissingValueText(double Value, bool Real)
 {
     if (Real)
-        return TypeConversion::DoubleToString(Value);
+        return TypeConversion::DoubleToExportString(Value);
     // The exact truncation toward zero; integer columns hold at most 64-bit values.
     const double truncated = std::trunc(Value);
     constexpr double limit = 9223372036854775808.0;
@@ -149,7 +149,7 @@ void AddCategories(XML::TElement* Parent, const Palvoro::TCategories* Categories
         } else if (Palvoro::IsSysMissing(entry.NumericValue)) {
             element->AddElement("catValu", "Sysmiss");
         } else {
-            element->AddElement("catValu", TypeConversion::DoubleToString(entry.NumericValue));
+            element->AddElement("catValu", TypeConversion::DoubleToExportString(entry.NumericValue));
             if (Categories != nullptr && Categories->Contains(entry.NumericValue))
                 text = Categories->Get(entry.NumericValue).GetText();
         }

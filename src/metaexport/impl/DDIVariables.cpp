@@ -120,9 +120,9 @@ void AddNumericRanges(XML::TElement* Var, const Palvoro::TNumericVar& Variable)
         if (real)
             range->AddAttribute("UNITS", "REAL");
         if (!Palvoro::IsSysMissing(min))
-            range->AddAttribute("min", TypeConversion::DoubleToString(min));
+            range->AddAttribute("min", TypeConversion::DoubleToExportString(min));
         if (!Palvoro::IsSysMissing(max))
-            range->AddAttribute("max", TypeConversion::DoubleToString(max));
+            range->AddAttribute("max", TypeConversion::DoubleToExportString(max));
     }
     const Palvoro::TMissing first = Variable.GetMissing(0);
     if (first.Type == Palvoro::TMissing::NONE)

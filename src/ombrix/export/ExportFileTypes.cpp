@@ -1,10 +1,13 @@
 #include "ombrix/export/ExportFileTypes.h"
 
+#include <algorithm>
+
 #include "core/Assert.h"
 #include "core/MessageBoxes.h"
 #include "core/StringUtils.h"
 #include "core/Tracker.h"
 #include "ombrix/Settings.h"
+#include "palvoroconvert/DatasetIO.h"
 #include "palvoroconvert/VariableLocations.h"
 #include "platform/Registry.h"
 #include "translation/CommonKeys.h"
@@ -16,22 +19,20 @@ namespace CK = Translation::Keys::Common;
 
 namespace {
 
+// The syntax types name their command file, and the data go beside it.
 const TExportFileType Types[ExportFileTypeCount] = {
-    {"SPSS (*.sav)", "sav", "sav", false, {"sav"}},
-    {"SPSS Portable (*.por)", "por", "por", false, {"por"}},
-    // The syntax types write the data beside their command file.
-    {"SPSS Syntax (*.sps)", "sps", "sps", true, {"sps", "dat"}},
-    {"SAS Syntax (*.sas)", "sas", "sas", true, {"sas", "dat"}},
-    // Stata 8 and Statistica put their missing-value report beside the data.
-    {"STATA 8 (*.dta)", "dta", "dta8", false, {"dta", "missRecode"}},
-    {"STATA 7 (*.dta)", "dta", "dta7", false, {"dta"}},
-    {"Statistica (*.sta)", "sta", "sta", false, {"sta", "missRecode"}},
-    // The native set is three files.
-    {"Jovstat (*.jsf)", "jsf", "jsf96", false, {"jsf", "ind", "dkm"}},
-    {"dBase (*.dbf)", "dbf", "dbf", false, {"dbf"}},
-    {"DIF (*.dif)", "dif", "dif", false, {"dif"}},
-    {"Fixed Format ASCII (*.dat)", "dat", "dat", true, {"dat"}},
-    {"Delimited Text (*.txt)", "txt", "txt", false, {"txt"}},
+    {"SPSS (*.sav)", "sav", "sav", false},
+    {"SPSS Portable (*.por)", "por", "por", false},
+    {"SPSS Syntax (*.sps)", "sps", "sps", true},
+    {"SAS Syntax (*.sas)", "sas", "sas", true},
+    {"STATA 8 (*.dta)", "dta", "dta8", false},
+    {"STATA 7 (*.dta)", "dta", "dta7", false},
+    {"Statistica (*.sta)", "sta", "sta", false},
+    {"Jovstat (*.jsf)", "jsf", "jsf96", false},
+    {"dBase (*.dbf)", "dbf", "dbf", false},
+    {"DIF (*.dif)", "dif", "dif", false},
+    {"Fixed Format ASCII (*.dat)", "dat", "dat", true},
+    {"Delimited Text (*.txt)", "txt", "txt", false},
 };
 
 } // namespace
@@ -89,12 +90,11 @@ bool CheckVarColumns(const Palvoro::TDataset& Dataset)
 
 std::vector<FileUtils::TFileName> GetExportTargetFiles(int Position, const FileUtils::TFileName& Target)
 {
-    std::vector<FileUtils::TFileName> files;
-    for (const char* extension : GetExportFileType(Position).Written) {
-        FileUtils::TFileName file(Target);
-        file.SetExtension(extension);
-        files.push_back(file);
-    }
+    // The driver's list is the one the tool replaces by too.
+    std::vector<FileUtils::TFileName> files = DatasetIO::ExportFiles(GetExportFormat(Position), Target);
+    const std::string chosen = GetExportFileType(Position).Extension;
+    std::stable_partition(files.begin(), files.end(),
+                          [&](const FileUtils::TFileName& File) { return File.GetExtension() == chosen; });
     return files;
 }
 
