@@ -98,6 +98,10 @@ public:
     bool ChangeBlockSizes(const std::vector<std::int32_t>& IDs, const std::vector<std::int64_t>& Sizes);
     void EraseDeletedBlocks();
     std::unique_ptr<XML::TElement> ReadXMLBlock(std::int32_t ID) const;
+    // How many variables have read their categories from the file: the costly part of a
+    // variable, which an export reads only for the variables it writes.
+    std::int32_t CategoryBlocksRead() const { return MCategoryBlocksRead; }
+    void CountCategoryBlockRead() { ++MCategoryBlocksRead; }
     // The bytes of a text block (labels, dynamic-string values).
     std::string ReadTextBlock(std::int32_t ID) const;
 
@@ -233,6 +237,7 @@ private:
     bool MModified = false;
     FileUtils::TFileName MFileName;
     std::unique_ptr<FileUtils::TFile> MFile;
+    std::int32_t MCategoryBlocksRead = 0;
     std::unique_ptr<FileUtils::TDataBuffer> MHeader;
     std::unique_ptr<TAddressTable> MAddressTable;
 

@@ -470,8 +470,10 @@ Jovstat::TCategories& TCategoriesHolder::Get()
     if (!MOwner.IsVirtual()) {
         const std::uint32_t id = MOwner.GetIndexRecord().Read_uint32(Record::Categories);
         MPart.ID = id > std::uint32_t(INT32_MAX) ? 0 : static_cast<std::int32_t>(id);
-        if (MPart.ID > 0)
+        if (MPart.ID > 0) {
             element = MOwner.GetDataset().ReadXMLBlock(MPart.ID);
+            MOwner.GetDataset().CountCategoryBlockRead();
+        }
     }
     ACategoriesOwner* owner = MOwner.IsVirtual() ? nullptr : this;
     auto impl = element ? std::make_unique<TCategoriesImpl>(owner, std::move(element))
