@@ -25,12 +25,13 @@ std::string XMLBlockText(const TElement* Element)
     return text.str();
 }
 
-std::string CompressElement(const TElement* Element)
+std::string CompressElement(const TElement* Element) { return CompressBlockText(XMLBlockText(Element)); }
+
+std::string CompressBlockText(const std::string& Text)
 {
-    const std::string text = XMLBlockText(Element);
     Compression::THuffman coder;
     std::int32_t size = 0;
-    const Compression::TBytes bytes = Compression::CompressString(coder, text, size);
+    const Compression::TBytes bytes = Compression::CompressString(coder, Text, size);
     return std::string(reinterpret_cast<const char*>(bytes.get()), static_cast<std::size_t>(size));
 }
 

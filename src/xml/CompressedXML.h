@@ -22,6 +22,9 @@ std::string XMLBlockText(const TElement* Element);
 
 // The bytes of the block (zero bytes included). The element is not changed.
 std::string CompressElement(const TElement* Element);
+// The bytes of the block whose text (as XMLBlockText makes it) is Text: for a writer that
+// writes a long list item by item rather than build its whole element first.
+std::string CompressBlockText(const std::string& Text);
 
 // The root element of a block's bytes, owned by the caller. A block that does not expand, or
 // whose expanded text does not parse, raises through Errors' InvalidFile naming the block

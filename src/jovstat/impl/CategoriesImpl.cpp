@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <set>
+#include <sstream>
 
 #include "core/BranchWalk.h"
 #include "core/ToString.h"
@@ -12,6 +13,8 @@
 #include "jovstat/Exceptions.h"
 #include "jovstat/impl/ExceptionUtils.h"
 #include "xml/Attribute.h"
+#include "xml/CompressedXML.h"
+#include "xml/StreamableNode.h"
 #include "xml/Element.h"
 #include "xml/ElementHelpers.h"
 
@@ -175,19 +178,32 @@ bool TCategoryImpl::Equals(TCategoryImpl& Other)
     return MValue == Other.MValue && MLabel == Other.MLabel && MText == Other.MText && MParent == Other.MParent;
 }
 
+std::unique_ptr<XML::TElement> TCategoryImpl::NewElement() const
+{
+    auto element = std::make_unique<XML::TElement>("Category");
+    element->AddAttribute("Value", MValue);
+    if (!MLabel.empty())
+        element->AddAttribute("Label", MLabel);
+    if (!MParent.empty())
+        element->AddAttribute("Parent", MParent);
+    if (!MText.empty())
+        element->AddElement("Text", MText);
+    return element;
+}
+
 XML::TElement* TCategoryImpl::GetElement()
 {
-    if (MElement)
-        return MElement.get();
-    MElement = std::make_unique<XML::TElement>("Category");
-    MElement->AddAttribute("Value", MValue);
-    if (!MLabel.empty())
-        MElement->AddAttribute("Label", MLabel);
-    if (!MParent.empty())
-        MElement->AddAttribute("Parent", MParent);
-    if (!MText.empty())
-        MElement->AddElement("Text", MText);
+    if (!MElement)
+        MElement = NewElement();
     return MElement.get();
+}
+
+void TCategoryImpl::WriteElement(std::ostream& Stream)
+{
+    if (MElement)
+        MElement->Write(Stream, std::string(), true, true);
+    else
+        NewElement()->Write(Stream, std::string(), true, true);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -701,6 +717,32 @@ const XML::TElement* TCategoriesImpl::GetElement()
         built->AddElement(XML::Clone(levels).release());
     MBuiltElement = std::move(built);
     return MBuiltElement.get();
+}
+
+std::string TCategoriesImpl::GetBlock()
+{
+    const XML::TElement* levels = MLevelDescriptions->GetImpl().GetElement();
+    // Content kept from the element read, or nothing to list: the element as a whole.
+    if (MBuiltElement || MElement->GetContentCount() != 0 || MCategoryList.empty()) {
+        const XML::TElement* element = GetElement();
+        return element ? XML::CompressElement(element) : std::string();
+    }
+    // The text the element would give: its start tag, each item and a line break after it.
+    std::string shell = XML::XMLBlockText(MElement.get());
+    PALVORO_ASSERT(shell.size() >= 2 && shell.compare(shell.size() - 2, 2, "/>") == 0);
+    shell.resize(shell.size() - 2);
+    std::ostringstream text;
+    text << shell << '>' << XML::GetLineBreak();
+    for (const std::string& value : MCategoryList) {
+        MValueMap.at(value).Category->GetImpl().WriteElement(text);
+        text << XML::GetLineBreak();
+    }
+    if (levels) {
+        levels->Write(text, std::string(), true, true);
+        text << XML::GetLineBreak();
+    }
+    text << "</" << XML::NameOf(MElement.get()) << '>';
+    return XML::CompressBlockText(text.str());
 }
 
 } // namespace JovstatImpl

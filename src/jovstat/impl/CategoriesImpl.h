@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -57,8 +58,11 @@ public:
 
     // The element read, or one built from the fields; owned by the category.
     XML::TElement* GetElement();
+    // Writes the element GetElement gives, compact with line breaks, without keeping a built one.
+    void WriteElement(std::ostream& Stream);
 
 private:
+    std::unique_ptr<XML::TElement> NewElement() const;
     void Initialize();
     void EnsureInitialized()
     {
@@ -166,6 +170,9 @@ public:
     // The element to save, or null when there is nothing to save; owned by the list and kept
     // until the next change.
     const XML::TElement* GetElement();
+    // The compressed block of that element, or empty when there is nothing to save. Written
+    // category by category, so that a long list is never held as elements all at once.
+    std::string GetBlock();
 
     void SetHandle(Jovstat::TCategories* Handle) { MHandle = Handle; }
     // Asks the variable whether a change may go ahead.

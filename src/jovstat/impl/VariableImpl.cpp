@@ -513,8 +513,7 @@ bool TCategoriesHolder::CreateNewBlocks()
 {
     if (!MCategories || !MPart.Changed || MOwner.IsVirtual())
         return true;
-    const XML::TElement* element = MCategories->GetImpl().GetElement();
-    MPart.Pending = element ? XML::CompressElement(element) : std::string();
+    MPart.Pending = MCategories->GetImpl().GetBlock();
     return FileUtils::PrepareStoredPart(MOwner.GetDataset(), MPart, MPart.Pending);
 }
 
