@@ -429,14 +429,15 @@ TCategoriesImpl::TCategoriesImpl(ACategoriesOwner* Owner)
 {
 }
 
-TCategoriesImpl::TCategoriesImpl(ACategoriesOwner* Owner, std::unique_ptr<XML::TElement> Element) : MOwner(Owner)
+TCategoriesImpl::TCategoriesImpl(ACategoriesOwner* Owner, std::unique_ptr<XML::TElement> Element, bool KeepElements)
+    : MOwner(Owner)
 {
     if (!Element)
         InvalidOp("Element==NULL");
     if (XML::NameOf(Element.get()) != "Categories")
         InvalidOp(ExpectedMessage("Categories", *Element));
     MElement = std::move(Element);
-    Read();
+    Read(KeepElements);
 }
 
 TCategoriesImpl::TCategoriesImpl(ACategoriesOwner* Owner, const TCategoriesImpl& Other) : MOwner(Owner)
@@ -446,7 +447,7 @@ TCategoriesImpl::TCategoriesImpl(ACategoriesOwner* Owner, const TCategoriesImpl&
 
 TCategoriesImpl::~TCategoriesImpl() = default;
 
-void TCategoriesImpl::Read()
+void TCategoriesImpl::Read(bool KeepElements)
 {
     // All in one pass: taken one by one, every release would move the rest of the element's lists.
     std::vector<std::unique_ptr<Jovstat::TCategory>> read;
@@ -455,6 +456,8 @@ void TCategoriesImpl::Read()
     MCategoryList.reserve(read.size());
     for (auto category = read.begin(); category != read.end(); ++category) {
         const std::string value = (*category)->GetImpl().GetValue();
+        if (!KeepElements)
+            (*category)->GetImpl().ForgetElement();
         // A repeated value breaks the list's invariants: the file is damaged.
         if (MValueMap.count(value) != 0)
             InvalidFile("Value='" + value + "' appeared more than once in the 'Categories' element.");

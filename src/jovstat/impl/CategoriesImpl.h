@@ -60,6 +60,13 @@ public:
     XML::TElement* GetElement();
     // Writes the element GetElement gives, compact with line breaks, without keeping a built one.
     void WriteElement(std::ostream& Stream);
+    // Reads the element, then lets it go: for a dataset never written back, whose categories
+    // need their fields only. GetElement then builds one from the fields.
+    void ForgetElement()
+    {
+        EnsureInitialized();
+        DropElement();
+    }
 
 private:
     std::unique_ptr<XML::TElement> NewElement() const;
@@ -145,8 +152,9 @@ public:
 
     // An empty list; Owner may be null.
     explicit TCategoriesImpl(ACategoriesOwner* Owner);
-    // Reads a "Categories" element, taking it over.
-    TCategoriesImpl(ACategoriesOwner* Owner, std::unique_ptr<XML::TElement> Element);
+    // Reads a "Categories" element, taking it over. KeepElements false: a dataset opened
+    // read-only, never saved, keeps each category's fields alone, not its element as well.
+    TCategoriesImpl(ACategoriesOwner* Owner, std::unique_ptr<XML::TElement> Element, bool KeepElements = true);
     // A copy of Other's content, for Owner.
     TCategoriesImpl(ACategoriesOwner* Owner, const TCategoriesImpl& Other);
     TCategoriesImpl(const TCategoriesImpl&) = delete;
@@ -186,7 +194,7 @@ private:
         std::vector<std::string> Children;
     };
 
-    void Read();
+    void Read(bool KeepElements);
     void CopyFrom(const TCategoriesImpl& Other);
     const TCategoryEx& Find(const std::string& Value) const;
     void EraseQuietly(const std::string& Value);

@@ -476,7 +476,8 @@ Jovstat::TCategories& TCategoriesHolder::Get()
         }
     }
     ACategoriesOwner* owner = MOwner.IsVirtual() ? nullptr : this;
-    auto impl = element ? std::make_unique<TCategoriesImpl>(owner, std::move(element))
+    // A dataset opened read-only never writes its categories back: their fields suffice.
+    auto impl = element ? std::make_unique<TCategoriesImpl>(owner, std::move(element), !MOwner.GetDataset().IsReadOnly())
                         : std::make_unique<TCategoriesImpl>(owner);
     MCategories = std::make_unique<Jovstat::TCategories>(impl.release());
     return *MCategories;

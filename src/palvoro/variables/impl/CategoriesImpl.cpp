@@ -169,6 +169,12 @@ const std::string& TCategoryImpl::GetParent()
     return MParent;
 }
 
+void TCategoryImpl::ForgetElement()
+{
+    EnsureInitialized();
+    MElement.reset();
+}
+
 XML::TElement* TCategoryImpl::GetElement()
 {
     if (!MElement)
@@ -365,7 +371,7 @@ TCategoriesImpl::TCategoriesImpl(TCategoryVarImpl* Owner)
     MLevelDescriptions = std::make_unique<Palvoro::TCategoryLevelDescriptions>(new TCategoryLevelDescriptionsImpl(this));
 }
 
-TCategoriesImpl::TCategoriesImpl(TCategoryVarImpl* Owner, XML::TElement* Element) : MOwner(Owner)
+TCategoriesImpl::TCategoriesImpl(TCategoryVarImpl* Owner, XML::TElement* Element, bool KeepElements) : MOwner(Owner)
 {
     PALVORO_TRACE("TCategoriesImpl::TCategoriesImpl");
     PALVORO_INVARIANT(Element!=NULL, "Invalid parameter.", "TCategoriesImpl::TCategoriesImpl");
@@ -373,12 +379,12 @@ TCategoriesImpl::TCategoriesImpl(TCategoryVarImpl* Owner, XML::TElement* Element
     // The root element comes from a block of the study file, so a wrong name is damage.
     if (!Element->HasName("Categories"))
         InvalidFile("Expected 'Categories' element, got '" + Element->GetName().GetNarrow() + "' element.");
-    Initialize();
+    Initialize(KeepElements);
 }
 
 TCategoriesImpl::~TCategoriesImpl() = default;
 
-void TCategoriesImpl::Initialize()
+void TCategoriesImpl::Initialize(bool KeepElements)
 {
     // All in one pass: taken one by one, every release would move the rest of the element's lists.
     std::vector<std::unique_ptr<XML::TElement>> elements = MElement->ReleaseElements("Category");
@@ -392,6 +398,8 @@ void TCategoriesImpl::Initialize()
     for (std::int32_t position = count - 1; position >= 0; --position) {
         reversed.emplace_back(new TCategoryImpl(elements[static_cast<std::size_t>(position)].release()));
         const std::string& value = reversed.back().GetImpl()->GetValue();
+        if (!KeepElements)
+            reversed.back().GetImpl()->ForgetElement();
         MCategoryList[static_cast<std::size_t>(position)] = value;
         TCategoryEx entry;
         entry.Position = position;

@@ -50,6 +50,9 @@ public:
 
     // The element as read, or one built from the fields; owned by the category.
     XML::TElement* GetElement();
+    // Reads the element, then lets it go: for a study never written back, whose categories
+    // need their fields only. GetElement then builds one from the fields.
+    void ForgetElement();
 
     // The language state, set by the category list each time it hands the category out.
     bool MIsDefaultLanguage = true;
@@ -153,7 +156,9 @@ public:
     // Categories read from a "Categories" element, whose ownership passes to them. Damaged
     // content (a wrong root element, a category without value, a parent that names no
     // category, a cycle in the hierarchy) raises Palvoro::EInvalidFile.
-    TCategoriesImpl(TCategoryVarImpl* Owner, XML::TElement* Element);
+    // KeepElements false: a study opened read-only, never saved, keeps each category's fields
+    // alone, not its element as well.
+    TCategoriesImpl(TCategoryVarImpl* Owner, XML::TElement* Element, bool KeepElements = true);
     TCategoriesImpl(const TCategoriesImpl&) = delete;
     TCategoriesImpl& operator=(const TCategoriesImpl&) = delete;
     ~TCategoriesImpl();
@@ -176,7 +181,7 @@ public:
     bool UseDefaultLanguageFallback() const;
 
 private:
-    void Initialize();
+    void Initialize(bool KeepElements);
     void BuildHierarchy();
     void ValidateHierarchy();
     const TCategoryEx& Find(const std::string& TrimmedValue, const char* Function) const;

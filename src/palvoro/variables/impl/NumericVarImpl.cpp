@@ -309,7 +309,9 @@ void TNumericVarImpl::LoadCategories()
         MCategories = std::make_unique<Palvoro::TCategories>(new TCategoriesImpl(this));
     else {
         std::unique_ptr<XML::TElement> element = MOwner->GetStudy().ReadXMLBlock(MCategoriesPart.ID);
-        MCategories = std::make_unique<Palvoro::TCategories>(new TCategoriesImpl(this, element.release()));
+        // A study opened read-only never writes its categories back: their fields suffice.
+        MCategories = std::make_unique<Palvoro::TCategories>(
+            new TCategoriesImpl(this, element.release(), !MOwner->GetStudy().IsReadOnly()));
     }
     MCategoriesPart.Changed = false;
 }
