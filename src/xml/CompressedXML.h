@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "xml/Parser.h"
+
 namespace FileUtils {
 class AFileErrors;
 class TFile;
@@ -35,5 +37,19 @@ std::unique_ptr<TElement> ExpandXMLBlock(const std::string& Bytes, std::int32_t 
 // The same for the block of Size bytes at Position in File.
 std::unique_ptr<TElement> ReadXMLBlock(FileUtils::TFile& File, std::int64_t Position, std::int64_t Size,
                                        std::int32_t ID, const FileUtils::AFileErrors& Errors);
+
+// Which children of the root a block's reader takes as they are read (TParser::TakeChildren).
+struct TTakenChildren {
+    std::string Root;
+    std::string Child;
+    TChildTaker Take;
+};
+
+// ExpandXMLBlock and ReadXMLBlock with the children Taken names handed to its taker.
+std::unique_ptr<TElement> ExpandXMLBlock(const std::string& Bytes, std::int32_t ID,
+                                         const FileUtils::AFileErrors& Errors, const TTakenChildren& Taken);
+std::unique_ptr<TElement> ReadXMLBlock(FileUtils::TFile& File, std::int64_t Position, std::int64_t Size,
+                                       std::int32_t ID, const FileUtils::AFileErrors& Errors,
+                                       const TTakenChildren& Taken);
 
 } // namespace XML

@@ -437,7 +437,33 @@ TCategoriesImpl::TCategoriesImpl(ACategoriesOwner* Owner, std::unique_ptr<XML::T
     if (XML::NameOf(Element.get()) != "Categories")
         InvalidOp(ExpectedMessage("Categories", *Element));
     MElement = std::move(Element);
-    Read(KeepElements);
+    // All in one pass: taken one by one, every release would move the rest of the element's lists.
+    std::vector<std::unique_ptr<Jovstat::TCategory>> read;
+    for (auto& element : MElement->ReleaseElements("Category"))
+        read.push_back(ReadCategory(std::move(element), KeepElements));
+    Read(std::move(read));
+}
+
+TCategoriesImpl::TCategoriesImpl(ACategoriesOwner* Owner, std::unique_ptr<XML::TElement> Element,
+                                 std::vector<std::unique_ptr<Jovstat::TCategory>> Read)
+    : MOwner(Owner)
+{
+    if (!Element)
+        InvalidOp("Element==NULL");
+    if (XML::NameOf(Element.get()) != "Categories")
+        InvalidOp(ExpectedMessage("Categories", *Element));
+    MElement = std::move(Element);
+    this->Read(std::move(Read));
+}
+
+std::unique_ptr<Jovstat::TCategory> TCategoriesImpl::ReadCategory(std::unique_ptr<XML::TElement> Element,
+                                                                  bool KeepElement)
+{
+    auto category = std::make_unique<Jovstat::TCategory>(new TCategoryImpl(std::move(Element)));
+    category->GetImpl().GetValue();
+    if (!KeepElement)
+        category->GetImpl().ForgetElement();
+    return category;
 }
 
 TCategoriesImpl::TCategoriesImpl(ACategoriesOwner* Owner, const TCategoriesImpl& Other) : MOwner(Owner)
@@ -447,17 +473,12 @@ TCategoriesImpl::TCategoriesImpl(ACategoriesOwner* Owner, const TCategoriesImpl&
 
 TCategoriesImpl::~TCategoriesImpl() = default;
 
-void TCategoriesImpl::Read(bool KeepElements)
+void TCategoriesImpl::Read(std::vector<std::unique_ptr<Jovstat::TCategory>> Read)
 {
-    // All in one pass: taken one by one, every release would move the rest of the element's lists.
-    std::vector<std::unique_ptr<Jovstat::TCategory>> read;
-    for (auto& element : MElement->ReleaseElements("Category"))
-        read.push_back(std::make_unique<Jovstat::TCategory>(new TCategoryImpl(std::move(element))));
+    std::vector<std::unique_ptr<Jovstat::TCategory>> read = std::move(Read);
     MCategoryList.reserve(read.size());
     for (auto category = read.begin(); category != read.end(); ++category) {
         const std::string value = (*category)->GetImpl().GetValue();
-        if (!KeepElements)
-            (*category)->GetImpl().ForgetElement();
         // A repeated value breaks the list's invariants: the file is damaged.
         if (MValueMap.count(value) != 0)
             InvalidFile("Value='" + value + "' appeared more than once in the 'Categories' element.");

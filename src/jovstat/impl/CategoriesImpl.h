@@ -155,6 +155,13 @@ public:
     // Reads a "Categories" element, taking it over. KeepElements false: a dataset opened
     // read-only, never saved, keeps each category's fields alone, not its element as well.
     TCategoriesImpl(ACategoriesOwner* Owner, std::unique_ptr<XML::TElement> Element, bool KeepElements = true);
+    // The same from the element less its "Category" children, which Read holds in document
+    // order, already asked for their value (ReadCategory).
+    TCategoriesImpl(ACategoriesOwner* Owner, std::unique_ptr<XML::TElement> Element,
+                    std::vector<std::unique_ptr<Jovstat::TCategory>> Read);
+    // One "Category" child made a category whose value is read; without its element when
+    // KeepElement is false.
+    static std::unique_ptr<Jovstat::TCategory> ReadCategory(std::unique_ptr<XML::TElement> Element, bool KeepElement);
     // A copy of Other's content, for Owner.
     TCategoriesImpl(ACategoriesOwner* Owner, const TCategoriesImpl& Other);
     TCategoriesImpl(const TCategoriesImpl&) = delete;
@@ -194,7 +201,7 @@ private:
         std::vector<std::string> Children;
     };
 
-    void Read(bool KeepElements);
+    void Read(std::vector<std::unique_ptr<Jovstat::TCategory>> Read);
     void CopyFrom(const TCategoriesImpl& Other);
     const TCategoryEx& Find(const std::string& Value) const;
     void EraseQuietly(const std::string& Value);

@@ -24,6 +24,7 @@ class TFile;
 
 namespace XML {
 class TElement;
+struct TTakenChildren;
 }
 
 namespace JovstatImpl {
@@ -98,6 +99,8 @@ public:
     bool ChangeBlockSizes(const std::vector<std::int32_t>& IDs, const std::vector<std::int64_t>& Sizes);
     void EraseDeletedBlocks();
     std::unique_ptr<XML::TElement> ReadXMLBlock(std::int32_t ID) const;
+    // With the children Taken names handed to its taker as they are read.
+    std::unique_ptr<XML::TElement> ReadXMLBlock(std::int32_t ID, const XML::TTakenChildren& Taken) const;
     // How many variables have read their categories from the file: the costly part of a
     // variable, which an export reads only for the variables it writes.
     std::int32_t CategoryBlocksRead() const { return MCategoryBlocksRead; }

@@ -9,10 +9,12 @@
 #include "core/ToString.h"
 #include "core/Tracker.h"
 #include "core/TypeConversion.h"
+#include "palvoro/container/impl/StudyImpl.h"
 #include "palvoro/variables/impl/CategoryVarImpl.h"
 #include "palvoro/container/impl/ExceptionsImpl.h"
 #include "xml/Attribute.h"
 #include "xml/CloneElement.h"
+#include "xml/CompressedXML.h"
 #include "xml/Element.h"
 
 namespace PalvoroImpl {
@@ -379,35 +381,61 @@ TCategoriesImpl::TCategoriesImpl(TCategoryVarImpl* Owner, XML::TElement* Element
     // The root element comes from a block of the study file, so a wrong name is damage.
     if (!Element->HasName("Categories"))
         InvalidFile("Expected 'Categories' element, got '" + Element->GetName().GetNarrow() + "' element.");
-    Initialize(KeepElements);
+    // All in one pass: taken one by one, every release would move the rest of the element's lists.
+    std::vector<Palvoro::TCategory> read;
+    for (auto& element : MElement->ReleaseElements("Category"))
+        read.push_back(ReadCategory(std::move(element), KeepElements));
+    Initialize(std::move(read));
+}
+
+TCategoriesImpl::TCategoriesImpl(TCategoryVarImpl* Owner, XML::TElement* Element, std::vector<Palvoro::TCategory> Read)
+    : MOwner(Owner)
+{
+    PALVORO_TRACE("TCategoriesImpl::TCategoriesImpl");
+    PALVORO_INVARIANT(Element!=NULL, "Invalid parameter.", "TCategoriesImpl::TCategoriesImpl");
+    MElement.reset(Element);
+    if (!Element->HasName("Categories"))
+        InvalidFile("Expected 'Categories' element, got '" + Element->GetName().GetNarrow() + "' element.");
+    Initialize(std::move(Read));
+}
+
+Palvoro::TCategory TCategoriesImpl::ReadCategory(std::unique_ptr<XML::TElement> Element, bool KeepElement)
+{
+    Palvoro::TCategory category(new TCategoryImpl(Element.release()));
+    if (!KeepElement)
+        category.GetImpl()->ForgetElement();
+    return category;
+}
+
+TCategoriesImpl* ReadCategories(TCategoryVarImpl* Owner, const TStudyImpl& Study, std::int32_t BlockID)
+{
+    if (!Study.IsReadOnly())
+        return new TCategoriesImpl(Owner, Study.ReadXMLBlock(BlockID).release());
+    std::vector<Palvoro::TCategory> read;
+    const XML::TTakenChildren taken{"Categories", "Category", [&read](std::unique_ptr<XML::TElement> Child) {
+                                        read.push_back(TCategoriesImpl::ReadCategory(std::move(Child), false));
+                                    }};
+    std::unique_ptr<XML::TElement> element = Study.ReadXMLBlock(BlockID, taken);
+    return new TCategoriesImpl(Owner, element.release(), std::move(read));
 }
 
 TCategoriesImpl::~TCategoriesImpl() = default;
 
-void TCategoriesImpl::Initialize(bool KeepElements)
+void TCategoriesImpl::Initialize(std::vector<Palvoro::TCategory> Read)
 {
-    // All in one pass: taken one by one, every release would move the rest of the element's lists.
-    std::vector<std::unique_ptr<XML::TElement>> elements = MElement->ReleaseElements("Category");
-    const std::int32_t count = static_cast<std::int32_t>(elements.size());
-    MCategoryList.assign(elements.size(), std::string());
+    const std::int32_t count = static_cast<std::int32_t>(Read.size());
+    MCategoryList.assign(Read.size(), std::string());
 
     // Read backwards, so that of several categories with one value the last in document order
     // is the one the index keeps; every position still keeps its own category.
-    std::vector<Palvoro::TCategory> reversed;
-    reversed.reserve(elements.size());
     for (std::int32_t position = count - 1; position >= 0; --position) {
-        reversed.emplace_back(new TCategoryImpl(elements[static_cast<std::size_t>(position)].release()));
-        const std::string& value = reversed.back().GetImpl()->GetValue();
-        if (!KeepElements)
-            reversed.back().GetImpl()->ForgetElement();
+        const std::string& value = Read[static_cast<std::size_t>(position)].GetImpl()->GetValue();
         MCategoryList[static_cast<std::size_t>(position)] = value;
         TCategoryEx entry;
         entry.Position = position;
         MValueMap.try_emplace(value, std::move(entry));
     }
-    MPositionCategories.reserve(reversed.size());
-    for (auto category = reversed.rbegin(); category != reversed.rend(); ++category)
-        MPositionCategories.push_back(std::move(*category));
+    MPositionCategories = std::move(Read);
 
     BuildHierarchy();
     ValidateHierarchy();

@@ -140,6 +140,13 @@ private:
     bool MUseDefaultLanguageFallback = true;
 };
 
+class TStudyImpl;
+
+// The categories stored in block BlockID of Study, for Owner. A study opened read-only, never
+// saved, reads each category as its element ends and keeps its fields alone, so that the list is
+// never held as one tree.
+TCategoriesImpl* ReadCategories(TCategoryVarImpl* Owner, const TStudyImpl& Study, std::int32_t BlockID);
+
 class TCategoriesImpl {
 public:
     // One entry of the value index: the list position whose category the value stands for (of
@@ -159,6 +166,12 @@ public:
     // KeepElements false: a study opened read-only, never saved, keeps each category's fields
     // alone, not its element as well.
     TCategoriesImpl(TCategoryVarImpl* Owner, XML::TElement* Element, bool KeepElements = true);
+    // The same from the element less its "Category" children, which Read holds in document
+    // order (ReadCategory).
+    TCategoriesImpl(TCategoryVarImpl* Owner, XML::TElement* Element, std::vector<Palvoro::TCategory> Read);
+    // One "Category" child made a category; when KeepElement is false, read at once and
+    // without its element.
+    static Palvoro::TCategory ReadCategory(std::unique_ptr<XML::TElement> Element, bool KeepElement);
     TCategoriesImpl(const TCategoriesImpl&) = delete;
     TCategoriesImpl& operator=(const TCategoriesImpl&) = delete;
     ~TCategoriesImpl();
@@ -181,7 +194,7 @@ public:
     bool UseDefaultLanguageFallback() const;
 
 private:
-    void Initialize(bool KeepElements);
+    void Initialize(std::vector<Palvoro::TCategory> Read);
     void BuildHierarchy();
     void ValidateHierarchy();
     const TCategoryEx& Find(const std::string& TrimmedValue, const char* Function) const;

@@ -151,10 +151,7 @@ void TFixedStringVarImpl::LoadCategories()
     if (MCategoriesPart.ID <= 0)
         MCategories = std::make_unique<Palvoro::TCategories>(new TCategoriesImpl(this));
     else {
-        std::unique_ptr<XML::TElement> element = MOwner->GetStudy().ReadXMLBlock(MCategoriesPart.ID);
-        // A study opened read-only never writes its categories back: their fields suffice.
-        MCategories = std::make_unique<Palvoro::TCategories>(
-            new TCategoriesImpl(this, element.release(), !MOwner->GetStudy().IsReadOnly()));
+        MCategories = std::make_unique<Palvoro::TCategories>(ReadCategories(this, MOwner->GetStudy(), MCategoriesPart.ID));
     }
     MCategoriesPart.Changed = false;
 }
