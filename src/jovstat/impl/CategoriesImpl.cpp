@@ -476,24 +476,25 @@ TCategoriesImpl::~TCategoriesImpl() = default;
 void TCategoriesImpl::Read(std::vector<std::unique_ptr<Jovstat::TCategory>> Read)
 {
     std::vector<std::unique_ptr<Jovstat::TCategory>> read = std::move(Read);
-    MCategoryList.reserve(read.size());
+    MStore->List.reserve(read.size());
     for (auto category = read.begin(); category != read.end(); ++category) {
         const std::string value = (*category)->GetImpl().GetValue();
         // A repeated value breaks the list's invariants: the file is damaged.
-        if (MValueMap.count(value) != 0)
+        if (MStore->Map.count(value) != 0)
             InvalidFile("Value='" + value + "' appeared more than once in the 'Categories' element.");
-        MCategoryList.push_back(value);
-        MValueMap[value].Category = std::move(*category);
+        MStore->List.push_back(value);
+        MStore->HoldsReadElements = MStore->HoldsReadElements || (*category)->GetImpl().HoldsElement();
+        MStore->Map[value].Category = std::move(*category);
     }
 
     // Every parent is checked before any child list is filled, so a damaged hierarchy leaves no
     // half-built lists behind.
     std::map<std::string, std::int32_t> positions;
-    for (std::size_t position = 0; position < MCategoryList.size(); ++position)
-        positions.emplace(MCategoryList[position], static_cast<std::int32_t>(position));
-    std::vector<std::int32_t> parents(MCategoryList.size(), -1);
-    for (std::size_t position = 0; position < MCategoryList.size(); ++position) {
-        const std::string& parent = MValueMap.at(MCategoryList[position]).Category->GetImpl().GetParent();
+    for (std::size_t position = 0; position < MStore->List.size(); ++position)
+        positions.emplace(MStore->List[position], static_cast<std::int32_t>(position));
+    std::vector<std::int32_t> parents(MStore->List.size(), -1);
+    for (std::size_t position = 0; position < MStore->List.size(); ++position) {
+        const std::string& parent = MStore->Map.at(MStore->List[position]).Category->GetImpl().GetParent();
         if (parent.empty())
             continue;
         const auto found = positions.find(parent);
@@ -505,12 +506,12 @@ void TCategoriesImpl::Read(std::vector<std::unique_ptr<Jovstat::TCategory>> Read
     std::vector<std::int32_t> levels;
     const std::int32_t cycle = Utils::WalkBranches(parents, {}, levels);
     if (cycle >= 0)
-        InvalidOp("Value='" + MCategoryList[static_cast<std::size_t>(cycle)] +
+        InvalidOp("Value='" + MStore->List[static_cast<std::size_t>(cycle)] +
                   "' appeared more than once in the same branch. Cycle in the hierarchy.");
-    for (std::size_t position = 0; position < MCategoryList.size(); ++position)
+    for (std::size_t position = 0; position < MStore->List.size(); ++position)
         if (parents[position] >= 0)
-            MValueMap.at(MCategoryList[static_cast<std::size_t>(parents[position])])
-                .Children.push_back(MCategoryList[position]);
+            MStore->Map.at(MStore->List[static_cast<std::size_t>(parents[position])])
+                .Children.push_back(MStore->List[position]);
 
     if (MElement->HasElement("LevelsDesc"))
         MLevelDescriptions = std::make_unique<Jovstat::TCategoryLevelDescriptions>(new TCategoryLevelDescriptionsImpl(
@@ -520,20 +521,31 @@ void TCategoriesImpl::Read(std::vector<std::unique_ptr<Jovstat::TCategory>> Read
     XML::RemoveBlankText(MElement.get());
 }
 
-void TCategoriesImpl::CopyFrom(const TCategoriesImpl& Other)
+TCategoriesImpl::TStore::TStore(const TStore& Other) : List(Other.List)
 {
-    auto element = XML::Clone(Other.MElement.get());
-    std::map<std::string, TCategoryEx> map;
-    for (const auto& entry : Other.MValueMap) {
-        TCategoryEx& copy = map[entry.first];
+    // Copies of the categories: fields alone, no element.
+    for (const auto& entry : Other.Map) {
+        TCategoryEx& copy = Map[entry.first];
         copy.Category = std::make_unique<Jovstat::TCategory>(*entry.second.Category);
         copy.Children = entry.second.Children;
     }
+}
+
+void TCategoriesImpl::Detach()
+{
+    if (MStore.use_count() > 1)
+        MStore = std::make_shared<TStore>(*MStore);
+}
+
+void TCategoriesImpl::CopyFrom(const TCategoriesImpl& Other)
+{
+    auto element = XML::Clone(Other.MElement.get());
+    std::shared_ptr<TStore> store =
+        Other.MStore->HoldsReadElements ? std::make_shared<TStore>(*Other.MStore) : Other.MStore;
     auto levels = std::make_unique<Jovstat::TCategoryLevelDescriptions>(
         new TCategoryLevelDescriptionsImpl(this, Other.MLevelDescriptions->GetImpl()));
     MElement = std::move(element);
-    MCategoryList = Other.MCategoryList;
-    MValueMap = std::move(map);
+    MStore = std::move(store);
     MLevelDescriptions = std::move(levels);
     MBuiltElement.reset();
 }
@@ -564,15 +576,15 @@ void TCategoriesImpl::Changed()
 
 const TCategoriesImpl::TCategoryEx& TCategoriesImpl::Find(const std::string& Value) const
 {
-    const auto found = MValueMap.find(Value);
-    if (found == MValueMap.end())
+    const auto found = MStore->Map.find(Value);
+    if (found == MStore->Map.end())
         InvalidOp("There is no value=" + Value + ".");
     return found->second;
 }
 
 std::int32_t TCategoriesImpl::PositionOf(const std::string& Value) const
 {
-    return static_cast<std::int32_t>(std::find(MCategoryList.begin(), MCategoryList.end(), Value) - MCategoryList.begin());
+    return static_cast<std::int32_t>(std::find(MStore->List.begin(), MStore->List.end(), Value) - MStore->List.begin());
 }
 
 template <typename F>
@@ -589,24 +601,25 @@ void TCategoriesImpl::ValidateNode(const std::string& Value, const std::string& 
 
 void TCategoriesImpl::EraseQuietly(const std::string& Value)
 {
-    TCategoryEx& entry = MValueMap.at(Value);
+    TCategoryEx& entry = MStore->Map.at(Value);
     for (const std::string& child : entry.Children) {
-        MValueMap.at(child).Category->GetImpl().SetParent(std::string());
-        MCategoryList.erase(MCategoryList.begin() + PositionOf(child));
-        MCategoryList.push_back(child);
+        MStore->Map.at(child).Category->GetImpl().SetParent(std::string());
+        MStore->List.erase(MStore->List.begin() + PositionOf(child));
+        MStore->List.push_back(child);
     }
     const std::string parent = entry.Category->GetImpl().GetParent();
     if (!parent.empty()) {
-        std::vector<std::string>& siblings = MValueMap.at(parent).Children;
+        std::vector<std::string>& siblings = MStore->Map.at(parent).Children;
         siblings.erase(std::find(siblings.begin(), siblings.end(), Value));
     }
-    MCategoryList.erase(MCategoryList.begin() + PositionOf(Value));
-    MValueMap.erase(Value);
+    MStore->List.erase(MStore->List.begin() + PositionOf(Value));
+    MStore->Map.erase(Value);
 }
 
 void TCategoriesImpl::Add(const Jovstat::TCategory& Category)
 {
     BeforeChange();
+    Detach();
     TCategoryImpl& given = Category.GetImpl();
     const std::string value = given.GetValue();
     const std::string parent = given.GetParent();
@@ -618,7 +631,7 @@ void TCategoriesImpl::Add(const Jovstat::TCategory& Category)
         ValidateNode(value, parent, [this, &value](const std::string& Of) {
             if (Of == value)
                 return std::string();
-            const std::string& up = MValueMap.at(Of).Category->GetImpl().GetParent();
+            const std::string& up = MStore->Map.at(Of).Category->GetImpl().GetParent();
             return up == value ? std::string() : up;
         });
     }
@@ -626,16 +639,17 @@ void TCategoriesImpl::Add(const Jovstat::TCategory& Category)
     auto copy = std::make_unique<Jovstat::TCategory>(Category);
     if (Contains(value))
         EraseQuietly(value);
-    TCategoryEx& entry = MValueMap[value];
+    TCategoryEx& entry = MStore->Map[value];
     entry.Category = std::move(copy);
-    MCategoryList.push_back(value);
+    MStore->List.push_back(value);
     if (!parent.empty())
-        MValueMap.at(parent).Children.push_back(value);
+        MStore->Map.at(parent).Children.push_back(value);
     Changed();
 }
 
 std::int32_t TCategoriesImpl::Set(const std::string& Value, const Jovstat::TCategory& Category)
 {
+    Detach();
     TCategoryImpl& given = Category.GetImpl();
     const std::string newValue = given.GetValue();
     const std::string newParent = given.GetParent();
@@ -653,7 +667,7 @@ std::int32_t TCategoriesImpl::Set(const std::string& Value, const Jovstat::TCate
         ValidateNode(newValue, newParent, [&](const std::string& Of) {
             if (Of == newValue)
                 return newParent;
-            const std::string& up = MValueMap.at(Of).Category->GetImpl().GetParent();
+            const std::string& up = MStore->Map.at(Of).Category->GetImpl().GetParent();
             return up == Value ? newValue : up;
         });
     }
@@ -662,28 +676,28 @@ std::int32_t TCategoriesImpl::Set(const std::string& Value, const Jovstat::TCate
         return PositionOf(Value);
     }
     if (rekey) {
-        MCategoryList[static_cast<std::size_t>(PositionOf(Value))] = newValue;
+        MStore->List[static_cast<std::size_t>(PositionOf(Value))] = newValue;
         if (!oldParent.empty()) {
-            std::vector<std::string>& siblings = MValueMap.at(oldParent).Children;
+            std::vector<std::string>& siblings = MStore->Map.at(oldParent).Children;
             *std::find(siblings.begin(), siblings.end(), Value) = newValue;
         }
-        auto node = MValueMap.extract(Value);
+        auto node = MStore->Map.extract(Value);
         node.key() = newValue;
-        MValueMap.insert(std::move(node));
-        for (const std::string& child : MValueMap.at(newValue).Children)
-            MValueMap.at(child).Category->GetImpl().SetParent(newValue);
+        MStore->Map.insert(std::move(node));
+        for (const std::string& child : MStore->Map.at(newValue).Children)
+            MStore->Map.at(child).Category->GetImpl().SetParent(newValue);
     }
     if (newParent != oldParent) {
         if (!oldParent.empty()) {
-            std::vector<std::string>& siblings = MValueMap.at(oldParent).Children;
+            std::vector<std::string>& siblings = MStore->Map.at(oldParent).Children;
             siblings.erase(std::find(siblings.begin(), siblings.end(), newValue));
         }
-        MCategoryList.erase(MCategoryList.begin() + PositionOf(newValue));
-        MCategoryList.push_back(newValue);
+        MStore->List.erase(MStore->List.begin() + PositionOf(newValue));
+        MStore->List.push_back(newValue);
         if (!newParent.empty())
-            MValueMap.at(newParent).Children.push_back(newValue);
+            MStore->Map.at(newParent).Children.push_back(newValue);
     }
-    *MValueMap.at(newValue).Category = Category;
+    *MStore->Map.at(newValue).Category = Category;
     Changed();
     return PositionOf(newValue);
 }
@@ -692,13 +706,14 @@ void TCategoriesImpl::Erase(std::int32_t Index)
 {
     if (Index < 0 || Index >= Count())
         InvalidOp("Index(" + ToString<std::int32_t>(Index) + ") out of bounds.");
-    Erase(std::string(MCategoryList[static_cast<std::size_t>(Index)]));
+    Erase(std::string(MStore->List[static_cast<std::size_t>(Index)]));
 }
 
 void TCategoriesImpl::Erase(const std::string& Value)
 {
     Find(Value);
     BeforeChange();
+    Detach();
     EraseQuietly(Value);
     Changed();
 }
@@ -707,7 +722,7 @@ const Jovstat::TCategory& TCategoriesImpl::Get(std::int32_t Index) const
 {
     if (Index < 0 || Index >= Count())
         InvalidOp("Index(" + ToString<std::int32_t>(Index) + ") out of bounds.");
-    return *MValueMap.at(MCategoryList[static_cast<std::size_t>(Index)]).Category;
+    return *MStore->Map.at(MStore->List[static_cast<std::size_t>(Index)]).Category;
 }
 
 const Jovstat::TCategory& TCategoriesImpl::Get(const std::string& Value) const { return *Find(Value).Category; }
@@ -732,11 +747,11 @@ const XML::TElement* TCategoriesImpl::GetElement()
     const XML::TElement* levels = MLevelDescriptions->GetImpl().GetElement();
     // The level descriptions are written also without categories: they hold the variable's
     // own map (level -1) and level labels set ahead of the categories.
-    if (!XML::HasAnyContent(MElement.get()) && MCategoryList.empty() && levels == nullptr)
+    if (!XML::HasAnyContent(MElement.get()) && MStore->List.empty() && levels == nullptr)
         return nullptr;
     auto built = XML::Clone(MElement.get());
-    for (const std::string& value : MCategoryList)
-        built->AddElement(XML::Clone(MValueMap.at(value).Category->GetImpl().GetElement()).release());
+    for (const std::string& value : MStore->List)
+        built->AddElement(XML::Clone(MStore->Map.at(value).Category->GetImpl().GetElement()).release());
     if (levels)
         built->AddElement(XML::Clone(levels).release());
     MBuiltElement = std::move(built);
@@ -747,7 +762,7 @@ std::string TCategoriesImpl::GetBlock()
 {
     const XML::TElement* levels = MLevelDescriptions->GetImpl().GetElement();
     // Content kept from the element read, or nothing to list: the element as a whole.
-    if (MBuiltElement || MElement->GetContentCount() != 0 || MCategoryList.empty()) {
+    if (MBuiltElement || MElement->GetContentCount() != 0 || MStore->List.empty()) {
         const XML::TElement* element = GetElement();
         return element ? XML::CompressElement(element) : std::string();
     }
@@ -757,8 +772,8 @@ std::string TCategoriesImpl::GetBlock()
     shell.resize(shell.size() - 2);
     std::ostringstream text;
     text << shell << '>' << XML::GetLineBreak();
-    for (const std::string& value : MCategoryList) {
-        MValueMap.at(value).Category->GetImpl().WriteElement(text);
+    for (const std::string& value : MStore->List) {
+        MStore->Map.at(value).Category->GetImpl().WriteElement(text);
         text << XML::GetLineBreak();
     }
     if (levels) {

@@ -70,6 +70,12 @@ public:
 
 private:
     std::unique_ptr<XML::TElement> NewElement() const;
+
+public:
+    // Whether the category holds the element it was read from.
+    bool HoldsElement() const { return MElement != nullptr; }
+
+private:
     void Initialize();
     void EnsureInitialized()
     {
@@ -174,8 +180,8 @@ public:
     std::int32_t Set(const std::string& Value, const Jovstat::TCategory& Category);
     void Erase(std::int32_t Index);
     void Erase(const std::string& Value);
-    std::int32_t Count() const { return static_cast<std::int32_t>(MCategoryList.size()); }
-    bool Contains(const std::string& Value) const { return MValueMap.count(Value) != 0; }
+    std::int32_t Count() const { return static_cast<std::int32_t>(MStore->List.size()); }
+    bool Contains(const std::string& Value) const { return MStore->Map.count(Value) != 0; }
     const Jovstat::TCategory& Get(std::int32_t Index) const;
     const Jovstat::TCategory& Get(const std::string& Value) const;
     std::int32_t ChildCount(const std::string& Value) const;
@@ -200,8 +206,21 @@ private:
         std::unique_ptr<Jovstat::TCategory> Category;
         std::vector<std::string> Children;
     };
+    // The categories in order and by value. Copies of a list share it until one of them changes
+    // (Detach), so that copying a long list for reading costs nothing; a list whose categories
+    // keep the elements they were read from is copied at once, since a copy carries no element.
+    struct TStore {
+        TStore() = default;
+        TStore(const TStore& Other);
+        TStore& operator=(const TStore&) = delete;
+        std::vector<std::string> List;
+        std::map<std::string, TCategoryEx> Map;
+        bool HoldsReadElements = false;
+    };
 
     void Read(std::vector<std::unique_ptr<Jovstat::TCategory>> Read);
+    // The store this list alone holds, copied first when another list shares it.
+    void Detach();
     void CopyFrom(const TCategoriesImpl& Other);
     const TCategoryEx& Find(const std::string& Value) const;
     void EraseQuietly(const std::string& Value);
@@ -215,8 +234,7 @@ private:
     ACategoriesOwner* MOwner;
     std::unique_ptr<XML::TElement> MElement;
     std::unique_ptr<XML::TElement> MBuiltElement;
-    std::vector<std::string> MCategoryList;
-    std::map<std::string, TCategoryEx> MValueMap;
+    std::shared_ptr<TStore> MStore = std::make_shared<TStore>();
     std::unique_ptr<Jovstat::TCategoryLevelDescriptions> MLevelDescriptions;
 };
 
