@@ -118,8 +118,8 @@ void TCategoryImpl::Initialize()
     MLabel = label;
     MText = text;
     MParent = parent;
-    MLabels = std::move(labels);
-    MTexts = std::move(texts);
+    MLabels.assign(labels.begin(), labels.end());
+    MTexts.assign(texts.begin(), texts.end());
     MInitialized = true;
 }
 
@@ -142,13 +142,13 @@ double TCategoryImpl::GetNumericValue()
     return MNumericValue;
 }
 
-std::string TCategoryImpl::InLanguage(const std::string& Default,
-                                      const std::map<std::string, std::string>& ByLanguage) const
+std::string TCategoryImpl::InLanguage(const std::string& Default, const TByLanguage& ByLanguage) const
 {
     if (MIsDefaultLanguage)
         return Default;
-    const auto entry = ByLanguage.find(MLanguage);
-    if (entry != ByLanguage.end())
+    const auto entry = std::lower_bound(ByLanguage.begin(), ByLanguage.end(), MLanguage,
+                                        [](const auto& Entry, const std::string& Code) { return Entry.first < Code; });
+    if (entry != ByLanguage.end() && entry->first == MLanguage)
         return entry->second;
     return MUseDefaultLanguageFallback ? Default : std::string();
 }

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Unicode.h"
@@ -66,7 +67,10 @@ private:
         if (!MInitialized)
             Initialize();
     }
-    std::string InLanguage(const std::string& Default, const std::map<std::string, std::string>& ByLanguage) const;
+    // The texts of the other languages, ordered by language code: most categories have none, and
+    // a list of them stays smaller than a map in each of many categories.
+    using TByLanguage = std::vector<std::pair<std::string, std::string>>;
+    std::string InLanguage(const std::string& Default, const TByLanguage& ByLanguage) const;
     XML::TElement* BuildElement() const;
 
     std::unique_ptr<XML::TElement> MElement;
@@ -75,9 +79,9 @@ private:
     double MNumericValue = 0;
     std::string MValue;
     std::string MLabel;
-    std::map<std::string, std::string> MLabels;
+    TByLanguage MLabels;
     std::string MText;
-    std::map<std::string, std::string> MTexts;
+    TByLanguage MTexts;
     std::string MParent;
     bool MTransientFlag = false;
 };
