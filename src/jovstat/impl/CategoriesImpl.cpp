@@ -781,7 +781,8 @@ std::string TCategoriesImpl::GetBlock()
         text << XML::GetLineBreak();
     }
     text << "</" << XML::NameOf(MElement.get()) << '>';
-    return XML::CompressBlockText(text.str());
+    // Moved out, not copied: at a million categories the text is tens of megabytes.
+    return XML::CompressBlockText(std::move(text).str());
 }
 
 } // namespace JovstatImpl
