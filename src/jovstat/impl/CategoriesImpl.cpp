@@ -478,13 +478,14 @@ void TCategoriesImpl::Read(std::vector<std::unique_ptr<Jovstat::TCategory>> Read
     std::vector<std::unique_ptr<Jovstat::TCategory>> read = std::move(Read);
     MStore->List.reserve(read.size());
     for (auto category = read.begin(); category != read.end(); ++category) {
-        const std::string value = (*category)->GetImpl().GetValue();
+        const std::string& value = (*category)->GetImpl().GetValue();
         // A repeated value breaks the list's invariants: the file is damaged.
-        if (MStore->Map.count(value) != 0)
+        const auto [entry, added] = MStore->Map.try_emplace(value);
+        if (!added)
             InvalidFile("Value='" + value + "' appeared more than once in the 'Categories' element.");
         MStore->List.push_back(value);
         MStore->HoldsReadElements = MStore->HoldsReadElements || (*category)->GetImpl().HoldsElement();
-        MStore->Map[value].Category = std::move(*category);
+        entry->second.Category = std::move(*category);
     }
 
     // Every parent is checked before any child list is filled, so a damaged hierarchy leaves no

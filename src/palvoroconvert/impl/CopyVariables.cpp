@@ -127,21 +127,25 @@ void CopyLevelDescriptions(const Palvoro::TCategoryLevelDescriptions& Source,
 }
 
 // Parents only once every category exists: the target refuses a parent it does not hold.
+// Each source category is looked up once: the categories with a parent are remembered for the
+// second pass.
 void CopyCategories(const Palvoro::TCategories& Source, Jovstat::TCategories& Target)
 {
-    for (std::int32_t i = 0; i < Source.Count(); ++i)
-        Target.Add(ConvertCategory(Source.Get(i)));
+    std::vector<std::int32_t> children;
+    std::int32_t highest = 0;
     for (std::int32_t i = 0; i < Source.Count(); ++i) {
         const Palvoro::TCategory& category = Source.Get(i);
-        if (category.GetParent().empty())
-            continue;
+        Target.Add(ConvertCategory(category));
+        if (!category.GetParent().empty())
+            children.push_back(i);
+        highest = std::max(highest, Source.GetLevel(category.GetValue()));
+    }
+    for (const std::int32_t i : children) {
+        const Palvoro::TCategory& category = Source.Get(i);
         Jovstat::TCategory target(Target.Get(category.GetValue()));
         target.SetParent(category.GetParent());
         Target.Set(category.GetValue(), target);
     }
-    std::int32_t highest = 0;
-    for (std::int32_t i = 0; i < Source.Count(); ++i)
-        highest = std::max(highest, Source.GetLevel(Source.Get(i).GetValue()));
     CopyLevelDescriptions(Source.GetLevelDescriptions(), Target.GetLevelDescriptions(), highest);
 }
 
