@@ -38,8 +38,11 @@ std::string Milliseconds(const PerformanceTracking::TPerformanceTracker& Tracker
 }
 
 // Fills one description from its dataset variable, found by index (stored) or name (computed).
+// A variable the export leaves out is described without its texts and categories, which no
+// writer reads and which are the costly part of a variable to read.
 template <typename TKey>
-void DeriveDescription(VarDesc& Desc, Jovstat::TVariable& Variable, Jovstat::TDataset& Dataset, const TKey& Index)
+void DeriveDescription(VarDesc& Desc, Jovstat::TVariable& Variable, Jovstat::TDataset& Dataset, const TKey& Index,
+                       bool Selected)
 {
     const std::int32_t kind = Variable.GetType();
     Desc.MValueType = VarCollection::ValueTypeFromKind(kind);
@@ -54,7 +57,7 @@ void DeriveDescription(VarDesc& Desc, Jovstat::TVariable& Variable, Jovstat::TDa
     Desc.SetWidth(Jovstat::IsSysMissInt(width) || width <= 0 ? defaultWidth : static_cast<std::uint32_t>(width));
     Desc.MValueColWidth = static_cast<std::uint8_t>(std::clamp(Variable.GetValueColWidth(), 0, 255));
     Desc.MLabelColWidth = static_cast<std::uint8_t>(std::clamp(Variable.GetLabelColWidth(), 0, 255));
-    const std::string text = Variable.GetDocumentation().GetText();
+    const std::string text = Selected ? Variable.GetDocumentation().GetText() : std::string();
     if (!text.empty())
         Desc.MTexts.push_back(Unicode::UTF8ToAnsi(text));
     Desc.MFormatCode = Variable.GetFormatCode();
@@ -64,7 +67,8 @@ void DeriveDescription(VarDesc& Desc, Jovstat::TVariable& Variable, Jovstat::TDa
         const std::int32_t length = fixed.GetLength();
         if (!Jovstat::IsSysMissInt(length) && length > 0)
             Desc.SetWidth(static_cast<std::uint32_t>(length));
-        Desc.MCategories = fixed.GetCategories();
+        if (Selected)
+            Desc.MCategories = fixed.GetCategories();
         Desc.MFormatLetter = 'A';
         for (std::int32_t m = 0; m < 3; ++m) {
             const Jovstat::TStringMissing missing = fixed.GetMissing(m);
@@ -85,7 +89,8 @@ void DeriveDescription(VarDesc& Desc, Jovstat::TVariable& Variable, Jovstat::TDa
         Desc.MMax = numeric.GetMax();
         Desc.MDecimals = numeric.GetDecimals();
         Desc.MImplicitDecimals = numeric.GetImplicitDecimals();
-        Desc.MCategories = numeric.GetCategories();
+        if (Selected)
+            Desc.MCategories = numeric.GetCategories();
         Desc.MFormatLetter = 'N';
         Desc.MMeasureLevel = numeric.GetMeasureLevel();
         for (std::int32_t m = 0; m < 3; ++m) {
@@ -237,7 +242,7 @@ std::int32_t EXPORT::SetUpVariables(Progress::TProgress& Progress)
         AddVariable(variable->GetName(), Unicode::UTF8ToAnsi(variable->GetLabel()));
         SetCurrentVariable(i);
         VarDesc& desc = GetCurrentVar();
-        DeriveDescription(desc, *variable, *MDataset, i - 1);
+        DeriveDescription(desc, *variable, *MDataset, i - 1, IsNameSelected(variable->GetName()));
         if (desc.MValueType == VarDesc::TypeDate)
             desc.SetWidth(static_cast<std::uint32_t>(std::max(GetDateWidth(), 0)));
         const std::int32_t kind = variable->GetType();
@@ -645,12 +650,9 @@ std::int32_t EXPORT::GetNumberOfVariables()
 
 std::int32_t EXPORT::GetNumberOfCases() { return MSelectedCaseCount; }
 
-bool EXPORT::IsVariableSelected(const std::string&)
-{
-    if (MSelectedNames.empty())
-        return true;
-    return MSelectedNames.count(ToSentenceCase(GetCurrentVar().MName)) != 0;
-}
+bool EXPORT::IsVariableSelected(const std::string&) { return IsNameSelected(GetCurrentVar().MName); }
+
+bool EXPORT::IsNameSelected(const std::string& Name) const { return IsVariableNameSelected(MSelectedNames, Name); }
 
 bool EXPORT::IsNumberSelected(std::int32_t N)
 {
@@ -670,12 +672,18 @@ bool EXPORT::IsNumberSelected(std::int32_t N)
 
 void EXPORT::ParseVariableSelection(const std::string& Selection)
 {
+    MSelectedNames = SelectedVariableNames(*MDataset, Selection);
+}
+
+std::set<std::string> SelectedVariableNames(const Jovstat::TDataset& Dataset, const std::string& Selection)
+{
     if (TrimWhiteSpace(Selection).empty())
         throw ExcInfo(1, "Empty variable selection");
     std::vector<std::string> pieces;
     if (SplitString(Selection, ", ", pieces, true) == 0)
         throw ExcInfo(1, "Empty variable selection");
-    MSelectedNames.clear();
+    const auto known = [&Dataset](const std::string& Name) { return Dataset.ContainsVariable(Name); };
+    std::set<std::string> names;
     for (const std::string& piece : pieces) {
         std::vector<std::string> parts;
         SplitString(piece, "-", parts, true);
@@ -684,21 +692,27 @@ void EXPORT::ParseVariableSelection(const std::string& Selection)
             throw ExcInfo(104, "Empty var.name sequence in variable selection");
         if (parts.size() == 1) {
             const std::string name = Trim(parts[0]);
-            if (!IsKnownVariable(name))
+            if (!known(name))
                 throw ExcInfo(104, "Unknown variable name in variable selection syntax: '" + name + "'");
-            MSelectedNames.insert(ToSentenceCase(name));
+            names.insert(ToSentenceCase(name));
         } else if (parts.size() == 2) {
             const std::string first = Trim(parts[0]);
             const std::string last = Trim(parts[1]);
-            if (!IsKnownVariable(first) || !IsKnownVariable(last))
+            if (!known(first) || !known(last))
                 throw ExcInfo(104, "Unknown variable name in variable selection syntax: '" +
-                                       (IsKnownVariable(first) ? last : first) + "'");
-            for (const std::string& name : Jovstat::GetVariableRange(*MDataset, first, last))
-                MSelectedNames.insert(ToSentenceCase(name));
+                                       (known(first) ? last : first) + "'");
+            for (const std::string& name : Jovstat::GetVariableRange(Dataset, first, last))
+                names.insert(ToSentenceCase(name));
         } else {
             throw ExcInfo(104, "Invalid syntax in variable selection");
         }
     }
+    return names;
+}
+
+bool IsVariableNameSelected(const std::set<std::string>& Selected, const std::string& Name)
+{
+    return Selected.empty() || Selected.count(ToSentenceCase(TrimWhiteSpace(Name))) != 0;
 }
 
 bool EXPORT::IsKnownVariable(const std::string& Name) const { return MDataset->ContainsVariable(Name); }
@@ -865,7 +879,7 @@ std::int32_t EXPORT::ApplyComputeEntries()
                 break;
             AddVariable(entry.MName, Unicode::UTF8ToAnsi(definition.MLabel));
             VarDesc& desc = GetCurrentVar();
-            DeriveDescription(desc, *AsVariable(MDataset->GetVariable(entry.MName)), *MDataset, entry.MName);
+            DeriveDescription(desc, *AsVariable(MDataset->GetVariable(entry.MName)), *MDataset, entry.MName, true);
             MVariableKinds.push_back(definition.MValueType);
             MMinValues.push_back(Jovstat::GetSysMiss());
             MMaxValues.push_back(Jovstat::GetSysMiss());

@@ -72,6 +72,12 @@ void ValueRangeOf(Jovstat::TNumericVariable* Variable, std::int32_t CaseCount, T
     });
 }
 
+// The names a variable selection text chooses ("A, B, C-F"), in the form the selection compares
+// them; throws ExcInfo (1: empty, 104: an unknown name or a broken range) as the exporter does.
+std::set<std::string> SelectedVariableNames(const Jovstat::TDataset& Dataset, const std::string& Selection);
+// Whether a variable of that name passes such a selection; an empty one chooses every variable.
+bool IsVariableNameSelected(const std::set<std::string>& Selected, const std::string& Name);
+
 class EXPORT : public VarCollection {
 public:
     // The dataset is open, owned by the caller and outlives the exporter. A selection text that
@@ -216,6 +222,8 @@ private:
     template <typename TColumns> std::int32_t RunColumnLoop(TColumns& Columns, Progress::TProgress& Progress);
     // Whether variable number N passes the variable selection, cached per number.
     bool IsNumberSelected(std::int32_t N);
+    // Whether a variable of that name (as its description holds it) passes the selection.
+    bool IsNameSelected(const std::string& Name) const;
 
     // Stored variables come before computed ones; a stored one is found by its index.
     std::int32_t MStoredCount = 0;

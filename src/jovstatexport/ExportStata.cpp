@@ -676,6 +676,9 @@ void EXPORT_STATA8::BuildMissingRecodes()
         if (i > MDataset->GetVariableCount() || !MDataset->IsNumericVariable(i - 1))
             continue;
         SetCurrentVariable(i);
+        // A variable left out writes no values: its categories are not read.
+        if (!IsVariableSelected(GetCurrentVar().MName))
+            continue;
         const JovstatExts::VarMissInfo& Missing = GetCurrentVar().MMissing;
         const Jovstat::TCategories& Categories = MDataset->GetNumericVariable(i - 1).GetCategories();
         auto AddWhere = [&](auto Test) {

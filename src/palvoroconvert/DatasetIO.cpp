@@ -28,12 +28,14 @@
 #include "platform/PrivateFolder.h"
 #include "platform/StaDev.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -162,8 +164,32 @@ void ShowFailure(const std::string& Text)
     ShowErrorMessage("Export failed. " + Text, Caption);
 }
 
+// The variables the export writes, which alone need their categories and texts copied: those
+// of the variable selection. A compute may take on the categories of any variable, and a
+// selection the exporter will refuse describes nothing yet: then every variable.
+PalvoroConvert::TDescribedVariables DescribedVariables(const TExportOptions& Options)
+{
+    if (Options.VariableSelection.empty() || !Options.Computes.empty())
+        return PalvoroConvert::TDescribedVariables();
+    return [Selection = Options.VariableSelection](const Jovstat::TDataset& Target) {
+        const std::size_t count = std::size_t(std::max(Target.GetVariableCount(), 0));
+        std::set<std::string> names;
+        try {
+            names = JovstatExport::SelectedVariableNames(Target, Selection);
+        } catch (const ExcInfo&) {
+            return std::vector<bool>(count, true);
+        }
+        std::vector<bool> described(count);
+        for (std::size_t i = 0; i < count; ++i)
+            described[i] = JovstatExport::IsVariableNameSelected(
+                names, Target.GetVariable(static_cast<std::int32_t>(i)).GetName());
+        return described;
+    };
+}
+
 // The conversion into a temporary file of its own; false when it was reported.
-bool Convert(Palvoro::TStudy& Study, int DatasetID, const FileUtils::TFileName& TempFolder, TExportRun& Run)
+bool Convert(Palvoro::TStudy& Study, int DatasetID, const FileUtils::TFileName& TempFolder,
+             const TExportOptions& Options, TExportRun& Run)
 {
     ReclaimExportTemporaries(TempFolder);
     // Another user may have taken the name in a shared folder; the fallbacks are the user's own.
@@ -190,7 +216,8 @@ bool Convert(Palvoro::TStudy& Study, int DatasetID, const FileUtils::TFileName& 
         Run.TempFile = GetJovstatTempFileName(base);
         // The study's progress: whoever follows it (the progress form) sees the conversion step.
         int error = 0;
-        switch (PalvoroConvert::ConvertDataset(Study, DatasetID, Run.TempFile, Study.GetProgress(), &error)) {
+        switch (PalvoroConvert::ConvertDataset(Study, DatasetID, Run.TempFile, Study.GetProgress(), &error,
+                                               DescribedVariables(Options))) {
         case PalvoroConvert::TConversionResult::WRITTEN:
             Run.TempWritten = true;
             platform::Step();
@@ -225,7 +252,7 @@ bool Run(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName& FileName, 
     if (!CheckNoFolderAmong({FileName}))
         return false;
     TExportRun run;
-    if (!Convert(Study, DatasetID, TempFolder, run))
+    if (!Convert(Study, DatasetID, TempFolder, Options, run))
         return false;
     run.Dataset = std::make_unique<Jovstat::TDataset>(run.TempFile, true);
     run.Exporter = Format.Factory(FileName.GetFullName(), run.Dataset.get(), Options);

@@ -27,7 +27,8 @@ std::uint32_t StepCount(const Palvoro::TDataset& Source)
 }
 
 // Fills and saves the new dataset. False when the dataset refused to grow or to save.
-bool Fill(Palvoro::TStudy& Study, Palvoro::TDataset& Source, Jovstat::TDataset& Target, Progress::TProgress& Progress)
+bool Fill(Palvoro::TStudy& Study, Palvoro::TDataset& Source, Jovstat::TDataset& Target, Progress::TProgress& Progress,
+          const TDescribedVariables& Described)
 {
     CopyDocumentDescription(Study.GetDocumentDescription(), Target.GetDocumentDescription());
     CopyStudyDescription(Study.GetStudyDescription(), Target.GetStudyDescription());
@@ -37,7 +38,7 @@ bool Fill(Palvoro::TStudy& Study, Palvoro::TDataset& Source, Jovstat::TDataset& 
     if (!Target.DropEmptyParts())
         return false;
     Progress.Step(1);
-    if (!CopyVariables(Source, Target, Progress))
+    if (!CopyVariables(Source, Target, Progress, Described))
         return false;
     Target.SetWeightVariables(GetVariableNames(Source.GetWeightVars(), Source));
     // The statistics dataset keeps only a numeric map variable; a study may map by a coded text
@@ -69,7 +70,8 @@ bool NameTaken(const FileUtils::TFileName& Name)
 } // namespace
 
 TConversionResult ConvertDataset(Palvoro::TStudy& Study, int DatasetID, const FileUtils::TFileName& FileName,
-                                 Memory::TShared<Progress::TProgress> Progress, int* SystemError)
+                                 Memory::TShared<Progress::TProgress> Progress, int* SystemError,
+                                 const TDescribedVariables& Described)
 {
     Tracker::TTracker trace("PalvoroConvert::ExportJovstat", PALVORO_FILE, __LINE__, FileName.GetFullName());
     Palvoro::TDataset& source = Study.GetDataset(DatasetID);
@@ -93,7 +95,7 @@ TConversionResult ConvertDataset(Palvoro::TStudy& Study, int DatasetID, const Fi
         created = true;
         // Nothing reads the new file before it is saved: its block table is written once.
         target->WriteTableOnSave();
-        const bool written = Fill(Study, source, *target, *Progress);
+        const bool written = Fill(Study, source, *target, *Progress, Described);
         target.reset();
         if (written)
             return TConversionResult::WRITTEN;

@@ -3,9 +3,16 @@
 // its variables' metadata and the study's descriptions, texts in the study's active language,
 // every variable reference turned into the variable's ANSI name. Every dataset export runs over
 // such a file.
+#include <functional>
+#include <vector>
+
 #include "core/Memory.h"
 #include "core/Progress.h"
 #include "fileutils/FileName.h"
+
+namespace Jovstat {
+class TDataset;
+}
 
 namespace Palvoro {
 class TStudy;
@@ -26,12 +33,20 @@ enum class TConversionResult {
     NAME_TAKEN
 };
 
+// Which variables get their categories (with their level descriptions and maps), documentation
+// and statistics options: asked once the new dataset holds every variable and its cases, true at
+// the index of each one to describe in full. The others keep their names, cases, labels, layout,
+// ranges, decimals and missing values, which selections and computations read. None: every
+// variable in full.
+using TDescribedVariables = std::function<std::vector<bool>(const Jovstat::TDataset& Target)>;
+
 // Writes dataset DatasetID of Study into the new file FileName. On every way out the dataset is
 // closed and the progress level ended; on failure, and when an exception leaves, the file this
 // call created is deleted. A refused file gives the system's error number in *SystemError (0
 // when none is known, which counts as a full disk).
 TConversionResult ConvertDataset(Palvoro::TStudy& Study, int DatasetID, const FileUtils::TFileName& FileName,
-                                 Memory::TShared<Progress::TProgress> Progress, int* SystemError = nullptr);
+                                 Memory::TShared<Progress::TProgress> Progress, int* SystemError = nullptr,
+                                 const TDescribedVariables& Described = TDescribedVariables());
 
 // True when the file was written and saved completely, false when the disk refused it or the
 // name was taken (ConvertDataset tells them apart).

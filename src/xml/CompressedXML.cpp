@@ -25,17 +25,24 @@ std::string XMLBlockText(const TElement* Element)
     return text.str();
 }
 
-std::string CompressElement(const TElement* Element)
+std::string CompressElement(const TElement* Element) { return CompressBlockText(XMLBlockText(Element)); }
+
+std::string CompressBlockText(const std::string& Text)
 {
-    const std::string text = XMLBlockText(Element);
     Compression::THuffman coder;
     std::int32_t size = 0;
-    const Compression::TBytes bytes = Compression::CompressString(coder, text, size);
+    const Compression::TBytes bytes = Compression::CompressString(coder, Text, size);
     return std::string(reinterpret_cast<const char*>(bytes.get()), static_cast<std::size_t>(size));
 }
 
 std::unique_ptr<TElement> ExpandXMLBlock(const std::string& Bytes, std::int32_t ID,
                                          const FileUtils::AFileErrors& Errors)
+{
+    return ExpandXMLBlock(Bytes, ID, Errors, TTakenChildren());
+}
+
+std::unique_ptr<TElement> ExpandXMLBlock(const std::string& Bytes, std::int32_t ID,
+                                         const FileUtils::AFileErrors& Errors, const TTakenChildren& Taken)
 {
     std::string text;
     try {
@@ -47,6 +54,8 @@ std::unique_ptr<TElement> ExpandXMLBlock(const std::string& Bytes, std::int32_t 
                     error.what());
     }
     TParser parser;
+    if (Taken.Take)
+        parser.TakeChildren(Taken.Root, Taken.Child, Taken.Take);
     const std::unique_ptr<TDocument> document(parser.ParseString(text));
     if (!document) {
         using TypeConversion::ToString;
@@ -64,6 +73,14 @@ std::unique_ptr<TElement> ReadXMLBlock(FileUtils::TFile& File, std::int64_t Posi
     // An empty block holds no coder header: it is reported as damaged.
     const std::string bytes = Size > 0 ? File.ReadString(Position, Size) : std::string();
     return ExpandXMLBlock(bytes, ID, Errors);
+}
+
+std::unique_ptr<TElement> ReadXMLBlock(FileUtils::TFile& File, std::int64_t Position, std::int64_t Size,
+                                       std::int32_t ID, const FileUtils::AFileErrors& Errors,
+                                       const TTakenChildren& Taken)
+{
+    const std::string bytes = Size > 0 ? File.ReadString(Position, Size) : std::string();
+    return ExpandXMLBlock(bytes, ID, Errors, Taken);
 }
 
 } // namespace XML

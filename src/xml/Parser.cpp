@@ -44,7 +44,13 @@ struct TParserState {
     std::string Refusal;
     // An exception that a handler met; it leaves the parse once expat has returned.
     std::exception_ptr Failure;
+    // The children taken out of the root as they end, when a taker is set.
+    std::string TakenRoot;
+    std::string TakenChild;
+    const XML::TChildTaker* Take = nullptr;
 };
+
+bool IsBlank(const std::string& Text) { return Text.find_first_not_of(" \t\r\n") == std::string::npos; }
 
 void Stop(TParserState& State)
 {
@@ -86,6 +92,10 @@ void Flush(TParserState& State)
     text.reserve(size);
     for (const auto& piece : State.Text)
         text += piece;
+    if (State.Take != nullptr && State.Depth == 1 && State.Element->HasName(State.TakenRoot) && IsBlank(text)) {
+        State.Text.clear();
+        return;
+    }
     std::unique_ptr<XML::TCharData> item;
     if (State.Cdata)
         item = std::make_unique<XML::TCdataSection>(ConvertLineBreaksToCRLF(text));
@@ -134,7 +144,14 @@ void OnEndElement(void* UserData, const XML_Char*)
     Guarded(UserData, [](TParserState& state) {
         Flush(state);
         --state.Depth;
-        state.Element = state.Element->GetParent();
+        XML::TElement* ended = state.Element;
+        state.Element = ended->GetParent();
+        if (state.Take != nullptr && state.Depth == 1 && ended->HasName(state.TakenChild) &&
+            state.Element->HasName(state.TakenRoot)) {
+            // The child that just ended is the root's last.
+            std::unique_ptr<XML::TElement> child(state.Element->ReleaseElement(state.Element->GetElementCount() - 1));
+            (*state.Take)(std::move(child));
+        }
     });
 }
 
@@ -205,6 +222,13 @@ public:
     virtual std::string GetErrorText() const;
     XML::TDocument* TakePartialDocument();
 
+    void TakeChildren(const std::string& Root, const std::string& Child, XML::TChildTaker Take)
+    {
+        MTakenRoot = Root;
+        MTakenChild = Child;
+        MTake = std::move(Take);
+    }
+
 private:
     void InstallHandlers();
     void Begin();
@@ -222,6 +246,9 @@ private:
     XML_Parser MParser = nullptr;
     TParserState MState;
     bool MUsed = false;
+    std::string MTakenRoot;
+    std::string MTakenChild;
+    XML::TChildTaker MTake;
 };
 
 TParserImpl::TParserImpl() : MParser(XML_ParserCreate(nullptr))
@@ -266,6 +293,11 @@ void TParserImpl::Begin()
     MState = TParserState();
     MState.Parser = MParser;
     MState.Document = MDocument.get();
+    if (MTake) {
+        MState.TakenRoot = MTakenRoot;
+        MState.TakenChild = MTakenChild;
+        MState.Take = &MTake;
+    }
 }
 
 bool TParserImpl::Feed(const char* Bytes, std::size_t Count, bool Final)
@@ -396,5 +428,10 @@ std::string TParser::GetErrorText() const { return MImpl->GetErrorText(); }
 TDocument* TParser::TakePartialDocument() { return MImpl->TakePartialDocument(); }
 
 std::uint64_t TParser::CreatedCount() { return XMLImpl::Created.load(std::memory_order_relaxed); }
+
+void TParser::TakeChildren(const std::string& Root, const std::string& Child, TChildTaker Take)
+{
+    MImpl->TakeChildren(Root, Child, std::move(Take));
+}
 
 } // namespace XML

@@ -1,6 +1,7 @@
 #pragma once
 // Turns XML text into a TDocument, through expat's callback interface. One parser per text.
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <memory>
 #include <string>
@@ -14,6 +15,10 @@ class TParserImpl;
 namespace XML {
 
 class TDocument;
+class TElement;
+
+// Takes one complete child of the root out of a parse; the taker owns it.
+using TChildTaker = std::function<void(std::unique_ptr<TElement> Child)>;
 
 // The error code is expat's (0 after a successful parse); the line counts from 1, the column
 // from 0, as expat reports them.
@@ -45,6 +50,12 @@ public:
     // How many parsers this process has made so far: each costs expat's set-up, so the work that
     // should need none can be shown to make none.
     static std::uint64_t CreatedCount();
+
+    // From the next parse on: in a root named Root, every child named Child goes to Take as
+    // soon as it is complete, in document order, instead of staying in the root, and blank text
+    // directly in the root is left out. For the reader of a long list, which so never holds the
+    // list as one tree. An exception from Take ends the parse and leaves it.
+    void TakeChildren(const std::string& Root, const std::string& Child, TChildTaker Take);
 
 private:
     std::unique_ptr<XMLImpl::TParserImpl> MImpl;

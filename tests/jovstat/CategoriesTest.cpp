@@ -13,6 +13,7 @@
 #include "tests/palvoro/XmlText.h"
 #include "xml/Document.h"
 #include "xml/Element.h"
+#include "xml/CompressedXML.h"
 #include "xml/Parser.h"
 
 using namespace Jovstat;
@@ -359,4 +360,62 @@ TEST(JovstatCategoryLevels, ReadingRefusesDamage)
                   Read(R"(<Categories><LevelsDesc><LevelDesc ID="1"><GeoMap/></LevelDesc></LevelsDesc></Categories>)");
               }),
               "'GeoMap' element is missing attribute 'URI'.");
+}
+
+// A copy reads the same categories as its source until either changes; a change of one never
+// shows in the other, whichever of the two changes and however.
+TEST(JovstatCategories, CopiesShareTheirCategoriesUntilOneChanges)
+{
+    const std::function<void(TCategories&)> changes[] = {
+        [](TCategories& c) { c.Add(TCategory(3, "three")); },
+        [](TCategories& c) { c.Set("1", TCategory(1, "uno")); },
+        [](TCategories& c) { c.Set("1", TCategory(9, "nine")); },
+        [](TCategories& c) { c.Set("2", Child("2", "1", "two")); },
+        [](TCategories& c) { c.Erase(0); },
+        [](TCategories& c) { c = TCategories(); },
+    };
+    for (std::size_t k = 0; k < std::size(changes); ++k) {
+        for (const bool changeCopy : {true, false}) {
+            SCOPED_TRACE(std::to_string(k) + (changeCopy ? " copy" : " source"));
+            TCategories source;
+            source.Add(TCategory(1, "one"));
+            source.Add(TCategory(2, "two"));
+            TCategories copy(source);
+            EXPECT_EQ(&copy.Get(0), &source.Get(0));
+            changes[k](changeCopy ? copy : source);
+            const TCategories& kept = changeCopy ? source : copy;
+            EXPECT_EQ(Order(kept), "1 2");
+            EXPECT_EQ(kept.Get("1").GetLabel(), "one");
+            EXPECT_EQ(Children(kept, "1"), "");
+        }
+    }
+    // A copy carries no element: what a category read does not know is not copied.
+    auto read = Read(R"(<Categories><Category Value="A" Odd="x"/></Categories>)");
+    TCategories copy(*read);
+    EXPECT_EQ(Testing::WriteElement(copy.GetImpl().GetElement()), R"(<Categories><Category Value="A"/></Categories>)");
+}
+
+// The block is written category by category, and it is the block of the whole element.
+TEST(JovstatCategories, TheBlockIsThatOfTheElement)
+{
+    TCategories built;
+    built.Add(TCategory(1, "one & <1>"));
+    TCategory text("2");
+    text.SetText("a text\nof two lines");
+    built.Add(text);
+    built.Add(Child("3", "2", "three"));
+    built.GetLevelDescriptions().SetLabel(1, "Top");
+    const std::unique_ptr<TCategories> lists[] = {
+        Read(R"(<Categories Kept="1"><Unknown/><Category Value="A"/></Categories>)"),
+        Read(R"(<Categories Kept="1"><Category Value="A" Odd="x"/><Category Value="B" Parent="A"/></Categories>)"),
+        std::make_unique<TCategories>(built),
+        std::make_unique<TCategories>(),
+    };
+    for (const auto& list : lists) {
+        SCOPED_TRACE(Order(*list));
+        // Asked first: once the element is built, the block is made of it.
+        const std::string block = list->GetImpl().GetBlock();
+        const XML::TElement* element = list->GetImpl().GetElement();
+        EXPECT_EQ(block, element ? XML::CompressElement(element) : std::string());
+    }
 }

@@ -448,3 +448,53 @@ TEST(Parser, AnEmptyFileIsNoElementFound)
     EXPECT_EQ(document, nullptr);
     EXPECT_EQ(parser.GetErrorText(), "no element found");
 }
+
+// A long list is read child by child: each child of the named root with the named name leaves
+// the tree as it ends, in document order; everything else stays as a plain parse leaves it, but
+// for the blank text directly in the root.
+TEST(Parser, TakenChildrenLeaveTheRootAsTheyEnd)
+{
+    struct TCase {
+        const char* Text;
+        const char* Taken;
+        const char* Root;
+        unsigned RootItems;
+    };
+    const TCase cases[] = {
+        {"<L a='1'>\n<C v='1'/>\n<C v='2'><C v='3'/></C>\n</L>", "<C v=\"1\"/>|<C v=\"2\"><C v=\"3\"/></C>|",
+         "<L a=\"1\"/>", 0},
+        {"<L><C/>text<D><C/></D><C/></L>", "<C/>|<C/>|", "<L>text<D><C/></D></L>", 2},
+        {"<M>\n<C/>\n</M>", "", "<M><C/></M>", 3},
+        {"<C><C/></C>", "", "<C><C/></C>", 1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Text);
+        std::string taken;
+        XML::TParser parser;
+        parser.TakeChildren("L", "C",
+                            [&](std::unique_ptr<XML::TElement> Child) {
+                                EXPECT_EQ(Child->GetParent(), nullptr);
+                                taken += Testing::Compact(*Child, false) + "|";
+                            });
+        const std::unique_ptr<XML::TDocument> document(parser.ParseString(c.Text));
+        ASSERT_TRUE(document);
+        EXPECT_EQ(taken, c.Taken);
+        EXPECT_EQ(Testing::Compact(*document->GetRootElement(), false), c.Root);
+        EXPECT_EQ(document->GetRootElement()->GetContentCount(), c.RootItems);
+    }
+}
+
+TEST(Parser, ATakerThatFailsEndsTheParse)
+{
+    XML::TParser parser;
+    int calls = 0;
+    parser.TakeChildren("L", "C", [&calls](std::unique_ptr<XML::TElement>) {
+        ++calls;
+        throw std::runtime_error("refused");
+    });
+    EXPECT_THROW(parser.ParseString("<L><C/><C/></L>"), std::runtime_error);
+    EXPECT_EQ(calls, 1);
+    // A failed parse leaves the parser fit for the next text.
+    EXPECT_THROW(parser.ParseString("<L><C/></L>"), std::runtime_error);
+    EXPECT_EQ(calls, 2);
+}

@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <set>
+#include <sstream>
 
 #include "core/BranchWalk.h"
 #include "core/ToString.h"
@@ -12,6 +13,8 @@
 #include "jovstat/Exceptions.h"
 #include "jovstat/impl/ExceptionUtils.h"
 #include "xml/Attribute.h"
+#include "xml/CompressedXML.h"
+#include "xml/StreamableNode.h"
 #include "xml/Element.h"
 #include "xml/ElementHelpers.h"
 
@@ -175,19 +178,32 @@ bool TCategoryImpl::Equals(TCategoryImpl& Other)
     return MValue == Other.MValue && MLabel == Other.MLabel && MText == Other.MText && MParent == Other.MParent;
 }
 
+std::unique_ptr<XML::TElement> TCategoryImpl::NewElement() const
+{
+    auto element = std::make_unique<XML::TElement>("Category");
+    element->AddAttribute("Value", MValue);
+    if (!MLabel.empty())
+        element->AddAttribute("Label", MLabel);
+    if (!MParent.empty())
+        element->AddAttribute("Parent", MParent);
+    if (!MText.empty())
+        element->AddElement("Text", MText);
+    return element;
+}
+
 XML::TElement* TCategoryImpl::GetElement()
 {
-    if (MElement)
-        return MElement.get();
-    MElement = std::make_unique<XML::TElement>("Category");
-    MElement->AddAttribute("Value", MValue);
-    if (!MLabel.empty())
-        MElement->AddAttribute("Label", MLabel);
-    if (!MParent.empty())
-        MElement->AddAttribute("Parent", MParent);
-    if (!MText.empty())
-        MElement->AddElement("Text", MText);
+    if (!MElement)
+        MElement = NewElement();
     return MElement.get();
+}
+
+void TCategoryImpl::WriteElement(std::ostream& Stream)
+{
+    if (MElement)
+        MElement->Write(Stream, std::string(), true, true);
+    else
+        NewElement()->Write(Stream, std::string(), true, true);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -413,14 +429,41 @@ TCategoriesImpl::TCategoriesImpl(ACategoriesOwner* Owner)
 {
 }
 
-TCategoriesImpl::TCategoriesImpl(ACategoriesOwner* Owner, std::unique_ptr<XML::TElement> Element) : MOwner(Owner)
+TCategoriesImpl::TCategoriesImpl(ACategoriesOwner* Owner, std::unique_ptr<XML::TElement> Element, bool KeepElements)
+    : MOwner(Owner)
 {
     if (!Element)
         InvalidOp("Element==NULL");
     if (XML::NameOf(Element.get()) != "Categories")
         InvalidOp(ExpectedMessage("Categories", *Element));
     MElement = std::move(Element);
-    Read();
+    // All in one pass: taken one by one, every release would move the rest of the element's lists.
+    std::vector<std::unique_ptr<Jovstat::TCategory>> read;
+    for (auto& element : MElement->ReleaseElements("Category"))
+        read.push_back(ReadCategory(std::move(element), KeepElements));
+    Read(std::move(read));
+}
+
+TCategoriesImpl::TCategoriesImpl(ACategoriesOwner* Owner, std::unique_ptr<XML::TElement> Element,
+                                 std::vector<std::unique_ptr<Jovstat::TCategory>> Read)
+    : MOwner(Owner)
+{
+    if (!Element)
+        InvalidOp("Element==NULL");
+    if (XML::NameOf(Element.get()) != "Categories")
+        InvalidOp(ExpectedMessage("Categories", *Element));
+    MElement = std::move(Element);
+    this->Read(std::move(Read));
+}
+
+std::unique_ptr<Jovstat::TCategory> TCategoriesImpl::ReadCategory(std::unique_ptr<XML::TElement> Element,
+                                                                  bool KeepElement)
+{
+    auto category = std::make_unique<Jovstat::TCategory>(new TCategoryImpl(std::move(Element)));
+    category->GetImpl().GetValue();
+    if (!KeepElement)
+        category->GetImpl().ForgetElement();
+    return category;
 }
 
 TCategoriesImpl::TCategoriesImpl(ACategoriesOwner* Owner, const TCategoriesImpl& Other) : MOwner(Owner)
@@ -430,30 +473,29 @@ TCategoriesImpl::TCategoriesImpl(ACategoriesOwner* Owner, const TCategoriesImpl&
 
 TCategoriesImpl::~TCategoriesImpl() = default;
 
-void TCategoriesImpl::Read()
+void TCategoriesImpl::Read(std::vector<std::unique_ptr<Jovstat::TCategory>> Read)
 {
-    // All in one pass: taken one by one, every release would move the rest of the element's lists.
-    std::vector<std::unique_ptr<Jovstat::TCategory>> read;
-    for (auto& element : MElement->ReleaseElements("Category"))
-        read.push_back(std::make_unique<Jovstat::TCategory>(new TCategoryImpl(std::move(element))));
-    MCategoryList.reserve(read.size());
+    std::vector<std::unique_ptr<Jovstat::TCategory>> read = std::move(Read);
+    MStore->List.reserve(read.size());
     for (auto category = read.begin(); category != read.end(); ++category) {
-        const std::string value = (*category)->GetImpl().GetValue();
+        const std::string& value = (*category)->GetImpl().GetValue();
         // A repeated value breaks the list's invariants: the file is damaged.
-        if (MValueMap.count(value) != 0)
+        const auto [entry, added] = MStore->Map.try_emplace(value);
+        if (!added)
             InvalidFile("Value='" + value + "' appeared more than once in the 'Categories' element.");
-        MCategoryList.push_back(value);
-        MValueMap[value].Category = std::move(*category);
+        MStore->List.push_back(value);
+        MStore->HoldsReadElements = MStore->HoldsReadElements || (*category)->GetImpl().HoldsElement();
+        entry->second.Category = std::move(*category);
     }
 
     // Every parent is checked before any child list is filled, so a damaged hierarchy leaves no
     // half-built lists behind.
     std::map<std::string, std::int32_t> positions;
-    for (std::size_t position = 0; position < MCategoryList.size(); ++position)
-        positions.emplace(MCategoryList[position], static_cast<std::int32_t>(position));
-    std::vector<std::int32_t> parents(MCategoryList.size(), -1);
-    for (std::size_t position = 0; position < MCategoryList.size(); ++position) {
-        const std::string& parent = MValueMap.at(MCategoryList[position]).Category->GetImpl().GetParent();
+    for (std::size_t position = 0; position < MStore->List.size(); ++position)
+        positions.emplace(MStore->List[position], static_cast<std::int32_t>(position));
+    std::vector<std::int32_t> parents(MStore->List.size(), -1);
+    for (std::size_t position = 0; position < MStore->List.size(); ++position) {
+        const std::string& parent = MStore->Map.at(MStore->List[position]).Category->GetImpl().GetParent();
         if (parent.empty())
             continue;
         const auto found = positions.find(parent);
@@ -465,12 +507,12 @@ void TCategoriesImpl::Read()
     std::vector<std::int32_t> levels;
     const std::int32_t cycle = Utils::WalkBranches(parents, {}, levels);
     if (cycle >= 0)
-        InvalidOp("Value='" + MCategoryList[static_cast<std::size_t>(cycle)] +
+        InvalidOp("Value='" + MStore->List[static_cast<std::size_t>(cycle)] +
                   "' appeared more than once in the same branch. Cycle in the hierarchy.");
-    for (std::size_t position = 0; position < MCategoryList.size(); ++position)
+    for (std::size_t position = 0; position < MStore->List.size(); ++position)
         if (parents[position] >= 0)
-            MValueMap.at(MCategoryList[static_cast<std::size_t>(parents[position])])
-                .Children.push_back(MCategoryList[position]);
+            MStore->Map.at(MStore->List[static_cast<std::size_t>(parents[position])])
+                .Children.push_back(MStore->List[position]);
 
     if (MElement->HasElement("LevelsDesc"))
         MLevelDescriptions = std::make_unique<Jovstat::TCategoryLevelDescriptions>(new TCategoryLevelDescriptionsImpl(
@@ -480,20 +522,31 @@ void TCategoriesImpl::Read()
     XML::RemoveBlankText(MElement.get());
 }
 
-void TCategoriesImpl::CopyFrom(const TCategoriesImpl& Other)
+TCategoriesImpl::TStore::TStore(const TStore& Other) : List(Other.List)
 {
-    auto element = XML::Clone(Other.MElement.get());
-    std::map<std::string, TCategoryEx> map;
-    for (const auto& entry : Other.MValueMap) {
-        TCategoryEx& copy = map[entry.first];
+    // Copies of the categories: fields alone, no element.
+    for (const auto& entry : Other.Map) {
+        TCategoryEx& copy = Map[entry.first];
         copy.Category = std::make_unique<Jovstat::TCategory>(*entry.second.Category);
         copy.Children = entry.second.Children;
     }
+}
+
+void TCategoriesImpl::Detach()
+{
+    if (MStore.use_count() > 1)
+        MStore = std::make_shared<TStore>(*MStore);
+}
+
+void TCategoriesImpl::CopyFrom(const TCategoriesImpl& Other)
+{
+    auto element = XML::Clone(Other.MElement.get());
+    std::shared_ptr<TStore> store =
+        Other.MStore->HoldsReadElements ? std::make_shared<TStore>(*Other.MStore) : Other.MStore;
     auto levels = std::make_unique<Jovstat::TCategoryLevelDescriptions>(
         new TCategoryLevelDescriptionsImpl(this, Other.MLevelDescriptions->GetImpl()));
     MElement = std::move(element);
-    MCategoryList = Other.MCategoryList;
-    MValueMap = std::move(map);
+    MStore = std::move(store);
     MLevelDescriptions = std::move(levels);
     MBuiltElement.reset();
 }
@@ -524,15 +577,15 @@ void TCategoriesImpl::Changed()
 
 const TCategoriesImpl::TCategoryEx& TCategoriesImpl::Find(const std::string& Value) const
 {
-    const auto found = MValueMap.find(Value);
-    if (found == MValueMap.end())
+    const auto found = MStore->Map.find(Value);
+    if (found == MStore->Map.end())
         InvalidOp("There is no value=" + Value + ".");
     return found->second;
 }
 
 std::int32_t TCategoriesImpl::PositionOf(const std::string& Value) const
 {
-    return static_cast<std::int32_t>(std::find(MCategoryList.begin(), MCategoryList.end(), Value) - MCategoryList.begin());
+    return static_cast<std::int32_t>(std::find(MStore->List.begin(), MStore->List.end(), Value) - MStore->List.begin());
 }
 
 template <typename F>
@@ -549,24 +602,25 @@ void TCategoriesImpl::ValidateNode(const std::string& Value, const std::string& 
 
 void TCategoriesImpl::EraseQuietly(const std::string& Value)
 {
-    TCategoryEx& entry = MValueMap.at(Value);
+    TCategoryEx& entry = MStore->Map.at(Value);
     for (const std::string& child : entry.Children) {
-        MValueMap.at(child).Category->GetImpl().SetParent(std::string());
-        MCategoryList.erase(MCategoryList.begin() + PositionOf(child));
-        MCategoryList.push_back(child);
+        MStore->Map.at(child).Category->GetImpl().SetParent(std::string());
+        MStore->List.erase(MStore->List.begin() + PositionOf(child));
+        MStore->List.push_back(child);
     }
     const std::string parent = entry.Category->GetImpl().GetParent();
     if (!parent.empty()) {
-        std::vector<std::string>& siblings = MValueMap.at(parent).Children;
+        std::vector<std::string>& siblings = MStore->Map.at(parent).Children;
         siblings.erase(std::find(siblings.begin(), siblings.end(), Value));
     }
-    MCategoryList.erase(MCategoryList.begin() + PositionOf(Value));
-    MValueMap.erase(Value);
+    MStore->List.erase(MStore->List.begin() + PositionOf(Value));
+    MStore->Map.erase(Value);
 }
 
 void TCategoriesImpl::Add(const Jovstat::TCategory& Category)
 {
     BeforeChange();
+    Detach();
     TCategoryImpl& given = Category.GetImpl();
     const std::string value = given.GetValue();
     const std::string parent = given.GetParent();
@@ -578,7 +632,7 @@ void TCategoriesImpl::Add(const Jovstat::TCategory& Category)
         ValidateNode(value, parent, [this, &value](const std::string& Of) {
             if (Of == value)
                 return std::string();
-            const std::string& up = MValueMap.at(Of).Category->GetImpl().GetParent();
+            const std::string& up = MStore->Map.at(Of).Category->GetImpl().GetParent();
             return up == value ? std::string() : up;
         });
     }
@@ -586,16 +640,17 @@ void TCategoriesImpl::Add(const Jovstat::TCategory& Category)
     auto copy = std::make_unique<Jovstat::TCategory>(Category);
     if (Contains(value))
         EraseQuietly(value);
-    TCategoryEx& entry = MValueMap[value];
+    TCategoryEx& entry = MStore->Map[value];
     entry.Category = std::move(copy);
-    MCategoryList.push_back(value);
+    MStore->List.push_back(value);
     if (!parent.empty())
-        MValueMap.at(parent).Children.push_back(value);
+        MStore->Map.at(parent).Children.push_back(value);
     Changed();
 }
 
 std::int32_t TCategoriesImpl::Set(const std::string& Value, const Jovstat::TCategory& Category)
 {
+    Detach();
     TCategoryImpl& given = Category.GetImpl();
     const std::string newValue = given.GetValue();
     const std::string newParent = given.GetParent();
@@ -613,7 +668,7 @@ std::int32_t TCategoriesImpl::Set(const std::string& Value, const Jovstat::TCate
         ValidateNode(newValue, newParent, [&](const std::string& Of) {
             if (Of == newValue)
                 return newParent;
-            const std::string& up = MValueMap.at(Of).Category->GetImpl().GetParent();
+            const std::string& up = MStore->Map.at(Of).Category->GetImpl().GetParent();
             return up == Value ? newValue : up;
         });
     }
@@ -622,28 +677,28 @@ std::int32_t TCategoriesImpl::Set(const std::string& Value, const Jovstat::TCate
         return PositionOf(Value);
     }
     if (rekey) {
-        MCategoryList[static_cast<std::size_t>(PositionOf(Value))] = newValue;
+        MStore->List[static_cast<std::size_t>(PositionOf(Value))] = newValue;
         if (!oldParent.empty()) {
-            std::vector<std::string>& siblings = MValueMap.at(oldParent).Children;
+            std::vector<std::string>& siblings = MStore->Map.at(oldParent).Children;
             *std::find(siblings.begin(), siblings.end(), Value) = newValue;
         }
-        auto node = MValueMap.extract(Value);
+        auto node = MStore->Map.extract(Value);
         node.key() = newValue;
-        MValueMap.insert(std::move(node));
-        for (const std::string& child : MValueMap.at(newValue).Children)
-            MValueMap.at(child).Category->GetImpl().SetParent(newValue);
+        MStore->Map.insert(std::move(node));
+        for (const std::string& child : MStore->Map.at(newValue).Children)
+            MStore->Map.at(child).Category->GetImpl().SetParent(newValue);
     }
     if (newParent != oldParent) {
         if (!oldParent.empty()) {
-            std::vector<std::string>& siblings = MValueMap.at(oldParent).Children;
+            std::vector<std::string>& siblings = MStore->Map.at(oldParent).Children;
             siblings.erase(std::find(siblings.begin(), siblings.end(), newValue));
         }
-        MCategoryList.erase(MCategoryList.begin() + PositionOf(newValue));
-        MCategoryList.push_back(newValue);
+        MStore->List.erase(MStore->List.begin() + PositionOf(newValue));
+        MStore->List.push_back(newValue);
         if (!newParent.empty())
-            MValueMap.at(newParent).Children.push_back(newValue);
+            MStore->Map.at(newParent).Children.push_back(newValue);
     }
-    *MValueMap.at(newValue).Category = Category;
+    *MStore->Map.at(newValue).Category = Category;
     Changed();
     return PositionOf(newValue);
 }
@@ -652,13 +707,14 @@ void TCategoriesImpl::Erase(std::int32_t Index)
 {
     if (Index < 0 || Index >= Count())
         InvalidOp("Index(" + ToString<std::int32_t>(Index) + ") out of bounds.");
-    Erase(std::string(MCategoryList[static_cast<std::size_t>(Index)]));
+    Erase(std::string(MStore->List[static_cast<std::size_t>(Index)]));
 }
 
 void TCategoriesImpl::Erase(const std::string& Value)
 {
     Find(Value);
     BeforeChange();
+    Detach();
     EraseQuietly(Value);
     Changed();
 }
@@ -667,7 +723,7 @@ const Jovstat::TCategory& TCategoriesImpl::Get(std::int32_t Index) const
 {
     if (Index < 0 || Index >= Count())
         InvalidOp("Index(" + ToString<std::int32_t>(Index) + ") out of bounds.");
-    return *MValueMap.at(MCategoryList[static_cast<std::size_t>(Index)]).Category;
+    return *MStore->Map.at(MStore->List[static_cast<std::size_t>(Index)]).Category;
 }
 
 const Jovstat::TCategory& TCategoriesImpl::Get(const std::string& Value) const { return *Find(Value).Category; }
@@ -692,15 +748,42 @@ const XML::TElement* TCategoriesImpl::GetElement()
     const XML::TElement* levels = MLevelDescriptions->GetImpl().GetElement();
     // The level descriptions are written also without categories: they hold the variable's
     // own map (level -1) and level labels set ahead of the categories.
-    if (!XML::HasAnyContent(MElement.get()) && MCategoryList.empty() && levels == nullptr)
+    if (!XML::HasAnyContent(MElement.get()) && MStore->List.empty() && levels == nullptr)
         return nullptr;
     auto built = XML::Clone(MElement.get());
-    for (const std::string& value : MCategoryList)
-        built->AddElement(XML::Clone(MValueMap.at(value).Category->GetImpl().GetElement()).release());
+    for (const std::string& value : MStore->List)
+        built->AddElement(XML::Clone(MStore->Map.at(value).Category->GetImpl().GetElement()).release());
     if (levels)
         built->AddElement(XML::Clone(levels).release());
     MBuiltElement = std::move(built);
     return MBuiltElement.get();
+}
+
+std::string TCategoriesImpl::GetBlock()
+{
+    const XML::TElement* levels = MLevelDescriptions->GetImpl().GetElement();
+    // Content kept from the element read, or nothing to list: the element as a whole.
+    if (MBuiltElement || MElement->GetContentCount() != 0 || MStore->List.empty()) {
+        const XML::TElement* element = GetElement();
+        return element ? XML::CompressElement(element) : std::string();
+    }
+    // The text the element would give: its start tag, each item and a line break after it.
+    std::string shell = XML::XMLBlockText(MElement.get());
+    PALVORO_ASSERT(shell.size() >= 2 && shell.compare(shell.size() - 2, 2, "/>") == 0);
+    shell.resize(shell.size() - 2);
+    std::ostringstream text;
+    text << shell << '>' << XML::GetLineBreak();
+    for (const std::string& value : MStore->List) {
+        MStore->Map.at(value).Category->GetImpl().WriteElement(text);
+        text << XML::GetLineBreak();
+    }
+    if (levels) {
+        levels->Write(text, std::string(), true, true);
+        text << XML::GetLineBreak();
+    }
+    text << "</" << XML::NameOf(MElement.get()) << '>';
+    // Moved out, not copied: at a million categories the text is tens of megabytes.
+    return XML::CompressBlockText(std::move(text).str());
 }
 
 } // namespace JovstatImpl

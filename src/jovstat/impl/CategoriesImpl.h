@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,22 @@ public:
 
     // The element read, or one built from the fields; owned by the category.
     XML::TElement* GetElement();
+    // Writes the element GetElement gives, compact with line breaks, without keeping a built one.
+    void WriteElement(std::ostream& Stream);
+    // Reads the element, then lets it go: for a dataset never written back, whose categories
+    // need their fields only. GetElement then builds one from the fields.
+    void ForgetElement()
+    {
+        EnsureInitialized();
+        DropElement();
+    }
+
+private:
+    std::unique_ptr<XML::TElement> NewElement() const;
+
+public:
+    // Whether the category holds the element it was read from.
+    bool HoldsElement() const { return MElement != nullptr; }
 
 private:
     void Initialize();
@@ -141,8 +158,16 @@ public:
 
     // An empty list; Owner may be null.
     explicit TCategoriesImpl(ACategoriesOwner* Owner);
-    // Reads a "Categories" element, taking it over.
-    TCategoriesImpl(ACategoriesOwner* Owner, std::unique_ptr<XML::TElement> Element);
+    // Reads a "Categories" element, taking it over. KeepElements false: a dataset opened
+    // read-only, never saved, keeps each category's fields alone, not its element as well.
+    TCategoriesImpl(ACategoriesOwner* Owner, std::unique_ptr<XML::TElement> Element, bool KeepElements = true);
+    // The same from the element less its "Category" children, which Read holds in document
+    // order, already asked for their value (ReadCategory).
+    TCategoriesImpl(ACategoriesOwner* Owner, std::unique_ptr<XML::TElement> Element,
+                    std::vector<std::unique_ptr<Jovstat::TCategory>> Read);
+    // One "Category" child made a category whose value is read; without its element when
+    // KeepElement is false.
+    static std::unique_ptr<Jovstat::TCategory> ReadCategory(std::unique_ptr<XML::TElement> Element, bool KeepElement);
     // A copy of Other's content, for Owner.
     TCategoriesImpl(ACategoriesOwner* Owner, const TCategoriesImpl& Other);
     TCategoriesImpl(const TCategoriesImpl&) = delete;
@@ -155,8 +180,8 @@ public:
     std::int32_t Set(const std::string& Value, const Jovstat::TCategory& Category);
     void Erase(std::int32_t Index);
     void Erase(const std::string& Value);
-    std::int32_t Count() const { return static_cast<std::int32_t>(MCategoryList.size()); }
-    bool Contains(const std::string& Value) const { return MValueMap.count(Value) != 0; }
+    std::int32_t Count() const { return static_cast<std::int32_t>(MStore->List.size()); }
+    bool Contains(const std::string& Value) const { return MStore->Map.count(Value) != 0; }
     const Jovstat::TCategory& Get(std::int32_t Index) const;
     const Jovstat::TCategory& Get(const std::string& Value) const;
     std::int32_t ChildCount(const std::string& Value) const;
@@ -166,6 +191,9 @@ public:
     // The element to save, or null when there is nothing to save; owned by the list and kept
     // until the next change.
     const XML::TElement* GetElement();
+    // The compressed block of that element, or empty when there is nothing to save. Written
+    // category by category, so that a long list is never held as elements all at once.
+    std::string GetBlock();
 
     void SetHandle(Jovstat::TCategories* Handle) { MHandle = Handle; }
     // Asks the variable whether a change may go ahead.
@@ -178,8 +206,21 @@ private:
         std::unique_ptr<Jovstat::TCategory> Category;
         std::vector<std::string> Children;
     };
+    // The categories in order and by value. Copies of a list share it until one of them changes
+    // (Detach), so that copying a long list for reading costs nothing; a list whose categories
+    // keep the elements they were read from is copied at once, since a copy carries no element.
+    struct TStore {
+        TStore() = default;
+        TStore(const TStore& Other);
+        TStore& operator=(const TStore&) = delete;
+        std::vector<std::string> List;
+        std::map<std::string, TCategoryEx> Map;
+        bool HoldsReadElements = false;
+    };
 
-    void Read();
+    void Read(std::vector<std::unique_ptr<Jovstat::TCategory>> Read);
+    // The store this list alone holds, copied first when another list shares it.
+    void Detach();
     void CopyFrom(const TCategoriesImpl& Other);
     const TCategoryEx& Find(const std::string& Value) const;
     void EraseQuietly(const std::string& Value);
@@ -193,8 +234,7 @@ private:
     ACategoriesOwner* MOwner;
     std::unique_ptr<XML::TElement> MElement;
     std::unique_ptr<XML::TElement> MBuiltElement;
-    std::vector<std::string> MCategoryList;
-    std::map<std::string, TCategoryEx> MValueMap;
+    std::shared_ptr<TStore> MStore = std::make_shared<TStore>();
     std::unique_ptr<Jovstat::TCategoryLevelDescriptions> MLevelDescriptions;
 };
 

@@ -721,10 +721,15 @@ void TDatasetImpl::EraseDeletedBlocks()
 
 std::unique_ptr<XML::TElement> TDatasetImpl::ReadXMLBlock(std::int32_t ID) const
 {
+    return ReadXMLBlock(ID, XML::TTakenChildren());
+}
+
+std::unique_ptr<XML::TElement> TDatasetImpl::ReadXMLBlock(std::int32_t ID, const XML::TTakenChildren& Taken) const
+{
     const FileUtils::TBlockInfo block = GetBlock(ID);
     const std::string bytes = MFile->ReadString(block.GetPositionInFile(), block.GetSizeInFile());
     try {
-        return XML::ExpandXMLBlock(bytes, ID, DatasetFileErrors());
+        return XML::ExpandXMLBlock(bytes, ID, DatasetFileErrors(), Taken);
     } catch (const Jovstat::EInvalidFile& error) {
         // A block that expands but does not parse keeps the dataset's own message.
         const std::string text = error.what();

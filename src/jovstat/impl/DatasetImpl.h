@@ -24,6 +24,7 @@ class TFile;
 
 namespace XML {
 class TElement;
+struct TTakenChildren;
 }
 
 namespace JovstatImpl {
@@ -102,6 +103,12 @@ public:
     bool ChangeBlockSizes(const std::vector<std::int32_t>& IDs, const std::vector<std::int64_t>& Sizes);
     void EraseDeletedBlocks();
     std::unique_ptr<XML::TElement> ReadXMLBlock(std::int32_t ID) const;
+    // With the children Taken names handed to its taker as they are read.
+    std::unique_ptr<XML::TElement> ReadXMLBlock(std::int32_t ID, const XML::TTakenChildren& Taken) const;
+    // How many variables have read their categories from the file: the costly part of a
+    // variable, which an export reads only for the variables it writes.
+    std::int32_t CategoryBlocksRead() const { return MCategoryBlocksRead; }
+    void CountCategoryBlockRead() { ++MCategoryBlocksRead; }
     // The bytes of a text block (labels, dynamic-string values).
     std::string ReadTextBlock(std::int32_t ID) const;
 
@@ -239,6 +246,7 @@ private:
     bool MModified = false;
     FileUtils::TFileName MFileName;
     std::unique_ptr<FileUtils::TFile> MFile;
+    std::int32_t MCategoryBlocksRead = 0;
     std::unique_ptr<FileUtils::TDataBuffer> MHeader;
     std::unique_ptr<TAddressTable> MAddressTable;
 

@@ -466,16 +466,26 @@ Jovstat::TCategories& TCategoriesHolder::Get()
 {
     if (MCategories)
         return *MCategories;
-    std::unique_ptr<XML::TElement> element;
+    ACategoriesOwner* owner = MOwner.IsVirtual() ? nullptr : this;
+    std::unique_ptr<TCategoriesImpl> impl;
     if (!MOwner.IsVirtual()) {
         const std::uint32_t id = MOwner.GetIndexRecord().Read_uint32(Record::Categories);
         MPart.ID = id > std::uint32_t(INT32_MAX) ? 0 : static_cast<std::int32_t>(id);
-        if (MPart.ID > 0)
-            element = MOwner.GetDataset().ReadXMLBlock(MPart.ID);
+        if (MPart.ID > 0) {
+            // Each category is read as its element ends, so that the list is never held as one
+            // tree; a dataset opened read-only never writes them back and keeps their fields only.
+            const bool keep = !MOwner.GetDataset().IsReadOnly();
+            std::vector<std::unique_ptr<Jovstat::TCategory>> read;
+            XML::TTakenChildren taken{"Categories", "Category", [&read, keep](std::unique_ptr<XML::TElement> Child) {
+                                          read.push_back(TCategoriesImpl::ReadCategory(std::move(Child), keep));
+                                      }};
+            std::unique_ptr<XML::TElement> element = MOwner.GetDataset().ReadXMLBlock(MPart.ID, taken);
+            MOwner.GetDataset().CountCategoryBlockRead();
+            impl = std::make_unique<TCategoriesImpl>(owner, std::move(element), std::move(read));
+        }
     }
-    ACategoriesOwner* owner = MOwner.IsVirtual() ? nullptr : this;
-    auto impl = element ? std::make_unique<TCategoriesImpl>(owner, std::move(element))
-                        : std::make_unique<TCategoriesImpl>(owner);
+    if (!impl)
+        impl = std::make_unique<TCategoriesImpl>(owner);
     MCategories = std::make_unique<Jovstat::TCategories>(impl.release());
     return *MCategories;
 }
@@ -511,8 +521,7 @@ bool TCategoriesHolder::CreateNewBlocks()
 {
     if (!MCategories || !MPart.Changed || MOwner.IsVirtual())
         return true;
-    const XML::TElement* element = MCategories->GetImpl().GetElement();
-    MPart.Pending = element ? XML::CompressElement(element) : std::string();
+    MPart.Pending = MCategories->GetImpl().GetBlock();
     return FileUtils::PrepareStoredPart(MOwner.GetDataset(), MPart, MPart.Pending);
 }
 

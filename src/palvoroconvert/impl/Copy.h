@@ -9,6 +9,7 @@
 #include "jovstat/Dataset.h"
 #include "jovstat/Link.h"
 #include "jovstat/Variable.h"
+#include "palvoroconvert/JovstatExport.h"
 
 namespace Jovstat {
 class TCitation;
@@ -58,7 +59,8 @@ void CopyOtherMaterials(const Palvoro::TOtherMaterials* Source, Jovstat::TOtherM
 std::string AnsiName(const Palvoro::TVariable& Variable);
 std::set<std::string> GetVariableNames(const std::set<std::int32_t>& IDs, const Palvoro::TDataset& Source);
 Jovstat::TNewVarInfo GetNumericVarInfo(const Palvoro::TNumericVar& Variable, std::int32_t CaseCount);
-bool CopyVariables(Palvoro::TDataset& Source, Jovstat::TDataset& Target, Progress::TProgress& Progress);
+bool CopyVariables(Palvoro::TDataset& Source, Jovstat::TDataset& Target, Progress::TProgress& Progress,
+                   const TDescribedVariables& Described = TDescribedVariables());
 
 // Groups and cell notes.
 void CopyVarGroups(const Palvoro::TVarGroups& Source, Jovstat::TVarGroups& Target, const Palvoro::TDataset& Dataset);

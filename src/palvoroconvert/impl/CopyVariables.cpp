@@ -136,28 +136,36 @@ void CopyLevelDescriptions(const Palvoro::TCategoryLevelDescriptions& Source,
 }
 
 // Parents only once every category exists: the target refuses a parent it does not hold.
+// Each source category is looked up once: the categories with a parent are remembered for the
+// second pass.
 void CopyCategories(const Palvoro::TCategories& Source, Jovstat::TCategories& Target)
 {
-    for (std::int32_t i = 0; i < Source.Count(); ++i)
-        Target.Add(ConvertCategory(Source.Get(i)));
+    std::vector<std::int32_t> children;
+    std::int32_t highest = 0;
     for (std::int32_t i = 0; i < Source.Count(); ++i) {
         const Palvoro::TCategory& category = Source.Get(i);
-        if (category.GetParent().empty())
-            continue;
+        Target.Add(ConvertCategory(category));
+        if (!category.GetParent().empty())
+            children.push_back(i);
+        highest = std::max(highest, Source.GetLevel(category.GetValue()));
+    }
+    for (const std::int32_t i : children) {
+        const Palvoro::TCategory& category = Source.Get(i);
         Jovstat::TCategory target(Target.Get(category.GetValue()));
         target.SetParent(category.GetParent());
         Target.Set(category.GetValue(), target);
     }
-    std::int32_t highest = 0;
-    for (std::int32_t i = 0; i < Source.Count(); ++i)
-        highest = std::max(highest, Source.GetLevel(Source.Get(i).GetValue()));
     CopyLevelDescriptions(Source.GetLevelDescriptions(), Target.GetLevelDescriptions(), highest);
 }
 
-void CopyVariable(const Palvoro::TVariable& Source, Jovstat::TVariable& Target, const Palvoro::TDataset& Dataset)
+// Described: with the documentation and the statistics options, which only the variables an
+// export writes need.
+void CopyVariable(const Palvoro::TVariable& Source, Jovstat::TVariable& Target, const Palvoro::TDataset& Dataset,
+                  bool Described)
 {
     Target.SetLabel(Source.GetLabel());
-    CopyVariableDocumentation(Source.GetDocumentation(), Target.GetDocumentation());
+    if (Described)
+        CopyVariableDocumentation(Source.GetDocumentation(), Target.GetDocumentation());
     Target.SetWeightVariables(GetVariableNames(Source.GetWeighting(), Dataset));
     Target.SetRecord(Source.GetRecSegNo());
     Target.SetPosition(Source.GetStartPos());
@@ -166,13 +174,16 @@ void CopyVariable(const Palvoro::TVariable& Source, Jovstat::TVariable& Target, 
     Target.SetValueColWidth(Source.GetValueColWidth());
     Target.SetLabelColWidth(Source.GetLabelColWidth());
     Target.SetTimeDimension(Source.IsTemporal());
-    CopyStatisticsOptions(Source.GetStatisticsOptions(), Target.GetStatisticsOptions());
+    if (Described)
+        CopyStatisticsOptions(Source.GetStatisticsOptions(), Target.GetStatisticsOptions());
 }
 
+// Described: with the categories and the map, the costly part of a variable, and the
+// geographical flag, which is read from the map.
 void CopyNumericVariable(const Palvoro::TNumericVar& Source, Jovstat::TNumericVariable& Target,
-                         const Palvoro::TDataset& Dataset)
+                         const Palvoro::TDataset& Dataset, bool Described)
 {
-    CopyVariable(Source, Target, Dataset);
+    CopyVariable(Source, Target, Dataset, Described);
     const std::int32_t level = Source.GetMeasureLevel();
     Target.SetMeasureLevel(level == 0 || level == 2 || level == 3 ? level : 1);
     Target.SetMin(Source.GetMin());
@@ -181,25 +192,30 @@ void CopyNumericVariable(const Palvoro::TNumericVar& Source, Jovstat::TNumericVa
     Target.SetImplicitDecimals(Source.GetImplicitDecimals());
     for (std::int32_t i = 0; i < 3; ++i)
         Target.SetMissing(i, ConvertMissing(Source.GetMissing(i)));
-    CopyCategories(Source.GetCategories(), Target.GetCategories());
-    Target.SetGeographical(Source.IsGeographical());
-    if (Source.HasGeoMap())
-        Target.SetGeoMap(ConvertGeoMap(Source.GetGeoMap()));
+    // Whether a variable is geographical asks for its map, which lies among its categories.
+    if (Described) {
+        CopyCategories(Source.GetCategories(), Target.GetCategories());
+        Target.SetGeographical(Source.IsGeographical());
+        if (Source.HasGeoMap())
+            Target.SetGeoMap(ConvertGeoMap(Source.GetGeoMap()));
+    }
     Target.SetRounding(Source.GetRounding());
 }
 
 void CopyFixedStringVariable(const Palvoro::TFixedStringVar& Source, Jovstat::TFixedStringVariable& Target,
-                             const Palvoro::TDataset& Dataset)
+                             const Palvoro::TDataset& Dataset, bool Described)
 {
-    CopyVariable(Source, Target, Dataset);
+    CopyVariable(Source, Target, Dataset, Described);
     for (std::int32_t i = 0; i < 3; ++i)
         Target.SetMissingExact(i, ConvertStringMissing(Source.GetMissing(i)));
-    CopyCategories(Source.GetCategories(), Target.GetCategories());
+    if (Described)
+        CopyCategories(Source.GetCategories(), Target.GetCategories());
 }
 
-void CopyDateVariable(const Palvoro::TDateVar& Source, Jovstat::TDateVariable& Target, const Palvoro::TDataset& Dataset)
+void CopyDateVariable(const Palvoro::TDateVar& Source, Jovstat::TDateVariable& Target, const Palvoro::TDataset& Dataset,
+                      bool Described)
 {
-    CopyVariable(Source, Target, Dataset);
+    CopyVariable(Source, Target, Dataset, Described);
     Target.SetMin(Source.GetMin());
     Target.SetMax(Source.GetMax());
 }
@@ -272,20 +288,21 @@ void CopyData(const Palvoro::TDataset& Source, Jovstat::TDataset& Target, std::i
     }
 }
 
-void CopyMetadata(Palvoro::TDataset& Source, Jovstat::TDataset& Target, std::int32_t Index)
+void CopyMetadata(Palvoro::TDataset& Source, Jovstat::TDataset& Target, std::int32_t Index, bool Described)
 {
     switch (Source.GetVarAtIndex(Index).GetType()) {
     case Palvoro::TVariable::NUMERIC:
-        CopyNumericVariable(Source.GetNumericVarAtIndex(Index), Target.GetNumericVariable(Index), Source);
+        CopyNumericVariable(Source.GetNumericVarAtIndex(Index), Target.GetNumericVariable(Index), Source, Described);
         break;
     case Palvoro::TVariable::FIXED_STRING:
-        CopyFixedStringVariable(Source.GetFixedStringVarAtIndex(Index), Target.GetFixedStringVariable(Index), Source);
+        CopyFixedStringVariable(Source.GetFixedStringVarAtIndex(Index), Target.GetFixedStringVariable(Index), Source,
+                                Described);
         break;
     case Palvoro::TVariable::DYNAMIC_STRING:
-        CopyVariable(Source.GetVarAtIndex(Index), Target.GetDynamicStringVariable(Index), Source);
+        CopyVariable(Source.GetVarAtIndex(Index), Target.GetDynamicStringVariable(Index), Source, Described);
         break;
     case Palvoro::TVariable::DATE:
-        CopyDateVariable(Source.GetDateVarAtIndex(Index), Target.GetDateVariable(Index), Source);
+        CopyDateVariable(Source.GetDateVarAtIndex(Index), Target.GetDateVariable(Index), Source, Described);
         break;
     }
 }
@@ -336,7 +353,8 @@ Jovstat::TNewVarInfo GetNumericVarInfo(const Palvoro::TNumericVar& Variable, std
     return info;
 }
 
-bool CopyVariables(Palvoro::TDataset& Source, Jovstat::TDataset& Target, Progress::TProgress& Progress)
+bool CopyVariables(Palvoro::TDataset& Source, Jovstat::TDataset& Target, Progress::TProgress& Progress,
+                   const TDescribedVariables& Described)
 {
     const std::int32_t cases = Source.CaseCount();
     if (cases >= 1 && !Target.AddCases(cases, false))
@@ -367,8 +385,9 @@ bool CopyVariables(Palvoro::TDataset& Source, Jovstat::TDataset& Target, Progres
             Progress.Step(1);
         }
     }
+    const std::vector<bool> described = Described ? Described(Target) : std::vector<bool>();
     for (std::int32_t i = 0; i < Source.VarCount(); ++i)
-        CopyMetadata(Source, Target, i);
+        CopyMetadata(Source, Target, i, !Described || (std::size_t(i) < described.size() && described[std::size_t(i)]));
     return true;
 }
 

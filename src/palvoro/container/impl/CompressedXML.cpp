@@ -16,4 +16,10 @@ std::unique_ptr<XML::TElement> ReadXMLBlock(FileUtils::TFile& File, std::int64_t
     return XML::ReadXMLBlock(File, Position, Size, ID, StudyFileErrors());
 }
 
+std::unique_ptr<XML::TElement> ReadXMLBlock(FileUtils::TFile& File, std::int64_t Position, std::int64_t Size,
+                                            std::int32_t ID, const XML::TTakenChildren& Taken)
+{
+    return XML::ReadXMLBlock(File, Position, Size, ID, StudyFileErrors(), Taken);
+}
+
 } // namespace PalvoroImpl

@@ -16,5 +16,7 @@ using XML::XMLBlockText;
 std::unique_ptr<XML::TElement> ExpandXMLBlock(const std::string& Bytes, std::int32_t ID);
 std::unique_ptr<XML::TElement> ReadXMLBlock(FileUtils::TFile& File, std::int64_t Position, std::int64_t Size,
                                             std::int32_t ID);
+std::unique_ptr<XML::TElement> ReadXMLBlock(FileUtils::TFile& File, std::int64_t Position, std::int64_t Size,
+                                            std::int32_t ID, const XML::TTakenChildren& Taken);
 
 } // namespace PalvoroImpl

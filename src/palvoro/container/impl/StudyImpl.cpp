@@ -421,6 +421,12 @@ std::unique_ptr<XML::TElement> TStudyImpl::ReadXMLBlock(std::int32_t ID) const
     return PalvoroImpl::ReadXMLBlock(*MFile, block.GetPositionInFile(), block.GetSizeInFile(), ID);
 }
 
+std::unique_ptr<XML::TElement> TStudyImpl::ReadXMLBlock(std::int32_t ID, const XML::TTakenChildren& Taken) const
+{
+    const FileUtils::TBlockInfo block = GetBlock(ID);
+    return PalvoroImpl::ReadXMLBlock(*MFile, block.GetPositionInFile(), block.GetSizeInFile(), ID, Taken);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Updates
 

@@ -22,6 +22,7 @@ class TFile;
 
 namespace XML {
 class TElement;
+struct TTakenChildren;
 }
 
 namespace Palvoro {
@@ -93,6 +94,8 @@ public:
     bool ChangeBlockSizes(const std::vector<std::int32_t>& IDs, const std::vector<std::int64_t>& Sizes);
     // The element of a compressed XML block, owned by the caller.
     std::unique_ptr<XML::TElement> ReadXMLBlock(std::int32_t ID) const;
+    // With the children Taken names handed to its taker as they are read.
+    std::unique_ptr<XML::TElement> ReadXMLBlock(std::int32_t ID, const XML::TTakenChildren& Taken) const;
 
     // The update bracket around block changes of a writable study.
     void BeginUpdate();

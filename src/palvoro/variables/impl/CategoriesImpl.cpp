@@ -9,10 +9,12 @@
 #include "core/ToString.h"
 #include "core/Tracker.h"
 #include "core/TypeConversion.h"
+#include "palvoro/container/impl/StudyImpl.h"
 #include "palvoro/variables/impl/CategoryVarImpl.h"
 #include "palvoro/container/impl/ExceptionsImpl.h"
 #include "xml/Attribute.h"
 #include "xml/CloneElement.h"
+#include "xml/CompressedXML.h"
 #include "xml/Element.h"
 
 namespace PalvoroImpl {
@@ -116,8 +118,8 @@ void TCategoryImpl::Initialize()
     MLabel = label;
     MText = text;
     MParent = parent;
-    MLabels = std::move(labels);
-    MTexts = std::move(texts);
+    MLabels.assign(labels.begin(), labels.end());
+    MTexts.assign(texts.begin(), texts.end());
     MInitialized = true;
 }
 
@@ -140,13 +142,13 @@ double TCategoryImpl::GetNumericValue()
     return MNumericValue;
 }
 
-std::string TCategoryImpl::InLanguage(const std::string& Default,
-                                      const std::map<std::string, std::string>& ByLanguage) const
+std::string TCategoryImpl::InLanguage(const std::string& Default, const TByLanguage& ByLanguage) const
 {
     if (MIsDefaultLanguage)
         return Default;
-    const auto entry = ByLanguage.find(MLanguage);
-    if (entry != ByLanguage.end())
+    const auto entry = std::lower_bound(ByLanguage.begin(), ByLanguage.end(), MLanguage,
+                                        [](const auto& Entry, const std::string& Code) { return Entry.first < Code; });
+    if (entry != ByLanguage.end() && entry->first == MLanguage)
         return entry->second;
     return MUseDefaultLanguageFallback ? Default : std::string();
 }
@@ -167,6 +169,12 @@ const std::string& TCategoryImpl::GetParent()
 {
     EnsureInitialized();
     return MParent;
+}
+
+void TCategoryImpl::ForgetElement()
+{
+    EnsureInitialized();
+    MElement.reset();
 }
 
 XML::TElement* TCategoryImpl::GetElement()
@@ -365,7 +373,7 @@ TCategoriesImpl::TCategoriesImpl(TCategoryVarImpl* Owner)
     MLevelDescriptions = std::make_unique<Palvoro::TCategoryLevelDescriptions>(new TCategoryLevelDescriptionsImpl(this));
 }
 
-TCategoriesImpl::TCategoriesImpl(TCategoryVarImpl* Owner, XML::TElement* Element) : MOwner(Owner)
+TCategoriesImpl::TCategoriesImpl(TCategoryVarImpl* Owner, XML::TElement* Element, bool KeepElements) : MOwner(Owner)
 {
     PALVORO_TRACE("TCategoriesImpl::TCategoriesImpl");
     PALVORO_INVARIANT(Element!=NULL, "Invalid parameter.", "TCategoriesImpl::TCategoriesImpl");
@@ -373,33 +381,61 @@ TCategoriesImpl::TCategoriesImpl(TCategoryVarImpl* Owner, XML::TElement* Element
     // The root element comes from a block of the study file, so a wrong name is damage.
     if (!Element->HasName("Categories"))
         InvalidFile("Expected 'Categories' element, got '" + Element->GetName().GetNarrow() + "' element.");
-    Initialize();
+    // All in one pass: taken one by one, every release would move the rest of the element's lists.
+    std::vector<Palvoro::TCategory> read;
+    for (auto& element : MElement->ReleaseElements("Category"))
+        read.push_back(ReadCategory(std::move(element), KeepElements));
+    Initialize(std::move(read));
+}
+
+TCategoriesImpl::TCategoriesImpl(TCategoryVarImpl* Owner, XML::TElement* Element, std::vector<Palvoro::TCategory> Read)
+    : MOwner(Owner)
+{
+    PALVORO_TRACE("TCategoriesImpl::TCategoriesImpl");
+    PALVORO_INVARIANT(Element!=NULL, "Invalid parameter.", "TCategoriesImpl::TCategoriesImpl");
+    MElement.reset(Element);
+    if (!Element->HasName("Categories"))
+        InvalidFile("Expected 'Categories' element, got '" + Element->GetName().GetNarrow() + "' element.");
+    Initialize(std::move(Read));
+}
+
+Palvoro::TCategory TCategoriesImpl::ReadCategory(std::unique_ptr<XML::TElement> Element, bool KeepElement)
+{
+    Palvoro::TCategory category(new TCategoryImpl(Element.release()));
+    if (!KeepElement)
+        category.GetImpl()->ForgetElement();
+    return category;
+}
+
+TCategoriesImpl* ReadCategories(TCategoryVarImpl* Owner, const TStudyImpl& Study, std::int32_t BlockID)
+{
+    if (!Study.IsReadOnly())
+        return new TCategoriesImpl(Owner, Study.ReadXMLBlock(BlockID).release());
+    std::vector<Palvoro::TCategory> read;
+    const XML::TTakenChildren taken{"Categories", "Category", [&read](std::unique_ptr<XML::TElement> Child) {
+                                        read.push_back(TCategoriesImpl::ReadCategory(std::move(Child), false));
+                                    }};
+    std::unique_ptr<XML::TElement> element = Study.ReadXMLBlock(BlockID, taken);
+    return new TCategoriesImpl(Owner, element.release(), std::move(read));
 }
 
 TCategoriesImpl::~TCategoriesImpl() = default;
 
-void TCategoriesImpl::Initialize()
+void TCategoriesImpl::Initialize(std::vector<Palvoro::TCategory> Read)
 {
-    // All in one pass: taken one by one, every release would move the rest of the element's lists.
-    std::vector<std::unique_ptr<XML::TElement>> elements = MElement->ReleaseElements("Category");
-    const std::int32_t count = static_cast<std::int32_t>(elements.size());
-    MCategoryList.assign(elements.size(), std::string());
+    const std::int32_t count = static_cast<std::int32_t>(Read.size());
+    MCategoryList.assign(Read.size(), std::string());
 
     // Read backwards, so that of several categories with one value the last in document order
     // is the one the index keeps; every position still keeps its own category.
-    std::vector<Palvoro::TCategory> reversed;
-    reversed.reserve(elements.size());
     for (std::int32_t position = count - 1; position >= 0; --position) {
-        reversed.emplace_back(new TCategoryImpl(elements[static_cast<std::size_t>(position)].release()));
-        const std::string& value = reversed.back().GetImpl()->GetValue();
+        const std::string& value = Read[static_cast<std::size_t>(position)].GetImpl()->GetValue();
         MCategoryList[static_cast<std::size_t>(position)] = value;
         TCategoryEx entry;
         entry.Position = position;
         MValueMap.try_emplace(value, std::move(entry));
     }
-    MPositionCategories.reserve(reversed.size());
-    for (auto category = reversed.rbegin(); category != reversed.rend(); ++category)
-        MPositionCategories.push_back(std::move(*category));
+    MPositionCategories = std::move(Read);
 
     BuildHierarchy();
     ValidateHierarchy();

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Unicode.h"
@@ -50,6 +51,9 @@ public:
 
     // The element as read, or one built from the fields; owned by the category.
     XML::TElement* GetElement();
+    // Reads the element, then lets it go: for a study never written back, whose categories
+    // need their fields only. GetElement then builds one from the fields.
+    void ForgetElement();
 
     // The language state, set by the category list each time it hands the category out.
     bool MIsDefaultLanguage = true;
@@ -63,7 +67,10 @@ private:
         if (!MInitialized)
             Initialize();
     }
-    std::string InLanguage(const std::string& Default, const std::map<std::string, std::string>& ByLanguage) const;
+    // The texts of the other languages, ordered by language code: most categories have none, and
+    // a list of them stays smaller than a map in each of many categories.
+    using TByLanguage = std::vector<std::pair<std::string, std::string>>;
+    std::string InLanguage(const std::string& Default, const TByLanguage& ByLanguage) const;
     XML::TElement* BuildElement() const;
 
     std::unique_ptr<XML::TElement> MElement;
@@ -72,9 +79,9 @@ private:
     double MNumericValue = 0;
     std::string MValue;
     std::string MLabel;
-    std::map<std::string, std::string> MLabels;
+    TByLanguage MLabels;
     std::string MText;
-    std::map<std::string, std::string> MTexts;
+    TByLanguage MTexts;
     std::string MParent;
     bool MTransientFlag = false;
 };
@@ -137,6 +144,13 @@ private:
     bool MUseDefaultLanguageFallback = true;
 };
 
+class TStudyImpl;
+
+// The categories stored in block BlockID of Study, for Owner. A study opened read-only, never
+// saved, reads each category as its element ends and keeps its fields alone, so that the list is
+// never held as one tree.
+TCategoriesImpl* ReadCategories(TCategoryVarImpl* Owner, const TStudyImpl& Study, std::int32_t BlockID);
+
 class TCategoriesImpl {
 public:
     // One entry of the value index: the list position whose category the value stands for (of
@@ -153,7 +167,15 @@ public:
     // Categories read from a "Categories" element, whose ownership passes to them. Damaged
     // content (a wrong root element, a category without value, a parent that names no
     // category, a cycle in the hierarchy) raises Palvoro::EInvalidFile.
-    TCategoriesImpl(TCategoryVarImpl* Owner, XML::TElement* Element);
+    // KeepElements false: a study opened read-only, never saved, keeps each category's fields
+    // alone, not its element as well.
+    TCategoriesImpl(TCategoryVarImpl* Owner, XML::TElement* Element, bool KeepElements = true);
+    // The same from the element less its "Category" children, which Read holds in document
+    // order (ReadCategory).
+    TCategoriesImpl(TCategoryVarImpl* Owner, XML::TElement* Element, std::vector<Palvoro::TCategory> Read);
+    // One "Category" child made a category; when KeepElement is false, read at once and
+    // without its element.
+    static Palvoro::TCategory ReadCategory(std::unique_ptr<XML::TElement> Element, bool KeepElement);
     TCategoriesImpl(const TCategoriesImpl&) = delete;
     TCategoriesImpl& operator=(const TCategoriesImpl&) = delete;
     ~TCategoriesImpl();
@@ -176,7 +198,7 @@ public:
     bool UseDefaultLanguageFallback() const;
 
 private:
-    void Initialize();
+    void Initialize(std::vector<Palvoro::TCategory> Read);
     void BuildHierarchy();
     void ValidateHierarchy();
     const TCategoryEx& Find(const std::string& TrimmedValue, const char* Function) const;

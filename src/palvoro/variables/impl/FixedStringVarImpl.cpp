@@ -151,8 +151,7 @@ void TFixedStringVarImpl::LoadCategories()
     if (MCategoriesPart.ID <= 0)
         MCategories = std::make_unique<Palvoro::TCategories>(new TCategoriesImpl(this));
     else {
-        std::unique_ptr<XML::TElement> element = MOwner->GetStudy().ReadXMLBlock(MCategoriesPart.ID);
-        MCategories = std::make_unique<Palvoro::TCategories>(new TCategoriesImpl(this, element.release()));
+        MCategories = std::make_unique<Palvoro::TCategories>(ReadCategories(this, MOwner->GetStudy(), MCategoriesPart.ID));
     }
     MCategoriesPart.Changed = false;
 }
