@@ -83,7 +83,7 @@ std::int32_t EXPORT_STATISTICA::OpenOutput()
     }
     // The library writes a name beside the target that is ours alone; the target is replaced only
     // by a finished file.
-    MDataFile = std::make_unique<JovstatExportImpl::TBesideFile>(MOutputFileName.GetFullName());
+    MDataFile = std::make_unique<JovstatExportImpl::TRandomAccessOutput>(MOutputFileName.GetFullName());
     if (const int code = MDataFile->Create()) {
         MDataFile.reset();
         return code;

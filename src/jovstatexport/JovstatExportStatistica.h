@@ -15,7 +15,7 @@
 
 #include "jovstatexport/Export.h"
 #include "jovstatexport/OutputFile.h"
-#include "jovstatexport/impl/BesideFile.h"
+#include "jovstatexport/impl/RandomAccessOutput.h"
 
 namespace JovstatExport {
 
@@ -49,7 +49,7 @@ private:
     std::int16_t MLibraryStatus = 0;
     std::vector<std::int32_t> MColumns;
     std::int32_t MCaseCounter = 0;
-    std::unique_ptr<JovstatExportImpl::TBesideFile> MDataFile;
+    std::unique_ptr<JovstatExportImpl::TRandomAccessOutput> MDataFile;
     std::unique_ptr<TOutputFile> MReport;
     std::string MReportName;
 };

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "jovstatexport/impl/BesideFile.h"
+#include "jovstatexport/impl/RandomAccessOutput.h"
 
 class SortValueLabels;
 
@@ -39,7 +39,7 @@ class TNativeFile {
 public:
     explicit TNativeFile(std::string Target) : MFile(std::move(Target)) {}
 
-    // 0, or 34, 35, 36 (see TBesideFile).
+    // 0, or 34, 35, 36 (see TRandomAccessOutput).
     int Create() { return MFile.Create(); }
     bool Failed() const { return MFile.Failed() || !MFile.IsOpen(); }
     // Whether a write, the sync or the rename failed, and that failure's export code.
@@ -64,7 +64,7 @@ public:
     const std::string& GetTarget() const { return MFile.GetTarget(); }
 
 private:
-    JovstatExportImpl::TBesideFile MFile;
+    JovstatExportImpl::TRandomAccessOutput MFile;
     std::int64_t MPosition = 0;
 };
 

@@ -1,7 +1,7 @@
 #include "jovstatexport/OutputFile.h"
 
 #include "jovstatexport/WriteFailure.h"
-#include "jovstatexport/impl/BesideFile.h"
+#include "jovstatexport/impl/RandomAccessOutput.h"
 #include "platform/BesideFile.h"
 
 #include <unistd.h>

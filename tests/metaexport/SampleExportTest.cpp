@@ -189,8 +189,8 @@ TEST(SampleExportTest, TheToolRefusesWhatItCannotDo)
         {demo + " --resource 99 --dc " + Quoted(folder / "a.rdf"), 1, "no resource definition 99"},
         {Quoted(folder / "none.Palvoro") + " --ddi " + Quoted(folder / "a.xml"), 1, "does not exist"},
         {demo + " --ddi", 2, "needs the output file"},
-        {demo + " --ddi a --dc b", 2, "Only one export"},
-        {demo + " --bogus x --ddi a", 2, "Unknown option --bogus"},
+        {demo + " --ddi a --dc b", 2, "only one export"},
+        {demo + " --bogus x --ddi a", 2, "unknown option '--bogus'"},
         {demo + " --ddi " + Quoted(folder / "missing/a.xml"), 1, "could not be written"},
     };
     for (const auto& c : cases) {

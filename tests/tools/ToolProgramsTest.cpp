@@ -154,10 +154,15 @@ TEST_F(ToolProgramsTest, EveryToolAnswersAnUnreadableCommandLineInOneLineWithExi
         {StudyPages + " --bogus", 2, "study-pages: unknown option '--bogus'"},
         {StudyPages + " --out", 2, "study-pages: --out needs a value"},
         {StudyPages + " --help", 0, ""},
-        {StudyExport, 2, "study-export: No study named"},
-        {StudyExport + " " + Demo + " --bogus", 2, "study-export: Unknown option --bogus"},
+        {StudyExport, 2, "study-export: no study file named"},
+        {StudyExport + " " + Demo + " --bogus", 2, "study-export: unknown option '--bogus'"},
+        {StudyExport + " " + Demo + " " + Demo + " --ddi x", 2, "study-export: one study at a time"},
+        {StudyExport + " " + Demo + " --dataset 1 --format text --compute X=1 --type 9 x", 2,
+         "study-export: bad value '9' for --type (0, 1, 2 or 3)"},
+        {StudyExport + " " + Demo + " --dataset 99 --format text x", 2, "study-export: the study has no dataset '99'"},
+        {StudyExport + " " + Demo + " --dataset 1 --format text --compute 'X=(' x", 2, "study-export: --compute X=(: "},
         {StudyExport + " " + Demo + " --ddi", 2, "study-export: --ddi needs the output file"},
-        {StudyExport + " " + Demo + " --dataset 1 --format nope x", 2, "study-export: Unknown format 'nope'"},
+        {StudyExport + " " + Demo + " --dataset 1 --format nope x", 2, "study-export: unknown format 'nope'"},
         // A delimiter the delimited text cannot write.
         {StudyExport + " " + Demo + " --dataset 1 --format text --delimiter ';;;' x", 2,
          "study-export: --delimiter takes at most two characters"},
@@ -243,8 +248,8 @@ TEST_F(ToolProgramsTest, TheDatasetExportNamesWhatItCannotUse)
     // A computed copy of a date variable that is not given the date kind, and one that is.
     const TRun numeric = RunTool(StudyExport + " " + Demo + " --dataset 1 --format text --compute NEWD=INTDATE " + out);
     EXPECT_EQ(numeric.ExitCode, 2);
-    EXPECT_EQ(numeric.Output, "--compute NEWD=INTDATE: the computed variable NEWD is numeric, but INTDATE is a date "
-                              "variable: give --type 3 after this --compute\n");
+    EXPECT_EQ(numeric.Output, "study-export: --compute NEWD=INTDATE: the computed variable NEWD is numeric, but INTDATE "
+                              "is a date variable: give --type 3 after this --compute (see study-export --help)\n");
     const TRun text = RunTool(StudyExport + " " + Demo + " --dataset 1 --format text --compute NEWD=intdate --type 1 " + out);
     EXPECT_EQ(text.ExitCode, 2);
     EXPECT_NE(text.Output.find("NEWD is fixed string, but INTDATE is a date variable: give --type 3"), std::string::npos)
@@ -256,8 +261,8 @@ TEST_F(ToolProgramsTest, TheDatasetExportNamesWhatItCannotUse)
     const TRun sum = RunTool(StudyExport + " " + Demo + " --dataset 1 --format text --replace --compute 'N=AGE+INTDATE' " +
                              out);
     EXPECT_EQ(sum.ExitCode, 2);
-    EXPECT_EQ(sum.Output, "--compute N=AGE+INTDATE: the expression reads INTDATE as a number, but it is a date "
-                          "variable\n");
+    EXPECT_EQ(sum.Output, "study-export: --compute N=AGE+INTDATE: the expression reads INTDATE as a number, but it is "
+                          "a date variable (see study-export --help)\n");
 }
 
 // A delimiter is written in the ANSI code page, as the values around it are.

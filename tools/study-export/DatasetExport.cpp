@@ -8,6 +8,7 @@
 #include "core/MessageBoxes.h"
 #include "core/StringUtils.h"
 #include "core/Unicode.h"
+#include "dump-text/DumpText.h"
 #include "computing/ExcInfo.h"
 #include "fileutils/FileName.h"
 #include "fileutils/FileUtils.h"
@@ -171,23 +172,23 @@ std::string CheckDatasetRequest(const TDatasetRequest& Request)
 {
     const TDataFormatRow* row = FindDataFormat(Request.Format);
     if (!row)
-        return "Unknown format '" + Request.Format + "'.";
+        return "unknown format '" + Request.Format + "'";
     if (!row->TextOptions && (Request.HasDelimiter || Request.Names || Request.Labels))
-        return "--delimiter, --names and --labels belong to --format text.";
+        return "--delimiter, --names and --labels belong to --format text";
     if (Request.HasDelimiter && Request.Delimiter.empty())
-        return "--delimiter needs a text.";
+        return "--delimiter needs a text";
     std::string ansi;
     if (Request.HasDelimiter && !Unicode::UTF8ToAnsiExactly(Request.Delimiter, ansi))
         return "--delimiter '" + Request.Delimiter + "' holds a character the ANSI code page (" +
-               platform::AnsiCodePage().GetEncodingName() + ") cannot write.";
+               platform::AnsiCodePage().GetEncodingName() + ") cannot write";
     // The delimited text holds at most two characters; a quotation mark encloses a text that holds
     // the delimiter, and a line break ends the case: either would make the file unreadable.
     if (ansi.size() > 2)
-        return "--delimiter takes at most two characters.";
+        return "--delimiter takes at most two characters";
     if (ansi.find('"') != std::string::npos)
-        return "--delimiter cannot hold a double quote.";
+        return "--delimiter cannot hold a double quote";
     if (ansi.find_first_of("\r\n") != std::string::npos)
-        return "--delimiter cannot hold a line feed or carriage return.";
+        return "--delimiter cannot hold a line feed or carriage return";
     return std::string();
 }
 
@@ -236,12 +237,10 @@ int RunDatasetExport(Palvoro::TStudy& Study, int DatasetID, const std::string& O
         try {
             compute.Definition = Computing::ParseDefinition(text, type);
         } catch (const ExcInfo& error) {
-            Err << "--compute " << text << ": " << error.GetMessage() << "\n";
-            return 2;
+            return DumpText::UsageError(Err, "study-export", "--compute " + text + ": " + error.GetMessage());
         }
         if (const std::string mismatch = KindMismatch(Study, DatasetID, compute.Definition, type); !mismatch.empty()) {
-            Err << "--compute " << text << ": " << mismatch << "\n";
-            return 2;
+            return DumpText::UsageError(Err, "study-export", "--compute " + text + ": " + mismatch);
         }
         options.Computes.push_back(compute);
     }

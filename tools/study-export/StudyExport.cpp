@@ -6,6 +6,7 @@
 #include <memory>
 #include <unistd.h>
 
+#include "dump-text/DumpText.h"
 #include "core/StringUtils.h"
 #include "core/TypeConversion.h"
 #include "errorreport/ProgramIdentity.h"
@@ -94,9 +95,9 @@ std::string ParseOptions(const std::vector<std::string>& Arguments, TOptions& Op
         const bool hasValue = i + 1 < Arguments.size();
         auto kind = [&](TOptions::TKind Kind) -> std::string {
             if (Options.Kind != TOptions::NONE)
-                return "Only one export at a time: " + arg + " follows another.";
+                return "only one export at a time: '" + arg + "' follows another";
             if (!hasValue)
-                return arg + " needs the output file.";
+                return arg + " needs the output file";
             Options.Kind = Kind;
             Options.Output = Arguments[++i];
             return std::string();
@@ -104,7 +105,7 @@ std::string ParseOptions(const std::vector<std::string>& Arguments, TOptions& Op
         std::string error;
         const bool typeOfCompute = arg == "--type";
         if (typeOfCompute && !afterCompute)
-            return "--type follows a --compute.";
+            return "--type follows a --compute";
         afterCompute = false;
         if (arg == "--format" && hasValue) {
             error = kind(TOptions::DATASET_EXPORT);
@@ -121,7 +122,7 @@ std::string ParseOptions(const std::vector<std::string>& Arguments, TOptions& Op
         } else if (typeOfCompute && hasValue) {
             const std::string& type = Arguments[++i];
             if (type.size() != 1 || type[0] < '0' || type[0] > '3')
-                return "--type needs 0, 1, 2 or 3.";
+                return "bad value '" + type + "' for --type (0, 1, 2 or 3)";
             request.Computes.back().second = type[0] - '0';
         } else if (arg == "--delimiter" && hasValue) {
             request.HasDelimiter = true;
@@ -144,7 +145,7 @@ std::string ParseOptions(const std::vector<std::string>& Arguments, TOptions& Op
             Options.Language = Arguments[++i];
         else if (arg == "--resource" && hasValue) {
             if (!TypeConversion::TryFromString(Arguments[++i], Options.Resource) || Options.Resource < 0)
-                return "--resource needs a definition number from 0 on.";
+                return "--resource needs a definition number from 0 on";
         } else if (arg == "--brief")
             Options.Brief = true;
         else if (arg == "--no-indent")
@@ -154,38 +155,38 @@ std::string ParseOptions(const std::vector<std::string>& Arguments, TOptions& Op
         else if (arg == "--replace")
             Options.Replace = true;
         else if (arg.rfind("--", 0) == 0)
-            return "Unknown option " + arg + ".";
+            return "unknown option '" + arg + "'";
         else if (Options.Study.empty())
             Options.Study = arg;
         else if (Options.Kind == TOptions::DATASET_EXPORT && Options.Output.empty())
             Options.Output = arg;
         else
-            return "One study at a time: " + arg + " follows " + Options.Study + ".";
+            return "one study at a time: '" + arg + "' follows '" + Options.Study + "'";
         if (!error.empty())
             return error;
     }
     if (Options.Study.empty())
-        return "No study named.";
+        return "no study file named";
     if (Options.Kind == TOptions::NONE)
-        return "No export asked for (--ddi, --dc or --convert).";
+        return "no export asked for (--ddi, --dc, --convert or --format)";
     const bool datasetExport = Options.Kind == TOptions::DATASET_CONVERT || Options.Kind == TOptions::DATASET_EXPORT;
     if (datasetExport != !Options.Dataset.empty())
-        return Options.Dataset.empty() ? "A dataset export needs --dataset." : "--dataset belongs to a dataset export.";
+        return Options.Dataset.empty() ? "a dataset export needs --dataset" : "--dataset belongs to a dataset export";
     const bool requestGiven = !request.IsBare() || !request.TempFolder.empty();
     if (Options.Kind != TOptions::DATASET_EXPORT && requestGiven)
-        return "--vars, --cases, --compute, --delimiter, --names, --labels and --temp belong to --format.";
+        return "--vars, --cases, --compute, --delimiter, --names, --labels and --temp belong to --format";
     if (Options.Kind == TOptions::DATASET_EXPORT) {
         if (Options.Output.empty())
-            return "--format needs the output file after the study.";
+            return "--format needs the output file after the study";
         if (const std::string problem = CheckDatasetRequest(request); !problem.empty())
             return problem;
     }
     if (datasetExport && (Options.Resource >= 0 || Options.Brief || Options.NoIndent || Options.FileIDOnFileName))
-        return "--resource, --brief, --no-indent and --file-id-on-filename do not belong to a dataset export.";
+        return "--resource, --brief, --no-indent and --file-id-on-filename do not belong to a dataset export";
     if (Options.Kind == TOptions::DDI_CODEBOOK && Options.Resource >= 0)
-        return "--resource belongs to --dc.";
+        return "--resource belongs to --dc";
     if (Options.Kind == TOptions::DUBLIN_CORE && (Options.Brief || Options.NoIndent || Options.FileIDOnFileName))
-        return "--brief, --no-indent and --file-id-on-filename belong to --ddi.";
+        return "--brief, --no-indent and --file-id-on-filename belong to --ddi";
     return std::string();
 }
 
@@ -332,6 +333,8 @@ int Run(const TOptions& Options, std::ostream& Err)
         }
         if (!Options.Language.empty()) {
             if (!study->ContainsLang(Options.Language)) {
+                if (datasetExport)
+                    return DumpText::UsageError(Err, "study-export", "the study has no language '" + Options.Language + "'");
                 Err << "The study has no language '" << Options.Language << "'.\n";
                 return refused;
             }
@@ -344,8 +347,7 @@ int Run(const TOptions& Options, std::ostream& Err)
         }
         const int datasetID = datasetExport ? FindDataset(*study, Options.Dataset) : -1;
         if (datasetExport && datasetID < 0) {
-            Err << "The study has no dataset '" << Options.Dataset << "'.\n";
-            return 2;
+            return DumpText::UsageError(Err, "study-export", "the study has no dataset '" + Options.Dataset + "'");
         }
         if (Options.Kind == TOptions::DATASET_EXPORT) {
             // A folder at any of the names is no file to replace, with --replace or without.

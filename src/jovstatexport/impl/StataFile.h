@@ -11,7 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "jovstatexport/impl/BesideFile.h"
+#include "jovstatexport/impl/RandomAccessOutput.h"
 
 namespace JovstatExportImpl {
 
@@ -112,7 +112,7 @@ private:
     int Failure();
 
     TStataFormat MFormat;
-    TBesideFile MFile;
+    TRandomAccessOutput MFile;
     int MState = 2;
     int MOpenResult = 0;
     bool MClosed = false;

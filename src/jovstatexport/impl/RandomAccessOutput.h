@@ -23,13 +23,13 @@ namespace JovstatExportImpl {
 // access, 36 no folder.
 int BesideOpenCode(platform::TBesideError Error);
 
-class TBesideFile {
+class TRandomAccessOutput {
 public:
-    explicit TBesideFile(std::string Target);
+    explicit TRandomAccessOutput(std::string Target);
     // Removes the temporary file unless it was put in place.
-    ~TBesideFile();
-    TBesideFile(const TBesideFile&) = delete;
-    TBesideFile& operator=(const TBesideFile&) = delete;
+    ~TRandomAccessOutput();
+    TRandomAccessOutput(const TRandomAccessOutput&) = delete;
+    TRandomAccessOutput& operator=(const TRandomAccessOutput&) = delete;
 
     // 0, or the export code of the failure: 34 could not open, 35 no write access, 36 no folder.
     int Create();

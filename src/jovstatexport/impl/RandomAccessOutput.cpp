@@ -1,4 +1,4 @@
-#include "jovstatexport/impl/BesideFile.h"
+#include "jovstatexport/impl/RandomAccessOutput.h"
 
 #include <cerrno>
 
@@ -35,14 +35,14 @@ int BesideOpenCode(platform::TBesideError Error)
     return CouldNotOpen;
 }
 
-TBesideFile::TBesideFile(std::string Target) : MTarget(std::move(Target)) {}
+TRandomAccessOutput::TRandomAccessOutput(std::string Target) : MTarget(std::move(Target)) {}
 
-TBesideFile::~TBesideFile()
+TRandomAccessOutput::~TRandomAccessOutput()
 {
     Remove();
 }
 
-int TBesideFile::Create()
+int TRandomAccessOutput::Create()
 {
     Remove();
     MFailed = false;
@@ -63,7 +63,7 @@ int TBesideFile::Create()
     return 0;
 }
 
-bool TBesideFile::Fail()
+bool TRandomAccessOutput::Fail()
 {
     if (!MFailed)
         MError = errno;
@@ -72,9 +72,9 @@ bool TBesideFile::Fail()
     return false;
 }
 
-std::int32_t TBesideFile::FailureCode() const { return JovstatExport::WriteFailureCode(MError); }
+std::int32_t TRandomAccessOutput::FailureCode() const { return JovstatExport::WriteFailureCode(MError); }
 
-bool TBesideFile::Write(std::int64_t Position, const void* Data, std::int64_t n)
+bool TRandomAccessOutput::Write(std::int64_t Position, const void* Data, std::int64_t n)
 {
     if (MFailed || !MFile || MFinished)
         return false;
@@ -90,7 +90,7 @@ bool TBesideFile::Write(std::int64_t Position, const void* Data, std::int64_t n)
     return true;
 }
 
-bool TBesideFile::Write(std::int64_t Position, const FileUtils::TDataBuffer& Buffer)
+bool TRandomAccessOutput::Write(std::int64_t Position, const FileUtils::TDataBuffer& Buffer)
 {
     if (MFailed || !MFile || MFinished)
         return false;
@@ -103,12 +103,12 @@ bool TBesideFile::Write(std::int64_t Position, const FileUtils::TDataBuffer& Buf
     return true;
 }
 
-bool TBesideFile::Append(const std::string& Text)
+bool TRandomAccessOutput::Append(const std::string& Text)
 {
     return Write(GetSize(), Text.data(), static_cast<std::int64_t>(Text.size()));
 }
 
-bool TBesideFile::Read(std::int64_t Position, void* Data, std::int64_t n)
+bool TRandomAccessOutput::Read(std::int64_t Position, void* Data, std::int64_t n)
 {
     if (MFailed || !MFile || MFinished)
         return false;
@@ -122,12 +122,12 @@ bool TBesideFile::Read(std::int64_t Position, void* Data, std::int64_t n)
     return true;
 }
 
-std::int64_t TBesideFile::GetSize() const
+std::int64_t TRandomAccessOutput::GetSize() const
 {
     return MFile ? MFile->GetSize() : 0;
 }
 
-bool TBesideFile::Finish()
+bool TRandomAccessOutput::Finish()
 {
     if (MFinished)
         return !MFailed;
@@ -151,7 +151,7 @@ bool TBesideFile::Finish()
     return true;
 }
 
-bool TBesideFile::Publish()
+bool TRandomAccessOutput::Publish()
 {
     if (!MFinished || MFailed)
         return false;
@@ -165,7 +165,7 @@ bool TBesideFile::Publish()
     return true;
 }
 
-void TBesideFile::Remove()
+void TRandomAccessOutput::Remove()
 {
     MFile.reset();
     MFinished = false;
