@@ -225,6 +225,31 @@ std::optional<Vorlix::TParams> SalvageParamsFile(const FileUtils::TFileName& Nam
 
 namespace {
 
+using TAttributeReader = Unicode::TUnicode (*)(const XML::TElement*, const char*);
+
+// The two elements' fields, each attribute read by Attribute: checked for a report read whole,
+// lenient for one salvaged from a damaged file.
+void FillErrInfo(const XML::TElement* ErrInfo, Vorlix::TParams& Params, TAttributeReader Attribute)
+{
+    Params.SetTrace(ElementText(ErrInfo, "Trace"));
+    Params.SetMessage(ElementText(ErrInfo, "Message"));
+    Params.SetCompanyName(Attribute(ErrInfo, "CompanyName"));
+    Params.SetProgramName(Attribute(ErrInfo, "ProgramName"));
+    Params.SetBuildDate(Attribute(ErrInfo, "BuildDate"));
+    Params.SetEmail(Attribute(ErrInfo, "Email"));
+    Params.SetLanguage(Attribute(ErrInfo, "Language"));
+    Params.SetReportURL(Attribute(ErrInfo, "ReportURL"));
+}
+
+void FillSysInfo(const XML::TElement* SysInfo, Vorlix::TParams& Params, TAttributeReader Attribute)
+{
+    Params.SetOS(Attribute(SysInfo, "OS"));
+    Params.SetOSVer(Attribute(SysInfo, "OSVer"));
+    Params.SetOSLanguage(Attribute(SysInfo, "OSLanguage"));
+    Params.SetMemStatusBefore(Attribute(SysInfo, "MemStatusBefore"));
+    Params.SetMemStatusAfter(Attribute(SysInfo, "MemStatusAfter"));
+}
+
 std::optional<Vorlix::TParams> Salvage(const std::string& Text)
 {
     // No NUL belongs to XML: the text before it is what is whole.
@@ -244,25 +269,10 @@ std::optional<Vorlix::TParams> Salvage(const std::string& Text)
         !IsReadableVersion(root->GetAttribute(version)->GetValue().GetNarrow()))
         return std::nullopt;
     Vorlix::TParams params;
-    if (const XML::TName name("ErrInfo"); root->HasElement(name)) {
-        const XML::TElement* errInfo = root->GetElement(name);
-        params.SetTrace(ElementText(errInfo, "Trace"));
-        params.SetMessage(ElementText(errInfo, "Message"));
-        params.SetCompanyName(AttributeTextOrEmpty(errInfo, "CompanyName"));
-        params.SetProgramName(AttributeTextOrEmpty(errInfo, "ProgramName"));
-        params.SetBuildDate(AttributeTextOrEmpty(errInfo, "BuildDate"));
-        params.SetEmail(AttributeTextOrEmpty(errInfo, "Email"));
-        params.SetLanguage(AttributeTextOrEmpty(errInfo, "Language"));
-        params.SetReportURL(AttributeTextOrEmpty(errInfo, "ReportURL"));
-    }
-    if (const XML::TName name("SysInfo"); root->HasElement(name)) {
-        const XML::TElement* sysInfo = root->GetElement(name);
-        params.SetOS(AttributeTextOrEmpty(sysInfo, "OS"));
-        params.SetOSVer(AttributeTextOrEmpty(sysInfo, "OSVer"));
-        params.SetOSLanguage(AttributeTextOrEmpty(sysInfo, "OSLanguage"));
-        params.SetMemStatusBefore(AttributeTextOrEmpty(sysInfo, "MemStatusBefore"));
-        params.SetMemStatusAfter(AttributeTextOrEmpty(sysInfo, "MemStatusAfter"));
-    }
+    if (const XML::TName name("ErrInfo"); root->HasElement(name))
+        FillErrInfo(root->GetElement(name), params, AttributeTextOrEmpty);
+    if (const XML::TName name("SysInfo"); root->HasElement(name))
+        FillSysInfo(root->GetElement(name), params, AttributeTextOrEmpty);
     return params;
 }
 
@@ -291,15 +301,7 @@ void ReadErrInfo(const XML::TElement* Root, Vorlix::TParams& Params)
     const XML::TName errInfoName("ErrInfo");
     if (!Root->HasElement(errInfoName))
         ParseError("Vorlix element is missing element \"ErrInfo\".");
-    const XML::TElement* errInfo = Root->GetElement(errInfoName);
-    Params.SetTrace(ElementText(errInfo, "Trace"));
-    Params.SetMessage(ElementText(errInfo, "Message"));
-    Params.SetCompanyName(AttributeText(errInfo, "CompanyName"));
-    Params.SetProgramName(AttributeText(errInfo, "ProgramName"));
-    Params.SetBuildDate(AttributeText(errInfo, "BuildDate"));
-    Params.SetEmail(AttributeText(errInfo, "Email"));
-    Params.SetLanguage(AttributeText(errInfo, "Language"));
-    Params.SetReportURL(AttributeText(errInfo, "ReportURL"));
+    FillErrInfo(Root->GetElement(errInfoName), Params, AttributeText);
 }
 
 void ReadSysInfo(const XML::TElement* Root, Vorlix::TParams& Params)
@@ -307,12 +309,7 @@ void ReadSysInfo(const XML::TElement* Root, Vorlix::TParams& Params)
     const XML::TName sysInfoName("SysInfo");
     if (!Root->HasElement(sysInfoName))
         return;
-    const XML::TElement* sysInfo = Root->GetElement(sysInfoName);
-    Params.SetOS(AttributeText(sysInfo, "OS"));
-    Params.SetOSVer(AttributeText(sysInfo, "OSVer"));
-    Params.SetOSLanguage(AttributeText(sysInfo, "OSLanguage"));
-    Params.SetMemStatusBefore(AttributeText(sysInfo, "MemStatusBefore"));
-    Params.SetMemStatusAfter(AttributeText(sysInfo, "MemStatusAfter"));
+    FillSysInfo(Root->GetElement(sysInfoName), Params, AttributeText);
 }
 
 void InvalidOp(const std::string& Message)
