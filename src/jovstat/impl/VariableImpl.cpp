@@ -40,24 +40,6 @@ namespace {
     throw Jovstat::EVariableError(PALVORO_EXCEPTION_INFO(Message, "AVariableImpl::InvalidOp"));
 }
 
-std::int32_t DataBlockID(const AVariableImpl& Variable)
-{
-    return static_cast<std::int32_t>(Variable.GetIndexRecord().Read_uint32(Record::DataBlock));
-}
-
-// The commit of a block a variable records at Offset.
-void CommitBlock(AVariableImpl& Variable, FileUtils::TStoredPart& Part, const std::string& Content,
-                 std::int32_t Offset)
-{
-    bool idChanged = false;
-    if (!FileUtils::CommitStoredPart(Variable.GetDataset(), Part, Content, idChanged))
-        OutOfDiskSpace();
-    if (idChanged) {
-        Variable.GetIndexRecord().Write_uint32(Offset, Part.ID);
-        Variable.SaveRecord();
-    }
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -119,6 +101,44 @@ void AVariableImpl::SaveRecord() const
 std::string AVariableImpl::VarTag() const
 {
     return "V" + ToString(std::int64_t(MIndex) + 1);
+}
+
+void AVariableImpl::CheckCaseRange(std::int32_t First, std::int32_t Count) const
+{
+    CheckCaseIndex(First);
+    CheckCaseIndex(First + (Count - 1));
+}
+
+bool AVariableImpl::StartsBulkWrite(std::int32_t First, std::int32_t Count) const
+{
+    CheckModifiable();
+    if (Count <= 0)
+        return false;
+    CheckCaseIndex(First);
+    if (std::int64_t(First) + Count > MOwner->GetCaseCount())
+        InvalidOp("Tried to write past last case.");
+    return true;
+}
+
+std::int32_t AVariableImpl::DataBlockID() const
+{
+    return static_cast<std::int32_t>(GetIndexRecord().Read_uint32(Record::DataBlock));
+}
+
+std::int64_t AVariableImpl::ColumnPosition() const
+{
+    return MOwner->GetBlock(DataBlockID()).GetPositionInFile();
+}
+
+void AVariableImpl::CommitBlock(FileUtils::TStoredPart& Part, const std::string& Content, std::int32_t Offset)
+{
+    bool idChanged = false;
+    if (!FileUtils::CommitStoredPart(*MOwner, Part, Content, idChanged))
+        OutOfDiskSpace();
+    if (idChanged) {
+        GetIndexRecord().Write_uint32(Offset, Part.ID);
+        SaveRecord();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -396,11 +416,11 @@ void TVariableImpl::SaveBlocks()
     if (MIsVirtual)
         return;
     if (MLabelLoaded && MLabelPart.Changed)
-        CommitBlock(*this, MLabelPart, MLabel, Record::Label);
+        CommitBlock(MLabelPart, MLabel, Record::Label);
     if (MDocumentation && MDocumentationPart.Changed)
-        CommitBlock(*this, MDocumentationPart, std::string(MDocumentationPart.Pending), Record::Documentation);
+        CommitBlock(MDocumentationPart, std::string(MDocumentationPart.Pending), Record::Documentation);
     if (MExtendedInfo && MExtendedInfoPart.Changed)
-        CommitBlock(*this, MExtendedInfoPart, std::string(MExtendedInfoPart.Pending), Record::ExtendedInfo);
+        CommitBlock(MExtendedInfoPart, std::string(MExtendedInfoPart.Pending), Record::ExtendedInfo);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -410,8 +430,7 @@ TCaseWindow::~TCaseWindow() = default;
 
 std::int64_t TCaseWindow::CasePosition(std::int32_t Case) const
 {
-    const std::int64_t block = MOwner.GetDataset().GetBlock(DataBlockID(MOwner)).GetPositionInFile();
-    return block + (MBytesPerCase == 0 ? Case / 2 : std::int64_t(Case) * MBytesPerCase);
+    return MOwner.ColumnPosition() + (MBytesPerCase == 0 ? Case / 2 : std::int64_t(Case) * MBytesPerCase);
 }
 
 FileUtils::TDataBuffer& TCaseWindow::Hold(std::int32_t Case, std::int32_t& Offset)
@@ -443,6 +462,12 @@ bool TCaseWindow::MarkModified()
     return first;
 }
 
+void TCaseWindow::NoteChange()
+{
+    if (MarkModified())
+        MOwner.GetDataset().MarkDataChanged();
+}
+
 void TCaseWindow::Save()
 {
     if (!MBuffer || !MModified)
@@ -457,6 +482,39 @@ void TCaseWindow::Drop()
 {
     Save();
     MBuffer.reset();
+}
+
+void TCaseWindow::DropQuietly() noexcept
+{
+    if (MOwner.IsVirtual())
+        return;
+    try {
+        Drop();
+    } catch (...) {
+    }
+}
+
+void TCaseWindow::WriteCases(std::int32_t First, const void* Bytes, std::int64_t Size)
+{
+    Drop();
+    if (!MOwner.GetDataset().GetFile().Write(CasePosition(First), Bytes, Size))
+        OutOfDiskSpace();
+}
+
+void TCaseWindow::WriteCases(std::int32_t First, const FileUtils::TDataBuffer& Bytes)
+{
+    Drop();
+    if (!Bytes.WriteToFile(MOwner.GetDataset().GetFile(), CasePosition(First)))
+        OutOfDiskSpace();
+}
+
+std::uint8_t* TCaseWindow::ReadCases(std::int32_t First, std::int64_t Size)
+{
+    Drop();
+    const std::int64_t position = CasePosition(First);
+    std::uint8_t* bytes = MOwner.GetDataset().Scratch(Size);
+    MOwner.GetDataset().GetFile().Read(position, bytes, Size);
+    return bytes;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -529,7 +587,7 @@ void TCategoriesHolder::SaveBlocks()
 {
     if (!MCategories || !MPart.Changed || MOwner.IsVirtual())
         return;
-    CommitBlock(MOwner, MPart, std::string(MPart.Pending), Record::Categories);
+    MOwner.CommitBlock(MPart, std::string(MPart.Pending), Record::Categories);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -593,12 +651,7 @@ TNumericVariableImpl::TNumericVariableImpl(TDatasetImpl* Owner, Jovstat::TNumeri
 
 TNumericVariableImpl::~TNumericVariableImpl()
 {
-    if (!MIsVirtual) {
-        try {
-            MWindow.Drop();
-        } catch (...) {
-        }
-    }
+    MWindow.DropQuietly();
 }
 
 std::int64_t TNumericVariableImpl::Encode(double Value) const
@@ -670,8 +723,7 @@ void TNumericVariableImpl::SetValue(std::int32_t Index, double Value)
         buffer.Write_float8(offset, Value);
     else
         Put(buffer, offset, Index, stored);
-    if (MWindow.MarkModified())
-        MOwner->MarkDataChanged();
+    MWindow.NoteChange();
 }
 
 double TNumericVariableImpl::GetValue(std::int32_t Index) const
@@ -784,21 +836,17 @@ void TNumericVariableImpl::SetValues(std::int32_t First, const std::vector<doubl
     if (std::int64_t(First) + std::int64_t(Values.size()) > MOwner->GetCaseCount())
         InvalidOp("Tried to write past last case.");
     const auto count = static_cast<std::int32_t>(Values.size());
-    FileUtils::TFile& file = MOwner->GetFile();
     if (MClass == VarClass::Double) {
-        MWindow.Drop();
-        const std::int64_t position = MWindow.CasePosition(First);
         if constexpr (std::endian::native == std::endian::little) {
-            if (!file.Write(position, Values.data(), std::int64_t(count) * 8))
-                OutOfDiskSpace();
+            MWindow.WriteCases(First, Values.data(), std::int64_t(count) * 8);
         } else {
+            MWindow.Drop();
             std::uint8_t* bytes = MOwner->Scratch(std::int64_t(count) * 8);
             for (std::int32_t k = 0; k < count; ++k) {
                 const auto bits = std::bit_cast<std::uint64_t>(Values[static_cast<std::size_t>(k)]);
                 Utils::StoreLE<8>(bytes + 8 * std::size_t(k), bits);
             }
-            if (!file.Write(position, bytes, std::int64_t(count) * 8))
-                OutOfDiskSpace();
+            MWindow.WriteCases(First, bytes, std::int64_t(count) * 8);
         }
         MOwner->MarkModified();
         return;
@@ -821,11 +869,13 @@ void TNumericVariableImpl::SetValues(std::int32_t First, const std::vector<doubl
     if (!ok)
         for (const double value : Values)
             Encode(value);
+    // The window is saved first: the halves of the end bytes kept below are read from the file.
     MWindow.Drop();
-    const std::int64_t position = MWindow.CasePosition(First);
     std::int64_t size = encoded;
     std::uint8_t* bytes = codes;
     if (MClass == VarClass::HalfByte) {
+        const std::int64_t position = MWindow.CasePosition(First);
+        FileUtils::TFile& file = MOwner->GetFile();
         const std::int32_t last = First + count - 1;
         size = last / 2 - First / 2 + 1;
         bytes = codes + encoded;
@@ -841,8 +891,7 @@ void TNumericVariableImpl::SetValues(std::int32_t First, const std::vector<doubl
             bytes[size - 1] = static_cast<std::uint8_t>((kept & 0x0F) | bytes[size - 1]);
         }
     }
-    if (!file.Write(position, bytes, size))
-        OutOfDiskSpace();
+    MWindow.WriteCases(First, bytes, size);
     MOwner->MarkModified();
 }
 
@@ -863,16 +912,12 @@ void TNumericVariableImpl::GetValues(std::int32_t From, std::int32_t To, std::ve
         std::fill(Values.begin(), Values.end(), SysMiss());
         return;
     }
-    MWindow.Drop();
     // One read of the covered bytes and one tight loop per class: the exporters read whole
     // columns this way.
-    const std::int64_t position = MWindow.CasePosition(From);
     const std::int32_t width = GetValueSize(MClass);
     const std::int64_t bytes =
         MClass == VarClass::HalfByte ? To / 2 - From / 2 + 1 : std::int64_t(count) * width;
-    std::uint8_t* raw = MOwner->Scratch(bytes);
-    MOwner->GetFile().Read(position, raw, bytes);
-    DecodeColumn(raw, From, count, Values.data());
+    DecodeColumn(MWindow.ReadCases(From, bytes), From, count, Values.data());
 }
 
 void TNumericVariableImpl::DecodeColumn(const std::uint8_t* Raw, std::int32_t First, std::int32_t Count,
@@ -1124,18 +1169,6 @@ std::int32_t FixedWidthOf(const TDataBuffer& Record)
     return width == 0 ? 8 : width;
 }
 
-// The checks of a write of cases First to First + Count - 1; false when there is none to write.
-bool StartsBulkWrite(const AVariableImpl& Variable, std::int32_t First, std::int32_t Count, std::int32_t CaseCount)
-{
-    Variable.CheckModifiable();
-    if (Count <= 0)
-        return false;
-    Variable.CheckCaseIndex(First);
-    if (std::int64_t(First) + Count > CaseCount)
-        Variable.InvalidOp("Tried to write past last case.");
-    return true;
-}
-
 // Whether the ANSI code page carries Value into UTF-8 as it is.
 bool CarriesUnchanged(const char* Value, std::size_t Size)
 {
@@ -1165,12 +1198,7 @@ TFixedStringVariableImpl::TFixedStringVariableImpl(TDatasetImpl* Owner, Jovstat:
 
 TFixedStringVariableImpl::~TFixedStringVariableImpl()
 {
-    if (!MIsVirtual) {
-        try {
-            MWindow.Drop();
-        } catch (...) {
-        }
-    }
+    MWindow.DropQuietly();
 }
 
 void TFixedStringVariableImpl::SetValue(std::int32_t Index, const std::string& Value)
@@ -1181,8 +1209,7 @@ void TFixedStringVariableImpl::SetValue(std::int32_t Index, const std::string& V
     TDataBuffer& buffer = MWindow.Hold(Index, offset);
     buffer.WriteCStr(offset, MLength, Value);
     NotePlainText(Value.data(), Value.size());
-    if (MWindow.MarkModified())
-        MOwner->MarkDataChanged();
+    MWindow.NoteChange();
 }
 
 // A value that is not carried unchanged ends the plain-text promise for good.
@@ -1197,7 +1224,7 @@ void TFixedStringVariableImpl::NotePlainText(const char* Value, std::size_t Size
 
 void TFixedStringVariableImpl::SetValues(std::int32_t First, std::int32_t Count, const char* Slots)
 {
-    if (!StartsBulkWrite(*this, First, Count, MOwner->GetCaseCount()))
+    if (!StartsBulkWrite(First, Count))
         return;
     const auto length = static_cast<std::size_t>(MLength);
     const std::size_t size = static_cast<std::size_t>(Count) * length;
@@ -1222,9 +1249,7 @@ void TFixedStringVariableImpl::SetValues(std::int32_t First, std::int32_t Count,
                 NotePlainText(slot, end);
         }
     }
-    MWindow.Drop();
-    if (!MOwner->GetFile().Write(MWindow.CasePosition(First), bytes, std::int64_t(size)))
-        OutOfDiskSpace();
+    MWindow.WriteCases(First, bytes, std::int64_t(size));
     MOwner->MarkDataChanged();
 }
 
@@ -1232,8 +1257,7 @@ void TFixedStringVariableImpl::GetValues(std::int32_t From, std::int32_t Count, 
 {
     if (Count <= 0)
         return;
-    CheckCaseIndex(From);
-    CheckCaseIndex(From + Count - 1);
+    CheckCaseRange(From, Count);
     const auto length = static_cast<std::size_t>(MLength);
     if (MIsVirtual) {
         for (std::int32_t k = 0; k < Count; ++k, Out += length + 1) {
@@ -1245,19 +1269,15 @@ void TFixedStringVariableImpl::GetValues(std::int32_t From, std::int32_t Count, 
     }
     if (MWindow.IsModified()) {
         // The changes are in the window alone: they are read there, not written out first.
-        for (std::int32_t k = 0; k < Count; ++k, Out += length + 1) {
-            std::int32_t offset = 0;
-            const TDataBuffer& buffer = MWindow.Hold(From + k, offset);
-            const std::string value = buffer.ReadCStr(offset, MLength);
+        MWindow.ReadHeld(From, Count, [&](std::int32_t, const TDataBuffer& Buffer, std::int32_t Offset) {
+            const std::string value = Buffer.ReadCStr(Offset, MLength);
             std::memset(Out, 0, length + 1);
             std::memcpy(Out, value.data(), value.size());
-        }
+            Out += length + 1;
+        });
         return;
     }
-    MWindow.Drop();
-    const std::int64_t bytes = std::int64_t(Count) * MLength;
-    std::uint8_t* raw = MOwner->Scratch(bytes);
-    MOwner->GetFile().Read(MWindow.CasePosition(From), raw, bytes);
+    const std::uint8_t* raw = MWindow.ReadCases(From, std::int64_t(Count) * MLength);
     for (std::int32_t k = 0; k < Count; ++k, Out += length + 1, raw += length) {
         std::memcpy(Out, raw, length);
         Out[length] = '\0';
@@ -1368,11 +1388,6 @@ TDynamicStringVariableImpl::~TDynamicStringVariableImpl()
         } catch (...) {
         }
     }
-}
-
-std::int64_t TDynamicStringVariableImpl::ColumnPosition() const
-{
-    return MOwner->GetBlock(DataBlockID(*this)).GetPositionInFile();
 }
 
 std::uint32_t TDynamicStringVariableImpl::RawEntry(std::int32_t Offset) const
@@ -1501,8 +1516,7 @@ void TDynamicStringVariableImpl::SetValues(std::int32_t First, std::int32_t Coun
     if (Count <= 0)
         return;
     CheckModifiable();
-    CheckCaseIndex(First);
-    CheckCaseIndex(First + (Count - 1));
+    CheckCaseRange(First, Count);
     for (std::int32_t done = 0; done < Count;) {
         const std::int32_t index = First + done;
         if (!HoldsCase(index))
@@ -1552,8 +1566,7 @@ void TDynamicStringVariableImpl::GetValues(std::int32_t From, std::int32_t Count
     Out.resize(static_cast<std::size_t>(std::max(Count, 0)));
     if (Count <= 0)
         return;
-    CheckCaseIndex(From);
-    CheckCaseIndex(From + Count - 1);
+    CheckCaseRange(From, Count);
     if (MIsVirtual) {
         for (std::int32_t k = 0; k < Count; ++k)
             Out[static_cast<std::size_t>(k)] = MEvaluator->GetValue(MOwner->GetOwner(), From + k);
@@ -1747,12 +1760,7 @@ TDateVariableImpl::TDateVariableImpl(TDatasetImpl* Owner, Jovstat::TDateEvaluato
 
 TDateVariableImpl::~TDateVariableImpl()
 {
-    if (!MIsVirtual) {
-        try {
-            MWindow.Drop();
-        } catch (...) {
-        }
-    }
+    MWindow.DropQuietly();
 }
 
 void TDateVariableImpl::SetMin(const Utils::TDate& Min)
@@ -1794,8 +1802,7 @@ void TDateVariableImpl::SetValue(std::int32_t Index, const Utils::TDate& Value)
     std::int32_t offset = 0;
     TDataBuffer& buffer = MWindow.Hold(Index, offset);
     WriteDateValue(buffer, offset, Value);
-    if (MWindow.MarkModified())
-        MOwner->MarkDataChanged();
+    MWindow.NoteChange();
 }
 
 Utils::TDate TDateVariableImpl::GetValue(std::int32_t Index) const
@@ -1810,28 +1817,24 @@ Utils::TDate TDateVariableImpl::GetValue(std::int32_t Index) const
 
 void TDateVariableImpl::SetValues(std::int32_t First, std::int32_t Count, const Utils::TDate* Values)
 {
-    if (!StartsBulkWrite(*this, First, Count, MOwner->GetCaseCount()))
+    if (!StartsBulkWrite(First, Count))
         return;
     TDataBuffer buffer(Count * 4);
     for (std::int32_t k = 0; k < Count; ++k)
         WriteDateValue(buffer, k * 4, Values[k]);
-    MWindow.Drop();
-    if (!buffer.WriteToFile(MOwner->GetFile(), MWindow.CasePosition(First)))
-        OutOfDiskSpace();
+    MWindow.WriteCases(First, buffer);
     MOwner->MarkDataChanged();
 }
 
 void TDateVariableImpl::SetRecords(std::int32_t First, std::int32_t Count, const std::uint8_t* Records)
 {
-    if (!StartsBulkWrite(*this, First, Count, MOwner->GetCaseCount()))
+    if (!StartsBulkWrite(First, Count))
         return;
     // The dataset stores the very records: checked, they go to the file as they are.
     for (std::int32_t k = 0; k < Count; ++k)
         if (!Utils::IsCanonicalDateRecord(Records + std::size_t(k) * Utils::DateRecordBytes))
             InvalidOp("Invalid date record for case " + ToString(First + k) + ".");
-    MWindow.Drop();
-    if (!MOwner->GetFile().Write(MWindow.CasePosition(First), Records, std::int64_t(Count) * Utils::DateRecordBytes))
-        OutOfDiskSpace();
+    MWindow.WriteCases(First, Records, std::int64_t(Count) * Utils::DateRecordBytes);
     MOwner->MarkDataChanged();
 }
 
@@ -1839,19 +1842,16 @@ void TDateVariableImpl::GetValues(std::int32_t From, std::int32_t Count, Utils::
 {
     if (Count <= 0)
         return;
-    CheckCaseIndex(From);
-    CheckCaseIndex(From + Count - 1);
+    CheckCaseRange(From, Count);
     if (MIsVirtual) {
         for (std::int32_t k = 0; k < Count; ++k)
             Out[k] = MEvaluator->GetValue(MOwner->GetOwner(), From + k);
         return;
     }
     if (MWindow.IsModified()) {
-        for (std::int32_t k = 0; k < Count; ++k) {
-            std::int32_t offset = 0;
-            const TDataBuffer& buffer = MWindow.Hold(From + k, offset);
-            Out[k] = ReadDateValue(buffer, offset);
-        }
+        MWindow.ReadHeld(From, Count, [Out](std::int32_t K, const TDataBuffer& Buffer, std::int32_t Offset) {
+            Out[K] = ReadDateValue(Buffer, Offset);
+        });
         return;
     }
     MWindow.Drop();

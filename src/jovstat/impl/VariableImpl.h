@@ -41,6 +41,10 @@ public:
     // Raises "Cannot modify a read-only dataset." for a read-only variable or dataset.
     void CheckModifiable() const;
     void CheckCaseIndex(std::int32_t Index) const;
+    // Both ends of cases First to First + Count - 1, Count above 0, checked as CheckCaseIndex does.
+    void CheckCaseRange(std::int32_t First, std::int32_t Count) const;
+    // The checks of a write of cases First to First + Count - 1; false when there is none to write.
+    bool StartsBulkWrite(std::int32_t First, std::int32_t Count) const;
 
     void SetIndex(std::int32_t Index);
     std::int32_t GetIndex() const { return MIndex; }
@@ -51,6 +55,11 @@ public:
     void SaveRecord() const;
     // "V" and the index counted from 1, as messages name a variable.
     std::string VarTag() const;
+    // The block of the variable's case values, and where it starts in the file.
+    std::int32_t DataBlockID() const;
+    std::int64_t ColumnPosition() const;
+    // Commits a block the record names at Offset, writing a new identifier to the record.
+    void CommitBlock(FileUtils::TStoredPart& Part, const std::string& Content, std::int32_t Offset);
 
 protected:
     TDatasetImpl* MOwner;
@@ -139,11 +148,34 @@ public:
     FileUtils::TDataBuffer& Hold(std::int32_t Case, std::int32_t& Offset);
     // True on the first change since the window was last written.
     bool MarkModified();
+    // Marks the window modified; its first change since it was written marks the dataset's data
+    // changed.
+    void NoteChange();
     bool IsModified() const { return MModified; }
     // Writes a modified window into the column.
     void Save();
     // Saves, then frees the window.
     void Drop();
+    // Drop for a destructor: a stored variable's window is saved, a failure swallowed.
+    void DropQuietly() noexcept;
+    // Drops the window, then writes Size bytes of the column from case First's byte on; a failed
+    // write is a full disk.
+    void WriteCases(std::int32_t First, const void* Bytes, std::int64_t Size);
+    void WriteCases(std::int32_t First, const FileUtils::TDataBuffer& Bytes);
+    // Drops the window, then reads Size bytes of the column from case First's byte on into the
+    // dataset's scratch bytes.
+    std::uint8_t* ReadCases(std::int32_t First, std::int64_t Size);
+    // Read(K, Buffer, Offset) for each case From + K of the Count, through the window: the way
+    // to read cases while the window holds changes not yet written.
+    template <class TRead>
+    void ReadHeld(std::int32_t From, std::int32_t Count, TRead Read)
+    {
+        for (std::int32_t k = 0; k < Count; ++k) {
+            std::int32_t offset = 0;
+            const FileUtils::TDataBuffer& buffer = Hold(From + k, offset);
+            Read(k, buffer, offset);
+        }
+    }
     // The file position of case Case's byte in the column.
     std::int64_t CasePosition(std::int32_t Case) const;
     std::int32_t GetBytesPerCase() const { return MBytesPerCase; }
@@ -346,7 +378,6 @@ private:
     // The Size bytes at Position; in a read-only dataset served from a run of the file's bytes
     // read ahead, since the texts of consecutive cases lie one after the other.
     std::string ReadText(std::int64_t Position, std::int64_t Size) const;
-    std::int64_t ColumnPosition() const;
 
     std::unique_ptr<Jovstat::TDynamicStringEvaluator> MEvaluator;
     mutable std::int32_t MFirstCase = 0;
