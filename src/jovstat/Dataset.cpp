@@ -5,6 +5,7 @@
 #include "jovstat/impl/Conventions.h"
 #include "jovstat/impl/DatasetImpl.h"
 #include "jovstat/impl/ExtendedDatasetInfo.h"
+#include "jovstat/impl/NumericVarImpl.h"
 #include "jovstat/impl/VariableImpl.h"
 
 namespace Jovstat {

@@ -3,6 +3,7 @@
 #include "core/Assert.h"
 #include "core/Selection.h"
 #include "jovstat/impl/DatasetImpl.h"
+#include "jovstat/impl/NumericVarImpl.h"
 #include "jovstat/impl/VariableImpl.h"
 
 namespace Jovstat {

@@ -14,6 +14,7 @@
 #include "jovstat/impl/ExtendedDatasetInfo.h"
 #include "jovstat/impl/ItemLevelMetadataImpl.h"
 #include "jovstat/impl/VarGroupsImpl.h"
+#include "jovstat/impl/NumericVarImpl.h"
 #include "jovstat/impl/VariableImpl.h"
 
 using FileUtils::TDataBuffer;
