@@ -14,6 +14,8 @@
 #include "jovstat/impl/ExtendedDatasetInfo.h"
 #include "jovstat/impl/ItemLevelMetadataImpl.h"
 #include "jovstat/impl/VarGroupsImpl.h"
+#include "jovstat/impl/DynamicStringVarImpl.h"
+#include "jovstat/impl/FixedStringVarImpl.h"
 #include "jovstat/impl/NumericVarImpl.h"
 #include "jovstat/impl/VariableImpl.h"
 
