@@ -15,6 +15,7 @@
 #include "jovstat/impl/Conventions.h"
 #include "jovstat/impl/ExceptionUtils.h"
 #include "jovstat/impl/KeptPartImpl.h"
+#include "jovstat/impl/DateVarImpl.h"
 #include "jovstat/impl/DynamicStringVarImpl.h"
 #include "jovstat/impl/FixedStringVarImpl.h"
 #include "jovstat/impl/NumericVarImpl.h"
