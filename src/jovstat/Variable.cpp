@@ -6,6 +6,7 @@
 #include "jovstat/impl/DateVarImpl.h"
 #include "jovstat/impl/DynamicStringVarImpl.h"
 #include "jovstat/impl/FixedStringVarImpl.h"
+#include "jovstat/impl/MeasureVarImpl.h"
 #include "jovstat/impl/NumericVarImpl.h"
 #include "jovstat/impl/VariableImpl.h"
 

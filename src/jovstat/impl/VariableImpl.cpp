@@ -1,31 +1,13 @@
 #include "jovstat/impl/VariableImpl.h"
 
-#include <algorithm>
-#include <bit>
-#include <cfloat>
-#include <cmath>
-#include <cstring>
-#include <string_view>
-#include <type_traits>
-
 #include "core/Assert.h"
-#include "core/DateRecord.h"
-#include "core/FixedSlots.h"
-#include "core/LittleEndian.h"
 #include "core/StringUtils.h"
 #include "core/ToString.h"
-#include "core/Unicode.h"
-#include "core/TypeConversion.h"
 #include "fileutils/DataBuffer.h"
-#include "fileutils/File.h"
-#include "jovstat/Dataset.h"
 #include "jovstat/Exceptions.h"
-#include "jovstat/impl/AddressTable.h"
 #include "jovstat/impl/Conventions.h"
 #include "jovstat/impl/DatasetImpl.h"
 #include "jovstat/impl/ExceptionUtils.h"
-#include "jovstat/impl/KeptPartImpl.h"
-#include "xml/CloneElement.h"
 #include "xml/CompressedXML.h"
 #include "xml/Element.h"
 
@@ -421,24 +403,6 @@ void TVariableImpl::SaveBlocks()
         CommitBlock(MDocumentationPart, std::string(MDocumentationPart.Pending), Record::Documentation);
     if (MExtendedInfo && MExtendedInfoPart.Changed)
         CommitBlock(MExtendedInfoPart, std::string(MExtendedInfoPart.Pending), Record::ExtendedInfo);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Measure
-
-TMeasureVariableImpl::TMeasureVariableImpl(TDatasetImpl* Owner, std::int32_t DocumentationVarIndex,
-                                           std::int32_t DataVarIndex, const std::string& Name)
-    : MOwner(Owner), MDocumentationVarIndex(DocumentationVarIndex), MDataVarIndex(DataVarIndex), MName(Name)
-{
-    if (!Owner)
-        JovstatImpl::InvalidOp("Owner==NULL.");
-    if (DocumentationVarIndex == -1)
-        JovstatImpl::InvalidOp("DocumentationVarIndex==-1.");
-    if (DataVarIndex == -1)
-        JovstatImpl::InvalidOp("DataVarIndex==-1.");
-    const TDataBuffer& record = Owner->GetVarIndexBuffer(DocumentationVarIndex);
-    MMeasureSetting = CodeToMeasureSetting(record.Read_uint8(Record::MeasureSetting));
-    MSecondMeasureSetting = CodeToSecondMeasureSetting(record.Read_uint8(Record::SecondMeasureSetting));
 }
 
 } // namespace JovstatImpl

@@ -1,35 +1,23 @@
 #pragma once
-// The implementations behind the variable handles: the common part (name, label, documentation,
-// extended information and the record fields every kind has) and one part per kind holding the
-// case values, read and written through a window of at most CaseWindowSize cases.
-#include <algorithm>
+// The common part behind the variable handles: the name, label, documentation, extended
+// information and record fields every kind has (TVariableImpl), and the base each kind builds
+// on (AVariableImpl). The kinds, holding the case values, are NumericVarImpl, FixedStringVarImpl,
+// DynamicStringVarImpl and DateVarImpl; the window they read and write through is CaseWindow.
 #include <cstdint>
-#include <functional>
-#include <map>
 #include <memory>
 #include <set>
 #include <string>
-#include <vector>
 
-#include "core/Date.h"
 #include "fileutils/DataBuffer.h"
 #include "fileutils/StoredPart.h"
 #include "jovstat/Variable.h"
-#include "jovstat/impl/CaseWindow.h"
-#include "jovstat/impl/CategoriesHolder.h"
-#include "jovstat/impl/CategoriesImpl.h"
 #include "jovstat/impl/ExtendedVarInfo.h"
 #include "jovstat/impl/StatisticsOptionsImpl.h"
 #include "jovstat/impl/VariableDocumentationImpl.h"
 
-namespace FileUtils {
-class TDataBuffer;
-}
-
 namespace JovstatImpl {
 
 class TDatasetImpl;
-class TKeptPartImpl;
 
 class AVariableImpl {
 public:
@@ -137,26 +125,6 @@ private:
     FileUtils::TStoredPart MDocumentationPart;
     std::unique_ptr<TExtendedVarInfo> MExtendedInfo;
     FileUtils::TStoredPart MExtendedInfoPart;
-};
-
-class TMeasureVariableImpl {
-public:
-    TMeasureVariableImpl(TDatasetImpl* Owner, std::int32_t DocumentationVarIndex, std::int32_t DataVarIndex,
-                         const std::string& Name);
-    TDatasetImpl& GetDataset() const { return *MOwner; }
-    std::int32_t GetDocumentationVarIndex() const { return MDocumentationVarIndex; }
-    std::int32_t GetDataVarIndex() const { return MDataVarIndex; }
-    std::string GetName() const { return MName; }
-    std::int32_t GetMeasureSetting() const { return MMeasureSetting; }
-    std::int32_t GetSecondMeasureSetting() const { return MSecondMeasureSetting; }
-
-private:
-    TDatasetImpl* MOwner;
-    std::int32_t MDocumentationVarIndex;
-    std::int32_t MDataVarIndex;
-    std::string MName;
-    std::int32_t MMeasureSetting = 0;
-    std::int32_t MSecondMeasureSetting = 0;
 };
 
 } // namespace JovstatImpl
