@@ -41,17 +41,12 @@ FileUtils::TDataBuffer& TCaseWindow::Hold(std::int32_t Case, std::int32_t& Offse
     return *MBuffer;
 }
 
-bool TCaseWindow::MarkModified()
-{
-    const bool first = !MModified;
-    MModified = true;
-    return first;
-}
-
 void TCaseWindow::NoteChange()
 {
-    if (MarkModified())
-        MOwner.GetDataset().MarkDataChanged();
+    if (MModified)
+        return;
+    MModified = true;
+    MOwner.GetDataset().MarkDataChanged();
 }
 
 void TCaseWindow::Save()

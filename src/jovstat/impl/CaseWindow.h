@@ -20,11 +20,26 @@ public:
 
     // The window holding Case, loaded when needed; Offset is the case's byte in it.
     FileUtils::TDataBuffer& Hold(std::int32_t Case, std::int32_t& Offset);
-    // True on the first change since the window was last written.
-    bool MarkModified();
     // Marks the window modified; its first change since it was written marks the dataset's data
     // changed.
     void NoteChange();
+    // Read(Buffer, Offset) of case Case through the window, and what it returns.
+    template <class TRead>
+    auto ReadCase(std::int32_t Case, TRead Read)
+    {
+        std::int32_t offset = 0;
+        const FileUtils::TDataBuffer& buffer = Hold(Case, offset);
+        return Read(buffer, offset);
+    }
+    // Write(Buffer, Offset) of case Case into the window, then the change noted.
+    template <class TWrite>
+    void WriteCase(std::int32_t Case, TWrite Write)
+    {
+        std::int32_t offset = 0;
+        FileUtils::TDataBuffer& buffer = Hold(Case, offset);
+        Write(buffer, offset);
+        NoteChange();
+    }
     bool IsModified() const { return MModified; }
     // Writes a modified window into the column.
     void Save();
@@ -44,11 +59,9 @@ public:
     template <class TRead>
     void ReadHeld(std::int32_t From, std::int32_t Count, TRead Read)
     {
-        for (std::int32_t k = 0; k < Count; ++k) {
-            std::int32_t offset = 0;
-            const FileUtils::TDataBuffer& buffer = Hold(From + k, offset);
-            Read(k, buffer, offset);
-        }
+        for (std::int32_t k = 0; k < Count; ++k)
+            ReadCase(From + k,
+                     [&](const FileUtils::TDataBuffer& Buffer, std::int32_t Offset) { Read(k, Buffer, Offset); });
     }
     // The file position of case Case's byte in the column.
     std::int64_t CasePosition(std::int32_t Case) const;

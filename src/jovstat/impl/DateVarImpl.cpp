@@ -67,10 +67,8 @@ void TDateVariableImpl::SetValue(std::int32_t Index, const Utils::TDate& Value)
 {
     CheckModifiable();
     CheckCaseIndex(Index);
-    std::int32_t offset = 0;
-    TDataBuffer& buffer = MWindow.Hold(Index, offset);
-    WriteDateValue(buffer, offset, Value);
-    MWindow.NoteChange();
+    MWindow.WriteCase(Index,
+                      [&Value](TDataBuffer& Buffer, std::int32_t Offset) { WriteDateValue(Buffer, Offset, Value); });
 }
 
 Utils::TDate TDateVariableImpl::GetValue(std::int32_t Index) const
@@ -78,9 +76,9 @@ Utils::TDate TDateVariableImpl::GetValue(std::int32_t Index) const
     CheckCaseIndex(Index);
     if (MIsVirtual)
         return MEvaluator->GetValue(MOwner->GetOwner(), Index);
-    std::int32_t offset = 0;
-    const TDataBuffer& buffer = MWindow.Hold(Index, offset);
-    return ReadDateValue(buffer, offset);
+    return MWindow.ReadCase(Index, [](const TDataBuffer& Buffer, std::int32_t Offset) {
+        return ReadDateValue(Buffer, Offset);
+    });
 }
 
 void TDateVariableImpl::SetValues(std::int32_t First, std::int32_t Count, const Utils::TDate* Values)

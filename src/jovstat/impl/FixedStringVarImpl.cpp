@@ -64,11 +64,10 @@ void TFixedStringVariableImpl::SetValue(std::int32_t Index, const std::string& V
 {
     CheckModifiable();
     CheckCaseIndex(Index);
-    std::int32_t offset = 0;
-    TDataBuffer& buffer = MWindow.Hold(Index, offset);
-    buffer.WriteCStr(offset, MLength, Value);
-    NotePlainText(Value.data(), Value.size());
-    MWindow.NoteChange();
+    MWindow.WriteCase(Index, [&](TDataBuffer& Buffer, std::int32_t Offset) {
+        Buffer.WriteCStr(Offset, MLength, Value);
+        NotePlainText(Value.data(), Value.size());
+    });
 }
 
 // A value that is not carried unchanged ends the plain-text promise for good.
@@ -148,9 +147,9 @@ std::string TFixedStringVariableImpl::GetValue(std::int32_t Index) const
     CheckCaseIndex(Index);
     if (MIsVirtual)
         return MEvaluator->GetValue(MOwner->GetOwner(), Index);
-    std::int32_t offset = 0;
-    const TDataBuffer& buffer = MWindow.Hold(Index, offset);
-    return buffer.ReadCStr(offset, MLength);
+    return MWindow.ReadCase(Index, [this](const TDataBuffer& Buffer, std::int32_t Offset) {
+        return Buffer.ReadCStr(Offset, MLength);
+    });
 }
 
 void TFixedStringVariableImpl::SetMissing(std::int32_t Index, const Jovstat::TStringMissing& Missing)

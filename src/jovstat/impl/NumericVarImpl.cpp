@@ -146,13 +146,12 @@ void TNumericVariableImpl::SetValue(std::int32_t Index, double Value)
     if (MClass == VarClass::NoData)
         InvalidOp("Cannot set data for a variable defined as NODATA. VarIndex=" + VarTag() + ".");
     const std::int64_t stored = MClass == VarClass::Double ? 0 : Encode(Value);
-    std::int32_t offset = 0;
-    TDataBuffer& buffer = MWindow.Hold(Index, offset);
-    if (MClass == VarClass::Double)
-        buffer.Write_float8(offset, Value);
-    else
-        Put(buffer, offset, Index, stored);
-    MWindow.NoteChange();
+    MWindow.WriteCase(Index, [&](TDataBuffer& Buffer, std::int32_t Offset) {
+        if (MClass == VarClass::Double)
+            Buffer.Write_float8(Offset, Value);
+        else
+            Put(Buffer, Offset, Index, stored);
+    });
 }
 
 double TNumericVariableImpl::GetValue(std::int32_t Index) const
@@ -162,9 +161,9 @@ double TNumericVariableImpl::GetValue(std::int32_t Index) const
         return MEvaluator->GetValue(MOwner->GetOwner(), Index);
     if (MClass == VarClass::NoData)
         return SysMiss();
-    std::int32_t offset = 0;
-    const TDataBuffer& buffer = MWindow.Hold(Index, offset);
-    return Decode(buffer, offset, Index);
+    return MWindow.ReadCase(Index, [this, Index](const TDataBuffer& Buffer, std::int32_t Offset) {
+        return Decode(Buffer, Offset, Index);
+    });
 }
 
 namespace {
