@@ -10,6 +10,7 @@
 #include "jovstat/Dataset.h"
 #include "jovstat/Descriptions.h"
 #include "jovstat/ItemLevelMetadata.h"
+#include "jovstat/impl/CategoriesImpl.h"
 #include "jovstat/impl/DescriptionsImpl.h"
 #include "jovstat/KeptPart.h"
 #include "jovstat/impl/VariableImpl.h"

@@ -5,6 +5,10 @@
 #include "jovstat/impl/Conventions.h"
 #include "jovstat/impl/DatasetImpl.h"
 #include "jovstat/impl/ExtendedDatasetInfo.h"
+#include "jovstat/impl/DateVarImpl.h"
+#include "jovstat/impl/DynamicStringVarImpl.h"
+#include "jovstat/impl/FixedStringVarImpl.h"
+#include "jovstat/impl/NumericVarImpl.h"
 #include "jovstat/impl/VariableImpl.h"
 
 namespace Jovstat {

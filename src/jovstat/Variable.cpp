@@ -3,6 +3,11 @@
 #include "core/Assert.h"
 #include "core/Selection.h"
 #include "jovstat/impl/DatasetImpl.h"
+#include "jovstat/impl/DateVarImpl.h"
+#include "jovstat/impl/DynamicStringVarImpl.h"
+#include "jovstat/impl/FixedStringVarImpl.h"
+#include "jovstat/impl/MeasureVarImpl.h"
+#include "jovstat/impl/NumericVarImpl.h"
 #include "jovstat/impl/VariableImpl.h"
 
 namespace Jovstat {

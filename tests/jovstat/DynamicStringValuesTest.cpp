@@ -7,6 +7,7 @@
 
 #include "jovstat/Dataset.h"
 #include "jovstat/Exceptions.h"
+#include "jovstat/impl/DynamicStringVarImpl.h"
 #include "jovstat/impl/VariableImpl.h"
 #include "tests/jovstat/DatasetTesting.h"
 

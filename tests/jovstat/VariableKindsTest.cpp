@@ -18,6 +18,7 @@
 #include "jovstat/Dataset.h"
 #include "jovstat/impl/AddressTable.h"
 #include "jovstat/impl/DatasetImpl.h"
+#include "jovstat/impl/DynamicStringVarImpl.h"
 #include "jovstat/impl/VariableImpl.h"
 #include "tests/jovstat/DatasetTesting.h"
 

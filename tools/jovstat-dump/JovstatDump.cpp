@@ -20,6 +20,7 @@
 #include "jovstat/PlausibleValueGroups.h"
 #include "jovstat/VarGroups.h"
 #include "jovstat/impl/AddressTable.h"
+#include "jovstat/impl/CategoriesImpl.h"
 #include "jovstat/impl/DatasetImpl.h"
 #include "jovstat/impl/VariableImpl.h"
 #include "jovstat/impl/ExtendedDatasetInfo.h"

@@ -14,6 +14,11 @@
 #include "jovstat/impl/ExtendedDatasetInfo.h"
 #include "jovstat/impl/ItemLevelMetadataImpl.h"
 #include "jovstat/impl/VarGroupsImpl.h"
+#include "jovstat/impl/DateVarImpl.h"
+#include "jovstat/impl/DynamicStringVarImpl.h"
+#include "jovstat/impl/FixedStringVarImpl.h"
+#include "jovstat/impl/MeasureVarImpl.h"
+#include "jovstat/impl/NumericVarImpl.h"
 #include "jovstat/impl/VariableImpl.h"
 
 using FileUtils::TDataBuffer;
