@@ -1,5 +1,6 @@
 // The variables of a study dataset into a new statistics dataset: the records that size their
-// columns, the data column by column, then each variable's metadata by kind.
+// columns, each variable's extended information, the data column by column, then the rest of
+// each variable's metadata by kind.
 #include <algorithm>
 #include <vector>
 
