@@ -72,6 +72,8 @@ public:
     void SetWriteDeferred(bool Deferred) { MWriteDeferred = Deferred; }
     // See TBlockManager::KeepIdentifiersAbove.
     void KeepIdentifiersAbove(std::int32_t ID) { Manager().KeepIdentifiersAbove(ID); }
+    // See TBlockManager::SkipIdentifier.
+    void SkipIdentifier() { Manager().SkipIdentifier(); }
     bool IsStale() const { return MStale; }
     // Only outside an update: writes the table if it is stale.
     void WriteTable();

@@ -784,6 +784,11 @@ void TBlockManager::KeepIdentifiersAbove(std::int32_t ID)
     MImpl->MIdentifierFloor = std::max(MImpl->MIdentifierFloor, ID);
 }
 
+void TBlockManager::SkipIdentifier()
+{
+    MImpl->MIdentifierFloor = MImpl->FirstNewID(1);
+}
+
 void TBlockManager::BeginUpdate()
 {
     TBlockManagerImpl& impl = *MImpl;

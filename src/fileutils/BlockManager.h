@@ -103,6 +103,9 @@ public:
     // New blocks get identifiers above ID from now on, as if a block still held it: blocks given
     // back early then leave the identifiers of later blocks as they would have been.
     void KeepIdentifiersAbove(std::int32_t ID);
+    // The next new block takes the identifier after the one it would have been given, as if a
+    // block held that one: a part left empty keeps the identifiers of the blocks after it.
+    void SkipIdentifier();
 
     void BeginUpdate();
     // Closing the outermost level moves the bytes; a move the file refuses raises.

@@ -13,6 +13,8 @@ bool PrepareStoredPart(ABlockStore& Store, TStoredPart& Part, const std::string&
         if (Part.NewID > 0) {
             Store.EraseDataBlock(Part.NewID);
             Part.NewID = 0;
+        } else {
+            Store.EmptyPartWithoutBlock();
         }
         return true;
     }

@@ -21,6 +21,9 @@ public:
     virtual void EraseDataBlock(std::int32_t ID) = 0;
     virtual TBlockInfo GetBlock(std::int32_t ID) const = 0;
     virtual TFile& GetFile() = 0;
+    // A part left empty that has no block, so nothing to store; a store may give it an
+    // identifier nonetheless (see TBlockManager::SkipIdentifier).
+    virtual void EmptyPartWithoutBlock() {}
 };
 
 struct TStoredPart {

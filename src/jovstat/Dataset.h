@@ -66,7 +66,10 @@ public:
     // For a file that nothing reads before it is saved, such as one being filled: from now on the
     // block table is written by Save (closing saves too) instead of after every change and every
     // write window, and until then the file stays marked as being updated, so that one left
-    // halfway is refused.
+    // halfway is refused. A save on the way then gives a variable's label, documentation or
+    // extended information that it finds changed but empty an identifier of its own, as if it
+    // had stored it: extended information set before the texts leaves the same file as set
+    // after them, without the final save moving the texts to drop it.
     void WriteTableOnSave();
     // Gives back at once the blocks of the metadata parts that have become empty (a new file's
     // default descriptions replaced by none), which the next save would otherwise take out from

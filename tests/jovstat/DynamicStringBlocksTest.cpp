@@ -2,6 +2,7 @@
 // change leaves the value it set and the number of text blocks that value needs.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,19 @@ std::int32_t BlockCount(const std::string& Name)
 {
     TDataset dataset(Name, true);
     return dataset.GetImpl().GetAddressTable().GetBlockCount();
+}
+
+// The bytes this process has handed to the kernel to write so far.
+std::int64_t BytesWritten()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::int64_t value = 0;
+    while (io >> key >> value)
+        if (key == "wchar:")
+            return value;
+    ADD_FAILURE() << "no wchar in /proc/self/io";
+    return 0;
 }
 
 } // namespace
@@ -147,4 +161,67 @@ TEST(JovstatDynamicStringBlocks, EmptiedDescriptionsGivenBackEarlyLeaveTheSameFi
         EXPECT_EQ(dataset.GetNumericVariable(1).GetValue(3), 2.5);
     }
     EXPECT_TRUE(bytes[0] == bytes[1]);
+}
+
+TEST(JovstatDynamicStringBlocks, ExtendedInformationSetBeforeTheTextsLeavesTheSameFileWithoutMovingThem)
+{
+    // A file being filled whose variables get their extended information before their texts
+    // rather than after them: the save on the way stores it as it ends up, empty or not, and the
+    // file comes out byte for byte as when the final save resizes or drops it, with the same
+    // identifiers, but without the texts behind it moved (written about once, not twice).
+    const auto emptied = [](TVariable& Variable) {
+        TStatisticsOptions& options = Variable.GetStatisticsOptions();
+        for (auto set : {&TStatisticsOptions::SetMin, &TStatisticsOptions::SetMax, &TStatisticsOptions::SetMean,
+                         &TStatisticsOptions::SetMeanWeighted, &TStatisticsOptions::SetStdDev,
+                         &TStatisticsOptions::SetStdDevWeighted})
+            (options.*set)(true);
+    };
+    const auto widened = [](TVariable& Variable) { Variable.SetValueColWidth(120); };
+    struct TCase {
+        const char* Name;
+        void (*Set)(TVariable&);
+    };
+    const TCase cases[] = {{"emptied", emptied}, {"kept", widened}};
+    constexpr std::int32_t count = 65536 + 10;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Testing::TScratchFolder folder;
+        std::string bytes[2];
+        std::int64_t written[2] = {};
+        for (const bool early : {false, true}) {
+            const std::string name = folder / (early ? "early.jovs" : "late.jovs");
+            const std::int64_t before = BytesWritten();
+            {
+                TDataset dataset(name, 1);
+                dataset.WriteTableOnSave();
+                dataset.AddCases(count, false);
+                dataset.AddVariables({TNewVarInfo("T", TNewVarInfo::DYNAMICSTRING),
+                                      TNewVarInfo("U", TNewVarInfo::DYNAMICSTRING)},
+                                     false);
+                TDynamicStringVariable& first = dataset.GetDynamicStringVariable(0);
+                TDynamicStringVariable& second = dataset.GetDynamicStringVariable(1);
+                if (early) {
+                    c.Set(first);
+                    c.Set(second);
+                }
+                for (std::int32_t k = 0; k < count; ++k)
+                    first.SetValue(k, "t" + std::to_string(k) + std::string(90, 'x'));
+                second.SetValue(count - 1, "last");
+                if (!early) {
+                    c.Set(first);
+                    c.Set(second);
+                }
+                ASSERT_TRUE(dataset.Save());
+            }
+            written[early ? 1 : 0] = BytesWritten() - before;
+            bytes[early ? 1 : 0] = Testing::ReadWholeFile(name);
+            TDataset dataset(name, true);
+            EXPECT_EQ(dataset.GetDynamicStringVariable(0).GetValue(count - 1),
+                      "t" + std::to_string(count - 1) + std::string(90, 'x'));
+            EXPECT_EQ(dataset.GetDynamicStringVariable(1).GetValue(count - 1), "last");
+        }
+        EXPECT_TRUE(bytes[0] == bytes[1]);
+        const auto size = std::int64_t(bytes[1].size());
+        EXPECT_LT(written[1], size + size / 4) << written[1] << " bytes written for " << size;
+    }
 }

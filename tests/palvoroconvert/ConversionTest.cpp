@@ -1,12 +1,15 @@
 // The conversion of a study dataset into a statistics dataset file: the numeric-type rule, a
 // dataset without cases, and what is left on disk on every way out.
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "jovstat-dump/JovstatDump.h"
 #include "fileutils/FileUtils.h"
 #include "jovstat/Variable.h"
 #include "palvoro/container/Exceptions.h"
+#include "study-builder/FolderBuilder.h"
+#include "xml/Element.h"
 #include "tests/core/RunTool.h"
 #include "tests/palvoroconvert/ConversionTesting.h"
 
@@ -118,6 +121,76 @@ TEST(ConversionTest, AnExistingFileIsNeverTouchedAndAFailedConversionLeavesNothi
     EXPECT_THROW(PalvoroConvert::ConvertDataset(fixture.Study(), 2, damaged, progress), Palvoro::EInvalidFile);
     EXPECT_FALSE(FileUtils::FileExists(damaged));
     EXPECT_EQ(progress->GetLevel(), 0u);
+}
+
+// The bytes this process has handed to the kernel to write so far.
+std::int64_t BytesWritten()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::int64_t value = 0;
+    while (io >> key >> value)
+        if (key == "wchar:")
+            return value;
+    ADD_FAILURE() << "no wchar in /proc/self/io";
+    return 0;
+}
+
+TEST(ConversionTest, ATextHeavyDatasetIsWrittenAboutOnce)
+{
+    // Two long texts over more cases than a write window holds: the windows are stored as the
+    // conversion goes, and a variable's extended information stored in front of them that the
+    // final save resized or dropped would move every text behind it, writing the dataset twice.
+    // The extended information ends up empty, or with settings of its own.
+    constexpr std::int32_t cases = 65536 + 4000;
+    for (const bool settings : {false, true}) {
+        SCOPED_TRACE(settings ? "with settings" : "empty");
+        Testing::TScratchFolder folder;
+        StudyBuilder::TStudyFolder source;
+        StudyBuilder::TFolderDataset dataset;
+        dataset.ID = 1;
+        dataset.Name = "texts";
+        dataset.Cases = cases;
+        dataset.FileDescription = std::make_unique<XML::TElement>("FileDesc");
+        dataset.FileDescription->AddElement("FileName", "texts");
+        for (std::int32_t v = 0; v < 2; ++v) {
+            StudyBuilder::TFolderVariable variable;
+            variable.ID = v + 1;
+            variable.Name = "T" + std::to_string(v + 1);
+            variable.Kind = 2;
+            variable.Label = settings ? "Text " + std::to_string(v + 1) : "";
+            if (settings) {
+                variable.ExtendedInfo = std::make_unique<XML::TElement>("ExtVarInf");
+                XML::TElement* view = variable.ExtendedInfo->AddElement("ViewParams");
+                view->AddAttribute("ValueColWidth", "120");
+                XML::TElement* options = variable.ExtendedInfo->AddElement("StatOptions");
+                options->AddAttribute("Frequencies", "FALSE");
+            }
+            for (std::int32_t c = 0; c < cases; ++c)
+                variable.Texts.push_back("case " + std::to_string(c) + " " + std::string(40 + (c + v) % 30, 'x'));
+            dataset.Variables.push_back(std::move(variable));
+        }
+        source.Datasets.push_back(std::move(dataset));
+        const std::string studyFile = folder / "texts.Palvoro";
+        StudyBuilder::BuildStudyFromFolder(source, studyFile);
+        Palvoro::TStudy study(FileUtils::TFileName(studyFile), true);
+        const FileUtils::TFileName file(folder / "texts.jovs");
+        const std::int64_t before = BytesWritten();
+        ASSERT_EQ(PalvoroConvert::ConvertDataset(study, 1, file, ConversionTesting::NewProgress()),
+                  TConversionResult::WRITTEN);
+        const std::int64_t written = BytesWritten() - before;
+        const auto size = std::int64_t(std::filesystem::file_size(file.GetFullName()));
+        EXPECT_LT(written, size + size / 4) << written << " bytes written for " << size;
+        Jovstat::TDataset converted(file, true);
+        EXPECT_EQ(converted.GetDynamicStringVariable("T2").GetValue(cases - 1),
+                  "case " + std::to_string(cases - 1) + " " + std::string(40 + cases % 30, 'x'));
+        if (settings) {
+            Jovstat::TDynamicStringVariable& text = converted.GetDynamicStringVariable("T1");
+            EXPECT_EQ(text.GetLabel(), "Text 1");
+            EXPECT_EQ(text.GetValueColWidth(), 120);
+            EXPECT_FALSE(text.GetStatisticsOptions().GetFrequencies());
+        }
+    }
 }
 
 } // namespace

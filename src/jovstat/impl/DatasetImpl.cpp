@@ -508,7 +508,7 @@ bool TDatasetImpl::IsUpdating() const
     return MAddressTable->IsUpdating();
 }
 
-bool TDatasetImpl::PrepareAll()
+bool TDatasetImpl::PrepareAll(bool OnTheWay)
 {
     bool prepared = true;
     for (TPart& part : MParts)
@@ -518,7 +518,18 @@ bool TDatasetImpl::PrepareAll()
         Jovstat::TVariable* variable = MVariables[i].get();
         if (!variable)
             continue;
-        prepared = variable->GetCommonImpl().CreateNewBlocks();
+        // A file being filled gets its variables' extended information before their cases, and
+        // the first save on the way stores it. Such a part left empty takes the identifier its
+        // block would have had, had it been stored then and dropped by the final save: the texts
+        // stored after it keep their identifiers, and nothing behind it moves when it goes.
+        MEmptyPartsTakeIdentifiers = MFilling && OnTheWay;
+        try {
+            prepared = variable->GetCommonImpl().CreateNewBlocks();
+        } catch (...) {
+            MEmptyPartsTakeIdentifiers = false;
+            throw;
+        }
+        MEmptyPartsTakeIdentifiers = false;
         if (!prepared)
             break;
         if (auto* numeric = dynamic_cast<Jovstat::TNumericVariable*>(variable)) {
@@ -558,6 +569,7 @@ void TDatasetImpl::WriteTableOnSave()
 {
     CheckNotReadOnly();
     MAddressTable->SetWriteDeferred(true);
+    MFilling = true;
 }
 
 bool TDatasetImpl::DropEmptyParts()
@@ -611,7 +623,7 @@ bool TDatasetImpl::SaveSteps(bool WriteTable)
     BeginUpdate();
     bool prepared = true;
     try {
-        prepared = PrepareAll();
+        prepared = PrepareAll(!WriteTable);
     } catch (...) {
         CancelUpdate();
         throw;
@@ -695,6 +707,12 @@ bool TDatasetImpl::InsertDataBlocks(std::int32_t BeforeID, const std::vector<std
 void TDatasetImpl::EraseDataBlock(std::int32_t ID)
 {
     MAddressTable->EraseDataBlock(ID);
+}
+
+void TDatasetImpl::EmptyPartWithoutBlock()
+{
+    if (MEmptyPartsTakeIdentifiers)
+        MAddressTable->SkipIdentifier();
 }
 
 void TDatasetImpl::EraseDataBlocks(const std::vector<std::int32_t>& IDs)

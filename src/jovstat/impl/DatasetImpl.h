@@ -98,6 +98,7 @@ public:
     std::int32_t InsertDataBlock(std::int32_t BeforeID, std::int32_t Size);
     bool InsertDataBlocks(std::int32_t BeforeID, const std::vector<std::int64_t>& Sizes, std::vector<std::int32_t>& IDs);
     void EraseDataBlock(std::int32_t ID) override;
+    void EmptyPartWithoutBlock() override;
     void EraseDataBlocks(const std::vector<std::int32_t>& IDs);
     bool ChangeBlockSize(std::int32_t ID, std::int32_t Size) override;
     bool ChangeBlockSizes(const std::vector<std::int32_t>& IDs, const std::vector<std::int64_t>& Sizes);
@@ -213,8 +214,8 @@ private:
     void WritePreamble();
     void CreateHeader();
 
-    // The prepare phase of a save: false when a block cannot be had.
-    bool PrepareAll();
+    // The prepare phase of a save: false when a block cannot be had. OnTheWay: a save on the way.
+    bool PrepareAll(bool OnTheWay);
     bool SaveSteps(bool WriteTable);
     // The deferred block table, written before the file is marked saved.
     void WriteStaleTable();
@@ -244,6 +245,11 @@ private:
     std::int32_t MSavedStatus = Status::Saved;
     bool MReadOnly = false;
     bool MModified = false;
+    // Set by WriteTableOnSave: a file being filled.
+    bool MFilling = false;
+    // While a save on the way of a file being filled prepares a variable's label, documentation
+    // and extended information: an empty one takes an identifier all the same.
+    bool MEmptyPartsTakeIdentifiers = false;
     FileUtils::TFileName MFileName;
     std::unique_ptr<FileUtils::TFile> MFile;
     std::int32_t MCategoryBlocksRead = 0;

@@ -1,5 +1,6 @@
 // The variables of a study dataset into a new statistics dataset: the records that size their
-// columns, the data column by column, then each variable's metadata by kind.
+// columns, each variable's extended information, the data column by column, then the rest of
+// each variable's metadata by kind.
 #include <algorithm>
 #include <vector>
 
@@ -158,32 +159,55 @@ void CopyCategories(const Palvoro::TCategories& Source, Jovstat::TCategories& Ta
     CopyLevelDescriptions(Source.GetLevelDescriptions(), Target.GetLevelDescriptions(), highest);
 }
 
-// Described: with the documentation and the statistics options, which only the variables an
-// export writes need.
-void CopyVariable(const Palvoro::TVariable& Source, Jovstat::TVariable& Target, const Palvoro::TDataset& Dataset,
-                  bool Described)
+// What a variable keeps in its extended information: the weights, the layout, the statistics
+// options and, for a number, the geographical flag and the rounding. Copied before the cases:
+// the first save on the way then stores it as it ends up, so the final save does not take it
+// out or resize it from under every text stored behind it. Described: with the statistics
+// options and the geographical flag, which is read from the map among the categories.
+void CopyExtendedInfo(const Palvoro::TDataset& Source, Jovstat::TDataset& Target, std::int32_t Index, bool Described)
+{
+    const Palvoro::TVariable& source = Source.GetVarAtIndex(Index);
+    Jovstat::TVariable* target = nullptr;
+    switch (source.GetType()) {
+    case Palvoro::TVariable::NUMERIC: target = &Target.GetNumericVariable(Index); break;
+    case Palvoro::TVariable::FIXED_STRING: target = &Target.GetFixedStringVariable(Index); break;
+    case Palvoro::TVariable::DYNAMIC_STRING: target = &Target.GetDynamicStringVariable(Index); break;
+    case Palvoro::TVariable::DATE: target = &Target.GetDateVariable(Index); break;
+    }
+    if (!target)
+        return;
+    target->SetWeightVariables(GetVariableNames(source.GetWeighting(), Source));
+    target->SetValueColWidth(source.GetValueColWidth());
+    target->SetLabelColWidth(source.GetLabelColWidth());
+    target->SetTimeDimension(source.IsTemporal());
+    if (Described)
+        CopyStatisticsOptions(source.GetStatisticsOptions(), target->GetStatisticsOptions());
+    if (source.GetType() != Palvoro::TVariable::NUMERIC)
+        return;
+    const Palvoro::TNumericVar& number = Source.GetNumericVarAtIndex(Index);
+    Jovstat::TNumericVariable& numeric = Target.GetNumericVariable(Index);
+    if (Described)
+        numeric.SetGeographical(number.IsGeographical());
+    numeric.SetRounding(number.GetRounding());
+}
+
+// The rest of a variable, once its cases are in. Described: with the documentation, which only
+// the variables an export writes need.
+void CopyVariable(const Palvoro::TVariable& Source, Jovstat::TVariable& Target, bool Described)
 {
     Target.SetLabel(Source.GetLabel());
     if (Described)
         CopyVariableDocumentation(Source.GetDocumentation(), Target.GetDocumentation());
-    Target.SetWeightVariables(GetVariableNames(Source.GetWeighting(), Dataset));
     Target.SetRecord(Source.GetRecSegNo());
     Target.SetPosition(Source.GetStartPos());
     Target.SetWidth(Source.GetWidth());
     Target.SetFormatCode(Source.GetDisplayFormat());
-    Target.SetValueColWidth(Source.GetValueColWidth());
-    Target.SetLabelColWidth(Source.GetLabelColWidth());
-    Target.SetTimeDimension(Source.IsTemporal());
-    if (Described)
-        CopyStatisticsOptions(Source.GetStatisticsOptions(), Target.GetStatisticsOptions());
 }
 
-// Described: with the categories and the map, the costly part of a variable, and the
-// geographical flag, which is read from the map.
-void CopyNumericVariable(const Palvoro::TNumericVar& Source, Jovstat::TNumericVariable& Target,
-                         const Palvoro::TDataset& Dataset, bool Described)
+// Described: with the categories and the map, the costly part of a variable.
+void CopyNumericVariable(const Palvoro::TNumericVar& Source, Jovstat::TNumericVariable& Target, bool Described)
 {
-    CopyVariable(Source, Target, Dataset, Described);
+    CopyVariable(Source, Target, Described);
     const std::int32_t level = Source.GetMeasureLevel();
     Target.SetMeasureLevel(level == 0 || level == 2 || level == 3 ? level : 1);
     Target.SetMin(Source.GetMin());
@@ -192,30 +216,26 @@ void CopyNumericVariable(const Palvoro::TNumericVar& Source, Jovstat::TNumericVa
     Target.SetImplicitDecimals(Source.GetImplicitDecimals());
     for (std::int32_t i = 0; i < 3; ++i)
         Target.SetMissing(i, ConvertMissing(Source.GetMissing(i)));
-    // Whether a variable is geographical asks for its map, which lies among its categories.
     if (Described) {
         CopyCategories(Source.GetCategories(), Target.GetCategories());
-        Target.SetGeographical(Source.IsGeographical());
         if (Source.HasGeoMap())
             Target.SetGeoMap(ConvertGeoMap(Source.GetGeoMap()));
     }
-    Target.SetRounding(Source.GetRounding());
 }
 
 void CopyFixedStringVariable(const Palvoro::TFixedStringVar& Source, Jovstat::TFixedStringVariable& Target,
-                             const Palvoro::TDataset& Dataset, bool Described)
+                             bool Described)
 {
-    CopyVariable(Source, Target, Dataset, Described);
+    CopyVariable(Source, Target, Described);
     for (std::int32_t i = 0; i < 3; ++i)
         Target.SetMissingExact(i, ConvertStringMissing(Source.GetMissing(i)));
     if (Described)
         CopyCategories(Source.GetCategories(), Target.GetCategories());
 }
 
-void CopyDateVariable(const Palvoro::TDateVar& Source, Jovstat::TDateVariable& Target, const Palvoro::TDataset& Dataset,
-                      bool Described)
+void CopyDateVariable(const Palvoro::TDateVar& Source, Jovstat::TDateVariable& Target, bool Described)
 {
-    CopyVariable(Source, Target, Dataset, Described);
+    CopyVariable(Source, Target, Described);
     Target.SetMin(Source.GetMin());
     Target.SetMax(Source.GetMax());
 }
@@ -288,21 +308,21 @@ void CopyData(const Palvoro::TDataset& Source, Jovstat::TDataset& Target, std::i
     }
 }
 
-void CopyMetadata(Palvoro::TDataset& Source, Jovstat::TDataset& Target, std::int32_t Index, bool Described)
+void CopyMetadata(const Palvoro::TDataset& Source, Jovstat::TDataset& Target, std::int32_t Index, bool Described)
 {
     switch (Source.GetVarAtIndex(Index).GetType()) {
     case Palvoro::TVariable::NUMERIC:
-        CopyNumericVariable(Source.GetNumericVarAtIndex(Index), Target.GetNumericVariable(Index), Source, Described);
+        CopyNumericVariable(Source.GetNumericVarAtIndex(Index), Target.GetNumericVariable(Index), Described);
         break;
     case Palvoro::TVariable::FIXED_STRING:
-        CopyFixedStringVariable(Source.GetFixedStringVarAtIndex(Index), Target.GetFixedStringVariable(Index), Source,
+        CopyFixedStringVariable(Source.GetFixedStringVarAtIndex(Index), Target.GetFixedStringVariable(Index),
                                 Described);
         break;
     case Palvoro::TVariable::DYNAMIC_STRING:
-        CopyVariable(Source.GetVarAtIndex(Index), Target.GetDynamicStringVariable(Index), Source, Described);
+        CopyVariable(Source.GetVarAtIndex(Index), Target.GetDynamicStringVariable(Index), Described);
         break;
     case Palvoro::TVariable::DATE:
-        CopyDateVariable(Source.GetDateVarAtIndex(Index), Target.GetDateVariable(Index), Source, Described);
+        CopyDateVariable(Source.GetDateVarAtIndex(Index), Target.GetDateVariable(Index), Described);
         break;
     }
 }
@@ -379,15 +399,21 @@ bool CopyVariables(Palvoro::TDataset& Source, Jovstat::TDataset& Target, Progres
     if (!Target.AddVariables(list, false))
         return false;
     Progress.Step(std::uint32_t(list.size()));
+    // The selection asks only for the variables' names.
+    const std::vector<bool> described = Described ? Described(Target) : std::vector<bool>();
+    const auto isDescribed = [&](std::int32_t i) {
+        return !Described || (std::size_t(i) < described.size() && described[std::size_t(i)]);
+    };
+    for (std::int32_t i = 0; i < Source.VarCount(); ++i)
+        CopyExtendedInfo(Source, Target, i, isDescribed(i));
     if (cases >= 1) {
         for (std::int32_t i = 0; i < Source.VarCount(); ++i) {
             CopyData(Source, Target, i, cases);
             Progress.Step(1);
         }
     }
-    const std::vector<bool> described = Described ? Described(Target) : std::vector<bool>();
     for (std::int32_t i = 0; i < Source.VarCount(); ++i)
-        CopyMetadata(Source, Target, i, !Described || (std::size_t(i) < described.size() && described[std::size_t(i)]));
+        CopyMetadata(Source, Target, i, isDescribed(i));
     return true;
 }
 
