@@ -7,6 +7,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "jovstat/Categories.h"
@@ -214,7 +215,7 @@ private:
         TStore(const TStore& Other);
         TStore& operator=(const TStore&) = delete;
         std::vector<std::string> List;
-        std::map<std::string, TCategoryEx> Map;
+        std::unordered_map<std::string, TCategoryEx> Map;
         bool HoldsReadElements = false;
     };
 

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -213,7 +214,7 @@ private:
     // Mutable: handing a category out renews its language state.
     mutable std::vector<Palvoro::TCategory> MPositionCategories;
     std::vector<std::string> MRootCategories;
-    std::map<std::string, TCategoryEx> MValueMap;
+    std::unordered_map<std::string, TCategoryEx> MValueMap;
     std::unique_ptr<Palvoro::TCategoryLevelDescriptions> MLevelDescriptions;
     std::string MDefaultLang = "EN";
     std::string MActiveLang;
