@@ -200,10 +200,23 @@ XML::TElement* TCategoryImpl::GetElement()
 
 void TCategoryImpl::WriteElement(std::ostream& Stream)
 {
-    if (MElement)
+    if (MElement) {
         MElement->Write(Stream, std::string(), true, true);
-    else
+        return;
+    }
+    // Without a text the element is its attributes alone: written from the fields, the very
+    // text NewElement's element writes, with no element built for each of a long list.
+    if (!MText.empty()) {
         NewElement()->Write(Stream, std::string(), true, true);
+        return;
+    }
+    Stream << "<Category";
+    XML::WriteAttribute(Stream, "Value", MValue);
+    if (!MLabel.empty())
+        XML::WriteAttribute(Stream, "Label", MLabel);
+    if (!MParent.empty())
+        XML::WriteAttribute(Stream, "Parent", MParent);
+    Stream << "/>";
 }
 
 // ---------------------------------------------------------------------------------------------
