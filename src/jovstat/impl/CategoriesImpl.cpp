@@ -490,7 +490,6 @@ void TCategoriesImpl::Read(std::vector<std::unique_ptr<Jovstat::TCategory>> Read
 {
     std::vector<std::unique_ptr<Jovstat::TCategory>> read = std::move(Read);
     MStore->List.reserve(read.size());
-    MStore->Map.reserve(read.size());
     for (auto category = read.begin(); category != read.end(); ++category) {
         const std::string& value = (*category)->GetImpl().GetValue();
         // A repeated value breaks the list's invariants: the file is damaged.
@@ -504,8 +503,7 @@ void TCategoriesImpl::Read(std::vector<std::unique_ptr<Jovstat::TCategory>> Read
 
     // Every parent is checked before any child list is filled, so a damaged hierarchy leaves no
     // half-built lists behind.
-    std::unordered_map<std::string, std::int32_t> positions;
-    positions.reserve(MStore->List.size());
+    std::map<std::string, std::int32_t> positions;
     for (std::size_t position = 0; position < MStore->List.size(); ++position)
         positions.emplace(MStore->List[position], static_cast<std::int32_t>(position));
     std::vector<std::int32_t> parents(MStore->List.size(), -1);
@@ -539,7 +537,6 @@ void TCategoriesImpl::Read(std::vector<std::unique_ptr<Jovstat::TCategory>> Read
 
 TCategoriesImpl::TStore::TStore(const TStore& Other) : List(Other.List)
 {
-    Map.reserve(Other.Map.size());
     // Copies of the categories: fields alone, no element.
     for (const auto& entry : Other.Map) {
         TCategoryEx& copy = Map[entry.first];

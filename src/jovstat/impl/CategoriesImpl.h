@@ -7,7 +7,6 @@
 #include <memory>
 #include <ostream>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "jovstat/Categories.h"
@@ -215,7 +214,7 @@ private:
         TStore(const TStore& Other);
         TStore& operator=(const TStore&) = delete;
         std::vector<std::string> List;
-        std::unordered_map<std::string, TCategoryEx> Map;
+        std::map<std::string, TCategoryEx> Map;
         bool HoldsReadElements = false;
     };
 

@@ -425,7 +425,6 @@ void TCategoriesImpl::Initialize(std::vector<Palvoro::TCategory> Read)
 {
     const std::int32_t count = static_cast<std::int32_t>(Read.size());
     MCategoryList.assign(Read.size(), std::string());
-    MValueMap.reserve(Read.size());
 
     // Read backwards, so that of several categories with one value the last in document order
     // is the one the index keeps; every position still keeps its own category.

@@ -9,7 +9,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -214,7 +213,7 @@ private:
     // Mutable: handing a category out renews its language state.
     mutable std::vector<Palvoro::TCategory> MPositionCategories;
     std::vector<std::string> MRootCategories;
-    std::unordered_map<std::string, TCategoryEx> MValueMap;
+    std::map<std::string, TCategoryEx> MValueMap;
     std::unique_ptr<Palvoro::TCategoryLevelDescriptions> MLevelDescriptions;
     std::string MDefaultLang = "EN";
     std::string MActiveLang;
