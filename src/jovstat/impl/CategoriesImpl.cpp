@@ -656,9 +656,12 @@ void TCategoriesImpl::Add(const Jovstat::TCategory& Category)
     }
     // Copied first: the given category may be the one held under its value.
     auto copy = std::make_unique<Jovstat::TCategory>(Category);
-    if (Contains(value))
+    auto [found, added] = MStore->Map.try_emplace(value);
+    if (!added) {
         EraseQuietly(value);
-    TCategoryEx& entry = MStore->Map[value];
+        found = MStore->Map.try_emplace(value).first;
+    }
+    TCategoryEx& entry = found->second;
     entry.Category = std::move(copy);
     MStore->List.push_back(value);
     if (!parent.empty())

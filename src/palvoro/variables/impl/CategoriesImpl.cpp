@@ -88,14 +88,14 @@ void TCategoryImpl::Initialize()
     const XML::TElement& element = *MElement;
 
     // Everything is read into locals first: a category whose reading fails stays unparsed.
-    const std::string value = TrimValue(AttributeText(element, "Value"));
+    std::string value = TrimValue(AttributeText(element, "Value"));
     double number = 0;
     // A NaN would pass as a number but compares with nothing, which breaks every ordering of
     // categories by value; the text stays a value, just not a numeric one.
     const bool numeric = TypeConversion::TryStringToDouble(value, number) && !std::isnan(number);
-    const std::string label = CutToUTF16Units(OptionalAttributeText(element, "Label"), MAX_LABEL_LENGTH);
-    const std::string text = element.HasElement("Text") ? element.GetElement("Text")->GetText() : std::string();
-    const std::string parent = TrimValue(OptionalAttributeText(element, "Parent"));
+    std::string label = CutToUTF16Units(OptionalAttributeText(element, "Label"), MAX_LABEL_LENGTH);
+    std::string text = element.HasElement("Text") ? element.GetElement("Text")->GetText() : std::string();
+    std::string parent = TrimValue(OptionalAttributeText(element, "Parent"));
 
     std::map<std::string, std::string> labels;
     std::map<std::string, std::string> texts;
@@ -112,12 +112,12 @@ void TCategoryImpl::Initialize()
         }
     }
 
-    MValue = value;
+    MValue = std::move(value);
     MHasNumericValue = numeric;
     MNumericValue = numeric ? number : 0;
-    MLabel = label;
-    MText = text;
-    MParent = parent;
+    MLabel = std::move(label);
+    MText = std::move(text);
+    MParent = std::move(parent);
     MLabels.assign(labels.begin(), labels.end());
     MTexts.assign(texts.begin(), texts.end());
     MInitialized = true;
