@@ -10,6 +10,7 @@
 #include "xml/CloneElement.h"
 #include "xml/Element.h"
 #include "xml/impl/ElementImpl.h"
+#include "xml/impl/XMLText.h"
 
 namespace XML {
 
@@ -56,6 +57,13 @@ bool HasAnyContent(const TElement* Element)
 std::unique_ptr<TElement> Clone(const TElement* Element)
 {
     return std::unique_ptr<TElement>(CloneElement(Element));
+}
+
+void WriteAttribute(std::ostream& Stream, const std::string& Name, const std::string& Value)
+{
+    if (!XMLImpl::IsWritableName(Name))
+        XMLImpl::InvalidOutput("Invalid attribute name '" + Name + "'", "TAttribute::Write");
+    Stream << ' ' << Name << "=\"" << XMLImpl::EscapeAttributeValue(Value) << '"';
 }
 
 std::unique_ptr<TElement> NewElement(const std::string& Name, const std::string& Text)

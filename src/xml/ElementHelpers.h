@@ -3,6 +3,7 @@
 // they consume (so content they do not know survives a save), writers add to it or update it.
 // None of them raises on content; the checks that do are the readers' own.
 #include <memory>
+#include <ostream>
 #include <string>
 
 namespace Utils {
@@ -23,6 +24,9 @@ bool HasAnyContent(const TElement* Element);
 // A deep copy, owned by the caller.
 std::unique_ptr<TElement> Clone(const TElement* Element);
 std::unique_ptr<TElement> NewElement(const std::string& Name, const std::string& Text = std::string());
+// Writes ' Name="Value"' as an element's start tag holds the attribute, the value escaped: lets a
+// writer of many small elements write them from its fields without building each one.
+void WriteAttribute(std::ostream& Stream, const std::string& Name, const std::string& Value);
 
 // Removes the character data of nothing but white space, such as the line breaks a stored block
 // holds between its children: once a reader has taken the children out, the element is empty.

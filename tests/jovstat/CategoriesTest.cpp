@@ -404,6 +404,13 @@ TEST(JovstatCategories, TheBlockIsThatOfTheElement)
     text.SetText("a text\nof two lines");
     built.Add(text);
     built.Add(Child("3", "2", "three"));
+    // Written from the fields, not from an element: every character the attribute escapes or
+    // drops, an empty label, and a parent that needs escaping.
+    TCategory escaped("a\"&<b>");
+    escaped.SetLabel("tab\tline\nreturn\r\x01 \"q\" 'a' >");
+    built.Add(escaped);
+    built.Add(TCategory("no label"));
+    built.Add(Child("c", "a\"&<b>", ""));
     built.GetLevelDescriptions().SetLabel(1, "Top");
     const std::unique_ptr<TCategories> lists[] = {
         Read(R"(<Categories Kept="1"><Unknown/><Category Value="A"/></Categories>)"),

@@ -200,10 +200,23 @@ XML::TElement* TCategoryImpl::GetElement()
 
 void TCategoryImpl::WriteElement(std::ostream& Stream)
 {
-    if (MElement)
+    if (MElement) {
         MElement->Write(Stream, std::string(), true, true);
-    else
+        return;
+    }
+    // Without a text the element is its attributes alone: written from the fields, the very
+    // text NewElement's element writes, with no element built for each of a long list.
+    if (!MText.empty()) {
         NewElement()->Write(Stream, std::string(), true, true);
+        return;
+    }
+    Stream << "<Category";
+    XML::WriteAttribute(Stream, "Value", MValue);
+    if (!MLabel.empty())
+        XML::WriteAttribute(Stream, "Label", MLabel);
+    if (!MParent.empty())
+        XML::WriteAttribute(Stream, "Parent", MParent);
+    Stream << "/>";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -477,6 +490,9 @@ void TCategoriesImpl::Read(std::vector<std::unique_ptr<Jovstat::TCategory>> Read
 {
     std::vector<std::unique_ptr<Jovstat::TCategory>> read = std::move(Read);
     MStore->List.reserve(read.size());
+    // The entry of every position, so that the hierarchy below needs no search by value.
+    std::vector<TCategoryEx*> entries;
+    entries.reserve(read.size());
     for (auto category = read.begin(); category != read.end(); ++category) {
         const std::string& value = (*category)->GetImpl().GetValue();
         // A repeated value breaks the list's invariants: the file is damaged.
@@ -486,18 +502,21 @@ void TCategoriesImpl::Read(std::vector<std::unique_ptr<Jovstat::TCategory>> Read
         MStore->List.push_back(value);
         MStore->HoldsReadElements = MStore->HoldsReadElements || (*category)->GetImpl().HoldsElement();
         entry->second.Category = std::move(*category);
+        entries.push_back(&entry->second);
     }
 
     // Every parent is checked before any child list is filled, so a damaged hierarchy leaves no
-    // half-built lists behind.
+    // half-built lists behind. The positions by value are made only when some category has a
+    // parent.
     std::map<std::string, std::int32_t> positions;
-    for (std::size_t position = 0; position < MStore->List.size(); ++position)
-        positions.emplace(MStore->List[position], static_cast<std::int32_t>(position));
     std::vector<std::int32_t> parents(MStore->List.size(), -1);
     for (std::size_t position = 0; position < MStore->List.size(); ++position) {
-        const std::string& parent = MStore->Map.at(MStore->List[position]).Category->GetImpl().GetParent();
+        const std::string& parent = entries[position]->Category->GetImpl().GetParent();
         if (parent.empty())
             continue;
+        if (positions.empty())
+            for (std::size_t at = 0; at < MStore->List.size(); ++at)
+                positions.emplace(MStore->List[at], static_cast<std::int32_t>(at));
         const auto found = positions.find(parent);
         if (found == positions.end())
             InvalidOp("There is no value=" + parent + ".");
@@ -511,8 +530,7 @@ void TCategoriesImpl::Read(std::vector<std::unique_ptr<Jovstat::TCategory>> Read
                   "' appeared more than once in the same branch. Cycle in the hierarchy.");
     for (std::size_t position = 0; position < MStore->List.size(); ++position)
         if (parents[position] >= 0)
-            MStore->Map.at(MStore->List[static_cast<std::size_t>(parents[position])])
-                .Children.push_back(MStore->List[position]);
+            entries[static_cast<std::size_t>(parents[position])]->Children.push_back(MStore->List[position]);
 
     if (MElement->HasElement("LevelsDesc"))
         MLevelDescriptions = std::make_unique<Jovstat::TCategoryLevelDescriptions>(new TCategoryLevelDescriptionsImpl(
@@ -638,9 +656,12 @@ void TCategoriesImpl::Add(const Jovstat::TCategory& Category)
     }
     // Copied first: the given category may be the one held under its value.
     auto copy = std::make_unique<Jovstat::TCategory>(Category);
-    if (Contains(value))
+    auto [found, added] = MStore->Map.try_emplace(value);
+    if (!added) {
         EraseQuietly(value);
-    TCategoryEx& entry = MStore->Map[value];
+        found = MStore->Map.try_emplace(value).first;
+    }
+    TCategoryEx& entry = found->second;
     entry.Category = std::move(copy);
     MStore->List.push_back(value);
     if (!parent.empty())

@@ -207,6 +207,14 @@ TEST(CategoriesTest, DuplicateValuesShareTheLastCategoryButEachPositionStoresIts
     EXPECT_EQ(categories->Get("a").GetLabel(), "third");
     EXPECT_FALSE(categories->IsHierarchical());
     EXPECT_EQ(TextOf(categories->GetImpl()->GetElement()), text);
+
+    // The hierarchy follows the category the value keeps, not the parent an earlier one names.
+    auto repeated = Read(Categories("<Category Value=\"a\" Parent=\"b\"/><Category Value=\"b\"/>"
+                                    "<Category Value=\"a\"/><Category Value=\"c\" Parent=\"a\"/>"));
+    EXPECT_EQ(repeated->ChildCount("b"), 0);
+    EXPECT_EQ(repeated->ChildCount("a"), 1);
+    EXPECT_EQ(repeated->GetLevel("a"), 1);
+    EXPECT_EQ(repeated->GetLevel("c"), 2);
 }
 
 TEST(CategoriesTest, TheHierarchyKeepsDocumentOrderAndCountsLevels)

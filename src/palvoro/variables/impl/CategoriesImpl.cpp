@@ -88,14 +88,14 @@ void TCategoryImpl::Initialize()
     const XML::TElement& element = *MElement;
 
     // Everything is read into locals first: a category whose reading fails stays unparsed.
-    const std::string value = TrimValue(AttributeText(element, "Value"));
+    std::string value = TrimValue(AttributeText(element, "Value"));
     double number = 0;
     // A NaN would pass as a number but compares with nothing, which breaks every ordering of
     // categories by value; the text stays a value, just not a numeric one.
     const bool numeric = TypeConversion::TryStringToDouble(value, number) && !std::isnan(number);
-    const std::string label = CutToUTF16Units(OptionalAttributeText(element, "Label"), MAX_LABEL_LENGTH);
-    const std::string text = element.HasElement("Text") ? element.GetElement("Text")->GetText() : std::string();
-    const std::string parent = TrimValue(OptionalAttributeText(element, "Parent"));
+    std::string label = CutToUTF16Units(OptionalAttributeText(element, "Label"), MAX_LABEL_LENGTH);
+    std::string text = element.HasElement("Text") ? element.GetElement("Text")->GetText() : std::string();
+    std::string parent = TrimValue(OptionalAttributeText(element, "Parent"));
 
     std::map<std::string, std::string> labels;
     std::map<std::string, std::string> texts;
@@ -112,12 +112,12 @@ void TCategoryImpl::Initialize()
         }
     }
 
-    MValue = value;
+    MValue = std::move(value);
     MHasNumericValue = numeric;
     MNumericValue = numeric ? number : 0;
-    MLabel = label;
-    MText = text;
-    MParent = parent;
+    MLabel = std::move(label);
+    MText = std::move(text);
+    MParent = std::move(parent);
     MLabels.assign(labels.begin(), labels.end());
     MTexts.assign(texts.begin(), texts.end());
     MInitialized = true;
@@ -450,23 +450,25 @@ void TCategoriesImpl::Initialize(std::vector<Palvoro::TCategory> Read)
 
 void TCategoriesImpl::BuildHierarchy()
 {
+    // The position whose category the index keeps for the value at Position: Position itself
+    // when no value repeats, which spares a search by value per category.
+    const bool unique = MValueMap.size() == MCategoryList.size();
+    const auto kept = [&](std::size_t Position) {
+        return unique ? Position : static_cast<std::size_t>(MValueMap.at(MCategoryList[Position]).Position);
+    };
     // Every parent is checked before any child list is filled, so a damaged hierarchy leaves
     // no half-built lists behind.
-    for (const std::string& value : MCategoryList) {
-        const std::string& parent = MPositionCategories[static_cast<std::size_t>(MValueMap.at(value).Position)]
-                                        .GetImpl()
-                                        ->GetParent();
+    for (std::size_t position = 0; position < MCategoryList.size(); ++position) {
+        const std::string& parent = MPositionCategories[kept(position)].GetImpl()->GetParent();
         if (!parent.empty() && MValueMap.count(parent) == 0)
             InvalidFile("There is no value=" + parent + ".");
     }
-    for (const std::string& value : MCategoryList) {
-        const std::string& parent = MPositionCategories[static_cast<std::size_t>(MValueMap.at(value).Position)]
-                                        .GetImpl()
-                                        ->GetParent();
+    for (std::size_t position = 0; position < MCategoryList.size(); ++position) {
+        const std::string& parent = MPositionCategories[kept(position)].GetImpl()->GetParent();
         if (parent.empty())
-            MRootCategories.push_back(value);
+            MRootCategories.push_back(MCategoryList[position]);
         else
-            MValueMap.at(parent).Children.push_back(value);
+            MValueMap.at(parent).Children.push_back(MCategoryList[position]);
     }
 }
 
@@ -474,11 +476,13 @@ void TCategoriesImpl::ValidateHierarchy()
 {
     // The nodes are the positions the index keeps; every list position walks from its value's.
     const std::size_t count = MPositionCategories.size();
+    const bool unique = MValueMap.size() == MCategoryList.size();
     std::vector<std::int32_t> parents(count, -1);
     std::vector<std::int32_t> starts;
     starts.reserve(count);
-    for (const std::string& value : MCategoryList) {
-        const std::int32_t position = MValueMap.at(value).Position;
+    for (std::size_t index = 0; index < MCategoryList.size(); ++index) {
+        const std::int32_t position =
+            unique ? static_cast<std::int32_t>(index) : MValueMap.at(MCategoryList[index]).Position;
         starts.push_back(position);
         const std::string& parent = MPositionCategories[static_cast<std::size_t>(position)].GetImpl()->GetParent();
         if (!parent.empty())
