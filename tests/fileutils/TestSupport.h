@@ -1,7 +1,8 @@
 #pragma once
 // Shared by the file tests: a scratch folder removed afterwards, whole files and folder listings,
-// and the message of a raise.
+// the message of a raise, and the bytes this process has written.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -91,6 +92,20 @@ std::string MessageOf(F&& Action)
         return error.what();
     }
     return "<none>";
+}
+
+// The bytes this process has handed to the kernel to write so far (wchar of /proc/self/io):
+// what a test of write amplification counts, whatever layer wrote them.
+inline std::int64_t BytesWritten()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::int64_t value = 0;
+    while (io >> key >> value)
+        if (key == "wchar:")
+            return value;
+    ADD_FAILURE() << "no wchar in /proc/self/io";
+    return 0;
 }
 
 } // namespace Testing

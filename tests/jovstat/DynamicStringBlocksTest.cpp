@@ -15,6 +15,7 @@
 #include "jovstat/impl/DynamicStringVarImpl.h"
 #include "jovstat/impl/VariableImpl.h"
 #include "tests/jovstat/DatasetTesting.h"
+#include "tests/fileutils/TestSupport.h"
 
 using namespace Jovstat;
 
@@ -24,19 +25,6 @@ std::int32_t BlockCount(const std::string& Name)
 {
     TDataset dataset(Name, true);
     return dataset.GetImpl().GetAddressTable().GetBlockCount();
-}
-
-// The bytes this process has handed to the kernel to write so far.
-std::int64_t BytesWritten()
-{
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    std::int64_t value = 0;
-    while (io >> key >> value)
-        if (key == "wchar:")
-            return value;
-    ADD_FAILURE() << "no wchar in /proc/self/io";
-    return 0;
 }
 
 } // namespace
@@ -190,7 +178,7 @@ TEST(JovstatDynamicStringBlocks, ExtendedInformationSetBeforeTheTextsLeavesTheSa
         std::int64_t written[2] = {};
         for (const bool early : {false, true}) {
             const std::string name = folder / (early ? "early.jovs" : "late.jovs");
-            const std::int64_t before = BytesWritten();
+            const std::int64_t before = Testing::BytesWritten();
             {
                 TDataset dataset(name, 1);
                 dataset.WriteTableOnSave();
@@ -213,7 +201,7 @@ TEST(JovstatDynamicStringBlocks, ExtendedInformationSetBeforeTheTextsLeavesTheSa
                 }
                 ASSERT_TRUE(dataset.Save());
             }
-            written[early ? 1 : 0] = BytesWritten() - before;
+            written[early ? 1 : 0] = Testing::BytesWritten() - before;
             bytes[early ? 1 : 0] = Testing::ReadWholeFile(name);
             TDataset dataset(name, true);
             EXPECT_EQ(dataset.GetDynamicStringVariable(0).GetValue(count - 1),

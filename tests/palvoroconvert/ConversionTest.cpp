@@ -12,6 +12,7 @@
 #include "xml/Element.h"
 #include "tests/core/RunTool.h"
 #include "tests/palvoroconvert/ConversionTesting.h"
+#include "tests/fileutils/TestSupport.h"
 
 namespace {
 
@@ -123,19 +124,6 @@ TEST(ConversionTest, AnExistingFileIsNeverTouchedAndAFailedConversionLeavesNothi
     EXPECT_EQ(progress->GetLevel(), 0u);
 }
 
-// The bytes this process has handed to the kernel to write so far.
-std::int64_t BytesWritten()
-{
-    std::ifstream io("/proc/self/io");
-    std::string key;
-    std::int64_t value = 0;
-    while (io >> key >> value)
-        if (key == "wchar:")
-            return value;
-    ADD_FAILURE() << "no wchar in /proc/self/io";
-    return 0;
-}
-
 TEST(ConversionTest, ATextHeavyDatasetIsWrittenAboutOnce)
 {
     // Two long texts over more cases than a write window holds: the windows are stored as the
@@ -175,10 +163,10 @@ TEST(ConversionTest, ATextHeavyDatasetIsWrittenAboutOnce)
         StudyBuilder::BuildStudyFromFolder(source, studyFile);
         Palvoro::TStudy study(FileUtils::TFileName(studyFile), true);
         const FileUtils::TFileName file(folder / "texts.jovs");
-        const std::int64_t before = BytesWritten();
+        const std::int64_t before = Testing::BytesWritten();
         ASSERT_EQ(PalvoroConvert::ConvertDataset(study, 1, file, ConversionTesting::NewProgress()),
                   TConversionResult::WRITTEN);
-        const std::int64_t written = BytesWritten() - before;
+        const std::int64_t written = Testing::BytesWritten() - before;
         const auto size = std::int64_t(std::filesystem::file_size(file.GetFullName()));
         EXPECT_LT(written, size + size / 4) << written << " bytes written for " << size;
         Jovstat::TDataset converted(file, true);
