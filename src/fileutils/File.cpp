@@ -51,6 +51,7 @@ int RandomKey()
 class TFileImpl : public TCopyProtected {
 public:
     TFileImpl(const TFileName& Name, int Mode, int ShareMode);
+    TFileImpl(const TFileName& Name, int Handle, int Mode, int ShareMode);
     ~TFileImpl() override;
 
     TFileName MFileName;
@@ -90,6 +91,8 @@ public:
     void DoCopy(std::int64_t From, std::int64_t To, std::int64_t n);
     void DropCachesFrom(std::int64_t Position);
     void Flush();
+    // The checks and settings of an open handle: a regular file, locked for its share mode.
+    void Adopt(int ShareMode);
 };
 
 void TFileImpl::InvalidOp(const std::string& Message) const
@@ -126,7 +129,20 @@ TFileImpl::TFileImpl(const TFileName& Name, int Mode, int ShareMode)
     MHandle = ::open(Name.GetCStr(), flags, 0666);
     if (MHandle < 0)
         InvalidOp(FileUtilsImpl::SystemErrorText(errno));
+    Adopt(ShareMode);
+}
 
+TFileImpl::TFileImpl(const TFileName& Name, int Handle, int Mode, int ShareMode)
+    : MFileName(Name), MMode(Mode), MHandle(Handle), MReadCache(new unsigned char[ReadCacheSize]),
+      MWriteBuffer(new unsigned char[WriteBufferSize])
+{
+    if (MHandle < 0)
+        InvalidOp(FileUtilsImpl::SystemErrorText(EBADF));
+    Adopt(ShareMode);
+}
+
+void TFileImpl::Adopt(int ShareMode)
+{
     auto refuse = [this](const std::string& Message) {
         ::close(MHandle);
         MHandle = -1;
@@ -147,7 +163,7 @@ TFileImpl::TFileImpl(const TFileName& Name, int Mode, int ShareMode)
     ::posix_fadvise(MHandle, 0, 0, POSIX_FADV_RANDOM);
 
     MSize = info.st_size;
-    MPosition = Mode == TFile::WRITE ? MSize : 0;
+    MPosition = MMode == TFile::WRITE ? MSize : 0;
 }
 
 TFileImpl::~TFileImpl()
@@ -373,6 +389,11 @@ TFile::TFile(const TFileName& Name, int Mode, int ShareMode)
 {
 }
 
+TFile::TFile(const TFileName& Name, int Handle, int Mode, int ShareMode)
+    : MImpl(std::make_unique<TFileImpl>(Name, Handle, Mode, ShareMode))
+{
+}
+
 TFile::~TFile() = default;
 
 bool TFile::SetSize(std::int64_t Size)
@@ -477,6 +498,12 @@ void TFile::Copy(std::int64_t From, std::int64_t To, std::int64_t n)
 void TFile::Flush()
 {
     MImpl->Flush();
+}
+
+bool TFile::Sync()
+{
+    MImpl->Flush();
+    return ::fsync(MImpl->MHandle) == 0;
 }
 
 TFileName TFile::GetFileName() const

@@ -41,6 +41,10 @@ public:
     static constexpr int SHARE_READWRITE = 3;
 
     TFile(const TFileName& Name, int Mode, int ShareMode);
+    // Takes Handle, a descriptor of the file Name already open in Mode, for its own: the file is
+    // never looked up by its name again, so nothing put at that name meanwhile is written. Handle
+    // is closed, also when the constructor throws.
+    TFile(const TFileName& Name, int Handle, int Mode, int ShareMode);
     ~TFile() override;
 
     bool SetSize(std::int64_t Size);
@@ -53,6 +57,9 @@ public:
     void Erase(std::int64_t Position, std::int64_t n);
     void Copy(std::int64_t From, std::int64_t To, std::int64_t n);
     void Flush();
+    // Flushes and makes what was written durable; false, errno set, when the system says the
+    // bytes may not have reached the disk.
+    bool Sync();
     TFileName GetFileName() const;
     std::int64_t GetSize() const;
     std::int64_t GetPosition() const;

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "fileutils/DataBuffer.h"
@@ -42,6 +43,29 @@ TRandomAccessOutput::~TRandomAccessOutput()
     Remove();
 }
 
+namespace {
+
+// A descriptor for reading and writing the file Created, which is open for writing only: the name
+// is opened again without following a link, and only the very file created is taken, so that
+// nothing another user put at the hidden name meanwhile receives the export.
+int OpenForReadWrite(const std::string& Name, int Created)
+{
+    const int Fd = ::open(Name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (Fd < 0)
+        return -1;
+    struct stat Opened;
+    struct stat Made;
+    if (::fstat(Fd, &Opened) != 0 || ::fstat(Created, &Made) != 0 || !S_ISREG(Opened.st_mode) ||
+        Opened.st_dev != Made.st_dev || Opened.st_ino != Made.st_ino) {
+        ::close(Fd);
+        errno = EEXIST;
+        return -1;
+    }
+    return Fd;
+}
+
+} // namespace
+
 int TRandomAccessOutput::Create()
 {
     Remove();
@@ -50,10 +74,21 @@ int TRandomAccessOutput::Create()
     platform::TBesideTemp Temp = platform::CreateBeside(MTarget);
     if (Temp.Fd < 0)
         return BesideOpenCode(Temp.Error);
+    const int Fd = OpenForReadWrite(Temp.Name, Temp.Fd);
+    if (Fd < 0) {
+        // Whatever another user put at the hidden name stays; only the file created goes.
+        struct stat Now;
+        struct stat Made;
+        if (::lstat(Temp.Name.c_str(), &Now) == 0 && ::fstat(Temp.Fd, &Made) == 0 && Now.st_dev == Made.st_dev &&
+            Now.st_ino == Made.st_ino)
+            ::unlink(Temp.Name.c_str());
+        ::close(Temp.Fd);
+        return CouldNotOpen;
+    }
     ::close(Temp.Fd);
     MTempName = std::move(Temp.Name);
     try {
-        MFile = std::make_unique<FileUtils::TFile>(FileUtils::TFileName(MTempName), FileUtils::TFile::READWRITE,
+        MFile = std::make_unique<FileUtils::TFile>(FileUtils::TFileName(MTempName), Fd, FileUtils::TFile::READWRITE,
                                                    FileUtils::TFile::SHARE_NONE);
     } catch (const FileUtils::EFileError&) {
         ::unlink(MTempName.c_str());
@@ -133,20 +168,15 @@ bool TRandomAccessOutput::Finish()
         return !MFailed;
     if (MFailed || !MFile)
         return false;
+    // The file object closes without telling; the sync through its own descriptor reports
+    // whether the bytes reached the disk.
     try {
-        MFile->Flush();
+        if (!MFile->Sync())
+            return Fail();
     } catch (const FileUtils::EFileError&) {
         return Fail();
     }
     MFile.reset();
-    // The file object closes without telling; a sync through a descriptor of our own reports
-    // whether the bytes reached the disk.
-    const int Fd = ::open(MTempName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (Fd < 0)
-        return Fail();
-    const bool Synced = ::fsync(Fd) == 0;
-    if (::close(Fd) != 0 || !Synced)
-        return Fail();
     MFinished = true;
     return true;
 }
