@@ -26,14 +26,17 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "components/impl/HtmlLines.h"
+#include "components/impl/LazyLayout.h"
 
 namespace Components {
 
@@ -192,9 +195,12 @@ void THtmlView::LoadFromString(const QString& Html)
     const QString bounded = BoundTexts(Html, MTextBound);
     const std::vector<ComponentsImpl::TLineTable> lines = ComponentsImpl::FindLineTables(bounded);
     page->setHtml(ComponentsImpl::WithLinePlaceholders(bounded, lines));
-    ComponentsImpl::RegisterBars(*page);
     ComponentsImpl::PutLineTables(*page, lines);
     FlattenEmptyBlocks(*page->rootFrame(), false);
+    // A page of blocks only is laid out where it is shown, so a resize costs what is in view.
+    if (ComponentsImpl::TLazyLayout::Takes(*page))
+        page->setDocumentLayout(new ComponentsImpl::TLazyLayout(page));
+    ComponentsImpl::RegisterBars(*page);
     MPages.insert(MPages.begin(), TPage{page, Html});
     // Any later change of the page's text (a clear, other HTML) makes it another page.
     connect(page, &QTextDocument::contentsChange, this, [this, page] {
@@ -210,13 +216,61 @@ void THtmlView::LoadFromString(const QString& Html)
 
 QMimeData* THtmlView::createMimeDataFromSelection() const
 {
-    QMimeData* data = QTextBrowser::createMimeDataFromSelection();
-    // A bar is a picture of a figure the text beside it gives: copied text leaves it out.
-    if (data && data->hasText() && data->text().contains(QChar::ObjectReplacementCharacter))
-        data->setText(data->text().remove(QChar::ObjectReplacementCharacter));
-    if (data && data->hasHtml() && data->html().contains(QChar::ObjectReplacementCharacter))
-        data->setHtml(data->html().remove(QChar::ObjectReplacementCharacter));
-    return data;
+    std::unique_ptr<QMimeData> data(QTextBrowser::createMimeDataFromSelection());
+    if (!data)
+        return nullptr;
+    // A bar is a picture of a figure the text beside it gives: copied text leaves it out. The
+    // text control's data builds its formats when first read, over any text set before, so the
+    // copy is data of its own.
+    auto* copy = new QMimeData;
+    if (data->hasText())
+        copy->setText(SelectedText());
+    if (data->hasHtml())
+        copy->setHtml(data->html().remove(QChar::ObjectReplacementCharacter));
+    return copy;
+}
+
+QString THtmlView::SelectedText() const
+{
+    const QTextCursor cursor = textCursor();
+    QString text = cursor.selection().toPlainText();
+    if (!text.contains(QChar::ObjectReplacementCharacter))
+        return text;
+    // The objects of the selected range in page order, each a bar or not; the plain text holds
+    // them in the same order.
+    std::vector<bool> bars;
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() < end;
+         block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int from = std::max(start, fragment.position());
+            const int to = std::min(end, fragment.position() + fragment.length());
+            if (from >= to)
+                continue;
+            const bool bar = fragment.charFormat().objectType() == ComponentsImpl::BarObject;
+            const QString part = fragment.text().mid(from - fragment.position(), to - from);
+            for (qsizetype i = 0, count = part.count(QChar::ObjectReplacementCharacter); i < count; ++i)
+                bars.push_back(bar);
+        }
+    }
+    // A selection of table cells copies only the cells: the order is not the page's, and no cell
+    // holds a bar; the objects are left out as they are.
+    if (static_cast<std::size_t>(text.count(QChar::ObjectReplacementCharacter)) != bars.size())
+        return text.remove(QChar::ObjectReplacementCharacter);
+    QString result;
+    result.reserve(text.size());
+    std::size_t object = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != QChar::ObjectReplacementCharacter) {
+            result += text[i];
+            continue;
+        }
+        if (bars[object++] && i + 1 < text.size() && text[i + 1] == u' ')
+            ++i;
+    }
+    return result;
 }
 
 void THtmlView::Show(QTextDocument* Page)

@@ -35,6 +35,11 @@ public:
     // character is never split.
     static QString BoundTexts(const QString& Html, int Characters);
 
+    // The selection as copied text: as its plain text, but without the bars, each a picture of
+    // the figure beside it, and without the blank that parts a bar from its figure, so that a
+    // copied percentage is a number.
+    QString SelectedText() const;
+
 protected:
     QMimeData* createMimeDataFromSelection() const override;
 
