@@ -5,8 +5,11 @@
 //   so no layout runs while it is built: the import, the tables turned into lines and the empty
 //   cells flattened cost one pass each. Only then is it handed to the view and laid out.
 // - Lines. A table whose rows are single lines becomes lines with tab stops in the page's root
-//   frame (impl/HtmlLines): the layout lays out the lines in view at once and the rest later in
-//   steps, so a resize costs what is visible plus one pass, however long the page.
+//   frame (impl/HtmlLines).
+// - Layout where shown. A page of blocks only (lines and texts, no table left to the import)
+//   gets a layout that lays out a block when it is drawn, hit or asked for (impl/LazyLayout):
+//   a resize costs the blocks in view wherever the view stands, and what is above them keeps its
+//   height and place until it is scrolled into view. Other pages keep Qt's layout.
 // - Page cache. The last few pages stay built, keyed by their HTML and the default font. Any
 //   change of a kept page's text drops it from the cache, except the change the view itself
 //   reports while it takes the page (MShowing); a page deleted by anyone drops out by its
