@@ -1,12 +1,14 @@
 // The statistics pane of a variable with 10^2, 10^3 and 10^4 categories, offscreen in a shown
-// viewer of the pane's size: from loading the fragment until the viewer has laid it out whole.
-// The fragment is built once per size, outside the timing. Again: the same, when the variable is
-// selected again after another one. Resize: the shown pane made narrower or wider by a few pixels,
-// from the resize until the viewer has laid the page out whole at its new width; Drag: ten such
-// resizes in a row, as an edge dragged by the mouse sends them, then laid out whole.
-// ResizeScrolled: the pane of 10^3 and 10^4 categories, and a text of a million characters as
-// the Documentation tab shows it, scrolled to the top, the middle or the end; one resize by a
-// few pixels, from the resize until the view is drawn again where it stands.
+// viewer of the pane's size: from loading the fragment until the viewer has taken it at its width
+// and knows its size (a page of lines lays out only what it shows; Qt's layout, of other pages,
+// lays the page out whole for its size). The fragment is built once per size, outside the
+// timing. Again: the same, when the variable is selected again after another one. Resize: the
+// shown pane made narrower or wider by a few pixels, from the resize until the viewer has handled
+// it and knows the page's size; Drag: ten such resizes in a row, as an edge dragged by the mouse
+// sends them. ResizeScrolled: the pane of 10^3 and 10^4 categories, and a text of a million
+// characters as the Documentation tab shows it, scrolled to the top, the middle or the end
+// (categories 0: the text; where 0, 1, 2: top, middle, end); one resize by a few pixels, from
+// the resize until the view is drawn again where it stands.
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QScrollBar>
@@ -104,7 +106,8 @@ void LoadStatisticsPaneAgain(benchmark::State& State)
     State.counters["categories"] = categories;
 }
 
-// Lays the shown page out whole, whatever the view left for later.
+// Handles what the view has pending and asks the page's size, which Qt's layout gives laid out
+// whole.
 void LayOutWhole(Components::THtmlView& View)
 {
     QApplication::processEvents();

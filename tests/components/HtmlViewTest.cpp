@@ -540,11 +540,11 @@ TEST(HtmlView, PagesLookAsQtsOwnLayoutDrawsThem)
     const QString words = QString("a question text of some length ").repeated(40);
     const QString page = "<font size=-1><h3>Heading</h3><b>Label</b><br>" + words + "<br><br>" + words +
                          "</font><h5>Frequencies</h5>" + FrequencyTable(60) + "<p>After the table.</p>";
-    const auto picture = [&](bool Own, int Width, int Where) {
+    const auto picture = [&](bool Own, int Width, int Where, const QString& Page) {
         THtmlView view;
         view.resize(Width, 200);
         view.show();
-        view.LoadFromString(page);
+        view.LoadFromString(Page);
         if (Own) {
             // The same document under Qt's layout: the bars drawn by the handler the view gives.
             view.document()->setDocumentLayout(nullptr);
@@ -562,12 +562,18 @@ TEST(HtmlView, PagesLookAsQtsOwnLayoutDrawsThem)
     };
     for (const int width : {220, 400}) {
         for (const int where : {0, 250, 900}) {
-            const auto [ours, ourSize] = picture(false, width, where);
-            const auto [qts, qtSize] = picture(true, width, where);
+            const auto [ours, ourSize] = picture(false, width, where, page);
+            const auto [qts, qtSize] = picture(true, width, where, page);
             EXPECT_EQ(ourSize, qtSize) << width << " wide, at " << where;
             EXPECT_TRUE(ours == qts) << width << " wide, at " << where;
         }
     }
+    // A text of many thousand characters is laid out in pieces, each ending where a line may
+    // break: its start looks as Qt's layout draws it.
+    const QString text = "<font size=-1><b>Question</b><br>" + QString("a question text of <b>some</b> length ").repeated(2000) + "</font>";
+    const QImage ours = picture(false, 300, 0, text).first;
+    const QImage qts = picture(true, 300, 0, text).first;
+    EXPECT_TRUE(ours == qts);
 }
 
 #include "HtmlViewTest.moc"

@@ -191,9 +191,10 @@ void TLazyLayout::Estimate(TPiece& Piece, const QTextBlock& Block, const QString
     static thread_local QHash<QFont, TMetrics> known;
     if (known.size() > 256)
         known.clear();
-    const QFont base = document()->defaultFont();
+    // A format's font in the page is resolved already: the size of an HTML font size is not
+    // marked as set, and resolving again would lose it.
     const auto metrics = [&](const QTextCharFormat& Format) {
-        const QFont font = Format.font().resolve(base);
+        const QFont font = Format.font();
         auto it = known.constFind(font);
         if (it == known.constEnd()) {
             const QFontMetricsF measured(font);
@@ -243,8 +244,13 @@ QTextLayout* TLazyLayout::LayoutOf(TPiece& Piece, const QTextBlock& Block) const
             const QTextFragment fragment = it.fragment();
             const int from = std::max(begin, fragment.position());
             const int to = std::min(end, fragment.position() + fragment.length());
-            if (from < to)
-                formats.append({from - begin, to - from, fragment.charFormat()});
+            if (from >= to)
+                continue;
+            // The font as the page resolved it, every property set, so that the piece's own
+            // layout does not resolve it again against its default font.
+            QTextCharFormat format = fragment.charFormat();
+            format.setFont(format.font(), QTextCharFormat::FontPropertiesAll);
+            formats.append({from - begin, to - from, format});
         }
         Piece.Own->setFormats(formats);
     }
