@@ -9,7 +9,8 @@
 // - Layout where shown. A page of blocks only (lines and texts, no table left to the import)
 //   gets a layout that lays out a block when it is drawn, hit or asked for (impl/LazyLayout):
 //   a resize costs the blocks in view wherever the view stands, and what is above them keeps its
-//   height and place until it is scrolled into view. Other pages keep Qt's layout.
+//   height and place until it is scrolled into view; then the view moves by its change of
+//   height, so that the lines shown stay in place. Other pages keep Qt's layout.
 // - Page cache. The last few pages stay built, keyed by their HTML and the default font. Any
 //   change of a kept page's text drops it from the cache, except the change the view itself
 //   reports while it takes the page (MShowing); a page deleted by anyone drops out by its
@@ -231,6 +232,28 @@ QMimeData* THtmlView::createMimeDataFromSelection() const
     if (data->hasHtml())
         copy->setHtml(data->html().remove(QChar::ObjectReplacementCharacter));
     return copy;
+}
+
+void THtmlView::scrollContentsBy(int Dx, int Dy)
+{
+    QTextBrowser::scrollContentsBy(Dx, Dy);
+    // What comes into view at the top is laid out before it is drawn; a block above the view's
+    // top that is higher or lower at this width moves the view by as much, so that the lines
+    // shown stay where they were.
+    auto* layout = qobject_cast<ComponentsImpl::TLazyLayout*>(document()->documentLayout());
+    if (layout == nullptr || Dy <= 0 || MAnchoring)
+        return;
+    QScrollBar& bar = *verticalScrollBar();
+    const int value = bar.value();
+    const int shift = qRound(layout->LayOutShown(value, value + viewport()->height()));
+    if (shift == 0)
+        return;
+    MAnchoring = true;
+    // The range follows the page's new height only later.
+    if (value + shift > bar.maximum())
+        bar.setMaximum(value + shift);
+    bar.setValue(value + shift);
+    MAnchoring = false;
 }
 
 QString THtmlView::SelectedText() const

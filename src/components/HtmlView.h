@@ -42,6 +42,8 @@ public:
 
 protected:
     QMimeData* createMimeDataFromSelection() const override;
+    // Scrolled up over text laid out at another width, the view keeps what it showed in place.
+    void scrollContentsBy(int Dx, int Dy) override;
 
 private:
     void Show(QTextDocument* Page);
@@ -55,6 +57,7 @@ private:
     static constexpr std::size_t KeptPages = 4;
     std::vector<TPage> MPages;
     bool MShowing = false;
+    bool MAnchoring = false;
     int MTextBound = 0;
 };
 

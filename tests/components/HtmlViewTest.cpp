@@ -533,6 +533,43 @@ TEST(HtmlView, AResizeLaysOutOnlyTheLinesInViewWhereverTheViewStands)
     EXPECT_GE(layout.documentSize().width(), view.viewport()->width());
 }
 
+// Scrolled up after a resize, over paragraphs laid out at the old width, the view keeps the
+// lines it shows in place while those above it come in at the new width.
+TEST(HtmlView, ScrolledUpAfterAResizeTheLinesShownStayInPlace)
+{
+    QString html;
+    for (int paragraph = 0; paragraph < 60; ++paragraph)
+        html += "<p>Paragraph " + QString::number(paragraph) + " " + QString("with words that wrap ").repeated(12) + "</p>";
+    THtmlView view;
+    view.resize(400, 200);
+    view.show();
+    view.LoadFromString(html);
+    QApplication::processEvents();
+    QAbstractTextDocumentLayout& layout = *view.document()->documentLayout();
+    QScrollBar& bar = *view.verticalScrollBar();
+    // Laid out whole at this width, then made narrower at the end: what is above stays as it was.
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
+        layout.blockBoundingRect(block);
+    QApplication::processEvents();
+    bar.setValue(bar.maximum());
+    QApplication::processEvents();
+    view.resize(250, 200);
+    QApplication::processEvents();
+    view.viewport()->repaint();
+    int moved = 0;
+    for (int step = 0; step < 40 && bar.value() > 0; ++step) {
+        const int value = bar.value();
+        const int shown = layout.hitTest(QPointF(30, value + 150), Qt::FuzzyHit);
+        bar.setValue(value - 20);
+        QApplication::processEvents();
+        view.viewport()->repaint();
+        moved += bar.value() != value - 20;
+        // What stood 150 pixels below the view's top now stands 170 below it.
+        EXPECT_EQ(layout.hitTest(QPointF(30, bar.value() + 170), Qt::FuzzyHit), shown) << "step " << step;
+    }
+    EXPECT_GT(moved, 0);
+}
+
 // What the view draws is what Qt's own layout draws for the same page: headings, wrapped text
 // and lines with bars, at the top and scrolled, before and after a resize.
 TEST(HtmlView, PagesLookAsQtsOwnLayoutDrawsThem)

@@ -445,6 +445,25 @@ QRectF TLazyLayout::blockBoundingRect(const QTextBlock& Block) const
     return rect;
 }
 
+qreal TLazyLayout::LayOutShown(qreal Top, qreal Bottom)
+{
+    if (document()->pageSize().isNull() || MPieces.empty() || MContentChanged)
+        return 0;
+    qreal above = 0;
+    std::size_t index = PieceAt(Top);
+    for (QTextBlock block = document()->findBlockByNumber(MPieces[index].Block); index < MPieces.size(); ++index) {
+        while (block.isValid() && block.blockNumber() != MPieces[index].Block)
+            block = block.next();
+        const qreal top = this->Top(index);
+        if (!block.isValid() || top > Bottom)
+            break;
+        const qreal before = MPieces[index].Height;
+        if (LayOut(index, block) && top < Top)
+            above += MPieces[index].Height - before;
+    }
+    return above;
+}
+
 void TLazyLayout::draw(QPainter* Painter, const PaintContext& Context)
 {
     const QTextDocument* page = document();

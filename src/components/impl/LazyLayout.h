@@ -39,6 +39,10 @@ public:
     // Lays the block out at the present width if it is not.
     QRectF blockBoundingRect(const QTextBlock& Block) const override;
 
+    // Lays out the pieces between Top and Bottom, as drawing them would, and gives how much
+    // higher those that start above Top have become.
+    qreal LayOutShown(qreal Top, qreal Bottom);
+
 protected:
     void documentChanged(int From, int CharsRemoved, int CharsAdded) override;
     void timerEvent(QTimerEvent* Event) override;
