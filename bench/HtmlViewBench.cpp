@@ -1,11 +1,17 @@
 // The statistics pane of a variable with 10^2, 10^3 and 10^4 categories, offscreen in a shown
-// viewer of the pane's size: from loading the fragment until the viewer has laid it out whole.
-// The fragment is built once per size, outside the timing. Again: the same, when the variable is
-// selected again after another one. Resize: the shown pane made narrower or wider by a few pixels,
-// from the resize until the viewer has laid the page out whole at its new width; Drag: ten such
-// resizes in a row, as an edge dragged by the mouse sends them, then laid out whole.
+// viewer of the pane's size: from loading the fragment until the viewer has taken it at its width
+// and knows its size (a page of lines lays out only what it shows; Qt's layout, of other pages,
+// lays the page out whole for its size). The fragment is built once per size, outside the
+// timing. Again: the same, when the variable is selected again after another one. Resize: the
+// shown pane made narrower or wider by a few pixels, from the resize until the viewer has handled
+// it and knows the page's size; Drag: ten such resizes in a row, as an edge dragged by the mouse
+// sends them. ResizeScrolled: the pane of 10^3 and 10^4 categories, and a text of a million
+// characters as the Documentation tab shows it, scrolled to the top, the middle or the end
+// (categories 0: the text; where 0, 1, 2: top, middle, end); one resize by a few pixels, from
+// the resize until the view is drawn again where it stands.
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QScrollBar>
 #include <QTextDocument>
 
 #include <benchmark/benchmark.h>
@@ -100,7 +106,8 @@ void LoadStatisticsPaneAgain(benchmark::State& State)
     State.counters["categories"] = categories;
 }
 
-// Lays the shown page out whole, whatever the view left for later.
+// Handles what the view has pending and asks the page's size, which Qt's layout gives laid out
+// whole.
 void LayOutWhole(Components::THtmlView& View)
 {
     QApplication::processEvents();
@@ -130,6 +137,56 @@ void ResizeStatisticsPane(benchmark::State& State, int Steps)
     State.counters["categories"] = categories;
 }
 
+// A question text of a million characters, words and blanks, without a line break.
+QString MillionCharacterText()
+{
+    static const QString html = [] {
+        const std::string words[] = {"respondent ", "was ", "asked ", "whether ", "the ", "household ", "owns ", "a ", "car "};
+        std::string text;
+        for (std::size_t i = 0; text.size() < 1000000; ++i)
+            text += words[i % std::size(words)];
+        text.resize(1000000);
+        return QString::fromStdString("<font size=-1><b>Question text</b><br/>" + text + "</font>");
+    }();
+    return html;
+}
+
+// Where: 0 the top, 1 the middle, 2 the end; Size: categories, or 0 for the million-character text.
+void ResizeScrolled(benchmark::State& State)
+{
+    const int size = static_cast<int>(State.range(0));
+    const int where = static_cast<int>(State.range(1));
+    const QString html = size == 0 ? MillionCharacterText() : QString::fromUtf8(StatisticsFragment(size));
+    Components::THtmlView view;
+    view.resize(640, 240);
+    view.show();
+    view.LoadFromString(html);
+    LayOutWhole(view);
+    QScrollBar& bar = *view.verticalScrollBar();
+    const auto place = [&] {
+        QApplication::processEvents();
+        bar.setValue(bar.maximum() * where / 2);
+        QApplication::processEvents();
+        view.viewport()->repaint();
+    };
+    place();
+    int width = 640;
+    int direction = -1;
+    for (auto _ : State) {
+        width += direction * 7;
+        view.resize(width, 240);
+        QApplication::processEvents();
+        view.viewport()->repaint();
+        State.PauseTiming();
+        direction = -direction;
+        place();
+        State.ResumeTiming();
+    }
+    State.counters["categories"] = size;
+    State.counters["value"] = bar.value();
+    State.counters["maximum"] = bar.maximum();
+}
+
 void ResizeStatisticsPaneOnce(benchmark::State& State) { ResizeStatisticsPane(State, 1); }
 void DragStatisticsPaneEdge(benchmark::State& State) { ResizeStatisticsPane(State, 10); }
 
@@ -137,6 +194,10 @@ BENCHMARK(LoadStatisticsPane)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::
 BENCHMARK(LoadStatisticsPaneAgain)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ResizeStatisticsPaneOnce)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(DragStatisticsPaneEdge)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ResizeScrolled)
+    ->ArgsProduct({{1000, 10000, 0}, {0, 1, 2}})
+    ->ArgNames({"categories", "where"})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

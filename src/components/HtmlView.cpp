@@ -5,8 +5,12 @@
 //   so no layout runs while it is built: the import, the tables turned into lines and the empty
 //   cells flattened cost one pass each. Only then is it handed to the view and laid out.
 // - Lines. A table whose rows are single lines becomes lines with tab stops in the page's root
-//   frame (impl/HtmlLines): the layout lays out the lines in view at once and the rest later in
-//   steps, so a resize costs what is visible plus one pass, however long the page.
+//   frame (impl/HtmlLines).
+// - Layout where shown. A page of blocks only (lines and texts, no table left to the import)
+//   gets a layout that lays out a block when it is drawn, hit or asked for (impl/LazyLayout):
+//   a resize costs the blocks in view wherever the view stands, and what is above them keeps its
+//   height and place until it is scrolled into view; then the view moves by its change of
+//   height, so that the lines shown stay in place. Other pages keep Qt's layout.
 // - Page cache. The last few pages stay built, keyed by their HTML and the default font. Any
 //   change of a kept page's text drops it from the cache, except the change the view itself
 //   reports while it takes the page (MShowing); a page deleted by anyone drops out by its
@@ -26,14 +30,17 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextTable>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "components/impl/HtmlLines.h"
+#include "components/impl/LazyLayout.h"
 
 namespace Components {
 
@@ -192,9 +199,12 @@ void THtmlView::LoadFromString(const QString& Html)
     const QString bounded = BoundTexts(Html, MTextBound);
     const std::vector<ComponentsImpl::TLineTable> lines = ComponentsImpl::FindLineTables(bounded);
     page->setHtml(ComponentsImpl::WithLinePlaceholders(bounded, lines));
-    ComponentsImpl::RegisterBars(*page);
     ComponentsImpl::PutLineTables(*page, lines);
     FlattenEmptyBlocks(*page->rootFrame(), false);
+    // A page of blocks only is laid out where it is shown, so a resize costs what is in view.
+    if (ComponentsImpl::TLazyLayout::Takes(*page))
+        page->setDocumentLayout(new ComponentsImpl::TLazyLayout(page));
+    ComponentsImpl::RegisterBars(*page);
     MPages.insert(MPages.begin(), TPage{page, Html});
     // Any later change of the page's text (a clear, other HTML) makes it another page.
     connect(page, &QTextDocument::contentsChange, this, [this, page] {
@@ -210,13 +220,83 @@ void THtmlView::LoadFromString(const QString& Html)
 
 QMimeData* THtmlView::createMimeDataFromSelection() const
 {
-    QMimeData* data = QTextBrowser::createMimeDataFromSelection();
-    // A bar is a picture of a figure the text beside it gives: copied text leaves it out.
-    if (data && data->hasText() && data->text().contains(QChar::ObjectReplacementCharacter))
-        data->setText(data->text().remove(QChar::ObjectReplacementCharacter));
-    if (data && data->hasHtml() && data->html().contains(QChar::ObjectReplacementCharacter))
-        data->setHtml(data->html().remove(QChar::ObjectReplacementCharacter));
-    return data;
+    std::unique_ptr<QMimeData> data(QTextBrowser::createMimeDataFromSelection());
+    if (!data)
+        return nullptr;
+    // A bar is a picture of a figure the text beside it gives: copied text leaves it out. The
+    // text control's data builds its formats when first read, over any text set before, so the
+    // copy is data of its own.
+    auto* copy = new QMimeData;
+    if (data->hasText())
+        copy->setText(SelectedText());
+    if (data->hasHtml())
+        copy->setHtml(data->html().remove(QChar::ObjectReplacementCharacter));
+    return copy;
+}
+
+void THtmlView::scrollContentsBy(int Dx, int Dy)
+{
+    QTextBrowser::scrollContentsBy(Dx, Dy);
+    // What comes into view at the top is laid out before it is drawn; a block above the view's
+    // top that is higher or lower at this width moves the view by as much, so that the lines
+    // shown stay where they were.
+    auto* layout = qobject_cast<ComponentsImpl::TLazyLayout*>(document()->documentLayout());
+    if (layout == nullptr || Dy <= 0 || MAnchoring)
+        return;
+    QScrollBar& bar = *verticalScrollBar();
+    const int value = bar.value();
+    const int shift = qRound(layout->LayOutShown(value, value + viewport()->height()));
+    if (shift == 0)
+        return;
+    MAnchoring = true;
+    // The range follows the page's new height only later.
+    if (value + shift > bar.maximum())
+        bar.setMaximum(value + shift);
+    bar.setValue(value + shift);
+    MAnchoring = false;
+}
+
+QString THtmlView::SelectedText() const
+{
+    const QTextCursor cursor = textCursor();
+    QString text = cursor.selection().toPlainText();
+    if (!text.contains(QChar::ObjectReplacementCharacter))
+        return text;
+    // The objects of the selected range in page order, each a bar or not; the plain text holds
+    // them in the same order.
+    std::vector<bool> bars;
+    const int start = cursor.selectionStart();
+    const int end = cursor.selectionEnd();
+    for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() < end;
+         block = block.next()) {
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int from = std::max(start, fragment.position());
+            const int to = std::min(end, fragment.position() + fragment.length());
+            if (from >= to)
+                continue;
+            const bool bar = fragment.charFormat().objectType() == ComponentsImpl::BarObject;
+            const QString part = fragment.text().mid(from - fragment.position(), to - from);
+            for (qsizetype i = 0, count = part.count(QChar::ObjectReplacementCharacter); i < count; ++i)
+                bars.push_back(bar);
+        }
+    }
+    // A selection of table cells copies only the cells: the order is not the page's, and no cell
+    // holds a bar; the objects are left out as they are.
+    if (static_cast<std::size_t>(text.count(QChar::ObjectReplacementCharacter)) != bars.size())
+        return text.remove(QChar::ObjectReplacementCharacter);
+    QString result;
+    result.reserve(text.size());
+    std::size_t object = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != QChar::ObjectReplacementCharacter) {
+            result += text[i];
+            continue;
+        }
+        if (bars[object++] && i + 1 < text.size() && text[i + 1] == u' ')
+            ++i;
+    }
+    return result;
 }
 
 void THtmlView::Show(QTextDocument* Page)

@@ -35,8 +35,15 @@ public:
     // character is never split.
     static QString BoundTexts(const QString& Html, int Characters);
 
+    // The selection as copied text: as its plain text, but without the bars, each a picture of
+    // the figure beside it, and without the blank that parts a bar from its figure, so that a
+    // copied percentage is a number.
+    QString SelectedText() const;
+
 protected:
     QMimeData* createMimeDataFromSelection() const override;
+    // Scrolled up over text laid out at another width, the view keeps what it showed in place.
+    void scrollContentsBy(int Dx, int Dy) override;
 
 private:
     void Show(QTextDocument* Page);
@@ -50,6 +57,7 @@ private:
     static constexpr std::size_t KeptPages = 4;
     std::vector<TPage> MPages;
     bool MShowing = false;
+    bool MAnchoring = false;
     int MTextBound = 0;
 };
 

@@ -193,7 +193,7 @@ private:
     // The only way the info pages change: the dispatcher's.
     void SetInfoPage(QWidget* Page);
     // The viewer that has the focus, when it is one of the four.
-    QTextBrowser* FocusedViewer() const;
+    Components::THtmlView* FocusedViewer() const;
     void UpdateEditActions();
     // VARIABLE_NOT_READABLE once per variable of the open study, shown after the current event.
     void ReportUnreadable(int VarIndex, const std::string& Error);

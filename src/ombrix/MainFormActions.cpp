@@ -48,12 +48,12 @@ void TMainForm::SetInfoPage(QWidget* Page)
     MInfoPages->setCurrentWidget(Page);
 }
 
-QTextBrowser* TMainForm::FocusedViewer() const
+Components::THtmlView* TMainForm::FocusedViewer() const
 {
     QWidget* focus = QApplication::focusWidget();
     if (focus == nullptr)
         return nullptr;
-    for (QTextBrowser* viewer : {MHTMLView, MVarStatsHTMLView, MVarDocHTMLView, MVarInfoHTMLView})
+    for (Components::THtmlView* viewer : {MHTMLView, MVarStatsHTMLView, MVarDocHTMLView, MVarInfoHTMLView})
         if (focus == viewer || viewer->isAncestorOf(focus))
             return viewer;
     return nullptr;
@@ -76,7 +76,7 @@ void TMainForm::CopyActionExecute()
     CopyActionUpdate();
     if (!MCopyAction->isEnabled())
         return;
-    QApplication::clipboard()->setText(FocusedViewer()->textCursor().selection().toPlainText());
+    QApplication::clipboard()->setText(FocusedViewer()->SelectedText());
 }
 
 void TMainForm::SelectAllActionUpdate() { MSelectAllAction->setEnabled(FocusedViewer() != nullptr); }

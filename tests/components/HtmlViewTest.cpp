@@ -120,12 +120,12 @@ TEST(HtmlView, LoadTellsTheShownDocumentOfAFixedNumberOfChangesAndShowsEachRowAs
         EXPECT_LE(changes, 3) << rows << " rows";
 
         QTextDocument& page = *view.document();
-        page.documentLayout()->documentSize();
         int lines = 0;
         for (QTextBlock block = page.begin(); block.isValid(); block = block.next()) {
             if (!block.text().contains("Label"))
                 continue;
             ++lines;
+            page.documentLayout()->blockBoundingRect(block);
             EXPECT_EQ(block.layout()->lineCount(), 1) << block.text().toStdString();
         }
         EXPECT_EQ(lines, rows);
@@ -404,6 +404,7 @@ TEST(HtmlView, LinesKeepTheColumnsOfTheirTable)
         const QString text = block.text();
         if (!text.contains("Label"))
             continue;
+        page.documentLayout()->blockBoundingRect(block);
         ASSERT_EQ(block.layout()->lineCount(), 1) << text.toStdString();
         const QTextLine line = block.layout()->lineAt(0);
         const qsizetype label = text.indexOf("Label");
@@ -425,14 +426,58 @@ TEST(HtmlView, LinesKeepTheColumnsOfTheirTable)
     const QString text = copied->text().replace(QChar(0xA0), u' ');
     EXPECT_EQ(text.indexOf(QChar::ObjectReplacementCharacter), -1);
     EXPECT_EQ(copied->html().indexOf(QChar::ObjectReplacementCharacter), -1);
-    EXPECT_NE(text.indexOf("39\tLabel 39\t 1%"), -1) << text.toStdString();
+    EXPECT_NE(text.indexOf("39\tLabel 39\t1%"), -1) << text.toStdString();
 }
 
-// The fault this pins: a resize laid the whole page out again, each table cell several times, so
-// that one resize of a long frequency table took half a minute and a drag many times that. Now a
-// resize lays out at once only the lines in view, and the rest later, once, however many
-// resizes came in between.
-TEST(HtmlView, AResizeLaysOutTheLinesInViewAndTheRestOnceForADrag)
+// The fault this pins: copied rows held U+FFFC and a blank before each percentage with a bar, so
+// that a spreadsheet took the column for text. A bar and its blank are left out; a blank the
+// text holds itself, an object that is no bar and rows without a bar stay as they were.
+TEST(HtmlView, CopiedTextLeavesOutTheBarsAndTheBlanksBesideThem)
+{
+    TCopyingView view;
+    view.resize(400, 300);
+    view.show();
+    const auto row = [](const char* Value, const char* Percent, bool Bar) {
+        return std::string("<tr><td nowrap align=right>") + Value + "</td><td>&nbsp;&nbsp;</td><td nowrap>Label of " + Value +
+               "</td><td>&nbsp;&nbsp;</td><td><table cellspacing=0 cellpadding=0 border=0><tr>" +
+               (Bar ? std::string("<td width=9 bgcolor=#6688aa><font size=-3>&nbsp;</font></td><td>&nbsp;") + Percent + "</td>"
+                    : std::string("<td>") + Percent + "</td>") +
+               "</tr></table></td></tr>";
+    };
+    const std::string html = "<font size=-2><table cellspacing=2 cellpadding=0 border=0>" + row("1", "39.2%", true) +
+                             row("2", "0%", false) + row("3", "60.8%", true) + "</table></font>";
+    view.LoadFromString(QString::fromStdString(html));
+    ASSERT_EQ(Tables(*view.document()), 0);
+    view.selectAll();
+    const QString expected = "\t1\tLabel of 1\t39.2%\n\t2\tLabel of 2\t0%\n\t3\tLabel of 3\t60.8%";
+    EXPECT_EQ(view.SelectedText().toStdString(), expected.toStdString());
+    const std::unique_ptr<QMimeData> copied(view.createMimeDataFromSelection());
+    EXPECT_EQ(copied->text().toStdString(), expected.toStdString());
+
+    // Part of a row, from inside a label to just after a bar: the bar's blank goes with it.
+    QTextCursor part(view.document());
+    const QTextBlock first = view.document()->begin();
+    part.setPosition(first.position() + static_cast<int>(first.text().indexOf("of 1")));
+    part.setPosition(first.position() + static_cast<int>(first.text().indexOf(QChar::ObjectReplacementCharacter)) + 2,
+                     QTextCursor::KeepAnchor);
+    view.setTextCursor(part);
+    EXPECT_EQ(view.SelectedText().toStdString(), "of 1\t");
+
+    // An object that is no bar keeps the blank after it.
+    THtmlView plain;
+    plain.LoadFromString("<p>a b</p>");
+    QTextCursor object(plain.document());
+    object.setPosition(1);
+    object.insertText(QString(QChar::ObjectReplacementCharacter));
+    plain.selectAll();
+    EXPECT_EQ(plain.SelectedText().toStdString(), "a b");
+}
+
+// The fault this pins: a resize laid the page out again from its top down to the lines in view,
+// so that with a long frequency table scrolled to its end one resize took seconds, and a drag
+// many times that. Wherever the view stands, a resize now lays out the lines in view only, and
+// the line at the view's top stays there; the rest waits until it is scrolled into view.
+TEST(HtmlView, AResizeLaysOutOnlyTheLinesInViewWhereverTheViewStands)
 {
     constexpr int Rows = 3000;
     THtmlView view;
@@ -441,37 +486,131 @@ TEST(HtmlView, AResizeLaysOutTheLinesInViewAndTheRestOnceForADrag)
     view.LoadFromString(FrequencyTable(Rows));
     QApplication::processEvents();
     QTextDocument& page = *view.document();
+    QAbstractTextDocumentLayout& layout = *page.documentLayout();
     TBarCounter counter;
-    page.documentLayout()->registerHandler(ComponentsImpl::BarObject, &counter);
-
-    // One whole layout, to compare with.
-    page.setTextWidth(390);
-    page.documentLayout()->documentSize();
-    const int whole = counter.Sizes;
+    layout.registerHandler(ComponentsImpl::BarObject, &counter);
+    QScrollBar& bar = *view.verticalScrollBar();
+    const QSizeF size = layout.documentSize();
+    const auto layOutWhole = [&] {
+        counter.Sizes = 0;
+        for (QTextBlock block = page.begin(); block.isValid(); block = block.next())
+            layout.blockBoundingRect(block);
+        return counter.Sizes;
+    };
+    const int whole = layOutWhole();
     ASSERT_GE(whole, Rows);
+    // A view of 150 pixels shows a dozen lines, a small part of the page.
+    const int inView = whole / 20;
 
     struct TCase {
         const char* What;
-        int Resizes;
+        int Where; // in halves of the page
     };
-    for (const TCase c : {TCase{"one resize", 1}, TCase{"a drag", 10}}) {
-        int total = 0;
-        for (int step = 1; step <= c.Resizes; ++step) {
+    for (const TCase c : {TCase{"at the top", 0}, TCase{"in the middle", 1}, TCase{"at the end", 2}}) {
+        bar.setValue(bar.maximum() * c.Where / 2);
+        QApplication::processEvents();
+        view.viewport()->repaint();
+        const int value = bar.value();
+        const int shown = layout.hitTest(QPointF(20, value + 10), Qt::FuzzyHit);
+        for (int step = 1; step <= 10; ++step) {
             counter.Sizes = 0;
             view.resize(400 - 5 * step, 150);
-            // At once, only a small part of the page.
-            EXPECT_LE(counter.Sizes, whole / 10) << c.What << ", resize " << step;
-            total += counter.Sizes;
+            QApplication::processEvents();
+            view.viewport()->repaint();
+            EXPECT_GT(counter.Sizes, 0) << c.What << ", resize " << step;
+            EXPECT_LE(counter.Sizes, inView) << c.What << ", resize " << step;
+            EXPECT_EQ(page.textWidth(), view.viewport()->width()) << c.What;
+            EXPECT_EQ(bar.value(), value) << c.What << ", resize " << step;
+            EXPECT_EQ(layout.hitTest(QPointF(20, value + 10), Qt::FuzzyHit), shown) << c.What << ", resize " << step;
         }
-        counter.Sizes = 0;
+        view.resize(400, 150);
         QApplication::processEvents();
-        page.documentLayout()->documentSize();
-        total += counter.Sizes;
-        // The rest once, after the last resize; what each resize laid out at once comes on top.
-        EXPECT_GE(total, whole) << c.What;
-        EXPECT_LE(total, whole + c.Resizes * (whole / 10)) << c.What;
-        EXPECT_EQ(page.textWidth(), view.viewport()->width()) << c.What;
     }
+
+    // A line's height needs no layout: the page is as high laid out whole as before.
+    EXPECT_EQ(layOutWhole(), whole);
+    EXPECT_EQ(layout.documentSize().height(), size.height());
+    EXPECT_GE(layout.documentSize().width(), view.viewport()->width());
+}
+
+// Scrolled up after a resize, over paragraphs laid out at the old width, the view keeps the
+// lines it shows in place while those above it come in at the new width.
+TEST(HtmlView, ScrolledUpAfterAResizeTheLinesShownStayInPlace)
+{
+    QString html;
+    for (int paragraph = 0; paragraph < 60; ++paragraph)
+        html += "<p>Paragraph " + QString::number(paragraph) + " " + QString("with words that wrap ").repeated(12) + "</p>";
+    THtmlView view;
+    view.resize(400, 200);
+    view.show();
+    view.LoadFromString(html);
+    QApplication::processEvents();
+    QAbstractTextDocumentLayout& layout = *view.document()->documentLayout();
+    QScrollBar& bar = *view.verticalScrollBar();
+    // Laid out whole at this width, then made narrower at the end: what is above stays as it was.
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
+        layout.blockBoundingRect(block);
+    QApplication::processEvents();
+    bar.setValue(bar.maximum());
+    QApplication::processEvents();
+    view.resize(250, 200);
+    QApplication::processEvents();
+    view.viewport()->repaint();
+    int moved = 0;
+    for (int step = 0; step < 40 && bar.value() > 0; ++step) {
+        const int value = bar.value();
+        const int shown = layout.hitTest(QPointF(30, value + 150), Qt::FuzzyHit);
+        bar.setValue(value - 20);
+        QApplication::processEvents();
+        view.viewport()->repaint();
+        moved += bar.value() != value - 20;
+        // What stood 150 pixels below the view's top now stands 170 below it.
+        EXPECT_EQ(layout.hitTest(QPointF(30, bar.value() + 170), Qt::FuzzyHit), shown) << "step " << step;
+    }
+    EXPECT_GT(moved, 0);
+}
+
+// What the view draws is what Qt's own layout draws for the same page: headings, wrapped text
+// and lines with bars, at the top and scrolled, before and after a resize.
+TEST(HtmlView, PagesLookAsQtsOwnLayoutDrawsThem)
+{
+    const QString words = QString("a question text of some length ").repeated(40);
+    const QString page = "<font size=-1><h3>Heading</h3><b>Label</b><br>" + words + "<br><br>" + words +
+                         "</font><h5>Frequencies</h5>" + FrequencyTable(60) + "<p>After the table.</p>";
+    const auto picture = [&](bool Own, int Width, int Where, const QString& Page) {
+        THtmlView view;
+        view.resize(Width, 200);
+        view.show();
+        view.LoadFromString(Page);
+        if (Own) {
+            // The same document under Qt's layout: the bars drawn by the handler the view gives.
+            view.document()->setDocumentLayout(nullptr);
+            ComponentsImpl::RegisterBars(*view.document());
+            view.document()->setTextWidth(view.viewport()->width());
+        }
+        QApplication::processEvents();
+        // Laid out whole, the page is as high as under Qt's layout, and scrolls as far.
+        for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next())
+            view.document()->documentLayout()->blockBoundingRect(block);
+        QApplication::processEvents();
+        view.verticalScrollBar()->setValue(Where);
+        QApplication::processEvents();
+        return std::make_pair(view.viewport()->grab().toImage(), view.document()->documentLayout()->documentSize());
+    };
+    for (const int width : {220, 400}) {
+        for (const int where : {0, 250, 900}) {
+            const auto [ours, ourSize] = picture(false, width, where, page);
+            const auto [qts, qtSize] = picture(true, width, where, page);
+            EXPECT_EQ(ourSize, qtSize) << width << " wide, at " << where;
+            EXPECT_TRUE(ours == qts) << width << " wide, at " << where;
+        }
+    }
+    // A text of many thousand characters is laid out in pieces, each ending where a line may
+    // break: its start looks as Qt's layout draws it.
+    const QString text = "<font size=-1><b>Question</b><br>" + QString("a question text of <b>some</b> length ").repeated(2000) + "</font>";
+    const QImage ours = picture(false, 300, 0, text).first;
+    const QImage qts = picture(true, 300, 0, text).first;
+    EXPECT_TRUE(ours == qts);
 }
 
 #include "HtmlViewTest.moc"

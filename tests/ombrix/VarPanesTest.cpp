@@ -2,6 +2,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QTest>
 #include <QTextBlock>
@@ -276,7 +277,6 @@ TEST_F(VarPanesTest, StatisticsShowEachPercentageOnOneLineAndSummaryRowsEvenlyHi
         SelectVariable(c.Var);
         QApplication::processEvents();
         QTextDocument* document = Form->VarStatsHTMLView()->document();
-        document->documentLayout()->documentSize(); // lays the whole document out
         std::set<std::string> seen;
         for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
             // The percentage is the text after the row's last tab, beside its bar.
@@ -285,6 +285,7 @@ TEST_F(VarPanesTest, StatisticsShowEachPercentageOnOneLineAndSummaryRowsEvenlyHi
             if (text.empty() || text.back() != '%')
                 continue;
             seen.insert(text);
+            document->documentLayout()->blockBoundingRect(block); // lays the block out
             EXPECT_EQ(block.layout()->lineCount(), 1) << c.Var << ": " << text;
         }
         EXPECT_EQ(seen, c.Percentages) << c.Var;
@@ -386,7 +387,24 @@ TEST_F(VarPanesTest, CopyAndSelectAllServeTheFocusedViewerOnly)
     Form->CopyAction()->trigger();
     const std::string copied = QApplication::clipboard()->text().toStdString();
     EXPECT_NE(copied.find("Male"), std::string::npos) << copied;
-    EXPECT_EQ(copied, Form->VarStatsHTMLView()->textCursor().selection().toPlainText().toStdString());
+
+    // A percentage with a bar is copied as a number, without the bar or a blank before it.
+    SelectVariable("EDUC");
+    Focus(Form->VarStatsHTMLView());
+    Form->SelectAllAction()->trigger();
+    QApplication::clipboard()->clear();
+    Form->CopyAction()->trigger();
+    const QString educ = QApplication::clipboard()->text();
+    EXPECT_EQ(educ.indexOf(QChar::ObjectReplacementCharacter), -1);
+    const QRegularExpression percentage("^[0-9]+(\\.[0-9]+)?%$");
+    int percentages = 0;
+    for (const QString& row : educ.split(u'\n')) {
+        if (!row.endsWith(u'%'))
+            continue;
+        ++percentages;
+        EXPECT_TRUE(percentage.match(row.section(u'\t', -1)).hasMatch()) << row.toStdString();
+    }
+    EXPECT_GE(percentages, 8) << educ.toStdString();
 
     // Outside Windows-1252: the copy is the pane's own UTF-8 text, in the study language NO.
     SelectVariable("COUNTY");
