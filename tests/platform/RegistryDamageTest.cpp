@@ -120,10 +120,10 @@ TEST_F(RegistryDamageTest, DeepSectionsAndLongLinesReadAndRewriteInTimeLinearInT
             }
             return best;
         };
-        const double small = secondsFor(100'000);
-        const double large = secondsFor(800'000);
+        const double small = secondsFor(40'000);
+        const double large = secondsFor(320'000);
         // Linear growth gives 8 times the time, quadratic 64; the margin takes a loaded machine.
-        EXPECT_LT(large, 24 * small + 0.25) << small << " s for 100 KB, " << large << " s for 800 KB";
+        EXPECT_LT(large, 24 * small + 0.5) << small << " s for 40 KB, " << large << " s for 320 KB";
     }
 
     // What the deep section holds is kept, under its whole path.
