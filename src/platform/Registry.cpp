@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <map>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +30,10 @@ constexpr const char* IntegerTag = "dword:";
 constexpr const char* StringTag = "sz:";
 // The value without a name (the key's default value).
 constexpr const char* DefaultValueName = "@";
+// The longest line read or written. What the program keeps (form state, folders, file names, a
+// line edit's text of at most 32767 characters) takes a small part of it; a longer line is
+// damage and is skipped, so that a damaged file cannot hold the start up.
+constexpr std::size_t MaxLineBytes = 1 << 20;
 
 std::string Fold(const std::string& Name)
 {
@@ -101,6 +106,20 @@ std::string ErrorText(const std::string& What, const std::string& File)
     return What + " \"" + File + "\": " + std::strerror(errno);
 }
 
+// The first Count segments of a stored path (whose segments are never empty).
+std::string FirstSegments(const std::string& Path, std::size_t Count)
+{
+    std::size_t end = 0;
+    for (std::size_t n = 0; n < Count && end != std::string::npos; ++n)
+        end = Path.find('\\', n == 0 ? 0 : end + 1);
+    return end == std::string::npos ? Path : Path.substr(0, end);
+}
+
+bool StartsWith(const std::string& Text, const std::string& Prefix)
+{
+    return Text.compare(0, Prefix.size(), Prefix) == 0;
+}
+
 } // namespace
 
 struct Registry::TStore {
@@ -114,7 +133,10 @@ struct Registry::TStore {
         std::string Path;
         std::map<std::string, TValue> Values; // by folded name
     };
-    // By folded path; the order puts every key right after its parent.
+    // By folded path: the keys the file names in its sections, or that a write made. A parent
+    // exists through its subkeys and is stored only when it is named itself, so that the store
+    // and the file it writes hold what was read and no more. The keys under one path are next
+    // to each other.
     std::map<std::string, TKey> Keys;
 
     // What the cached keys were read from: the file is replaced by rename, so a new inode (or
@@ -136,25 +158,50 @@ struct Registry::TStore {
     void NoteIdentity(const struct stat& Info);
     bool FolderIsUsable(const std::string& FileName) const;
 
+    // The key stored under that path, not one that exists only as a parent.
     TKey* Find(const std::string& Path)
     {
         auto it = Keys.find(Fold(Path));
         return it == Keys.end() ? nullptr : &it->second;
     }
-    // Creates the key and every missing parent; returns the key's path as stored.
+    // The path of the key, stored or a parent of one, as first spelled; none when it does not exist.
+    std::optional<std::string> Spelling(const std::string& Folded) const
+    {
+        if (auto it = Keys.find(Folded); it != Keys.end())
+            return it->second.Path;
+        const std::string prefix = Folded + '\\';
+        auto it = Keys.lower_bound(prefix);
+        if (it == Keys.end() || !StartsWith(it->first, prefix))
+            return std::nullopt;
+        return FirstSegments(it->second.Path, static_cast<std::size_t>(std::count(Folded.begin(), Folded.end(), '\\')) + 1);
+    }
+    // The stored key of that path, added when missing.
+    TKey& Put(const std::string& Path)
+    {
+        auto [it, added] = Keys.try_emplace(Fold(Path));
+        if (added)
+            it->second.Path = Path;
+        return it->second;
+    }
+    // The key, made with the spelling of the longest part of its path that exists already.
     TKey& Create(const std::vector<std::string>& Segments)
     {
-        TKey* key = nullptr;
-        for (std::size_t n = 1; n <= Segments.size(); ++n) {
-            const std::string path = Join(Segments, n);
-            auto [it, added] = Keys.try_emplace(Fold(path));
-            if (added) {
-                // A new child under an existing parent keeps the parent's spelling.
-                it->second.Path = (key != nullptr ? key->Path + "\\" : std::string()) + Segments[n - 1];
+        std::size_t known = Segments.size();
+        std::string path;
+        for (; known > 0; --known)
+            if (std::optional<std::string> spelled = Spelling(Fold(Join(Segments, known)))) {
+                path = std::move(*spelled);
+                break;
             }
-            key = &it->second;
+        for (std::size_t n = known; n < Segments.size(); ++n) {
+            if (!path.empty())
+                path += '\\';
+            path += Segments[n];
         }
-        return *key;
+        // A section the next read would skip is refused now.
+        if (Escape(path, "[]").size() + 2 > MaxLineBytes)
+            throw ERegistryError("The registry key \"" + path.substr(0, 64) + "...\" is too long");
+        return Put(path);
     }
 };
 
@@ -167,8 +214,15 @@ void Registry::TStore::Parse(const std::string& Text)
         std::size_t end = Text.find('\n', pos);
         if (end == std::string::npos)
             end = Text.size();
-        std::string line = Text.substr(pos, end - pos);
+        const std::size_t start = pos;
         pos = end + 1;
+        if (end - start > MaxLineBytes) {
+            // A section too long to be one leaves the values after it without a key.
+            if (Text[start] == '[')
+                key = nullptr;
+            continue;
+        }
+        std::string line = Text.substr(start, end - start);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (line.empty() || line[0] == ';' || line[0] == '#')
@@ -177,9 +231,10 @@ void Registry::TStore::Parse(const std::string& Text)
             key = nullptr;
             if (line.back() != ']')
                 continue;
+            // The key as the section names it; a section met again adds to the first.
             const std::vector<std::string> segments = Segments(impl::PercentDecoded(line.substr(1, line.size() - 2)));
             if (!segments.empty())
-                key = &Create(segments);
+                key = &Put(Join(segments, segments.size()));
             continue;
         }
         const std::size_t eq = line.find('=');
@@ -518,8 +573,8 @@ bool Registry::OpenKey(const std::string& Key, bool CanCreate)
         return true;
     }
     MStore->Refresh(MFileName, false);
-    if (const TStore::TKey* key = MStore->Find(Join(segments, segments.size()))) {
-        MCurrentPath = key->Path;
+    if (std::optional<std::string> path = MStore->Spelling(Fold(Join(segments, segments.size())))) {
+        MCurrentPath = std::move(*path);
         return true;
     }
     if (!CanCreate)
@@ -548,7 +603,7 @@ bool Registry::KeyExists(const std::string& Key)
     if (segments.empty())
         return true;
     MStore->Refresh(MFileName, false);
-    return MStore->Find(Join(segments, segments.size())) != nullptr;
+    return MStore->Spelling(Fold(Join(segments, segments.size()))).has_value();
 }
 
 bool Registry::CreateKey(const std::string& Key)
@@ -557,7 +612,7 @@ bool Registry::CreateKey(const std::string& Key)
     if (segments.empty())
         return true;
     TChange change(*this);
-    if (MStore->Find(Join(segments, segments.size())) != nullptr)
+    if (MStore->Spelling(Fold(Join(segments, segments.size()))))
         return true;
     MStore->Create(segments);
     change.Commit();
@@ -571,12 +626,17 @@ bool Registry::DeleteKey(const std::string& Key)
         return false;
     TChange change(*this);
     const std::string folded = Fold(Join(segments, segments.size()));
-    auto it = MStore->Keys.find(folded);
-    if (it == MStore->Keys.end())
+    auto& keys = MStore->Keys;
+    // The key itself, when stored, and every key under it (a sibling such as "K 2" may sort
+    // between them).
+    bool found = keys.erase(folded) != 0;
+    auto it = keys.lower_bound(folded + "\\");
+    while (it != keys.end() && StartsWith(it->first, folded + "\\")) {
+        it = keys.erase(it);
+        found = true;
+    }
+    if (!found)
         return false;
-    const std::string prefix = folded + "\\";
-    while (it != MStore->Keys.end() && (it->first == folded || it->first.rfind(prefix, 0) == 0))
-        it = MStore->Keys.erase(it);
     change.Commit();
     return true;
 }
@@ -584,15 +644,23 @@ bool Registry::DeleteKey(const std::string& Key)
 std::vector<std::string> Registry::GetKeyNames()
 {
     MStore->Refresh(MFileName, false);
-    std::vector<std::string> names;
     const std::string prefix = MCurrentPath.empty() ? std::string() : Fold(MCurrentPath) + "\\";
-    for (const auto& [folded, key] : MStore->Keys) {
-        if (folded.rfind(prefix, 0) != 0 || folded.size() == prefix.size())
+    const std::size_t depth = MCurrentPath.empty() ? 0 : static_cast<std::size_t>(std::count(prefix.begin(), prefix.end(), '\\'));
+    // A subkey is stored or the parent of stored keys; in the order of the folded names.
+    std::map<std::string, std::string> children;
+    for (auto it = MStore->Keys.lower_bound(prefix); it != MStore->Keys.end() && StartsWith(it->first, prefix); ++it) {
+        const std::size_t end = it->first.find('\\', prefix.size());
+        std::string folded = it->first.substr(prefix.size(), end == std::string::npos ? std::string::npos : end - prefix.size());
+        if (children.count(folded) != 0)
             continue;
-        if (folded.find('\\', prefix.size()) != std::string::npos)
-            continue;
-        names.push_back(key.Path.substr(key.Path.rfind('\\') == std::string::npos ? 0 : key.Path.rfind('\\') + 1));
+        const std::string& path = it->second.Path;
+        const std::size_t start = depth == 0 ? 0 : FirstSegments(path, depth).size() + 1;
+        const std::size_t stop = path.find('\\', start);
+        children.emplace(std::move(folded), path.substr(start, stop == std::string::npos ? std::string::npos : stop - start));
     }
+    std::vector<std::string> names;
+    for (auto& [folded, name] : children)
+        names.push_back(std::move(name));
     return names;
 }
 
@@ -653,11 +721,14 @@ void Registry::WriteValue(const std::string& Name, TSet Set)
     if (MCurrentPath.empty())
         throw ERegistryError("No registry key is open for the value \"" + Name + "\"");
     TChange change(*this);
-    // A key that another copy deleted meanwhile is created again rather than losing the write.
-    auto& key = MStore->Create(Segments(MCurrentPath));
-    auto& value = key.Values[Fold(Name)];
+    TStore::TValue value;
     value.Name = Name;
     Set(value);
+    // A line the next read would skip is refused now.
+    if (Escape(Name, "=:[;#@").size() + Escape(value.Text, "").size() + 16 > MaxLineBytes)
+        throw ERegistryError("The registry value \"" + Name.substr(0, 64) + "\" is too long");
+    // A key that another copy deleted meanwhile is created again rather than losing the write.
+    MStore->Put(MCurrentPath).Values[Fold(Name)] = std::move(value);
     change.Commit();
 }
 

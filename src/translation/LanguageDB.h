@@ -6,6 +6,7 @@
 // checksum of the bytes from offset 24 on, identifier, version range, language count, string
 // count), a table of 10-byte language entries (code, block offset, block size) and one string
 // block per language of NUL-terminated ID and text pairs. data/lang/FORMAT.md describes it whole.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -39,6 +40,11 @@ inline constexpr std::int32_t LanguageDBHeaderSize = 99;
 inline constexpr std::int32_t LanguageDBEntrySize = 10;
 inline constexpr std::uint32_t LanguageDBSignature = 0x012D8C87;
 inline constexpr std::int32_t LanguageDBChecksumOffset = 24;
+// The longest string ID or text a database may hold. The longest real text is a few kilobytes;
+// a text of megabytes is damage, and shown in a label or a message box it would take the
+// program down through the display server's request limit, so a database holding one is
+// refused as damaged when it is loaded.
+inline constexpr std::size_t LanguageDBMaxStringBytes = 1 << 20;
 
 // At least 99 bytes, magic "PLDB" and the signature.
 bool IsLanguageDB(const FileUtils::TFileName& FileName);

@@ -83,10 +83,11 @@ struct TToolRun {
     int Status = -1;
 };
 
-// jovstat-dump run as a program with Arguments, so that a crash shows as a signal.
+// jovstat-dump run as a program with Arguments, so that a crash shows as a signal; its error
+// line, on standard error, joined to the output.
 TToolRun RunTool(const std::string& Arguments)
 {
-    FILE* pipe = ::popen((std::string(PALVORO_JOVSTAT_DUMP) + " " + Arguments).c_str(), "r");
+    FILE* pipe = ::popen((std::string(PALVORO_JOVSTAT_DUMP) + " " + Arguments + " 2>&1").c_str(), "r");
     TToolRun run;
     std::array<char, 4096> chunk{};
     std::size_t n = 0;

@@ -15,12 +15,13 @@ endforeach()
 
 
 # The real program under an X server of each run's own (Xvfb).
-find_program(XVFB Xvfb)
 if(XVFB)
   add_test(NAME ombrix_program COMMAND test_ombrix --gtest_filter=ProgramTest.*)
   set_tests_properties(ombrix_program PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PALVORO_XVFB_RUNS=1"
     RESOURCE_LOCK xvfb LABELS pictures TIMEOUT 240)
+else()
+  palvoro_skipped_test(ombrix_program "Xvfb is not installed (scripts/install-deps)")
 endif()
 
 # The grid's number texts once more under a Norwegian LC_NUMERIC (skipped where it is missing).
@@ -35,6 +36,8 @@ if(XVFB_RUN)
   set_tests_properties(ombrix_grid_picture PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=xcb;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/components/lsan.supp"
     RESOURCE_LOCK xvfb LABELS pictures TIMEOUT 120)
+else()
+  palvoro_skipped_test(ombrix_grid_picture "xvfb-run is not installed (scripts/install-deps)")
 endif()
 
 # The browser's exports read by outside readers: the same offscreen window and language

@@ -1,9 +1,13 @@
 // The tools as a person runs them: nothing a hostile file holds reaches the terminal unescaped,
 // every tool answers a command line alike, and the exports that cannot run say why.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +118,12 @@ TEST_F(ToolProgramsTest, ControlBytesFromAFileReachNoTerminalThroughAnyTool)
 
 TEST_F(ToolProgramsTest, EveryToolAnswersAnUnreadableCommandLineInOneLineWithExit2)
 {
+    // A folder where a file is wanted, and a file the builders can read.
+    std::filesystem::create_directory(Path("folder"));
+    const std::string folder = Quoted(Path("folder"));
+    Testing::WriteWholeFile(Path("source"), "0=text\n");
+    const std::string source = Quoted(Path("source"));
+    const std::string out = Quoted(Path("x"));
     const struct {
         std::string Command;
         int ExitCode;
@@ -139,16 +149,23 @@ TEST_F(ToolProgramsTest, EveryToolAnswersAnUnreadableCommandLineInOneLineWithExi
         {PldbBuild + " a b c", 2, "pldb-build: too many arguments"},
         {PldbBuild + " --bogus", 2, "pldb-build: unknown option '--bogus'"},
         {PldbBuild + " a --bogus b", 2, "pldb-build: unknown option '--bogus'"},
+        {PldbBuild + " " + folder + " " + out, 2, "pldb-build: '" + Path("folder") + "' is a folder"},
+        {PldbBuild + " " + source + " " + folder, 2, "pldb-build: '" + Path("folder") + "' is a folder"},
         {PldbBuild + " --help", 0, ""},
         {BtxBuilder, 2, "btx-builder: needs SOURCE and OUTPUT"},
         {BtxBuilder + " --bogus x", 2, "btx-builder: unknown option '--bogus'"},
         {BtxBuilder + " --bogus", 2, "btx-builder: unknown option '--bogus'"},
+        {BtxBuilder + " " + folder + " " + out, 2, "btx-builder: '" + Path("folder") + "' is a folder"},
+        {BtxBuilder + " " + source + " " + folder, 2, "btx-builder: '" + Path("folder") + "' is a folder"},
         {BtxBuilder + " --help", 0, ""},
         {StudyBuilder, 2, "study-builder: needs SOURCE and OUTPUT"},
         {StudyBuilder + " a b c", 2, "study-builder: unexpected argument 'c'"},
         {StudyBuilder + " --folder", 2, "study-builder: --folder needs a value"},
         {StudyBuilder + " --bogus a b", 2, "study-builder: unknown option '--bogus'"},
         {StudyBuilder + " a --bogus", 2, "study-builder: unknown option '--bogus'"},
+        {StudyBuilder + " " + folder + " " + out, 2, "study-builder: '" + Path("folder") + "' is a folder"},
+        {StudyBuilder + " " + source + " " + folder, 2, "study-builder: '" + Path("folder") + "' is a folder"},
+        {StudyBuilder + " --folder " + folder + " " + folder, 2, "study-builder: '" + Path("folder") + "' is a folder"},
         {StudyBuilder + " --help", 0, ""},
         {StudyPages + " " + Demo, 2, "study-pages: no --out DIR"},
         {StudyPages + " --bogus", 2, "study-pages: unknown option '--bogus'"},
@@ -187,6 +204,9 @@ TEST_F(ToolProgramsTest, EveryToolAnswersAnUnreadableCommandLineInOneLineWithExi
     for (const auto& run : runs) {
         const TRun result = RunTool(run.Command);
         EXPECT_EQ(result.ExitCode, run.ExitCode) << run.Command << "\n" << result.Output;
+        // Nothing was written, and the folders are left as they were.
+        EXPECT_FALSE(std::filesystem::exists(Path("x"))) << run.Command;
+        EXPECT_TRUE(std::filesystem::is_empty(Path("folder"))) << run.Command;
         if (run.ExitCode == 0) {
             EXPECT_GT(result.Output.size(), 100u) << run.Command;
             EXPECT_EQ(result.Output.rfind("Usage: ", 0), 0u) << run.Command << "\n" << result.Output;
@@ -198,6 +218,70 @@ TEST_F(ToolProgramsTest, EveryToolAnswersAnUnreadableCommandLineInOneLineWithExi
             << run.Command << "\n" << result.Output;
         EXPECT_EQ(std::count(result.Output.begin(), result.Output.end(), '\n'), 1) << run.Command << "\n"
                                                                                    << result.Output;
+    }
+}
+
+// The builders write beside OUTPUT and rename: a failed write leaves an older file as it was,
+// and an OUTPUT that is no regular file is refused, never truncated, replaced or removed.
+TEST_F(ToolProgramsTest, TheBuildersKeepWhatOutputNamesWhenTheyCannotReplaceIt)
+{
+    Testing::WriteWholeFile(Path("texts.txt"), "0=" + std::string(4000, 't') + "\n");
+    Testing::WriteWholeFile(Path("lang.txt"), "id T\nversion 1\nlowest 1\nlanguages EN\n[K]\nEN " + std::string(4000, 't') + "\n");
+    // A copy of /dev/full where the system lets us make one, else a FIFO: both are no file.
+    const bool device = ::mknod(Path("device").c_str(), S_IFCHR | 0666, makedev(1, 7)) == 0;
+    if (!device) {
+        ASSERT_EQ(::mkfifo(Path("device").c_str(), 0666), 0);
+    }
+    std::filesystem::create_directory(Path("empty"));
+    const struct {
+        std::string Tool;
+        std::string Source;
+    } tools[] = {{BtxBuilder, "texts.txt"}, {PldbBuild, "lang.txt"}};
+    for (const auto& tool : tools) {
+        const std::string name = tool.Tool.substr(tool.Tool.rfind('/') + 1);
+        const std::string run = tool.Tool + " " + Quoted(Path(tool.Source)) + " ";
+        const TRun toDevice = RunTool(run + Quoted(Path("device")));
+        EXPECT_EQ(toDevice.ExitCode, 1) << toDevice.Output;
+        EXPECT_EQ(toDevice.Output, name + ": " + Path("device") + ": is not a regular file\n");
+        EXPECT_EQ(std::filesystem::is_character_file(Path("device")), device);
+        EXPECT_EQ(std::filesystem::is_fifo(Path("device")), !device);
+        const TRun toFolder = RunTool(run + Quoted(Path("empty")));
+        EXPECT_EQ(toFolder.ExitCode, 2) << toFolder.Output;
+        EXPECT_TRUE(std::filesystem::is_directory(Path("empty")));
+
+        // A full disk, as the file size limit makes it: the older file stays whole.
+        Testing::WriteWholeFile(Path("older"), "older");
+        const TRun full = RunTool("prlimit --fsize=1000 " + run + Quoted(Path("older")));
+        EXPECT_EQ(full.ExitCode, 1) << full.Output;
+        EXPECT_EQ(full.Output.rfind(name + ": " + Path("older") + ": cannot be written (File too large)", 0), 0u)
+            << full.Output;
+        EXPECT_EQ(Testing::ReadWholeFile(Path("older")), "older");
+        // And when the write succeeds, the new file takes the older one's place and mode.
+        std::filesystem::permissions(Path("older"), std::filesystem::perms(0640));
+        EXPECT_EQ(RunTool(run + Quoted(Path("older"))).ExitCode, 0);
+        EXPECT_GT(std::filesystem::file_size(Path("older")), 4000u);
+        EXPECT_EQ(std::filesystem::status(Path("older")).permissions(), std::filesystem::perms(0640));
+    }
+    // Nothing is left beside the outputs.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Path("")))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"device", "empty", "lang.txt", "older", "texts.txt"}));
+}
+
+// A dump's error line goes to standard error, what was printed before it to standard output.
+TEST_F(ToolProgramsTest, JovstatDumpWritesItsErrorsToStandardError)
+{
+    Testing::WriteWholeFile(Path("bad"), std::string(600, 'x'));
+    for (const std::string options : {"", "--select 'x = 1' "}) {
+        const std::string run = JovstatDump + " " + options + Quoted(Path("bad"));
+        const TRun out = RunTool("{ " + run + " 2>/dev/null; }");
+        EXPECT_EQ(out.ExitCode, 1) << options;
+        EXPECT_EQ(out.Output, "") << options;
+        const TRun err = RunTool("{ " + run + " >/dev/null; }");
+        EXPECT_EQ(err.Output.rfind("error ", 0), 0u) << options << err.Output;
+        EXPECT_NE(err.Output.find("is not a Jovstat dataset"), std::string::npos) << options << err.Output;
     }
 }
 

@@ -129,6 +129,13 @@ TEST_F(LanguageDBLookupTest, StringBlocksArePairsOfNonEmptyNulTerminatedStrings)
         {"a NUL first", std::string("\0A\0", 3), {}, "The Language DB file is corrupt, the String Block contains an empty string."},
         {"an ID twice", std::string("A\0x\0A\0y\0", 8), {{"A", "x"}},
          "The Language DB file is corrupt, there is alread a string with ID='A' in the String Block."},
+        // A text of megabytes would end the program once shown; 1 MiB is a text like any other.
+        {"a text of 1 MiB", std::string("A\0", 2) + std::string(1 << 20, 'x') + '\0', {{"A", std::string(1 << 20, 'x')}},
+         nullptr},
+        {"a text over 1 MiB", std::string("B\0b\0A\0", 6) + std::string((1 << 20) + 1, 'x') + '\0', {{"B", "b"}},
+         "The Language DB file is corrupt, the String Block contains a string longer than 1 MiB."},
+        {"an ID over 1 MiB", std::string((1 << 20) + 1, 'A') + std::string("\0x\0", 3), {},
+         "The Language DB file is corrupt, the String Block contains a string longer than 1 MiB."},
     };
     for (const TCase& c : cases) {
         auto db = Open(WithBlock(c.Block));

@@ -34,10 +34,13 @@ TEST(LanguageSourceTest, RefusesWithFileAndLine)
         {"id T\nversion 1\nlowest 1\nlanguages EN EN\n", "s.txt:4: the language EN is listed twice"},
         {"id T\nversion 1\nlowest 1\nlanguages ENG\n", "s.txt:4: a language code is one or two"},
         {Header, "s.txt:4: a database holds at least one key"},
+        // What the program would refuse to load.
+        {Header + "[A]\nEN a\nNO " + std::string((1 << 20) + 1, 'b') + "\n", "s.txt:7: the key 'A' has a text longer than 1 MiB in NO"},
+        {Header + "[" + std::string((1 << 20) + 1, 'A') + "]\n", "s.txt:5: a key is at most 1 MiB"},
     };
     for (const TCase& c : cases) {
         const std::string error = MessageOf<PLDB::ESourceError>([&] { PLDB::ParseLanguageSource(c.Text, "s.txt"); });
-        EXPECT_EQ(error.rfind(c.Error, 0), 0u) << c.Text << "\ngave: " << error;
+        EXPECT_EQ(error.rfind(c.Error, 0), 0u) << c.Text.substr(0, 200) << "\ngave: " << error.substr(0, 200);
     }
 }
 

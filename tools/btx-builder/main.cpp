@@ -1,20 +1,23 @@
 // btx-builder SOURCE OUTPUT: writes the language text file OUTPUT from its UTF-8 source
 // (format in BtxBuilder.h).
-#include <cstdio>
+#include <csignal>
 #include <fstream>
 #include <iostream>
-#include <iterator>
+#include <sstream>
 #include <string>
 
 #include "btx-builder/BtxBuilder.h"
 #include "dump-text/DumpText.h"
+#include "dump-text/OutputFile.h"
 
 int main(int argc, char** argv)
 {
     if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
         std::cout << "Usage: btx-builder SOURCE OUTPUT\n"
                      "Writes the error reporter's language text file OUTPUT from its UTF-8 source\n"
-                     "(one KEY=TEXT a line; the format is described in tools/btx-builder/BtxBuilder.h).\n";
+                     "(one KEY=TEXT a line; the format is described in tools/btx-builder/BtxBuilder.h).\n"
+                     "OUTPUT is written beside under another name and replaces an older file only once\n"
+                     "it is complete; an OUTPUT that is not a regular file is refused.\n";
         return 0;
     }
     // The error lines quote the source: what a hostile one holds reaches the terminal escaped.
@@ -25,24 +28,29 @@ int main(int argc, char** argv)
             return DumpText::UsageError(std::cerr, "btx-builder", std::string("unknown option '") + argv[i] + "'");
     if (argc != 3)
         return DumpText::UsageError(std::cerr, "btx-builder", argc < 3 ? "needs SOURCE and OUTPUT" : "too many arguments");
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in) {
-        std::cerr << "btx-builder: cannot read " << argv[1] << "\n";
-        return 1;
-    }
-    const std::string source{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    try {
-        const std::string file = BtxBuilder::BuildFile(BtxBuilder::ParseSource(source));
-        std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-        out.write(file.data(), static_cast<std::streamsize>(file.size()));
-        out.close();
-        if (!out) {
-            std::cerr << "btx-builder: cannot write " << argv[2] << "\n";
-            std::remove(argv[2]);
+    for (int i = 1; i < 3; ++i)
+        if (DumpText::IsFolder(argv[i]))
+            return DumpText::UsageError(std::cerr, "btx-builder", std::string("'") + argv[i] + "' is a folder");
+    // A write past the file size limit is then an error of its own, not the end of the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::string source;
+    {
+        std::ifstream in(argv[1], std::ios::binary);
+        if (!in) {
+            std::cerr << "btx-builder: cannot read " << argv[1] << "\n";
             return 1;
         }
+        std::ostringstream text;
+        text << in.rdbuf();
+        source = text.str();
+    }
+    try {
+        DumpText::WriteFileBeside(argv[2], BtxBuilder::BuildFile(BtxBuilder::ParseSource(source)));
     } catch (const BtxBuilder::TSourceError& error) {
         std::cerr << argv[1] << ": " << error.what() << "\n";
+        return 1;
+    } catch (const DumpText::EWriteError& error) {
+        std::cerr << "btx-builder: " << error.what() << "\n";
         return 1;
     }
     return 0;

@@ -23,8 +23,8 @@ With --select TEXT (a case-selection condition) and/or --compute TEXT [--type N]
                              texts in brackets [...], quoted inside them when they hold a
                              line break; dates YYYY-MM-DD in brackets
   error CODE MESSAGE         the text did not read or a value could not be computed (ExcInfo
-                             code and message, or 0 and a dataset error's message), on a
-                             line of its own; stops there
+                             code and message, or 0 and a dataset error's message), on
+                             standard error; stops there
 
 --type N is the definition's value type: 0 numeric (default), 1 fixed string, 2 dynamic
 string (UTF-8), 3 date.
@@ -75,27 +75,31 @@ void Run(Jovstat::TDataset& Dataset, const TComputeOptions& Options, std::ostrea
 
 } // namespace
 
-int Dump(const std::string& FileName, const TComputeOptions& Options, std::ostream& Out)
+int Dump(const std::string& FileName, const TComputeOptions& Options, std::ostream& Out, std::ostream& Err)
 {
     std::unique_ptr<Jovstat::TDataset> dataset;
     try {
         dataset = std::make_unique<Jovstat::TDataset>(FileName, true);
     } catch (const Exceptions::EException& error) {
-        Out << "error 0 " << error.what() << "\n";
+        Err << "error 0 " << error.what() << "\n";
         return 1;
     }
     Out << "open ok\n";
     DumpText::TLineTracker lines(Out);
     std::ostream out(&lines);
-    // A line the error cut short ("selected 0 3" when a case fails) is ended first.
+    // A line the error cut short ("selected 0 3" when a case fails) is ended first, and what
+    // was printed is out before the error.
+    const auto fail = [&](const std::string& Line) {
+        out << (lines.InLine() ? "\n" : "") << std::flush;
+        Err << Line;
+        return 2;
+    };
     try {
         Run(*dataset, Options, out);
     } catch (const ExcInfo& error) {
-        out << (lines.InLine() ? "\n" : "") << "error " << error.GetCode() << " " << error.GetMessage() << "\n";
-        return 2;
+        return fail("error " + std::to_string(error.GetCode()) + " " + error.GetMessage() + "\n");
     } catch (const Exceptions::EException& error) {
-        out << (lines.InLine() ? "\n" : "") << "error 0 " << error.what() << "\n";
-        return 2;
+        return fail(std::string("error 0 ") + error.what() + "\n");
     }
     return 0;
 }

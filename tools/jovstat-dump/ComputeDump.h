@@ -17,7 +17,12 @@ struct TComputeOptions {
     std::int32_t Type = 0;
 };
 
-// 0 when everything read and evaluated, 1 when the file did not open, 2 on an error line.
-int Dump(const std::string& FileName, const TComputeOptions& Options, std::ostream& Out);
+// 0 when everything read and evaluated, 1 when the file did not open, 2 on an error line. The
+// error line goes to Err; the form with one stream puts it after the others.
+int Dump(const std::string& FileName, const TComputeOptions& Options, std::ostream& Out, std::ostream& Err);
+inline int Dump(const std::string& FileName, const TComputeOptions& Options, std::ostream& Out)
+{
+    return Dump(FileName, Options, Out, Out);
+}
 
 } // namespace ComputeDump

@@ -37,8 +37,8 @@ Opens the statistics dataset FILE read-only and prints, one item a line:
 
   open ok                    the file opened
   error CLASS: MESSAGE       opening or reading raised CLASS (for example
-                             Jovstat::EDatasetError, Jovstat::EInvalidFile) with MESSAGE;
-                             the dump stops there
+                             Jovstat::EDatasetError, Jovstat::EInvalidFile) with MESSAGE,
+                             on standard error; the dump stops there
   header FIELD=VALUE ...     the header fields, in this order: length (the preamble's header
                              length), version, reader, reader4 (the lowest reader versions for
                              type codes other than 4 and for 4), type (the dataset type), status,
@@ -476,13 +476,13 @@ std::string ErrorLine(const Exceptions::EException& Error)
 
 } // namespace
 
-int DumpDataset(const std::string& FileName, const TDumpOptions& Options, std::ostream& Out)
+int DumpDataset(const std::string& FileName, const TDumpOptions& Options, std::ostream& Out, std::ostream& Err)
 {
     std::unique_ptr<Jovstat::TDataset> dataset;
     try {
         dataset = std::make_unique<Jovstat::TDataset>(FileName, true);
     } catch (const Exceptions::EException& error) {
-        Out << ErrorLine(error);
+        Err << ErrorLine(error);
         return 1;
     }
     Out << "open ok\n";
@@ -491,8 +491,11 @@ int DumpDataset(const std::string& FileName, const TDumpOptions& Options, std::o
     try {
         Dump(*dataset, Options, out);
     } catch (const Exceptions::EException& error) {
-        // A line the error cut short is ended first: the error line stands on its own.
-        out << (lines.InLine() ? "\n" : "") << ErrorLine(error);
+        // A line the error cut short is ended first, and what was printed is out before the
+        // error: the error line stands on its own.
+        const std::string line = ErrorLine(error);
+        out << (lines.InLine() ? "\n" : "") << std::flush;
+        Err << line;
         return 2;
     }
     return 0;

@@ -21,7 +21,12 @@ struct TDumpOptions {
 };
 
 // 0 when the file opened and read, 1 when the open was refused, 2 when reading raised an error.
-// Never writes to the file.
-int DumpDataset(const std::string& FileName, const TDumpOptions& Options, std::ostream& Out);
+// Never writes to the file. The error line goes to Err; the form with one stream puts it after
+// the others.
+int DumpDataset(const std::string& FileName, const TDumpOptions& Options, std::ostream& Out, std::ostream& Err);
+inline int DumpDataset(const std::string& FileName, const TDumpOptions& Options, std::ostream& Out)
+{
+    return DumpDataset(FileName, Options, Out, Out);
+}
 
 } // namespace JovstatDump

@@ -52,6 +52,6 @@ int main(int argc, char** argv)
     if (file.empty())
         return DumpText::UsageError(std::cerr, "jovstat-dump", "no statistics dataset file named");
     if (compute.Select || compute.Compute)
-        return ComputeDump::Dump(file, compute, std::cout);
-    return JovstatDump::DumpDataset(file, options, std::cout);
+        return ComputeDump::Dump(file, compute, std::cout, std::cerr);
+    return JovstatDump::DumpDataset(file, options, std::cout, std::cerr);
 }

@@ -1,8 +1,6 @@
 #include "pldb-build/LanguageDBWriter.h"
 
-#include <cstdio>
-#include <fstream>
-
+#include "dump-text/OutputFile.h"
 #include "translation/LanguageDB.h"
 
 namespace PLDB {
@@ -54,19 +52,10 @@ std::string BuildLanguageDB(const TLanguageSource& Source)
 void WriteLanguageDB(const TLanguageSource& Source, const std::string& FileName)
 {
     const std::string bytes = BuildLanguageDB(Source);
-    const std::string temporary = FileName + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::remove(temporary.c_str());
-            throw ESourceError(FileName + ": cannot be written");
-        }
-    }
-    if (std::rename(temporary.c_str(), FileName.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        throw ESourceError(FileName + ": cannot be written");
+    try {
+        DumpText::WriteFileBeside(FileName, bytes);
+    } catch (const DumpText::EWriteError& error) {
+        throw ESourceError(error.what());
     }
 }
 

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "translation/LanguageDB.h"
+
 namespace PLDB {
 
 namespace {
@@ -155,6 +157,8 @@ TLanguageSource ParseLanguageSource(const std::string& Text, const std::string& 
             currentKey = line.substr(1, close - 1);
             if (currentKey.find('\0') != std::string::npos)
                 reader.Fail(number, "a key holds no NUL byte");
+            if (currentKey.size() > Translation::LanguageDBMaxStringBytes)
+                reader.Fail(number, "a key is at most 1 MiB");
             if (const auto earlier = keyLines.find(currentKey); earlier != keyLines.end())
                 reader.Fail(number, "duplicate key '" + currentKey + "' (first at line " +
                                         std::to_string(earlier->second) + ")");
@@ -210,6 +214,8 @@ TLanguageSource ParseLanguageSource(const std::string& Text, const std::string& 
         if (text.empty())
             reader.Fail(number, "the key '" + currentKey + "' has an empty text in " + word +
                                     " (the format has no empty texts)");
+        if (text.size() > Translation::LanguageDBMaxStringBytes)
+            reader.Fail(number, "the key '" + currentKey + "' has a text longer than 1 MiB in " + word);
         slot = text;
     }
     if (!haveID || !haveVersion || !haveLowest || !haveLanguages)

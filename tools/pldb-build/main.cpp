@@ -1,8 +1,10 @@
 // pldb-build: writes a language database from its readable source.
+#include <csignal>
 #include <cstring>
 #include <iostream>
 
 #include "dump-text/DumpText.h"
+#include "dump-text/OutputFile.h"
 #include "pldb-build/LanguageDBWriter.h"
 
 namespace {
@@ -31,6 +33,11 @@ int main(int argc, char** argv)
             return DumpText::UsageError(std::cerr, "pldb-build", std::string("unknown option '") + argv[i] + "'");
     if (argc != 3)
         return DumpText::UsageError(std::cerr, "pldb-build", argc < 3 ? "needs SOURCE and OUTPUT" : "too many arguments");
+    for (int i = 1; i < 3; ++i)
+        if (DumpText::IsFolder(argv[i]))
+            return DumpText::UsageError(std::cerr, "pldb-build", std::string("'") + argv[i] + "' is a folder");
+    // A write past the file size limit is then an error of its own, not the end of the process.
+    std::signal(SIGXFSZ, SIG_IGN);
     try {
         PLDB::WriteLanguageDB(PLDB::ReadLanguageSource(argv[1]), argv[2]);
     } catch (const PLDB::ESourceError& error) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "dump-text/DumpText.h"
+#include "dump-text/OutputFile.h"
 #include "study-builder/FolderBuilder.h"
 #include "study-builder/StudyWriter.h"
 
@@ -73,6 +74,8 @@ int BuildFromFolder(int argc, char** argv)
     }
     if (folder.empty() || output.empty())
         return DumpText::UsageError(std::cerr, "study-builder", folder.empty() ? "--folder needs a folder" : "no OUTPUT named");
+    if (DumpText::IsFolder(output))
+        return DumpText::UsageError(std::cerr, "study-builder", "'" + output + "' is a folder");
     try {
         StudyBuilder::BuildStudyFromFolder(folder, data, output);
     } catch (const std::exception& error) {
@@ -115,6 +118,10 @@ int main(int argc, char** argv)
     }
     if (positional != 2)
         return DumpText::UsageError(std::cerr, "study-builder", "needs SOURCE and OUTPUT");
+    // A folder as SOURCE would read as an empty description (the folder form is --folder).
+    for (const std::string& name : {source, output})
+        if (name != "-" && DumpText::IsFolder(name))
+            return DumpText::UsageError(std::cerr, "study-builder", "'" + name + "' is a folder");
     std::stringstream text;
     if (source == "-")
         text << std::cin.rdbuf();

@@ -150,6 +150,9 @@ void TLanguageDBImpl::ParseStringBlock(const std::string& Block, TStrings& Strin
     current.reserve(200);
     for (const char byte : Block) {
         if (byte != '\0') {
+            if (current.size() == Translation::LanguageDBMaxStringBytes)
+                Translation::InvalidFile("The Language DB file is corrupt, the String Block contains a string longer "
+                                         "than 1 MiB.");
             current += byte;
             continue;
         }
