@@ -78,12 +78,37 @@ bool IsPrivateFolder(int Fd)
            (info.st_mode & 077) == 0;
 }
 
-// Removes the temporary files of a run's folder, then the folder if nothing else is in it.
+// The file of a run's folder whose lock the run holds while it lives: it tells a run of another
+// PID namespace, to which the folder's number means nothing.
+const char* const RunLockName = "running";
+
+bool LockRun(int Fd)
+{
+    struct flock range {};
+    range.l_type = F_WRLCK;
+    range.l_whence = SEEK_SET;
+    return ::fcntl(Fd, F_OFD_SETLK, &range) == 0;
+}
+
+// Removes the temporary files of a run's folder, then the folder if nothing else is in it; a
+// folder whose run still holds its lock stays as it is.
 void RemoveRunFolder(int UserFd, const char* Name)
 {
     const int fd = ::openat(UserFd, Name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return;
+    const int lock = IsPrivateFolder(fd) ? ::openat(fd, RunLockName, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1;
+    if (lock >= 0) {
+        struct stat info;
+        const bool running = ::fstat(lock, &info) != 0 || !S_ISREG(info.st_mode) || !LockRun(lock);
+        if (!running)
+            ::unlinkat(fd, RunLockName, 0);
+        ::close(lock);
+        if (running) {
+            ::close(fd);
+            return;
+        }
+    }
     if (DIR* listing = IsPrivateFolder(fd) ? ::fdopendir(::dup(fd)) : nullptr) {
         while (const dirent* entry = ::readdir(listing))
             if (IsTempFileName(entry->d_name))
@@ -147,6 +172,7 @@ struct TExportRun {
     bool TempWritten = false;
     std::string RunFolder;
     std::string UserFolder;
+    int RunLock = -1;
 
     ~TExportRun()
     {
@@ -154,6 +180,10 @@ struct TExportRun {
         Dataset.reset();
         if (TempWritten)
             FileUtils::DeleteFile(TempFile);
+        if (RunLock >= 0) {
+            ::unlink((RunFolder + RunLockName).c_str());
+            ::close(RunLock);
+        }
         if (!RunFolder.empty() && ::rmdir(RunFolder.c_str()) == 0)
             ::rmdir(UserFolder.c_str());
     }
@@ -201,13 +231,30 @@ bool Convert(Palvoro::TStudy& Study, int DatasetID, const FileUtils::TFileName& 
         Run.RunFolder = PrepareRunFolder(user);
         if (!Run.RunFolder.empty()) {
             Run.UserFolder = user;
+            // Where the file system keeps no locks the folder's number alone tells.
+            Run.RunLock = ::open((Run.RunFolder + RunLockName).c_str(),
+                                 O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (Run.RunLock >= 0 && !LockRun(Run.RunLock)) {
+                ::close(Run.RunLock);
+                Run.RunLock = -1;
+            }
             break;
         }
     }
     if (Run.RunFolder.empty()) {
-        ShowFailure("The folder " + ExportTempFolder(TempFolder) +
-                    " for the temporary file cannot be used: it must be a folder, not a link, that only you "
-                    "own and may enter.");
+        if (folders.size() == 1) {
+            ShowFailure("The folder " + folders.front() +
+                        " for the temporary file cannot be used: it must be a folder, not a link, that only you "
+                        "own and may enter.");
+            return false;
+        }
+        // Every one that was tried, so that the user can mend any of them.
+        std::string named;
+        for (std::size_t i = 0; i < folders.size(); ++i)
+            named += (i == 0 ? "" : i + 1 == folders.size() ? " and " : ", ") + folders[i];
+        ShowFailure("The folders " + named +
+                    " for the temporary file cannot be used: one of them must be a folder, not a link, that only "
+                    "you own and may enter.");
         return false;
     }
     FileUtils::TFileName base(Run.RunFolder);
@@ -222,7 +269,12 @@ bool Convert(Palvoro::TStudy& Study, int DatasetID, const FileUtils::TFileName& 
             Run.TempWritten = true;
             platform::Step();
             return true;
-        case PalvoroConvert::TConversionResult::OUT_OF_DISK_SPACE: ShowOutOfDiskMessage(); return false;
+        // The temporary file fills the temporary folder's disk, which may not be the target's.
+        case PalvoroConvert::TConversionResult::OUT_OF_DISK_SPACE:
+            ShowFailure("Not enough free disk space in " + Run.UserFolder +
+                        " for the temporary file. Free some space there or choose another temporary folder, and "
+                        "try again.");
+            return false;
         // A file-size limit, a removed folder or a failing device is named as the writers name it.
         case PalvoroConvert::TConversionResult::WRITE_FAILED:
             ShowExportErrMessage(JovstatExport::WriteFailureCode(error));

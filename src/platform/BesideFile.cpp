@@ -24,14 +24,29 @@ using TFound = TReplaceSet::TFound;
 
 thread_local TReplaceSet* CurrentSet = nullptr;
 TStepHook StepHook = nullptr;
+TSyncHook SyncHook = nullptr;
 
-// What the temporaries made outside a replace set found at their targets, until they are put
-// in place.
-std::mutex FoundMutex;
-std::map<std::string, TFound>& FoundAtCreation()
+const char* const Tag = "plvx-";
+const char* const TempSuffix = ".tmp";
+const char* const RecordSuffix = ".commit";
+const char* const RecordMark = "palvoro-commit 1";
+
+// A temporary this process made and keeps: a descriptor of its own, which holds the file's lock
+// whatever the writer does with its descriptor, and what was at its target when it was made
+// outside a replace set.
+struct TKept {
+    int Fd = -1;
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    bool HasFound = false;
+    TFound Found;
+};
+
+std::mutex KeptMutex;
+std::map<std::string, TKept>& KeptFiles()
 {
-    static std::map<std::string, TFound> found;
-    return found;
+    static std::map<std::string, TKept> kept;
+    return kept;
 }
 
 std::string RandomSuffix()
@@ -45,10 +60,11 @@ std::string RandomSuffix()
     return Suffix;
 }
 
-TBesideTemp Failure(TBesideError Error)
+TBesideTemp Failure(TBesideError Error, int SystemError = 0)
 {
     TBesideTemp Result;
     Result.Error = Error;
+    Result.SystemError = SystemError;
     return Result;
 }
 
@@ -64,23 +80,41 @@ std::string BaseOf(const std::string& Name)
     return Slash == std::string::npos ? Name : Name.substr(Slash + 1);
 }
 
+int OpenFolder(const std::string& Folder)
+{
+    return ::open(Folder.empty() ? "." : Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Closes Fd and keeps errno as it was.
+void CloseKeepingError(int Fd)
+{
+    const int Error = errno;
+    ::close(Fd);
+    errno = Error;
+}
+
 bool SameTime(const timespec& A, const timespec& B) { return A.tv_sec == B.tv_sec && A.tv_nsec == B.tv_nsec; }
 
-// A link counts as the file it is; its type, permissions and owner are those of what it points
-// to, if anything.
+TFound FoundOf(const struct stat& Info)
+{
+    return {true, Info.st_dev, Info.st_ino, Info.st_size, Info.st_mtim, Info.st_ctim, Info.st_mode, Info.st_uid};
+}
+
+// What is at the name itself: a link is a link, whatever it points to.
 TFound Look(const std::string& Name)
 {
     struct stat Info;
     if (::lstat(Name.c_str(), &Info) != 0)
         return {};
-    TFound Found{true, Info.st_dev, Info.st_ino, Info.st_size, Info.st_mtim, Info.st_ctim, Info.st_mode, Info.st_uid};
-    if (S_ISLNK(Info.st_mode)) {
-        struct stat Pointed;
-        const bool Points = ::stat(Name.c_str(), &Pointed) == 0;
-        Found.Mode = Points ? Pointed.st_mode : 0;
-        Found.Owner = Points ? Pointed.st_uid : 0;
-    }
-    return Found;
+    return FoundOf(Info);
+}
+
+TFound LookAt(int FolderFd, const std::string& Name)
+{
+    struct stat Info;
+    if (::fstatat(FolderFd, Name.c_str(), &Info, AT_SYMLINK_NOFOLLOW) != 0)
+        return {};
+    return FoundOf(Info);
 }
 
 // The same file, unchanged: another program may write it in place, and even set its
@@ -104,29 +138,195 @@ bool Unsupported(int Error)
     return Error == EINVAL || Error == ENOSYS || Error == ENOTSUP;
 }
 
-// The older file's permissions, never more, when it was a file of the user's own; else those of
-// a new file: another user's file, or a FIFO, would hand its mode to data of this user.
-bool TakeMode(const std::string& Temp, const TFound& Found)
+bool Lock(int Fd, short Type)
 {
-    const int Fd = ::open(Temp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (Fd < 0)
-        return false;
-    const bool Keep = Found.Exists && S_ISREG(Found.Mode) && Found.Owner == ::geteuid();
-    const mode_t Mode = Keep ? (Found.Mode & 0777) : NewFileMode();
-    const bool Done = ::fchmod(Fd, Mode) == 0;
-    const int Error = errno;
-    ::close(Fd);
-    errno = Error;
-    return Done;
+    struct flock Range {};
+    Range.l_type = Type;
+    Range.l_whence = SEEK_SET;
+    return ::fcntl(Fd, F_OFD_SETLK, &Range) == 0;
 }
 
-enum class TPut { Done, Changed, Failed };
+// Lets go of the kept temporaries that are gone: unlinked (a writer that failed removes its own)
+// or no longer at their name (put in place by other means). What was found at the target stays
+// for the publish of a file the writer made again under that name.
+void PruneKept()
+{
+    for (auto At = KeptFiles().begin(); At != KeptFiles().end();) {
+        struct stat Info;
+        const bool Gone = At->second.Fd >= 0 &&
+                          (::fstat(At->second.Fd, &Info) != 0 || Info.st_nlink == 0 ||
+                           ::lstat(At->first.c_str(), &Info) != 0 || Info.st_dev != At->second.Device ||
+                           Info.st_ino != At->second.Inode);
+        if (Gone) {
+            ::close(At->second.Fd);
+            At->second.Fd = -1;
+        }
+        if (At->second.Fd < 0 && !At->second.HasFound)
+            At = KeptFiles().erase(At);
+        else
+            ++At;
+    }
+}
+
+void KeepFile(const std::string& Name, int Fd, const TFound* Found)
+{
+    struct stat Info;
+    const int Kept = ::fcntl(Fd, F_DUPFD_CLOEXEC, 0);
+    if (Kept < 0)
+        return;
+    if (::fstat(Kept, &Info) != 0) {
+        ::close(Kept);
+        return;
+    }
+    const std::lock_guard<std::mutex> Guard(KeptMutex);
+    PruneKept();
+    TKept& Entry = KeptFiles()[Name];
+    if (Entry.Fd >= 0)
+        ::close(Entry.Fd);
+    Entry = TKept{Kept, Info.st_dev, Info.st_ino, Found != nullptr, Found != nullptr ? *Found : TFound{}};
+}
+
+// What is kept of Name; false when this process keeps nothing of it.
+bool Kept(const std::string& Name, TKept& Entry)
+{
+    const std::lock_guard<std::mutex> Guard(KeptMutex);
+    PruneKept();
+    const auto At = KeptFiles().find(Name);
+    if (At == KeptFiles().end())
+        return false;
+    Entry = At->second;
+    return true;
+}
+
+// Ends the keeping of Name: its lock goes with the descriptor.
+void Release(const std::string& Name)
+{
+    const std::lock_guard<std::mutex> Guard(KeptMutex);
+    const auto At = KeptFiles().find(Name);
+    if (At != KeptFiles().end()) {
+        if (At->second.Fd >= 0)
+            ::close(At->second.Fd);
+        KeptFiles().erase(At);
+    }
+}
+
+// Opens Name of the folder, a regular file of this user's, and takes its lock: -1 when it is none,
+// or when a running export holds the lock. Where the file system has no locks the process number
+// alone, checked before, tells.
+int Claim(int FolderFd, const char* Name)
+{
+    int Fd = ::openat(FolderFd, Name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    short Type = F_WRLCK;
+    if (Fd < 0 && errno == EACCES) {
+        // A new file made read-only as its older one was.
+        Fd = ::openat(FolderFd, Name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        Type = F_RDLCK;
+    }
+    if (Fd < 0)
+        return -1;
+    struct stat Info;
+    struct stat Named;
+    if (::fstat(Fd, &Info) != 0 || !S_ISREG(Info.st_mode) || Info.st_uid != ::geteuid() ||
+        (!Lock(Fd, Type) && !Unsupported(errno)) ||
+        ::fstatat(FolderFd, Name, &Named, AT_SYMLINK_NOFOLLOW) != 0 || Named.st_dev != Info.st_dev ||
+        Named.st_ino != Info.st_ino) {
+        ::close(Fd);
+        return -1;
+    }
+    return Fd;
+}
+
+// Opens Temp relative to its folder, not through a link, checks that it is still the file this
+// process made (where it keeps it), gives it the permissions it goes in place with and syncs it.
+// What it is then in Synced. False with errno set.
+bool PrepareTemp(const std::string& Temp, const TFound& Found, TFound& Synced)
+{
+    const int FolderFd = OpenFolder(FolderOf(Temp));
+    if (FolderFd < 0)
+        return false;
+    const int Fd = ::openat(FolderFd, BaseOf(Temp).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    CloseKeepingError(FolderFd);
+    if (Fd < 0)
+        return false;
+    struct stat Info;
+    TKept Entry;
+    if (::fstat(Fd, &Info) != 0 || !S_ISREG(Info.st_mode) || Info.st_uid != ::geteuid() ||
+        (Kept(Temp, Entry) && Entry.Fd >= 0 && (Entry.Device != Info.st_dev || Entry.Inode != Info.st_ino))) {
+        ::close(Fd);
+        errno = EEXIST;
+        return false;
+    }
+    // The older file's permissions, never more, when the name held a regular file of the user's
+    // own; else those of a new file: a link, another user's file or a FIFO would hand its mode to
+    // data of this user.
+    const bool Keep = Found.Exists && S_ISREG(Found.Mode) && Found.Owner == ::geteuid();
+    const mode_t Mode = Keep ? (Found.Mode & 0777) : NewFileMode();
+    if (::fchmod(Fd, Mode) != 0 || !SyncToDisk(TSyncOf::File, Fd) || ::fstat(Fd, &Info) != 0) {
+        CloseKeepingError(Fd);
+        return false;
+    }
+    Synced = FoundOf(Info);
+    ::close(Fd);
+    return true;
+}
+
+void SyncFolder(const std::string& Folder)
+{
+    const int Fd = OpenFolder(Folder);
+    if (Fd < 0)
+        return;
+    // The files are in place by now; a folder that cannot be synced leaves them so.
+    SyncToDisk(TSyncOf::Folder, Fd);
+    ::close(Fd);
+}
+
+std::string NewBesideName(const std::string& Target)
+{
+    return FolderOf(Target) + "." + BaseOf(Target) + "." + Tag + std::to_string(::getpid()) + "-" + RandomSuffix() +
+           ".tmp";
+}
+
+enum class TPut { Done, Changed, Failed, Tangled };
 
 // How a file went in place, so that it can be undone.
 enum class TPlaced { None, Swapped, Created, Renamed };
 
+// Moves the file at Name of the folder to a fresh hidden name and removes it there if it is
+// still File (Renamed: as it is after renames of this process), else puts it back. False when it
+// could not be told or moved.
+bool RemoveIfStill(int FolderFd, const std::string& Name, const TFound& File, bool Renamed)
+{
+    for (int Attempt = 0; Attempt < 10; ++Attempt) {
+        const std::string Aside = BaseOf(NewBesideName(Name));
+        if (::renameat2(FolderFd, Name.c_str(), FolderFd, Aside.c_str(), RENAME_NOREPLACE) != 0) {
+            if (errno == EEXIST)
+                continue;
+            const TFound Now = LookAt(FolderFd, Name);
+            if (Unsupported(errno) && (Renamed ? SameRenamed(Now, File) : Same(Now, File)))
+                return ::unlinkat(FolderFd, Name.c_str(), 0) == 0;
+            return false;
+        }
+        if (SameRenamed(LookAt(FolderFd, Aside), File))
+            return ::unlinkat(FolderFd, Aside.c_str(), 0) == 0;
+        ::renameat2(FolderFd, Aside.c_str(), FolderFd, Name.c_str(), RENAME_NOREPLACE);
+        return false;
+    }
+    return false;
+}
+
+bool RemoveIfStill(const std::string& Name, const TFound& File, bool Renamed)
+{
+    const int FolderFd = OpenFolder(FolderOf(Name));
+    if (FolderFd < 0)
+        return false;
+    const bool Done = RemoveIfStill(FolderFd, BaseOf(Name), File, Renamed);
+    ::close(FolderFd);
+    return Done;
+}
+
 // Puts Temp in place of Target, over the file Found alone. Swapped leaves the older file at
-// Temp, for the caller to remove; Created leaves nothing at Temp.
+// Temp, for the caller to remove; Created leaves nothing at Temp. Tangled: the names were
+// swapped and could not be swapped back, so that Temp is no file of the caller's to remove.
 TPut PutInPlace(const std::string& Temp, const std::string& Target, const TFound& Found, TPlaced& Placed)
 {
     Placed = TPlaced::None;
@@ -139,7 +339,8 @@ TPut PutInPlace(const std::string& Temp, const std::string& Target, const TFound
                 Placed = TPlaced::Swapped;
                 return TPut::Done;
             }
-            ::renameat2(AT_FDCWD, Temp.c_str(), AT_FDCWD, Target.c_str(), RENAME_EXCHANGE);
+            if (::renameat2(AT_FDCWD, Temp.c_str(), AT_FDCWD, Target.c_str(), RENAME_EXCHANGE) != 0)
+                return TPut::Tangled;
             return TPut::Changed;
         }
         if (errno == ENOENT && Look(Temp).Exists)
@@ -178,54 +379,34 @@ TPut PutInPlace(const std::string& Temp, const std::string& Target, const TFound
     return TPut::Done;
 }
 
-// Puts the older file back (a swap) or takes the new one away again (a creation), the new
-// file returning to Temp. False when Temp may still hold the older file.
-bool Undo(const std::string& Temp, const std::string& Target, TPlaced Placed)
+// Puts the older file back (a swap, checked: the new file New must be back at Temp) or takes the
+// new one away again (a creation: removed, whatever now stands at its freed hidden name). False
+// when Temp may still hold the older file, or the new file is still at Target.
+bool Undo(const std::string& Temp, const std::string& Target, TPlaced Placed, const TFound& New)
 {
-    if (Placed == TPlaced::Swapped)
-        return ::renameat2(AT_FDCWD, Temp.c_str(), AT_FDCWD, Target.c_str(), RENAME_EXCHANGE) == 0;
+    if (Placed == TPlaced::Swapped) {
+        if (::renameat2(AT_FDCWD, Temp.c_str(), AT_FDCWD, Target.c_str(), RENAME_EXCHANGE) != 0)
+            return false;
+        if (SameRenamed(Look(Temp), New))
+            return true;
+        // Another file stood at Target: swapped back, it stays there, the older file at Temp.
+        ::renameat2(AT_FDCWD, Temp.c_str(), AT_FDCWD, Target.c_str(), RENAME_EXCHANGE);
+        return false;
+    }
     if (Placed == TPlaced::Created)
-        ::renameat2(AT_FDCWD, Target.c_str(), AT_FDCWD, Temp.c_str(), RENAME_NOREPLACE);
+        return RemoveIfStill(Target, New, true);
     return true;
 }
 
-std::string NewBesideName(const std::string& Target)
-{
-    return FolderOf(Target) + "." + BaseOf(Target) + "." + std::to_string(::getpid()) + "-" + RandomSuffix() + ".tmp";
-}
-
-// Removes an older file the export wrote nothing for, if it is still the one found.
-void Drop(const std::string& Target, const TFound& Found)
-{
-    for (int Attempt = 0; Attempt < 10; ++Attempt) {
-        const std::string Aside = NewBesideName(Target);
-        if (::renameat2(AT_FDCWD, Target.c_str(), AT_FDCWD, Aside.c_str(), RENAME_NOREPLACE) != 0) {
-            if (errno == EEXIST)
-                continue;
-            if (Unsupported(errno) && Same(Look(Target), Found))
-                ::unlink(Target.c_str());
-            return;
-        }
-        if (SameRenamed(Look(Aside), Found))
-            ::unlink(Aside.c_str());
-        else
-            ::renameat2(AT_FDCWD, Aside.c_str(), AT_FDCWD, Target.c_str(), RENAME_NOREPLACE);
-        return;
-    }
-}
-
-const char* const TempSuffix = ".tmp";
-const char* const RecordSuffix = ".commit";
-const char* const RecordMark = "palvoro-commit 1";
-
 bool IsRandomCharacter(char C) { return (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9'); }
 
-// ".<base>.<pid>-<eight of a-z and 0-9><suffix>": the base and the process.
+// ".<base>.plvx-<pid>-<eight of a-z and 0-9><suffix>": the base and the process.
 bool ParseBesideName(const std::string& Name, const char* Suffix, std::string& Base, pid_t& Pid)
 {
     const std::size_t SuffixSize = std::strlen(Suffix);
-    if (Name.size() < 13 + SuffixSize || Name[0] != '.' ||
-        Name.compare(Name.size() - SuffixSize, SuffixSize, Suffix) != 0)
+    const std::size_t TagSize = std::strlen(Tag);
+    if (Name.size() < 2 + TagSize + 1 + 9 + SuffixSize + 1 || Name[0] != '.' ||
+        Name.compare(Name.size() - SuffixSize, SuffixSize, Suffix) != 0 || Name.find('/') != std::string::npos)
         return false;
     const std::size_t Dash = Name.size() - SuffixSize - 9;
     if (Name[Dash] != '-' || !std::all_of(Name.begin() + Dash + 1, Name.end() - SuffixSize, IsRandomCharacter))
@@ -233,17 +414,18 @@ bool ParseBesideName(const std::string& Name, const char* Suffix, std::string& B
     std::size_t Start = Dash;
     while (Start > 0 && Name[Start - 1] >= '0' && Name[Start - 1] <= '9')
         --Start;
-    if (Start == Dash || Dash - Start > 9 || Start < 3 || Name[Start - 1] != '.')
+    if (Start == Dash || Dash - Start > 9 || Start < TagSize + 3 ||
+        Name.compare(Start - TagSize, TagSize, Tag) != 0 || Name[Start - TagSize - 1] != '.')
         return false;
     long Number = 0;
     for (std::size_t i = Start; i < Dash; ++i)
         Number = Number * 10 + (Name[i] - '0');
-    Base = Name.substr(1, Start - 2);
+    Base = Name.substr(1, Start - TagSize - 2);
     Pid = static_cast<pid_t>(Number);
-    return true;
+    return !Base.empty();
 }
 
-// One file of a commit's record: the new file (by identity) handed for Target, at Temp until its
+// One file of a commit's record: the new file (as synced) handed for Target, at Temp until its
 // swap; Older when a file was at Target, which the swap then leaves at Temp. A dropped entry is an
 // older file the export wrote nothing for, removed once every new file is in place.
 struct TRecordEntry {
@@ -286,36 +468,56 @@ bool IsPlainName(const std::string& Name)
     return !Name.empty() && Name != "." && Name != ".." && Name.find('/') == std::string::npos;
 }
 
-// The entries of a record; false when it is not one whole record of this program.
-bool ParseRecord(const std::string& Text, std::vector<TRecordEntry>& Entries)
+constexpr std::size_t FieldsPerEntry = 11;
+
+// Whether field N of an entry (0 its kind) is as this program writes it, Fields holding the
+// entry's fields before it.
+bool IsRecordField(const std::vector<std::string>& Fields, std::size_t First, std::size_t N, const std::string& Field)
+{
+    switch (N) {
+    case 0: return Field == "D" || Field == "P";
+    // Every name is a plain name of the record's folder; a hidden name is a temporary of its
+    // target's, so that no text of a record can reach another folder or another file.
+    case 1: return IsPlainName(Field);
+    case 2: {
+        if (Fields[First] == "D")
+            return Field == "-";
+        std::string Base;
+        pid_t Pid = 0;
+        return ParseBesideName(Field, TempSuffix, Base, Pid) && Base == Fields[First + 1];
+    }
+    case 3: return Field == "0" || Field == "1";
+    default:
+        return !Field.empty() && Field.size() <= 20 && Field.find_first_not_of("0123456789") == std::string::npos;
+    }
+}
+
+enum class TRecordText { Whole, Cut, Foreign };
+
+// The entries of a record. Cut: a record of this program's that ends early, as one cut while it
+// was written does; Foreign: no record of this program's, or one with a name it never writes.
+TRecordText ParseRecord(const std::string& Text, std::vector<TRecordEntry>& Entries)
 {
     std::vector<std::string> Fields;
     std::size_t From = 0;
     for (std::size_t Nul; (Nul = Text.find('\0', From)) != std::string::npos; From = Nul + 1)
         Fields.push_back(Text.substr(From, Nul - From));
-    constexpr std::size_t PerEntry = 11;
-    if (From != Text.size() || Fields.empty() || Fields[0] != RecordMark || (Fields.size() - 1) % PerEntry != 0)
-        return false;
-    for (std::size_t i = 1; i < Fields.size(); i += PerEntry) {
+    if (Fields.empty() || Fields[0] != RecordMark)
+        return TRecordText::Foreign;
+    for (std::size_t i = 1; i < Fields.size(); ++i)
+        if (!IsRecordField(Fields, i - (i - 1) % FieldsPerEntry, (i - 1) % FieldsPerEntry, Fields[i]))
+            return TRecordText::Foreign;
+    if (From != Text.size() || (Fields.size() - 1) % FieldsPerEntry != 0 || Fields.size() == 1)
+        return TRecordText::Cut;
+    for (std::size_t i = 1; i < Fields.size(); i += FieldsPerEntry) {
         TRecordEntry Entry;
-        std::string Base;
-        pid_t Pid = 0;
-        if ((Fields[i] != "D" && Fields[i] != "P") || !IsPlainName(Fields[i + 1]) ||
-            (Fields[i + 3] != "0" && Fields[i + 3] != "1"))
-            return false;
         Entry.Dropped = Fields[i] == "D";
         Entry.Target = Fields[i + 1];
         Entry.Temp = Fields[i + 2];
-        if (!Entry.Dropped && !ParseBesideName(Entry.Temp, TempSuffix, Base, Pid))
-            return false;
         Entry.Older = Fields[i + 3] == "1";
         unsigned long long Numbers[7];
-        for (int n = 0; n < 7; ++n) {
-            const std::string& Field = Fields[i + 4 + n];
-            if (Field.empty() || Field.size() > 20 || Field.find_first_not_of("0123456789") != std::string::npos)
-                return false;
-            Numbers[n] = std::strtoull(Field.c_str(), nullptr, 10);
-        }
+        for (int n = 0; n < 7; ++n)
+            Numbers[n] = std::strtoull(Fields[i + 4 + n].c_str(), nullptr, 10);
         Entry.File = {true,
                       static_cast<dev_t>(Numbers[0]),
                       static_cast<ino_t>(Numbers[1]),
@@ -326,89 +528,107 @@ bool ParseRecord(const std::string& Text, std::vector<TRecordEntry>& Entries)
                       ::geteuid()};
         Entries.push_back(std::move(Entry));
     }
-    return true;
+    return TRecordText::Whole;
 }
 
-bool IsFile(const TFound& Found, const TFound& File)
+// The file a record holds, as it left it: the same identity, size and modification time; the
+// commit's swaps set the change time, which a file no rename came to since must keep as well.
+bool IsRecorded(const TFound& Found, const TFound& File, bool MayBeRenamed)
 {
-    return Found.Exists && Found.Device == File.Device && Found.Inode == File.Inode;
+    return S_ISREG(Found.Mode) && (MayBeRenamed ? SameRenamed(Found, File) : Same(Found, File));
 }
 
-// Puts right what a commit cut by the end of its process left in Folder (ending in "/"): when
-// every new file is in place, finishes it as the commit would have; otherwise puts each older
-// file back, the new files returning to their hidden names, which the reclaim then removes.
-// False, with the hidden names the record lists added to Keep, when a name holds a file neither
-// of the commit's (another program's), so that no older file can be lost.
-bool RecoverCommit(const std::string& Folder, const std::string& Record, std::set<std::string>& Keep)
+enum class TRecovery { Done, Kept, Foreign };
+
+// Puts right what a commit cut by the end of its process left in the folder of FolderFd, from
+// its record, open as RecordFd: when every new file is in place, finishes it as the commit would
+// have; otherwise puts each older file back and removes the new ones. Kept, with the hidden names
+// the record lists added to Keep, when a name holds a file neither of the commit's (another
+// program's, or one edited since), so that no older file and no later edit can be lost.
+TRecovery RecoverCommit(int FolderFd, int RecordFd, std::set<std::string>& Keep)
 {
     std::string Text;
-    {
-        const int Fd = ::open((Folder + Record).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-        if (Fd < 0)
-            return false;
-        char Buffer[4096];
-        ssize_t Count;
-        while ((Count = ::read(Fd, Buffer, sizeof Buffer)) > 0 && Text.size() < (1u << 20))
-            Text.append(Buffer, static_cast<std::size_t>(Count));
-        ::close(Fd);
-    }
+    char Buffer[4096];
+    ssize_t Count;
+    while ((Count = ::read(RecordFd, Buffer, sizeof Buffer)) > 0 && Text.size() < (1u << 20))
+        Text.append(Buffer, static_cast<std::size_t>(Count));
     std::vector<TRecordEntry> Entries;
-    // A record cut while it was written was never followed: no file was swapped yet.
-    if (!ParseRecord(Text, Entries))
-        return true;
-    enum class TState { Waiting, Placed, Unknown };
+    switch (ParseRecord(Text, Entries)) {
+    case TRecordText::Whole: break;
+    // Written whole and synced before the first swap: one cut while it was written was never
+    // followed.
+    case TRecordText::Cut: return TRecovery::Done;
+    case TRecordText::Foreign: return TRecovery::Foreign;
+    }
+    enum class TState { Waiting, Placed };
     std::vector<TState> States;
     bool AllPlaced = true;
-    bool Judged = true;
     for (const TRecordEntry& Entry : Entries) {
         TState State = TState::Placed;
         if (!Entry.Dropped) {
-            if (IsFile(Look(Folder + Entry.Temp), Entry.File))
+            if (IsRecorded(LookAt(FolderFd, Entry.Temp), Entry.File, true))
                 State = TState::Waiting;
-            else if (!IsFile(Look(Folder + Entry.Target), Entry.File))
-                State = TState::Unknown;
+            else if (!IsRecorded(LookAt(FolderFd, Entry.Target), Entry.File, true)) {
+                // Changed or gone: the file is someone else's now, and the set is left as it is.
+                for (const TRecordEntry& Kept : Entries)
+                    if (!Kept.Dropped)
+                        Keep.insert(Kept.Temp);
+                return TRecovery::Kept;
+            }
         }
         AllPlaced = AllPlaced && State == TState::Placed;
-        Judged = Judged && State != TState::Unknown;
         States.push_back(State);
     }
+    auto OlderOfOurs = [&](const std::string& Name) {
+        const TFound Found = LookAt(FolderFd, Name);
+        return Found.Exists && S_ISREG(Found.Mode) && Found.Owner == ::geteuid();
+    };
     if (AllPlaced) {
         for (const TRecordEntry& Entry : Entries) {
             if (Entry.Dropped)
-                Drop(Folder + Entry.Target, Entry.File);
-            else
-                ::unlink((Folder + Entry.Temp).c_str());
+                RemoveIfStill(FolderFd, Entry.Target, Entry.File, false);
+            // What stands at the freed hidden name of a new file is not the commit's.
+            else if (Entry.Older && OlderOfOurs(Entry.Temp))
+                ::unlinkat(FolderFd, Entry.Temp.c_str(), 0);
         }
-        return true;
+        return TRecovery::Done;
     }
+    bool Judged = true;
     for (std::size_t i = 0; i < Entries.size(); ++i) {
         const TRecordEntry& Entry = Entries[i];
         if (Entry.Dropped || States[i] != TState::Placed)
             continue;
-        const std::string Temp = Folder + Entry.Temp;
-        const std::string Target = Folder + Entry.Target;
         if (!Entry.Older) {
-            if (::renameat2(AT_FDCWD, Target.c_str(), AT_FDCWD, Temp.c_str(), RENAME_NOREPLACE) != 0)
+            if (!RemoveIfStill(FolderFd, Entry.Target, Entry.File, true))
                 Judged = false;
-        } else if (Look(Temp).Exists) {
-            if (::renameat2(AT_FDCWD, Temp.c_str(), AT_FDCWD, Target.c_str(), RENAME_EXCHANGE) != 0)
-                Judged = false;
-            else if (!IsFile(Look(Temp), Entry.File)) {
-                ::renameat2(AT_FDCWD, Temp.c_str(), AT_FDCWD, Target.c_str(), RENAME_EXCHANGE);
-                Judged = false;
-            }
+        } else if (!OlderOfOurs(Entry.Temp) ||
+                   ::renameat2(FolderFd, Entry.Temp.c_str(), FolderFd, Entry.Target.c_str(), RENAME_EXCHANGE) != 0) {
+            Judged = false;
+        } else if (!IsRecorded(LookAt(FolderFd, Entry.Temp), Entry.File, true)) {
+            ::renameat2(FolderFd, Entry.Temp.c_str(), FolderFd, Entry.Target.c_str(), RENAME_EXCHANGE);
+            Judged = false;
         }
     }
-    if (!Judged)
+    if (!Judged) {
         for (const TRecordEntry& Entry : Entries)
             if (!Entry.Dropped)
                 Keep.insert(Entry.Temp);
-    return Judged;
+        return TRecovery::Kept;
+    }
+    return TRecovery::Done;
 }
 
+// A record written by WriteRecord: its name, and the descriptor that holds its lock until the
+// commit is over.
+struct TRecord {
+    std::string Name;
+    int Fd = -1;
+};
+
 // Writes the record of a commit into Folder (ending in "/", or empty) before its first swap, as a
-// whole: a hidden temporary renamed to its name. Empty, errno set, when it could not be written.
-std::string WriteRecord(const std::string& Folder, const std::vector<TRecordEntry>& Entries)
+// whole and on the disk: a hidden temporary, synced, renamed to its name, the folder synced.
+// Empty, errno set, when it could not be written.
+TRecord WriteRecord(const std::string& Folder, const std::vector<TRecordEntry>& Entries)
 {
     const std::string Text = RecordText(Entries);
     for (int Attempt = 0; Attempt < 100; ++Attempt) {
@@ -418,7 +638,16 @@ std::string WriteRecord(const std::string& Folder, const std::vector<TRecordEntr
         if (Fd < 0) {
             if (errno == EEXIST)
                 continue;
-            return std::string();
+            return {};
+        }
+        auto Fail = [&](int Error) {
+            ::close(Fd);
+            ::unlink(Temp.c_str());
+            errno = Error;
+        };
+        if (!Lock(Fd, F_WRLCK) && !Unsupported(errno)) {
+            Fail(errno);
+            return {};
         }
         std::size_t Done = 0;
         while (Done < Text.size()) {
@@ -426,26 +655,31 @@ std::string WriteRecord(const std::string& Folder, const std::vector<TRecordEntr
             if (Count < 0 && errno == EINTR)
                 continue;
             if (Count <= 0) {
-                const int Error = Count == 0 ? ENOSPC : errno;
-                ::close(Fd);
-                ::unlink(Temp.c_str());
-                errno = Error;
-                return std::string();
+                Fail(Count == 0 ? ENOSPC : errno);
+                return {};
             }
             Done += static_cast<std::size_t>(Count);
         }
-        if (::close(Fd) != 0 || ::renameat2(AT_FDCWD, Temp.c_str(), AT_FDCWD, Record.c_str(), RENAME_NOREPLACE) != 0) {
+        if (!SyncToDisk(TSyncOf::Record, Fd)) {
+            Fail(errno);
+            return {};
+        }
+        if (::renameat2(AT_FDCWD, Temp.c_str(), AT_FDCWD, Record.c_str(), RENAME_NOREPLACE) != 0) {
             const int Error = errno;
-            ::unlink(Temp.c_str());
+            Fail(Error);
             if (Error == EEXIST)
                 continue;
-            errno = Error;
-            return std::string();
+            return {};
         }
-        return Record;
+        const int FolderFd = OpenFolder(Folder);
+        if (FolderFd >= 0) {
+            SyncToDisk(TSyncOf::Folder, FolderFd);
+            ::close(FolderFd);
+        }
+        return {Record, Fd};
     }
     errno = EEXIST;
-    return std::string();
+    return {};
 }
 
 } // namespace
@@ -488,7 +722,7 @@ void ReclaimBeside(const std::string& Target) { ReclaimFolder(FolderOf(Target));
 void ReclaimFolder(const std::string& Folder)
 {
     const std::string Prefix = Folder.empty() || Folder.back() == '/' ? Folder : Folder + "/";
-    const int FolderFd = ::open(Prefix.empty() ? "." : Prefix.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int FolderFd = OpenFolder(Prefix);
     if (FolderFd < 0)
         return;
     DIR* Listing = ::fdopendir(::dup(FolderFd));
@@ -496,34 +730,51 @@ void ReclaimFolder(const std::string& Folder)
         ::close(FolderFd);
         return;
     }
-    auto Ours = [&](const char* Name) {
-        struct stat Info;
-        return ::fstatat(FolderFd, Name, &Info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(Info.st_mode) &&
-               Info.st_uid == ::geteuid();
-    };
-    auto Dead = [](pid_t Pid) { return Pid != ::getpid() && !IsProcessRunning(Pid); };
+    // The number is a first hint: a process of that number here may be running it. Another PID
+    // namespace's run holds the lock instead.
+    auto Ended = [](pid_t Pid) { return Pid != ::getpid() && !IsProcessRunning(Pid); };
     // Cut commits first: until they are put right their hidden files may hold the only copy of
-    // an older file.
+    // an older file. The hidden files of a run whose record is not put right stay with it.
     std::set<std::string> Keep;
-    std::vector<std::string> Records;
+    std::set<pid_t> Running;
+    std::vector<std::pair<std::string, pid_t>> Records;
     while (const dirent* Entry = ::readdir(Listing)) {
         std::string Base;
         pid_t Pid = 0;
-        if (ParseBesideName(Entry->d_name, RecordSuffix, Base, Pid) && Dead(Pid) && Ours(Entry->d_name))
-            Records.push_back(Entry->d_name);
+        if (ParseBesideName(Entry->d_name, RecordSuffix, Base, Pid))
+            Records.emplace_back(Entry->d_name, Pid);
     }
-    for (const std::string& Record : Records)
-        if (RecoverCommit(Prefix, Record, Keep))
-            ::unlinkat(FolderFd, Record.c_str(), 0);
+    for (const auto& [Record, Pid] : Records) {
+        const int RecordFd = Ended(Pid) ? Claim(FolderFd, Record.c_str()) : -1;
+        if (RecordFd < 0) {
+            Running.insert(Pid);
+            continue;
+        }
+        switch (RecoverCommit(FolderFd, RecordFd, Keep)) {
+        case TRecovery::Done: ::unlinkat(FolderFd, Record.c_str(), 0); break;
+        case TRecovery::Kept: Running.insert(Pid); break;
+        case TRecovery::Foreign: break;
+        }
+        ::close(RecordFd);
+    }
     ::rewinddir(Listing);
+    std::vector<std::string> Ends;
     while (const dirent* Entry = ::readdir(Listing)) {
         std::string Base;
         pid_t Pid = 0;
-        if (ParseBesideName(Entry->d_name, TempSuffix, Base, Pid) && Dead(Pid) && Keep.count(Entry->d_name) == 0 &&
-            Ours(Entry->d_name))
-            ::unlinkat(FolderFd, Entry->d_name, 0);
+        if (ParseBesideName(Entry->d_name, TempSuffix, Base, Pid) && Ended(Pid) && Running.count(Pid) == 0 &&
+            Keep.count(Entry->d_name) == 0)
+            Ends.push_back(Entry->d_name);
     }
     ::closedir(Listing);
+    for (const std::string& Name : Ends) {
+        // Removed while it is locked here, so that no run takes it up meanwhile.
+        const int Fd = Claim(FolderFd, Name.c_str());
+        if (Fd >= 0) {
+            ::unlinkat(FolderFd, Name.c_str(), 0);
+            ::close(Fd);
+        }
+    }
     ::close(FolderFd);
 }
 
@@ -536,15 +787,15 @@ TBesideTemp CreateBeside(const std::string& Target)
     struct stat Info;
     if (::stat(Target.c_str(), &Info) == 0) {
         if (S_ISDIR(Info.st_mode))
-            return Failure(TBesideError::OpenFailed);
+            return Failure(TBesideError::OpenFailed, EISDIR);
         // A file without any write permission is read-only for everyone, root included, as the
         // read-only attribute is; one the user may not write is refused as well. The user's
         // agreement to replace it lifts both: the file itself is never written.
         if (Set == nullptr || !Set->IsAgreed(Target)) {
             if ((Info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-                return Failure(TBesideError::NoPermission);
+                return Failure(TBesideError::NoPermission, EACCES);
             if (::access(Target.c_str(), W_OK) != 0)
-                return Failure(BesideErrorOf(errno));
+                return Failure(BesideErrorOf(errno), errno);
         }
     }
     ReclaimBeside(Target);
@@ -554,21 +805,28 @@ TBesideTemp CreateBeside(const std::string& Target)
     for (int Attempt = 0; Attempt < 100; ++Attempt) {
         const std::string Name = NewBesideName(Target);
         const int Fd = ::open(Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (Fd >= 0) {
-            if (Set == nullptr) {
-                const std::lock_guard<std::mutex> Lock(FoundMutex);
-                FoundAtCreation()[Name] = Found;
-            }
-            TBesideTemp Result;
-            Result.Fd = Fd;
-            Result.Name = Name;
-            Step();
-            return Result;
+        if (Fd < 0) {
+            if (errno != EEXIST)
+                return Failure(BesideErrorOf(errno), errno);
+            continue;
         }
-        if (errno != EEXIST)
-            return Failure(BesideErrorOf(errno));
+        // Locked before anything else, and still at its name: a run of another namespace may have
+        // taken it for an ended run's before the lock.
+        struct stat Made;
+        struct stat Named;
+        if ((!Lock(Fd, F_WRLCK) && !Unsupported(errno)) || ::fstat(Fd, &Made) != 0 ||
+            ::lstat(Name.c_str(), &Named) != 0 || Made.st_dev != Named.st_dev || Made.st_ino != Named.st_ino) {
+            ::close(Fd);
+            continue;
+        }
+        KeepFile(Name, Fd, Set == nullptr ? &Found : nullptr);
+        TBesideTemp Result;
+        Result.Fd = Fd;
+        Result.Name = Name;
+        Step();
+        return Result;
     }
-    return Failure(TBesideError::OpenFailed);
+    return Failure(TBesideError::OpenFailed, EEXIST);
 }
 
 bool PublishBeside(const std::string& Temp, const std::string& Target)
@@ -578,39 +836,34 @@ bool PublishBeside(const std::string& Temp, const std::string& Target)
         Step();
         return true;
     }
-    TFound Found;
-    {
-        const std::lock_guard<std::mutex> Lock(FoundMutex);
-        auto At = FoundAtCreation().find(Temp);
-        if (At != FoundAtCreation().end()) {
-            Found = At->second;
-            FoundAtCreation().erase(At);
-        } else {
-            Found = Look(Target);
-        }
-    }
-    TPlaced Placed = TPlaced::None;
-    if (!TakeMode(Temp, Found)) {
-        const int Error = errno;
+    TKept Entry;
+    const TFound Found = Kept(Temp, Entry) && Entry.HasFound ? Entry.Found : Look(Target);
+    auto Fail = [&](int Error) {
         ::unlink(Temp.c_str());
+        Release(Temp);
         errno = Error;
         return false;
-    }
+    };
+    TFound Synced;
+    if (!PrepareTemp(Temp, Found, Synced))
+        return Fail(errno);
+    TPlaced Placed = TPlaced::None;
     switch (PutInPlace(Temp, Target, Found, Placed)) {
     case TPut::Done:
+        Release(Temp);
         if (Placed == TPlaced::Swapped)
             ::unlink(Temp.c_str());
+        SyncFolder(FolderOf(Target));
         return true;
-    case TPut::Changed:
-        ::unlink(Temp.c_str());
+    case TPut::Changed: return Fail(EEXIST);
+    case TPut::Tangled:
+        // Temp holds what another program put at the target: it stays.
+        Release(Temp);
         errno = EEXIST;
         return false;
     case TPut::Failed: break;
     }
-    const int Error = errno;
-    ::unlink(Temp.c_str());
-    errno = Error;
-    return false;
+    return Fail(errno);
 }
 
 TReplaceSet::TReplaceSet() : MPrevious(CurrentSet) { CurrentSet = this; }
@@ -618,8 +871,10 @@ TReplaceSet::TReplaceSet() : MPrevious(CurrentSet) { CurrentSet = this; }
 TReplaceSet::~TReplaceSet()
 {
     for (const TEntry& Entry : MEntries)
-        if (!Entry.Temp.empty())
+        if (!Entry.Temp.empty()) {
             ::unlink(Entry.Temp.c_str());
+            Release(Entry.Temp);
+        }
     CurrentSet = MPrevious;
 }
 
@@ -649,7 +904,7 @@ void TReplaceSet::Expect(const std::string& Target, bool Agreed)
     }
     // What a cut commit left is put right first: it is what the user saw and agreed to.
     ReclaimBeside(Target);
-    MEntries.push_back({Target, Look(Target), Agreed, {}});
+    MEntries.push_back({Target, Look(Target), Agreed, {}, {}});
 }
 
 bool TReplaceSet::IsAgreed(const std::string& Target) const
@@ -661,15 +916,17 @@ bool TReplaceSet::IsAgreed(const std::string& Target) const
 void TReplaceSet::Meet(const std::string& Target)
 {
     if (Find(Target) == nullptr)
-        MEntries.push_back({Target, Look(Target), false, {}});
+        MEntries.push_back({Target, Look(Target), false, {}, {}});
 }
 
 void TReplaceSet::Hand(const std::string& Temp, const std::string& Target)
 {
     Meet(Target);
     TEntry& Entry = *Find(Target);
-    if (!Entry.Temp.empty() && Entry.Temp != Temp)
+    if (!Entry.Temp.empty() && Entry.Temp != Temp) {
         ::unlink(Entry.Temp.c_str());
+        Release(Entry.Temp);
+    }
     Entry.Temp = Temp;
 }
 
@@ -688,33 +945,41 @@ TReplaceSet::TCommit TReplaceSet::Commit(std::string& Target)
             Target = Entry.Target;
             return TCommit::Changed;
         }
-        if (!TakeMode(Entry.Temp, Entry.Found)) {
+        if (!PrepareTemp(Entry.Temp, Entry.Found, Entry.New)) {
+            const int Error = errno;
             Target = Entry.Target;
-            return TCommit::Failed;
+            errno = Error;
+            return Error == EEXIST ? TCommit::Changed : TCommit::Failed;
         }
         Placing.push_back(&Entry);
     }
     // A commit of several files cut between them is put right by the next run that writes into
     // their folder, from a record of what each swap exchanges.
-    std::vector<std::string> Records;
-    auto RemoveRecords = [&] {
-        for (const std::string& Record : Records)
-            ::unlink(Record.c_str());
+    std::vector<TRecord> Records;
+    auto EndRecords = [&](bool Remove) {
+        for (const TRecord& Record : Records) {
+            if (Remove)
+                ::unlink(Record.Name.c_str());
+            ::close(Record.Fd);
+        }
     };
+    std::set<std::string> Folders;
+    for (const TEntry* Entry : Placing)
+        Folders.insert(FolderOf(Entry->Target));
+    for (const TEntry* Entry : Dropping)
+        Folders.insert(FolderOf(Entry->Target));
     if (Placing.size() + Dropping.size() > 1) {
         std::map<std::string, std::vector<TRecordEntry>> ByFolder;
-        for (TEntry* Entry : Placing) {
-            const TFound New = Look(Entry->Temp);
+        for (TEntry* Entry : Placing)
             ByFolder[FolderOf(Entry->Target)].push_back(
-                {false, BaseOf(Entry->Target), BaseOf(Entry->Temp), Entry->Found.Exists, New});
-        }
+                {false, BaseOf(Entry->Target), BaseOf(Entry->Temp), Entry->Found.Exists, Entry->New});
         for (TEntry* Entry : Dropping)
             ByFolder[FolderOf(Entry->Target)].push_back({true, BaseOf(Entry->Target), "-", true, Entry->Found});
         for (const auto& [Folder, Entries] : ByFolder) {
-            const std::string Record = WriteRecord(Folder, Entries);
-            if (Record.empty()) {
+            const TRecord Record = WriteRecord(Folder, Entries);
+            if (Record.Name.empty()) {
                 const int Error = errno;
-                RemoveRecords();
+                EndRecords(true);
                 Target = Folder + Entries.front().Target;
                 errno = Error;
                 return TCommit::Failed;
@@ -729,31 +994,42 @@ TReplaceSet::TCommit TReplaceSet::Commit(std::string& Target)
         const TPut Put = PutInPlace(Entry->Temp, Entry->Target, Entry->Found, Placed);
         if (Put != TPut::Done) {
             const int Error = errno;
-            bool Undone = true;
+            bool Undone = Put != TPut::Tangled;
+            if (!Undone) {
+                Release(Entry->Temp);
+                Entry->Temp.clear();
+            }
             for (auto Back = Done.rbegin(); Back != Done.rend(); ++Back)
-                if (!Undo(Back->first->Temp, Back->first->Target, Back->second)) {
+                if (!Undo(Back->first->Temp, Back->first->Target, Back->second, Back->first->New)) {
                     // The older file stays under its hidden name, and the record that tells it.
+                    Release(Back->first->Temp);
                     Back->first->Temp.clear();
                     Undone = false;
+                } else if (Back->second == TPlaced::Created) {
+                    // Removed from its name; nothing of it is left to remove.
+                    Release(Back->first->Temp);
+                    Back->first->Temp.clear();
                 }
-            if (Undone)
-                RemoveRecords();
+            EndRecords(Undone);
             Target = Entry->Target;
             errno = Error;
-            return Put == TPut::Changed ? TCommit::Changed : TCommit::Failed;
+            return Put == TPut::Failed ? TCommit::Failed : TCommit::Changed;
         }
         Done.emplace_back(Entry, Placed);
     }
     Step();
     for (auto& [Entry, Placed] : Done) {
+        Release(Entry->Temp);
         // The older file now bears the temporary name, or nothing does.
         if (Placed == TPlaced::Swapped)
             ::unlink(Entry->Temp.c_str());
         Entry->Temp.clear();
     }
     for (TEntry* Entry : Dropping)
-        Drop(Entry->Target, Entry->Found);
-    RemoveRecords();
+        RemoveIfStill(Entry->Target, Entry->Found, false);
+    EndRecords(true);
+    for (const std::string& Folder : Folders)
+        SyncFolder(Folder);
     return TCommit::Done;
 }
 
@@ -763,6 +1039,15 @@ void Step()
 {
     if (StepHook != nullptr)
         StepHook();
+}
+
+void SetSyncHook(TSyncHook Hook) { SyncHook = Hook; }
+
+bool SyncToDisk(TSyncOf What, int Fd)
+{
+    if (SyncHook != nullptr)
+        SyncHook(What, Fd);
+    return ::fsync(Fd) == 0 || Unsupported(errno);
 }
 
 } // namespace platform

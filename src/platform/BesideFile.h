@@ -5,6 +5,14 @@
 // in place together once all are complete. A run that was killed leaves only its hidden files,
 // and a record of a commit it was in the middle of, which the next run that writes into the same
 // folder puts right and removes.
+//
+// The hidden names carry the program's tag, so that no file of the user's looks like them:
+// ".<name>.plvx-<pid>-<eight of a-z and 0-9>.tmp" for a file being written, ".commit" in place
+// of ".tmp" for the record of a commit. The number tells the process that made it, a cheap first
+// hint; a running export also holds an open file description lock on each of its temporaries and
+// its record, which tells a run of another PID namespace or host, so that a later run removes or
+// puts right only what it can lock. What is put in place is on the disk first: the new file
+// before its swap, a record before the first swap, the folder after.
 #include <string>
 #include <ctime>
 #include <sys/types.h>
@@ -18,24 +26,29 @@ enum class TBesideError { None, NoFolder, NoPermission, OpenFailed };
 TBesideError BesideErrorOf(int Error);
 
 struct TBesideTemp {
-    int Fd = -1; // open for writing; the caller closes it
+    int Fd = -1; // open for writing; the caller writes through it and closes it
     std::string Name;
     TBesideError Error = TBesideError::None;
+    // The system's error number of a failure (ENOSPC when the disk has no room or no inode left).
+    int SystemError = 0;
 };
 
 // Refuses a target that is a folder or a file its owner made read-only (replacing it would
 // defeat the protection) unless the current replace set holds the user's agreement to replace
-// it; otherwise creates ".<name>.<pid>-<random>.tmp" in the target's folder, readable by the
-// user alone until it is put in place. The temporaries of the same target that processes no
-// longer running left behind are removed first.
+// it; otherwise creates ".<name>.plvx-<pid>-<random>.tmp" in the target's folder, readable by
+// the user alone until it is put in place, and locked while this process keeps it (until it is
+// put in place, handed and dropped, or found unlinked). The temporaries that ended runs left in
+// that folder are removed first.
 TBesideTemp CreateBeside(const std::string& Target);
 
 // Puts a finished, closed file made by CreateBeside in place of Target. With a current replace
 // set the file is handed to it and put in place at its commit; otherwise at once. Either way it
 // goes only over the file that was at Target when the temporary was made (or the set first met
 // Target), unchanged, or where there was none, only where there still is none; it takes the older
-// file's permissions when that was a regular file of the user's, else those a new file gets. False with errno set when it was not put in place (the
-// temporary is then removed; EEXIST when another file took the target's name meanwhile).
+// file's permissions when that name held a regular file of the user's (not a link), else those a
+// new file gets. The file is synced before its swap, the folder after. False with errno set when
+// it was not put in place (the temporary is then removed; EEXIST when another file took the
+// target's name meanwhile, or the temporary is no longer the file made).
 bool PublishBeside(const std::string& Temp, const std::string& Target);
 
 // True when Name, a file name without folder, is a temporary CreateBeside made for a target
@@ -44,9 +57,12 @@ bool IsBesideName(const std::string& Name, const std::string& Base, pid_t& Pid);
 
 // Puts right, in Folder, every commit of a replace set that was cut between its renames (it is
 // finished when every new file was in place, else each older file goes back), then removes the
-// temporaries of any name whose process no longer runs, owned by this user and not links.
-// Another user's files, other names and a hidden file that may hold the only copy of an older
-// file stay.
+// temporaries of ended runs, owned by this user and not links. Only what can be locked is
+// touched: a run of another PID namespace that holds its lock goes on. A record is followed only
+// when every name in it is a plain name of that folder and every file it names is as it left it
+// (identity, size, modification time and, where no rename of the commit came between, change
+// time); otherwise it stays with its hidden files. Another user's files, other names, a record
+// that is none of ours and a hidden file that may hold the only copy of an older file stay.
 void ReclaimFolder(const std::string& Folder);
 // ReclaimFolder of Target's folder.
 void ReclaimBeside(const std::string& Target);
@@ -89,8 +105,8 @@ public:
     void Meet(const std::string& Target);
     void Hand(const std::string& Temp, const std::string& Target);
 
-    // What was at a name: nothing, or the file of that identity, size and times; the type,
-    // permissions and owner of what it points to (0 for a link pointing nowhere).
+    // What was at a name: nothing, or the file of that identity, size and times, with the type,
+    // permissions and owner of the name itself (a link is a link).
     struct TFound {
         bool Exists = false;
         dev_t Device = 0;
@@ -109,6 +125,8 @@ private:
         bool Agreed = false;
         // The handed file; empty until then and once it is in place.
         std::string Temp;
+        // The handed file as it was synced, for the commit's record and its undo.
+        TFound New;
     };
     std::vector<TEntry> MEntries;
     TReplaceSet* MPrevious = nullptr;
@@ -121,5 +139,13 @@ private:
 using TStepHook = void (*)();
 void SetStepHook(TStepHook Hook);
 void Step();
+
+// Every sync that puts a file on the disk goes through SyncToDisk; a test hook sees each one
+// (with the descriptor about to be synced) before it is made.
+enum class TSyncOf { File, Record, Folder };
+using TSyncHook = void (*)(TSyncOf What, int Fd);
+void SetSyncHook(TSyncHook Hook);
+// fsync of Fd; a file system that cannot sync counts as done. False with errno set.
+bool SyncToDisk(TSyncOf What, int Fd);
 
 } // namespace platform

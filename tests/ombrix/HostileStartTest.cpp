@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/platform/ChildProcess.h"
+#include "tests/platform/CommitRecord.h"
 
 #include "fileutils/FileName.h"
 #include "ombrix/MainForm.h"
@@ -234,6 +235,36 @@ TEST_F(HostileStart, TheStartPutsRightWhatKilledCopiesLeft)
     EXPECT_EQ(ReadText(Folder / "out/d.dat"), "older d.dat");
     EXPECT_EQ(ReadText(Folder / "out/d.sps"), "older d.sps");
     EXPECT_EQ(Entries(Folder / "config/Palvoro"), (std::vector<std::string>{"Registry.ini", "Registry.ini.lock"}));
+}
+
+// A commit record planted in the folder the user last exported into (as an unpacked archive
+// brings one) whose hidden name leaves that folder: the start follows none of it; the file
+// outside, the folder's own file and the record stay as they were.
+TEST_F(HostileStart, ARecordNamingFilesOutsideItsFolderIsNotFollowedAtTheStart)
+{
+    {
+        platform::Registry registry(Registry());
+        ASSERT_TRUE(registry.OpenKey("\\Software\\Palvoro\\Ombrix\\Last Dir", true));
+        registry.WriteString("Export", Folder / "out");
+    }
+    const std::string dead = std::to_string(Testing::EndedPid());
+    const std::string hidden = ".victim.txt.plvx-" + dead + "-abcdefgh.tmp";
+    const std::string waiting = ".w.txt.plvx-" + dead + "-bcdefghi.tmp";
+    std::filesystem::create_directories(Folder / "outside");
+    std::ofstream(Folder / "outside/" + hidden) << "outside's";
+    std::ofstream(Folder / "out/victim.txt") << "victim";
+    std::ofstream(Folder / "out/" + waiting) << "new w";
+    const std::string record = Folder / "out/.victim.txt.plvx-" + dead + "-zzzzzzzz.commit";
+    std::ofstream(record) << Testing::CommitRecordText(
+        {{"P", "victim.txt", "./../outside/" + hidden, true, Folder / "out/victim.txt"},
+         {"P", "w.txt", waiting, false, Folder / "out/" + waiting}});
+    std::vector<std::pair<std::string, std::string>> environment = Environment();
+    environment.emplace_back("PALVORO_OMBRIX_TEST_DIR", Folder / "test");
+    const TRun run = RunLimited({PALVORO_OMBRIX_PROGRAM, "/NS", Sample}, environment, RLIM_INFINITY, false);
+    EXPECT_TRUE(WIFEXITED(run.Status) && WEXITSTATUS(run.Status) == 0) << run.Output;
+    EXPECT_EQ(ReadText(Folder / "outside/" + hidden), "outside's");
+    EXPECT_EQ(ReadText(Folder / "out/victim.txt"), "victim");
+    EXPECT_TRUE(std::filesystem::exists(record));
 }
 
 // A test copy of the common database made by the database compiler with one language and one

@@ -478,8 +478,8 @@ namespace {
 
 // A failed write at each step of the conversion into the temporary statistics dataset: its
 // creation, the copy of the data, and its save, which writes the descriptions (a long study
-// guide here). A full disk gives the disk-space box, a file-size limit the system's own reason;
-// neither leaves a Temp#n.Jovstat.
+// guide here). A full disk gives the disk-space box naming the temporary folder, a file-size
+// limit the system's own reason; neither leaves a Temp#n.Jovstat.
 TEST(DatasetIOTest, AFailedWriteAtEachStepOfTheConversionNamesItsReason)
 {
     std::string data = "dataset 1 cases 12000\nvar 1 numeric V\n values";
@@ -525,7 +525,8 @@ TEST(DatasetIOTest, AFailedWriteAtEachStepOfTheConversionNamesItsReason)
     ASSERT_GT(whole.Written, dataOnly.Written + 50000);
     // Half way into a step.
     auto within = [](std::uintmax_t From, std::uintmax_t To) { return From + (To - From) / 2; };
-    const std::string diskSpace = "Export: Export failed. Not enough free disk space. Free some space and try again.";
+    // The full disk is the temporary folder's, which the box names.
+    const std::string diskSpace = "full disk";
     const std::string tooLarge =
         "Export: Export failed. The export routine returned the following error:\nFile too large.";
     const struct {
@@ -568,7 +569,13 @@ TEST(DatasetIOTest, AFailedWriteAtEachStepOfTheConversionNamesItsReason)
             if (DatasetIO::RunExport(documented.Study(), 1, FileUtils::TFileName(out / "data"),
                                      FileUtils::TFileName(temp / "x"), DatasetIO::DelimitedTextFormat()))
                 return step + "the export succeeded";
-            if (boxes.Shown != std::vector<std::string>{c.Box})
+            const std::string box = c.Box != diskSpace
+                                        ? c.Box
+                                        : "Export: Export failed. Not enough free disk space in " +
+                                              DatasetIO::ExportTempFolder(FileUtils::TFileName(temp / "x")) +
+                                              " for the temporary file. Free some space there or choose another "
+                                              "temporary folder, and try again.";
+            if (boxes.Shown != std::vector<std::string>{box})
                 return step + "boxes: " + (boxes.Shown.empty() ? std::string("none") : boxes.Shown[0]);
             for (const std::string& folder : {temp / "", out / ""})
                 for (const std::string& name : FolderContent(folder))

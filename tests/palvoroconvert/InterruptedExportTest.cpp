@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <sstream>
 
 #include "core/MessageBoxes.h"
@@ -19,6 +24,7 @@
 #include "tests/palvoroconvert/ConversionTesting.h"
 #include "tests/palvoroconvert/InterruptedExport.h"
 #include "tests/palvoroconvert/ShownBoxes.h"
+#include "tests/platform/ChildProcess.h"
 
 namespace {
 
@@ -446,9 +452,11 @@ TEST(InterruptedExportTest, ATemporaryFolderNotOfTheUsersOwnFallsBackToAPrivateO
             platform::SetStepHook(nullptr);
             EXPECT_EQ(written, f.UsedFolder != 0);
             if (f.UsedFolder == 0) {
-                EXPECT_EQ(boxes.Shown, std::vector<std::string>{"Export: Export failed. The folder " + folder +
-                                                                " for the temporary file cannot be used: it must be a "
-                                                                "folder, not a link, that only you own and may enter."});
+                EXPECT_EQ(boxes.Shown, std::vector<std::string>{"Export: Export failed. The folders " + folder + ", " +
+                                                                candidates[1] + " and " + candidates[2] +
+                                                                " for the temporary file cannot be used: one of them "
+                                                                "must be a folder, not a link, that only you own and "
+                                                                "may enter."});
                 EXPECT_TRUE(Testing::Content(out / "").empty());
             } else {
                 EXPECT_TRUE(boxes.Shown.empty());
@@ -508,20 +516,26 @@ TEST(InterruptedExportTest, TheNextExportRemovesWhatEndedRunsLeftAndNothingElse)
         Testing::WriteWholeFile(user + "/" + run + "/Temp#1.Jovstat", "killed");
     }
     Testing::WriteWholeFile(user + "/" + endedToo + "/notes.txt", "not ours");
-    const std::string prefix = out / ".data.txt.";
+    const std::string prefix = out / ".data.txt.plvx-";
     Testing::WriteWholeFile(prefix + ended + "-abcdefgh.tmp", "killed");
+    // The user's own files of the shape, without the program's tag.
+    Testing::WriteWholeFile(out / ".notes.2023-12345678.tmp", "the user's");
+    Testing::WriteWholeFile(out / ".data.txt." + ended + "-abcdefgh.tmp", "the user's");
     Testing::WriteWholeFile(prefix + ended + "-bcdefghi.tmp", "another user's");
     const bool given = ::chown((prefix + ended + "-bcdefghi.tmp").c_str(), 65534, 65534) == 0;
     Testing::WriteWholeFile(prefix + "1-abcdefgh.tmp", "a running process's");
     Testing::WriteWholeFile(prefix + ended + "-abcdefgh.old", "another name");
-    Testing::WriteWholeFile(out / ".other.txt." + ended + "-abcdefgh.tmp", "another target's");
+    Testing::WriteWholeFile(out / ".other.txt.plvx-" + ended + "-abcdefgh.tmp", "another target's");
     ASSERT_EQ(::symlink((out / "data.txt").c_str(), (prefix + ended + "-cdefghij.tmp").c_str()), 0);
     TBoxes boxes;
     ASSERT_TRUE(DatasetIO::ExportDelimitedText(study.Study(), 1, FileUtils::TFileName(out / "data"), base));
-    std::vector<std::string> kept = {"." + std::string("data.txt.1-abcdefgh.tmp"),
-                                     ".data.txt." + ended + "-abcdefgh.old", ".data.txt." + ended + "-cdefghij.tmp"};
+    std::vector<std::string> kept = {".data.txt.plvx-1-abcdefgh.tmp",
+                                     ".data.txt.plvx-" + ended + "-abcdefgh.old",
+                                     ".data.txt.plvx-" + ended + "-cdefghij.tmp",
+                                     ".notes.2023-12345678.tmp",
+                                     ".data.txt." + ended + "-abcdefgh.tmp"};
     if (given)
-        kept.push_back(".data.txt." + ended + "-bcdefghi.tmp");
+        kept.push_back(".data.txt.plvx-" + ended + "-bcdefghi.tmp");
     std::sort(kept.begin(), kept.end());
     std::vector<std::string> hidden = Testing::Hidden(out / "");
     std::sort(hidden.begin(), hidden.end());
@@ -681,4 +695,233 @@ TEST(InterruptedExportTest, ADamagedVariableFieldEndsTheExportInItsMessage)
     }
 }
 
+// Every output kind is on the disk before it takes its name: each file in place was synced as
+// the file it is, a set of several files wrote a synced record first, and the folder was synced
+// after. The syncs are counted, not a power cut.
+TEST(InterruptedExportTest, EveryOutputIsSyncedBeforeItsSwapAndTheFolderAfter)
+{
+    TStudyFixture study(StudySource());
+    static std::vector<std::pair<platform::TSyncOf, std::pair<dev_t, ino_t>>> synced;
+    platform::SetSyncHook([](platform::TSyncOf What, int Fd) {
+        struct stat info {};
+        ::fstat(Fd, &info);
+        synced.push_back({What, {info.st_dev, info.st_ino}});
+    });
+    const std::vector<std::vector<std::string>> kinds = {
+        {"--format", "text"}, {"--format", "fixed"}, {"--format", "sps"},    {"--format", "sas"},
+        {"--format", "dbf"},  {"--format", "dif"},   {"--format", "por"},    {"--format", "sav"},
+        {"--format", "stata8"}, {"--format", "jsf"}, {"--ddi"},              {"--dc"},
+    };
+    for (const std::vector<std::string>& kind : kinds) {
+        SCOPED_TRACE(kind.back());
+        Testing::TScratchFolder temp;
+        Testing::TScratchFolder out;
+        std::vector<std::string> args = {study.Folder() / "study.Palvoro"};
+        if (kind.size() == 2)
+            args.insert(args.end(), {"--dataset", "1", "--temp", temp / ""});
+        args.insert(args.end(), kind.begin(), kind.end());
+        args.push_back(out / (kind.size() == 2 ? "data" : "data.xml"));
+        synced.clear();
+        ASSERT_EQ(RunTool(args), 0);
+        const std::map<std::string, std::string> written = Testing::Content(out / "");
+        ASSERT_FALSE(written.empty());
+        std::map<platform::TSyncOf, std::set<std::pair<dev_t, ino_t>>> byKind;
+        for (const auto& [what, file] : synced)
+            byKind[what].insert(file);
+        for (const auto& [name, content] : written) {
+            struct stat info {};
+            ASSERT_EQ(::lstat((out / name).c_str(), &info), 0);
+            EXPECT_EQ(byKind[platform::TSyncOf::File].count({info.st_dev, info.st_ino}), 1u) << name;
+        }
+        EXPECT_EQ(byKind[platform::TSyncOf::File].size(), written.size());
+        EXPECT_EQ(byKind[platform::TSyncOf::Record].size(), written.size() > 1 ? 1u : 0u);
+        struct stat folder {};
+        ::stat((out / "").c_str(), &folder);
+        EXPECT_EQ(byKind[platform::TSyncOf::Folder].count({folder.st_dev, folder.st_ino}), 1u);
+    }
+    platform::SetSyncHook(nullptr);
+}
+
+// A link at the target is a name that exists, live or pointing nowhere: without --replace it is
+// refused and stays; with it, under umask 077, the new file takes the link's place with the
+// umask's mode, and what the link pointed to, a 0644 file of the user's, stays as it was.
+TEST(InterruptedExportTest, ALinkAtTheTargetIsANameThatExistsAndLendsNoMode)
+{
+    TStudyFixture study(StudySource());
+    for (const bool live : {true, false}) {
+        for (const bool replace : {false, true}) {
+            for (const char* kind : {"--format", "--convert", "--ddi"}) {
+                SCOPED_TRACE(std::string(live ? "live" : "dangling") + (replace ? ", --replace, " : ", ") + kind);
+                Testing::TScratchFolder temp;
+                Testing::TScratchFolder out;
+                const std::string pointed = out / "pointed";
+                const std::string kindText = kind;
+                const std::string target =
+                    out / (kindText == "--format" ? "OUT.txt" : kindText == "--convert" ? "OUT.jovs" : "OUT.xml");
+                if (live) {
+                    Testing::WriteWholeFile(pointed, "pointed");
+                    ::chmod(pointed.c_str(), 0644);
+                }
+                ASSERT_EQ(::symlink(pointed.c_str(), target.c_str()), 0);
+                std::vector<std::string> args = {study.Folder() / "study.Palvoro"};
+                if (kindText != "--ddi")
+                    args.insert(args.end(), {"--dataset", "1"});
+                if (kindText == "--format")
+                    args.insert(args.end(), {"--temp", temp / "", "--format", "text", target});
+                else
+                    args.insert(args.end(), {kind, target});
+                if (replace)
+                    args.push_back("--replace");
+                const int exitCode = Testing::RunInChild([&] {
+                    ::umask(077);
+                    return RunTool(args) == 0;
+                }, 60);
+                struct stat info {};
+                ASSERT_EQ(::lstat(target.c_str(), &info), 0);
+                if (replace) {
+                    EXPECT_EQ(exitCode, 0);
+                    EXPECT_TRUE(S_ISREG(info.st_mode));
+                    EXPECT_EQ(info.st_mode & 07777, 0600u);
+                } else {
+                    EXPECT_EQ(exitCode, 1);
+                    EXPECT_TRUE(S_ISLNK(info.st_mode));
+                }
+                if (live) {
+                    EXPECT_EQ(Testing::ReadWholeFile(pointed), "pointed");
+                    EXPECT_EQ(ModeOf(pointed), 0644u);
+                } else {
+                    EXPECT_FALSE(std::filesystem::exists(pointed));
+                }
+            }
+        }
+    }
+}
+
+// A second export, of another PID namespace (to which the first's process number means nothing),
+// runs to its end into the same folder at any step of the first, the commit among them: the
+// first's temporaries, record and temporary folder are left to it, and both complete.
+TEST(InterruptedExportTest, ARunOfAnotherPidNamespaceLeavesARunningExportAlone)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a PID namespace of its own (unshare --pid) needs root";
+    if (std::system("unshare --pid --fork true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "unshare --pid --fork is refused here (no rights to make a PID namespace)";
+    TStudyFixture study(StudySource());
+    Testing::TScratchFolder temp;
+    Testing::TScratchFolder out;
+    const TFormat& format = Formats[1];
+    const std::vector<std::string> args = {study.Folder() / "study.Palvoro", "--dataset", "1", "--format",
+                                           format.Option, "--replace", "--temp", temp / "", out / "data"};
+    ASSERT_EQ(RunTool(args), 0);
+    const std::map<std::string, std::string> newer = Testing::Content(out / "");
+    auto setOlder = [&] {
+        std::filesystem::remove_all(out / "");
+        std::filesystem::create_directory(out / "");
+        for (const std::string& name : format.Files)
+            Testing::WriteWholeFile(out / name, "older " + name);
+    };
+    setOlder();
+    const int steps = Testing::Interrupted::CountSteps([&] { RunTool(args); });
+    // The second run shares the temporary folder too.
+    const std::string second = "unshare --pid --fork " + std::string(PALVORO_STUDY_EXPORT) + " " +
+                               Testing::Quoted(study.Folder() / "study.Palvoro") +
+                               " --dataset 1 --format text --temp " + Testing::Quoted(temp / "") + " " +
+                               Testing::Quoted(out / "other");
+    static int pausedAt = 0;
+    static int step = 0;
+    static int toParent = -1, toChild = -1;
+    for (int n = 1; n <= steps; ++n) {
+        SCOPED_TRACE("step " + std::to_string(n));
+        setOlder();
+        std::filesystem::remove(out / "other.txt");
+        int up[2], down[2];
+        ASSERT_EQ(::pipe(up), 0);
+        ASSERT_EQ(::pipe(down), 0);
+        pausedAt = n;
+        const pid_t first = ::fork();
+        if (first == 0) {
+            ::close(up[0]);
+            ::close(down[1]);
+            toParent = up[1];
+            toChild = down[0];
+            step = 0;
+            // Paused at its step until the other run is over.
+            platform::SetStepHook([] {
+                if (++step == pausedAt) {
+                    char c = 'p';
+                    if (::write(toParent, &c, 1) != 1 || ::read(toChild, &c, 1) != 1)
+                        ::_exit(3);
+                }
+            });
+            TBoxes boxes;
+            ::_exit(RunTool(args) == 0 && boxes.Shown.empty() ? 0 : 1);
+        }
+        ::close(up[1]);
+        ::close(down[0]);
+        pollfd wait{up[0], POLLIN, 0};
+        ASSERT_EQ(::poll(&wait, 1, 60000), 1);
+        char c = 0;
+        ASSERT_EQ(::read(up[0], &c, 1), 1);
+        const Testing::TRun other = Testing::RunTool(second);
+        EXPECT_EQ(other.ExitCode, 0) << other.Output;
+        ASSERT_EQ(::write(down[1], &c, 1), 1);
+        int status = 0;
+        ::waitpid(first, &status, 0);
+        ::close(up[0]);
+        ::close(down[1]);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        std::map<std::string, std::string> left = Testing::Content(out / "");
+        EXPECT_EQ(left.erase("other.txt"), 1u);
+        EXPECT_TRUE(left == newer);
+        EXPECT_TRUE(Testing::Content(temp / "").empty());
+    }
+}
+
+// A disk with no inode left is full, and says so; a full temporary folder is named. Both on a
+// small file system of their own.
+TEST(InterruptedExportTest, ADiskWithoutRoomOrInodesSaysSoAndNamesTheTemporaryFolder)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "mounting a small file system needs root";
+    TStudyFixture study(StudySource());
+    const struct {
+        const char* Name;
+        const char* Options;
+        bool Temporary; // the small file system holds the temporary folder, else the target
+        const char* Expected;
+    } cases[] = {
+        {"no free inode at the target", "size=4m,nr_inodes=3", false, "Not enough diskspace"},
+        {"a full temporary folder", "size=8k", true, "Not enough free disk space in "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Testing::TScratchFolder small;
+        Testing::TScratchFolder other;
+        const std::string mounted = small / "";
+        const int result = Testing::RunInChild([&] {
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount("tmpfs", mounted.c_str(), "tmpfs", 0, c.Options) != 0)
+                std::_Exit(5);
+            const std::string out = c.Temporary ? other / "" : mounted;
+            const std::string temp = c.Temporary ? mounted : other / "";
+            // The folder itself and two files take the inodes there are.
+            for (int i = 0; !c.Temporary && i < 2; ++i)
+                Testing::WriteWholeFile(out + "f" + std::to_string(i), "x");
+            TBoxes boxes;
+            const bool written = DatasetIO::ExportDelimitedText(study.Study(), 1, FileUtils::TFileName(out + "data"),
+                                                                FileUtils::TFileName(temp + "x"));
+            if (written || boxes.Shown.size() != 1 || boxes.Shown[0].find(c.Expected) == std::string::npos) {
+                std::fprintf(stderr, "%s\n", boxes.Shown.empty() ? "no box" : boxes.Shown[0].c_str());
+                std::_Exit(4);
+            }
+            return !c.Temporary || boxes.Shown[0].find(DatasetIO::ExportTempFolder(FileUtils::TFileName(temp + "x"))) !=
+                                       std::string::npos;
+        }, 60);
+        if (result == 5)
+            GTEST_SKIP() << "no mount namespace or file system of its own here";
+        EXPECT_EQ(result, 0);
+    }
+}
+
 } // namespace
+

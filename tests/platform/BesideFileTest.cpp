@@ -11,9 +11,15 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
 #include <sstream>
 
 #include "platform/BesideFile.h"
+#include "tests/platform/ChildProcess.h"
+#include "tests/platform/CommitRecord.h"
 #include "tests/platform/TempFolder.h"
 
 namespace {
@@ -173,16 +179,20 @@ TEST(BesideFile, HiddenNamesTellTheirTargetAndProcess)
         bool Matches;
         pid_t Pid;
     } cases[] = {
-        {".data.txt.123-abcdefgh.tmp", true, 123},
-        {".data.txt.1-0a1b2c3d.tmp", true, 1},
-        {".data.txt.123-abcdefg.tmp", false, 0},
-        {".data.txt.123-ABCDEFGH.tmp", false, 0},
-        {".data.txt.-abcdefgh.tmp", false, 0},
-        {".data.txt.12x-abcdefgh.tmp", false, 0},
-        {".data.txt.123-abcdefgh.old", false, 0},
-        {".data.txt.abcdefgh.tmp", false, 0},
-        {".other.txt.123-abcdefgh.tmp", false, 0},
-        {"data.txt.123-abcdefgh.tmp", false, 0},
+        {".data.txt.plvx-123-abcdefgh.tmp", true, 123},
+        {".data.txt.plvx-1-0a1b2c3d.tmp", true, 1},
+        {".data.txt.plvx-123-abcdefg.tmp", false, 0},
+        {".data.txt.plvx-123-ABCDEFGH.tmp", false, 0},
+        {".data.txt.plvx--abcdefgh.tmp", false, 0},
+        {".data.txt.plvx-12x-abcdefgh.tmp", false, 0},
+        {".data.txt.plvx-123-abcdefgh.old", false, 0},
+        {".data.txt.plvx-abcdefgh.tmp", false, 0},
+        {".other.txt.plvx-123-abcdefgh.tmp", false, 0},
+        {"data.txt.plvx-123-abcdefgh.tmp", false, 0},
+        // A user's own names of the same shape, without the program's tag.
+        {".data.txt.123-abcdefgh.tmp", false, 0},
+        {".data.txt.2023-12345678.tmp", false, 0},
+        {".data.txtplvx-123-abcdefgh.tmp", false, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -296,10 +306,298 @@ TEST(BesideFile, ACutCommitIsFinishedOrUndoneAndNoOlderFileIsLost)
         ::waitpid(pid, nullptr, 0);
         return pid;
     }());
-    Write(folder.Path() + "/.d.a." + dead + "-abcdefgh.commit", std::string("palvoro-commit 1\0P\0d.a", 22));
-    Write(folder.Path() + "/.d.a." + dead + "-bcdefghi.tmp", "new a");
+    Write(folder.Path() + "/.d.a.plvx-" + dead + "-abcdefgh.commit", std::string("palvoro-commit 1\0P\0d.a", 22));
+    Write(folder.Path() + "/.d.a.plvx-" + dead + "-bcdefghi.tmp", "new a");
     Write(folder.Path() + "/d.a", "older a");
     platform::ReclaimFolder(folder.Path());
     EXPECT_TRUE(HiddenNames(folder.Path()).empty());
     EXPECT_EQ(Read(folder.Path() + "/d.a"), "older a");
+}
+
+namespace {
+
+// Name -> content of every entry of Folder; links as "<link to TARGET>".
+std::map<std::string, std::string> Content(const std::string& Folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder)) {
+        const std::string name = entry.path().filename().string();
+        files[name] = entry.is_symlink() ? "<link to " + std::filesystem::read_symlink(entry.path()).string() + ">"
+                                         : Read(entry.path().string());
+    }
+    return files;
+}
+
+bool HasRecord(const std::string& Folder)
+{
+    for (const auto& [name, content] : Content(Folder))
+        if (name.size() > 7 && name.compare(name.size() - 7, 7, ".commit") == 0)
+            return true;
+    return false;
+}
+
+// Commits new files at the names given, over what is there, in a child killed at the commit's
+// step Step.
+void CutCommitOf(const std::string& Folder, const std::vector<std::string>& Names, int Step)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        platform::TReplaceSet set;
+        for (const std::string& name : Names)
+            set.Expect(Folder + "/" + name, true);
+        for (const std::string& name : Names)
+            platform::PublishBeside(Finished(Folder + "/" + name, "new " + name), Folder + "/" + name);
+        CommitSteps = 0;
+        KillAt = Step;
+        platform::SetStepHook([] {
+            if (++CommitSteps == KillAt)
+                ::raise(SIGKILL);
+        });
+        std::string target;
+        set.Commit(target);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status));
+}
+
+} // namespace
+
+// A record whose names leave its folder, by "..", "/", an absolute name or a link at a hidden
+// name, is not followed: nothing outside the folder, and nothing it names, is removed, moved or
+// swapped, and the record stays.
+TEST(BesideFile, ARecordActsOnlyOnPlainNamesOfItsOwnFolder)
+{
+    const std::string dead = std::to_string(Testing::EndedPid());
+    const std::string hidden = ".victim.txt.plvx-" + dead + "-abcdefgh.tmp";
+    const struct {
+        const char* Name;
+        std::string Target;
+        std::string Temp; // "@" stands for the outside folder
+        bool LinkAtHidden;
+    } cases[] = {
+        {"a hidden name up and out", "victim.txt", "./../outside/" + hidden, false},
+        {"a hidden name in the folder above", "victim.txt", "../outside/" + hidden, false},
+        {"an absolute hidden name", "victim.txt", "@/" + hidden, false},
+        {"a target out of the folder", "../outside/secret", hidden, false},
+        {"the folder above as target", "..", hidden, false},
+        {"the folder as target", ".", hidden, false},
+        {"a link at the hidden name", "victim.txt", hidden, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Testing::TTempFolder root;
+        const std::string in = root.Path() + "/in", outside = root.Path() + "/outside";
+        std::filesystem::create_directory(in);
+        std::filesystem::create_directory(outside);
+        Write(in + "/victim.txt", "victim");
+        Write(outside + "/" + hidden, "outside's");
+        Write(outside + "/secret", "secret");
+        if (c.LinkAtHidden) {
+            ASSERT_EQ(::symlink((outside + "/secret").c_str(), (in + "/" + hidden).c_str()), 0);
+        }
+        const std::string waiting = ".w.txt.plvx-" + dead + "-bcdefghi.tmp";
+        Write(in + "/" + waiting, "new w");
+        std::string temp = c.Temp;
+        if (temp[0] == '@')
+            temp = outside + temp.substr(1);
+        // The victim recorded as a new file in place, and one still waiting: the record asks for
+        // an undo, which swaps the victim with what its hidden name names.
+        Write(in + "/.victim.txt.plvx-" + dead + "-zzzzzzzz.commit",
+              Testing::CommitRecordText({{"P", c.Target, temp, true, in + "/victim.txt"},
+                                         {"P", "w.txt", waiting, false, in + "/" + waiting}}));
+        const auto outsideBefore = Content(outside);
+        platform::ReclaimFolder(in);
+        EXPECT_EQ(Content(outside), outsideBefore);
+        EXPECT_EQ(Read(in + "/victim.txt"), "victim");
+        EXPECT_TRUE(HasRecord(in));
+        if (c.LinkAtHidden) {
+            EXPECT_TRUE(std::filesystem::is_symlink(in + "/" + hidden));
+        }
+    }
+}
+
+// Under umask 077 a link at the target, pointing to a file of the user's of 0644, to another
+// file or nowhere, hands on no mode: the new file, in place of the link, gets the umask's, and
+// what the link pointed to stays as it was. Published alone or by a set.
+TEST(BesideFile, ALinkAtTheTargetLendsNoMode)
+{
+    for (const bool bySet : {false, true}) {
+        for (const char* pointed : {"own 0644", "nowhere"}) {
+            SCOPED_TRACE(std::string(pointed) + (bySet ? ", by a set" : ", alone"));
+            Testing::TTempFolder folder;
+            const std::string target = folder.Path() + "/OUT.sav", other = folder.Path() + "/other";
+            if (std::string(pointed) != "nowhere") {
+                Write(other, "other");
+                ::chmod(other.c_str(), 0644);
+            }
+            ASSERT_EQ(::symlink(other.c_str(), target.c_str()), 0);
+            EXPECT_EQ(Testing::RunInChild([&] {
+                          ::umask(077);
+                          std::optional<platform::TReplaceSet> set;
+                          if (bySet) {
+                              set.emplace();
+                              set->Expect(target, true);
+                          }
+                          if (!platform::PublishBeside(Finished(target, "new"), target))
+                              return false;
+                          std::string changed;
+                          return !set || set->Commit(changed) == platform::TReplaceSet::TCommit::Done;
+                      }),
+                      0);
+            struct stat info {};
+            ASSERT_EQ(::lstat(target.c_str(), &info), 0);
+            EXPECT_TRUE(S_ISREG(info.st_mode));
+            EXPECT_EQ(info.st_mode & 07777, 0600u);
+            EXPECT_EQ(Read(target), "new");
+            if (std::string(pointed) != "nowhere") {
+                EXPECT_EQ(Read(other), "other");
+                EXPECT_EQ(ModeOf(other), 0644u);
+            }
+        }
+    }
+}
+
+// A commit of two or three files cut after any of its swaps, then the first new file edited in
+// place (appended to, its size and times changed): the next reclaim keeps the edit, and the
+// record and hidden files with every older file, instead of putting the older file back.
+TEST(BesideFile, AFileEditedAfterACutCommitIsKeptWithTheRecordAndTheOlderFiles)
+{
+    for (const std::vector<std::string>& names :
+         {std::vector<std::string>{"out.jsf", "out.ind"}, std::vector<std::string>{"out.jsf", "out.ind", "out.dkm"}}) {
+        for (int step = 2; step <= static_cast<int>(names.size()) + 1; ++step) {
+            SCOPED_TRACE(std::to_string(names.size()) + " files, cut at step " + std::to_string(step));
+            Testing::TTempFolder folder;
+            for (const std::string& name : names)
+                Write(folder.Path() + "/" + name, "older " + name);
+            CutCommitOf(folder.Path(), names, step);
+            const std::string edited = folder.Path() + "/" + names.front();
+            ASSERT_EQ(Read(edited), "new " + names.front());
+            std::ofstream(edited, std::ios::app) << " edited";
+            platform::ReclaimFolder(folder.Path());
+            EXPECT_EQ(Read(edited), "new " + names.front() + " edited");
+            EXPECT_TRUE(HasRecord(folder.Path()));
+            std::set<std::string> contents;
+            for (const auto& [name, content] : Content(folder.Path()))
+                contents.insert(content);
+            for (const std::string& name : names)
+                EXPECT_EQ(contents.count("older " + name), 1u) << name;
+        }
+    }
+}
+
+// What the reclaim of a folder removes: the temporaries of ended runs and their cut records, by
+// the program's tagged names; the user's look-alike names and a record file that holds no record
+// of the program's stay.
+TEST(BesideFile, TheReclaimRemovesOnlyTheProgramsOwnNamesAndRecords)
+{
+    const std::string dead = std::to_string(Testing::EndedPid());
+    const struct {
+        std::string Name;
+        std::string Content;
+        bool Removed;
+    } files[] = {
+        {".notes.2023-12345678.tmp", "the user's notes", false},
+        {".thesis.docx.1999-draft002.tmp", "the user's draft", false},
+        {".data.csv.99990-abcdefgh.commit", "not a record", false},
+        {".data.csv.plvx-" + dead + "-abcdefgh.commit", "not a record", false},
+        {".data.csv.plvx-" + dead + "-bcdefghi.commit", std::string("palvoro-commit 1\0P\0da", 21), true},
+        {".data.csv.plvx-" + dead + "-cdefghij.tmp", "an ended run's", true},
+    };
+    Testing::TTempFolder folder;
+    std::map<std::string, std::string> expected;
+    for (const auto& f : files) {
+        Write(folder.Path() + "/" + f.Name, f.Content);
+        if (!f.Removed)
+            expected[f.Name] = f.Content;
+    }
+    platform::ReclaimFolder(folder.Path());
+    EXPECT_EQ(Content(folder.Path()), expected);
+}
+
+// An undo of a set whose swapped file another writer replaced meanwhile checks what it swapped
+// back: that writer's file stays at its name, the older file under its hidden name with the
+// record that tells it; nothing is removed for a temporary that is not one.
+TEST(BesideFile, AnUndoThatMeetsAnotherWritersFileRemovesNeitherItNorTheOlderFile)
+{
+    static std::string a, b;
+    static int steps = 0;
+    Testing::TTempFolder folder;
+    a = folder.Path() + "/d.a";
+    b = folder.Path() + "/d.b";
+    Write(a, "older a");
+    Write(b, "older b");
+    std::string target;
+    platform::TReplaceSet::TCommit result;
+    {
+        platform::TReplaceSet set;
+        set.Expect(a, true);
+        set.Expect(b, true);
+        ASSERT_TRUE(platform::PublishBeside(Finished(a, "new a"), a));
+        ASSERT_TRUE(platform::PublishBeside(Finished(b, "new b"), b));
+        steps = 0;
+        // Between the renames: a is swapped; the other writer replaces it, and writes b.
+        platform::SetStepHook([] {
+            if (++steps == 2) {
+                Write(a + ".part", "other a");
+                std::filesystem::rename(a + ".part", a);
+                Write(b, "other b");
+            }
+        });
+        result = set.Commit(target);
+        platform::SetStepHook(nullptr);
+    }
+    EXPECT_EQ(result, platform::TReplaceSet::TCommit::Changed);
+    EXPECT_EQ(Read(a), "other a");
+    EXPECT_EQ(Read(b), "other b");
+    std::set<std::string> contents;
+    for (const auto& [name, content] : Content(folder.Path()))
+        contents.insert(content);
+    EXPECT_EQ(contents.count("older a"), 1u);
+    EXPECT_TRUE(HasRecord(folder.Path()));
+}
+
+// In a sticky folder everyone may write, a commit into new names cut between its renames, then
+// another user's link at the hidden name the first rename freed: the next reclaim of the
+// exporting user still undoes the set, and the other user's link stays.
+TEST(BesideFile, AnotherUsersLinkAtAFreedHiddenNameBlocksNoRepair)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as two other users needs root";
+    const uid_t exporter = 65534, other = 65533;
+    Testing::TTempFolder folder;
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 01777), 0);
+    auto as = [](uid_t User, const std::function<bool()>& Action) {
+        return Testing::RunInChild([&] { return ::setgid(User) == 0 && ::setuid(User) == 0 && Action(); });
+    };
+    ASSERT_EQ(as(exporter,
+                 [&] {
+                     CutCommitOf(folder.Path(), {"a", "b"}, 2);
+                     return true;
+                 }),
+              0);
+    ASSERT_TRUE(std::filesystem::exists(folder.Path() + "/a"));
+    // The hidden name a had, from the record.
+    std::string freed;
+    for (const auto& [name, content] : Content(folder.Path()))
+        if (HasRecord(folder.Path()) && name.size() > 7 && name.compare(name.size() - 7, 7, ".commit") == 0) {
+            std::vector<std::string> fields;
+            std::stringstream text(content);
+            for (std::string field; std::getline(text, field, '\0');)
+                fields.push_back(field);
+            for (std::size_t i = 2; i + 1 < fields.size(); ++i)
+                if (fields[i] == "a")
+                    freed = fields[i + 1];
+        }
+    ASSERT_FALSE(freed.empty());
+    const std::string link = folder.Path() + "/" + freed;
+    ASSERT_EQ(as(other, [&] { return ::symlink("/nowhere", link.c_str()) == 0; }), 0);
+    ASSERT_EQ(as(exporter,
+                 [&] {
+                     platform::ReclaimFolder(folder.Path());
+                     return true;
+                 }),
+              0);
+    EXPECT_EQ(Content(folder.Path()), (std::map<std::string, std::string>{{freed, "<link to /nowhere>"}}));
 }

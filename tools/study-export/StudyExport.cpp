@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "dump-text/DumpText.h"
@@ -222,6 +223,13 @@ std::unique_ptr<Palvoro::TStudy> OpenStudy(const std::string& FileName, std::str
     return std::make_unique<TStudy>(name, true);
 }
 
+// Anything at the name, a link pointing nowhere too: replacing it needs --replace.
+bool NameExists(const std::string& Name)
+{
+    struct stat info;
+    return ::lstat(Name.c_str(), &info) == 0;
+}
+
 // A dataset export: 0 written, 1 failed with the message on Err. An older file at Output goes
 // only once the new one is complete: the conversion writes a free name beside it, which then
 // takes its place, over the older file found at the start alone.
@@ -290,7 +298,7 @@ int ExportDatasetTogether(Palvoro::TStudy& Study, int DatasetID, const TOptions&
                                ::access(name.c_str(), W_OK) == 0);
         // Refused as in the other modes, for the files beside the data file too (an older
         // command file or report would otherwise go unasked).
-        if (!Options.Replace && FileUtils::FileExists(file)) {
+        if (!Options.Replace && NameExists(name)) {
             Err << "The file '" << name << "' exists already (--replace replaces it).\n";
             taken = true;
         }
@@ -363,7 +371,7 @@ int Run(const TOptions& Options, std::ostream& Err)
             Err << "The file '" << Options.Output << "' is a folder, not a file.\n";
             return 1;
         }
-        if (FileUtils::FileExists(output)) {
+        if (NameExists(Options.Output)) {
             // Kept until the new file is complete: the writers replace it only then.
             if (!Options.Replace) {
                 Err << "The file '" << Options.Output << "' exists already (--replace replaces it).\n";

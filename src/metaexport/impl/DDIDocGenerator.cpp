@@ -97,11 +97,7 @@ void WriteDocumentFile(const XML::TDocument& Document, const FileUtils::TFileNam
         }
         done += static_cast<std::size_t>(n);
     }
-    if (fsync(fd) != 0) {
-        const int error = errno;
-        close(fd);
-        WriteFailed(FileName, error, temp.Name);
-    }
+    // The publish syncs the file before it goes in place.
     if (close(fd) != 0)
         WriteFailed(FileName, errno, temp.Name);
     if (!platform::PublishBeside(temp.Name, FileName.GetFullName()))

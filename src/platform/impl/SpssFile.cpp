@@ -117,8 +117,7 @@ bool TSpssFile::Commit()
 {
     if (!Flush())
         return false;
-    if (fsync(MFd) != 0)
-        return Fail();
+    // The publish syncs the file before it goes in place.
     const int Fd = MFd;
     MFd = -1;
     if (close(Fd) != 0)
