@@ -23,11 +23,8 @@ std::int32_t TOutputFile::Open(const std::string& Target)
     // Created exclusively beside the target, which is refused when it is read-only, so that no
     // writer replaces a file the user may not write.
     platform::TBesideTemp temp = platform::CreateBeside(Target);
-    // A disk without room or without a free inode is full, whatever the open that met it.
-    if (temp.Fd < 0 && (temp.SystemError == ENOSPC || temp.SystemError == EDQUOT))
-        return WriteFailureCode(temp.SystemError);
     if (temp.Fd < 0)
-        return JovstatExportImpl::BesideOpenCode(temp.Error);
+        return JovstatExportImpl::BesideOpenCode(temp);
     MTarget = Target;
     MFd = temp.Fd;
     MTempName = std::move(temp.Name);

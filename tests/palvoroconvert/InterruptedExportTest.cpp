@@ -884,13 +884,20 @@ TEST(InterruptedExportTest, ADiskWithoutRoomOrInodesSaysSoAndNamesTheTemporaryFo
     if (::geteuid() != 0)
         GTEST_SKIP() << "mounting a small file system needs root";
     TStudyFixture study(StudySource());
+    using TEntry = bool (*)(Palvoro::TStudy&, int, FileUtils::TFileName, const FileUtils::TFileName&);
     const struct {
         const char* Name;
         const char* Options;
         bool Temporary; // the small file system holds the temporary folder, else the target
         const char* Expected;
+        TEntry Export = DatasetIO::ExportDelimitedText;
     } cases[] = {
         {"no free inode at the target", "size=4m,nr_inodes=3", false, "Not enough diskspace"},
+        // The random-access writers create their file through the same helper.
+        {"no free inode at a Stata target", "size=4m,nr_inodes=3", false, "Not enough diskspace",
+         DatasetIO::ExportSTATA8},
+        {"no free inode at a native set's target", "size=4m,nr_inodes=3", false, "Not enough diskspace",
+         DatasetIO::ExportJsf96},
         {"a full temporary folder", "size=8k", true, "Not enough free disk space in "},
     };
     for (const auto& c : cases) {
@@ -908,8 +915,8 @@ TEST(InterruptedExportTest, ADiskWithoutRoomOrInodesSaysSoAndNamesTheTemporaryFo
             for (int i = 0; !c.Temporary && i < 2; ++i)
                 Testing::WriteWholeFile(out + "f" + std::to_string(i), "x");
             TBoxes boxes;
-            const bool written = DatasetIO::ExportDelimitedText(study.Study(), 1, FileUtils::TFileName(out + "data"),
-                                                                FileUtils::TFileName(temp + "x"));
+            const bool written =
+                c.Export(study.Study(), 1, FileUtils::TFileName(out + "data"), FileUtils::TFileName(temp + "x"));
             if (written || boxes.Shown.size() != 1 || boxes.Shown[0].find(c.Expected) == std::string::npos) {
                 std::fprintf(stderr, "%s\n", boxes.Shown.empty() ? "no box" : boxes.Shown[0].c_str());
                 std::_Exit(4);

@@ -21,9 +21,12 @@ constexpr int CouldNotOpen = 34;
 
 } // namespace
 
-int BesideOpenCode(platform::TBesideError Error)
+int BesideOpenCode(const platform::TBesideTemp& Temp)
 {
-    switch (Error) {
+    // A disk without room or without a free inode is full, whatever the open that met it.
+    if (Temp.SystemError == ENOSPC || Temp.SystemError == EDQUOT)
+        return JovstatExport::WriteFailureCode(Temp.SystemError);
+    switch (Temp.Error) {
     case platform::TBesideError::None:
         return 0;
     case platform::TBesideError::NoFolder:
@@ -73,7 +76,7 @@ int TRandomAccessOutput::Create()
     MFinished = false;
     platform::TBesideTemp Temp = platform::CreateBeside(MTarget);
     if (Temp.Fd < 0)
-        return BesideOpenCode(Temp.Error);
+        return BesideOpenCode(Temp);
     const int Fd = OpenForReadWrite(Temp.Name, Temp.Fd);
     if (Fd < 0) {
         // Whatever another user put at the hidden name stays; only the file created goes.

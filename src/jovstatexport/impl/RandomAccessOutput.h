@@ -14,14 +14,14 @@ class TDataBuffer;
 } // namespace FileUtils
 
 namespace platform {
-enum class TBesideError;
+struct TBesideTemp;
 } // namespace platform
 
 namespace JovstatExportImpl {
 
-// The export code of a failure to create an output file: 0 none, 34 could not open, 35 no write
-// access, 36 no folder.
-int BesideOpenCode(platform::TBesideError Error);
+// The export code of a failure to create an output file: 0 none, 12 a disk without room or
+// without a free inode, 34 could not open, 35 no write access, 36 no folder.
+int BesideOpenCode(const platform::TBesideTemp& Temp);
 
 class TRandomAccessOutput {
 public:
@@ -31,7 +31,7 @@ public:
     TRandomAccessOutput(const TRandomAccessOutput&) = delete;
     TRandomAccessOutput& operator=(const TRandomAccessOutput&) = delete;
 
-    // 0, or the export code of the failure: 34 could not open, 35 no write access, 36 no folder.
+    // 0, or the export code of the failure (BesideOpenCode).
     int Create();
     bool IsOpen() const { return MFile != nullptr; }
     bool Failed() const { return MFailed; }
