@@ -1,8 +1,9 @@
 // Values at the edges of what each format holds, exported by study-export and read back by the
 // outside readers: missing texts that differ only by a trailing blank, doubles in 15 digits save
-// whole numbers and the largest, values Stata keeps for its missing codes, two open missing
-// ranges in the three SPSS forms, a tab inside a fixed column, the files an export writes beside
-// its data, dates at midnight in both SPSS files, and missing values of a string wider than 8.
+// whole numbers and the largest, delimiters of two characters, values Stata keeps for its missing
+// codes, two open missing ranges in the three SPSS forms, a tab inside a fixed column, the files
+// an export writes beside its data, dates at midnight in both SPSS files, and missing values of a
+// string wider than 8.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "study-builder/StudyWriter.h"
 #include "tests/core/RunTool.h"
 #include "tests/fileutils/TestSupport.h"
+#include "tests/jovstatexport/DelimitedReading.h"
 
 using Testing::Quoted;
 
@@ -213,6 +215,35 @@ TEST_F(ExportEdges, NumbersAreWrittenInFifteenDigitsSaveWholeNumbersAndTheLarges
     EXPECT_EQ(range("W", "max"), "9007199254740992\n");
     EXPECT_EQ(range("X", "min"), "-1.7976931348623157e+308\n");
     EXPECT_EQ(range("X", "max"), "1.7976931348623155e+308\n");
+}
+
+// With a delimiter of two characters, a value that holds one of them is quoted, and every line
+// reads back field by field.
+TEST_F(ExportEdges, TwoCharacterDelimitersReadBackFieldByField)
+{
+    Build("dataset 1 cases 3\n"
+          "var 1 numeric N\n values 2 5 7\n"
+          "var 2 dynamic T\n values \"x;\" \"a\" \"b;;a\"\n"
+          "var 3 numeric M\n values 1.5 4.5 -1\n"
+          "end\n");
+    const std::vector<std::vector<std::string>> cases = {{"2", "x;", "1.5"}, {"5", "a", "4.5"}, {"7", "b;;a", "-1"}};
+    const struct {
+        const char* Delimiter;
+        const char* Name;
+        std::size_t Case;
+        const char* Line;
+    } runs[] = {{";;", "semicolons", 0, "2;;\"x;\";;1.5"}, {"aa", "letters", 1, "5aa\"a\"aa4.5"}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.Delimiter);
+        const std::string out = MFolder / run.Name;
+        const Testing::TRun exported = Export("text", out, std::string("--delimiter '") + run.Delimiter + "'");
+        ASSERT_EQ(exported.ExitCode, 0) << exported.Output;
+        const std::vector<std::string> lines = Lines(Testing::ReadWholeFile(out + ".txt"));
+        ASSERT_EQ(lines.size(), cases.size());
+        EXPECT_EQ(lines[run.Case], run.Line);
+        for (std::size_t c = 0; c < cases.size(); ++c)
+            EXPECT_EQ(Testing::DelimitedFields(lines[c], run.Delimiter), cases[c]) << lines[c];
+    }
 }
 
 // 2^1023 and beyond are Stata's missing codes, the infinities no Stata value; 1e308 is
