@@ -100,7 +100,8 @@ TEST_F(ExportEdges, StataEmptiesExactlyTheMissingTexts)
 
 // A double of the study and its text in every export: 15 significant digits (a computed value
 // one unit in the last place off stays -15.19), whole numbers up to 2^53 with every digit, and
-// the largest doubles never as a text that reads back as infinity.
+// the largest doubles never as a text that reads back as infinity; the command files write a
+// value as their data file does.
 const struct {
     const char* Study;
     const char* Written;
@@ -174,12 +175,13 @@ TEST_F(ExportEdges, NumbersAreWrittenInFifteenDigitsSaveWholeNumbersAndTheLarges
         EXPECT_EQ(cells[i], Doubles[i].Written);
     }
 
-    // The command file declares the missing values and labels in the same texts, and pspp takes it.
+    // The command file declares the missing values and labels in the texts of its data file,
+    // whose fields they widen to hold them whole, and pspp takes it.
     const std::string sps = Exported("sps", "sps");
     const std::string commands = Testing::ReadWholeFile(sps);
-    for (const char* expected : {"  M  (-15.19, LO THRU -9007199254740991) /",
-                                 "  N  (9007199254740992, 1.7976931348623155e+308, 1234567)",
-                                 "     9007199254740992  'Whole'", "     0.3  'Sum'"})
+    for (const char* expected : {"  M  (-15.190000000000001, LO THRU -9007199254740991) /",
+                                 "  N  (9007199254740992, 1.7976931348623155E+308, 1234567)",
+                                 "     9007199254740992  'Whole'", "     0.30000000000000004  'Sum'"})
         EXPECT_NE(commands.find(expected), std::string::npos) << expected << "\n" << commands;
     const Testing::TRun pspp = Pspp("INCLUDE FILE='" + sps + "'.\nDISPLAY DICTIONARY.\n");
     EXPECT_EQ(pspp.ExitCode, 0) << pspp.Output;
@@ -188,8 +190,9 @@ TEST_F(ExportEdges, NumbersAreWrittenInFifteenDigitsSaveWholeNumbersAndTheLarges
 
     // The SAS program recodes the same values.
     const std::string sas = Testing::ReadWholeFile(Exported("sas", "sas"));
-    for (const char* expected : {"  IF  M = -15.19  THEN  M = .A ;", "  IF  N = 9007199254740992  THEN  N = .A ;",
-                                 "  IF  N = 1.7976931348623155e+308  THEN  N = .B ;",
+    for (const char* expected : {"  IF  M = -15.190000000000001  THEN  M = .A ;",
+                                 "  IF  N = 9007199254740992  THEN  N = .A ;",
+                                 "  IF  N = 1.7976931348623155E+308  THEN  N = .B ;",
                                  "  IF  N = 1234567  THEN  N = .C ;"})
         EXPECT_NE(sas.find(expected), std::string::npos) << expected << "\n" << sas;
 
@@ -416,7 +419,8 @@ TEST_F(ExportEdges, MissingValuesOfAWideStringReadBack)
 // the DATA LIST says, so Norwegian letters come back exactly. (pspp holds a string's width in
 // UTF-8 bytes: a text that fills its columns with such letters would lose its end, so S is wider
 // than its longest text.)
-// Columns of their own, as the fixed-column formats need: the numbers as wide as their 16 decimals.
+// Columns of their own, as the fixed-column formats need; the numbers, whose decimals are not set,
+// show two, as in the system file.
 TEST_F(ExportEdges, TheCommandFileNamesAsTheSystemFileAndNamesItsDataEncoding)
 {
     Build("dataset 1 cases 2\n"
@@ -434,7 +438,7 @@ TEST_F(ExportEdges, TheCommandFileNamesAsTheSystemFileAndNamesItsDataEncoding)
     EXPECT_EQ(commands.Output.find("error"), std::string::npos) << commands.Output;
     EXPECT_EQ(commands.Output.find("warning"), std::string::npos) << commands.Output;
     for (const char* expected : {"\nblåbærsyltetøy,", "\nÆØÅ,", ",søt\n", ",grøt\n", "S,ÆØÅ,Store bokstaver æøå\n",
-                                 "Slutt på året,1.0000000000000000,én\n", ",2.0000000000000000,tø\n"})
+                                 "Slutt på året,1.00,én\n", ",2.00,tø\n"})
         EXPECT_NE(commands.Output.find(expected), std::string::npos) << expected << "\n" << commands.Output;
 
     // The names are the system file's.
