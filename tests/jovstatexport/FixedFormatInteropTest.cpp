@@ -1,5 +1,6 @@
 // pspp reads what the SPSS command-file export writes: it runs the command file, saves the data
-// set, and its values and dictionary are those of the source dataset.
+// set, and its values and dictionary are those of the source dataset. The SAS program, read as
+// SAS reads it, takes the same cases as missing and gives them the same labels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
