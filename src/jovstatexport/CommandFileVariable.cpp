@@ -1,9 +1,21 @@
 #include "jovstatexport/CommandFileVariable.h"
 
+#include "core/TypeConversion.h"
 #include "jovstatexport/FixedFormatFields.h"
 #include "jovstatexport/VarDesc.h"
 
 namespace JovstatExport {
+
+std::int32_t TCommandFileVariable::ImpliedDecimalCount() const
+{
+    return IsNumeric() ? ImpliedDecimals(Decimals, ImplicitDecimals) : 0;
+}
+
+std::string TCommandFileVariable::NumberText(double Value) const
+{
+    const std::string text = FixedNumberText(Value, Width, Decimals, ImplicitDecimals);
+    return text.empty() ? TypeConversion::DoubleToExportString(Value) : text;
+}
 
 std::vector<TCommandFileVariable> SelectedCommandFileVariables(
     VarCollection& Collection, const std::function<std::string(const std::string&)>& OutputName)
@@ -21,7 +33,7 @@ std::vector<TCommandFileVariable> SelectedCommandFileVariables(
         variable.Label = description.MLabel;
         variable.Position = description.MPosition;
         variable.Width = description.MWidth;
-        variable.Decimals = FieldDecimals(description.MDecimals);
+        variable.Decimals = description.MDecimals;
         variable.ValueType = description.MValueType;
         variable.MeasureLevel = description.MMeasureLevel;
         variable.ImplicitDecimals = description.MImplicitDecimals;

@@ -27,6 +27,7 @@ struct TCommandFileVariable {
     std::string Label;
     std::int32_t Position = 0;
     std::int32_t Width = 0;
+    // As the description holds them; DecimalsNotSet when never set.
     std::int32_t Decimals = 0;
     // 1 numeric, 2 string, 3 long string, 4 date.
     std::int32_t ValueType = 0;
@@ -37,8 +38,14 @@ struct TCommandFileVariable {
     const JovstatExts::VarMissInfo* Missing = nullptr;
 
     bool IsNumeric() const { return ValueType == 1; }
-    // Decimals the data file leaves the point out of: only a numeric variable with decimals has them.
-    bool HasImpliedDecimals() const { return IsNumeric() && ImplicitDecimals && Decimals > 0; }
+    // The decimals the data file leaves the point out of: only a numeric variable with set
+    // decimals has them.
+    std::int32_t ImpliedDecimalCount() const;
+    bool HasImpliedDecimals() const { return ImpliedDecimalCount() > 0; }
+    // A value of the numeric variable as the data file writes it, so that a reader of the
+    // command file gets the double it reads from the data file; in 15 digits where the field
+    // cannot hold the value, which the data file then never holds either.
+    std::string NumberText(double Value) const;
 };
 
 // The variables of the collection that it selects, in collection order; OutputName gives the

@@ -28,17 +28,20 @@ void EXPORT_TEXTDATA::BeginField()
     MLineStarted = true;
 }
 
+bool EXPORT_TEXTDATA::NeedsQuotes(std::string_view Text) const
+{
+    if (Text.find_first_of("\"\r\n") != std::string_view::npos)
+        return true;
+    if (MDelimiter.empty())
+        return false;
+    // A reader looks for the delimiter from the left: a field that holds one of its characters
+    // could be taken for part of the delimiter where the two meet, as "x;" before ";;" is.
+    return Text.find_first_of(MDelimiter) != std::string_view::npos;
+}
+
 void EXPORT_TEXTDATA::WriteText(std::string_view Text)
 {
-    // One pass over the text: a quotation mark, a line break or the delimiter anywhere quotes it.
-    bool quote = false;
-    const char first = MDelimiter.empty() ? '\0' : MDelimiter[0];
-    for (std::size_t i = 0; i < Text.size() && !quote; ++i) {
-        const char c = Text[i];
-        quote = c == '"' || c == '\r' || c == '\n' ||
-                (c == first && !MDelimiter.empty() && Text.compare(i, MDelimiter.size(), MDelimiter) == 0);
-    }
-    if (!quote) {
+    if (!NeedsQuotes(Text)) {
         MLine += Text;
         return;
     }
@@ -91,8 +94,9 @@ void EXPORT_TEXTDATA::EndLine()
 std::int32_t EXPORT_TEXTDATA::WriteNumeric(std::int32_t, double Value, bool SystemMissing)
 {
     BeginField();
+    // A delimiter may hold digits or a point too.
     if (!SystemMissing)
-        MLine += TypeConversion::DoubleToExportString(Value);
+        WriteText(TypeConversion::DoubleToExportString(Value));
     return 0;
 }
 

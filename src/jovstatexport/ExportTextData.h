@@ -1,8 +1,8 @@
 #pragma once
 // Delimited text: one line per selected case (CR LF), the selected variables' values separated
 // by the delimiter, optionally headed by a line of names (flag 0x4000) and one of labels
-// (0x8000). Texts holding the delimiter, a quotation mark or a line break are quoted, inner
-// quotation marks doubled.
+// (0x8000). Values holding a character of the delimiter, a quotation mark or a line break are
+// quoted, inner quotation marks doubled.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,6 +36,8 @@ protected:
 
 private:
     void BeginField();
+    // A quotation mark, a line break or any character of the delimiter.
+    bool NeedsQuotes(std::string_view Text) const;
     void WriteText(std::string_view Text);
     // Ends the line and hands it to the file: one write per line, not one per field.
     void EndLine();

@@ -14,23 +14,21 @@ std::string Overflow(std::int32_t Width)
     return std::string(static_cast<std::size_t>(std::max<std::int32_t>(Width, 0)), '#');
 }
 
-// The number's text with its decimals, the point left out when they are implied; false when
-// it has none (not finite).
-bool NumberText(double Value, std::int32_t Decimals, bool ImplicitDecimals, std::string& Text)
+// Value with Decimals digits after the point (none and no point for 0), or the shortest text
+// that reads back as the value when Decimals is negative; empty for a value that is not finite.
+std::string FixedText(double Value, std::int32_t Decimals)
 {
     if (!std::isfinite(Value))
-        return false;
-    // The largest double has 309 integer digits.
-    std::vector<char> buffer(static_cast<std::size_t>(Decimals) + 320);
+        return std::string();
+    // The largest double has 309 integer digits, the smallest 324 decimals.
+    std::vector<char> buffer(static_cast<std::size_t>(std::max<std::int32_t>(Decimals, 0)) + 400);
     const auto [end, error] =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), Value, std::chars_format::fixed, Decimals);
+        Decimals < 0 ? std::to_chars(buffer.data(), buffer.data() + buffer.size(), Value, std::chars_format::fixed)
+                     : std::to_chars(buffer.data(), buffer.data() + buffer.size(), Value, std::chars_format::fixed,
+                                     Decimals);
     if (error != std::errc())
-        return false;
-    Text.assign(buffer.data(), end);
-    if (ImplicitDecimals)
-        if (const auto point = Text.rfind('.'); point != std::string::npos)
-            Text.erase(point, 1);
-    return true;
+        return std::string();
+    return std::string(buffer.data(), end);
 }
 
 // The shortest text that reads back as the value, in exponent notation with a point in it
@@ -50,36 +48,99 @@ std::string ExponentText(double Value)
     return text;
 }
 
+bool Fits(const std::string& Text, std::int32_t Width)
+{
+    return !Text.empty() && Text.size() <= static_cast<std::size_t>(Width);
+}
+
+// A value of a variable whose decimals are not set: the shortest text that reads back as the
+// value, in fixed or exponent notation, when the field holds one; else the value rounded to the
+// decimals the field holds, trailing zeros left out. Empty when not even its integer digits fit.
+std::string NeededDecimalsText(double Value, std::int32_t Width)
+{
+    if (std::string text = FixedText(Value, -1); Fits(text, Width))
+        return text;
+    if (std::string text = ExponentText(Value); Fits(text, Width))
+        return text;
+    const std::int32_t integerLength = static_cast<std::int32_t>(FixedText(std::trunc(Value), 0).size());
+    // Rounding up may take one more integer digit (9.96 to 10.0).
+    for (std::int32_t decimals = Width - integerLength - 1; decimals > 0; --decimals) {
+        std::string text = FixedText(Value, decimals);
+        if (!Fits(text, Width))
+            continue;
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.')
+            text.pop_back();
+        return text;
+    }
+    std::string whole = FixedText(Value, 0);
+    return Fits(whole, Width) ? whole : std::string();
+}
+
+// The number as a field of Width holds it, its point kept; PointImplied when the field leaves
+// the point out. False when the field cannot hold it.
+bool FieldNumber(double Value, std::int32_t Width, std::int32_t Decimals, bool ImplicitDecimals, std::string& Text,
+                 bool& PointImplied)
+{
+    PointImplied = false;
+    if (Width <= 0 || !std::isfinite(Value))
+        return false;
+    if (Decimals == DecimalsNotSet) {
+        Text = NeededDecimalsText(Value, Width);
+        return !Text.empty();
+    }
+    Decimals = FieldDecimals(Decimals);
+    PointImplied = ImpliedDecimals(Decimals, ImplicitDecimals) > 0;
+    Text = FixedText(Value, Decimals);
+    // Even 0 needs "0." and the decimals (or "0" and the decimals when they are implied), so a
+    // field no wider than its decimals never holds a value with them.
+    const std::size_t length = Text.size() - (PointImplied ? 1 : 0);
+    if (Decimals < Width && !Text.empty() && length <= static_cast<std::size_t>(Width))
+        return true;
+    Text = ExponentText(Value);
+    PointImplied = false;
+    return Fits(Text, Width);
+}
+
 } // namespace
 
 std::string FixedNumericField(double Value, std::int32_t Width, std::int32_t Decimals, bool ImplicitDecimals)
 {
     if (Width <= 0)
         return std::string();
-    Decimals = FieldDecimals(Decimals);
-    ImplicitDecimals = ImplicitDecimals && Decimals > 0;
-    // Even 0 needs "0." and the decimals (or "0" and the decimals when they are implied), so a
-    // field no wider than its decimals never holds a value with them.
     std::string text;
-    if (!NumberText(Value, Decimals, ImplicitDecimals, text))
+    bool pointImplied = false;
+    if (!FieldNumber(Value, Width, Decimals, ImplicitDecimals, text, pointImplied))
         return Overflow(Width);
-    if (Decimals >= Width || text.size() > static_cast<std::size_t>(Width))
-        text = ExponentText(Value);
-    if (text.size() > static_cast<std::size_t>(Width))
-        return Overflow(Width);
+    if (pointImplied)
+        text.erase(text.rfind('.'), 1);
     return std::string(static_cast<std::size_t>(Width) - text.size(), ' ') + text;
+}
+
+std::string FixedNumberText(double Value, std::int32_t Width, std::int32_t Decimals, bool ImplicitDecimals)
+{
+    std::string text;
+    bool pointImplied = false;
+    return FieldNumber(Value, Width, Decimals, ImplicitDecimals, text, pointImplied) ? text : std::string();
 }
 
 std::int32_t FixedNumericLength(double Value, std::int32_t Decimals, bool ImplicitDecimals)
 {
-    Decimals = FieldDecimals(Decimals);
-    std::string text;
-    if (!NumberText(Value, Decimals, ImplicitDecimals && Decimals > 0, text))
+    if (!std::isfinite(Value))
         return 0;
-    return static_cast<std::int32_t>(text.size());
+    if (Decimals == DecimalsNotSet)
+        return static_cast<std::int32_t>(std::min(FixedText(Value, -1).size(), ExponentText(Value).size()));
+    Decimals = FieldDecimals(Decimals);
+    const std::string text = FixedText(Value, Decimals);
+    return static_cast<std::int32_t>(text.size()) - (ImpliedDecimals(Decimals, ImplicitDecimals) > 0 ? 1 : 0);
 }
 
 std::int32_t FieldDecimals(std::int32_t Decimals) { return std::clamp<std::int32_t>(Decimals, 0, 16); }
+
+std::int32_t ImpliedDecimals(std::int32_t Decimals, bool ImplicitDecimals)
+{
+    return ImplicitDecimals && Decimals != DecimalsNotSet ? FieldDecimals(Decimals) : 0;
+}
 
 std::string FixedTextField(const std::string& Text, std::int32_t Width)
 {

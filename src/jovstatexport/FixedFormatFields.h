@@ -10,18 +10,34 @@ namespace JovstatExport {
 // The widest number field the readers of the command files take.
 constexpr std::int32_t MaxNumericFieldWidth = 40;
 
+// A variable whose decimals were never set.
+constexpr std::int32_t DecimalsNotSet = 2147483647;
+
 // Value with Decimals digits after the point, rounded as "%f" rounds. With ImplicitDecimals the
 // point is left out, the decimals following the integer digits; with 0 decimals there is no
 // point to leave out and the value is written as without implied decimals. A value too wide
 // for that is written whole in exponent notation ("1.0E+39") when that fits.
+// With decimals not set, a value has as many decimals as it needs to read back as itself and
+// the field holds (none for a whole number), else the fewer the field holds, and no implied
+// decimals, which would need a fixed count; a value too wide for its integer digits is written
+// in exponent notation when that fits.
 std::string FixedNumericField(double Value, std::int32_t Width, std::int32_t Decimals, bool ImplicitDecimals);
+
+// The number a reader of the field reads: what FixedNumericField writes without its blanks,
+// with the point its implied decimals leave out put back; empty when the field holds '#'. The
+// command files write their values with it, so that they name the doubles the data file holds.
+std::string FixedNumberText(double Value, std::int32_t Width, std::int32_t Decimals, bool ImplicitDecimals);
 
 // The width FixedNumericField needs to hold Value whole; 0 for a value no width holds.
 std::int32_t FixedNumericLength(double Value, std::int32_t Decimals, bool ImplicitDecimals);
 
-// The decimals a field is written with: not set (2147483647) and anything above 16 are held to
-// 16, as the width pass holds them; below 0 is 0.
+// The decimals a field with set decimals is written with: anything above 16 is held to 16,
+// below 0 is 0.
 std::int32_t FieldDecimals(std::int32_t Decimals);
+
+// The decimals the data file leaves the point out of, which a reader has to be told: 0 unless
+// ImplicitDecimals is set and the decimals are set and above 0.
+std::int32_t ImpliedDecimals(std::int32_t Decimals, bool ImplicitDecimals);
 
 // Text blank-filled on the right; control characters inside it become blanks, since a line end
 // inside a line-based file shifts every later line, and a tab every later column.

@@ -6,7 +6,6 @@
 #include <strings.h>
 
 #include "computing/VarMissInfo.h"
-#include "core/TypeConversion.h"
 #include "core/Unicode.h"
 #include "fileutils/FileName.h"
 #include "jovstat/Categories.h"
@@ -20,8 +19,6 @@ const char* const EOL = "\r\n";
 using Info = JovstatExts::VarMissInfo;
 
 std::string FormatName(const TCommandFileVariable& Variable) { return "V" + std::to_string(Variable.Number) + "_F"; }
-
-std::string Number(double Value) { return TypeConversion::DoubleToExportString(Value); }
 
 std::string Label(const Jovstat::TCategory& Category)
 {
@@ -52,7 +49,7 @@ std::string CatalogueLines(const TCommandFileVariable& Variable, const std::vect
             continue;
         const double value = category.GetNumericValue();
         if (!Variable.Missing->IsMissing(value))
-            lines += "    " + Number(value) + "=" + Label(category) + EOL;
+            lines += "    " + Variable.NumberText(value) + "=" + Label(category) + EOL;
         else if (const sasMissRecode* recode = FindRecode(Recodes, value))
             lines += std::string("    .") + recode->Letter + "=" + Label(category) + EOL;
     }
@@ -72,7 +69,7 @@ std::string InputEntry(const TCommandFileVariable& Variable, std::int32_t& Point
         entry += Variable.Name + " " + (Variable.IsNumeric() ? "" : "$ ") + std::to_string(Variable.Position) + "-" +
                  std::to_string(Variable.Position + Variable.Width - 1);
         if (Variable.HasImpliedDecimals())
-            entry += " ." + std::to_string(Variable.Decimals);
+            entry += " ." + std::to_string(Variable.ImpliedDecimalCount());
     }
     Pointer = Variable.Position + Variable.Width;
     return entry;
@@ -187,8 +184,8 @@ std::string SasProgramText(const std::vector<TCommandFileVariable>& Variables, c
 
     for (std::size_t v = 0; v < program.size(); ++v)
         for (const sasMissRecode& recode : recodes[v])
-            out += "  IF  " + program[v]->Name + " = " + Number(recode.Value) + "  THEN  " + program[v]->Name + " = ." +
-                   recode.Letter + " ;" + EOL;
+            out += "  IF  " + program[v]->Name + " = " + program[v]->NumberText(recode.Value) + "  THEN  " +
+                   program[v]->Name + " = ." + recode.Letter + " ;" + EOL;
 
     out += std::string("  ;") + EOL + "RUN;" + EOL;
     return out;

@@ -4,11 +4,11 @@
 
 #include "computing/VarMissInfo.h"
 #include "core/StringUtils.h"
-#include "core/TypeConversion.h"
 #include "core/Unicode.h"
 #include "jovstat/Categories.h"
 #include "jovstatexport/OutputFile.h"
 #include "jovstatexport/VarDesc.h"
+#include "jovstatexport/impl/SpssDictionary.h"
 #include "jovstatexport/impl/SpssNumericMissing.h"
 #include "jovstatexport/impl/SpssStringMissing.h"
 #include "platform/CodePage.h"
@@ -32,7 +32,7 @@ void WriteDataList(std::string& Out, const std::vector<TCommandFileVariable>& Va
         if (!variable.IsNumeric())
             Out += " (A)";
         else if (variable.HasImpliedDecimals())
-            Out += " (" + std::to_string(variable.Decimals) + ")";
+            Out += " (" + std::to_string(variable.ImpliedDecimalCount()) + ")";
         if (++entries % 10 == 0)
             Out += EOL;
     }
@@ -43,12 +43,16 @@ void WriteFormats(std::string& Out, const std::vector<TCommandFileVariable>& Var
 {
     std::string entries;
     for (const TCommandFileVariable& variable : Variables)
-        if (variable.IsNumeric() && variable.Decimals != 0) {
-            // SPSS refuses the whole FORMATS command for a format with as many decimals as
-            // columns (F8.16 of a variable without values and decimals not set).
-            const std::int32_t decimals = std::min(variable.Decimals, std::max(variable.Width - 1, 0));
-            entries += (entries.empty() ? "   " : " / ") + variable.Name + "  (F" + std::to_string(variable.Width) +
-                       "." + std::to_string(decimals) + ")" + EOL;
+        if (variable.IsNumeric() && variable.Decimals > 0) {
+            // The print format of the system file of the same dataset: SPSS refuses the whole
+            // FORMATS command for a format with as many decimals as columns, and decimals not
+            // set show two.
+            JovstatExportImpl::TSpssVariable spss;
+            spss.Width = variable.Width;
+            spss.Decimals = variable.Decimals;
+            const JovstatExportImpl::TSpssFormat format = JovstatExportImpl::SpssFormatOf(spss);
+            entries += (entries.empty() ? "   " : " / ") + variable.Name + "  (F" + std::to_string(format.Width) +
+                       "." + std::to_string(format.Decimals) + ")" + EOL;
         }
     if (!entries.empty())
         Out += std::string("FORMATS") + EOL + entries + "." + EOL;
@@ -118,7 +122,7 @@ void WriteValueLabels(std::string& Out, const std::vector<TCommandFileVariable>&
                 lines += "     '" + QuotedCommandText(Unicode::UTF8ToAnsi(category.GetValue())) + "'  " + label + EOL;
             // A category whose value is no number cannot label a numeric variable.
             else if (category.HasNumericValue())
-                lines += "     " + TypeConversion::DoubleToExportString(category.GetNumericValue()) + "  " + label + EOL;
+                lines += "     " + variable.NumberText(category.GetNumericValue()) + "  " + label + EOL;
         }
         if (lines.empty())
             continue;
@@ -128,22 +132,24 @@ void WriteValueLabels(std::string& Out, const std::vector<TCommandFileVariable>&
     Out += std::string(".") + EOL;
 }
 
-// The definitions the system file and the portable file keep as well, in entry order.
-std::string NumericMissingList(const JovstatExts::VarMissInfo& Missing)
+// The definitions the system file and the portable file keep as well, in entry order, in the
+// texts of the data file.
+std::string NumericMissingList(const TCommandFileVariable& Variable)
 {
     using JovstatExportImpl::TSpssMissingChoice;
-    const TSpssMissingChoice choice = JovstatExportImpl::ChooseSpssMissing(Missing);
+    const TSpssMissingChoice choice = JovstatExportImpl::ChooseSpssMissing(*Variable.Missing);
+    const auto number = [&Variable](double Value) { return Variable.NumberText(Value); };
     const bool hasRange = choice.Range != TSpssMissingChoice::NoRange;
     std::string list;
     auto add = [&list](const std::string& Definition) { list += (list.empty() ? "" : ", ") + Definition; };
     bool rangeWritten = false;
     for (std::size_t k = 0; k <= choice.Discrete.size(); ++k) {
         if (hasRange && !rangeWritten && (k == choice.Discrete.size() || choice.RangeEntry < choice.DiscreteEntries[k])) {
-            add(JovstatExportImpl::SpssRangeText(choice.Range, choice.Low, choice.High));
+            add(JovstatExportImpl::SpssRangeText(choice.Range, choice.Low, choice.High, number));
             rangeWritten = true;
         }
         if (k < choice.Discrete.size())
-            add(TypeConversion::DoubleToExportString(choice.Discrete[k]));
+            add(number(choice.Discrete[k]));
     }
     return list;
 }
@@ -164,7 +170,7 @@ void WriteMissingValues(std::string& Out, const std::vector<TCommandFileVariable
         if (variable.Missing->Count() == 0)
             continue;
         const std::string list =
-            variable.IsNumeric() ? NumericMissingList(*variable.Missing) : StringMissingList(variable);
+            variable.IsNumeric() ? NumericMissingList(variable) : StringMissingList(variable);
         if (!list.empty())
             entries.push_back("  " + variable.Name + "  (" + list + ")");
     }

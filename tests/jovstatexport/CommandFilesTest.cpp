@@ -8,6 +8,7 @@
 
 #include "computing/VarMissInfo.h"
 #include "jovstat/Categories.h"
+#include "jovstatexport/FixedFormatFields.h"
 #include "jovstatexport/SasCommandFile.h"
 #include "jovstatexport/SpssCommandFile.h"
 
@@ -114,6 +115,8 @@ TEST(SpssCommandFile, EverySection)
     v.Category("abc", "Text");
     v.Missing(Info::KindValue, 2.5);
     v.Add("D", 4, 14, 10);
+    // Missing values as the data file writes them: INC's with its two decimals, C's 2.5 in its
+    // one column without decimals as 2.
     EXPECT_EQ(Lines(SpssCommandFileText(v.List(), "/data/o'brien.dat")),
               Lines("TITLE 'JOVSTAT GENERATED SPSS COMMANDFILE'.\r\n"
                     "DATA LIST FILE='/data/o''brien.dat' ENCODING='WINDOWS-1252' FIXED /\r\n"
@@ -139,8 +142,8 @@ TEST(SpssCommandFile, EverySection)
                     "MISSING VALUES\r\n"
                     "  @by  (1 THRU 5, 9) /\r\n"
                     "  S  ('''') /\r\n"
-                    "  INC  (97 THRU HI) /\r\n"
-                    "  C  (2.5)\r\n"
+                    "  INC  (97.00 THRU HI) /\r\n"
+                    "  C  (2)\r\n"
                     ".\r\n"
                     "Execute.\r\n"));
 }
@@ -188,7 +191,7 @@ TEST(SpssCommandFile, MissingValueLists)
     };
     for (const Case& c : cases) {
         TVariables v;
-        v.Add("X", 1, 1, 2);
+        v.Add("X", 1, 1, 4).Decimals = DecimalsNotSet;
         for (const auto& [kind, value] : c.Definitions)
             v.Missing(kind, value);
         EXPECT_NE(SpssCommandFileText(v.List(), "d").find(std::string("  X  ") + c.List + "\r\n.\r\n"), std::string::npos)

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "jovstatexport/ExportTextData.h"
+#include "tests/jovstatexport/DelimitedReading.h"
 #include "tests/jovstatexport/ExportTesting.h"
 
 using JovstatExport::EXPORT_TEXTDATA;
@@ -82,6 +83,46 @@ TEST(ExportTextData, TextsThatWouldBreakAReaderAreQuoted)
         data.Dataset.GetDynamicStringVariable("note").SetWidth(static_cast<std::int32_t>(std::max<std::size_t>(c.Value.size(), 255)));
         const std::string text = Export(data, ";", 0, "note", "w = 1");
         EXPECT_EQ(c.Field + "\r\n", text) << c.Value;
+    }
+}
+
+// A value that holds a character of the delimiter is quoted: where the two meet, a reader would
+// take the value's character for part of the delimiter ("x;" before ";;") or the delimiter's
+// for part of the value. Each line reads back field by field.
+TEST(ExportTextData, ValuesHoldingACharacterOfTheDelimiterAreQuoted)
+{
+    struct TCase {
+        std::string Delimiter;
+        std::string Value;
+        std::string Line; // empty: not checked byte by byte
+    };
+    const TCase cases[] = {
+        {";;", "x;", "3.5;;\"x;\";;1"},
+        {";;", ";x", ""},
+        {";;", "a;b", ""},
+        {";;", "x;;y", ""},
+        {";;", "plain", "3.5;;plain;;1"},
+        {"aa", "a", "3.5aa\"a\"aa1"},
+        {"aa", "ba", ""},
+        {"aa", "aaa", ""},
+        {"aa", "b", "3.5aabaa1"},
+        {"; ", " lead", ""},
+        {"; ", "end;", ""},
+        {"ab", "b", ""},
+        // The numbers too, for a delimiter that holds a point.
+        {".", "x", "\"3.5\".x.1"},
+        {"\t", "a b", "3.5\ta b\t1"},
+    };
+    for (const TCase& c : cases) {
+        TExportFixture data;
+        data.Dataset.GetDynamicStringVariable("note").SetValue(0, c.Value);
+        std::string line = Export(data, c.Delimiter, 0, "age note w", "w = 1");
+        ASSERT_GE(line.size(), 2u);
+        line.resize(line.size() - 2);
+        if (!c.Line.empty())
+            EXPECT_EQ(line, c.Line) << c.Delimiter << " " << c.Value;
+        EXPECT_EQ(Testing::DelimitedFields(line, c.Delimiter), (std::vector<std::string>{"3.5", c.Value, "1"}))
+            << c.Delimiter << " " << c.Value << ": " << line;
     }
 }
 

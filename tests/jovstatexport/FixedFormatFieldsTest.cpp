@@ -44,10 +44,42 @@ TEST(FixedFormatFields, NumbersAreRightAlignedWithTheirDecimalsOrHashesWhenTheyD
         {0.1234567, 12, 16, false, "1.234567E-01"},
         {123456.5, 5, 0, false, "#####"},
         {7, 0, 0, false, ""},
+        // Decimals not set: as many as the value needs and the field holds, none for a whole
+        // number, and never implied.
+        {1, 3, DecimalsNotSet, false, "  1"},
+        {37, 3, DecimalsNotSet, false, " 37"},
+        {-7, 3, DecimalsNotSet, true, " -7"},
+        {1.5, 3, DecimalsNotSet, true, "1.5"},
+        {0.26, 3, DecimalsNotSet, false, "0.3"},
+        {0.30000000000000004, 10, DecimalsNotSet, false, "       0.3"},
+        {0.30000000000000004, 19, DecimalsNotSet, false, "0.30000000000000004"},
+        {-15.190000000000001, 19, DecimalsNotSet, false, "-15.190000000000001"},
+        {9.96, 3, DecimalsNotSet, false, " 10"},
+        {123456789.125, 10, DecimalsNotSet, false, " 123456789"},
+        {1e20, 8, DecimalsNotSet, false, " 1.0E+20"},
+        {1.5e-7, 8, DecimalsNotSet, false, " 1.5E-07"},
+        {1234, 3, DecimalsNotSet, false, "###"},
+        {std::nan(""), 3, DecimalsNotSet, false, "###"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FixedNumericField(c.Value, c.Width, c.Decimals, c.Implied), c.Field)
             << c.Value << " width " << c.Width << " decimals " << c.Decimals << " implied " << c.Implied;
+}
+
+// The number a reader takes from the field, which the command files write: the point the field
+// leaves out put back, and nothing for a field of '#'.
+TEST(FixedFormatFields, TheNumberAReaderTakesFromTheField)
+{
+    EXPECT_EQ(FixedNumberText(3.14159, 5, 2, true), "3.14");
+    EXPECT_EQ(FixedNumberText(1.005, 6, 2, false), "1.00");
+    EXPECT_EQ(FixedNumberText(1e39, 9, 2, true), "1.0E+39");
+    EXPECT_EQ(FixedNumberText(12, 3, DecimalsNotSet, true), "12");
+    EXPECT_EQ(FixedNumberText(1234, 3, 0, false), "");
+    // The width that holds a value whole, for a variable whose decimals are not set: the shorter
+    // of its exact texts.
+    EXPECT_EQ(FixedNumericLength(-15.190000000000001, DecimalsNotSet, false), 19);
+    EXPECT_EQ(FixedNumericLength(1.234567890123456e-06, DecimalsNotSet, false), 21);
+    EXPECT_EQ(FixedNumericLength(9999, 2, true), 6);
 }
 
 TEST(FixedFormatFields, AFieldOfAnyWidthHoldsItsWholeNumber)

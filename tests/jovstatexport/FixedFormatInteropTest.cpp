@@ -1,5 +1,6 @@
 // pspp reads what the SPSS command-file export writes: it runs the command file, saves the data
-// set, and its values and dictionary are those of the source dataset.
+// set, and its values and dictionary are those of the source dataset. The SAS program, read as
+// SAS reads it, takes the same cases as missing and gives them the same labels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +15,9 @@
 #include "jovstat/Categories.h"
 #include "jovstat/Dataset.h"
 #include "jovstatexport/ExportFixedFormat.h"
+#include "jovstatexport/FixedFormatFields.h"
 #include "tests/jovstatexport/PsppCommandFile.h"
+#include "tests/jovstatexport/SasProgramReading.h"
 
 namespace {
 
@@ -206,7 +209,7 @@ TEST(FixedFormatInterop, PsppReadsNumbersTooWideForFortyColumnsExactly)
     Jovstat::TNumericVariable& w = set("wide", wide);
     w.SetDecimals(2);
     w.SetMissing(0, {TMissing::VALUE, 1e39});
-    // Decimals not set: 16 in the field.
+    // Decimals not set: as many in the field as each value needs, two in its print format.
     set("loose", loose);
     Jovstat::TNumericVariable& i = set("implied", implied);
     i.SetDecimals(2);
@@ -215,26 +218,18 @@ TEST(FixedFormatInterop, PsppReadsNumbersTooWideForFortyColumnsExactly)
     ASSERT_EQ(exporter.Export(), 0);
     const std::string sps = Testing::ReadWholeFile(folder / "data.sps");
     EXPECT_NE(sps.find("  wide 1-40  loose 41-80  implied 81-120 (2).\r\n"), std::string::npos) << sps;
-    EXPECT_NE(sps.find("   wide  (F40.2)\r\n / loose  (F40.16)\r\n / implied  (F40.2)\r\n"), std::string::npos)
+    EXPECT_NE(sps.find("   wide  (F40.2)\r\n / loose  (F40.2)\r\n / implied  (F40.2)\r\n"), std::string::npos)
         << sps;
 
     const std::string listing = folder / "values.txt";
-    Testing::WriteWholeFile(folder / "run.sps", "INCLUDE FILE=" + Testing::SpssQuoted(folder / "data.sps") +
-                                                    ".\nWRITE OUTFILE=" + Testing::SpssQuoted(listing) +
-                                                    " /wide loose implied (3(RBHEX16,1X)).\nEXECUTE.\n");
-    const Testing::TRun run = Testing::RunTool("pspp " + Testing::Quoted(folder / "run.sps"));
+    const Testing::TRun run = Testing::RunPsppAfter(folder, folder / "data.sps",
+                                                    "WRITE OUTFILE=" + Testing::SpssQuoted(listing) +
+                                                        " /wide loose implied (3(RBHEX16,1X)).\nEXECUTE.\n");
     EXPECT_EQ(run.ExitCode, 0) << run.Output << sps;
     EXPECT_EQ(run.Output.find("error:"), std::string::npos) << run.Output << sps;
     EXPECT_EQ(run.Output.find("warning:"), std::string::npos) << run.Output << sps;
     std::istringstream lines(Testing::ReadWholeFile(listing));
-    auto hexDouble = [](const std::string& Hex) {
-        unsigned char bytes[8] = {};
-        for (int b = 0; b < 8 && 2 * b + 2 <= static_cast<int>(Hex.size()); ++b)
-            bytes[b] = static_cast<unsigned char>(std::stoi(Hex.substr(2 * static_cast<std::size_t>(b), 2), nullptr, 16));
-        double value = 0;
-        std::memcpy(&value, bytes, sizeof value);
-        return value;
-    };
+    const auto hexDouble = Testing::PsppHexDouble;
     const std::string data = Testing::ReadWholeFile(folder / "data.dat");
     for (std::size_t c = 0; c < wide.size(); ++c) {
         std::string a, b, d;
@@ -242,5 +237,152 @@ TEST(FixedFormatInterop, PsppReadsNumbersTooWideForFortyColumnsExactly)
         EXPECT_EQ(hexDouble(a), wide[c]) << "case " << c << "\n" << data;
         EXPECT_EQ(hexDouble(b), loose[c]) << "case " << c << "\n" << data;
         EXPECT_EQ(hexDouble(d), implied[c]) << "case " << c << "\n" << data;
+    }
+}
+
+namespace {
+
+// One variable of five cases: its values, missing values and categories, and what a reader of
+// the command files makes of its data file. A value in 15 digits is not the double the data
+// file holds: the data file writes each value with the variable's decimals, or, with decimals
+// not set, with those it needs in a field that the missing values widen to hold them whole.
+struct TDataColumn {
+    const char* Name;
+    std::int32_t Decimals;
+    bool Implied;
+    std::int32_t Width;
+    std::vector<double> Values;
+    std::vector<TMissing> Missing;
+    std::vector<std::pair<std::string, std::string>> Categories;
+    // Per case: '1' where pspp counts the case as missing; the letter of the special missing
+    // value the SAS program gives it, or '-'; the label both readers give its value.
+    const char* PsppMissing;
+    const char* SasMissing;
+    std::vector<std::string> Labels;
+};
+
+const TDataColumn DataColumns[] = {
+    {"free", JovstatExport::DecimalsNotSet, false, 3,
+     {-15.190000000000001, 0.30000000000000004, 1.234567890123456e-06, -15.19, 0.3},
+     {{TMissing::VALUE, -15.190000000000001}, {TMissing::VALUE, 0.30000000000000004}, {TMissing::VALUE, 1.234567890123456e-06}},
+     {{"0.30000000000000004", "Sum"}, {"-15.19", "Typed"}},
+     "11100", "ABC--", {"", "Sum", "", "Typed", ""}},
+    // 1.005 and 2.675 lie just below their halves: the data file holds 1.00 and 2.67.
+    {"two", 2, false, 6, {1.005, 1, 2.675, 2.67, 7.5}, {{TMissing::VALUE, 1.005}}, {{"2.675", "Label"}},
+     "11000", "AA---", {"", "", "Label", "Label", ""}},
+    {"implied", 2, true, 5, {1.005, 2.675, 2, 0.5, 3}, {{TMissing::INTERVAL, 1.005}, {TMissing::INTERVAL, 2.675}},
+     {{"2", "Two"}}, "11100", "--D--", {"", "", "Two", "", ""}},
+    {"big", 8, false, 20, {123456789.123456789, 123456789.123457, 5, 5, 5}, {{TMissing::VALUE, 123456789.123456789}},
+     {}, "10000", "A----", {"", "", "", "", ""}},
+    // 0.05 is written 0.1 with one decimal.
+    {"lowthru", 1, false, 4, {0.05, 0.1, 0.2, -3, 1}, {{TMissing::LO_THRU_VALUE, 0.05}}, {}, "11010", "-----",
+     {"", "", "", "", ""}},
+};
+
+} // namespace
+
+TEST(FixedFormatInterop, TheCommandFilesMissingValuesAndLabelsMeetTheValuesOfTheirDataFile)
+{
+    Testing::TScratchFolder folder;
+    Jovstat::TDataset dataset(FileUtils::TFileName(folder / "data.jovs"), 1);
+    dataset.AddCases(5, true);
+    std::vector<TNewVarInfo> infos;
+    for (const TDataColumn& column : DataColumns)
+        infos.emplace_back(column.Name, TNewVarInfo::REAL);
+    dataset.AddVariables(infos, true);
+    std::string compute, write;
+    for (const TDataColumn& column : DataColumns) {
+        Jovstat::TNumericVariable& variable = dataset.GetNumericVariable(column.Name);
+        variable.SetDecimals(column.Decimals);
+        variable.SetImplicitDecimals(column.Implied);
+        variable.SetWidth(column.Width);
+        variable.SetValues(column.Values);
+        for (std::size_t m = 0; m < column.Missing.size(); ++m)
+            variable.SetMissing(static_cast<std::int32_t>(m), column.Missing[m]);
+        variable.SetCategories(Categories(column.Categories));
+        const std::string name = column.Name;
+        compute += "COMPUTE m_" + name + " = MISSING(" + name + ").\nSTRING l_" + name + " (A20).\nCOMPUTE l_" + name +
+                   " = VALUELABEL(" + name + ").\n";
+        write += " m_" + name + " (F1.0) '|' l_" + name + " '|'";
+    }
+    JovstatExport::EXPORT_FIXEDFORMAT exporter(folder / "data.dat", &dataset, true, "", true, "", "", 0, "", "");
+    ASSERT_EQ(exporter.Export(), 0);
+    const std::string sps = Testing::ReadWholeFile(folder / "data.sps");
+    const std::string data = Testing::ReadWholeFile(folder / "data.dat");
+
+    const std::string listing = folder / "read.txt";
+    const Testing::TRun run = Testing::RunPsppAfter(
+        folder, folder / "data.sps", compute + "WRITE OUTFILE=" + Testing::SpssQuoted(listing) + " /" + write + ".\nEXECUTE.\n");
+    ASSERT_EQ(run.ExitCode, 0) << run.Output << sps;
+    EXPECT_EQ(run.Output.find("error:"), std::string::npos) << run.Output << sps;
+    EXPECT_EQ(run.Output.find("warning:"), std::string::npos) << run.Output << sps;
+    std::vector<std::vector<std::string>> pspp; // per case, missing and label of each column
+    std::istringstream lines(Testing::ReadWholeFile(listing));
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, '|');)
+            fields.push_back(cell.substr(0, cell.find_last_not_of(' ') + 1));
+        pspp.push_back(fields);
+    }
+    ASSERT_EQ(pspp.size(), 5u) << data;
+
+    const auto sas = Testing::ReadThroughSasProgram(Testing::ReadWholeFile(folder / "data.sas"), data);
+    for (std::size_t v = 0; v < std::size(DataColumns); ++v) {
+        const TDataColumn& column = DataColumns[v];
+        SCOPED_TRACE(column.Name);
+        ASSERT_EQ(sas.count(column.Name), 1u);
+        const std::vector<Testing::TSasValue>& read = sas.at(column.Name);
+        ASSERT_EQ(read.size(), 5u);
+        for (std::size_t c = 0; c < 5; ++c) {
+            SCOPED_TRACE("case " + std::to_string(c));
+            ASSERT_EQ(pspp[c].size(), 2 * std::size(DataColumns)) << data;
+            EXPECT_EQ(pspp[c][2 * v], std::string(1, column.PsppMissing[c])) << sps << data;
+            EXPECT_EQ(pspp[c][2 * v + 1], column.Labels[c]) << sps << data;
+            EXPECT_EQ(read[c].Special == 0 ? '-' : read[c].Special, column.SasMissing[c]) << data;
+            EXPECT_EQ(read[c].Label, column.Labels[c]) << data;
+        }
+    }
+}
+
+// A number whose decimals are not set and whose bounds the study does not declare is written
+// with the decimals it needs, as far as its columns hold them: pspp reads each value, and the
+// command files declare no implied decimals for it.
+TEST(FixedFormatInterop, PsppReadsNumbersWithoutDecimalsInTheirOwnColumns)
+{
+    Testing::TScratchFolder folder;
+    Jovstat::TDataset dataset(FileUtils::TFileName(folder / "data.jovs"), 1);
+    const std::vector<double> values = {1, 2, 37, 1.5, -7, 0.26, 9.96};
+    const std::vector<double> read = {1, 2, 37, 1.5, -7, 0.3, 10};
+    dataset.AddCases(static_cast<std::int32_t>(values.size()), true);
+    dataset.AddVariables({TNewVarInfo("n", TNewVarInfo::REAL), TNewVarInfo("i", TNewVarInfo::REAL)}, true);
+    Jovstat::TNumericVariable& n = dataset.GetNumericVariable("n");
+    n.SetWidth(3);
+    n.SetValues(values);
+    // Implied decimals need a count of them; without one the point is written.
+    Jovstat::TNumericVariable& i = dataset.GetNumericVariable("i");
+    i.SetWidth(3);
+    i.SetImplicitDecimals(true);
+    i.SetValues(values);
+    JovstatExport::EXPORT_FIXEDFORMAT exporter(folder / "data.dat", &dataset, true, "", true, "", "", 0, "", "");
+    ASSERT_EQ(exporter.Export(), 0);
+    const std::string data = Testing::ReadWholeFile(folder / "data.dat");
+    EXPECT_EQ(data.substr(0, 16), "  1  1\r\n  2  2\r\n");
+    const std::string sps = Testing::ReadWholeFile(folder / "data.sps");
+    EXPECT_NE(sps.find("  n 1-3  i 4-6.\r\nFORMATS\r\n   n  (F3.2)\r\n / i  (F3.2)\r\n"), std::string::npos) << sps;
+    EXPECT_NE(Testing::ReadWholeFile(folder / "data.sas").find(" INPUT\r\n  n 1-3  i 4-6 ;\r\n"), std::string::npos);
+
+    const std::string listing = folder / "values.txt";
+    const Testing::TRun run = Testing::RunPsppAfter(
+        folder, folder / "data.sps", "WRITE OUTFILE=" + Testing::SpssQuoted(listing) + " /n i (2(RBHEX16,1X)).\nEXECUTE.\n");
+    EXPECT_EQ(run.ExitCode, 0) << run.Output << sps;
+    EXPECT_EQ(run.Output.find("error:"), std::string::npos) << run.Output << sps;
+    EXPECT_EQ(run.Output.find("warning:"), std::string::npos) << run.Output << data;
+    std::istringstream lines(Testing::ReadWholeFile(listing));
+    for (std::size_t c = 0; c < values.size(); ++c) {
+        std::string a, b;
+        ASSERT_TRUE(lines >> a >> b) << "case " << c << "\n" << data;
+        EXPECT_EQ(Testing::PsppHexDouble(a), read[c]) << "case " << c << "\n" << data;
+        EXPECT_EQ(Testing::PsppHexDouble(b), read[c]) << "case " << c << "\n" << data;
     }
 }

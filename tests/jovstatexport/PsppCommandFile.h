@@ -1,6 +1,7 @@
 #pragma once
 // Test helper: pspp runs an SPSS command file that reads a fixed-column data file, saves the
 // data set and shows its dictionary; the values come back through pspp-convert as CSV.
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -55,6 +56,24 @@ inline TPsppResult RunPsppCommandFile(const TScratchFolder& Folder, const std::s
     else if (std::filesystem::exists(Folder / "run.csv"))
         result.Cases = SampleDump::ReadCsv(ReadWholeFile(Folder / "run.csv"));
     return result;
+}
+
+// pspp runs CommandFile, then Commands, in Folder.
+inline TRun RunPsppAfter(const TScratchFolder& Folder, const std::string& CommandFile, const std::string& Commands)
+{
+    WriteWholeFile(Folder / "after.sps", "INCLUDE FILE=" + SpssQuoted(CommandFile) + ".\n" + Commands);
+    return RunTool("pspp " + Quoted(Folder / "after.sps"));
+}
+
+// The double a field of WRITE's RBHEX16 format names.
+inline double PsppHexDouble(const std::string& Hex)
+{
+    unsigned char bytes[8] = {};
+    for (int b = 0; b < 8 && 2 * b + 2 <= static_cast<int>(Hex.size()); ++b)
+        bytes[b] = static_cast<unsigned char>(std::stoi(Hex.substr(2 * static_cast<std::size_t>(b), 2), nullptr, 16));
+    double value = 0;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
 }
 
 } // namespace Testing

@@ -1,8 +1,9 @@
 // Values at the edges of what each format holds, exported by study-export and read back by the
 // outside readers: missing texts that differ only by a trailing blank, doubles in 15 digits save
-// whole numbers and the largest, values Stata keeps for its missing codes, two open missing
-// ranges in the three SPSS forms, a tab inside a fixed column, the files an export writes beside
-// its data, dates at midnight in both SPSS files, and missing values of a string wider than 8.
+// whole numbers and the largest, delimiters of two characters, values Stata keeps for its missing
+// codes, two open missing ranges in the three SPSS forms, a tab inside a fixed column, the files
+// an export writes beside its data, dates at midnight in both SPSS files, and missing values of a
+// string wider than 8.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "study-builder/StudyWriter.h"
 #include "tests/core/RunTool.h"
 #include "tests/fileutils/TestSupport.h"
+#include "tests/jovstatexport/DelimitedReading.h"
 
 using Testing::Quoted;
 
@@ -98,7 +100,8 @@ TEST_F(ExportEdges, StataEmptiesExactlyTheMissingTexts)
 
 // A double of the study and its text in every export: 15 significant digits (a computed value
 // one unit in the last place off stays -15.19), whole numbers up to 2^53 with every digit, and
-// the largest doubles never as a text that reads back as infinity.
+// the largest doubles never as a text that reads back as infinity; the command files write a
+// value as their data file does.
 const struct {
     const char* Study;
     const char* Written;
@@ -172,12 +175,13 @@ TEST_F(ExportEdges, NumbersAreWrittenInFifteenDigitsSaveWholeNumbersAndTheLarges
         EXPECT_EQ(cells[i], Doubles[i].Written);
     }
 
-    // The command file declares the missing values and labels in the same texts, and pspp takes it.
+    // The command file declares the missing values and labels in the texts of its data file,
+    // whose fields they widen to hold them whole, and pspp takes it.
     const std::string sps = Exported("sps", "sps");
     const std::string commands = Testing::ReadWholeFile(sps);
-    for (const char* expected : {"  M  (-15.19, LO THRU -9007199254740991) /",
-                                 "  N  (9007199254740992, 1.7976931348623155e+308, 1234567)",
-                                 "     9007199254740992  'Whole'", "     0.3  'Sum'"})
+    for (const char* expected : {"  M  (-15.190000000000001, LO THRU -9007199254740991) /",
+                                 "  N  (9007199254740992, 1.7976931348623155E+308, 1234567)",
+                                 "     9007199254740992  'Whole'", "     0.30000000000000004  'Sum'"})
         EXPECT_NE(commands.find(expected), std::string::npos) << expected << "\n" << commands;
     const Testing::TRun pspp = Pspp("INCLUDE FILE='" + sps + "'.\nDISPLAY DICTIONARY.\n");
     EXPECT_EQ(pspp.ExitCode, 0) << pspp.Output;
@@ -186,8 +190,9 @@ TEST_F(ExportEdges, NumbersAreWrittenInFifteenDigitsSaveWholeNumbersAndTheLarges
 
     // The SAS program recodes the same values.
     const std::string sas = Testing::ReadWholeFile(Exported("sas", "sas"));
-    for (const char* expected : {"  IF  M = -15.19  THEN  M = .A ;", "  IF  N = 9007199254740992  THEN  N = .A ;",
-                                 "  IF  N = 1.7976931348623155e+308  THEN  N = .B ;",
+    for (const char* expected : {"  IF  M = -15.190000000000001  THEN  M = .A ;",
+                                 "  IF  N = 9007199254740992  THEN  N = .A ;",
+                                 "  IF  N = 1.7976931348623155E+308  THEN  N = .B ;",
                                  "  IF  N = 1234567  THEN  N = .C ;"})
         EXPECT_NE(sas.find(expected), std::string::npos) << expected << "\n" << sas;
 
@@ -213,6 +218,35 @@ TEST_F(ExportEdges, NumbersAreWrittenInFifteenDigitsSaveWholeNumbersAndTheLarges
     EXPECT_EQ(range("W", "max"), "9007199254740992\n");
     EXPECT_EQ(range("X", "min"), "-1.7976931348623157e+308\n");
     EXPECT_EQ(range("X", "max"), "1.7976931348623155e+308\n");
+}
+
+// With a delimiter of two characters, a value that holds one of them is quoted, and every line
+// reads back field by field.
+TEST_F(ExportEdges, TwoCharacterDelimitersReadBackFieldByField)
+{
+    Build("dataset 1 cases 3\n"
+          "var 1 numeric N\n values 2 5 7\n"
+          "var 2 dynamic T\n values \"x;\" \"a\" \"b;;a\"\n"
+          "var 3 numeric M\n values 1.5 4.5 -1\n"
+          "end\n");
+    const std::vector<std::vector<std::string>> cases = {{"2", "x;", "1.5"}, {"5", "a", "4.5"}, {"7", "b;;a", "-1"}};
+    const struct {
+        const char* Delimiter;
+        const char* Name;
+        std::size_t Case;
+        const char* Line;
+    } runs[] = {{";;", "semicolons", 0, "2;;\"x;\";;1.5"}, {"aa", "letters", 1, "5aa\"a\"aa4.5"}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.Delimiter);
+        const std::string out = MFolder / run.Name;
+        const Testing::TRun exported = Export("text", out, std::string("--delimiter '") + run.Delimiter + "'");
+        ASSERT_EQ(exported.ExitCode, 0) << exported.Output;
+        const std::vector<std::string> lines = Lines(Testing::ReadWholeFile(out + ".txt"));
+        ASSERT_EQ(lines.size(), cases.size());
+        EXPECT_EQ(lines[run.Case], run.Line);
+        for (std::size_t c = 0; c < cases.size(); ++c)
+            EXPECT_EQ(Testing::DelimitedFields(lines[c], run.Delimiter), cases[c]) << lines[c];
+    }
 }
 
 // 2^1023 and beyond are Stata's missing codes, the infinities no Stata value; 1e308 is
@@ -385,7 +419,8 @@ TEST_F(ExportEdges, MissingValuesOfAWideStringReadBack)
 // the DATA LIST says, so Norwegian letters come back exactly. (pspp holds a string's width in
 // UTF-8 bytes: a text that fills its columns with such letters would lose its end, so S is wider
 // than its longest text.)
-// Columns of their own, as the fixed-column formats need: the numbers as wide as their 16 decimals.
+// Columns of their own, as the fixed-column formats need; the numbers, whose decimals are not set,
+// show two, as in the system file.
 TEST_F(ExportEdges, TheCommandFileNamesAsTheSystemFileAndNamesItsDataEncoding)
 {
     Build("dataset 1 cases 2\n"
@@ -403,7 +438,7 @@ TEST_F(ExportEdges, TheCommandFileNamesAsTheSystemFileAndNamesItsDataEncoding)
     EXPECT_EQ(commands.Output.find("error"), std::string::npos) << commands.Output;
     EXPECT_EQ(commands.Output.find("warning"), std::string::npos) << commands.Output;
     for (const char* expected : {"\nblåbærsyltetøy,", "\nÆØÅ,", ",søt\n", ",grøt\n", "S,ÆØÅ,Store bokstaver æøå\n",
-                                 "Slutt på året,1.0000000000000000,én\n", ",2.0000000000000000,tø\n"})
+                                 "Slutt på året,1.00,én\n", ",2.00,tø\n"})
         EXPECT_NE(commands.Output.find(expected), std::string::npos) << expected << "\n" << commands.Output;
 
     // The names are the system file's.

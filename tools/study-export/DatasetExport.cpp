@@ -181,8 +181,9 @@ std::string CheckDatasetRequest(const TDatasetRequest& Request)
     if (Request.HasDelimiter && !Unicode::UTF8ToAnsiExactly(Request.Delimiter, ansi))
         return "--delimiter '" + Request.Delimiter + "' holds a character the ANSI code page (" +
                platform::AnsiCodePage().GetEncodingName() + ") cannot write";
-    // The delimited text holds at most two characters; a quotation mark encloses a text that holds
-    // the delimiter, and a line break ends the case: either would make the file unreadable.
+    // The delimited text holds at most two characters; a quotation mark encloses a value that holds
+    // a character of the delimiter, and a line break ends the case: either would make the file
+    // unreadable.
     if (ansi.size() > 2)
         return "--delimiter takes at most two characters";
     if (ansi.find('"') != std::string::npos)

@@ -9,16 +9,21 @@ namespace JovstatExportImpl {
 
 using JovstatExts::VarMissInfo;
 
-std::string SpssRangeText(TSpssMissingChoice::TRange Range, double Low, double High)
+std::string SpssRangeText(TSpssMissingChoice::TRange Range, double Low, double High,
+                          const std::function<std::string(double)>& Number)
 {
-    using TypeConversion::DoubleToExportString;
     switch (Range) {
-    case TSpssMissingChoice::Closed: return DoubleToExportString(Low) + " THRU " + DoubleToExportString(High);
-    case TSpssMissingChoice::LowThru: return "LO THRU " + DoubleToExportString(High);
-    case TSpssMissingChoice::ThruHigh: return DoubleToExportString(Low) + " THRU HI";
+    case TSpssMissingChoice::Closed: return Number(Low) + " THRU " + Number(High);
+    case TSpssMissingChoice::LowThru: return "LO THRU " + Number(High);
+    case TSpssMissingChoice::ThruHigh: return Number(Low) + " THRU HI";
     case TSpssMissingChoice::NoRange: break;
     }
-    return DoubleToExportString(Low);
+    return Number(Low);
+}
+
+std::string SpssRangeText(TSpssMissingChoice::TRange Range, double Low, double High)
+{
+    return SpssRangeText(Range, Low, High, TypeConversion::DoubleToExportString);
 }
 
 TSpssMissingChoice ChooseSpssMissing(const VarMissInfo& Missing)

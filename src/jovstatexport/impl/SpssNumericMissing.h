@@ -3,6 +3,7 @@
 // chosen once for the system-file, portable-file and command-file writers so that all three
 // declare the same ones, and what they leave out for the export to tell.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,9 +31,11 @@ struct TSpssMissingChoice {
 // nothing and are passed over, not reported.
 TSpssMissingChoice ChooseSpssMissing(const JovstatExts::VarMissInfo& Missing);
 
-// A definition in SPSS syntax ("LO THRU -1", "1 THRU 5", "99 THRU HI", "9"); the numbers read
-// back as the very doubles.
+// A definition in SPSS syntax ("LO THRU -1", "1 THRU 5", "99 THRU HI", "9"), the numbers in 15
+// digits, or as Number writes them.
 std::string SpssRangeText(TSpssMissingChoice::TRange Range, double Low, double High);
+std::string SpssRangeText(TSpssMissingChoice::TRange Range, double Low, double High,
+                          const std::function<std::string(double)>& Number);
 
 // What the SPSS files leave out, for the export to tell: a line per variable with its name,
 // label, the definitions left out and those kept; empty when nothing was left out.
