@@ -289,6 +289,8 @@ bool Convert(Palvoro::TStudy& Study, int DatasetID, const FileUtils::TFileName& 
 bool Run(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName& FileName, const FileUtils::TFileName& TempFolder,
          const TExportFormat& Format, const TExportOptions& Options)
 {
+    // A dataset that lost its variable index is damaged, not empty: the raised message says so.
+    Study.GetDataset(DatasetID).CheckVariableIndex();
     // The writers would fail on it, each in its own words, or write files without a column.
     if (Study.GetDataset(DatasetID).VarCount() == 0) {
         ShowFailure(NoVariablesText);

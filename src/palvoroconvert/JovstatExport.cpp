@@ -75,6 +75,7 @@ TConversionResult ConvertDataset(Palvoro::TStudy& Study, int DatasetID, const Fi
 {
     Tracker::TTracker trace("PalvoroConvert::ExportJovstat", PALVORO_FILE, __LINE__, FileName.GetFullName());
     Palvoro::TDataset& source = Study.GetDataset(DatasetID);
+    source.CheckVariableIndex();
     const Progress::TLevelGuard level(*Progress, StepCount(source));
     if (NameTaken(FileName))
         return TConversionResult::NAME_TAKEN;

@@ -43,7 +43,8 @@ using TDescribedVariables = std::function<std::vector<bool>(const Jovstat::TData
 // Writes dataset DatasetID of Study into the new file FileName. On every way out the dataset is
 // closed and the progress level ended; on failure, and when an exception leaves, the file this
 // call created is deleted. A refused file gives the system's error number in *SystemError (0
-// when none is known, which counts as a full disk).
+// when none is known, which counts as a full disk). A dataset that lost its variable index
+// raises Palvoro::EInvalidFile before anything is made (Palvoro::TDataset::CheckVariableIndex).
 TConversionResult ConvertDataset(Palvoro::TStudy& Study, int DatasetID, const FileUtils::TFileName& FileName,
                                  Memory::TShared<Progress::TProgress> Progress, int* SystemError = nullptr,
                                  const TDescribedVariables& Described = TDescribedVariables());

@@ -288,13 +288,6 @@ TEST_F(DamagedStudyTest, ADamagedStudyLeavesTheOpenOneAsItWas)
              Testing::Poke(target, Testing::SecondHeaderField(DocumentDescriptionIDOffset), Testing::LE(99999, 4));
              return target;
          }},
-        // Once opened as a dataset without variables, its exports empty files reported as written.
-        {"the persons without their variable index",
-         [&] {
-             const std::string target = Folder / "noindex.Palvoro";
-             Testing::CopyWithoutVariableIndex(sample, target);
-             return target;
-         }},
         {"a corrupted variable record",
          [&] { return built("record.Palvoro", "dataset 1 cases 1\n var 1 numeric X\n  field 4 u8 77\nend\n"); }},
         {"a damaged template's study", [&] {

@@ -2,6 +2,9 @@
 // the Export Dataset dialog round (proposal, forced extension, overwrite question, remembered
 // type and folder, column check), and the DDI and Dublin Core exports against study-export.
 #include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QApplication>
 #include <QTreeWidget>
 
@@ -17,6 +20,7 @@
 #include "fileutils/FileUtils.h"
 #include "ombrix/MainForm.h"
 #include "ombrix/Settings.h"
+#include "ombrix/export/ExportDatasetsGUI.h"
 #include "ombrix/export/ExportFileTypes.h"
 #include "palvoro/container/Study.h"
 #include "platform/Registry.h"
@@ -506,6 +510,82 @@ TEST_F(ExportActionsTest, ADatasetWithoutVariablesAndAFolderTargetAreRefusedBefo
         EXPECT_EQ(std::vector<std::filesystem::path>(std::filesystem::directory_iterator(out / ""), {}),
                   std::vector<std::filesystem::path>{out / c.Folder});
     }
+}
+
+// The sample with its persons' variable index lost opens, the persons without variables. Its
+// exports, alone or among the datasets, and the codebook say why they are refused and make no
+// file; followup exports as from the intact sample.
+TEST_F(ExportActionsTest, ADatasetThatLostItsVariableIndexOpensAndOnlyWhatWritesItIsRefused)
+{
+    Testing::TScratchFolder studies;
+    const std::string damaged = studies / "damaged.Palvoro";
+    const int count = Testing::CopyWithoutVariableIndex(Sample, damaged);
+    const std::string reason = "The dataset with ID=1 counts " + std::to_string(count) +
+                               " variables, but has no variable index block (block ID 0).";
+    ASSERT_TRUE(MForm->OpenStudy(FileUtils::TFileName(damaged)));
+    EXPECT_TRUE(Recorder.Log.empty()) << Recorder.Log.front();
+    Palvoro::TStudy& study = *MForm->Study();
+    EXPECT_EQ(study.GetDatasetAtIndex(0).VarCount(), 0);
+    EXPECT_GT(study.GetDatasetAtIndex(1).VarCount(), 0);
+    // Every node shows, the groups that name the persons' variables too.
+    MForm->resize(900, 700);
+    MForm->show();
+    for (QTreeWidgetItem* item : Items()) {
+        Select(item);
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(Recorder.Log.empty()) << Recorder.Log.front();
+
+    Select(ItemAt("persons"));
+    for (int position : {1, 3, 5, 11, 12}) {
+        SCOPED_TRACE(position);
+        Recorder.Log.clear();
+        Recorder.Saves.push_back({Folder / "p", position});
+        MForm->ExportDatasetActionExecute();
+        ASSERT_EQ(Recorder.Log.size(), 2u) << Recorder.Log.back();
+        EXPECT_EQ(Recorder.Log[1], "!Export|Export failed. " + reason);
+        EXPECT_TRUE(std::filesystem::is_empty(Folder / ""));
+    }
+
+    Recorder.Log.clear();
+    Recorder.Saves.push_back({Folder / "codebook", 1});
+    MForm->ExportDDIActionExecute();
+    ASSERT_EQ(Recorder.Log.size(), 2u) << Recorder.Log.back();
+    Translation::LangDB::TLanguageDB& db = Translation::GetCommonLangDB();
+    EXPECT_EQ(Recorder.Log[1], "!" + db.GetString("OPERATION_FAILED") + "|" +
+                                   ReplaceFirst(db.GetString("FILE_WRITE_FAILED_MESSAGE"), "%s",
+                                                Folder / "codebook.xml") +
+                                   "\n\n" + reason);
+    EXPECT_TRUE(std::filesystem::is_empty(Folder / ""));
+
+    // Export Datasets stops at the persons, its first line, before any file; without them it
+    // writes followup and closes.
+    for (const bool persons : {true, false}) {
+        SCOPED_TRACE(persons ? "both" : "followup alone");
+        Recorder.Log.clear();
+        Ombrix::TExportDatasetsForm form(study, true);
+        form.ExportFolderEdit()->setText(QString::fromStdString(Folder / ""));
+        form.ExportFormatCB()->setCurrentIndex(0);
+        form.DatasetLB()->item(0)->setCheckState(persons ? Qt::Checked : Qt::Unchecked);
+        form.DatasetLB()->item(1)->setCheckState(Qt::Checked);
+        form.OKBtnClick();
+        EXPECT_EQ(Recorder.Log, persons ? std::vector<std::string>{"!Export|Export failed. " + reason}
+                                        : std::vector<std::string>{});
+        EXPECT_EQ(form.result() == QDialog::Accepted, !persons);
+        EXPECT_EQ(Testing::Listing(Folder / ""),
+                  persons ? std::vector<std::string>{} : std::vector<std::string>{"followup.sav"});
+    }
+
+    // followup alone, as the intact sample exports it.
+    Select(ItemAt("followup"));
+    Recorder.Saves.push_back({Folder / "damaged", 12});
+    MForm->ExportDatasetActionExecute();
+    ASSERT_TRUE(MForm->OpenStudy(FileUtils::TFileName(Sample)));
+    Select(ItemAt("followup"));
+    Recorder.Saves.push_back({Folder / "intact", 12});
+    MForm->ExportDatasetActionExecute();
+    ASSERT_TRUE(std::filesystem::exists(Folder / "damaged.txt"));
+    EXPECT_EQ(ReadText(Folder / "damaged.txt"), ReadText(Folder / "intact.txt"));
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 // Exports refused before any file is made, through the export driver the browser runs and through
-// study-export: a study whose dataset lost its variable index, a dataset without variables, a
+// study-export: a dataset that lost its variable index, a dataset without variables, a
 // fixed-column export of variables without their columns, and a target that is a folder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,9 +27,10 @@ std::string Tool(const std::string& Study, const std::string& Arguments)
     return std::string(PALVORO_STUDY_EXPORT) + " " + Quoted(Study) + " " + Arguments;
 }
 
-// The sample with its persons' variable index and extended information gone: every reader of the
-// study stops at the open with the reason, none reports a study without variables.
-TEST(RefusedExportTest, ADatasetThatLostItsVariableIndexIsADamagedStudyForEveryTool)
+// The sample with its persons' variable index and extended information gone: the study opens
+// with that dataset empty, and study-dump shows it so; every export of it, and the codebook, is
+// refused with the reason before any file is made; the other dataset exports as before.
+TEST(RefusedExportTest, ADatasetThatLostItsVariableIndexIsRefusedAloneByEveryExport)
 {
     Testing::TScratchFolder folder;
     const std::string study = folder / "damaged.Palvoro";
@@ -36,27 +38,53 @@ TEST(RefusedExportTest, ADatasetThatLostItsVariableIndexIsADamagedStudyForEveryT
     ASSERT_GT(count, 0);
     const std::string reason = "The dataset with ID=1 counts " + std::to_string(count) +
                                " variables, but has no variable index block (block ID 0).";
+
+    const Testing::TRun dump = Testing::RunTool(std::string(PALVORO_STUDY_DUMP) + " " + Quoted(study));
+    EXPECT_EQ(dump.ExitCode, 0) << dump.Output;
+    EXPECT_NE(dump.Output.find("open OK\n"), std::string::npos) << dump.Output;
+    EXPECT_NE(dump.Output.find("\nlost dataset=0 vars=" + std::to_string(count) + " index=0\n"), std::string::npos)
+        << dump.Output;
+    EXPECT_EQ(dump.Output.find("var dataset=0 "), std::string::npos) << dump.Output;
+    EXPECT_NE(dump.Output.find("var dataset=1 "), std::string::npos) << dump.Output;
+
     const Testing::TScratchFolder out;
     const struct {
         const char* Name;
-        std::string Command;
-        int ExitCode;
+        std::string Arguments;
+        std::string Output;
     } cases[] = {
-        {"dump", std::string(PALVORO_STUDY_DUMP) + " " + Quoted(study), 2},
-        {"dump of the locations", std::string(PALVORO_STUDY_DUMP) + " --locations " + Quoted(study), 2},
-        {"DDI", Tool(study, "--ddi " + Quoted(out / "codebook.xml")), 1},
-        {"conversion", Tool(study, "--dataset 1 --convert " + Quoted(out / "data.Jovstat")), 1},
-        {"sav", Tool(study, "--dataset 1 --format sav " + Quoted(out / "data")), 1},
-        {"text", Tool(study, "--dataset 1 --format text " + Quoted(out / "data")), 1},
-        {"sps", Tool(study, "--dataset 1 --format sps " + Quoted(out / "data")), 1},
-        {"the other dataset", Tool(study, "--dataset 2 --format stata8 " + Quoted(out / "data")), 1},
+        {"DDI", "--ddi " + Quoted(out / "codebook.xml"), reason + "\n"},
+        {"conversion", "--dataset 1 --convert " + Quoted(out / "data.Jovstat"), "Export failed. " + reason + "\n"},
+        {"sav", "--dataset 1 --format sav " + Quoted(out / "data"), "Error: Export\nExport failed. " + reason + "\n"},
+        {"text", "--dataset 1 --format text " + Quoted(out / "data"), "Error: Export\nExport failed. " + reason + "\n"},
+        {"sps", "--dataset 1 --format sps " + Quoted(out / "data"), "Error: Export\nExport failed. " + reason + "\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        const Testing::TRun run = Testing::RunTool(c.Command);
-        EXPECT_EQ(run.ExitCode, c.ExitCode) << run.Output;
-        EXPECT_NE(run.Output.find(reason), std::string::npos) << run.Output;
+        const Testing::TRun run = Testing::RunTool(Tool(study, c.Arguments));
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_EQ(run.Output, c.Output);
         EXPECT_TRUE(IsEmpty(out));
+    }
+
+    // The other dataset's files are those of the intact sample (written at the same names, which
+    // the command file names).
+    const Testing::TScratchFolder target;
+    for (const char* format : {"text", "sps", "jsf"}) {
+        SCOPED_TRACE(format);
+        std::map<std::string, std::string> files[2];
+        for (int damaged = 0; damaged < 2; ++damaged) {
+            const Testing::TRun run = Testing::RunTool(Tool(damaged ? study : std::string(PALVORO_DEMO_STUDY),
+                                                            std::string("--dataset 2 --format ") + format + " " +
+                                                                Quoted(target / "d")));
+            EXPECT_EQ(run.ExitCode, 0) << run.Output;
+            for (const auto& entry : std::filesystem::directory_iterator(target / ""))
+                files[damaged][entry.path().filename().string()] = Testing::ReadWholeFile(entry.path().string());
+            for (const auto& [name, bytes] : files[damaged])
+                std::filesystem::remove(target / name);
+        }
+        EXPECT_FALSE(files[0].empty());
+        EXPECT_TRUE(files[1] == files[0]);
     }
 }
 

@@ -87,6 +87,10 @@ Opens the study FILE read-only and prints, one item a line:
   datasets N
   dataset index=I id=ID cases=N capacity=N vars=N name="TEXT"
                           name is the file name of the dataset's file description
+  lost dataset=I vars=N index=ID
+                          the entry counts N variables but names no variable index block (ID
+                          not positive): the dataset opens without variables, and its exports
+                          and the codebook are refused
   var dataset=I index=J id=ID class=N name="TEXT"
                           one line per variable index record
   psd id="ID" version=N reader=N size=N
@@ -219,6 +223,9 @@ void PrintStudy(Palvoro::TStudy& Study, std::ostream& Out)
         Out << "dataset index=" << i << " id=" << dataset.GetID() << " cases=" << dataset.CaseCount()
             << " capacity=" << impl.GetCaseCapacity() << " vars=" << dataset.VarCount()
             << " name=" << Quote(dataset.GetFileDescription().GetFileName()) << "\n";
+        if (impl.GetLostVarCount() != 0)
+            Out << "lost dataset=" << i << " vars=" << impl.GetLostVarCount() << " index=" << impl.GetVarIndicesID()
+                << "\n";
     }
     for (int i = 0; i < Study.DatasetCount(); ++i) {
         const PalvoroImpl::TDatasetImpl& impl = *Study.GetDatasetAtIndex(i).GetImpl();

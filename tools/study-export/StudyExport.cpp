@@ -17,6 +17,7 @@
 #include "metaexport/DublinCoreExport.h"
 #include "jovstatexport/WriteFailure.h"
 #include "palvoro/container/Dataset.h"
+#include "palvoro/container/Exceptions.h"
 #include "palvoro/container/Study.h"
 #include "palvoro/descriptions/FileDescription.h"
 #include "palvoroconvert/DatasetIO.h"
@@ -236,6 +237,13 @@ bool NameExists(const std::string& Name)
 int ExportDataset(Palvoro::TStudy& Study, int DatasetID, const TOptions& Options, const FileUtils::TFileName& Output,
                   std::ostream& Err)
 {
+    // Refused before the name beside Output is reserved, as the conversion would refuse it.
+    try {
+        Study.GetDataset(DatasetID).CheckVariableIndex();
+    } catch (const Palvoro::EInvalidFile& error) {
+        Err << "Export failed. " << error.what() << "\n";
+        return 1;
+    }
     const platform::TBesideTemp temp = platform::CreateBeside(Output.GetFullName());
     if (temp.Fd < 0) {
         Err << "The file '" << Options.Output << "' cannot be " << (FileUtils::FileExists(Output) ? "replaced" : "created")

@@ -8,6 +8,7 @@
 
 #include "core/StringUtils.h"
 #include "metaexport/impl/DDIWriters.h"
+#include "palvoro/container/Dataset.h"
 #include "palvoro/container/Study.h"
 #include "palvoro/descriptions/Citation.h"
 #include "palvoro/descriptions/DocumentDescription.h"
@@ -116,6 +117,9 @@ std::string GetCodeBookID(const Palvoro::TStudy& Study) { return TCodebookIDs(St
 std::unique_ptr<XML::TDocument> CreateDDIDocument(const Palvoro::TStudy& Study, const std::string& Extension,
                                                   const TParams& Params)
 {
+    // A dataset that lost its variable index would be described without its variables.
+    for (int i = 0; i < Study.DatasetCount(); ++i)
+        Study.GetDatasetAtIndex(i).CheckVariableIndex();
     const TCodebookIDs ids(Study);
     auto root = std::make_unique<XML::TElement>("codeBook");
     root->AddAttribute("version", "1.2.2");

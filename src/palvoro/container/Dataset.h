@@ -29,6 +29,11 @@ public:
     int GetIndex() const;
     int VarCount() const;
     int CaseCount() const;
+    // A dataset whose entry counts variables but has lost their index block opens without
+    // variables. This raises Palvoro::EInvalidFile saying so, for what writes the dataset out (its
+    // exports, the codebook), which would otherwise leave the variables out without a word; for
+    // any other dataset it does nothing.
+    void CheckVariableIndex() const;
     bool ContainsVar(int ID) const;
     // Variables by ID and by index (0 to VarCount() - 1); a variable is created on first use,
     // and a damaged record raises Palvoro::EInvalidFile each time it is asked for. The typed

@@ -72,8 +72,38 @@ TEST_F(DatasetTest, DatasetWithoutDescriptionOrVariables)
     EXPECT_EQ(dataset.VarCount(), 0);
     EXPECT_EQ(dataset.GetFileDescription().GetFileName(), "");
     EXPECT_EQ(dataset.GetFileDescription().GetImpl()->GetElement(), nullptr);
-    Testing::BuildStudyFile(File, "dataset 7 cases 5 var-count 4\nend\n");
-    EXPECT_EQ(OpenError(), "The dataset with ID=7 counts 4 variables, but has no variable index block (block ID 0).");
+    EXPECT_EQ(MessageOf<EInvalidFile>([&] { dataset.CheckVariableIndex(); }), "<none>");
+}
+
+// An entry that counts variables but names no index block opens as a dataset without them, the
+// rest of the study as it is; only the check that its writers run names what was lost.
+TEST_F(DatasetTest, AnEntryThatLostItsVariableIndexOpensWithoutVariables)
+{
+    const struct {
+        const char* Name;
+        int Entry;
+        std::string Bytes;
+        std::string Error;
+    } cases[] = {
+        {"block ID 0", 0, LE(0, 4), "The dataset with ID=10 counts 3 variables, but has no variable index block (block ID 0)."},
+        {"negative block ID", 1, LE(0x80000000u, 4),
+         "The dataset with ID=20 counts 2 variables, but has no variable index block (block ID -2147483648)."},
+    };
+    const std::string good = Testing::ReadWholeFile(File);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Testing::WriteWholeFile(File, good);
+        Poke(File, EntryField(c.Entry, VarIndexIDOffset), c.Bytes);
+        TStudy study(File, true);
+        const Palvoro::TDataset& lost = study.GetDatasetAtIndex(c.Entry);
+        const Palvoro::TDataset& other = study.GetDatasetAtIndex(1 - c.Entry);
+        EXPECT_EQ(lost.VarCount(), 0);
+        EXPECT_FALSE(lost.ContainsVar(c.Entry == 0 ? 1 : 4));
+        EXPECT_EQ(lost.GetFileDescription().GetFileName(), c.Entry == 0 ? "households.dat" : "persons.dat");
+        EXPECT_EQ(other.VarCount(), c.Entry == 0 ? 2 : 3);
+        EXPECT_EQ(MessageOf<EInvalidFile>([&] { lost.CheckVariableIndex(); }), c.Error);
+        EXPECT_EQ(MessageOf<EInvalidFile>([&] { other.CheckVariableIndex(); }), "<none>");
+    }
 }
 
 TEST_F(DatasetTest, DamagedEntriesAndVariableIndexes)
@@ -100,12 +130,6 @@ TEST_F(DatasetTest, DamagedEntriesAndVariableIndexes)
          "There exists two variables with ID=2."},
         {"variable index block the table does not hold", EntryField(1, VarIndexIDOffset), LE(500, 4),
          "The Study \"" + File + "\" is corrupt. It has no block with ID=500."},
-        // An entry that counts variables but has lost its block is damaged, not a dataset without
-        // variables.
-        {"variable index block ID 0", EntryField(0, VarIndexIDOffset), LE(0, 4),
-         "The dataset with ID=10 counts 3 variables, but has no variable index block (block ID 0)."},
-        {"negative variable index block ID", EntryField(1, VarIndexIDOffset), LE(0x80000000u, 4),
-         "The dataset with ID=20 counts 2 variables, but has no variable index block (block ID -2147483648)."},
     };
     const std::string good = Testing::ReadWholeFile(File);
     for (const TCase& c : cases) {

@@ -58,6 +58,11 @@ int TDataset::CaseCount() const
     return MImpl->CaseCount();
 }
 
+void TDataset::CheckVariableIndex() const
+{
+    MImpl->CheckVariableIndex();
+}
+
 bool TDataset::ContainsVar(int ID) const
 {
     return MImpl->ContainsVar(ID);
@@ -150,12 +155,9 @@ void TDatasetImpl::ReadVars(std::set<int>& VarIDs)
     const TDataBuffer& entry = MOwner->GetDatasetIndexBuffer(MIndex);
     const std::int64_t count = static_cast<std::int32_t>(entry.Read_uint32(VarCountOffset));
     if (MVarIndicesID <= 0) {
-        // Without a block there are no variables; an entry that counts some has lost its block,
-        // and opening it as a dataset without variables would export empty files as a success.
-        if (count != 0)
-            PalvoroImpl::InvalidFile("The dataset with ID=" + ToString(MID) + " counts " + ToString(count) +
-                                     " variables, but has no variable index block (block ID " +
-                                     ToString(MVarIndicesID) + ").");
+        // Without a block there are no variables. An entry that counts some has lost its block:
+        // the study opens with the dataset empty, and what writes the dataset out checks first.
+        MLostVarCount = count;
         return;
     }
     const FileUtils::TBlockInfo block = MOwner->GetBlock(MVarIndicesID);
@@ -179,6 +181,14 @@ void TDatasetImpl::ReadVars(std::set<int>& VarIDs)
     }
     if (static_cast<std::int64_t>(MVarIndices.size()) != count)
         PalvoroImpl::InvalidFile("VarCount doesn't match with actual number of variables in the file.");
+}
+
+void TDatasetImpl::CheckVariableIndex() const
+{
+    if (MLostVarCount != 0)
+        PalvoroImpl::InvalidFile("The dataset with ID=" + ToString(MID) + " counts " + ToString(MLostVarCount) +
+                                 " variables, but has no variable index block (block ID " + ToString(MVarIndicesID) +
+                                 ").");
 }
 
 bool TDatasetImpl::IsReadOnly() const

@@ -52,6 +52,12 @@ public:
     int VarCount() const { return static_cast<int>(MVarIndices.size()); }
     int CaseCount() const { return MCaseCount; }
     int GetCaseCapacity() const { return MCaseCapacity; }
+    // What the entry counts of variables whose index block is lost (block ID not positive), 0
+    // when none is lost; such a dataset has no variables. CheckVariableIndex raises
+    // Palvoro::EInvalidFile naming them.
+    std::int64_t GetLostVarCount() const { return MLostVarCount; }
+    int GetVarIndicesID() const { return MVarIndicesID; }
+    void CheckVariableIndex() const;
     bool IsReadOnly() const;
     Palvoro::TDataset& GetDataset() { return *MHandle; }
     TStudyImpl& GetStudy() { return *MOwner; }
@@ -138,6 +144,7 @@ private:
     int MVarIndexSize = 0;
     std::vector<std::unique_ptr<FileUtils::TDataBuffer>> MVarIndices;
     int MVarIndicesID = 0;
+    std::int64_t MLostVarCount = 0;
     // One entry per record; null until that variable is created.
     std::vector<std::unique_ptr<Palvoro::TVariable>> MVars;
     mutable std::map<std::string, int> MVarNameTable;
