@@ -201,8 +201,8 @@ TEST_F(ToolProgramsTest, EveryToolAnswersAnUnreadableCommandLineInOneLineWithExi
     }
 }
 
-// The scripts answer as the tools do: --help is their usage and exit 0, a command line they
-// cannot read one line and exit 2, before anything is built or installed.
+// The scripts answer as the tools do: --help begins with their usage and exits 0, a command line
+// they cannot read is one line and exit 2, before anything is built or installed.
 TEST_F(ToolProgramsTest, EveryScriptAnswersHelpAndRefusesWhatItCannotRead)
 {
     const std::string scripts = std::string(PALVORO_SOURCE_DIR) + "/scripts/";
@@ -221,15 +221,17 @@ TEST_F(ToolProgramsTest, EveryScriptAnswersHelpAndRefusesWhatItCannotRead)
         {"fuzz", 2, "fuzz: needs a target (see scripts/fuzz --help)"},
         {"fuzz nope", 2, "fuzz: unknown target 'nope' (see scripts/fuzz --help)"},
         {"fuzz xml soon", 2, "fuzz: bad value 'soon' for seconds (see scripts/fuzz --help)"},
+        {"fuzz --bogus", 2, "fuzz: unknown option '--bogus' (see scripts/fuzz --help)"},
         {"install-deps --help", 0, "Usage: scripts/install-deps"},
-        {"install-deps --bogus", 2, "install-deps: unknown argument '--bogus' (see scripts/install-deps --help)"},
+        {"install-deps --bogus", 2, "install-deps: unknown option '--bogus' (see scripts/install-deps --help)"},
+        {"install-deps --fuzz extra", 2, "install-deps: unexpected argument 'extra' (see scripts/install-deps --help)"},
         {"run --help", 0, "Usage: scripts/run"},
     };
     for (const auto& run : runs) {
         const TRun result = RunTool(scripts + run.Command);
         EXPECT_EQ(result.ExitCode, run.ExitCode) << run.Command << "\n" << result.Output;
         if (run.ExitCode == 0)
-            EXPECT_NE(result.Output.find(run.Says), std::string::npos) << run.Command << "\n" << result.Output;
+            EXPECT_EQ(result.Output.rfind(run.Says, 0), 0u) << run.Command << "\n" << result.Output;
         else
             EXPECT_EQ(result.Output, run.Says + "\n") << run.Command;
     }
