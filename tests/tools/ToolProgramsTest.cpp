@@ -1,7 +1,10 @@
 // The tools as a person runs them: nothing a hostile file holds reaches the terminal unescaped,
 // every tool answers a command line alike, and the exports that cannot run say why.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -235,6 +238,35 @@ TEST_F(ToolProgramsTest, EveryScriptAnswersHelpAndRefusesWhatItCannotRead)
         else
             EXPECT_EQ(result.Output, run.Says + "\n") << run.Command;
     }
+}
+
+// Every target scripts/fuzz runs has its dictionary, in lines libFuzzer reads: one it cannot
+// read stops the fuzzer before the first input.
+TEST_F(ToolProgramsTest, EveryFuzzTargetHasADictionaryInTheFormLibFuzzerReads)
+{
+    const std::string root = PALVORO_SOURCE_DIR;
+    const std::string script = Testing::ReadWholeFile(root + "/scripts/fuzz");
+    const std::size_t list = script.find("\ntargets=\"");
+    ASSERT_NE(list, std::string::npos);
+    const std::size_t begin = list + 10;
+    std::istringstream targets(script.substr(begin, script.find('"', begin) - begin));
+    const std::regex entry(R"re((\w+=)?"([^"\\]|\\\\|\\"|\\x[0-9A-Fa-f]{2})+")re");
+    int count = 0;
+    for (std::string target; targets >> target; ++count) {
+        std::replace(target.begin(), target.end(), '-', '_');
+        const std::string file = root + "/fuzz/" + target + ".dict";
+        ASSERT_TRUE(std::filesystem::is_regular_file(file)) << file;
+        std::istringstream lines(Testing::ReadWholeFile(file));
+        int entries = 0;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.empty() || line[0] == '#')
+                continue;
+            EXPECT_TRUE(std::regex_match(line, entry)) << file << ": " << line;
+            ++entries;
+        }
+        EXPECT_GT(entries, 0) << file;
+    }
+    EXPECT_GT(count, 0);
 }
 
 TEST_F(ToolProgramsTest, TheDatasetExportNamesWhatItCannotUse)
