@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -14,6 +16,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -75,6 +79,88 @@ struct TBenchFolders {
 // The benchmark program's own process: a child it forks writes into the same folders.
 const pid_t BenchProcess = ::getpid();
 
+// A run stopped by Ctrl-C or a kill would leave gigabytes in the temporary folder: on SIGINT and
+// SIGTERM the handler ends the children this program started, removes the folders and lets the
+// signal end the program. It makes only async-signal-safe calls, over paths noted beforehand.
+namespace Interrupt {
+
+constexpr int MaxFolders = 8;
+char Folders[MaxFolders][4096];
+volatile std::sig_atomic_t FolderCount = 0;
+// The measuring launcher; the child making an input or running an outside command, which leads
+// a process group of its own, so that a command's own children end with it.
+volatile pid_t Launcher = 0;
+volatile pid_t Started = 0;
+
+void NoteFolder(const std::string& Path)
+{
+    if (FolderCount >= MaxFolders || Path.size() >= sizeof Folders[0])
+        std::abort();
+    std::memcpy(Folders[FolderCount], Path.c_str(), Path.size() + 1);
+    FolderCount = FolderCount + 1;
+}
+
+void RemoveFolders()
+{
+    char* Argv[MaxFolders + 4] = {const_cast<char*>("rm"), const_cast<char*>("-rf"), const_cast<char*>("--")};
+    const int Count = FolderCount;
+    for (int k = 0; k < Count; ++k)
+        Argv[3 + k] = Folders[k];
+    Argv[3 + Count] = nullptr;
+    const pid_t Remover = ::_Fork();
+    if (Remover == 0) {
+        ::execv("/bin/rm", Argv);
+        ::_exit(127);
+    }
+    if (Remover > 0)
+        ::waitpid(Remover, nullptr, 0);
+}
+
+bool AnyFolderLeft()
+{
+    for (int k = 0; k < FolderCount; ++k)
+        if (::access(Folders[k], F_OK) == 0)
+            return true;
+    return false;
+}
+
+extern "C" void OnStop(int Signal)
+{
+    // A forked child that has not yet run a program only ends.
+    if (::getpid() == BenchProcess) {
+        if (const pid_t Child = Launcher; Child > 0) {
+            ::kill(Child, SIGKILL);
+            ::waitpid(Child, nullptr, 0);
+        }
+        if (const pid_t Child = Started; Child > 0) {
+            ::kill(-Child, SIGKILL);
+            ::waitpid(Child, nullptr, 0);
+        }
+        // The launcher's run dies with it: once more, should that run have made a file meanwhile.
+        for (int Pass = 0; Pass < 2 && FolderCount > 0 && AnyFolderLeft(); ++Pass)
+            RemoveFolders();
+    }
+    ::signal(Signal, SIG_DFL);
+    sigset_t Set;
+    sigemptyset(&Set);
+    sigaddset(&Set, Signal);
+    ::sigprocmask(SIG_UNBLOCK, &Set, nullptr);
+    ::raise(Signal);
+}
+
+void Install()
+{
+    struct sigaction Action {};
+    Action.sa_handler = &OnStop;
+    sigemptyset(&Action.sa_mask);
+    sigaddset(&Action.sa_mask, SIGINT);
+    sigaddset(&Action.sa_mask, SIGTERM);
+    for (const int Signal : {SIGINT, SIGTERM})
+        ::sigaction(Signal, &Action, nullptr);
+}
+
+} // namespace Interrupt
+
 std::filesystem::path BenchFolder(const char* Folder)
 {
     static TBenchFolders Folders;
@@ -83,8 +169,38 @@ std::filesystem::path BenchFolder(const char* Folder)
     if (std::find(Folders.Paths.begin(), Folders.Paths.end(), Path) == Folders.Paths.end()) {
         std::filesystem::create_directories(Path);
         Folders.Paths.push_back(Path);
+        if (!KeepOutputs())
+            Interrupt::NoteFolder(Path.string());
     }
     return Path;
+}
+
+// Command through /bin/sh, reading nothing; its exit status, -1 when it did not exit. Unlike
+// std::system, which ignores SIGINT while the command runs, a Ctrl-C ends this program, and its
+// handler the command.
+int RunShell(const std::string& Command)
+{
+    extern char** environ;
+    const char* const Argv[] = {"sh", "-c", Command.c_str(), nullptr};
+    posix_spawnattr_t Attributes;
+    posix_spawn_file_actions_t Actions;
+    ::posix_spawnattr_init(&Attributes);
+    ::posix_spawnattr_setflags(&Attributes, POSIX_SPAWN_SETPGROUP);
+    ::posix_spawnattr_setpgroup(&Attributes, 0);
+    ::posix_spawn_file_actions_init(&Actions);
+    ::posix_spawn_file_actions_addopen(&Actions, 0, "/dev/null", O_RDONLY, 0);
+    pid_t Child = 0;
+    const int Failed =
+        ::posix_spawn(&Child, "/bin/sh", &Actions, &Attributes, const_cast<char* const*>(Argv), environ);
+    ::posix_spawn_file_actions_destroy(&Actions);
+    ::posix_spawnattr_destroy(&Attributes);
+    if (Failed != 0)
+        return -1;
+    Interrupt::Started = Child;
+    int Status = 0;
+    const bool Waited = ::waitpid(Child, &Status, 0) == Child;
+    Interrupt::Started = 0;
+    return Waited && WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
 }
 
 // Leaf in the folder of that name under the temporary folder, made when missing.
@@ -232,7 +348,7 @@ BENCHMARK(BM_SpssioFromColumns)->Unit(benchmark::kMillisecond)->Iterations(3);
 void RunOutside(benchmark::State& State, const std::string& Command)
 {
     for (auto _ : State)
-        if (std::system((Command + " >/dev/null 2>&1").c_str()) != 0)
+        if (RunShell(Command + " >/dev/null 2>&1") != 0)
             State.SkipWithError(("failed: " + Command).c_str());
     State.SetItemsProcessed(State.iterations() * SavCases);
 }
@@ -377,6 +493,7 @@ struct TBenchData {
     TBenchData()
     {
         std::filesystem::create_directories(Folder);
+        Interrupt::NoteFolder(Folder);
         {
             StudyBuilder::TStudyFolder folder = MakeFolder();
             StudyBuilder::BuildStudyFromFolder(folder, StudyFile);
@@ -529,17 +646,17 @@ void BM_OutsideSavToCsv(benchmark::State& State)
             syntax << " D" << k << " (A10)";
         syntax << ".\nSAVE OUTFILE='" << sav << "'.\n";
     }
-    if (std::system(("pspp '" + data.Folder + "/make.sps' >/dev/null 2>&1").c_str()) != 0 || !std::filesystem::exists(sav)) {
+    if (RunShell("pspp '" + data.Folder + "/make.sps' >/dev/null 2>&1") != 0 || !std::filesystem::exists(sav)) {
         State.SkipWithError("pspp could not make the .sav");
         return;
     }
-    const bool readstat = std::system("command -v readstat >/dev/null 2>&1") == 0;
+    const bool readstat = RunShell("command -v readstat >/dev/null 2>&1") == 0;
     const std::string csv = data.Folder + "/outside.csv";
     const std::string command = readstat ? "readstat '" + sav + "' '" + csv + "' >/dev/null 2>&1"
                                          : "pspp-convert '" + sav + "' '" + csv + "' >/dev/null 2>&1";
     for (auto _ : State) {
         std::filesystem::remove(csv);
-        if (std::system(command.c_str()) != 0)
+        if (RunShell(command) != 0)
             State.SkipWithError("the outside reader failed");
     }
     State.SetLabel(readstat ? "readstat" : "pspp-convert");
@@ -615,7 +732,7 @@ void BM_ReadstatSavToDta(benchmark::State& State)
         Jovstat::TDataset Dataset(FileUtils::TFileName(StataDataset()), true);
         const std::string Dta = StataPath("source.dta");
         if (!ExportStata8(Dataset, Dta) ||
-            std::system(("readstat '" + Dta + "' '" + Sav + "' >/dev/null 2>&1").c_str()) != 0) {
+            RunShell("readstat '" + Dta + "' '" + Sav + "' >/dev/null 2>&1") != 0) {
             State.SkipWithError("the input could not be written");
             return;
         }
@@ -623,7 +740,7 @@ void BM_ReadstatSavToDta(benchmark::State& State)
     const std::string Command = "readstat '" + Sav + "' '" + StataPath("readstat.dta") + "' >/dev/null 2>&1";
     for (auto _ : State) {
         std::filesystem::remove(StataPath("readstat.dta"));
-        if (std::system(Command.c_str()) != 0)
+        if (RunShell(Command) != 0)
             State.SkipWithError(("failed: " + Command).c_str());
     }
     State.SetItemsProcessed(State.iterations() * StataCases);
@@ -775,10 +892,15 @@ std::int64_t WrittenBytes(pid_t Child)
                 ::_exit(0);
         }
         TReply Reply;
+        const pid_t Self = ::getpid();
         const pid_t Child = ::fork();
         if (Child == 0) {
             ::close(In);
             ::close(Out);
+            // A run ends with the launcher, which the program's interrupt handler ends.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != Self)
+                ::_exit(1);
             RunChild(Kind, reinterpret_cast<TJob>(Job), Words);
         }
         siginfo_t Info{};
@@ -813,6 +935,7 @@ void Start()
         ::close(Up[0]);
         Serve(Down[0], Up[1]);
     }
+    Interrupt::Launcher = Child;
     ::close(Down[0]);
     ::close(Up[1]);
     Requests = Down[1];
@@ -858,6 +981,7 @@ template <typename TBody> bool Forked(TBody Body)
 {
     const pid_t Child = ::fork();
     if (Child == 0) {
+        ::setpgid(0, 0);
         bool Ok = false;
         try {
             Ok = Body();
@@ -865,8 +989,14 @@ template <typename TBody> bool Forked(TBody Body)
         }
         ::_exit(Ok ? 0 : 1);
     }
+    if (Child < 0)
+        return false;
+    ::setpgid(Child, Child);
+    Interrupt::Started = Child;
     int Status = 0;
-    return Child > 0 && ::waitpid(Child, &Status, 0) == Child && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+    const bool Waited = ::waitpid(Child, &Status, 0) == Child;
+    Interrupt::Started = 0;
+    return Waited && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
 }
 
 // Runs each iteration through Run, times it by hand and reports the highest peak.
@@ -1282,8 +1412,9 @@ BENCHMARK(BM_DdiStatisticsAlone)->Unit(benchmark::kMillisecond)->UseManualTime()
 
 int main(int argc, char** argv)
 {
-    // Before anything grows this process.
+    // Before anything grows this process; the launcher keeps the signals' default actions.
     MixedBench::Launcher::Start();
+    Interrupt::Install();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -111,14 +111,15 @@
 
 // Qt's own texts that no API sets, which the database may give ("%1" is Qt's or the type
 // provider's): where one is missing Qt's own text stays, so a database need not hold them. The
-// file dialogs' side bar and type column, the context menus of text fields and text views, and
-// the locale of the dates the dialogs show (a name such as "nb_NO").
+// file dialogs' side bar and type column, the folder dialog's file type, the context menus of
+// text fields and text views, and the locale of the dates the dialogs show (a name such as "nb_NO").
 #define PALVORO_PROGRAM_QT_KEYS(X)               \
     X(QT_COMPUTER, Plain, "", "")                \
     X(QT_FOLDER_TYPE, Plain, "", "")             \
     X(QT_DRIVE_TYPE, Plain, "", "")              \
     X(QT_FILE_TYPE, Plain, "", "")               \
     X(QT_SUFFIX_FILE_TYPE, Plain, "", "")        \
+    X(QT_FOLDERS_FILE_TYPE, Plain, "", "")       \
     X(QT_UNDO, Plain, "", "")                    \
     X(QT_REDO, Plain, "", "")                    \
     X(QT_CUT, Plain, "", "")                     \

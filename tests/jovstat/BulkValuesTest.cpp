@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -139,6 +141,44 @@ TEST(JovstatBulkValues, DateRecordsNotInWrittenFormAreRefusedAndWriteNothing)
         EXPECT_EQ(day.GetValue(0).ToString(), "2001-07-05");
     }
     EXPECT_THROW(day.SetRecords(2, 2, good), EVariableError);
+}
+
+// A range is refused by the case it would end at, however large its count: one that ended past
+// the largest 32-bit number was once taken as a case below zero.
+TEST(JovstatBulkValues, ARangePastTheLastCaseIsRefusedByTheCaseItWouldEndAt)
+{
+    Testing::TScratchFolder folder;
+    TDataset dataset(folder / "range.jovs", 1);
+    TNewVarInfo fixed("F", TNewVarInfo::FIXEDSTRING);
+    fixed.FixedStringLength = 2;
+    dataset.AddVariables({fixed, TNewVarInfo("D", TNewVarInfo::DATE), TNewVarInfo("T", TNewVarInfo::DYNAMICSTRING)},
+                         true);
+    dataset.AddCases(3, true);
+    char slots[3 * 3] = {};
+    Utils::TDate dates[3];
+    const std::string_view texts[3];
+    const struct {
+        std::int32_t First, Count;
+        std::string Refusal;
+    } cases[] = {
+        {1, 3, "Index(3) out of bounds."},
+        {2, INT32_MAX, "Index(2147483648) out of bounds."},
+        {3, 1, "Index(3) out of bounds."},
+    };
+    for (const auto& c : cases) {
+        const std::string range = std::to_string(c.First) + "+" + std::to_string(c.Count);
+        EXPECT_EQ(Testing::MessageOf<EVariableError>(
+                      [&] { dataset.GetFixedStringVariable(0).GetValues(c.First, c.Count, slots); }),
+                  c.Refusal)
+            << range;
+        EXPECT_EQ(Testing::MessageOf<EVariableError>([&] { dataset.GetDateVariable(1).GetValues(c.First, c.Count, dates); }),
+                  c.Refusal)
+            << range;
+        EXPECT_EQ(Testing::MessageOf<EVariableError>(
+                      [&] { dataset.GetDynamicStringVariable(2).SetValues(c.First, c.Count, texts); }),
+                  c.Refusal)
+            << range;
+    }
 }
 
 // A slot's end is searched within the slot: a run of full-length values costs time in

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -165,11 +166,13 @@ TEST(FillPlaceholders, EachPlaceTakesItsOwnValueOnce)
         EXPECT_EQ(Translation::FillPlaceholders(c.Text, c.Values), c.Filled) << c.Text;
 }
 
-// What one of Qt's file dialogs shows: its labels, buttons, column headers, tool tips.
+// What one of Qt's file dialogs shows: its labels, buttons, column headers, tool tips and the
+// file type chosen.
 struct TDialogTexts {
     QString LookIn, FileName, FileType, Accept, Reject;
     std::vector<QString> Columns;
     std::vector<QString> ToolTips;
+    QString ChosenType;
 };
 
 QString LabelText(QWidget* Dialog, const char* Name)
@@ -184,6 +187,8 @@ TDialogTexts Read(QFileDialog* Dialog)
     texts.LookIn = LabelText(Dialog, "lookInLabel");
     texts.FileName = LabelText(Dialog, "fileNameLabel");
     texts.FileType = LabelText(Dialog, "fileTypeLabel");
+    auto* types = Dialog->findChild<QComboBox*>("fileTypeCombo");
+    texts.ChosenType = types != nullptr ? types->currentText() : QString("<no fileTypeCombo>");
     if (auto* buttons = Dialog->findChild<QDialogButtonBox*>("buttonBox")) {
         if (QPushButton* accept = buttons->button(Dialog->acceptMode() == QFileDialog::AcceptSave
                                                           ? QDialogButtonBox::Save
@@ -247,16 +252,16 @@ TEST_F(ScreenTextsTest, QtsFileDialogsShowTheInterfaceLanguage)
     const struct {
         std::string Language;
         TDialogTexts Open;
-        QString Save, Choose, Folder, NotFound;
+        QString Save, Choose, Folder, Folders, NotFound;
     } cases[] = {
         {"EN",
          {"Look in:", "File &name:", "Files of type:", "&Open", "Cancel", {"Name", "Size", "Type", "Date Modified"},
           {"Back", "Forward", "Parent Directory", "Create New Folder", "List View", "Detail View"}},
-         "&Save", "&Choose", "Directory:", "mangler.Palvoro\nFile not found.\nPlease verify the correct file name was given."},
+         "&Save", "&Choose", "Directory:", "Directories", "mangler.Palvoro\nFile not found.\nPlease verify the correct file name was given."},
         {"NO",
          {"Søk i:", "Fil&navn:", "Filtype:", "&Åpne", "Avbryt", {"Navn", "Størrelse", "Type", "Endret"},
           {"Tilbake", "Fram", "Overordnet mappe", "Opprett ny mappe", "Listevisning", "Detaljvisning"}},
-         "&Lagre", "&Velg", "Mappe:", "mangler.Palvoro\nFinner ikke filen.\nKontroller at riktig filnavn er oppgitt."},
+         "&Lagre", "&Velg", "Mappe:", "Mapper", "mangler.Palvoro\nFinner ikke filen.\nKontroller at riktig filnavn er oppgitt."},
     };
     for (const auto& c : cases) {
         Translation::SetLanguage(c.Language);
@@ -290,6 +295,7 @@ TEST_F(ScreenTextsTest, QtsFileDialogsShowTheInterfaceLanguage)
         Ombrix::SetFolderDialogHandler(previousFolder);
         EXPECT_EQ(chosen.Texts.LookIn, c.Open.LookIn) << c.Language;
         EXPECT_EQ(chosen.Texts.FileName, c.Folder) << c.Language;
+        EXPECT_EQ(chosen.Texts.ChosenType, c.Folders) << c.Language;
         EXPECT_EQ(chosen.Texts.Accept, c.Choose) << c.Language;
         EXPECT_EQ(chosen.Texts.Reject, c.Open.Reject) << c.Language;
     }

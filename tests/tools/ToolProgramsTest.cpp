@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -285,8 +287,8 @@ TEST_F(ToolProgramsTest, JovstatDumpWritesItsErrorsToStandardError)
     }
 }
 
-// The scripts answer as the tools do: --help is their usage and exit 0, a command line they
-// cannot read one line and exit 2, before anything is built or installed.
+// The scripts answer as the tools do: --help begins with their usage and exits 0, a command line
+// they cannot read is one line and exit 2, before anything is built or installed.
 TEST_F(ToolProgramsTest, EveryScriptAnswersHelpAndRefusesWhatItCannotRead)
 {
     const std::string scripts = std::string(PALVORO_SOURCE_DIR) + "/scripts/";
@@ -305,18 +307,49 @@ TEST_F(ToolProgramsTest, EveryScriptAnswersHelpAndRefusesWhatItCannotRead)
         {"fuzz", 2, "fuzz: needs a target (see scripts/fuzz --help)"},
         {"fuzz nope", 2, "fuzz: unknown target 'nope' (see scripts/fuzz --help)"},
         {"fuzz xml soon", 2, "fuzz: bad value 'soon' for seconds (see scripts/fuzz --help)"},
+        {"fuzz --bogus", 2, "fuzz: unknown option '--bogus' (see scripts/fuzz --help)"},
         {"install-deps --help", 0, "Usage: scripts/install-deps"},
-        {"install-deps --bogus", 2, "install-deps: unknown argument '--bogus' (see scripts/install-deps --help)"},
+        {"install-deps --bogus", 2, "install-deps: unknown option '--bogus' (see scripts/install-deps --help)"},
+        {"install-deps --fuzz extra", 2, "install-deps: unexpected argument 'extra' (see scripts/install-deps --help)"},
         {"run --help", 0, "Usage: scripts/run"},
     };
     for (const auto& run : runs) {
         const TRun result = RunTool(scripts + run.Command);
         EXPECT_EQ(result.ExitCode, run.ExitCode) << run.Command << "\n" << result.Output;
         if (run.ExitCode == 0)
-            EXPECT_NE(result.Output.find(run.Says), std::string::npos) << run.Command << "\n" << result.Output;
+            EXPECT_EQ(result.Output.rfind(run.Says, 0), 0u) << run.Command << "\n" << result.Output;
         else
             EXPECT_EQ(result.Output, run.Says + "\n") << run.Command;
     }
+}
+
+// Every target scripts/fuzz runs has its dictionary, in lines libFuzzer reads: one it cannot
+// read stops the fuzzer before the first input.
+TEST_F(ToolProgramsTest, EveryFuzzTargetHasADictionaryInTheFormLibFuzzerReads)
+{
+    const std::string root = PALVORO_SOURCE_DIR;
+    const std::string script = Testing::ReadWholeFile(root + "/scripts/fuzz");
+    const std::size_t list = script.find("\ntargets=\"");
+    ASSERT_NE(list, std::string::npos);
+    const std::size_t begin = list + 10;
+    std::istringstream targets(script.substr(begin, script.find('"', begin) - begin));
+    const std::regex entry(R"re((\w+=)?"([^"\\]|\\\\|\\"|\\x[0-9A-Fa-f]{2})+")re");
+    int count = 0;
+    for (std::string target; targets >> target; ++count) {
+        std::replace(target.begin(), target.end(), '-', '_');
+        const std::string file = root + "/fuzz/" + target + ".dict";
+        ASSERT_TRUE(std::filesystem::is_regular_file(file)) << file;
+        std::istringstream lines(Testing::ReadWholeFile(file));
+        int entries = 0;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.empty() || line[0] == '#')
+                continue;
+            EXPECT_TRUE(std::regex_match(line, entry)) << file << ": " << line;
+            ++entries;
+        }
+        EXPECT_GT(entries, 0) << file;
+    }
+    EXPECT_GT(count, 0);
 }
 
 TEST_F(ToolProgramsTest, TheDatasetExportNamesWhatItCannotUse)

@@ -25,7 +25,8 @@ TEST(QtTexts, TheDatabaseGivesWhatItHoldsAndQtKeepsTheRest)
 {
     Testing::TTempFolder folder;
     const auto db = Database(folder, "[QT_COPY]\nNO &Kopier\n[QT_FOLDER_TYPE]\nNO Mappe\n"
-                                     "[QT_DATE_LOCALE]\nNO nb_NO\n[QT_COMPUTER]\nNO Datamaskin\n");
+                                     "[QT_DATE_LOCALE]\nNO nb_NO\n[QT_COMPUTER]\nNO Datamaskin\n"
+                                     "[QT_FOLDERS_FILE_TYPE]\nNO Mapper\n");
     Translation::TDatabaseQtTranslator translator(*db, *db);
     const struct {
         const char* Context;
@@ -36,6 +37,7 @@ TEST(QtTexts, TheDatabaseGivesWhatItHoldsAndQtKeepsTheRest)
         {"QWidgetTextControl", "&Copy", "&Kopier"},
         {"QFileSystemModel", "Computer", "Datamaskin"},
         {"QAbstractFileIconProvider", "Folder", "Mappe"},
+        {"QFileDialog", "Directories", "Mapper"},
         {"QWidgetTextControl", "Select All", ""},
         {"QLineEdit", "&Paste", ""},
         {"QAbstractFileIconProvider", "Drive", ""},

@@ -88,7 +88,10 @@ std::string AVariableImpl::VarTag() const
 void AVariableImpl::CheckCaseRange(std::int32_t First, std::int32_t Count) const
 {
     CheckCaseIndex(First);
-    CheckCaseIndex(First + (Count - 1));
+    // In 64 bits: a count near the largest reaches past what 32 bits hold.
+    const std::int64_t Last = std::int64_t(First) + (std::int64_t(Count) - 1);
+    if (Last < 0 || Last >= MOwner->GetCaseCount())
+        InvalidOp("Index(" + ToString(Last) + ") out of bounds.");
 }
 
 bool AVariableImpl::StartsBulkWrite(std::int32_t First, std::int32_t Count) const

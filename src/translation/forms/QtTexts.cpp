@@ -64,6 +64,7 @@ const TQtText QtTexts[] = {
     {"QFileDialog", "'%1' is write protected.\nDo you want to delete it anyway?", &PK::FILE_DIALOG_DELETE_PROTECTED,
      nullptr},
     {"QFileDialog", "Could not delete directory.", &PK::FILE_DIALOG_DELETE_FAILED, nullptr},
+    {"QFileDialog", "Directories", &PK::QT_FOLDERS_FILE_TYPE, nullptr},
     {"QFileSystemModel", "Computer", &PK::QT_COMPUTER, nullptr},
     {"QAbstractFileIconProvider", "Folder", &PK::QT_FOLDER_TYPE, nullptr},
     {"QAbstractFileIconProvider", "Drive", &PK::QT_DRIVE_TYPE, nullptr},
