@@ -247,7 +247,7 @@ TEST_F(HostileStart, ARecordNamingFilesOutsideItsFolderIsNotFollowedAtTheStart)
         ASSERT_TRUE(registry.OpenKey("\\Software\\Palvoro\\Ombrix\\Last Dir", true));
         registry.WriteString("Export", Folder / "out");
     }
-    const std::string dead = std::to_string(Testing::EndedPid());
+    const std::string dead = std::to_string(Testing::EndedProcess());
     const std::string hidden = ".victim.txt.plvx-" + dead + "-abcdefgh.tmp";
     const std::string waiting = ".w.txt.plvx-" + dead + "-bcdefghi.tmp";
     std::filesystem::create_directories(Folder / "outside");

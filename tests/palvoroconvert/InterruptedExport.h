@@ -14,6 +14,7 @@
 
 #include "platform/BesideFile.h"
 #include "tests/fileutils/TestSupport.h"
+#include "tests/platform/ChildProcess.h"
 
 namespace Testing {
 
@@ -83,16 +84,6 @@ inline std::vector<std::string> Hidden(const std::string& Folder)
         if (entry.path().filename().string()[0] == '.')
             names.push_back(entry.path().filename().string());
     return names;
-}
-
-// A process number that no process bears: a child that has ended and was reaped.
-inline pid_t EndedProcess()
-{
-    const pid_t pid = ::fork();
-    if (pid == 0)
-        ::_exit(0);
-    ::waitpid(pid, nullptr, 0);
-    return pid;
 }
 
 } // namespace Testing

@@ -369,7 +369,7 @@ void CutCommitOf(const std::string& Folder, const std::vector<std::string>& Name
 // swapped, and the record stays.
 TEST(BesideFile, ARecordActsOnlyOnPlainNamesOfItsOwnFolder)
 {
-    const std::string dead = std::to_string(Testing::EndedPid());
+    const std::string dead = std::to_string(Testing::EndedProcess());
     const std::string hidden = ".victim.txt.plvx-" + dead + "-abcdefgh.tmp";
     const struct {
         const char* Name;
@@ -492,7 +492,7 @@ TEST(BesideFile, AFileEditedAfterACutCommitIsKeptWithTheRecordAndTheOlderFiles)
 // of the program's stay.
 TEST(BesideFile, TheReclaimRemovesOnlyTheProgramsOwnNamesAndRecords)
 {
-    const std::string dead = std::to_string(Testing::EndedPid());
+    const std::string dead = std::to_string(Testing::EndedProcess());
     const struct {
         std::string Name;
         std::string Content;

@@ -85,4 +85,14 @@ inline TChildOutput CollectChildOutput(pid_t Pid, int Fd, int Seconds)
     return run;
 }
 
+// A process number that no process bears: a child that has ended and was reaped.
+inline pid_t EndedProcess()
+{
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(0);
+    waitpid(pid, nullptr, 0);
+    return pid;
+}
+
 } // namespace Testing

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/platform/ChildProcess.h"
+
 namespace Testing {
 
 struct TRecordedFile {
@@ -39,16 +41,6 @@ inline std::string CommitRecordText(const std::vector<TRecordedFile>& Files)
             add(std::to_string(number));
     }
     return text;
-}
-
-// A process number no process bears: a child that ended and was reaped.
-inline pid_t EndedPid()
-{
-    const pid_t pid = ::fork();
-    if (pid == 0)
-        ::_exit(0);
-    ::waitpid(pid, nullptr, 0);
-    return pid;
 }
 
 } // namespace Testing
