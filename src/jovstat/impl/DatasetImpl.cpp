@@ -46,16 +46,13 @@ namespace {
 }
 
 // Creates the file only when no file of that name exists, so that one appearing after the
-// existence check is never truncated. False when the name is taken.
-bool CreateNewFile(const FileUtils::TFileName& Name)
+// existence check is never truncated; its descriptor, kept for the whole write, so that nothing
+// put at the name afterwards receives the dataset. -1 with errno set when it was not made.
+int CreateNewFile(const FileUtils::TFileName& Name)
 {
     // Readable by the user alone: the file is made on its way somewhere, and whoever puts it in
     // place gives it its final permissions.
-    const int handle = ::open(Name.GetCStr(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (handle < 0)
-        return false;
-    ::close(handle);
-    return true;
+    return ::open(Name.GetCStr(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
 }
 
 std::int64_t HeaderEnd()
@@ -168,14 +165,16 @@ void TDatasetImpl::Create(const FileUtils::TFileName& FileName, std::int32_t Typ
         InvalidOp("The dataset " + QuotedName() + " is of an unknown type(" + ToString(Type) + ") and cannot be used.");
     MType = Type;
     MFormatVersion = FormatVersion;
-    if (!CreateNewFile(FileName)) {
+    const int handle = CreateNewFile(FileName);
+    if (handle < 0) {
         if (errno == EEXIST)
             InvalidOp("The file " + QuotedName() + " already exist.");
+        // The open by name says why the file cannot be made.
         MFile = std::make_unique<TFile>(FileName, TFile::READWRITE, TFile::SHARE_NONE);
     }
     try {
         if (!MFile)
-            MFile = std::make_unique<TFile>(FileName, TFile::READWRITE, TFile::SHARE_NONE);
+            MFile = std::make_unique<TFile>(FileName, handle, TFile::READWRITE, TFile::SHARE_NONE);
         if (!MFile->SetSize(HeaderEnd()))
             OutOfDiskSpace();
         WritePreamble();
