@@ -1,21 +1,31 @@
 #include "dump-text/OutputFile.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/BesideFile.h"
 
 namespace DumpText {
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& FileName, const std::string& Temporary, int Error)
+[[noreturn]] void Fail(const std::string& FileName, int Error)
 {
-    if (!Temporary.empty())
-        ::unlink(Temporary.c_str());
     throw EWriteError(FileName + ": cannot be written (" + std::strerror(Error) + ")");
+}
+
+// Why a file beside FileName could not be made.
+int CreateError(const platform::TBesideTemp& Temp)
+{
+    if (Temp.SystemError != 0)
+        return Temp.SystemError;
+    switch (Temp.Error) {
+    case platform::TBesideError::NoFolder: return ENOENT;
+    case platform::TBesideError::NoPermission: return EACCES;
+    default: return EIO;
+    }
 }
 
 } // namespace
@@ -30,36 +40,30 @@ void WriteFileBeside(const std::string& FileName, std::string_view Bytes)
         throw EWriteError(FileName + ": is a folder");
     if (exists && !S_ISREG(target.st_mode))
         throw EWriteError(FileName + ": is not a regular file");
-    // A name of its own, created anew: nothing that was there is truncated or removed.
-    std::string temporary = FileName + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        Fail(FileName, std::string(), errno);
-    mode_t mode = 0;
-    if (exists) {
-        mode = target.st_mode & 07777;
-    } else {
-        // The tools are single-threaded: reading the umask by setting it is safe here.
-        const mode_t mask = ::umask(077);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    ::fchmod(fd, mode);
+    // The exports' own way: a hidden file of its own, created anew, put in place over the file
+    // found alone, so nothing that was there is truncated or removed.
+    const platform::TBesideTemp temp = platform::CreateBeside(FileName);
+    if (temp.Fd < 0)
+        Fail(FileName, CreateError(temp));
     for (std::size_t done = 0; done < Bytes.size();) {
-        const ssize_t n = ::write(fd, Bytes.data() + done, Bytes.size() - done);
+        const ssize_t n = ::write(temp.Fd, Bytes.data() + done, Bytes.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
             const int error = n == 0 ? ENOSPC : errno;
-            ::close(fd);
-            Fail(FileName, temporary, error);
+            ::close(temp.Fd);
+            ::unlink(temp.Name.c_str());
+            Fail(FileName, error);
         }
         done += static_cast<std::size_t>(n);
     }
-    if (::close(fd) != 0)
-        Fail(FileName, temporary, errno);
-    if (std::rename(temporary.c_str(), FileName.c_str()) != 0)
-        Fail(FileName, temporary, errno);
+    if (::close(temp.Fd) != 0) {
+        const int error = errno;
+        ::unlink(temp.Name.c_str());
+        Fail(FileName, error);
+    }
+    if (!platform::PublishBeside(temp.Name, FileName))
+        Fail(FileName, errno);
 }
 
 bool IsFolder(const std::string& Name)
