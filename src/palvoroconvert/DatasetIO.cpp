@@ -82,14 +82,6 @@ bool IsPrivateFolder(int Fd)
 // PID namespace, to which the folder's number means nothing.
 const char* const RunLockName = "running";
 
-bool LockRun(int Fd)
-{
-    struct flock range {};
-    range.l_type = F_WRLCK;
-    range.l_whence = SEEK_SET;
-    return ::fcntl(Fd, F_OFD_SETLK, &range) == 0;
-}
-
 // Removes the temporary files of a run's folder, then the folder if nothing else is in it; a
 // folder whose run still holds its lock stays as it is.
 void RemoveRunFolder(int UserFd, const char* Name)
@@ -100,7 +92,7 @@ void RemoveRunFolder(int UserFd, const char* Name)
     const int lock = IsPrivateFolder(fd) ? ::openat(fd, RunLockName, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1;
     if (lock >= 0) {
         struct stat info;
-        const bool running = ::fstat(lock, &info) != 0 || !S_ISREG(info.st_mode) || !LockRun(lock);
+        const bool running = ::fstat(lock, &info) != 0 || !S_ISREG(info.st_mode) || !platform::TryLockFile(lock, true);
         if (!running)
             ::unlinkat(fd, RunLockName, 0);
         ::close(lock);
@@ -234,7 +226,7 @@ bool Convert(Palvoro::TStudy& Study, int DatasetID, const FileUtils::TFileName& 
             // Where the file system keeps no locks the folder's number alone tells.
             Run.RunLock = ::open((Run.RunFolder + RunLockName).c_str(),
                                  O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-            if (Run.RunLock >= 0 && !LockRun(Run.RunLock)) {
+            if (Run.RunLock >= 0 && !platform::TryLockFile(Run.RunLock, true)) {
                 ::close(Run.RunLock);
                 Run.RunLock = -1;
             }

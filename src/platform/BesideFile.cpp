@@ -138,14 +138,6 @@ bool Unsupported(int Error)
     return Error == EINVAL || Error == ENOSYS || Error == ENOTSUP;
 }
 
-bool Lock(int Fd, short Type)
-{
-    struct flock Range {};
-    Range.l_type = Type;
-    Range.l_whence = SEEK_SET;
-    return ::fcntl(Fd, F_OFD_SETLK, &Range) == 0;
-}
-
 // Lets go of the kept temporaries that are gone: unlinked (a writer that failed removes its own)
 // or no longer at their name (put in place by other means). What was found at the target stays
 // for the publish of a file the writer made again under that name.
@@ -216,18 +208,18 @@ void Release(const std::string& Name)
 int Claim(int FolderFd, const char* Name)
 {
     int Fd = ::openat(FolderFd, Name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    short Type = F_WRLCK;
+    bool Exclusive = true;
     if (Fd < 0 && errno == EACCES) {
         // A new file made read-only as its older one was.
         Fd = ::openat(FolderFd, Name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        Type = F_RDLCK;
+        Exclusive = false;
     }
     if (Fd < 0)
         return -1;
     struct stat Info;
     struct stat Named;
     if (::fstat(Fd, &Info) != 0 || !S_ISREG(Info.st_mode) || Info.st_uid != ::geteuid() ||
-        (!Lock(Fd, Type) && !Unsupported(errno)) ||
+        (!TryLockFile(Fd, Exclusive) && !Unsupported(errno)) ||
         ::fstatat(FolderFd, Name, &Named, AT_SYMLINK_NOFOLLOW) != 0 || Named.st_dev != Info.st_dev ||
         Named.st_ino != Info.st_ino) {
         ::close(Fd);
@@ -645,7 +637,7 @@ TRecord WriteRecord(const std::string& Folder, const std::vector<TRecordEntry>& 
             ::unlink(Temp.c_str());
             errno = Error;
         };
-        if (!Lock(Fd, F_WRLCK) && !Unsupported(errno)) {
+        if (!TryLockFile(Fd, true) && !Unsupported(errno)) {
             Fail(errno);
             return {};
         }
@@ -814,7 +806,7 @@ TBesideTemp CreateBeside(const std::string& Target)
         // taken it for an ended run's before the lock.
         struct stat Made;
         struct stat Named;
-        if ((!Lock(Fd, F_WRLCK) && !Unsupported(errno)) || ::fstat(Fd, &Made) != 0 ||
+        if ((!TryLockFile(Fd, true) && !Unsupported(errno)) || ::fstat(Fd, &Made) != 0 ||
             ::lstat(Name.c_str(), &Named) != 0 || Made.st_dev != Named.st_dev || Made.st_ino != Named.st_ino) {
             ::close(Fd);
             continue;
@@ -1039,6 +1031,14 @@ void Step()
 {
     if (StepHook != nullptr)
         StepHook();
+}
+
+bool TryLockFile(int Fd, bool Exclusive)
+{
+    struct flock Range {};
+    Range.l_type = Exclusive ? F_WRLCK : F_RDLCK;
+    Range.l_whence = SEEK_SET;
+    return ::fcntl(Fd, F_OFD_SETLK, &Range) == 0;
 }
 
 void SetSyncHook(TSyncHook Hook) { SyncHook = Hook; }

@@ -148,4 +148,10 @@ void SetSyncHook(TSyncHook Hook);
 // fsync of Fd; a file system that cannot sync counts as done. False with errno set.
 bool SyncToDisk(TSyncOf What, int Fd);
 
+// Takes an open file description lock on the whole of Fd's file without waiting (a write lock
+// when Exclusive, else a read lock): unlike a process's lock it tells a holder in another PID
+// namespace or on another host of a network folder, and it lasts while any descriptor of that
+// open file lives. False with errno set (EAGAIN when another holds it).
+bool TryLockFile(int Fd, bool Exclusive);
+
 } // namespace platform
