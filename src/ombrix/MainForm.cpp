@@ -388,7 +388,10 @@ void TMainForm::CreateControls()
         });
         connect(viewer, &QTextEdit::selectionChanged, this, [this] { UpdateEditActions(); });
     }
-    connect(qApp, &QApplication::focusChanged, this, [this] { UpdateEditActions(); });
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* Now) {
+        TrackEditFocus(Now);
+        UpdateEditActions();
+    });
 }
 
 void TMainForm::CreateDataViewTab()

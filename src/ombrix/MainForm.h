@@ -4,6 +4,7 @@
 // on it (statistics cache, both templates, the node map) and the objects that live as long as
 // the window (item descriptions, item-edit managers, reopen list).
 #include <QMainWindow>
+#include <QPointer>
 
 #include <cstdint>
 #include <functional>
@@ -192,8 +193,10 @@ private:
     void ShowPage(const std::string& Html);
     // The only way the info pages change: the dispatcher's.
     void SetInfoPage(QWidget* Page);
-    // The viewer that has the focus, when it is one of the four.
+    // The viewer that has the focus, when it is one of the four. While the menu bar or a menu
+    // holds the focus (Alt, or a menu opened by its key), the viewer that held it before.
     Components::THtmlView* FocusedViewer() const;
+    void TrackEditFocus(QWidget* Now);
     void UpdateEditActions();
     // VARIABLE_NOT_READABLE once per variable of the open study, shown after the current event.
     void ReportUnreadable(int VarIndex, const std::string& Error);
@@ -259,6 +262,8 @@ private:
     Components::THtmlView* MVarDocHTMLView = nullptr;
     Components::THtmlView* MVarInfoHTMLView = nullptr;
     QMenu* MEditPopupMenu = nullptr;
+    // The last widget outside the menus that had the focus.
+    QPointer<QWidget> MEditFocus;
     QMenu* MEditMItem = nullptr;
     QMenu* MLanguageMItem = nullptr;
     QAction* MLanguageSeparatorMItem = nullptr;

@@ -1,9 +1,11 @@
 // The main window's smaller behaviours around its pages: Copy and Select All on the focused
-// viewer, the page's links, the fixed info pages, and the two language switches.
+// viewer (or the one focused before the menus took the focus), the page's links, the fixed info
+// pages, and the two language switches.
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
+#include <QMenuBar>
 #include <QTextBrowser>
 #include <QTextDocumentFragment>
 #include <QUrl>
@@ -40,6 +42,14 @@ bool HasFileScheme(const std::string& Target)
     return Target.size() >= 5 && ToUpper(Target.substr(0, 5)) == "FILE:";
 }
 
+bool IsMenu(const QWidget* Widget)
+{
+    for (const QWidget* w = Widget; w != nullptr; w = w->parentWidget())
+        if (qobject_cast<const QMenuBar*>(w) != nullptr || qobject_cast<const QMenu*>(w) != nullptr)
+            return true;
+    return false;
+}
+
 } // namespace
 
 void TMainForm::SetInfoPage(QWidget* Page)
@@ -48,9 +58,21 @@ void TMainForm::SetInfoPage(QWidget* Page)
     MInfoPages->setCurrentWidget(Page);
 }
 
+void TMainForm::TrackEditFocus(QWidget* Now)
+{
+    if (Now != nullptr && !IsMenu(Now))
+        MEditFocus = Now;
+}
+
 Components::THtmlView* TMainForm::FocusedViewer() const
 {
     QWidget* focus = QApplication::focusWidget();
+    // Alt moves the focus to the menu bar; what the menus act on is what had it before.
+    if (focus != nullptr && IsMenu(focus)) {
+        focus = MEditFocus;
+        if (focus != nullptr && !focus->isVisible())
+            focus = nullptr;
+    }
     if (focus == nullptr)
         return nullptr;
     for (Components::THtmlView* viewer : {MHTMLView, MVarStatsHTMLView, MVarDocHTMLView, MVarInfoHTMLView})

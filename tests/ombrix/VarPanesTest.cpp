@@ -2,6 +2,8 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
+#include <QMenu>
+#include <QMenuBar>
 #include <QRegularExpression>
 #include <QSplitter>
 #include <QTest>
@@ -44,6 +46,8 @@ protected:
         Widget->setFocus(Qt::OtherFocusReason);
         QApplication::processEvents();
     }
+    // What the Edit menu runs before it shows.
+    static void UpdateEditActionsAsTheMenuDoes(QMenu* Menu) { QMetaObject::invokeMethod(Menu, "aboutToShow"); }
 };
 
 TEST_F(VarPanesTest, ASelectedVariableFillsThreePanesFromTheCache)
@@ -423,6 +427,53 @@ TEST_F(VarPanesTest, CopyAndSelectAllServeTheFocusedViewerOnly)
     Focus(&Grid());
     QTest::keyClick(&Grid(), Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "kept");
+}
+
+
+// Alt (or Alt+E) hands the focus to the menu bar before the Edit menu opens, and Return in that
+// menu triggers Copy while the bar, or the menu, still holds it: both ask the pane focused before.
+TEST_F(VarPanesTest, TheEditMenuOpenedByTheKeyboardServesThePaneFocusedBefore)
+{
+    Open(Testing::SampleStudy());
+    SelectVariable("SEX");
+    QMenu* edit = Form->findChild<QMenu*>("EditMItem");
+    ASSERT_NE(edit, nullptr);
+    for (const bool byShortcut : {false, true}) {
+        SCOPED_TRACE(byShortcut ? "Alt+E" : "Alt");
+        Focus(Form->VarStatsHTMLView());
+        QTest::keyClick(Form->VarStatsHTMLView(), Qt::Key_A, Qt::ControlModifier);
+        ASSERT_TRUE(Form->VarStatsHTMLView()->textCursor().hasSelection());
+        Form->menuBar()->setFocus(Qt::MenuBarFocusReason);
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), Form->menuBar());
+        if (byShortcut) {
+            QTest::keyClick(Form.get(), Qt::Key_E, Qt::AltModifier);
+            QApplication::processEvents();
+            ASSERT_TRUE(edit->isVisible());
+        } else {
+            UpdateEditActionsAsTheMenuDoes(edit);
+        }
+        EXPECT_TRUE(Form->CopyAction()->isEnabled());
+        EXPECT_TRUE(Form->SelectAllAction()->isEnabled());
+        QApplication::clipboard()->clear();
+        if (byShortcut) {
+            edit->setActiveAction(Form->CopyAction());
+            QTest::keyClick(edit, Qt::Key_Return);
+            QApplication::processEvents();
+        } else {
+            Form->CopyAction()->trigger();
+        }
+        const std::string copied = QApplication::clipboard()->text().toStdString();
+        EXPECT_NE(copied.find("Male"), std::string::npos) << copied;
+        edit->hide();
+    }
+    // The tree focused before the bar: nothing to copy.
+    Focus(Form->StudyView());
+    Form->menuBar()->setFocus(Qt::MenuBarFocusReason);
+    QApplication::processEvents();
+    UpdateEditActionsAsTheMenuDoes(edit);
+    EXPECT_FALSE(Form->CopyAction()->isEnabled());
+    EXPECT_FALSE(Form->SelectAllAction()->isEnabled());
 }
 
 } // namespace

@@ -59,6 +59,14 @@ struct TChildOutput {
     std::string Output;
 };
 
+// Whether Output holds Lines (one or more lines, without the last one's line feed) as whole
+// lines: what a program said, wherever the lines its environment adds fall (Qt's warnings, such
+// as the one about an unset XDG_RUNTIME_DIR, come before a program's first line).
+inline bool SaidLines(const std::string& Output, const std::string& Lines)
+{
+    return ("\n" + Output + "\n").find("\n" + Lines + "\n") != std::string::npos;
+}
+
 // Reads Fd (the read end of the child's output pipe, whose write end the caller has closed)
 // until it ends or Seconds pass (the child is killed then), closes it and reaps the child.
 inline TChildOutput CollectChildOutput(pid_t Pid, int Fd, int Seconds)

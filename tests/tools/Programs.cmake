@@ -12,3 +12,6 @@ target_compile_definitions(test_tools PRIVATE PALVORO_DEMO_STUDY="${PROJECT_BINA
   PALVORO_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 # study-pages reads the language databases beside the programs.
 add_dependencies(test_tools demo-study language-databases)
+
+# The tools as programs, with and without XDG_RUNTIME_DIR.
+palvoro_runtime_dir_variants(tool_programs test_tools ToolProgramsTest.*)

@@ -223,6 +223,42 @@ TEST_F(ToolProgramsTest, EveryToolAnswersAnUnreadableCommandLineInOneLineWithExi
     }
 }
 
+// "-h" and "--help" are every tool's help, wherever they stand, and only alone: with anything
+// beside them the command line is one the tool cannot read, and no file is named "-h".
+TEST_F(ToolProgramsTest, EveryToolTakesDashHAndDashDashHelpAloneForItsHelp)
+{
+    const std::string tools[] = {StudyBuilder, StudyDump, StudyPages, StudyExport,
+                                 JovstatDump,  PldbBuild, PldbDump,   BtxBuilder};
+    for (const std::string& program : tools) {
+        const std::string tool = std::filesystem::path(program).filename();
+        const TRun help = RunTool(program + " --help");
+        EXPECT_EQ(help.ExitCode, 0) << tool << "\n" << help.Output;
+        EXPECT_EQ(help.Output.rfind("Usage: " + tool + " ", 0), 0u) << help.Output;
+        EXPECT_NE(help.Output.find(tool + " -h|--help\n"), std::string::npos) << "the usage names both\n" << help.Output;
+        const TRun h = RunTool(program + " -h");
+        EXPECT_EQ(h.ExitCode, 0) << tool;
+        EXPECT_EQ(h.Output, help.Output) << tool;
+        const struct {
+            std::string Arguments;
+            std::string Option;
+        } beside[] = {
+            {"--help extra", "--help"},
+            {"-h extra", "-h"},
+            {Demo + " -h", "-h"},
+            {Demo + " " + Quoted(Path("out")) + " --help", "--help"},
+            {"--vars --help", "--help"},
+            {"-h --help", "-h"},
+        };
+        for (const auto& c : beside) {
+            const TRun run = RunTool(program + " " + c.Arguments);
+            EXPECT_EQ(run.ExitCode, 2) << tool << " " << c.Arguments << "\n" << run.Output;
+            EXPECT_EQ(run.Output, tool + ": " + c.Option + " takes no other arguments (see " + tool + " --help)\n")
+                << c.Arguments;
+        }
+        EXPECT_FALSE(std::filesystem::exists(Path("out"))) << tool;
+    }
+}
+
 // The builders write beside OUTPUT and rename: a failed write leaves an older file as it was,
 // and an OUTPUT that is no regular file is refused, never truncated, replaced or removed.
 TEST_F(ToolProgramsTest, TheBuildersKeepWhatOutputNamesWhenTheyCannotReplaceIt)

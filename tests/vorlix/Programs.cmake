@@ -18,3 +18,6 @@ add_custom_command(TARGET vorlix-test-failer POST_BUILD
   VERBATIM)
 add_dependencies(test_vorlix vorlix-test-failer)
 target_compile_definitions(test_vorlix PRIVATE PALVORO_VORLIX_TEST_FAILER="$<TARGET_FILE:vorlix-test-failer>")
+
+# The reporter as a program, with and without XDG_RUNTIME_DIR.
+palvoro_runtime_dir_variants(vorlix_program test_vorlix ReporterProgram.*)

@@ -123,16 +123,20 @@ TEST_F(ReporterProgram, ADamagedParameterFileIsSaidToBeUnreadableAndEndsAsWithou
         const Testing::TChildOutput run = RunReporter(Program);
         EXPECT_FALSE(run.TimedOut) << c.What;
         EXPECT_EQ(ExitCode(run), 1) << c.What << "\n" << run.Output;
-        const std::size_t at = run.Output.find("The error report could not be read: " + c.Why);
+        // The box from the start of its line; the lines Qt adds to the output are no part of it.
+        const std::string start = "\nThe error report could not be read: " + c.Why;
+        const std::size_t at = ("\n" + run.Output).find(start);
         ASSERT_NE(at, std::string::npos) << c.What << "\n" << run.Output;
         const std::string said = run.Output.substr(at);
         const std::size_t end = said.find('\n');
-        EXPECT_TRUE(end == said.size() - 1 || said.compare(end, 2, "\n\n") == 0)
-            << c.What << ": why on one line\n" << said;
-        if (c.Shown.empty())
+        ASSERT_NE(end, std::string::npos) << c.What << "\n" << said;
+        if (c.Shown.empty()) {
+            EXPECT_NE(said.compare(end, 2, "\n\n"), 0) << c.What << ": why on one line, and nothing shown\n" << said;
             EXPECT_EQ(said.find("What could be read"), std::string::npos) << c.What << "\n" << said;
-        else
-            EXPECT_EQ(said.substr(end + 2), c.Shown + "\n") << c.What;
+        } else {
+            EXPECT_EQ(said.compare(end, c.Shown.size() + 3, "\n\n" + c.Shown + "\n"), 0)
+                << c.What << ": why on one line, then what was read\n" << said;
+        }
         EXPECT_EQ(run.Output.find("internal error"), std::string::npos) << c.What << "\n" << run.Output;
         EXPECT_FALSE(std::filesystem::exists(Page())) << c.What;
         EXPECT_FALSE(std::filesystem::exists(Log())) << c.What;
@@ -163,10 +167,9 @@ TEST_F(ReporterProgram, ACutOffLanguageFileIsSaidToBeDamaged)
         Testing::WriteWholeFile(folder + "/Vorlixeng.btx", english.substr(0, cut));
         run = RunReporter(folder + "/vorlix");
         EXPECT_EQ(ExitCode(run), 3) << cut << "\n" << run.Output;
-        EXPECT_NE(run.Output.find("\nThe language file \"" + folder +
-                                  "/Vorlixeng.btx\" could not be read: it is cut off or damaged. Please install the "
-                                  "program again.\n"),
-                  std::string::npos)
+        EXPECT_TRUE(Testing::SaidLines(run.Output, "The language file \"" + folder +
+                                                       "/Vorlixeng.btx\" could not be read: it is cut off or damaged. "
+                                                       "Please install the program again."))
             << cut << "\n" << run.Output;
         EXPECT_EQ(run.Output.find("internal error"), std::string::npos) << cut << "\n" << run.Output;
     }

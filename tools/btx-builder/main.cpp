@@ -12,14 +12,17 @@
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-        std::cout << "Usage: btx-builder SOURCE OUTPUT\n"
-                     "Writes the error reporter's language text file OUTPUT from its UTF-8 source\n"
-                     "(one KEY=TEXT a line; the format is described in tools/btx-builder/BtxBuilder.h).\n"
-                     "OUTPUT is written beside under another name and replaces an older file only once\n"
-                     "it is complete; an OUTPUT that is not a regular file is refused.\n";
-        return 0;
-    }
+    if (const int help = DumpText::AnswerHelp(
+            argc, argv, "btx-builder",
+            "Usage: btx-builder SOURCE OUTPUT\n"
+            "       btx-builder -h|--help\n"
+            "Writes the error reporter's language text file OUTPUT from its UTF-8 source\n"
+            "(one KEY=TEXT a line; the format is described in tools/btx-builder/BtxBuilder.h).\n"
+            "OUTPUT is written beside under another name and replaces an older file only once\n"
+            "it is complete; an OUTPUT that is not a regular file is refused.\n",
+            std::cout, std::cerr);
+        help >= 0)
+        return help;
     // The error lines quote the source: what a hostile one holds reaches the terminal escaped.
     DumpText::TSafeOutput safeErr(std::cerr);
     // An option is named as such whatever the count of arguments, so "--bogus" is not taken for SOURCE.

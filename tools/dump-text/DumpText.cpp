@@ -123,6 +123,22 @@ int UsageError(std::ostream& Err, const std::string& Tool, const std::string& Fa
     return 2;
 }
 
+int AnswerHelp(int Argc, const char* const* Argv, const std::string& Tool, const std::string& Help, std::ostream& Out,
+               std::ostream& Err)
+{
+    for (int i = 1; i < Argc; ++i) {
+        const std::string_view arg = Argv[i];
+        if (arg != "-h" && arg != "--help")
+            continue;
+        if (Argc == 2) {
+            Out << Help;
+            return 0;
+        }
+        return UsageError(Err, Tool, std::string(arg) + " takes no other arguments");
+    }
+    return -1;
+}
+
 TLineTracker::int_type TLineTracker::overflow(int_type C)
 {
     if (traits_type::eq_int_type(C, traits_type::eof()))

@@ -2,7 +2,8 @@
 // What the dump tools share: the quoted form of a text, which keeps a value holding line breaks
 // on one line; the escaped form of text read from a file, so that no control character or broken
 // UTF-8 of a hostile file reaches the terminal; a stream that knows whether a line is open, so
-// that an error raised halfway through a line still gets a line of its own.
+// that an error raised halfway through a line still gets a line of its own; the usage error and
+// the help options every tool answers alike.
 #include <cstddef>
 #include <ostream>
 #include <streambuf>
@@ -26,6 +27,13 @@ std::string OneLine(const std::string& Text);
 // The one answer of every tool to a command line it cannot read: "TOOL: FAULT (see TOOL --help)"
 // on Err; returns 2, the tools' exit status for it.
 int UsageError(std::ostream& Err, const std::string& Tool, const std::string& Fault);
+
+// Every tool's help options, "-h" and "--help", wherever they stand: no file or value is taken
+// for one ("./-h" names a file). Returns -1 when Argv holds neither; else the tool's exit status
+// after the answer: 0 after Help on Out when the option is the only argument, 2 after the usage
+// error on Err when anything else comes with it.
+int AnswerHelp(int Argc, const char* const* Argv, const std::string& Tool, const std::string& Help, std::ostream& Out,
+               std::ostream& Err);
 
 // Passes everything written through it on to Out's buffer, remembering whether the last
 // character ended a line.

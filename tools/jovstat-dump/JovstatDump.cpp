@@ -31,7 +31,7 @@
 namespace JovstatDump {
 
 const char* const HelpText = R"(Usage: jovstat-dump [--values] [--elements] [--vars] [--groups] FILE
-       jovstat-dump --help
+       jovstat-dump -h|--help
 
 Opens the statistics dataset FILE read-only and prints, one item a line:
 

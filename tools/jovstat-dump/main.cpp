@@ -8,10 +8,11 @@
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && std::string(argv[1]) == "--help") {
-        std::cout << JovstatDump::HelpText << ComputeDump::HelpText;
-        return 0;
-    }
+    if (const int help = DumpText::AnswerHelp(argc, argv, "jovstat-dump",
+                                              std::string(JovstatDump::HelpText) + ComputeDump::HelpText, std::cout,
+                                              std::cerr);
+        help >= 0)
+        return help;
     // Standard output and error escape what a hostile file could send the terminal.
     DumpText::TSafeOutput safeOut(std::cout);
     DumpText::TSafeOutput safeErr(std::cerr);

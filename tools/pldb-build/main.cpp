@@ -1,6 +1,5 @@
 // pldb-build: writes a language database from its readable source.
 #include <csignal>
-#include <cstring>
 #include <iostream>
 
 #include "dump-text/DumpText.h"
@@ -11,6 +10,7 @@ namespace {
 
 const char* const Usage =
     "Usage: pldb-build SOURCE OUTPUT\n"
+    "       pldb-build -h|--help\n"
     "\n"
     "Writes the language database OUTPUT (.pldb) from SOURCE, a UTF-8 text that names the\n"
     "database (id, version, lowest, languages) and gives each key's text in every language\n"
@@ -21,10 +21,8 @@ const char* const Usage =
 
 int main(int argc, char** argv)
 {
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::cout << Usage;
-        return 0;
-    }
+    if (const int help = DumpText::AnswerHelp(argc, argv, "pldb-build", Usage, std::cout, std::cerr); help >= 0)
+        return help;
     // The error lines quote the source: what a hostile one holds reaches the terminal escaped.
     DumpText::TSafeOutput safeErr(std::cerr);
     // An option is named as such whatever the count of arguments, so "--bogus" is not taken for SOURCE.

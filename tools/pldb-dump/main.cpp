@@ -12,6 +12,7 @@ namespace {
 
 const char* const Usage =
     "Usage: pldb-dump [--header] [--table] [--strings CODE] [--source] FILE\n"
+    "       pldb-dump -h|--help\n"
     "\n"
     "Prints the language database FILE; without options, its header and table.\n"
     "  --header        magic, signature, format, stored length (and the file's), stored\n"
@@ -33,16 +34,14 @@ const char* const Usage =
 
 int main(int argc, char** argv)
 {
+    if (const int help = DumpText::AnswerHelp(argc, argv, "pldb-dump", Usage, std::cout, std::cerr); help >= 0)
+        return help;
     // Standard output and error escape what a hostile file could send the terminal.
     DumpText::TSafeOutput safeOut(std::cout);
     DumpText::TSafeOutput safeErr(std::cerr);
     bool header = false, table = false, source = false;
     std::string code, file;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::cout << Usage;
-            return 0;
-        }
         if (std::strcmp(argv[i], "--header") == 0)
             header = true;
         else if (std::strcmp(argv[i], "--table") == 0)

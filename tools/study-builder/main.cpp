@@ -13,7 +13,7 @@ namespace {
 
 const char* const Help = R"(Usage: study-builder --folder FOLDER [--data DATA_FOLDER] OUTPUT
        study-builder [--layout] SOURCE OUTPUT
-       study-builder --help
+       study-builder -h|--help
 
 With --folder, writes the study file OUTPUT from a study source folder: FOLDER/study.xml with
 the study's sections, datasets and variables, and one CSV file of case values per dataset,
@@ -89,6 +89,8 @@ int BuildFromFolder(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    if (const int help = DumpText::AnswerHelp(argc, argv, "study-builder", Help, std::cout, std::cerr); help >= 0)
+        return help;
     // The error lines quote the source: what a hostile one holds reaches the terminal escaped.
     DumpText::TSafeOutput safeOut(std::cout);
     DumpText::TSafeOutput safeErr(std::cerr);
@@ -101,10 +103,6 @@ int main(int argc, char** argv)
     int positional = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--help") {
-            std::cout << Help;
-            return 0;
-        }
         if (arg == "--layout")
             layout = true;
         else if (positional == 0 && (arg == "-" || arg.rfind("--", 0) != 0)) {

@@ -64,7 +64,7 @@ const char* const HelpText = R"(Usage: study-dump [--vars] [--values all|N|FROM-
        study-dump --tree [--ui-lang CODE] FILE
        study-dump --locations FILE
        study-dump --bindings
-       study-dump --help
+       study-dump -h|--help
 
 Opens the study FILE read-only and prints, one item a line:
 

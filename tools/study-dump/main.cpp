@@ -13,12 +13,10 @@
 
 namespace {
 
-void Help(std::ostream& Out)
+std::string Help()
 {
-    Out << StudyDump::HelpText << "\n"
-        << StudyDump::BindingsHelpText << "\n"
-        << StudyDump::StatsHelpText << StudyDump::TreeHelpText
-        << StudyDump::LocationsHelpText;
+    return std::string(StudyDump::HelpText) + "\n" + StudyDump::BindingsHelpText + "\n" + StudyDump::StatsHelpText +
+           StudyDump::TreeHelpText + StudyDump::LocationsHelpText;
 }
 
 } // namespace
@@ -28,10 +26,8 @@ int main(int argc, char** argv)
     // Nothing here writes through stdio, and a synced std::cout pays a stdio call per insertion
     // (half the time of a --values dump).
     std::ios::sync_with_stdio(false);
-    if (argc == 2 && std::string(argv[1]) == "--help") {
-        Help(std::cout);
-        return 0;
-    }
+    if (const int help = DumpText::AnswerHelp(argc, argv, "study-dump", Help(), std::cout, std::cerr); help >= 0)
+        return help;
     if (argc == 2 && std::string(argv[1]) == "--bindings") {
         StudyDump::PrintBindingList(std::cout);
         return 0;

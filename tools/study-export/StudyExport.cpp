@@ -34,6 +34,7 @@ const char* const HelpText = R"(Usage: study-export STUDY --ddi OUT [--lang CODE
        study-export STUDY --dataset ID|NAME --format NAME [--lang CODE] [--vars LIST]
                     [--cases TEXT] [--compute NAME=EXPR [--type N]]... [--delimiter TEXT]
                     [--names] [--labels] [--temp DIR] [--replace] OUT
+       study-export -h|--help
 Opens STUDY read-only and writes one export of it, as the browser's export actions do:
   --ddi OUT               the DDI 1.2.2 codebook (XML); data files are named with the
                           extension Jovstat

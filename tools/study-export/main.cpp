@@ -9,10 +9,9 @@
 int main(int argc, char** argv)
 {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
-        std::cout << StudyExport::Help();
-        return 0;
-    }
+    if (const int help = DumpText::AnswerHelp(argc, argv, "study-export", StudyExport::Help(), std::cout, std::cerr);
+        help >= 0)
+        return help;
     // The messages quote the study (names, texts): standard output and error escape what a hostile
     // one could send the terminal, the export's message boxes included.
     DumpText::TSafeOutput safeOut(std::cout);

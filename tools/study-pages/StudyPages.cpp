@@ -47,6 +47,7 @@ namespace StudyPages {
 
 const char* const HelpText =
     "Usage: study-pages [--lang CODE] [--ui-lang CODE] [--langdb DIR] --out DIR FILE\n"
+    "       study-pages -h|--help\n"
     "Opens the study FILE read-only with its embedded templates and writes every page the browser\n"
     "can show for it into DIR (made when missing), each file exactly as the page builders return\n"
     "it (UTF-8 HTML fragments):\n"

@@ -7,16 +7,15 @@
 
 int main(int argc, char** argv)
 {
+    if (const int help = DumpText::AnswerHelp(argc, argv, "study-pages", StudyPages::HelpText, std::cout, std::cerr);
+        help >= 0)
+        return help;
     // Standard output and error escape what a hostile study could send the terminal.
     DumpText::TSafeOutput safeOut(std::cout);
     DumpText::TSafeOutput safeErr(std::cerr);
     StudyPages::TOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            std::cout << StudyPages::HelpText;
-            return 0;
-        }
         if (arg == "--lang" || arg == "--ui-lang" || arg == "--langdb" || arg == "--out") {
             if (i + 1 >= argc)
                 return DumpText::UsageError(std::cerr, "study-pages", arg + " needs a value");
