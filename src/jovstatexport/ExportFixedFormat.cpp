@@ -128,6 +128,9 @@ std::int32_t EXPORT_FIXEDFORMAT::WriteDictionary()
         if (const std::int32_t result = WriteSASProgram(name); result != 0)
             return result;
     }
+    if (MWriteSpss || MWriteSas)
+        MLeftOut += MergedCategoriesReport(
+            SelectedCommandFileVariables(*this, [](const std::string& Name) { return Name; }));
     return 0;
 }
 
