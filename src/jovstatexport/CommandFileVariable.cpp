@@ -45,8 +45,9 @@ std::vector<TCategoryText> CategoryTexts(const TCommandFileVariable& Variable)
         const Jovstat::TCategory& category = categories.Get(c);
         if (Variable.IsNumeric() && !category.HasNumericValue())
             continue;
-        const std::string text = Variable.IsNumeric() ? Variable.NumberText(category.GetNumericValue())
-                                                      : TCommandFileVariable::StringText(Unicode::UTF8ToAnsi(category.GetValue()));
+        const std::string text =
+            Variable.IsNumeric() ? Variable.NumberText(category.GetNumericValue())
+                                 : TCommandFileVariable::StringText(Unicode::UTF8ToAnsi(category.GetValue()));
         const auto [found, added] = byText.emplace(text, texts.size());
         if (added) {
             texts.push_back({text, &category, {}});
@@ -83,7 +84,8 @@ std::string MergedCategoriesReport(const std::vector<TCommandFileVariable>& Vari
                 merged += (merged.empty() ? "" : ", ") + quoted(*category) + " of " +
                           (variable.IsNumeric() ? TypeConversion::DoubleToExportString(category->GetNumericValue())
                                                 : "'" + Unicode::UTF8ToAnsi(category->GetValue()) + "'");
-            line += (line.empty() ? "" : "; ") + (variable.IsNumeric() ? text.Text : "'" + text.Text + "'") + " keeps " + quoted(*text.Category) + ", not " + merged;
+            const std::string shown = variable.IsNumeric() ? text.Text : "'" + text.Text + "'";
+            line += (line.empty() ? "" : "; ") + shown + " keeps " + quoted(*text.Category) + ", not " + merged;
         }
         if (!line.empty())
             report += "  " + variable.Name + ": " + line + "\n";

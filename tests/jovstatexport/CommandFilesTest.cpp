@@ -374,8 +374,8 @@ TEST(CommandFiles, ValuesWrittenAlikeShareOneEntry)
          "    0.2='x'\r\n    0.3='y'\r\n", {}, "  G: 0.3 keeps 'y', not 'z' of 0.35\n"},
         {"missing values alike", 0, {{"9", "refused"}, {"8.6", "other"}}, {8.6, 9}, "     9  'refused'\r\n",
          "    .A='refused'\r\n", {"  IF  G = 9  THEN  G = .A ;\r\n"}, "  G: 9 keeps 'refused', not 'other' of 8.6\n"},
-        {"nothing alike", 0, {{"1", "a"}, {"2", "b"}}, {}, "     1  'a'\r\n     2  'b'\r\n", "    1='a'\r\n    2='b'\r\n", {},
-         ""},
+        {"nothing alike", 0, {{"1", "a"}, {"2", "b"}}, {}, "     1  'a'\r\n     2  'b'\r\n",
+         "    1='a'\r\n    2='b'\r\n", {}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
