@@ -8,6 +8,7 @@
 
 namespace Jovstat {
 class TCategories;
+class TCategory;
 }
 namespace JovstatExts {
 class VarMissInfo;
@@ -46,7 +47,26 @@ struct TCommandFileVariable {
     // command file gets the double it reads from the data file; in 15 digits where the field
     // cannot hold the value, which the data file then never holds either.
     std::string NumberText(double Value) const;
+    // A string value (ANSI) as the data file writes it, so that a reader of the command file
+    // names the text it reads from the data file.
+    static std::string StringText(const std::string& Value);
 };
+
+// The categories of a variable that a command file can write (a numeric variable's need a
+// number), one per text the data file gives their values: categories whose values come out as
+// the same text share one value for the readers, which would take one of the labels or refuse
+// the repeated value. Each text keeps the label of the category whose value it names exactly,
+// else of the first; the others are Merged. In order of the texts' first categories.
+struct TCategoryText {
+    std::string Text;
+    const Jovstat::TCategory* Category = nullptr;
+    std::vector<const Jovstat::TCategory*> Merged;
+};
+std::vector<TCategoryText> CategoryTexts(const TCommandFileVariable& Variable);
+
+// What CategoryTexts merged, a line ending in "\n" per variable under a heading; empty when
+// nothing was.
+std::string MergedCategoriesReport(const std::vector<TCommandFileVariable>& Variables);
 
 // The variables of the collection that it selects, in collection order; OutputName gives the
 // name each is written under. The last of them is current afterwards.

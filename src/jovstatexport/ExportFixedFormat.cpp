@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "core/Logfile.h"
+#include "core/TypeConversion.h"
+#include "jovstat/Dataset.h"
 #include "jovstatexport/CommandFileVariable.h"
 #include "jovstatexport/FixedFormatFields.h"
 #include "jovstatexport/SasCommandFile.h"
@@ -30,6 +33,9 @@ std::int32_t EXPORT_FIXEDFORMAT::OpenOutput()
 {
     if (const std::int32_t result = MDataStream.Open(MOutputFileName.GetFullName()); result != 0)
         return result;
+    // The dataset's variables behind the descriptions, computed ones included.
+    if (const std::int32_t result = PrepareCasePass(); result != 0)
+        return result;
     std::int32_t next = 1;
     for (std::int32_t i = 1; i <= GetVariableCount(); ++i) {
         SetCurrentVariable(i);
@@ -37,7 +43,7 @@ std::int32_t EXPORT_FIXEDFORMAT::OpenOutput()
         if (!IsVariableSelected(variable.MName))
             continue;
         if (variable.MValueType == VarDesc::TypeNumeric) {
-            FitMissingValues(variable);
+            FitValues(variable, MVariableHandles[static_cast<std::size_t>(i)]);
             // A wider field makes SPSS refuse the whole DATA LIST; the values that then do not
             // fit are written in exponent notation.
             if (variable.MWidth > MaxNumericFieldWidth)
@@ -49,6 +55,30 @@ std::int32_t EXPORT_FIXEDFORMAT::OpenOutput()
     }
     MRecordLength = next - 1;
     return 0;
+}
+
+// The bounds the dataset declares are those of the valid values: missing codes and labelled
+// categories often lie beyond them ("negative codes are missing"), and a value the field cannot
+// hold would come out as '#', its code and label lost to every reader.
+void EXPORT_FIXEDFORMAT::FitValues(VarDesc& Variable, Jovstat::TVariable* DatasetVariable)
+{
+    const auto grow = [&Variable](std::int32_t Length) {
+        if (Length > Variable.MWidth)
+            Variable.SetWidth(static_cast<std::uint32_t>(Length));
+    };
+    FitMissingValues(Variable);
+    for (std::int32_t c = 0; c < Variable.MCategories.Count(); ++c) {
+        const Jovstat::TCategory& category = Variable.MCategories.Get(c);
+        if (category.HasNumericValue() && !Jovstat::IsSysMiss(category.GetNumericValue()))
+            grow(FixedNumericLength(category.GetNumericValue(), Variable.MDecimals, Variable.MImplicitDecimals));
+    }
+    if (auto* numeric = dynamic_cast<Jovstat::TNumericVariable*>(DatasetVariable)) {
+        double low = Jovstat::GetSysMiss();
+        double high = Jovstat::GetSysMiss();
+        GetMinMax(numeric, MDataset->GetCaseCount(), low, high);
+        if (!Jovstat::IsSysMiss(low) && !Jovstat::IsSysMiss(high))
+            grow(FixedNumericRoom(low, high, Variable.MDecimals, Variable.MImplicitDecimals));
+    }
 }
 
 // The width pass measures missing values without their decimals, but the data file writes them
@@ -98,6 +128,9 @@ std::int32_t EXPORT_FIXEDFORMAT::WriteDictionary()
         if (const std::int32_t result = WriteSASProgram(name); result != 0)
             return result;
     }
+    if (MWriteSpss || MWriteSas)
+        MLeftOut += MergedCategoriesReport(
+            SelectedCommandFileVariables(*this, [](const std::string& Name) { return Name; }));
     return 0;
 }
 
@@ -118,18 +151,32 @@ std::int32_t EXPORT_FIXEDFORMAT::WriteNumeric(std::int32_t Variable, double Valu
 {
     SetCurrentVariable(Variable);
     const VarDesc& variable = GetCurrentVar();
-    if (SystemMissing)
+    if (SystemMissing) {
         MDataStream.Write(std::string(static_cast<std::size_t>(std::max(variable.MWidth, 0)), ' '));
-    else
-        MDataStream.Write(
-            FixedNumericField(Value, variable.MWidth, variable.MDecimals, variable.MImplicitDecimals));
+        return 0;
+    }
+    const std::string field = FixedNumericField(Value, variable.MWidth, variable.MDecimals, variable.MImplicitDecimals);
+    if (!field.empty() && field.front() == '#')
+        NoteUnfit(Variable, TypeConversion::DoubleToExportString(Value));
+    MDataStream.Write(field);
     return 0;
+}
+
+void EXPORT_FIXEDFORMAT::NoteUnfit(std::int32_t Variable, const std::string& Value)
+{
+    TUnfit& unfit = MUnfit[Variable];
+    if (unfit.Count++ == 0)
+        unfit.FirstValue = Value;
 }
 
 std::int32_t EXPORT_FIXEDFORMAT::WriteString(std::int32_t Variable, const char* Text, bool)
 {
     SetCurrentVariable(Variable);
-    MDataStream.Write(FixedTextField(Text == nullptr ? std::string() : std::string(Text), GetCurrentVar().MWidth));
+    const std::string text = Text == nullptr ? std::string() : std::string(Text);
+    const std::string field = FixedTextField(text, GetCurrentVar().MWidth);
+    if (text.size() > field.size())
+        NoteUnfit(Variable, "'" + text + "'");
+    MDataStream.Write(field);
     return 0;
 }
 
@@ -141,6 +188,21 @@ std::int32_t EXPORT_FIXEDFORMAT::WriteDate(std::int32_t Variable, const Utils::T
 std::int32_t EXPORT_FIXEDFORMAT::EndCase()
 {
     MDataStream.Write("\r\n", 2);
+    return 0;
+}
+
+std::int32_t EXPORT_FIXEDFORMAT::EndData()
+{
+    if (MUnfit.empty())
+        return 0;
+    std::string report = "Values too wide for their columns, written as '#':\n";
+    for (const auto& [number, unfit] : MUnfit) {
+        SetCurrentVariable(number);
+        report += "  " + GetCurrentVar().MName + ": " + unfit.FirstValue +
+                  (unfit.Count > 1 ? " and " + std::to_string(unfit.Count - 1) + " more" : std::string()) + "\n";
+    }
+    MLeftOut += report;
+    WriteToLog(report);
     return 0;
 }
 

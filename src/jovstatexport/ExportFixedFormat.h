@@ -3,6 +3,7 @@
 // own run of columns with nothing between them; beside it, on request, the SPSS command file
 // and the SAS program that read it.
 #include <cstdint>
+#include <map>
 #include <string>
 
 #include "jovstatexport/Export.h"
@@ -27,6 +28,7 @@ protected:
     void InitExport() override;
     std::int32_t WriteDictionary() override;
     std::int32_t EndCase() override;
+    std::int32_t EndData() override;
     std::int32_t WriteNumeric(std::int32_t Variable, double Value, bool SystemMissing) override;
     std::int32_t WriteString(std::int32_t Variable, const char* Text, bool FixedLength) override;
     std::int32_t WriteDate(std::int32_t Variable, const Utils::TDate& Date) override;
@@ -40,7 +42,19 @@ protected:
     std::int32_t WriteSASProgram(const std::string& SasFileName);
 
 private:
+    // Widens a numeric field to every value the data file and the command files write: its
+    // missing values and categories whole, and the values the selected cases hold.
+    void FitValues(VarDesc& Variable, Jovstat::TVariable* DatasetVariable);
     static void FitMissingValues(VarDesc& Variable);
+    // Notes a value the field had to write as '#'.
+    void NoteUnfit(std::int32_t Variable, const std::string& Value);
+
+    struct TUnfit {
+        std::string FirstValue;
+        std::int64_t Count = 0;
+    };
+    // By variable number; kept for the report of the export.
+    std::map<std::int32_t, TUnfit> MUnfit;
 
     std::string MSpsFileName;
     std::string MSasFileName;

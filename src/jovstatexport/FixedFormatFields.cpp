@@ -85,6 +85,9 @@ bool FieldNumber(double Value, std::int32_t Width, std::int32_t Decimals, bool I
     PointImplied = false;
     if (Width <= 0 || !std::isfinite(Value))
         return false;
+    // "-0.00" would take a column more than the width measured for 0, and reads back as 0.
+    if (Value == 0)
+        Value = 0;
     if (Decimals == DecimalsNotSet) {
         Text = NeededDecimalsText(Value, Width);
         return !Text.empty();
@@ -135,6 +138,23 @@ std::int32_t FixedNumericLength(double Value, std::int32_t Decimals, bool Implic
     return static_cast<std::int32_t>(text.size()) - (ImpliedDecimals(Decimals, ImplicitDecimals) > 0 ? 1 : 0);
 }
 
+std::int32_t FixedNumericRoom(double Low, double High, std::int32_t Decimals, bool ImplicitDecimals)
+{
+    std::int32_t room = 0;
+    for (const double bound : {Low, High}) {
+        // An infinite bound hides the widest finite value.
+        if (!std::isfinite(bound))
+            return MaxNumericFieldWidth;
+        // Between the bounds no value takes more columns than the wider bound: the integer
+        // digits, and with set decimals the whole text, grow with the distance from 0.
+        const std::int32_t length = Decimals == DecimalsNotSet
+                                        ? static_cast<std::int32_t>(FixedText(bound == 0 ? 0.0 : bound, 0).size())
+                                        : FixedNumericLength(bound == 0 ? 0.0 : bound, Decimals, ImplicitDecimals);
+        room = std::max(room, length);
+    }
+    return std::min(room, MaxNumericFieldWidth);
+}
+
 std::int32_t FieldDecimals(std::int32_t Decimals) { return std::clamp<std::int32_t>(Decimals, 0, 16); }
 
 std::int32_t ImpliedDecimals(std::int32_t Decimals, bool ImplicitDecimals)
@@ -148,8 +168,10 @@ std::string FixedTextField(const std::string& Text, std::int32_t Width)
         return std::string();
     if (Text.size() > static_cast<std::size_t>(Width))
         return Overflow(Width);
-    return BlankControlCharacters(Text) + std::string(static_cast<std::size_t>(Width) - Text.size(), ' ');
+    return FixedTextValue(Text) + std::string(static_cast<std::size_t>(Width) - Text.size(), ' ');
 }
+
+std::string FixedTextValue(const std::string& Text) { return BlankControlCharacters(Text); }
 
 std::string BlankControlCharacters(std::string Text)
 {

@@ -31,6 +31,12 @@ std::string FixedNumberText(double Value, std::int32_t Width, std::int32_t Decim
 // The width FixedNumericField needs to hold Value whole; 0 for a value no width holds.
 std::int32_t FixedNumericLength(double Value, std::int32_t Decimals, bool ImplicitDecimals);
 
+// The width that holds every value from Low to High without '#' (neither system-missing): with
+// set decimals each whole, with decimals not set at least its integer digits, the rest of its
+// decimals as far as the field holds them. At most MaxNumericFieldWidth, which holds any value
+// in exponent notation, and the room beside a bound that is not finite.
+std::int32_t FixedNumericRoom(double Low, double High, std::int32_t Decimals, bool ImplicitDecimals);
+
 // The decimals a field with set decimals is written with: anything above 16 is held to 16,
 // below 0 is 0.
 std::int32_t FieldDecimals(std::int32_t Decimals);
@@ -42,6 +48,10 @@ std::int32_t ImpliedDecimals(std::int32_t Decimals, bool ImplicitDecimals);
 // Text blank-filled on the right; control characters inside it become blanks, since a line end
 // inside a line-based file shifts every later line, and a tab every later column.
 std::string FixedTextField(const std::string& Text, std::int32_t Width);
+
+// A text value as FixedTextField writes it, without the padding: what a reader of the data file
+// reads, and so what the command files name it by.
+std::string FixedTextValue(const std::string& Text);
 
 // The text with every carriage return and line feed written as a blank.
 std::string BlankLineBreaks(std::string Text);

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <strings.h>
 
 #include "computing/VarMissInfo.h"
@@ -25,33 +26,30 @@ std::string Label(const Jovstat::TCategory& Category)
     return "'" + QuotedCommandText(Unicode::UTF8ToAnsi(Category.GetLabel())) + "'";
 }
 
-const sasMissRecode* FindRecode(const std::vector<sasMissRecode>& Recodes, double Value)
+// The recode of the value that the data file writes as Text.
+const sasMissRecode* FindRecode(const TCommandFileVariable& Variable, const std::vector<sasMissRecode>& Recodes,
+                                const std::string& Text)
 {
     for (const sasMissRecode& recode : Recodes)
-        if (recode.Value == Value)
+        if (Variable.NumberText(recode.Value) == Text)
             return &recode;
     return nullptr;
 }
 
 // The catalogue lines of a variable; empty when no category can be written (a numeric
-// variable's categories whose values are no numbers are left out).
+// variable's categories whose values are no numbers are left out). A value that SAS turns into
+// a special missing value is labelled as that.
 std::string CatalogueLines(const TCommandFileVariable& Variable, const std::vector<sasMissRecode>& Recodes)
 {
     std::string lines;
-    const Jovstat::TCategories& categories = *Variable.Categories;
-    for (std::int32_t c = 0; c < categories.Count(); ++c) {
-        const Jovstat::TCategory& category = categories.Get(c);
-        if (!Variable.IsNumeric()) {
-            lines += "    '" + QuotedCommandText(Unicode::UTF8ToAnsi(category.GetValue())) + "'=" + Label(category) + EOL;
-            continue;
-        }
-        if (!category.HasNumericValue())
-            continue;
-        const double value = category.GetNumericValue();
-        if (!Variable.Missing->IsMissing(value))
-            lines += "    " + Variable.NumberText(value) + "=" + Label(category) + EOL;
-        else if (const sasMissRecode* recode = FindRecode(Recodes, value))
-            lines += std::string("    .") + recode->Letter + "=" + Label(category) + EOL;
+    for (const TCategoryText& text : CategoryTexts(Variable)) {
+        const std::string label = Label(*text.Category);
+        if (!Variable.IsNumeric())
+            lines += "    '" + QuotedCommandText(text.Text) + "'=" + label + EOL;
+        else if (const sasMissRecode* recode = FindRecode(Variable, Recodes, text.Text))
+            lines += std::string("    .") + recode->Letter + "=" + label + EOL;
+        else if (!Variable.Missing->IsMissing(text.Category->GetNumericValue()))
+            lines += "    " + text.Text + "=" + label + EOL;
     }
     return lines;
 }
@@ -86,9 +84,13 @@ std::vector<sasMissRecode> SasMissRecodes(const TCommandFileVariable& Variable)
         return recodes;
     const std::size_t count = missing.NumericCount();
     auto entry = [&missing](std::size_t i) { return missing.GetNumericMissing(static_cast<unsigned>(i)); };
+    // Values the data file writes alike are one value to SAS: a second recode of it would never
+    // match, and would take a letter.
+    std::set<std::string> texts;
+    const auto fresh = [&](double Value) { return texts.insert(Variable.NumberText(Value)).second; };
     char letter = 'A';
     for (std::size_t i = 0; i < count; ++i)
-        if (entry(i).Kind == Info::KindValue)
+        if (entry(i).Kind == Info::KindValue && fresh(entry(i).Value))
             recodes.push_back({entry(i).Value, letter++});
     if (categories.Count() == 0)
         return recodes;
@@ -96,7 +98,7 @@ std::vector<sasMissRecode> SasMissRecodes(const TCommandFileVariable& Variable)
     auto recodeCategories = [&](auto Inside) {
         for (std::int32_t c = 0; c < categories.Count() && letter <= 'Z'; ++c) {
             const Jovstat::TCategory& category = categories.Get(c);
-            if (category.HasNumericValue() && Inside(category.GetNumericValue()))
+            if (category.HasNumericValue() && Inside(category.GetNumericValue()) && fresh(category.GetNumericValue()))
                 recodes.push_back({category.GetNumericValue(), letter++});
         }
     };

@@ -18,7 +18,8 @@ struct sasMissRecode {
 };
 
 // The discrete missing values take A to C in order; when the variable has categories, those
-// inside its missing ranges take D onwards, up to Z. Empty for non-numeric variables.
+// inside its missing ranges take D onwards, up to Z. A value the data file writes as the text of
+// an earlier one takes no recode of its own. Empty for non-numeric variables.
 std::vector<sasMissRecode> SasMissRecodes(const TCommandFileVariable& Variable);
 
 // FILLER, FILLER0, or FILLER followed by a text whose leading number is above 0, in any case.

@@ -114,15 +114,10 @@ void WriteValueLabels(std::string& Out, const std::vector<TCommandFileVariable>&
     bool first = true;
     for (const TCommandFileVariable& variable : Variables) {
         std::string lines;
-        const Jovstat::TCategories& categories = *variable.Categories;
-        for (std::int32_t c = 0; c < categories.Count(); ++c) {
-            const Jovstat::TCategory& category = categories.Get(c);
-            const std::string label = "'" + QuotedCommandText(Unicode::UTF8ToAnsi(category.GetLabel())) + "'";
-            if (!variable.IsNumeric())
-                lines += "     '" + QuotedCommandText(Unicode::UTF8ToAnsi(category.GetValue())) + "'  " + label + EOL;
-            // A category whose value is no number cannot label a numeric variable.
-            else if (category.HasNumericValue())
-                lines += "     " + variable.NumberText(category.GetNumericValue()) + "  " + label + EOL;
+        for (const TCategoryText& text : CategoryTexts(variable)) {
+            const std::string label = "'" + QuotedCommandText(Unicode::UTF8ToAnsi(text.Category->GetLabel())) + "'";
+            lines += "     " + (variable.IsNumeric() ? text.Text : "'" + QuotedCommandText(text.Text) + "'") + "  " +
+                     label + EOL;
         }
         if (lines.empty())
             continue;
@@ -158,7 +153,7 @@ std::string StringMissingList(const TCommandFileVariable& Variable)
 {
     std::string list;
     for (const std::string& value : JovstatExportImpl::SpssStringMissingValues(*Variable.Missing, Variable.Width))
-        list += (list.empty() ? "'" : ", '") + QuotedCommandText(value) + "'";
+        list += (list.empty() ? "'" : ", '") + QuotedCommandText(TCommandFileVariable::StringText(value)) + "'";
     return list;
 }
 

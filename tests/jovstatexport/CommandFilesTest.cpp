@@ -347,3 +347,72 @@ TEST(SasProgram, InputEntriesFillersAndStrings)
     EXPECT_EQ(text.find("FILLER"), std::string::npos);
     EXPECT_EQ(text.find("IF "), std::string::npos);
 }
+
+// Values the data file writes as one text are one value to the readers of the command files:
+// each text is written once, with the label of the category it names exactly, else of the
+// first; a missing value that shares its text with another takes no second recode.
+TEST(CommandFiles, ValuesWrittenAlikeShareOneEntry)
+{
+    struct Case {
+        const char* Name;
+        std::int32_t Decimals;
+        std::vector<std::pair<const char*, const char*>> Categories;
+        std::vector<double> Missing;
+        const char* SpssLabels;
+        const char* SasBlock;
+        std::vector<const char*> Recodes;
+        const char* Report;
+    };
+    const Case cases[] = {
+        {"exact one wins", 0, {{"1.5", "one and a half"}, {"2", "two"}, {"2.4", "two point four"}}, {},
+         "     2  'two'\r\n", "    2='two'\r\n", {},
+         "  G: 2 keeps 'two', not 'one and a half' of 1.5, 'two point four' of 2.4\n"},
+        {"else the first", 0, {{"1.5", "a"}, {"2.4", "b"}, {"3", "c"}}, {}, "     2  'a'\r\n     3  'c'\r\n",
+         "    2='a'\r\n    3='c'\r\n", {}, "  G: 2 keeps 'a', not 'b' of 2.4\n"},
+        {"set decimals", 1, {{"0.25", "x"}, {"0.3", "y"}, {"0.35", "z"}}, {},
+         "     0.2  'x'\r\n     0.3  'y'\r\n",
+         "    0.2='x'\r\n    0.3='y'\r\n", {}, "  G: 0.3 keeps 'y', not 'z' of 0.35\n"},
+        {"missing values alike", 0, {{"9", "refused"}, {"8.6", "other"}}, {8.6, 9}, "     9  'refused'\r\n",
+         "    .A='refused'\r\n", {"  IF  G = 9  THEN  G = .A ;\r\n"}, "  G: 9 keeps 'refused', not 'other' of 8.6\n"},
+        {"nothing alike", 0, {{"1", "a"}, {"2", "b"}}, {}, "     1  'a'\r\n     2  'b'\r\n",
+         "    1='a'\r\n    2='b'\r\n", {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TVariables v;
+        auto& g = v.Add("G", 1, 1, 3);
+        g.Decimals = c.Decimals;
+        for (const auto& [value, label] : c.Categories)
+            v.Category(value, label);
+        for (const double value : c.Missing)
+            v.Missing(Info::KindValue, value);
+        const std::string sps = SpssCommandFileText(v.List(), "/d/g.dat");
+        EXPECT_NE(sps.find("VALUE LABELS\r\n   G\r\n" + std::string(c.SpssLabels) + ".\r\n"), std::string::npos)
+            << Lines(sps);
+        const std::string sas = SasProgramText(v.List(), {"/d/", "g", "/d/g.dat", 3});
+        EXPECT_NE(sas.find("  Value  V1_F\r\n" + std::string(c.SasBlock) + "  ;\r\n"), std::string::npos) << Lines(sas);
+        std::string recodes;
+        for (const char* recode : c.Recodes)
+            recodes += recode;
+        EXPECT_NE(sas.find("  ;\r\n" + recodes + "  ;\r\nRUN;"), std::string::npos) << Lines(sas);
+        const std::string report = MergedCategoriesReport(v.List());
+        EXPECT_EQ(report.empty() ? report : report.substr(report.find('\n') + 1), c.Report);
+    }
+}
+
+// A string value is named as the data file writes it, every control character a blank.
+TEST(CommandFiles, StringValuesAsTheDataFileWritesThem)
+{
+    TVariables v;
+    v.Add("S", 2, 1, 4);
+    v.Category("t\tb", "tab");
+    v.Category("a\x1b", "escape");
+    v.Missing("t\tb");
+    v.Missing("a\x7f");
+    const std::string sps = SpssCommandFileText(v.List(), "/d/s.dat");
+    EXPECT_NE(sps.find("   S\r\n     't b'  'tab'\r\n     'a '  'escape'\r\n"), std::string::npos) << Lines(sps);
+    EXPECT_NE(sps.find("  S  ('t b', 'a ')\r\n"), std::string::npos) << Lines(sps);
+    const std::string sas = SasProgramText(v.List(), {"/d/", "s", "/d/s.dat", 4});
+    EXPECT_NE(sas.find("  Value  $V1_F\r\n    't b'='tab'\r\n    'a '='escape'\r\n  ;\r\n"), std::string::npos)
+        << Lines(sas);
+}

@@ -4,10 +4,12 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <unistd.h>
 #include <string>
 
+#include "jovstat/Categories.h"
 #include "jovstatexport/ExportFixedFormat.h"
 #include "jovstatexport/WriteFailure.h"
 #include "tests/fileutils/FileSizeLimit.h"
@@ -18,11 +20,13 @@ using JovstatExport::EXPORT_SASSYNTAX;
 
 namespace {
 
-const char* const SelectedLines = "  1ab  2009-03-07  314\r\n"
-                                  "###abcd2009-03     000\r\n"
-                                  "                      \r\n"
-                                  "  9x'y 2009       -150\r\n"
-                                  " -5a b 2020-12-31#####\r\n";
+// The fields widen to the values the cases hold: a to 1234, n to 999.999 with its implied
+// decimals.
+const char* const SelectedLines = "   1ab  2009-03-07   314\r\n"
+                                  "1234abcd2009-03      000\r\n"
+                                  "                        \r\n"
+                                  "   9x'y 2009        -150\r\n"
+                                  "  -5a b 2020-12-31100000\r\n";
 
 } // namespace
 
@@ -32,17 +36,17 @@ TEST(ExportFixedFormat, EveryValueTakesItsColumnsAndUnselectedVariablesTakeNone)
     const std::string out = fixture.Folder / "out.dat";
     EXPORT_FIXEDFORMAT exporter(out, &fixture.Dataset, true, "", true, "", "", 0, "a s d n", "");
     ASSERT_EQ(exporter.Export(), 0);
-    EXPECT_EQ(exporter.GetRecordLength(), 22);
+    EXPECT_EQ(exporter.GetRecordLength(), 24);
     EXPECT_EQ(Testing::ReadWholeFile(out), SelectedLines);
 
     const std::string sps = Testing::ReadWholeFile(fixture.Folder / "out.sps");
-    EXPECT_NE(sps.find("DATA LIST FILE='" + out + "' ENCODING='WINDOWS-1252' FIXED /\r\n  a 1-3  s 4-7 (A)  d 8-17 (A)  n 18-22 (2).\r\n"),
+    EXPECT_NE(sps.find("DATA LIST FILE='" + out + "' ENCODING='WINDOWS-1252' FIXED /\r\n  a 1-4  s 5-8 (A)  d 9-18 (A)  n 19-24 (2).\r\n"),
               std::string::npos)
         << sps;
     EXPECT_NE(sps.find("MISSING VALUES\r\n  a  (9)\r\n.\r\n"), std::string::npos) << sps;
     const std::string sas = Testing::ReadWholeFile(fixture.Folder / "out.sas");
-    EXPECT_NE(sas.find(" INFILE '" + (fixture.Folder / "out.dat") + "' LRECL = 22;\r\n"), std::string::npos) << sas;
-    EXPECT_NE(sas.find("  a 1-3  s $ 4-7  d  YYMMDD10.  n 18-22 .2 ;\r\n"), std::string::npos) << sas;
+    EXPECT_NE(sas.find(" INFILE '" + (fixture.Folder / "out.dat") + "' LRECL = 24;\r\n"), std::string::npos) << sas;
+    EXPECT_NE(sas.find("  a 1-4  s $ 5-8  d  YYMMDD10.  n 19-24 .2 ;\r\n"), std::string::npos) << sas;
 
     ASSERT_EQ(exporter.GetOutputFiles().size(), 3u);
     EXPECT_EQ(exporter.GetOutputFiles()[1].GetFullName(), fixture.Folder / "out.sps");
@@ -63,12 +67,12 @@ TEST(ExportFixedFormat, TheFormatsWriteOnlyTheirOwnCommandFiles)
     EXPECT_FALSE(fs::exists(fixture.Folder / "plain.sps"));
     EXPECT_FALSE(fs::exists(fixture.Folder / "plain.sas"));
     EXPECT_FALSE(fs::exists(fixture.Folder / "sas.sps"));
-    // Every variable, "skip" included: 22 + its default width 8.
-    const std::string line = Testing::ReadWholeFile(fixture.Folder / "plain.dat").substr(0, 32);
-    EXPECT_EQ(line, "  1ab  2009-03-07  314       1\r\n");
+    // Every variable, "skip" included: 24 + its default width 8.
+    const std::string line = Testing::ReadWholeFile(fixture.Folder / "plain.dat").substr(0, 34);
+    EXPECT_EQ(line, "   1ab  2009-03-07   314       1\r\n");
     const std::string sas = Testing::ReadWholeFile(fixture.Folder / "sas.sas");
     EXPECT_EQ(sas.find("LIBNAME LIBRARY '" + (fixture.Folder / "lib/") + "';\r\n"), 0u) << sas;
-    EXPECT_NE(sas.find(" INFILE '" + (fixture.Folder / "lib/sas.dat") + "' LRECL = 30;"), std::string::npos) << sas;
+    EXPECT_NE(sas.find(" INFILE '" + (fixture.Folder / "lib/sas.dat") + "' LRECL = 32;"), std::string::npos) << sas;
 }
 
 TEST(ExportFixedFormat, AFileThatCannotBeCreatedFailsTheExportAndLeavesNoDataFile)
@@ -171,8 +175,35 @@ TEST(ExportFixedFormat, AUserMissingValueWithItsDecimalsWidensItsField)
     n.SetValue(2, 9999);
     EXPORT_FIXEDFORMAT exporter(fixture.Folder / "out.dat", &fixture.Dataset, true, "", false, "", "", 0, "a s d n", "");
     ASSERT_EQ(exporter.Export(), 0);
-    EXPECT_EQ(exporter.GetRecordLength(), 23);
+    EXPECT_EQ(exporter.GetRecordLength(), 24);
     const std::string data = Testing::ReadWholeFile(fixture.Folder / "out.dat");
-    EXPECT_EQ(data.substr(2 * 25, 25), std::string(17, ' ') + "999900\r\n");
-    EXPECT_NE(Testing::ReadWholeFile(fixture.Folder / "out.sps").find("  n 18-23 (2)."), std::string::npos);
+    EXPECT_EQ(data.substr(2 * 26, 26), std::string(18, ' ') + "999900\r\n");
+    EXPECT_NE(Testing::ReadWholeFile(fixture.Folder / "out.sps").find("  n 19-24 (2)."), std::string::npos);
+}
+
+// A labelled category beyond the values widens the field as the values do; a value that no
+// field holds is still written as '#', and the report of the export names it.
+TEST(ExportFixedFormat, FieldsHoldTheCategoriesAndTheReportNamesAValueNoFieldHolds)
+{
+    Testing::TFixedFormatFixture fixture;
+    Jovstat::TNumericVariable& a = fixture.Dataset.GetNumericVariable("a");
+    Jovstat::TCategories categories;
+    Jovstat::TCategory category("-12345");
+    category.SetLabel("refused");
+    categories.Add(category);
+    a.SetCategories(categories);
+    Jovstat::TNumericVariable& n = fixture.Dataset.GetNumericVariable("n");
+    n.SetValue(2, std::numeric_limits<double>::infinity());
+    n.SetValue(3, -std::numeric_limits<double>::infinity());
+    EXPORT_FIXEDFORMAT exporter(fixture.Folder / "out.dat", &fixture.Dataset, true, "", false, "", "", 0, "a n", "");
+    ASSERT_EQ(exporter.Export(), 0);
+    const std::string data = Testing::ReadWholeFile(fixture.Folder / "out.dat");
+    // An infinite value hides the widest finite one: n takes the widest field.
+    EXPECT_EQ(data.substr(0, 3 * 48),
+              "     1" + std::string(37, ' ') + "314\r\n  1234" + std::string(37, ' ') + "000\r\n      " +
+                  std::string(40, '#') + "\r\n")
+        << data;
+    EXPECT_NE(Testing::ReadWholeFile(fixture.Folder / "out.sps").find("     -12345  'refused'\r\n"), std::string::npos);
+    EXPECT_EQ(exporter.GetLeftOut(), "Values too wide for their columns, written as '#':\n  n: inf and 1 more\n");
+    EXPECT_EQ(data.substr(data.size() - 8), "100000\r\n") << data;
 }

@@ -103,3 +103,45 @@ TEST(FixedFormatFields, TextsAreLeftAlignedWithControlCharactersAsBlanksOrHashes
     const std::string wide(300, 'x');
     EXPECT_EQ(FixedTextField(wide, 300), wide);
 }
+
+// The room between two bounds holds every value between them without '#'; with set decimals one
+// column less does not hold the wider bound (unless the room is the widest field, which holds
+// any value in exponent notation). With decimals not set the room is that of the integer
+// digits: a bound in exponent notation would leave no room for the values near it.
+TEST(FixedFormatFields, TheRoomOfARangeHoldsEveryValueInIt)
+{
+    struct Case {
+        double Low, High;
+        std::int32_t Decimals;
+        bool Implied;
+        std::int32_t Room;
+    };
+    const Case cases[] = {
+        {-99, 5, 0, false, 3},
+        {1, 999, 0, false, 3},
+        {-77.5, 88.8, 1, true, 4},
+        {-0.001, 9.996, 2, false, 5},
+        {-1.5, 2.5, DecimalsNotSet, false, 2},
+        {0.1, 0.30000000000000004, DecimalsNotSet, false, 1},
+        {-1e30, 1e30, DecimalsNotSet, false, 32},
+        {-1e300, 1e300, 2, false, MaxNumericFieldWidth},
+        {0, 1e45, DecimalsNotSet, true, MaxNumericFieldWidth},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Low) + " to " + std::to_string(c.High));
+        const std::int32_t room = FixedNumericRoom(c.Low, c.High, c.Decimals, c.Implied);
+        EXPECT_EQ(room, c.Room);
+        for (double share = 0; share <= 1.0; share += 0.0625) {
+            const double value = c.Low + share * (c.High - c.Low);
+            EXPECT_EQ(FixedNumericField(value, room, c.Decimals, c.Implied).find('#'), std::string::npos) << value;
+        }
+        if (room < MaxNumericFieldWidth && c.Decimals != DecimalsNotSet)
+            EXPECT_NE((FixedNumericField(c.Low, room - 1, c.Decimals, c.Implied) +
+                       FixedNumericField(c.High, room - 1, c.Decimals, c.Implied))
+                          .find('#'),
+                      std::string::npos);
+    }
+    // Negative zero takes the columns of 0.
+    EXPECT_EQ(FixedNumericField(-0.0, 4, 2, false), "0.00");
+    EXPECT_EQ(FixedNumericField(-0.0, 1, 0, false), "0");
+}

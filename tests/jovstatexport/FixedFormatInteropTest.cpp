@@ -277,6 +277,18 @@ const TDataColumn DataColumns[] = {
     // 0.05 is written 0.1 with one decimal.
     {"lowthru", 1, false, 4, {0.05, 0.1, 0.2, -3, 1}, {{TMissing::LO_THRU_VALUE, 0.05}}, {}, "11010", "-----",
      {"", "", "", "", ""}},
+    // Negative codes are missing: the field of the valid 1 to 5 holds -99 and every code.
+    {"q", 0, false, 1, {3, -1, -9, -99, 5}, {{TMissing::LO_THRU_VALUE, -1}},
+     {{"-1", "refused"}, {"-99", "not applicable"}}, "01110", "-D-E-", {"", "refused", "", "not applicable", ""}},
+    // A labelled code beyond a missing range that starts within the field.
+    {"p", 0, false, 1, {1, 999, 5, 99, 2}, {{TMissing::VALUE_THRU_HI, 99}}, {{"999", "dont know"}}, "01010", "-D---",
+     {"", "dont know", "", "", ""}},
+    // Labelled categories beyond the values, with implied decimals.
+    {"pi", 1, true, 2, {1, 2, 3, -77.5, 88.8}, {{TMissing::VALUE, 88.8}}, {{"-77.5", "low"}, {"88.8", "refused"}},
+     "00001", "----A", {"", "", "", "low", "refused"}},
+    // Three categories the data file writes as 2: every 2 is "two", the category that 2 names.
+    {"g", 0, false, 1, {2, 1.5, 2.4, 1, 3}, {}, {{"1.5", "one and a half"}, {"2", "two"}, {"2.4", "two point four"}},
+     "00000", "-----", {"two", "two", "two", "", ""}},
 };
 
 } // namespace
@@ -309,6 +321,9 @@ TEST(FixedFormatInterop, TheCommandFilesMissingValuesAndLabelsMeetTheValuesOfThe
     ASSERT_EQ(exporter.Export(), 0);
     const std::string sps = Testing::ReadWholeFile(folder / "data.sps");
     const std::string data = Testing::ReadWholeFile(folder / "data.dat");
+    EXPECT_EQ(data.find('#'), std::string::npos) << data;
+    EXPECT_EQ(exporter.GetLeftOut(), "Value labels on values the data file writes alike (each value keeps one label):\n"
+                                     "  g: 2 keeps 'two', not 'one and a half' of 1.5, 'two point four' of 2.4\n");
 
     const std::string listing = folder / "read.txt";
     const Testing::TRun run = Testing::RunPsppAfter(
@@ -385,4 +400,48 @@ TEST(FixedFormatInterop, PsppReadsNumbersWithoutDecimalsInTheirOwnColumns)
         EXPECT_EQ(Testing::PsppHexDouble(a), read[c]) << "case " << c << "\n" << data;
         EXPECT_EQ(Testing::PsppHexDouble(b), read[c]) << "case " << c << "\n" << data;
     }
+}
+
+// A control character in a string value is a blank in the data file: the missing values and
+// value labels of the command file name the value by the same text, so pspp takes the case as
+// missing and labels it. A value that differs only there shares that text, and its label wins.
+TEST(FixedFormatInterop, PsppMeetsStringValuesWithControlCharactersAsTheDataFileWritesThem)
+{
+    Testing::TScratchFolder folder;
+    Jovstat::TDataset dataset(FileUtils::TFileName(folder / "data.jovs"), 1);
+    TNewVarInfo info("s", TNewVarInfo::FIXEDSTRING);
+    info.FixedStringLength = 4;
+    dataset.AddCases(4, true);
+    dataset.AddVariables({info}, true);
+    Jovstat::TFixedStringVariable& s = dataset.GetFixedStringVariable("s");
+    s.SetMissing(0, {TMissing::VALUE, "t\tb"});
+    s.SetCategories(Categories({{"t\tb", "tabbed"}, {"t b", "spaced"}, {"x\x01y", "odd"}}));
+    const char* values[] = {"t\tb", "ok", "x\x01y", "t b"};
+    for (int c = 0; c < 4; ++c)
+        s.SetValue(c, values[c]);
+    JovstatExport::EXPORT_FIXEDFORMAT exporter(folder / "data.dat", &dataset, true, "", true, "", "", 0, "", "");
+    ASSERT_EQ(exporter.Export(), 0);
+    const std::string sps = Testing::ReadWholeFile(folder / "data.sps");
+    const std::string sas = Testing::ReadWholeFile(folder / "data.sas");
+    EXPECT_EQ(sps.find_first_of("\t\x01"), std::string::npos) << sps;
+    EXPECT_EQ(sas.find_first_of("\t\x01"), std::string::npos) << sas;
+    EXPECT_NE(sps.find("  s  ('t b')\r\n"), std::string::npos) << sps;
+    EXPECT_NE(sas.find("  Value  $V1_F\r\n    't b'='spaced'\r\n    'x y'='odd'\r\n  ;\r\n"), std::string::npos)
+        << sas;
+    EXPECT_EQ(exporter.GetLeftOut(), "Value labels on values the data file writes alike (each value keeps one label):\n"
+                                     "  s: 't b' keeps 'spaced', not 'tabbed' of 't\tb'\n");
+
+    const std::string listing = folder / "read.txt";
+    const Testing::TRun run = Testing::RunPsppAfter(
+        folder, folder / "data.sps",
+        "RECODE s (MISSING=1) (ELSE=0) INTO m.\nSTRING l (A20).\nCOMPUTE l = VALUELABEL(s).\nWRITE OUTFILE=" +
+            Testing::SpssQuoted(listing) + " / m (F1.0) '|' l '|'.\nEXECUTE.\n");
+    ASSERT_EQ(run.ExitCode, 0) << run.Output << sps;
+    EXPECT_EQ(run.Output.find("error:"), std::string::npos) << run.Output << sps;
+    EXPECT_EQ(run.Output.find("warning:"), std::string::npos) << run.Output << sps;
+    std::vector<std::string> read;
+    std::istringstream lines(Testing::ReadWholeFile(listing));
+    for (std::string line; std::getline(lines, line);)
+        read.push_back(line.substr(0, line.find_last_not_of(" |") + 1));
+    EXPECT_EQ(read, (std::vector<std::string>{"1|spaced", "0", "0|odd", "1|spaced"}));
 }

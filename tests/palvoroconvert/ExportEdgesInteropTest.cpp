@@ -1,7 +1,8 @@
 // Values at the edges of what each format holds, exported by study-export and read back by the
 // outside readers: missing texts that differ only by a trailing blank, doubles in 15 digits save
 // whole numbers and the largest, delimiters of two characters, values Stata keeps for its missing
-// codes, two open missing ranges in the three SPSS forms, a tab inside a fixed column, the files
+// codes, two open missing ranges in the three SPSS forms, missing codes wider than the columns
+// of the valid values, a tab inside a fixed column, the files
 // an export writes beside its data, dates at midnight in both SPSS files, and missing values of a
 // string wider than 8.
 #include <gtest/gtest.h>
@@ -339,6 +340,34 @@ TEST_F(ExportEdges, AnSpssExportOfTheSameNameKeepsTheStataReport)
     }
     // The data file still describes the recoded values.
     EXPECT_TRUE(std::filesystem::exists(out + ".dta"));
+}
+
+// Negative codes are missing, beyond the columns the study gives the valid values: the fixed
+// columns widen to hold every code, and pspp reads each as missing with its label.
+TEST_F(ExportEdges, MissingCodesBeyondTheValidValuesKeepTheirColumnsAndLabels)
+{
+    Build("dataset 1 cases 5\n"
+          "var 1 numeric Q\n field 145 i32 1\n field 149 i32 2\n values 1 5 -1 -9 -99\n"
+          " missing 1 less-equal -1\n"
+          " categories\n<Categories><Category Value=\"-1\" Label=\"refused\"/>"
+          "<Category Value=\"-99\" Label=\"not applicable\"/></Categories>\nend\n"
+          "var 2 numeric P\n field 145 i32 3\n field 149 i32 1\n values 1 999 5 99 2\n"
+          " missing 1 greater-equal 99\n"
+          " categories\n<Categories><Category Value=\"999\" Label=\"dont know\"/></Categories>\nend\n"
+          "end\n");
+    const std::string out = MFolder / "out-sps";
+    const Testing::TRun run = Export("sps", out);
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    EXPECT_EQ(run.Output, "");
+    EXPECT_EQ(Testing::ReadWholeFile(out + ".dat").find('#'), std::string::npos);
+    const Testing::TRun pspp = Pspp("INCLUDE FILE='" + out + ".sps'.\nCOMPUTE mq = MISSING(Q).\nCOMPUTE mp = MISSING(P)."
+                                    "\nSTRING lq lp (A20).\nCOMPUTE lq = VALUELABEL(Q).\nCOMPUTE lp = VALUELABEL(P)."
+                                    "\nLIST Q mq lq P mp lp.\n");
+    ASSERT_EQ(pspp.ExitCode, 0) << pspp.Output;
+    EXPECT_EQ(pspp.Output.find("warning"), std::string::npos) << pspp.Output;
+    for (const char* row : {"\n1.0,.00,,1.0,.00,\n", "\n5.0,.00,,999,1.00,dont know\n", "\n-1,1.00,refused,5.0,.00,\n",
+                            "\n-9,1.00,,99,1.00,\n", "\n-99,1.00,not applicable,2.0,.00,\n"})
+        EXPECT_NE(pspp.Output.find(row), std::string::npos) << row << pspp.Output;
 }
 
 TEST_F(ExportEdges, ATabKeepsTheLaterColumnsInPlace)
