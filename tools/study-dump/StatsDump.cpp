@@ -42,6 +42,9 @@ std::string Number(double Value)
     return Palvoro::IsSysMissing(Value) ? std::string(".") : TypeConversion::DoubleToString(Value);
 }
 
+// A weighted count: "." also where it lies beyond a double's range.
+std::string Number(long double Value) { return Number(Statistics::AsFigure(Value)); }
+
 std::string Date(const Utils::TDate& Date)
 {
     return Palvoro::IsMissingDate(Date) ? std::string(".") : Date.ToString();
