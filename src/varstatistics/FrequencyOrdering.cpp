@@ -7,7 +7,7 @@ namespace Statistics {
 
 namespace {
 
-int Compare(double A, double B) { return A < B ? -1 : B < A ? 1 : 0; }
+int Compare(long double A, long double B) { return A < B ? -1 : B < A ? 1 : 0; }
 
 int Compare(const TUnicode& A, const TUnicode& B)
 {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -25,28 +26,34 @@ using Palvoro::IsSysMissing;
 
 namespace {
 
+// A count or sum that holds a number: neither unset nor beyond every finite value.
 bool IsSet(long double Value)
 {
-    return !std::isnan(Value) && Value != static_cast<long double>(GetSysMissing());
+    return std::isfinite(Value) && Value != static_cast<long double>(GetSysMissing());
 }
 
-double Mean(double N, long double Sum)
+double Mean(long double N, long double Sum, double Shift)
 {
-    if (N == 0 || IsSysMissing(N) || !IsSet(Sum))
+    if (N == 0 || !IsSet(N) || !IsSet(Sum))
         return GetSysMissing();
-    return static_cast<double>(Sum / static_cast<long double>(N));
+    return AsFigure(Shift + Sum / N);
 }
 
+// The sums are of distances from a shift, so the difference below keeps the digits of the spread.
 // The absolute value of the variance keeps a variance that rounding made slightly negative (all
 // values equal) from failing the square root.
-double StdDev(double N, long double Sum, long double SumOfSquares)
+double StdDev(long double N, long double Sum, long double SumOfSquares)
 {
-    if (IsSysMissing(N) || N < 2 || !IsSet(Sum) || !IsSet(SumOfSquares))
+    if (!IsSet(N) || N < 2 || !IsSet(Sum) || !IsSet(SumOfSquares))
         return GetSysMissing();
-    const long double n = N;
-    const long double variance = (SumOfSquares - Sum * Sum / n) / (n - 1);
-    return static_cast<double>(std::sqrt(std::fabs(variance)));
+    const long double variance = (SumOfSquares - Sum * Sum / N) / (N - 1);
+    return AsFigure(std::sqrt(std::fabs(variance)));
 }
+
+// Weights up to a double's limit, over up to 2^31 cases, and their products with squared
+// distances of doubles stay finite only where long double reaches far beyond double.
+static_assert(std::numeric_limits<long double>::max_exponent >= 4 * std::numeric_limits<double>::max_exponent,
+              "the summary's sums need a long double of wider range than double");
 
 } // namespace
 
@@ -62,13 +69,21 @@ TSummaryStatistics::TSummaryStatistics()
       Sum(GetSysMissing()),
       WeightedSum(GetSysMissing()),
       SumOfSquares(GetSysMissing()),
-      WeightedSumOfSquares(GetSysMissing())
+      WeightedSumOfSquares(GetSysMissing()),
+      Shift(0)
 {
 }
 
-double TSummaryStatistics::GetMean() const { return Mean(Valid, Sum); }
+double AsFigure(long double Value)
+{
+    if (std::isnan(Value) || std::fabs(Value) > static_cast<long double>(std::numeric_limits<double>::max()))
+        return GetSysMissing();
+    return static_cast<double>(Value);
+}
 
-double TSummaryStatistics::GetWeightedMean() const { return Mean(WeightedValid, WeightedSum); }
+double TSummaryStatistics::GetMean() const { return Mean(Valid, Sum, Shift); }
+
+double TSummaryStatistics::GetWeightedMean() const { return Mean(WeightedValid, WeightedSum, Shift); }
 
 double TSummaryStatistics::GetStdDev() const { return StdDev(Valid, Sum, SumOfSquares); }
 
@@ -96,7 +111,7 @@ namespace {
 
 struct TFrequency {
     double Frequency = 0;
-    double WeightedFrequency = 0;
+    long double WeightedFrequency = 0;
 };
 
 // Only a positive weight that is set counts; any other case adds nothing to the weighted figures.
@@ -146,8 +161,8 @@ void SetTotals(const std::map<TKey, TFrequency>& Map, bool Weighted, TCategorySt
     }
 }
 
-TCategoryFrequency NumericRow(double Value, const std::string& Label, double Frequency, double WeightedFrequency,
-                              bool Missing)
+TCategoryFrequency NumericRow(double Value, const std::string& Label, double Frequency,
+                              long double WeightedFrequency, bool Missing)
 {
     TCategoryFrequency row;
     row.NumericValue = Value;
@@ -159,7 +174,7 @@ TCategoryFrequency NumericRow(double Value, const std::string& Label, double Fre
 }
 
 TCategoryFrequency TextRow(const std::string& Value, const std::string& Label, double Frequency,
-                           double WeightedFrequency, bool Missing)
+                           long double WeightedFrequency, bool Missing)
 {
     TCategoryFrequency row;
     row.IsStringValue = true;
@@ -171,11 +186,13 @@ TCategoryFrequency TextRow(const std::string& Value, const std::string& Label, d
     return row;
 }
 
-// The running sums of the valid values, kept in locals while the cases pass.
+// The running sums of the valid values, kept in locals while the cases pass: of the distances
+// from the first valid value, which for values of a large common offset are small and exact.
 struct TRunningSums {
     bool Any = false;
     double Min = 0;
     double Max = 0;
+    double Shift = 0;
     long double Sum = 0;
     long double SumOfSquares = 0;
     long double WeightedSum = 0;
@@ -185,19 +202,19 @@ struct TRunningSums {
     {
         if (!Any) {
             Any = true;
-            Min = Max = Value;
+            Min = Max = Shift = Value;
         } else {
             if (Min >= Value)
                 Min = Value;
             if (Value >= Max)
                 Max = Value;
         }
-        const long double v = Value;
+        const long double d = static_cast<long double>(Value) - Shift;
         const long double w = Weight;
-        Sum += v;
-        SumOfSquares += v * v;
-        WeightedSum += w * v;
-        WeightedSumOfSquares += w * v * v;
+        Sum += d;
+        SumOfSquares += d * d;
+        WeightedSum += w * d;
+        WeightedSumOfSquares += w * d * d;
     }
 
     void Store(bool Weighted, TSummaryStatistics& Summary) const
@@ -206,6 +223,7 @@ struct TRunningSums {
             return;
         Summary.Min = Min;
         Summary.Max = Max;
+        Summary.Shift = Shift;
         Summary.Sum = Sum;
         Summary.SumOfSquares = SumOfSquares;
         if (Weighted) {
@@ -240,7 +258,8 @@ TStatistics GetNumericVarStatistics(const Palvoro::TNumericVar& Variable, const 
         summary.WeightedValid = 0;
         summary.WeightedInvalid = 0;
     }
-    double valid = 0, weightedValid = 0, invalid = 0, weightedInvalid = 0;
+    double valid = 0, invalid = 0;
+    long double weightedValid = 0, weightedInvalid = 0;
     TRunningSums sums;
 
     // The column is read a block at a time; the weights come in blocks of the same size.
@@ -310,7 +329,8 @@ TStatistics GetNumericVarStatistics(const Palvoro::TNumericVar& Variable, const 
             if (!category.HasNumericValue())
                 continue;
             const double c = category.GetNumericValue();
-            double frequency = -1, weightedFrequency = -1;
+            double frequency = -1;
+            long double weightedFrequency = -1;
             if (counted) {
                 const auto found = categoryMap.find(c);
                 frequency = found != categoryMap.end() ? found->second.Frequency : 0;

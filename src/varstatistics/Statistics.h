@@ -5,6 +5,9 @@
 //
 // A double or long double that has no value holds the system-missing value (Palvoro::GetSysMissing);
 // a frequency that was not counted is -1, and so are the totals of a table that was not counted.
+// Weighted counts are long doubles, as the weighted sums are: weights near a double's limit add up
+// beyond it, and a mean or share of such counts must still be right. What is shown of them goes
+// through AsFigure.
 #include <cstdint>
 #include <vector>
 
@@ -34,7 +37,7 @@ struct TCategoryFrequency {
     TUnicode Label;
     // 0 for a category no case takes; -1 for a category listed without counting.
     double Frequency = 0;
-    double WeightedFrequency = 0;
+    long double WeightedFrequency = 0;
     // The value is missing by the variable's own missing-value test.
     bool Missing = false;
 
@@ -46,25 +49,29 @@ struct TCategoryStatistics {
     // -1 when no table was counted.
     double Total = -1;
     // -1 also when the table was counted without weights.
-    double WeightedTotal = -1;
+    long double WeightedTotal = -1;
 };
 
 struct TSummaryStatistics {
     TSummaryStatistics();
 
     double Valid;
-    double WeightedValid;
+    long double WeightedValid;
     double Invalid;
-    double WeightedInvalid;
+    long double WeightedInvalid;
     double Min;
     double Max;
     Utils::TDate MinDate;
     Utils::TDate MaxDate;
-    // Extended precision limits rounding over many cases.
+    // The four sums are of the valid values' distances from Shift, in extended precision: values
+    // that share a large offset (time stamps, identifiers) keep their spread, which sums of the
+    // values themselves would lose to rounding. The computations shift by the first valid value;
+    // a summary filled by hand may leave Shift at 0 and hold plain sums.
     long double Sum;
     long double WeightedSum;
     long double SumOfSquares;
     long double WeightedSumOfSquares;
+    double Shift;
 
     double GetMean() const;
     double GetWeightedMean() const;
@@ -73,6 +80,10 @@ struct TSummaryStatistics {
     // Frequency weights: the sum of the weights stands for N.
     double GetWeightedStdDev() const;
 };
+
+// A count, sum or figure as a double to show: the system-missing value when it is not set, is not
+// a number, or lies beyond a double's range (weights whose sum overflows a double).
+double AsFigure(long double Value);
 
 struct TStatistics {
     TCategoryStatistics CategoryStatistics;

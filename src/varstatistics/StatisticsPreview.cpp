@@ -30,6 +30,13 @@ const char* const Spacer = "<td>&nbsp;&nbsp;</td>";
 
 std::string Count(double Value) { return TypeConversion::FormatDouble(Value, 3, false); }
 
+// A weighted count, or nothing where it lies beyond what a double can show.
+std::string WeightedCount(long double Value)
+{
+    const double figure = Statistics::AsFigure(Value);
+    return IsSysMissing(figure) ? std::string() : Count(figure);
+}
+
 // The labels of one fragment, escaped.
 class TLabels {
 public:
@@ -44,7 +51,7 @@ private:
 };
 
 void WriteFrequencyRow(std::ostream& Out, const TLabels& Label, const TCategoryFrequency& Row, double ValidCount,
-                       double WeightedValidCount, bool Weighted, bool ShowFrequencies, bool ShowMissingColumn)
+                       long double WeightedValidCount, bool Weighted, bool ShowFrequencies, bool ShowMissingColumn)
 {
     Out << "<tr>\n";
     if (Row.IsStringValue)
@@ -65,19 +72,30 @@ void WriteFrequencyRow(std::ostream& Out, const TLabels& Label, const TCategoryF
     if (ShowFrequencies) {
         Out << Spacer << "\n" << "<td align=\"right\">" << Count(Row.Frequency) << "</td>\n";
         if (Weighted)
-            Out << Spacer << "\n" << "<td align=\"right\">" << Count(Row.WeightedFrequency) << "</td>\n";
+            Out << Spacer << "\n" << "<td align=\"right\">" << WeightedCount(Row.WeightedFrequency) << "</td>\n";
         if (Row.Missing) {
             Out << Spacer << "<td>" << Label(Keys::MISSING) << "</td>\n";
         } else {
-            // Valid percentages: of the (weighted) number of cases with a valid value.
+            // Valid percentages: of the (weighted) number of cases with a valid value, divided in
+            // the precision the weighted counts are kept in. A share that is no number (an
+            // infinite weight) is left out, as a figure that cannot be had.
             double percent = 0;
+            bool known = true;
             if (Weighted) {
-                if (WeightedValidCount > 0)
-                    percent = TypeConversion::Round(Row.WeightedFrequency / WeightedValidCount * 100, 1);
+                if (WeightedValidCount > 0) {
+                    const long double share = Row.WeightedFrequency / WeightedValidCount * 100;
+                    known = std::isfinite(share);
+                    if (known)
+                        percent = TypeConversion::Round(static_cast<double>(share), 1);
+                }
             } else if (ValidCount > 0) {
                 percent = TypeConversion::Round(Row.Frequency / ValidCount * 100, 1);
             }
             Out << Spacer << "\n";
+            if (!known) {
+                Out << "<td></td>\n</tr>\n";
+                return;
+            }
             Out << "<td><table cellspacing=0 cellpadding=0 border=0><tr>\n";
             if (percent >= 0.05) {
                 Out << "<td width=" << static_cast<long long>(std::ceil(percent * 3)) << " bgcolor=#6688aa>\n";
@@ -221,8 +239,8 @@ std::string TPalvoroStatPreview::GetFormattedStatistics(Memory::TSafePointer<Pal
     }
 
     if (Statistics::HasSummaryToShow(summary, options)) {
-        const bool weightedValidShown =
-            weighting && options.GetWeighted() && !IsSysMissing(summary.WeightedValid) && options.GetValid();
+        const bool weightedValidShown = weighting && options.GetWeighted() &&
+                                        !IsSysMissing(Statistics::AsFigure(summary.WeightedValid)) && options.GetValid();
         const bool meanShown = options.GetMean() && !IsSysMissing(summary.GetMean());
         const bool weightedMeanShown =
             options.GetMeanWeighted() && weighting && !IsSysMissing(summary.GetWeightedMean());
@@ -242,7 +260,7 @@ std::string TPalvoroStatPreview::GetFormattedStatistics(Memory::TSafePointer<Pal
             out << "<tr><td nowrap>" << Label(Keys::VALID) << "</td>" << Spacer << "<td align=\"right\">"
                 << Count(summary.Valid) << "</td>";
             if (weightedValidShown)
-                out << Spacer << "<td align=\"right\">" << Count(summary.WeightedValid) << "</td>";
+                out << Spacer << "<td align=\"right\">" << WeightedCount(summary.WeightedValid) << "</td>";
             out << "</tr>\n";
         }
         const auto extreme = [&](bool Option, double Value, const Utils::TDate& Date, const Translation::Keys::TKey& Key) {

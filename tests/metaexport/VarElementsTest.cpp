@@ -86,6 +86,18 @@ TEST(DDIVarElementsTest, SummaryStatisticsComeInTheirOrderWithWeightedTwins)
         {"var 1 numeric x\n values 5 .\n", 2,
          "<sumStat type=\"vald\">1</sumStat><sumStat type=\"invd\">1</sumStat><sumStat type=\"min\">5</sumStat>"
          "<sumStat type=\"max\">5</sumStat><sumStat type=\"mean\">5</sumStat>"},
+        // Weights whose sum is beyond a double's range: no weighted counts, the right weighted
+        // mean and deviation.
+        {"var 1 numeric x\n values 1 2 3\n" + ExtVarInf({2}) + "var 2 numeric w\n values 1.7e308 1.7e308 1\n", 3,
+         "<sumStat type=\"vald\">3</sumStat><sumStat type=\"invd\">0</sumStat><sumStat wgtd=\"wgtd\" type=\"invd\">0</sumStat>"
+         "<sumStat type=\"min\">1</sumStat><sumStat type=\"max\">3</sumStat><sumStat type=\"mean\">2</sumStat>"
+         "<sumStat wgtd=\"wgtd\" type=\"mean\">1.5</sumStat>"
+         "<sumStat type=\"stdev\">1</sumStat><sumStat wgtd=\"wgtd\" type=\"stdev\">0.5</sumStat>"},
+        // Values of a large common offset keep their spread.
+        {"var 1 numeric x\n values 1000000000000001 1000000000000002 1000000000000003 1000000000000005\n", 4,
+         "<sumStat type=\"vald\">4</sumStat><sumStat type=\"invd\">0</sumStat>"
+         "<sumStat type=\"min\">1e+15</sumStat><sumStat type=\"max\">1e+15</sumStat>"
+         "<sumStat type=\"mean\">1e+15</sumStat><sumStat type=\"stdev\">1.708</sumStat>"},
         {"var 1 date t\n values 1990-07-03 . 2001-02-28\n", 3,
          "<sumStat type=\"vald\">2</sumStat><sumStat type=\"min\">1990-07-03</sumStat>"
          "<sumStat type=\"max\">2001-02-28</sumStat>"},

@@ -8,6 +8,7 @@
 #include <QTextBrowser>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -168,6 +169,40 @@ TEST_F(DamagedStudyTest, TheUndamagedFixtureWalksWithoutAMessage)
     EXPECT_TRUE(Boxes().empty()) << Boxes().front();
 }
 
+// As deep as the reader takes: the tree shows every level, and the deepest group and its
+// variable show their pages.
+TEST_F(DamagedStudyTest, GroupsNestedAsDeepAsTheLimitShowWithoutAMessage)
+{
+    TParts parts;
+    std::string defs;
+    for (int i = 0; i < 1000; ++i)
+        defs += "<VarGroupDef DEFID=\"G" + std::to_string(i) + "\"><Description Label=\"Level " + std::to_string(i) +
+                "\"/><Vars><Var ID=\"1\"/></Vars>" +
+                (i + 1 < 1000 ? "<VarGroup DEFREF=\"G" + std::to_string(i + 1) + "\"/>" : std::string()) + "</VarGroupDef>";
+    parts.VarGroups =
+        "section VarGroups\n<VarGroups><VarGroupDefs>" + defs + "</VarGroupDefs><VarGroup DEFREF=\"G0\"/></VarGroups>\nend\n";
+    const std::string file = Folder / "deep.Palvoro";
+    Testing::BuildStudyFile(file, parts.Source());
+    ASSERT_TRUE(Form->OpenStudy(FileUtils::TFileName(file)));
+    Form->resize(900, 700);
+    Form->show();
+    const std::vector<QTreeWidgetItem*> items = Items();
+    const auto deepest = std::find_if(items.begin(), items.end(),
+                                      [](QTreeWidgetItem* Item) { return Item->text(0) == "Level 999"; });
+    ASSERT_NE(deepest, items.end()) << TreeText().substr(0, 2000);
+    int depth = 0;
+    for (QTreeWidgetItem* up = (*deepest)->parent(); up != nullptr; up = up->parent())
+        ++depth;
+    EXPECT_EQ(depth, 1000); // below the folder of the groups
+    Select(*deepest);
+    ASSERT_EQ((*deepest)->childCount(), 1);
+    Select((*deepest)->child(0));
+    Recorder.Saves.push_back({Folder / "deep.xml", 1});
+    Form->ExportDDIActionExecute();
+    EXPECT_TRUE(std::filesystem::exists(Folder / "deep.xml"));
+    EXPECT_TRUE(Boxes().empty()) << Boxes().front();
+}
+
 TEST_F(DamagedStudyTest, EachDamagedBlockIsAMessageOnEveryPath)
 {
     const char* const garbage = " hex 00 01 02 03 04 05\n";
@@ -181,6 +216,18 @@ TEST_F(DamagedStudyTest, EachDamagedBlockIsAMessageOnEveryPath)
         {"study description", [&](TParts& P) { P.StudyDesc = std::string("section StudyDesc") + garbage; }, ""},
         {"other materials", [&](TParts& P) { P.OtherMaterials = std::string("section OtherMaterials") + garbage; }, ""},
         {"variable groups", [&](TParts& P) { P.VarGroups = std::string("section VarGroups") + garbage; }, ""},
+        // Every walker descends use by use: 20,000 levels once overflowed the stack.
+        {"variable groups nested 20,000 deep",
+         [](TParts& P) {
+             std::string defs;
+             for (int i = 0; i < 20000; ++i)
+                 defs += "<VarGroupDef DEFID=\"G" + std::to_string(i) + "\"><Vars><Var ID=\"1\"/></Vars>" +
+                         (i + 1 < 20000 ? "<VarGroup DEFREF=\"G" + std::to_string(i + 1) + "\"/>" : std::string()) +
+                         "</VarGroupDef>";
+             P.VarGroups = "section VarGroups\n<VarGroups><VarGroupDefs>" + defs +
+                           "</VarGroupDefs><VarGroup DEFREF=\"G0\"/></VarGroups>\nend\n";
+         },
+         "VarGroupDef element \"G18999\" nests its VarGroup elements more than 1000 levels deep."},
         {"extended study information",
          [&](TParts& P) { P.ExtStudyInfo = std::string("section ExtStudyInfo") + garbage; }, ""},
         {"external resources",

@@ -1,4 +1,6 @@
 // The escaped and quoted forms of a text read from a file, and the escaping in front of a stream.
+#include <cmath>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -38,6 +40,29 @@ TEST(DumpTextTest, EscapeWritesControlsAndInvalidUTF8AsHexAndKeepsValidText)
         EXPECT_EQ(DumpText::Escape(c.Text), c.Escaped) << c.Escaped;
     // A tool's own layout: tab and line feed stay, a carriage return does not.
     EXPECT_EQ(DumpText::Escape("a\tb\r\n", true), "a\tb\\x0D\n");
+}
+
+TEST(DumpTextTest, NumbersAreTheShortestFormThatReadsBackAsTheSameDouble)
+{
+    const double max = std::numeric_limits<double>::max();
+    const struct {
+        double Value;
+        const char* Text;
+    } cases[] = {
+        {1000000000000001, "1000000000000001"}, // 15 significant digits made it 1e+15
+        {123456789012345.6, "123456789012345.6"},
+        {1.0 / 3, "0.3333333333333333"},
+        {0.1, "0.1"},
+        {-2.5, "-2.5"},
+        {1e300, "1e+300"},
+        {5e-324, "5e-324"},
+        {std::nextafter(max, 0.0), "1.7976931348623155e+308"},
+        {max, "."},
+        {std::numeric_limits<double>::quiet_NaN(), "."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DumpText::Number(c.Value), c.Text);
+    EXPECT_EQ(DumpText::Shortest(max), "1.7976931348623157e+308");
 }
 
 TEST(DumpTextTest, QuoteEscapesItsOwnMarksAndEveryOtherControl)

@@ -474,3 +474,44 @@ TEST_F(ToolProgramsTest, APldbDumpOfAFileThatIsNoLanguageDatabasePrintsNothingBu
 }
 
 } // namespace
+
+// Every walker of the groups descends use by use: groups nested as deep as the limit go through
+// each tool, deeper ones (20,000 once overflowed study-pages' stack) are the reader's one message.
+TEST_F(ToolProgramsTest, GroupsNestedBeyondTheLimitAreOneMessageInEveryTool)
+{
+    const auto study = [&](int Depth) {
+        std::string defs;
+        for (int i = 0; i < Depth; ++i)
+            defs += "<VarGroupDef DEFID=\"G" + std::to_string(i) + "\"><Description Label=\"G" + std::to_string(i) +
+                    "\"/><Vars><Var ID=\"1\"/></Vars>" +
+                    (i + 1 < Depth ? "<VarGroup DEFREF=\"G" + std::to_string(i + 1) + "\"/>" : std::string()) +
+                    "</VarGroupDef>";
+        const std::string name = "deep-" + std::to_string(Depth);
+        Testing::WriteWholeFile(Path(name + ".txt"), "section VarGroups\n<VarGroups><VarGroupDefs>" + defs +
+                                                         "</VarGroupDefs><VarGroup DEFREF=\"G0\"/></VarGroups>\nend\n"
+                                                         "dataset 1 cases 2\n  var 1 numeric x\n    values 1 2\nend\n");
+        const std::string file = Quoted(Path(name + ".Palvoro"));
+        EXPECT_EQ(RunTool(StudyBuilder + " " + Quoted(Path(name + ".txt")) + " " + file).ExitCode, 0);
+        return file;
+    };
+    const std::string fits = study(1000), deep = study(20000);
+    const auto runs = [&](const std::string& Study) {
+        return std::vector<std::string>{StudyPages + " --out " + Quoted(Path("pages")) + " " + Study,
+                                        StudyDump + " --tree " + Study, StudyDump + " --elements " + Study,
+                                        StudyExport + " " + Study + " --ddi " + Quoted(Path("c.xml")) + " --replace"};
+    };
+    for (const std::string& command : runs(fits)) {
+        const TRun run = RunTool(command);
+        EXPECT_EQ(run.ExitCode, 0) << command << "\n" << run.Output.substr(0, 2000);
+    }
+    EXPECT_NE(RunTool(runs(fits)[0]).Output.find("page vargroup-999.html builder=GetVarGroupInfoAsHTML index=999 shown=1"),
+              std::string::npos);
+    for (const std::string& command : runs(deep)) {
+        const TRun run = RunTool(command);
+        EXPECT_TRUE(run.ExitCode == 1 || run.ExitCode == 2) << command << " ended with " << run.ExitCode;
+        // Some tools quote the message, escaping its quotation marks.
+        EXPECT_NE(run.Output.find("G18999"), std::string::npos) << command << "\n" << run.Output.substr(0, 2000);
+        EXPECT_NE(run.Output.find("nests its VarGroup elements more than 1000 levels deep."), std::string::npos)
+            << command << "\n" << run.Output.substr(0, 2000);
+    }
+}

@@ -204,6 +204,8 @@ TEST(FrequencyTablesTest, TheBlockwiseCountEqualsACaseByCasePass)
     const TStatistics s = Numeric(study, &weights);
     EXPECT_TRUE(s.CategoryStatistics.Frequencies.empty()); // 1237 distinct values
     EXPECT_EQ(s.SummaryStatistics.Valid, 25000);
+    // The first value is 0, so the sums about it are the plain sums.
+    EXPECT_EQ(s.SummaryStatistics.Shift, 0);
     EXPECT_EQ(s.SummaryStatistics.Sum, sum);
     EXPECT_EQ(s.SummaryStatistics.WeightedSum, weightedSum);
     EXPECT_EQ(s.SummaryStatistics.Min, 0);

@@ -20,6 +20,7 @@
 #include "palvoro/variables/FixedStringVar.h"
 #include "palvoro/variables/NumericVar.h"
 #include "study-builder/StudyFolder.h"
+#include "tests/varstatistics/StatisticsTesting.h"
 #include "tests/fileutils/TestSupport.h"
 #include "varstatistics/BufferedStatistics.h"
 #include "varstatistics/Statistics.h"
@@ -259,6 +260,68 @@ void StatisticsInteropTest::CheckDataset(int Index, const std::string& CSVName, 
 }
 
 } // namespace
+
+// Values of a large common offset, which a sum of the values and their squares loses: time
+// stamps, identifiers, a negative offset with quarters, one value in every case; plain and
+// weighted. pspp's DESCRIPTIVES keeps the spread of such values (its AGGREGATE does not, nor does
+// either keep every digit of their mean, so only the deviations are compared).
+TEST_F(StatisticsInteropTest, DeviationsOfValuesOfALargeOffsetAgreeWithPspp)
+{
+    const std::vector<double> weightCycle = {1, 2, 0.5, 3, 1.5, 0.25, 4};
+    const auto value = [](int Column, int Case) {
+        switch (Column) {
+        case 0: return 1700000000.0 + Case % 10;
+        case 1: return 123456789012345.0 + Case % 7;
+        case 2: return -4.5e14 + 0.25 * (Case % 5);
+        default: return 123456789.123;
+        }
+    };
+    constexpr int cases = 1000, columns = 4;
+    std::string csv, vars = "var 1 numeric w\n values";
+    std::vector<std::string> values(columns);
+    for (int i = 0; i < cases; ++i) {
+        const double weight = weightCycle[static_cast<std::size_t>(i) % weightCycle.size()];
+        csv += Number(weight);
+        vars += " " + Number(weight);
+        for (int c = 0; c < columns; ++c) {
+            csv += "," + Number(value(c, i));
+            values[static_cast<std::size_t>(c)] += " " + Number(value(c, i));
+        }
+        csv += "\n";
+    }
+    for (int c = 0; c < columns; ++c)
+        vars += "\nvar " + std::to_string(c + 2) + " numeric x" + std::to_string(c) + "\n values" +
+                values[static_cast<std::size_t>(c)] + "\n" + StatisticsTesting::ExtVarInf({1});
+    Testing::WriteWholeFile(MFolder / "offsets.csv", csv);
+    std::string syntax = "GET DATA /TYPE=TXT /FILE='" + (MFolder / "offsets.csv") +
+                         "' /ARRANGEMENT=DELIMITED /DELCASE=LINE /DELIMITERS=\",\"\n /VARIABLES= W F40.16";
+    for (int c = 0; c < columns; ++c)
+        syntax += " X" + std::to_string(c) + " F40.16";
+    syntax += ".\nSET FORMAT=F40.12.\nDESCRIPTIVES X0 X1 X2 X3 /STATISTICS=STDDEV.\nWEIGHT BY W.\n"
+              "DESCRIPTIVES X0 X1 X2 X3 /STATISTICS=STDDEV.\n";
+    Testing::WriteWholeFile(MFolder / "offsets.sps", syntax);
+    const std::string command = "pspp -O format=csv -o " + (MFolder / "offsets-out.csv") + " " +
+                                (MFolder / "offsets.sps") + " > " + (MFolder / "offsets-log.txt") + " 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << Testing::ReadWholeFile(MFolder / "offsets-log.txt");
+    // The rows "X<c>,N,deviation" of the two tables, plain first.
+    std::vector<double> theirs;
+    std::istringstream lines(Testing::ReadWholeFile(MFolder / "offsets-out.csv"));
+    for (std::string line; std::getline(lines, line);)
+        if (line.size() > 2 && line[0] == 'X' && line[2] == ',')
+            theirs.push_back(Value(TrimRight(line.substr(line.rfind(',') + 1))));
+    ASSERT_EQ(theirs.size(), 2u * columns) << Testing::ReadWholeFile(MFolder / "offsets-out.csv");
+
+    StatisticsTesting::TStudyFixture study(StatisticsTesting::OneDataset(cases, vars));
+    BufferedStatistics::TBufferedStatistics cache;
+    for (int k = 0; k < 2 * columns; ++k) {
+        const bool weighted = k >= columns;
+        const int c = k % columns;
+        SCOPED_TRACE("X" + std::to_string(c) + (weighted ? " weighted" : " plain"));
+        const Statistics::TSummaryStatistics& s = cache.GetStatistics(study.Study(), c + 2).SummaryStatistics;
+        // pspp writes 12 decimals.
+        EXPECT_NEAR(weighted ? s.GetWeightedStdDev() : s.GetStdDev(), theirs[static_cast<std::size_t>(k)], 1e-11);
+    }
+}
 
 TEST_F(StatisticsInteropTest, PersonsAgreeWithPspp) { CheckDataset(0, "persons.csv", 105); }
 

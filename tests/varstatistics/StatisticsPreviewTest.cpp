@@ -134,6 +134,13 @@ var 12 numeric p
 end
 var 13 numeric s
  values 1234.56789 0.123456 . 12
+var 14 numeric b
+ values 1.7e308 1.7e308 1 0
+var 15 numeric o
+ values 1 2 3 4
+ extvarinfo
+<ExtVarInf><Weighting><Vars><Var ID="14"/></Vars></Weighting></ExtVarInf>
+end
 end
 )";
 
@@ -215,6 +222,24 @@ TEST_F(StatisticsPreviewTest, CountFormatAndTheSystemMissingRow)
     EXPECT_TRUE(Has(text, "<td nowrap>MAX</td><td>&nbsp;&nbsp;</td><td align=\"right\">1234.568</td>")) << text;
     EXPECT_TRUE(Has(text, "<td align=\"right\">415.564</td>")) << text;
     EXPECT_TRUE(Has(Fragment(5), "<td nowrap>MAX</td><td>&nbsp;&nbsp;</td><td align=\"right\">3</td>"));
+}
+
+TEST_F(StatisticsPreviewTest, WeightsBeyondADoublesRangeShowTheirSharesAndNoFalseCount)
+{
+    const std::string text = Fragment(15);
+    // Half of the weight on each of 1 and 2, none to speak of on 3, none at all on 4.
+    const std::string half = "<td width=150 bgcolor=#6688aa>\n<font size=-3>&nbsp;</font>\n</td>\n<td>&nbsp;50%</td>";
+    const auto first = text.find(half);
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_NE(text.find(half, first + 1), std::string::npos) << text;
+    EXPECT_TRUE(Has(text, "<td align=\"right\">1.7e+308</td>")) << text;
+    // The weighted count 3.4e308 + 1 is no double: it is left out, as an unset figure is, while
+    // the mean and deviation it weights are shown.
+    EXPECT_TRUE(Has(text, "<tr><td nowrap>VALID</td><td>&nbsp;&nbsp;</td><td align=\"right\">4</td></tr>")) << text;
+    EXPECT_TRUE(Has(text, "<td align=\"right\">2.5</td>\n<td>&nbsp;&nbsp;</td><td align=\"right\">1.5</td>")) << text;
+    EXPECT_TRUE(Has(text, "<td>&nbsp;&nbsp;</td><td align=\"right\">0.5</td>")) << text;
+    EXPECT_FALSE(Has(text, "inf")) << text;
+    EXPECT_FALSE(Has(text, "1.79769e+308")) << text;
 }
 
 TEST_F(StatisticsPreviewTest, AFragmentOfEveryRowKindLoadsAsTables)

@@ -25,8 +25,8 @@ TEST(StatsDumpTest, PrintsTotalsSortedRowsAndTheSummaryOfEveryVariable)
                              "row dataset=0 index=1 value=1 label=\"one\" n=1 wn=1 missing=0\n"
                              "row dataset=0 index=1 value=9 label=\"refused\" n=1 wn=2 missing=1\n"
                              "summary dataset=0 index=1 valid=3 weighted-valid=1.5 invalid=1 weighted-invalid=2 "
-                             "min=1 max=2 min-date=. max-date=. mean=1.66666666666667 weighted-mean=1.33333333333333 "
-                             "stddev=0.577350269189626 weighted-stddev=.\n");
+                             "min=1 max=2 min-date=. max-date=. mean=1.6666666666666667 weighted-mean=1.3333333333333333 "
+                             "stddev=0.5773502691896257 weighted-stddev=.\n");
     EXPECT_NE(x, std::string::npos) << text;
     EXPECT_NE(text.find("stats dataset=0 index=2 id=3 name=\"t\" total=3 weighted-total=-1 weights=-\n"
                         "row dataset=0 index=2 value=\"2001\" label=\"\" n=2 wn=-1 missing=0\n"
@@ -38,4 +38,25 @@ TEST(StatsDumpTest, PrintsTotalsSortedRowsAndTheSummaryOfEveryVariable)
     std::ostringstream missing;
     EXPECT_EQ(StudyDump::DumpStatistics(study.FileName() + ".absent", missing), 1);
     EXPECT_EQ(missing.str().rfind("error ", 0), 0u) << missing.str();
+}
+
+TEST(StatsDumpTest, NumbersReadBackAsTheSameDoublesAndUnsetFiguresAsDots)
+{
+    // 1000000000000001 and 1000000000000002 at 15 digits both printed as 1e+15. Weights whose sum
+    // is beyond a double's range: the weighted counts are not set, the mean and deviation are.
+    TStudyFixture study(OneDataset(3, "var 1 numeric w\n values 1.7e308 1.7e308 1\n"
+                                      "var 2 numeric x\n values 1000000000000001 1000000000000002 1000000000000003\n" +
+                                          ExtVarInf({1})));
+    std::ostringstream out;
+    EXPECT_EQ(StudyDump::DumpStatistics(study.FileName(), out), 0);
+    const std::string text = out.str();
+    EXPECT_NE(text.find("stats dataset=0 index=1 id=2 name=\"x\" total=3 weighted-total=. weights=1\n"
+                        "row dataset=0 index=1 value=1000000000000001 label=\"\" n=1 wn=1.7e+308 missing=0\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("summary dataset=0 index=1 valid=3 weighted-valid=. invalid=0 weighted-invalid=0 "
+                        "min=1000000000000001 max=1000000000000003 min-date=. max-date=. mean=1000000000000002 "
+                        "weighted-mean=1000000000000001.5 stddev=1 weighted-stddev=0.5\n"),
+              std::string::npos)
+        << text;
 }

@@ -1,11 +1,15 @@
 // The derived values of the summary statistics and the test of whether the pane has any.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "palvoro/extinfo/MissingValues.h"
 #include "tests/varstatistics/StatisticsTesting.h"
+#include "varstatistics/BufferedStatistics.h"
 #include "varstatistics/Statistics.h"
 
 using namespace StatisticsTesting;
@@ -38,7 +42,118 @@ TSummaryStatistics Summary(const std::vector<double>& Values, const std::vector<
     return summary;
 }
 
+// The shortest text that reads back as the same double, for a study's values line.
+std::string Text(double Value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, Value);
+    return std::string(buffer, result.ptr);
+}
+
+// Relative agreement to 12 digits, or absolute agreement near 0.
+bool Close(double Actual, long double Expected)
+{
+    return std::fabs(Actual - Expected) <= 1e-12L * std::max(1.0L, std::fabs(Expected));
+}
+
 } // namespace
+
+TEST(SummaryStatisticsTest, ValuesOfALargeCommonOffsetKeepTheirSpread)
+{
+    // Case i holds Offset + Parts[i % size] and weight Weights[i % size]; both exact in binary.
+    // The figures expected are computed over the parts alone, where no offset cancels: the
+    // spread does not depend on the offset.
+    struct {
+        const char* Name;
+        double Offset;
+        std::vector<double> Parts;
+        int Cases;
+    } const cases[] = {
+        {"one value in every case", 123456789.123, {0}, 1000},
+        {"time stamps", 1700000000, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 1000},
+        {"identifiers", 123456789012345, {0, 1, 2, 3, 4, 5, 6}, 1000},
+        {"10^15 + 1 to 12", 1e15, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 12},
+        {"negative offset, quarters", -4.5e14, {0, 0.25, 0.5, 0.75, 1.25}, 1000},
+        {"first value far below the rest", 1e12, {-1e12, 0, 1, 2}, 1000},
+        {"ordinary values", 0, {2, 4, 4, 4, 5, 5, 7, 9}, 8},
+    };
+    const std::vector<double> weightCycle = {1, 2, 0.5, 3, 1.5, 0.25, 4};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::string values, weights;
+        long double n = 0, s = 0, q = 0, w = 0, ws = 0, wq = 0;
+        for (int i = 0; i < c.Cases; ++i) {
+            const long double part = c.Parts[static_cast<std::size_t>(i) % c.Parts.size()];
+            const long double weight = weightCycle[static_cast<std::size_t>(i) % weightCycle.size()];
+            values += " " + Text(c.Offset + static_cast<double>(part));
+            weights += " " + Text(static_cast<double>(weight));
+            n += 1, s += part, q += part * part;
+            w += weight, ws += weight * part, wq += weight * part * part;
+        }
+        TStudyFixture study(OneDataset(c.Cases, "var 1 numeric w\n values" + weights + "\nvar 2 numeric x\n values" +
+                                                    values + "\n" + ExtVarInf({1})));
+        BufferedStatistics::TBufferedStatistics cache;
+        const TSummaryStatistics& summary = cache.GetStatistics(study.Study(), 2).SummaryStatistics;
+        const long double stdDev = std::sqrt((q - s * s / n) / (n - 1));
+        const long double weightedStdDev = std::sqrt((wq - ws * ws / w) / (w - 1));
+        EXPECT_PRED2(Close, summary.GetStdDev(), stdDev);
+        EXPECT_PRED2(Close, summary.GetWeightedStdDev(), weightedStdDev);
+        EXPECT_DOUBLE_EQ(summary.GetMean(), static_cast<double>(c.Offset + s / n));
+        EXPECT_DOUBLE_EQ(summary.GetWeightedMean(), static_cast<double>(c.Offset + ws / w));
+        EXPECT_EQ(summary.Valid, c.Cases);
+        EXPECT_EQ(Statistics::AsFigure(summary.WeightedValid), static_cast<double>(w));
+    }
+}
+
+TEST(SummaryStatisticsTest, WeightsBeyondADoublesRangeKeepTheWeightedFiguresInTheData)
+{
+    // Weights 1.7e308, 1.7e308 and 1 on the values 1, 2, 3: their sum is no double, but the mean
+    // and the spread it weights are, (1.7e308 + 3.4e308 + 3) / (3.4e308 + 1) and 0.5. A weight
+    // that is itself infinite (a product of weight variables beyond the range) leaves the weighted
+    // mean and deviation undefined rather than any number.
+    const double big = 1.7e308;
+    struct {
+        const char* Name;
+        std::string WeightVars;
+        std::vector<int> WeightIDs;
+        double Mean, StdDev;
+    } const cases[] = {
+        {"sum beyond the range", "var 1 numeric w\n values 1.7e308 1.7e308 1\n", {1}, 1.5, 0.5},
+        {"infinite product", "var 1 numeric w\n values 1e200 1 1\nvar 3 numeric f\n values 1e200 1 1\n", {1, 3},
+         GetSysMissing(), GetSysMissing()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TStudyFixture study(OneDataset(3, c.WeightVars + "var 2 numeric x\n values 1 2 3\n" + ExtVarInf(c.WeightIDs)));
+        BufferedStatistics::TBufferedStatistics cache;
+        const Statistics::TStatistics& statistics = cache.GetStatistics(study.Study(), 2);
+        const TSummaryStatistics& summary = statistics.SummaryStatistics;
+        EXPECT_TRUE(IsSysMissing(Statistics::AsFigure(summary.WeightedValid)));
+        EXPECT_TRUE(IsSysMissing(Statistics::AsFigure(statistics.CategoryStatistics.WeightedTotal)));
+        EXPECT_EQ(summary.GetWeightedMean(), c.Mean);
+        EXPECT_EQ(summary.GetWeightedStdDev(), c.StdDev);
+        EXPECT_EQ(summary.GetMean(), 2);
+        EXPECT_EQ(summary.GetStdDev(), 1);
+    }
+    TStudyFixture study(OneDataset(3, "var 1 numeric w\n values 1.7e308 1.7e308 1\nvar 2 numeric x\n values 1 2 3\n" +
+                                          ExtVarInf({1})));
+    BufferedStatistics::TBufferedStatistics cache;
+    const auto& rows = cache.GetStatistics(study.Study(), 2).CategoryStatistics.Frequencies;
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(Statistics::AsFigure(rows[0].WeightedFrequency), big);
+    EXPECT_EQ(Statistics::AsFigure(rows[2].WeightedFrequency), 1);
+}
+
+TEST(SummaryStatisticsTest, AsFigureKeepsOnlyWhatADoubleHolds)
+{
+    const long double max = std::numeric_limits<double>::max();
+    EXPECT_EQ(Statistics::AsFigure(0.5L), 0.5);
+    EXPECT_EQ(Statistics::AsFigure(-max), -std::numeric_limits<double>::max());
+    EXPECT_TRUE(IsSysMissing(Statistics::AsFigure(max * 2)));
+    EXPECT_TRUE(IsSysMissing(Statistics::AsFigure(-max * 2)));
+    EXPECT_TRUE(IsSysMissing(Statistics::AsFigure(std::numeric_limits<long double>::infinity())));
+    EXPECT_TRUE(IsSysMissing(Statistics::AsFigure(std::numeric_limits<long double>::quiet_NaN())));
+}
 
 TEST(SummaryStatisticsTest, MeansAndStandardDeviationsOfTheGoldenExamples)
 {

@@ -1,5 +1,9 @@
 #include "dump-text/DumpText.h"
 
+#include <charconv>
+#include <cmath>
+#include <limits>
+
 namespace DumpText {
 
 namespace {
@@ -195,6 +199,18 @@ int TSafeOutput::sync()
     if (!Drain(false))
         return -1;
     return MTarget->pubsync();
+}
+
+std::string Shortest(double Value)
+{
+    char text[64];
+    const std::to_chars_result result = std::to_chars(std::begin(text), std::end(text), Value);
+    return std::string(text, result.ptr);
+}
+
+std::string Number(double Value)
+{
+    return std::isnan(Value) || Value == std::numeric_limits<double>::max() ? std::string(".") : Shortest(Value);
 }
 
 } // namespace DumpText

@@ -24,6 +24,14 @@ std::string Quote(const std::string& Text);
 // The text as it is, or quoted when it holds a line break or begins with a quotation mark.
 std::string OneLine(const std::string& Text);
 
+// The shortest text that reads back as the same double (std::to_chars: "1000000000000001",
+// "0.1", "1e+300"), never in the user's locale.
+std::string Shortest(double Value);
+
+// The same, with "." for a value that is not set: the system-missing value (the largest double)
+// or not a number.
+std::string Number(double Value);
+
 // The one answer of every tool to a command line it cannot read: "TOOL: FAULT (see TOOL --help)"
 // on Err; returns 2, the tools' exit status for it.
 int UsageError(std::ostream& Err, const std::string& Tool, const std::string& Fault);

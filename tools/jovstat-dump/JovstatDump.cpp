@@ -1,6 +1,5 @@
 #include "jovstat-dump/JovstatDump.h"
 
-#include <charconv>
 #include <set>
 #include <sstream>
 #include <string>
@@ -233,13 +232,6 @@ void Values(TDatasetImpl& Dataset, std::int32_t Index, std::ostream& Out)
 
 
 
-// The shortest text that reads back as the same double.
-std::string Shortest(double Value)
-{
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, Value);
-    return std::string(buffer, result.ptr);
-}
 
 
 std::string Flag(bool Value) { return Value ? "true" : "false"; }
@@ -299,7 +291,7 @@ void ExtendedInfo(std::int32_t Index, const JovstatImpl::TExtendedVarInfo& Info,
         weights += (weights.empty() ? "" : " ") + name;
     Out << "extvarinfo index=" << Index << " valuewidth=" << Info.GetValueColWidth()
         << " labelwidth=" << Info.GetLabelColWidth() << " timedimension=" << Flag(Info.GetIsTimeDimension())
-        << " geographical=" << Flag(Info.GetIsGeographical()) << " rounding=" << Shortest(Info.GetRounding())
+        << " geographical=" << Flag(Info.GetIsGeographical()) << " rounding=" << DumpText::Shortest(Info.GetRounding())
         << " cellmarkingdoc=" << Quote(Info.GetCellMarkingDocVar())
         << " cellmarkingdata=" << Quote(Info.GetCellMarkingDataVar()) << " weights=" << Quote(weights)
         << " usedasweight=" << Info.GetUsedAsWeightCount() << "\n";

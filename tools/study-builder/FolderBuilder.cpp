@@ -1,9 +1,9 @@
 #include "study-builder/FolderBuilder.h"
 
-#include <charconv>
 #include <filesystem>
 #include <limits>
 
+#include "dump-text/DumpText.h"
 #include "core/ToString.h"
 #include "palvoro/container/Dataset.h"
 #include "palvoro/variables/DateVar.h"
@@ -41,15 +41,8 @@ namespace {
 
 constexpr double SysMissing = std::numeric_limits<double>::max();
 
-// The shortest text that reads back as the same double.
-std::string NumberText(double Value)
-{
-    if (Value == SysMissing)
-        return ".";
-    char text[64];
-    const auto result = std::to_chars(text, text + sizeof text, Value);
-    return std::string(text, result.ptr);
-}
+// The shortest text that reads back as the same double; a NaN stays one.
+std::string NumberText(double Value) { return Value == SysMissing ? "." : DumpText::Shortest(Value); }
 
 std::string DateText(const Utils::TDate& Date)
 {

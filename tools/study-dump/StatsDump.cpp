@@ -30,17 +30,17 @@ const char* const StatsHelpText = R"(With --stats, after the lines above, for ea
   error ... NAME: MESSAGE the variable cannot be counted; the dump goes on
 With --stats-html ID, only the statistics pane of variable ID as the browser shows it: its HTML
 fragment (UTF-8), with the labels of the shipped language databases in their first language.
-Numbers have up to 15 significant digits; "." is a value that is not set.
+Numbers are in the shortest form that reads back as the same double; "." is a value that is not set.
 )";
 
 namespace {
 
 using DumpText::Quote;
 
-std::string Number(double Value)
-{
-    return Palvoro::IsSysMissing(Value) ? std::string(".") : TypeConversion::DoubleToString(Value);
-}
+using DumpText::Number;
+
+// A weighted count: "." also where it lies beyond a double's range.
+std::string Number(long double Value) { return Number(Statistics::AsFigure(Value)); }
 
 std::string Date(const Utils::TDate& Date)
 {

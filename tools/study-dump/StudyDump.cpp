@@ -4,7 +4,6 @@
 #include "study-dump/DescriptionsDump.h"
 #include "study-dump/ResourcesDump.h"
 
-#include <charconv>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -12,6 +11,7 @@
 #include <typeinfo>
 
 #include "core/Exceptions.h"
+#include "dump-text/DumpText.h"
 #include "core/ToString.h"
 #include "fileutils/DataBuffer.h"
 #include "fileutils/File.h"
@@ -254,14 +254,7 @@ std::string QuoteBytes(const std::string& Text)
 
 // The shortest text that reads back as the same double, so that no difference of a last digit
 // hides behind the dump.
-std::string NumberText(double Value)
-{
-    if (Palvoro::IsSysMissing(Value))
-        return ".";
-    char text[64];
-    const std::to_chars_result result = std::to_chars(std::begin(text), std::end(text), Value);
-    return std::string(text, result.ptr);
-}
+std::string NumberText(double Value) { return DumpText::Number(Value); }
 
 std::string DateText(const Utils::TDate& Date)
 {

@@ -99,8 +99,9 @@ void AddCategoryStatistics(XML::TElement* Category, const Statistics::TCategoryF
     if (Entry.Frequency == -1)
         return;
     Category->AddElement("catStat", FigureText(Entry.Frequency))->AddAttribute("type", "freq");
-    if (Weighted) {
-        XML::TElement* weighted = Category->AddElement("catStat", FigureText(Entry.WeightedFrequency));
+    // A weighted frequency beyond a double's range cannot be written, and is left out.
+    if (const double figure = Statistics::AsFigure(Entry.WeightedFrequency); Weighted && !Palvoro::IsSysMissing(figure)) {
+        XML::TElement* weighted = Category->AddElement("catStat", FigureText(figure));
         weighted->AddAttribute("wgtd", "wgtd");
         weighted->AddAttribute("type", "freq");
     }
@@ -182,9 +183,9 @@ void AddSumStats(XML::TElement* Parent, const Palvoro::TStatisticsOptions& Optio
             element->AddAttribute("wgtd", "wgtd");
         element->AddAttribute("type", Type);
     };
-    auto number = [&](bool Condition, double Value, bool Weighted, const char* Type) {
-        if (Condition && !Palvoro::IsSysMissing(Value))
-            add(FigureText(Value), Weighted, Type);
+    auto number = [&](bool Condition, long double Value, bool Weighted, const char* Type) {
+        if (const double figure = Statistics::AsFigure(Value); Condition && !Palvoro::IsSysMissing(figure))
+            add(FigureText(figure), Weighted, Type);
     };
     auto date = [&](bool Condition, const Utils::TDate& Value, const char* Type) {
         if (Condition && !Palvoro::IsMissingDate(Value))

@@ -292,6 +292,19 @@ std::string Def(const std::string& ID, const std::string& Content = "")
     return "<VarGroupDef DEFID=\"" + ID + "\">" + Content + "</VarGroupDef>";
 }
 
+// Definitions C0 ... C(Count - 1), each using the next Uses times; the last holds one variable.
+std::string Chain(int Count, int Uses = 1)
+{
+    std::string defs;
+    for (int i = 0; i < Count; ++i) {
+        std::string content = i + 1 < Count ? "" : "<Vars><Var ID=\"1\"/></Vars>";
+        for (int k = 0; i + 1 < Count && k < Uses; ++k)
+            content += "<VarGroup DEFREF=\"C" + std::to_string(i + 1) + "\"/>";
+        defs += Def("C" + std::to_string(i), content);
+    }
+    return defs;
+}
+
 const std::vector<TDamagedCase> DamagedCases = {
     {"MissingDefID", "<VarGroupDef/>", "", "VarGroupDef element is missing attribute \"DEFID\"."},
     {"EmptyDefID", "<VarGroupDef DEFID=\"\"/>", "", "VarGroupDef element is missing attribute \"DEFID\"."},
@@ -319,6 +332,24 @@ const std::vector<TDamagedCase> DamagedCases = {
     {"CycleThroughOthers",
      Def("A", "<VarGroup DEFREF=\"B\"/>") + Def("B", "<VarGroup DEFREF=\"C\"/>") + Def("C", "<VarGroup DEFREF=\"A\"/>"),
      "", "VarGroupDef element \"A\" contains itself through its VarGroup elements."},
+    // Every walker descends use by use: a chain deeper than its stack takes, or uses that
+    // double the nodes at every level (2^30 from 31 definitions), are refused before any walk.
+    {"NestedTooDeep", Chain(20000), "<VarGroup DEFREF=\"C0\"/>",
+     "VarGroupDef element \"C18999\" nests its VarGroup elements more than 1000 levels deep."},
+    {"UnfoldsTooLarge", Chain(31, 2), "<VarGroup DEFREF=\"C0\"/>",
+     "VarGroupDef element \"C11\" unfolds into more than 1000000 groups and variables."},
+    // A group of 99 variables is 100 nodes; 10001 top-level uses of it, 1000100.
+    {"TopLevelUnfoldsTooLarge", [] {
+         std::string vars;
+         for (int i = 1; i <= 99; ++i)
+             vars += "<Var ID=\"" + std::to_string(i) + "\"/>";
+         return Def("M", "<Vars>" + vars + "</Vars>");
+     }(), [] {
+         std::string uses;
+         for (int i = 0; i < 10001; ++i)
+             uses += "<VarGroup DEFREF=\"M\"/>";
+         return uses;
+     }(), "The VarGroup elements unfold into more than 1000000 groups and variables."},
 };
 
 class DamagedVarGroups : public ::testing::TestWithParam<TDamagedCase> {};
@@ -351,13 +382,14 @@ TEST(VarGroups, MissingDefinitionsElementIsADamagedFile)
     }
 }
 
-// A diamond (two paths to one definition) is no cycle; a long chain is accepted too.
+// A diamond (two paths to one definition) is no cycle; a chain as deep as the walkers take is
+// accepted too: A, B (or C), D and 997 levels below.
 TEST(VarGroups, SharedAndDeepHierarchiesAreAccepted)
 {
     TStudy study;
     std::string defs = Def("A", "<VarGroup DEFREF=\"B\"/><VarGroup DEFREF=\"C\"/>") + Def("B", "<VarGroup DEFREF=\"D\"/>") +
                        Def("C", "<VarGroup DEFREF=\"D\"/>") + Def("D", "<VarGroup DEFREF=\"L0\"/>");
-    const int depth = 2000;
+    const int depth = 997;
     for (int level = 0; level < depth; ++level)
         defs += Def("L" + std::to_string(level),
                     level + 1 < depth ? "<VarGroup DEFREF=\"L" + std::to_string(level + 1) + "\"/>" : "");

@@ -208,6 +208,37 @@ TEST(ExternalResourcesTest, ReadingRefusesDamage)
         EXPECT_EQ(ReadError(fault.Text), fault.Message) << fault.Text;
 }
 
+// Definitions E0 ... E(Count - 1), each using the next, listed last first when Reversed.
+std::string Chain(int Count, bool Reversed)
+{
+    std::string defs;
+    for (int k = 0; k < Count; ++k) {
+        const int i = Reversed ? Count - 1 - k : k;
+        defs += "<ExtResGroupDef DEFID='E" + std::to_string(i) + "'>" +
+                (i + 1 < Count ? "<ExtResGroup DEFREF='E" + std::to_string(i + 1) + "'/>" : std::string()) +
+                "</ExtResGroupDef>";
+    }
+    return "<ExternalResources><ExtResGroupDefs>" + defs + "</ExtResGroupDefs><ExtResGroup DEFREF='E0'/></ExternalResources>";
+}
+
+// Every walker descends use by use: a chain deeper than its stack takes is refused, read in
+// either order in a time linear in its length; one as deep as the limit is read.
+TEST(ExternalResourcesTest, ReadingRefusesGroupsNestedTooDeep)
+{
+    const struct {
+        int Count;
+        bool Reversed;
+        const char* Message;
+    } cases[] = {
+        {1000, false, "(no error)"},
+        {1001, false, "ExtResGroupDef element \"E0\" nests its ExtResGroup elements more than 1000 levels deep."},
+        {20000, false, "ExtResGroupDef element \"E18999\" nests its ExtResGroup elements more than 1000 levels deep."},
+        {20000, true, "ExtResGroupDef element \"E18999\" nests its ExtResGroup elements more than 1000 levels deep."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadError(Chain(c.Count, c.Reversed)), c.Message) << c.Count << (c.Reversed ? " reversed" : "");
+}
+
 TEST(ExternalResourcesTest, ReadingThenWritingGivesNewIdentifiers)
 {
     const auto container = Read(

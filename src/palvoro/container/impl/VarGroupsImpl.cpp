@@ -10,6 +10,7 @@
 #include "palvoro/container/VarGroup.h"
 #include "palvoro/container/VarGroupDef.h"
 #include "palvoro/container/impl/ExceptionsImpl.h"
+#include "palvoro/container/impl/GroupNesting.h"
 #include "palvoro/texts/impl/UniverseImpl.h"
 #include "palvoro/container/impl/VarGroupDefImpl.h"
 #include "palvoro/container/impl/XMLIO.h"
@@ -237,40 +238,40 @@ void TVarGroupsImpl::Load()
             AddVarGroup(Palvoro::TVarGroup(ReferencedDef(group)));
     }
 
-    TestAcyclic();
+    TestNesting();
 }
 
 // A definition that holds itself, directly or through others, would send every walker of the
-// hierarchy into an endless descent. Iterative, so that a long chain cannot exhaust the stack.
-void TVarGroupsImpl::TestAcyclic() const
+// hierarchy into an endless descent; one nested too deep, or unfolding to too many nodes, beyond
+// its stack or memory (GroupNesting.h).
+void TVarGroupsImpl::TestNesting() const
 {
-    enum class TMark { Unvisited, OnPath, Done };
-    std::map<const Palvoro::TVarGroupDef*, TMark> marks;
-    struct TStep {
-        const Palvoro::TVarGroupDef* Def;
-        int Next;
+    std::vector<const Palvoro::TVarGroupDef*> defs, topLevel;
+    for (const auto& def : MDefs)
+        defs.push_back(def.get());
+    for (const auto& group : MGroups)
+        topLevel.push_back(&group->GetDef());
+    const auto uses = [](const Palvoro::TVarGroupDef* Def) {
+        std::vector<const Palvoro::TVarGroupDef*> list;
+        for (int i = 0; i < Def->VarGroupCount(); ++i)
+            list.push_back(&Def->GetVarGroup(i).GetDef());
+        return list;
     };
-    for (const auto& start : MDefs) {
-        if (marks[start.get()] != TMark::Unvisited)
-            continue;
-        std::vector<TStep> path{{start.get(), 0}};
-        marks[start.get()] = TMark::OnPath;
-        while (!path.empty()) {
-            TStep& step = path.back();
-            if (step.Next == step.Def->VarGroupCount()) {
-                marks[step.Def] = TMark::Done;
-                path.pop_back();
-                continue;
-            }
-            const Palvoro::TVarGroupDef* sub = &step.Def->GetVarGroup(step.Next++).GetDef();
-            TMark& mark = marks[sub];
-            if (mark == TMark::OnPath)
-                InvalidFile("VarGroupDef element \"" + sub->GetID() + "\" contains itself through its VarGroup elements.");
-            if (mark == TMark::Unvisited) {
-                mark = TMark::OnPath;
-                path.push_back({sub, 0});
-            }
-        }
+    const auto members = [](const Palvoro::TVarGroupDef* Def) { return Def->VarCount(); };
+    const auto fault = TestGroupNesting(defs, topLevel, uses, members);
+    using TFault = TGroupNestingFault<Palvoro::TVarGroupDef>;
+    const std::string element = fault.Def ? "VarGroupDef element \"" + fault.Def->GetID() + "\" " : std::string();
+    switch (fault.Kind) {
+    case TFault::None:
+        return;
+    case TFault::HoldsItself:
+        InvalidFile(element + "contains itself through its VarGroup elements.");
+    case TFault::TooDeep:
+        InvalidFile(element + "nests its VarGroup elements more than " + TypeConversion::ToString(MaxGroupDepth) +
+                    " levels deep.");
+    case TFault::TooLarge:
+        InvalidFile((fault.Def ? element + "unfolds" : std::string("The VarGroup elements unfold")) + " into more than " +
+                    TypeConversion::ToString(MaxGroupNodes) + " groups and variables.");
     }
 }
 

@@ -67,7 +67,7 @@ private:
     void LoadDescription(XML::TElement* Description, Palvoro::TVarGroupDef* Def);
     void LoadVars(const XML::TElement* Vars, Palvoro::TVarGroupDef* Def);
     Palvoro::TVarGroupDef* ReferencedDef(const XML::TElement* VarGroup) const;
-    void TestAcyclic() const;
+    void TestNesting() const;
     void BuildElement();
     void WriteVarGroupDef(XML::TElement* Parent, const Palvoro::TVarGroupDef& Def);
     void WriteDescription(XML::TElement* Parent, const Palvoro::TVarGroupDef& Def);

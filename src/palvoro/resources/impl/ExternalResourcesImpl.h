@@ -145,6 +145,8 @@ public:
 
 private:
     void Load(std::unique_ptr<XML::TElement> Element);
+    void TestNesting(const std::map<std::string, Palvoro::TExtResGroupDef*>& IDs,
+                     const std::vector<const Palvoro::TExtResGroupDef*>& TopLevel) const;
     void BuildElement();
     // Empties the container, uses before definitions; it tells the study nothing.
     void Clear();

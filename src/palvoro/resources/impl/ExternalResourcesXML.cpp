@@ -5,6 +5,7 @@
 
 #include "core/TypeConversion.h"
 #include "palvoro/container/impl/ExceptionsImpl.h"
+#include "palvoro/container/impl/GroupNesting.h"
 #include "palvoro/resources/impl/ExternalResourcesImpl.h"
 #include "xml/Attribute.h"
 #include "palvoro/container/impl/XMLIO.h"
@@ -47,22 +48,43 @@ TDef* Referenced(const XML::TElement* Use, const char* UseName, const std::map<s
     return found->second;
 }
 
-// Whether Target can be reached from Start through nested groups, Start itself included.
-bool Reaches(const Palvoro::TExtResGroupDef* Start, const Palvoro::TExtResGroupDef* Target)
+// A group holding itself, directly or through others, would send every walk of the nesting round
+// for ever: each use that closes a cycle, met in a walk of the definitions and their uses in
+// order, is left out. One walk without recursion, so that neither a long chain nor many uses
+// make reading slow or deep.
+void LeaveOutCycles(const std::vector<std::unique_ptr<Palvoro::TExtResGroupDef>>& Defs)
 {
-    std::set<const Palvoro::TExtResGroupDef*> seen;
-    std::vector<const Palvoro::TExtResGroupDef*> pending{Start};
-    while (!pending.empty()) {
-        const Palvoro::TExtResGroupDef* def = pending.back();
-        pending.pop_back();
-        if (def == Target)
-            return true;
-        if (!seen.insert(def).second)
+    enum class TMark { Unvisited, OnPath, Done };
+    std::map<const Palvoro::TExtResGroupDef*, TMark> marks;
+    struct TStep {
+        Palvoro::TExtResGroupDef* Def;
+        int Next;
+    };
+    for (const auto& start : Defs) {
+        if (marks[start.get()] != TMark::Unvisited)
             continue;
-        for (int i = 0; i < def->ExtResGroupCount(); ++i)
-            pending.push_back(def->GetExtResGroup(i).GetDef());
+        std::vector<TStep> path{{start.get(), 0}};
+        marks[start.get()] = TMark::OnPath;
+        while (!path.empty()) {
+            TStep& step = path.back();
+            if (step.Next == step.Def->ExtResGroupCount()) {
+                marks[step.Def] = TMark::Done;
+                path.pop_back();
+                continue;
+            }
+            Palvoro::TExtResGroupDef* sub = step.Def->GetExtResGroup(step.Next).GetDef();
+            TMark& mark = marks[sub];
+            if (mark == TMark::OnPath) {
+                step.Def->EraseExtResGroup(step.Next);
+                continue;
+            }
+            ++step.Next;
+            if (mark == TMark::Unvisited) {
+                mark = TMark::OnPath;
+                path.push_back({sub, 0});
+            }
+        }
     }
-    return false;
 }
 
 } // namespace
@@ -133,23 +155,61 @@ void TExternalResourcesImpl::Load(std::unique_ptr<XML::TElement> Element)
             for (unsigned k = 0; k < child->GetElementCount(); ++k) {
                 const XML::TElement* use = child->GetElement(k);
                 if (Is(use, "ExtResGroup")) {
-                    Palvoro::TExtResGroupDef* nested = Referenced(use, "ExtResGroup", groupDefs);
-                    // A group holding itself, directly or through others, would send every walk
-                    // of the nesting round for ever; that one use is left out.
-                    if (!Reaches(nested, def))
-                        def->AddExtResGroup(Palvoro::TExtResGroup(nested));
+                    def->AddExtResGroup(Palvoro::TExtResGroup(Referenced(use, "ExtResGroup", groupDefs)));
                 } else if (Is(use, "ExtRes")) {
                     def->AddExtRes(Palvoro::TExternalResource(Referenced(use, "ExtRes", resDefs)));
                 }
             }
         }
 
+    LeaveOutCycles(MExtResGroupDefs);
+
+    std::vector<const Palvoro::TExtResGroupDef*> topLevel;
     for (unsigned i = 0; i < Element->GetElementCount(); ++i) {
         const XML::TElement* use = Element->GetElement(i);
-        if (Is(use, "ExtResGroup"))
-            AddExtResGroup(Palvoro::TExtResGroup(Referenced(use, "ExtResGroup", groupDefs)));
-        else if (Is(use, "ExtRes"))
+        if (Is(use, "ExtResGroup")) {
+            Palvoro::TExtResGroupDef* def = Referenced(use, "ExtResGroup", groupDefs);
+            AddExtResGroup(Palvoro::TExtResGroup(def));
+            topLevel.push_back(def);
+        } else if (Is(use, "ExtRes")) {
             AddExtRes(Palvoro::TExternalResource(Referenced(use, "ExtRes", resDefs)));
+        }
+    }
+    TestNesting(groupDefs, topLevel);
+}
+
+// Groups nested too deep, or unfolding to too many nodes, would take every walker of them beyond
+// its stack or memory (GroupNesting.h); no group holds itself any more.
+void TExternalResourcesImpl::TestNesting(const std::map<std::string, Palvoro::TExtResGroupDef*>& IDs,
+                                         const std::vector<const Palvoro::TExtResGroupDef*>& TopLevel) const
+{
+    std::vector<const Palvoro::TExtResGroupDef*> defs;
+    for (const auto& def : MExtResGroupDefs)
+        defs.push_back(def.get());
+    const auto uses = [](const Palvoro::TExtResGroupDef* Def) {
+        std::vector<const Palvoro::TExtResGroupDef*> list;
+        for (int i = 0; i < Def->ExtResGroupCount(); ++i)
+            list.push_back(Def->GetExtResGroup(i).GetDef());
+        return list;
+    };
+    const auto members = [](const Palvoro::TExtResGroupDef* Def) { return Def->ExtResCount(); };
+    const auto fault = TestGroupNesting(defs, TopLevel, uses, members);
+    using TFault = TGroupNestingFault<Palvoro::TExtResGroupDef>;
+    std::string element;
+    for (const auto& [id, def] : IDs)
+        if (def == fault.Def)
+            element = "ExtResGroupDef element \"" + id + "\" ";
+    switch (fault.Kind) {
+    case TFault::None:
+        return;
+    case TFault::HoldsItself:
+        InvalidFile(element + "contains itself through its ExtResGroup elements.");
+    case TFault::TooDeep:
+        InvalidFile(element + "nests its ExtResGroup elements more than " + TypeConversion::ToString(MaxGroupDepth) +
+                    " levels deep.");
+    case TFault::TooLarge:
+        InvalidFile((fault.Def ? element + "unfolds" : std::string("The ExtResGroup elements unfold")) + " into more than " +
+                    TypeConversion::ToString(MaxGroupNodes) + " groups and resources.");
     }
 }
 
