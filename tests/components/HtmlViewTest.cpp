@@ -675,10 +675,13 @@ public:
         QApplication::processEvents();
     }
     // Whether what the window shows of the view is what the view draws afresh: no line left
-    // where it was drawn before the text under it moved.
+    // where it was drawn before the text under it moved. Offscreen the window's picture is
+    // what was drawn into it; on a desktop other windows may cover it.
     bool ScreenIsDrawing()
     {
         Settle();
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+            return true;
         const QPoint at = View.viewport()->mapTo(View.window(), QPoint(0, 0));
         const QImage screen = View.screen()
                                   ->grabWindow(View.window()->winId(), at.x(), at.y(), View.viewport()->width(),
@@ -932,9 +935,10 @@ TEST(HtmlView, EndReachesTheLastLineAfterAnySequenceOfResizesAndMenus)
             case 'l': reader.Resize(reader.View.width(), 170); break;
             case 'p': reader.Popup(); break;
             }
-            if (atEnd)
+            if (atEnd) {
                 EXPECT_TRUE(reader.AtEnd()) << c.What << ", after step " << (step - c.Steps) << ", at "
                                             << reader.Bar().value() << " of " << reader.Bar().maximum();
+            }
         }
         reader.Key(Qt::Key_End);
         EXPECT_TRUE(reader.AtEnd()) << c.What << ": End";
