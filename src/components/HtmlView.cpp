@@ -8,9 +8,15 @@
 //   frame (impl/HtmlLines).
 // - Layout where shown. A page of blocks only (lines and texts, no table left to the import)
 //   gets a layout that lays out a block when it is drawn, hit or asked for (impl/LazyLayout):
-//   a resize costs the blocks in view wherever the view stands, and what is above them keeps its
-//   height and place until it is scrolled into view; then the view moves by its change of
-//   height, so that the lines shown stay in place. Other pages keep Qt's layout.
+//   a resize costs the blocks in view and the page's end wherever the view stands, and what is
+//   above them keeps its height and place until it is scrolled into view. Other pages keep Qt's
+//   layout.
+// - The reader's place. Over such a page the view keeps the line at its top, by the position of
+//   its first character, or the end. Before anything is drawn after a scroll, a resize or a
+//   piece laid out for another caller, the view lays out what it will show and sets the scroll
+//   bar so that the place stands where it stood, a scroll having moved the text by its step;
+//   only then are the lines still in view moved on screen rather than drawn again. The page's
+//   end is laid out at every width, so that End and the range's end are where the text ends.
 // - Page cache. The last few pages stay built, keyed by their HTML and the default font. Any
 //   change of a kept page's text drops it from the cache, except the change the view itself
 //   reports while it takes the page (MShowing); a page deleted by anyone drops out by its
@@ -156,6 +162,11 @@ THtmlView::THtmlView(QWidget* Parent) : QTextBrowser(Parent)
 {
     // Breaking inside a word is what makes a narrow table column show one character a line.
     setWordWrapMode(QTextOption::WordWrap);
+    // Another text holds other positions: the place is taken anew where the view stands.
+    connect(this, &QTextEdit::textChanged, this, [this] {
+        MPlaced = false;
+        MAtEnd = false;
+    });
 }
 
 void THtmlView::LoadFromString(const QString& Html)
@@ -172,6 +183,8 @@ void THtmlView::LoadFromString(const QString& Html)
         // The same page again (the grid's cursor moving within one column) is the page shown,
         // read from its top: laying it out anew would cost as much as the first time.
         if (page.Document == document()) {
+            MPlaced = false;
+            MAtEnd = false;
             setTextCursor(QTextCursor(page.Document));
             verticalScrollBar()->setValue(0);
             horizontalScrollBar()->setValue(0);
@@ -234,26 +247,126 @@ QMimeData* THtmlView::createMimeDataFromSelection() const
     return copy;
 }
 
+namespace {
+
+ComponentsImpl::TLazyLayout* LazyLayout(const QTextDocument& Page)
+{
+    if (Page.pageSize().isNull())
+        return nullptr;
+    return qobject_cast<ComponentsImpl::TLazyLayout*>(Page.documentLayout());
+}
+
+} // namespace
+
 void THtmlView::scrollContentsBy(int Dx, int Dy)
 {
-    QTextBrowser::scrollContentsBy(Dx, Dy);
-    // What comes into view at the top is laid out before it is drawn; a block above the view's
-    // top that is higher or lower at this width moves the view by as much, so that the lines
-    // shown stay where they were.
-    auto* layout = qobject_cast<ComponentsImpl::TLazyLayout*>(document()->documentLayout());
-    if (layout == nullptr || Dy <= 0 || MAnchoring)
+    // The view setting its own place draws what it shows itself.
+    if (MSettling)
         return;
+    ComponentsImpl::TLazyLayout* layout = LazyLayout(*document());
+    if (layout == nullptr || Dy == 0) {
+        QTextBrowser::scrollContentsBy(Dx, Dy);
+        return;
+    }
+    // What the view shows was drawn from the layout as it stands unless something was laid out
+    // since: then only drawing it all again is sure.
+    const bool drawn = MPlaced && layout->Changes() == MSettledAt;
     QScrollBar& bar = *verticalScrollBar();
-    const int value = bar.value();
-    const int shift = qRound(layout->LayOutShown(value, value + viewport()->height()));
-    if (shift == 0)
+    const int asked = bar.value();
+    const TIntent intent = asked == 0 ? TIntent::Top : asked >= bar.maximum() ? TIntent::End : TIntent::Place;
+    // Over a view not drawn from the layout, the place is where the scroll bar now stands.
+    if (!drawn)
+        MPlaced = false;
+    const int anchor = MAnchor;
+    const qreal before = -MAnchorOffset;
+    Settle(intent, drawn ? Dy : 0);
+    // The lines shown stay drawn, moved, when the line the view stood on moved by the step:
+    // always, unless the view had to stand at the top or the end instead.
+    if (drawn && std::abs(layout->LineTop(anchor) - bar.value() - (before + Dy)) < 1.0 / 128) {
+        QTextBrowser::scrollContentsBy(Dx, Dy);
         return;
-    MAnchoring = true;
-    // The range follows the page's new height only later.
-    if (value + shift > bar.maximum())
-        bar.setMaximum(value + shift);
-    bar.setValue(value + shift);
-    MAnchoring = false;
+    }
+    QTextBrowser::scrollContentsBy(Dx, 0);
+    viewport()->update();
+}
+
+void THtmlView::resizeEvent(QResizeEvent* Event)
+{
+    if (LazyLayout(*document()) == nullptr || MSettling) {
+        QTextBrowser::resizeEvent(Event);
+        return;
+    }
+    // The text control lays the page out at the new width and sets the range as it stands, which
+    // may move the scroll bar: the place the reader had is found again below.
+    MSettling = true;
+    QTextBrowser::resizeEvent(Event);
+    MSettling = false;
+    Settle(MAtEnd ? TIntent::End : TIntent::Place, 0);
+    viewport()->update();
+}
+
+void THtmlView::paintEvent(QPaintEvent* Event)
+{
+    // A piece laid out for another caller (a hit, a block's rectangle) may have moved the text
+    // under the view: the view finds its place before it draws.
+    if (const ComponentsImpl::TLazyLayout* layout = LazyLayout(*document());
+        layout != nullptr && !MSettling && (!MPlaced || layout->Changes() != MSettledAt) &&
+        Settle(MAtEnd ? TIntent::End : TIntent::Place, 0))
+        viewport()->update();
+    QTextBrowser::paintEvent(Event);
+}
+
+bool THtmlView::Settle(TIntent Intent, int Scrolled)
+{
+    ComponentsImpl::TLazyLayout* layout = LazyLayout(*document());
+    if (layout == nullptr)
+        return false;
+    QScrollBar& bar = *verticalScrollBar();
+    const int asked = bar.value();
+    const int height = viewport()->height();
+    MSettling = true;
+    // A place kept through a change of the layout stays the reader's, even where the view cannot
+    // stand on it (the text now ends above it); a scroll makes a new one.
+    bool keep = MPlaced && Intent == TIntent::Place && Scrolled == 0;
+    if (!MPlaced) {
+        const ComponentsImpl::TLazyLayout::TLine line = layout->LineAt(asked);
+        MAnchor = line.Position;
+        MAnchorOffset = asked - line.Top;
+        MPlaced = true;
+        Scrolled = 0;
+    }
+    // The end laid out, End and the range's end are where the text ends.
+    layout->LayOutEnd(height);
+    // What comes into view at this width may move the place: laid out, it is found again, until
+    // what the view shows is laid out.
+    int value = asked;
+    int maximum = bar.maximum();
+    for (int round = 0; round < 64; ++round) {
+        layout->LayOutBetween(value, value + height);
+        maximum = std::max(0, qRound(layout->documentSize().height()) - height);
+        int target = maximum;
+        if (Intent == TIntent::Top)
+            target = 0;
+        else if (Intent == TIntent::Place)
+            // Up to the pixel, never above the line's top: the view's top stays on its line.
+            target = static_cast<int>(std::ceil(layout->LineTop(MAnchor) + MAnchorOffset - 1.0 / 128)) - Scrolled;
+        target = std::clamp(target, 0, maximum);
+        if (target == value)
+            break;
+        value = target;
+    }
+    if (bar.maximum() != maximum)
+        bar.setRange(0, maximum);
+    bar.setValue(value);
+    if (!keep) {
+        const ComponentsImpl::TLazyLayout::TLine line = layout->LineAt(value);
+        MAnchor = line.Position;
+        MAnchorOffset = value - line.Top;
+    }
+    MAtEnd = value == maximum && value > 0;
+    MSettledAt = layout->Changes();
+    MSettling = false;
+    return value != asked;
 }
 
 QString THtmlView::SelectedText() const
@@ -317,6 +430,8 @@ void THtmlView::Show(QTextDocument* Page)
     MShowing = true;
     setDocument(Page);
     MShowing = false;
+    MPlaced = false;
+    MAtEnd = false;
     setVerticalScrollBarPolicy(policy);
     // A page opens at its top left, whatever the old one showed.
     verticalScrollBar()->setValue(0);

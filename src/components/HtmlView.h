@@ -42,11 +42,29 @@ public:
 
 protected:
     QMimeData* createMimeDataFromSelection() const override;
-    // Scrolled up over text laid out at another width, the view keeps what it showed in place.
+    // A page laid out where it is shown keeps the reader's place: scrolled, the text moves by
+    // the step whatever comes into view at this width; resized, the view stays on its line, or
+    // at the end.
     void scrollContentsBy(int Dx, int Dy) override;
+    void resizeEvent(QResizeEvent* Event) override;
+    void paintEvent(QPaintEvent* Event) override;
 
 private:
     void Show(QTextDocument* Page);
+    // The reader's place after a scroll of Scrolled pixels (up when above 0) or, with none, a
+    // change of the layout: lays out what the view will show and sets the scroll bar so that
+    // the place is where the reader left it. True when the value was set other than asked.
+    enum class TIntent { Place, Top, End };
+    bool Settle(TIntent Intent, int Scrolled);
+
+    // The place: the line at the view's top, by the position of its first character, and how
+    // far below that line's top the view's top stands; or the end.
+    int MAnchor = 0;
+    qreal MAnchorOffset = 0;
+    bool MAtEnd = false;
+    bool MPlaced = false;
+    bool MSettling = false;
+    unsigned MSettledAt = 0;
 
     // The pages last loaded, the latest first, with their texts; a page whose text changes is
     // dropped.
@@ -57,7 +75,6 @@ private:
     static constexpr std::size_t KeptPages = 4;
     std::vector<TPage> MPages;
     bool MShowing = false;
-    bool MAnchoring = false;
     int MTextBound = 0;
 };
 

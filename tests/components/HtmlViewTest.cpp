@@ -3,23 +3,31 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QChildEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextObjectInterface>
 #include <QTextTable>
+#include <QTest>
+#include <QWheelEvent>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "components/HtmlView.h"
 #include "components/impl/HtmlLines.h"
+#include "components/impl/LazyLayout.h"
 
 using namespace Components;
 
@@ -527,8 +535,9 @@ TEST(HtmlView, AResizeLaysOutOnlyTheLinesInViewWhereverTheViewStands)
         QApplication::processEvents();
     }
 
-    // A line's height needs no layout: the page is as high laid out whole as before.
-    EXPECT_EQ(layOutWhole(), whole);
+    // A line's height needs no layout: the page is as high laid out whole as before. What
+    // is laid out already at this width (the view and the page's end) is not laid out again.
+    EXPECT_NEAR(layOutWhole(), whole, inView);
     EXPECT_EQ(layout.documentSize().height(), size.height());
     EXPECT_GE(layout.documentSize().width(), view.viewport()->width());
 }
@@ -611,6 +620,359 @@ TEST(HtmlView, PagesLookAsQtsOwnLayoutDrawsThem)
     const QImage ours = picture(false, 300, 0, text).first;
     const QImage qts = picture(true, 300, 0, text).first;
     EXPECT_TRUE(ours == qts);
+}
+
+
+namespace {
+
+using TLine = ComponentsImpl::TLazyLayout::TLine;
+
+// One block of numbered tokens, "000000 000001 ...", long enough to be laid out in pieces.
+QString NumberedTokens(int Characters)
+{
+    QString text;
+    text.reserve(Characters + 8);
+    for (int i = 0; text.size() < Characters; ++i)
+        text += QString::number(i).rightJustified(6, u'0') + u' ';
+    return "<p>" + text + "</p>";
+}
+
+// Paragraphs of a few lines each, every one a block of its own.
+QString Paragraphs(int Count)
+{
+    QString html;
+    for (int i = 0; i < Count; ++i)
+        html += "<p>P" + QString::number(i).rightJustified(4, u'0') + " " +
+                QString("words of a paragraph that wraps at the width of the view ").repeated(3) + "</p>";
+    return html;
+}
+
+// A reader of a long page in a view of its own: it scrolls as the reader does and says which
+// lines the view shows, as laid out, after they are drawn.
+class TReader {
+public:
+    static constexpr int Height = 300;
+    TReader(const QString& Html, int Width)
+    {
+        View.resize(Width, Height);
+        View.show();
+        View.activateWindow();
+        View.setFocus();
+        (void)QTest::qWaitForWindowActive(&View);
+        View.LoadFromString(Html);
+        Settle();
+    }
+    THtmlView View;
+
+    ComponentsImpl::TLazyLayout& Layout() const
+    {
+        return *qobject_cast<ComponentsImpl::TLazyLayout*>(View.document()->documentLayout());
+    }
+    QScrollBar& Bar() const { return *View.verticalScrollBar(); }
+    void Settle()
+    {
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+    // Whether what the window shows of the view is what the view draws afresh: no line left
+    // where it was drawn before the text under it moved. Offscreen the window's picture is
+    // what was drawn into it; on a desktop other windows may cover it.
+    bool ScreenIsDrawing()
+    {
+        Settle();
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+            return true;
+        const QPoint at = View.viewport()->mapTo(View.window(), QPoint(0, 0));
+        const QImage screen = View.screen()
+                                  ->grabWindow(View.window()->winId(), at.x(), at.y(), View.viewport()->width(),
+                                               View.viewport()->height())
+                                  .toImage()
+                                  .convertToFormat(QImage::Format_RGB32);
+        const QImage drawn = View.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return screen == drawn;
+    }
+    // The lines in view, drawn.
+    std::vector<TLine> Shown()
+    {
+        Settle();
+        const int value = Bar().value();
+        return Layout().LinesBetween(value, value + View.viewport()->height());
+    }
+    // The line at the view's top: the first whose bottom is in view.
+    int FirstLine()
+    {
+        const std::vector<TLine> lines = Shown();
+        return lines.empty() ? -1 : lines.front().Position;
+    }
+    // Every line of the page, each laid out at the present width.
+    std::vector<TLine> Whole()
+    {
+        Layout().LayOutBetween(0, 1e9);
+        return Layout().LinesBetween(0, 1e9);
+    }
+    // Whether the view shows the page's last line, and the scroll bar stands at its end.
+    bool AtEnd()
+    {
+        const std::vector<TLine> shown = Shown();
+        const TLine last = Layout().LineAt(1e9);
+        return !shown.empty() && shown.back().Position == last.Position && Bar().value() == Bar().maximum() &&
+               last.Top + last.Height <= Bar().value() + View.viewport()->height() + 1;
+    }
+    void Resize(int Width, int ToHeight = Height)
+    {
+        View.resize(Width, ToHeight);
+        Settle();
+    }
+    void Key(Qt::Key Key)
+    {
+        QTest::keyClick(&View, Key);
+        Settle();
+    }
+    void Wheel(int Notches)
+    {
+        const QPointF at(50, 50);
+        QWheelEvent event(at, View.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * Notches), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(View.viewport(), &event);
+        Settle();
+    }
+    // A menu opened over the view and closed again.
+    void Popup()
+    {
+        QMenu menu;
+        menu.addAction("Item");
+        menu.popup(View.mapToGlobal(QPoint(20, 20)));
+        QApplication::processEvents();
+        menu.hide();
+        Settle();
+    }
+    void Middle()
+    {
+        Bar().setValue(Bar().maximum() / 2);
+        Settle();
+    }
+};
+
+// Scrolls by Step until the view stops, and checks what came into view: every line of the page
+// between the first view and the last, each once and in order, the lines of each view one below
+// the other, and those still in view after a step moved as one, by the step's way.
+testing::AssertionResult ScanShowsEveryLineOnce(TReader& Reader, const std::function<void()>& Step, bool Up)
+{
+    std::vector<TLine> previous = Reader.Shown();
+    int previousValue = Reader.Bar().value();
+    std::set<int> seen;
+    for (int step = 0;; ++step) {
+        for (std::size_t i = 0; i < previous.size(); ++i) {
+            seen.insert(previous[i].Position);
+            if (i > 0 && (previous[i].Position <= previous[i - 1].Position ||
+                          previous[i].Top < previous[i - 1].Top + previous[i - 1].Height - 1))
+                return testing::AssertionFailure() << "step " << step << ": line at " << previous[i].Position << " (top "
+                                                   << previous[i].Top << ") over the line at " << previous[i - 1].Position
+                                                   << " (top " << previous[i - 1].Top << ")";
+        }
+        if (step > 100000)
+            return testing::AssertionFailure() << "the view never stops";
+        Step();
+        if (!Reader.ScreenIsDrawing())
+            return testing::AssertionFailure() << "step " << step << ": the screen shows other than the view draws";
+        const std::vector<TLine> shown = Reader.Shown();
+        const int value = Reader.Bar().value();
+        if (value == previousValue && !shown.empty() && !previous.empty() &&
+            shown.front().Position == previous.front().Position)
+            break;
+        if (shown.empty() || (Up ? shown.front().Position > previous.front().Position
+                                 : shown.back().Position < previous.back().Position))
+            return testing::AssertionFailure() << "step " << step << ": the view went the wrong way, from line "
+                                               << previous.front().Position << " to "
+                                               << (shown.empty() ? -1 : shown.front().Position);
+        // The lines still in view moved as one, the way of the step.
+        std::optional<qreal> moved;
+        for (const TLine& line : shown) {
+            const auto before = std::find_if(previous.begin(), previous.end(),
+                                             [&](const TLine& Old) { return Old.Position == line.Position; });
+            if (before == previous.end())
+                continue;
+            const qreal by = (line.Top - value) - (before->Top - previousValue);
+            if (moved && std::abs(*moved - by) > 0.5)
+                return testing::AssertionFailure() << "step " << step << ": the line at " << line.Position << " moved by "
+                                                   << by << ", another by " << *moved;
+            moved = by;
+        }
+        if (moved && (Up ? *moved < 0 : *moved > 0))
+            return testing::AssertionFailure() << "step " << step << ": the lines shown moved by " << *moved;
+        previous = shown;
+        previousValue = value;
+    }
+    // The page laid out whole gives the lines that had to come into view.
+    const std::vector<TLine> whole = Reader.Whole();
+    const int from = *seen.begin();
+    const int to = *seen.rbegin();
+    if (Up ? from != whole.front().Position : to != whole.back().Position)
+        return testing::AssertionFailure() << "the scan stopped short of the page's " << (Up ? "top" : "end");
+    int missing = 0;
+    std::string first;
+    for (const TLine& line : whole) {
+        if (line.Position < from || line.Position > to)
+            continue;
+        if (seen.erase(line.Position) == 0 && missing++ == 0)
+            first = std::to_string(line.Position);
+    }
+    if (missing > 0)
+        return testing::AssertionFailure() << missing << " lines never shown, the first at " << first;
+    if (!seen.empty())
+        return testing::AssertionFailure() << seen.size() << " lines shown that the page does not hold, the first at "
+                                           << *seen.begin();
+    return testing::AssertionSuccess();
+}
+
+} // namespace
+
+// The fault this pins: after a change of width a long text lost the reader's place. Scrolled up
+// by the wheel from the end, a view showed a line of a third of the text right above one of
+// half of it, skipping all between, and drew two lines over each other at the seam; PageUp
+// skipped lines where laid-out text met text laid out at the old width. Whatever the place and
+// the way, every line now comes into view once, in order.
+TEST(HtmlView, AfterAResizeScrollingShowsEveryLineOnceInOrder)
+{
+    enum class TPlace { Top, Middle, End };
+    enum class TStep { WheelUp, WheelDown, PageUp, PageDown, ThumbUp };
+    struct TCase {
+        const char* What;
+        bool Tokens;
+        TPlace Place;
+        int From, To;
+        TStep Step;
+        bool Menu = false; // a menu over the view after the resize
+    };
+    const TCase cases[] = {
+        {"tokens, end, narrower, wheel up", true, TPlace::End, 900, 560, TStep::WheelUp},
+        {"tokens, end, narrower, menu, wheel up", true, TPlace::End, 900, 560, TStep::WheelUp, true},
+        {"tokens, middle, wider, menu, page up", true, TPlace::Middle, 560, 900, TStep::PageUp, true},
+        {"tokens, end, wider, wheel up", true, TPlace::End, 560, 900, TStep::WheelUp},
+        {"tokens, middle, narrower, wheel up", true, TPlace::Middle, 900, 560, TStep::WheelUp},
+        {"tokens, middle, wider, wheel down", true, TPlace::Middle, 560, 900, TStep::WheelDown},
+        {"tokens, end, narrower, page up", true, TPlace::End, 900, 560, TStep::PageUp},
+        {"tokens, top, narrower, page down", true, TPlace::Top, 900, 560, TStep::PageDown},
+        {"paragraphs, end, narrower, page up", false, TPlace::End, 900, 560, TStep::PageUp},
+        {"paragraphs, middle, wider, page up", false, TPlace::Middle, 560, 900, TStep::PageUp},
+        {"paragraphs, middle, narrower, page down", false, TPlace::Middle, 900, 560, TStep::PageDown},
+        {"paragraphs, end, wider, wheel up", false, TPlace::End, 560, 900, TStep::WheelUp},
+        {"tokens, middle, narrower, thumb up", true, TPlace::Middle, 900, 560, TStep::ThumbUp},
+        {"paragraphs, end, narrower, thumb up", false, TPlace::End, 900, 560, TStep::ThumbUp},
+    };
+    const QString tokens = NumberedTokens(200000);
+    const QString paragraphs = Paragraphs(3000);
+    for (const TCase& c : cases) {
+        TReader reader(c.Tokens ? tokens : paragraphs, c.From);
+        if (c.Place == TPlace::End)
+            reader.Key(Qt::Key_End);
+        else if (c.Place == TPlace::Middle)
+            reader.Middle();
+        reader.Resize(c.To);
+        if (c.Menu)
+            reader.Popup();
+        const std::function<void()> step = [&] {
+            switch (c.Step) {
+            case TStep::WheelUp: return reader.Wheel(1);
+            case TStep::WheelDown: return reader.Wheel(-1);
+            case TStep::PageUp: return reader.Key(Qt::Key_PageUp);
+            case TStep::PageDown: return reader.Key(Qt::Key_PageDown);
+            case TStep::ThumbUp:
+                // The thumb dragged up a little at a time.
+                reader.Bar().setSliderDown(true);
+                reader.Bar().setSliderPosition(reader.Bar().sliderPosition() - 240);
+                reader.Bar().setSliderDown(false);
+                return reader.Settle();
+            }
+        };
+        const bool up = c.Step != TStep::WheelDown && c.Step != TStep::PageDown;
+        EXPECT_TRUE(ScanShowsEveryLineOnce(reader, step, up)) << c.What;
+    }
+}
+
+
+// The fault this pins: with a menu opened over the pane between two resizes, the view stood in
+// the middle of the text and End, PageDown, Down and the wheel no longer moved it. A view at
+// the end stays at the end through resizes and menus, and End reaches the last line after any
+// of them, where nothing moves the view further down.
+TEST(HtmlView, EndReachesTheLastLineAfterAnySequenceOfResizesAndMenus)
+{
+    struct TCase {
+        const char* What;
+        bool Tokens;
+        const char* Steps; // E: End, m: the middle, n: narrower, w: wider, l: lower, p: a menu over the view
+    };
+    const TCase cases[] = {
+        {"tokens: end, narrower", true, "En"},
+        {"tokens: end, wider", true, "Ew"},
+        {"tokens: end, narrower, menu, wider", true, "Enpw"},
+        {"tokens: end, menu, narrower, menu, wider, narrower", true, "Epnpwn"},
+        {"tokens: middle, narrower, menu, wider, end", true, "mnpwE"},
+        {"tokens: narrower, menu, end", true, "npE"},
+        {"paragraphs: end, narrower, menu, wider", false, "Enpw"},
+        {"paragraphs: end, wider, menu, narrower, wider", false, "Ewpnw"},
+        {"paragraphs: middle, narrower, end, menu, wider", false, "mnEpw"},
+        {"tokens: end, lower, narrower, menu, wider", true, "Elnpw"},
+        {"paragraphs: middle, lower, end, menu, narrower", false, "mlEpn"},
+    };
+    const QString tokens = NumberedTokens(200000);
+    const QString paragraphs = Paragraphs(3000);
+    for (const TCase& c : cases) {
+        TReader reader(c.Tokens ? tokens : paragraphs, 700);
+        bool atEnd = false;
+        for (const char* step = c.Steps; *step != '\0'; ++step) {
+            switch (*step) {
+            case 'E':
+                reader.Key(Qt::Key_End);
+                atEnd = true;
+                break;
+            case 'm':
+                reader.Middle();
+                atEnd = false;
+                break;
+            case 'n': reader.Resize(560); break;
+            case 'w': reader.Resize(900); break;
+            case 'l': reader.Resize(reader.View.width(), 170); break;
+            case 'p': reader.Popup(); break;
+            }
+            if (atEnd) {
+                EXPECT_TRUE(reader.AtEnd()) << c.What << ", after step " << (step - c.Steps) << ", at "
+                                            << reader.Bar().value() << " of " << reader.Bar().maximum();
+            }
+        }
+        reader.Key(Qt::Key_End);
+        EXPECT_TRUE(reader.AtEnd()) << c.What << ": End";
+        const int value = reader.Bar().value();
+        reader.Key(Qt::Key_PageDown);
+        reader.Key(Qt::Key_Down);
+        reader.Wheel(-1);
+        EXPECT_EQ(reader.Bar().value(), value) << c.What;
+        EXPECT_TRUE(reader.AtEnd()) << c.What << ": further down";
+        EXPECT_TRUE(reader.ScreenIsDrawing()) << c.What;
+    }
+}
+
+// A change of width keeps the reader on the line at the view's top, or at the end.
+TEST(HtmlView, AResizeKeepsTheLineAtTheViewsTop)
+{
+    const QString tokens = NumberedTokens(200000);
+    const QString paragraphs = Paragraphs(3000);
+    for (const bool useTokens : {true, false}) {
+        for (const int where : {0, 1}) {
+            TReader reader(useTokens ? tokens : paragraphs, 900);
+            reader.Bar().setValue(reader.Bar().maximum() * where / 2);
+            const int first = reader.FirstLine();
+            for (const int width : {560, 700, 900, 400}) {
+                reader.Resize(width);
+                const std::vector<TLine> shown = reader.Shown();
+                ASSERT_GE(shown.size(), 2u);
+                // The line at the top holds the first character of the line shown there before.
+                EXPECT_LE(shown[0].Position, first) << useTokens << " " << where << " at " << width;
+                EXPECT_GT(shown[1].Position, first) << useTokens << " " << where << " at " << width;
+                EXPECT_TRUE(reader.ScreenIsDrawing());
+            }
+        }
+    }
 }
 
 #include "HtmlViewTest.moc"

@@ -97,6 +97,7 @@ void TLazyLayout::documentChanged(int From, int CharsRemoved, int CharsAdded)
         MBottom = bottom;
         MPageWidth = width;
         ++MGeneration;
+        ++MChanges;
         MContentsWidth = 0;
         if (MContentChanged)
             Rebuild();
@@ -257,7 +258,7 @@ QTextLayout* TLazyLayout::LayoutOf(TPiece& Piece, const QTextBlock& Block) const
     return Piece.Own.get();
 }
 
-bool TLazyLayout::LayOut(std::size_t Index, const QTextBlock& Block) const
+bool TLazyLayout::LayOut(std::size_t Index, const QTextBlock& Block, bool Tell) const
 {
     TPiece& piece = MPieces[Index];
     if (!Block.isVisible())
@@ -271,6 +272,11 @@ bool TLazyLayout::LayOut(std::size_t Index, const QTextBlock& Block) const
         return false;
     }
     piece.LaidAt = MGeneration;
+    ++MChanges;
+    // Laid out for someone else than the view's drawing, the piece may have moved what the
+    // view shows: it draws again, and finds its place first.
+    if (Tell)
+        emit const_cast<TLazyLayout*>(this)->update(QRectF(0, 0, qreal(INT_MAX), qreal(INT_MAX)));
     const qreal height = LayOutAt(piece, Block, top);
     if (height == piece.Height)
         return false;
@@ -434,9 +440,20 @@ QRectF TLazyLayout::blockBoundingRect(const QTextBlock& Block) const
     std::size_t last = first;
     while (last + 1 < MPieces.size() && MPieces[last + 1].Block == number)
         ++last;
+    // A block in pieces has no lines of its own that a caller could read: its rectangle is that
+    // of its pieces as they stand, so that asking (the text control asks for the cursor's block
+    // at each change of focus) never lays out a whole long text and moves what is above the
+    // view.
+    if (MPieces[first].Length >= 0) {
+        qreal width = 0;
+        for (std::size_t i = first; i <= last; ++i)
+            width = std::max(width, MPieces[i].Width);
+        const qreal top = Top(first);
+        return QRectF(MLeft, top, width, Top(last) + MPieces[last].Height - top);
+    }
     QRectF rect;
     for (std::size_t i = first; i <= last; ++i) {
-        LayOut(i, Block);
+        LayOut(i, Block, true);
         QTextLayout* layout = LayoutOf(const_cast<TPiece&>(MPieces[i]), Block);
         QRectF piece = layout->boundingRect();
         piece.moveTopLeft(layout->position());
@@ -445,23 +462,117 @@ QRectF TLazyLayout::blockBoundingRect(const QTextBlock& Block) const
     return rect;
 }
 
-qreal TLazyLayout::LayOutShown(qreal Top, qreal Bottom)
+void TLazyLayout::LayOutBetween(qreal Top, qreal Bottom)
 {
     if (document()->pageSize().isNull() || MPieces.empty() || MContentChanged)
-        return 0;
-    qreal above = 0;
+        return;
     std::size_t index = PieceAt(Top);
     for (QTextBlock block = document()->findBlockByNumber(MPieces[index].Block); index < MPieces.size(); ++index) {
         while (block.isValid() && block.blockNumber() != MPieces[index].Block)
             block = block.next();
-        const qreal top = this->Top(index);
-        if (!block.isValid() || top > Bottom)
+        if (!block.isValid() || this->Top(index) > Bottom)
             break;
-        const qreal before = MPieces[index].Height;
-        if (LayOut(index, block) && top < Top)
-            above += MPieces[index].Height - before;
+        LayOut(index, block);
     }
-    return above;
+}
+
+void TLazyLayout::LayOutEnd(qreal Height)
+{
+    if (document()->pageSize().isNull() || MPieces.empty() || MContentChanged)
+        return;
+    qreal laid = 0;
+    QTextBlock block = document()->lastBlock();
+    for (std::size_t index = MPieces.size(); index-- > 0 && laid < Height;) {
+        while (block.isValid() && block.blockNumber() != MPieces[index].Block)
+            block = block.previous();
+        if (!block.isValid())
+            break;
+        LayOut(index, block);
+        laid += MPieces[index].Height + MPieces[index].Gap;
+    }
+}
+
+std::size_t TLazyLayout::PieceOf(int Position) const
+{
+    const QTextBlock block = document()->findBlock(Position);
+    if (!block.isValid() || static_cast<std::size_t>(block.blockNumber()) >= MFirstPiece.size())
+        return MPieces.size() - 1;
+    std::size_t index = MFirstPiece[block.blockNumber()];
+    const int inBlock = Position - block.position();
+    while (index + 1 < MPieces.size() && MPieces[index + 1].Block == block.blockNumber() &&
+           MPieces[index + 1].Start <= inBlock)
+        ++index;
+    return index;
+}
+
+TLazyLayout::TLine TLazyLayout::LineAt(qreal Y)
+{
+    if (document()->pageSize().isNull() || MPieces.empty() || MContentChanged)
+        return TLine{0, Y, 0};
+    const std::size_t index = PieceAt(Y);
+    TPiece& piece = MPieces[index];
+    const QTextBlock block = document()->findBlockByNumber(piece.Block);
+    LayOut(index, block);
+    const QTextLayout* layout = LayoutOf(piece, block);
+    const int start = block.position() + piece.Start;
+    if (!block.isVisible() || layout->lineCount() == 0)
+        return TLine{start, Top(index), 0};
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        const qreal top = layout->position().y() + line.y();
+        if (top + line.height() > Y || i + 1 == layout->lineCount())
+            return TLine{start + line.textStart(), top, line.height()};
+    }
+    return TLine{start, Top(index), 0};
+}
+
+qreal TLazyLayout::LineTop(int Position)
+{
+    if (document()->pageSize().isNull() || MPieces.empty() || MContentChanged)
+        return 0;
+    const std::size_t index = PieceOf(Position);
+    TPiece& piece = MPieces[index];
+    const QTextBlock block = document()->findBlockByNumber(piece.Block);
+    LayOut(index, block);
+    const QTextLayout* layout = LayoutOf(piece, block);
+    if (!block.isVisible() || layout->lineCount() == 0)
+        return Top(index);
+    const int inPiece = std::max(0, Position - block.position() - piece.Start);
+    QTextLine line = layout->lineForTextPosition(inPiece);
+    if (!line.isValid())
+        line = layout->lineAt(layout->lineCount() - 1);
+    return layout->position().y() + line.y();
+}
+
+std::vector<TLazyLayout::TLine> TLazyLayout::LinesBetween(qreal Top, qreal Bottom) const
+{
+    std::vector<TLine> lines;
+    const QTextDocument* page = document();
+    if (page->pageSize().isNull() || MPieces.empty() || MContentChanged)
+        return lines;
+    std::size_t index = PieceAt(Top);
+    QTextBlock block = page->findBlockByNumber(MPieces[index].Block);
+    for (; index < MPieces.size() && this->Top(index) <= Bottom; ++index) {
+        TPiece& piece = MPieces[index];
+        while (block.isValid() && block.blockNumber() != piece.Block)
+            block = block.next();
+        if (!block.isValid())
+            break;
+        if (!block.isVisible() || piece.LaidAt != MGeneration)
+            continue;
+        const QTextLayout* layout = LayoutOf(piece, block);
+        const int start = block.position() + piece.Start;
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const qreal top = layout->position().y() + line.y();
+            if (top + line.height() <= Top)
+                continue;
+            if (top > Bottom)
+                break;
+            lines.push_back(TLine{start + line.textStart(), top, line.height()});
+        }
+    }
+    return lines;
 }
 
 void TLazyLayout::draw(QPainter* Painter, const PaintContext& Context)
@@ -535,14 +646,14 @@ int TLazyLayout::hitTest(const QPointF& Point, Qt::HitTestAccuracy Accuracy) con
     const std::size_t last = MPieces.size() - 1;
     if (Point.y() > Top(last) + MPieces[last].Height) {
         const QTextBlock block = page->lastBlock();
-        LayOut(last, block);
+        LayOut(last, block, true);
         if (Point.y() > Top(last) + MPieces[last].Height)
             return Accuracy == Qt::ExactHit ? -1 : lastPosition;
     }
     const std::size_t index = PieceAt(Point.y());
     const TPiece& piece = MPieces[index];
     const QTextBlock block = page->findBlockByNumber(piece.Block);
-    LayOut(index, block);
+    LayOut(index, block, true);
     QTextLayout* layout = LayoutOf(const_cast<TPiece&>(piece), block);
     const int start = block.position() + piece.Start;
     const qreal topMargin = piece.Start == 0 ? block.blockFormat().topMargin() : 0;

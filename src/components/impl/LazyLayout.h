@@ -36,12 +36,34 @@ public:
     // nothing out.
     QSizeF documentSize() const override;
     QRectF frameBoundingRect(QTextFrame* Frame) const override;
-    // Lays the block out at the present width if it is not.
+    // Lays the block out at the present width if it is not. A block in pieces is not laid out:
+    // its rectangle is that of its pieces as they stand.
     QRectF blockBoundingRect(const QTextBlock& Block) const override;
 
-    // Lays out the pieces between Top and Bottom, as drawing them would, and gives how much
-    // higher those that start above Top have become.
-    qreal LayOutShown(qreal Top, qreal Bottom);
+    // A line as laid out: the position of its first character, its top and its height.
+    struct TLine {
+        int Position = 0;
+        qreal Top = 0;
+        qreal Height = 0;
+    };
+    // Lays out the pieces between Top and Bottom, as drawing them would.
+    void LayOutBetween(qreal Top, qreal Bottom);
+    // Lays out the last pieces, at least Height of them: the page's end, and so its height
+    // below any place that shows the end, is then as drawn.
+    void LayOutEnd(qreal Height);
+    // The line whose bottom is first below Y, its piece laid out: a place in the page that
+    // outlasts a change of width.
+    TLine LineAt(qreal Y);
+    // The top of the line holding Position, its piece laid out.
+    qreal LineTop(int Position);
+    // Goes up each time a piece is laid out or the width changes: what stands where may have
+    // moved. A piece laid out for a caller other than these calls and drawing also tells the
+    // view to draw again.
+    unsigned Changes() const { return MChanges; }
+
+    // The lines laid out at the present width that reach between Top and Bottom, in page order;
+    // asking lays nothing out, so a piece not laid out at this width gives no line.
+    std::vector<TLine> LinesBetween(qreal Top, qreal Bottom) const;
 
 protected:
     void documentChanged(int From, int CharsRemoved, int CharsAdded) override;
@@ -65,7 +87,8 @@ private:
     QTextLayout* LayoutOf(TPiece& Piece, const QTextBlock& Block) const;
     // Lays the piece out at its top, if not at the present width, or moves it there; true when
     // its height changed.
-    bool LayOut(std::size_t Index, const QTextBlock& Block) const;
+    bool LayOut(std::size_t Index, const QTextBlock& Block, bool Tell = false) const;
+    std::size_t PieceOf(int Position) const;
     // Lays Piece out at Top, at the present width, and gives its height.
     qreal LayOutAt(TPiece& Piece, const QTextBlock& Block, qreal Top) const;
     qreal Top(std::size_t Index) const;
@@ -87,6 +110,7 @@ private:
     mutable qreal MContentsWidth = 0;
     mutable QSizeF MReportedSize;
     mutable QBasicTimer MSizeTimer;
+    mutable unsigned MChanges = 0;
 };
 
 } // namespace ComponentsImpl
