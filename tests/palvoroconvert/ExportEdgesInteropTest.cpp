@@ -196,10 +196,11 @@ TEST_F(ExportEdges, NumbersAreWrittenInFifteenDigitsSaveWholeNumbersAndTheLarges
                                  "  IF  N = 1234567  THEN  N = .C ;"})
         EXPECT_NE(sas.find(expected), std::string::npos) << expected << "\n" << sas;
 
-    // Stata 8's report names the recoded values, not six digits of them.
+    // Stata 8's report names the recoded values by texts that read back as them, not six digits
+    // nor 15 of them.
     const std::string report = Testing::ReadWholeFile(Exported("stata8", "missRecode"));
     for (const char* expected :
-         {"\r\n-15.19         .A", "\r\n9007199254740992 .A", "\r\n1.7976931348623155e+308 .B", "\r\n1234567        .C"})
+         {"\r\n-15.190000000000001 .A", "\r\n9007199254740992 .A", "\r\n1.7976931348623155e+308 .B", "\r\n1234567        .C"})
         EXPECT_NE(report.find(expected), std::string::npos) << expected << "\n" << report;
     EXPECT_EQ(report.find("e+06"), std::string::npos) << report;
 
