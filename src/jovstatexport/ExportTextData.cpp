@@ -50,12 +50,13 @@ void EXPORT_TEXTDATA::WriteText(std::string_view Text)
         MLine += Text;
         return;
     }
+    // The pieces between quotation marks go whole; each mark is doubled.
     MLine += '"';
-    for (const char c : Text) {
-        MLine += c;
-        if (c == '"')
-            MLine += '"';
+    for (std::size_t mark; (mark = Text.find('"')) != std::string_view::npos; Text.remove_prefix(mark + 1)) {
+        MLine += Text.substr(0, mark + 1);
+        MLine += '"';
     }
+    MLine += Text;
     MLine += '"';
 }
 
