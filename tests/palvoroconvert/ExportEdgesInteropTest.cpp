@@ -250,6 +250,34 @@ TEST_F(ExportEdges, TwoCharacterDelimitersReadBackFieldByField)
     }
 }
 
+// Under a delimiter of one character that numbers hold (a digit, a sign, the point, the
+// exponent) or that they never hold (a comma, a blank), pandas reads every field back.
+TEST_F(ExportEdges, DelimitersThatNumbersHoldReadBackInPandas)
+{
+    Build("dataset 1 cases 4\n"
+          "var 1 numeric N\n values 3.5 -2.25 1e20 150\n"
+          "var 2 dynamic T\n values \"a.b\" \"5\" \"e-1\" \"x y,z\"\n"
+          "var 3 numeric M\n values 0.5 -1 105 2e-05\n"
+          "end\n");
+    const std::string expected = "['3.5', 'a.b', '0.5']\n['-2.25', '5', '-1']\n['1e+20', 'e-1', '105']\n"
+                                 "['150', 'x y,z', '2e-05']\n";
+    for (const char* delimiter : {"5", "0", ".", "-", "+", "e", ",", " "}) {
+        SCOPED_TRACE(std::string("delimiter '") + delimiter + "'");
+        const std::string out = MFolder / "delimited";
+        const Testing::TRun exported = Export("text", out, std::string("--replace --delimiter '") + delimiter + "'");
+        ASSERT_EQ(exported.ExitCode, 0) << exported.Output;
+        const Testing::TRun read =
+            Python(std::string("import sys, pandas\n"
+                               "d = pandas.read_csv(sys.argv[1], sep='") +
+                       delimiter +
+                       "', header=None, dtype=str, keep_default_na=False, encoding='cp1252', engine='c')\n"
+                       "for row in d.itertuples(index=False): print(list(row))\n",
+                   out + ".txt");
+        ASSERT_EQ(read.ExitCode, 0) << read.Output;
+        EXPECT_EQ(read.Output, expected) << Testing::ReadWholeFile(out + ".txt");
+    }
+}
+
 // 2^1023 and beyond are Stata's missing codes, the infinities no Stata value; 1e308 is
 // user-missing.
 const char* const Reserved = R"(dataset 1 cases 6
