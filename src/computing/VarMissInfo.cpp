@@ -104,22 +104,22 @@ std::string VarMissInfo::ToString() const
             append(entry.Value);
         return text;
     }
-    // The report beside an export names the values as the export writes them.
-    using TypeConversion::DoubleToExportString;
+    // The report beside an export names each value by a text that reads back as that value.
+    using TypeConversion::DoubleToExactString;
     for (std::size_t i = 0; i < MNumeric.size(); ++i) {
         const TNumericEntry& entry = MNumeric[i];
         switch (entry.Kind) {
-        case KindValue: append(DoubleToExportString(entry.Value)); break;
+        case KindValue: append(DoubleToExactString(entry.Value)); break;
         case KindRangeStart:
             if (i + 1 < MNumeric.size()) {
-                append(DoubleToExportString(entry.Value) + "-" + DoubleToExportString(MNumeric[i + 1].Value));
+                append(DoubleToExactString(entry.Value) + "-" + DoubleToExactString(MNumeric[i + 1].Value));
                 ++i;
             } else {
-                append(DoubleToExportString(entry.Value));
+                append(DoubleToExactString(entry.Value));
             }
             break;
-        case KindValueThruHigh: append(DoubleToExportString(entry.Value) + "-HI"); break;
-        case KindLowThruValue: append("LO-" + DoubleToExportString(entry.Value)); break;
+        case KindValueThruHigh: append(DoubleToExactString(entry.Value) + "-HI"); break;
+        case KindLowThruValue: append("LO-" + DoubleToExactString(entry.Value)); break;
         default: break;
         }
     }

@@ -69,6 +69,20 @@ std::string DoubleToExportString(double Value)
     return std::string(buffer, shortest.ptr);
 }
 
+std::string DoubleToExactString(double Value)
+{
+    const std::string text = DoubleToExportString(Value);
+    if (!std::isfinite(Value))
+        return text;
+    double back = 0;
+    const auto read = std::from_chars(text.data(), text.data() + text.size(), back);
+    if (read.ec == std::errc() && read.ptr == text.data() + text.size() && back == Value)
+        return text;
+    char buffer[64];
+    const auto shortest = std::to_chars(buffer, buffer + sizeof buffer, Value);
+    return std::string(buffer, shortest.ptr);
+}
+
 std::string FormatDouble(double Value, std::int32_t Decimals, bool Pad)
 {
     Decimals = std::clamp<std::int32_t>(Decimals, 0, 15);

@@ -64,6 +64,11 @@ std::string DoubleToString(double Value);
 // that reads back as themselves).
 std::string DoubleToExportString(double Value);
 
+// A number as the reports beside an export name it: DoubleToExportString where that text reads
+// back as the value itself, else the shortest text that does (0.30000000000000004, which 15
+// digits would give as 0.3, the text of another value).
+std::string DoubleToExactString(double Value);
+
 // Value rounded to Decimals places (0 to 15); values of magnitude 1 or less keep Decimals
 // significant digits instead. Pad appends zeros up to Decimals places.
 std::string FormatDouble(double Value, std::int32_t Decimals, bool Pad);

@@ -98,6 +98,17 @@ std::string NumericFormat(std::int32_t Width, std::int32_t Decimals)
     return "%" + std::to_string(std::max(Width, 0)) + "." + std::to_string(std::clamp(Decimals, 0, Sixteen)) + "f";
 }
 
+// The first category whose number is Value exactly, or none.
+const Jovstat::TCategory* FindCategory(const Jovstat::TCategories& Categories, double Value)
+{
+    for (std::int32_t k = 0; k < Categories.Count(); ++k) {
+        const Jovstat::TCategory& Category = Categories.Get(k);
+        if (Category.HasNumericValue() && Category.GetNumericValue() == Value)
+            return &Category;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 bool IsStataReservedName(const char* Name)
@@ -692,12 +703,16 @@ void EXPORT_STATA8::BuildMissingRecodes()
             const auto& Entry = Missing.GetNumericMissing(static_cast<unsigned>(e));
             const double Value = Entry.Value;
             switch (Entry.Kind) {
-            case JovstatExts::VarMissInfo::KindValue:
-                if (Categories.Contains(Value))
-                    Table.AddRecodeUTF8(Value, Categories.Get(Value).GetLabel());
+            case JovstatExts::VarMissInfo::KindValue: {
+                // By the number itself: a lookup by its text would give a value that 15 digits
+                // cannot tell from another (0.30000000000000004 and 0.3) the other's label.
+                const Jovstat::TCategory* Labelled = FindCategory(Categories, Value);
+                if (Labelled)
+                    Table.AddRecodeUTF8(Value, Labelled->GetLabel());
                 else
                     Table.AddRecode(Value, "");
                 break;
+            }
             case JovstatExts::VarMissInfo::KindRangeStart: {
                 const double High =
                     e + 1 < Missing.NumericCount() ? Missing.GetNumericMissing(static_cast<unsigned>(++e)).Value : Value;
@@ -732,9 +747,10 @@ std::string EXPORT_STATA8::MissingRecodeReport()
         Out << GetAdjustedName(Desc.MName) << "  " << Desc.MLabel << "\r\n\r\n";
         Out << "Orig. Value    New Value      Label\r\n";
         for (const AZMissRecode& Entry : Table.GetEntries()) {
-            // Six digits would name another value (1234567 as 1.23457e+06).
+            // Each value as a text that reads back as itself: six digits would name another value
+            // (1234567 as 1.23457e+06), and so would 15 (0.30000000000000004 as 0.3).
             const std::string Value =
-                Desc.MValueType == VarDesc::TypeNumeric ? TypeConversion::DoubleToExportString(Entry.MValue) : Entry.MText;
+                Desc.MValueType == VarDesc::TypeNumeric ? TypeConversion::DoubleToExactString(Entry.MValue) : Entry.MText;
             // A longer text keeps a blank before the new value.
             Out << std::left << std::setw(15) << (Value.size() < 15 ? Value : Value + " ") << std::setw(0) << "."
                 << Entry.MLetter
@@ -775,7 +791,7 @@ std::string EXPORT_STATA8::UnheldReport()
             return std::isnan(b.first) ? !std::isnan(a.first) : a.first < b.first;
         });
         for (const auto& [Value, Cases] : Rows)
-            Out << std::left << std::setw(27) << TypeConversion::DoubleToExportString(Value) << std::setw(15) << "."
+            Out << std::left << std::setw(27) << TypeConversion::DoubleToExactString(Value) << std::setw(15) << "."
                 << Cases << "\r\n";
         Out << "\r\n\r\n";
     }

@@ -1,6 +1,5 @@
 #include "jovstatexport/ExportTextData.h"
 
-
 #include "core/TypeConversion.h"
 
 namespace JovstatExport {
@@ -12,6 +11,15 @@ EXPORT_TEXTDATA::EXPORT_TEXTDATA(const std::string& OutputFileName, Jovstat::TDa
       MNameRow((Flags & NameRowFlag) != 0),
       MLabelRow((Flags & LabelRowFlag) != 0)
 {
+    // A reader looks for the delimiter from the left: a field that holds one of its characters
+    // could be taken for part of the delimiter where the two meet, as "x;" before ";;" is.
+    for (const char c : std::string_view("\"\r\n"))
+        MQuoted[static_cast<unsigned char>(c)] = true;
+    for (const char c : MDelimiter)
+        MQuoted[static_cast<unsigned char>(c)] = true;
+    // Every byte that DoubleToExportString writes, infinities and not-a-number included.
+    for (const char c : std::string_view("0123456789+-.einfa"))
+        MNumbersChecked = MNumbersChecked || MQuoted[static_cast<unsigned char>(c)];
 }
 
 void EXPORT_TEXTDATA::InitExport() { MComputeValueRanges = false; }
@@ -30,13 +38,10 @@ void EXPORT_TEXTDATA::BeginField()
 
 bool EXPORT_TEXTDATA::NeedsQuotes(std::string_view Text) const
 {
-    if (Text.find_first_of("\"\r\n") != std::string_view::npos)
-        return true;
-    if (MDelimiter.empty())
-        return false;
-    // A reader looks for the delimiter from the left: a field that holds one of its characters
-    // could be taken for part of the delimiter where the two meet, as "x;" before ";;" is.
-    return Text.find_first_of(MDelimiter) != std::string_view::npos;
+    for (const char c : Text)
+        if (MQuoted[static_cast<unsigned char>(c)])
+            return true;
+    return false;
 }
 
 void EXPORT_TEXTDATA::WriteText(std::string_view Text)
@@ -45,12 +50,13 @@ void EXPORT_TEXTDATA::WriteText(std::string_view Text)
         MLine += Text;
         return;
     }
+    // The pieces between quotation marks go whole; each mark is doubled.
     MLine += '"';
-    for (const char c : Text) {
-        MLine += c;
-        if (c == '"')
-            MLine += '"';
+    for (std::size_t mark; (mark = Text.find('"')) != std::string_view::npos; Text.remove_prefix(mark + 1)) {
+        MLine += Text.substr(0, mark + 1);
+        MLine += '"';
     }
+    MLine += Text;
     MLine += '"';
 }
 
@@ -94,9 +100,13 @@ void EXPORT_TEXTDATA::EndLine()
 std::int32_t EXPORT_TEXTDATA::WriteNumeric(std::int32_t, double Value, bool SystemMissing)
 {
     BeginField();
-    // A delimiter may hold digits or a point too.
-    if (!SystemMissing)
+    if (SystemMissing)
+        return 0;
+    // A delimiter may hold digits or a point too; otherwise no number holds a byte to quote.
+    if (MNumbersChecked)
         WriteText(TypeConversion::DoubleToExportString(Value));
+    else
+        MLine += TypeConversion::DoubleToExportString(Value);
     return 0;
 }
 

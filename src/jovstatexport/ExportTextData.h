@@ -3,6 +3,7 @@
 // by the delimiter, optionally headed by a line of names (flag 0x4000) and one of labels
 // (0x8000). Values holding a character of the delimiter, a quotation mark or a line break are
 // quoted, inner quotation marks doubled.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,13 +37,18 @@ protected:
 
 private:
     void BeginField();
-    // A quotation mark, a line break or any character of the delimiter.
+    // A quotation mark, a line break or any character of the delimiter: one look-up a byte.
     bool NeedsQuotes(std::string_view Text) const;
     void WriteText(std::string_view Text);
     // Ends the line and hands it to the file: one write per line, not one per field.
     void EndLine();
 
     std::string MDelimiter;
+    // The bytes that put a value in quotes, set once for the export.
+    std::array<bool, 256> MQuoted{};
+    // Whether a byte of the delimiter is one a number's text can hold (a digit, a sign, the
+    // point, the exponent, the letters of inf and nan): only then do numbers need the check.
+    bool MNumbersChecked = false;
     TOutputFile MOutput;
     std::string MLine;
     bool MNameRow = false;

@@ -193,7 +193,7 @@ std::string EXPORT_STATISTICA::MissingRecodeReport()
             continue;
         text << desc.MName << "  " << desc.MLabel << Eol;
         text << "Original value(s):     " << desc.MMissing.ToString() << Eol;
-        text << "Unified missing value: " << TypeConversion::DoubleToExportString(UnifiedMissing(desc)) << Eol;
+        text << "Unified missing value: " << TypeConversion::DoubleToExactString(UnifiedMissing(desc)) << Eol;
         bool first = true;
         const Jovstat::TCategories categories = desc.GetCategories();
         for (std::int32_t j = 0; j < categories.Count(); ++j) {
@@ -203,7 +203,7 @@ std::string EXPORT_STATISTICA::MissingRecodeReport()
             if (first)
                 text << "Categories affected by missing value recodings:" << Eol;
             first = false;
-            text << TypeConversion::DoubleToExportString(category.GetNumericValue()) << "  " << Unicode::UTF8ToAnsi(category.GetLabel()) << Eol;
+            text << TypeConversion::DoubleToExactString(category.GetNumericValue()) << "  " << Unicode::UTF8ToAnsi(category.GetLabel()) << Eol;
         }
         text << Eol;
     }

@@ -200,6 +200,34 @@ TEST(TypeConversion, DoubleToExportStringKeepsFifteenDigitsSaveWholeNumbersAndTh
     EXPECT_EQ(DoubleToExportString(std::numeric_limits<double>::infinity()), "inf");
 }
 
+// The reports beside an export name a value by a text that reads back as that value: the export
+// text where it does, else the shortest one that does.
+TEST(TypeConversion, DoubleToExactStringReadsBackAsTheValue)
+{
+    const double largest = std::numeric_limits<double>::max();
+    const TTextCase cases[] = {
+        {0.3, "0.3"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {-15.190000000000001, "-15.190000000000001"},
+        {-15.19, "-15.19"},
+        {1.0 / 3.0, "0.3333333333333333"},
+        {99, "99"},
+        {-0.0, "0"},
+        {1e20, "1e+20"},
+        {9007199254740994.0, "9007199254740994"},
+        {1234567890123456.5, "1234567890123456.5"},
+        {5e-324, "4.94065645841247e-324"},
+        {largest, "1.7976931348623157e+308"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        const std::string text = TypeConversion::DoubleToExactString(c.Value);
+        EXPECT_EQ(text, c.Text);
+        EXPECT_EQ(std::strtod(text.c_str(), nullptr), c.Value);
+    }
+    EXPECT_EQ(TypeConversion::DoubleToExactString(-std::numeric_limits<double>::infinity()), "-inf");
+}
+
 TEST(TypeConversion, FormatDouble)
 {
     const TFormatCase cases[] = {

@@ -187,6 +187,40 @@ TEST_F(ExportStataTest, ValueLabelsAscendAndLeaveMissingValuesToTheReport)
     EXPECT_FALSE(std::filesystem::exists(MFolder / "seven.missRecode"));
 }
 
+// Each missing value gets the label of its own category, found by the number itself, and the
+// report names it by a text that reads back as it: 15 digits cannot tell 0.30000000000000004
+// from 0.3, nor 2.0000000000000004 from 2.
+TEST_F(ExportStataTest, TheReportLabelsEachMissingValueByItsExactNumber)
+{
+    Create(3);
+    AddNumbers({
+        {"X", {0.3, 0.1 + 0.2, -15.190000000000001}, 2,
+         {{"0.3", "exactly 0.3"}, {"0.30000000000000004", "sum 0.1+0.2"}, {"-15.190000000000001", "computed"}},
+         {0.1 + 0.2, -15.190000000000001}},
+        {"Z", {2, 2.0000000000000004}, 2, {{"2", "two"}}, {2.0000000000000004}},
+        {"W", {1, 99}, 0, {{"99", "Refused"}}, {99}},
+    });
+    EXPORT_STATA8 Eight(MOut, MDataset.get(), 8, 8, "", "");
+    ASSERT_EQ(0, Eight.Export());
+    EXPECT_EQ("Recoding of missing values exported to Stata\r\n\r\n"
+              "X  \r\n\r\nOrig. Value    New Value      Label\r\n"
+              "0.30000000000000004 .A             sum 0.1+0.2\r\n"
+              "-15.190000000000001 .B             computed\r\n\r\n\r\n"
+              "Z  \r\n\r\nOrig. Value    New Value      Label\r\n"
+              "2.0000000000000004 .A             \r\n\r\n\r\n"
+              "W  \r\n\r\nOrig. Value    New Value      Label\r\n"
+              "99             .A             Refused\r\n\r\n\r\n",
+              Testing::ReadWholeFile(MFolder / "out.missRecode"));
+    // The valid 0.3 and 2 stay values; only the missing ones become .a and .b.
+    const Testing::TStataRead File = Testing::ReadStata(MOut);
+    const auto AZmissingCode = [](char Letter) { return AZmissing::MissingCode(AZmissing::StorageDouble, Letter); };
+    EXPECT_EQ(0.3, File.Number(0, 0));
+    EXPECT_EQ(2, File.Number(0, 1));
+    EXPECT_EQ(AZmissingCode('A'), File.Number(1, 0));
+    EXPECT_EQ(AZmissingCode('B'), File.Number(2, 0));
+    EXPECT_EQ(AZmissingCode('A'), File.Number(1, 1));
+}
+
 TEST_F(ExportStataTest, LabelValuesAndDayNumbers)
 {
     EXPECT_EQ(3, JovstatExport::StataLabelValue(2.99995));

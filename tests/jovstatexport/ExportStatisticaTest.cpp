@@ -2,6 +2,7 @@
 // the setting in a registry of a scratch XDG_CONFIG_HOME.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cstdlib>
 #include <filesystem>
@@ -179,6 +180,46 @@ TEST_F(ExportStatistica, TheReportKeepsTheDigitsOfWholeNumbers)
               "-9007199254740991  none\r\n"
               "\r\n"
               "\r\nUnified missing value also includes System Missing values, if any.\r\n\r\n");
+}
+
+// Values that 15 digits cannot tell from another (0.30000000000000004 from the valid 0.3) are
+// named by a text that reads back as themselves, with their own category's label.
+TEST_F(ExportStatistica, TheReportNamesInexactValuesByTextsThatReadBackAsThem)
+{
+    Dataset.AddCases(3, true);
+    Dataset.AddVariables({TNewVarInfo("x", TNewVarInfo::REAL)}, true);
+    auto& x = Dataset.GetNumericVariable("x");
+    x.SetValues({0.3, 0.1 + 0.2, -15.190000000000001});
+    x.SetDecimals(2);
+    const double missingValues[] = {0.1 + 0.2, -15.190000000000001};
+    for (int m = 0; m < 2; ++m) {
+        Jovstat::TMissing missing;
+        missing.Type = Jovstat::TMissing::VALUE;
+        missing.Value = missingValues[m];
+        x.SetMissing(m, missing);
+    }
+    Jovstat::TCategories categories;
+    for (const auto& [value, label] : {std::pair<const char*, const char*>{"0.3", "exactly 0.3"},
+                                       {"0.30000000000000004", "sum 0.1+0.2"},
+                                       {"-15.190000000000001", "computed"}}) {
+        Jovstat::TCategory category{std::string(value)};
+        category.SetLabel(label);
+        categories.Add(category);
+    }
+    x.SetCategories(categories);
+    ASSERT_EQ(Export(), 0);
+    const std::string report = Testing::ReadBytes(Folder / "out/data.missRecode");
+    EXPECT_NE(report.find("Original value(s):     0.30000000000000004, -15.190000000000001\r\n"), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("Categories affected by missing value recodings:\r\n"
+                          "0.30000000000000004  sum 0.1+0.2\r\n"
+                          "-15.190000000000001  computed\r\n\r\n"),
+              std::string::npos)
+        << report;
+    // The valid 0.3 keeps its label in the file and is no missing value in the report.
+    EXPECT_EQ(report.find("exactly 0.3"), std::string::npos) << report;
+    const std::vector<std::string> calls = Log();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "41 7 1 0.29999999999999999 'L1' 'exactly 0.3'"), calls.end());
 }
 
 TEST_F(ExportStatistica, LabelCallsStopAt2200AndPassNullFromThe721st)

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
+#include "core/TypeConversion.h"
+#include "jovstat/Dataset.h"
+#include "jovstat/Variable.h"
 #include "jovstatexport/ExportTextData.h"
 #include "tests/jovstatexport/DelimitedReading.h"
 #include "tests/jovstatexport/ExportTesting.h"
@@ -123,6 +127,65 @@ TEST(ExportTextData, ValuesHoldingACharacterOfTheDelimiterAreQuoted)
             EXPECT_EQ(line, c.Line) << c.Delimiter << " " << c.Value;
         EXPECT_EQ(Testing::DelimitedFields(line, c.Delimiter), (std::vector<std::string>{"3.5", c.Value, "1"}))
             << c.Delimiter << " " << c.Value << ": " << line;
+    }
+}
+
+// Under a delimiter whose bytes a number can hold (digits, signs, the point, the exponent, the
+// letters of inf and nan) or not (a comma, a blank), every line is byte for byte the values'
+// texts, each quoted exactly when it holds a quotation mark, a line break or a byte of the
+// delimiter, and reads back field by field.
+TEST(ExportTextData, NumbersAreQuotedExactlyWhenTheyHoldAByteOfTheDelimiter)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<double> numbers = {3.5,   -2.25, 1e20,  1000000, 0,    -0.0,   0.1 + 0.2, -15.190000000000001,
+                                         5e-324, 9007199254740993.0, 123456789012345678.0, inf, -inf,
+                                         std::numeric_limits<double>::quiet_NaN(), 42};
+    const std::vector<std::string> texts = {"plain", "a b", "x.y", "5", "e", "1,5", "-", "+1", "inf", "nan",
+                                            "fa", "9 ", "0.", "say \"e\"", ""};
+    ASSERT_EQ(numbers.size(), texts.size());
+    Testing::TScratchFolder folder;
+    Jovstat::TDataset dataset(FileUtils::TFileName(folder / "data.jovs"), 1);
+    dataset.AddCases(static_cast<std::int32_t>(numbers.size()), true);
+    dataset.AddVariables({Jovstat::TNewVarInfo("n", Jovstat::TNewVarInfo::REAL),
+                          Jovstat::TNewVarInfo("t", Jovstat::TNewVarInfo::DYNAMICSTRING),
+                          Jovstat::TNewVarInfo("m", Jovstat::TNewVarInfo::REAL)},
+                         true);
+    dataset.GetNumericVariable("n").SetValues(numbers);
+    std::vector<double> reversed(numbers.rbegin(), numbers.rend());
+    dataset.GetNumericVariable("m").SetValues(reversed);
+    for (std::size_t c = 0; c < texts.size(); ++c)
+        dataset.GetDynamicStringVariable("t").SetValue(static_cast<std::int32_t>(c), texts[c]);
+
+    const char* const delimiters[] = {"0", "1", "5", "9", ".", "-", "+", "e", "E", "i", "n", "f", "a",
+                                      ",", " ", "0.", "-e", "9 ", " ,", "e+", "na", "\t", ";;", "x"};
+    for (const std::string delimiter : delimiters) {
+        SCOPED_TRACE("delimiter '" + delimiter + "'");
+        const auto field = [&](const std::string& Text) {
+            if (Text.find_first_of("\"\r\n" + delimiter) == std::string::npos)
+                return Text;
+            std::string quoted = "\"";
+            for (const char c : Text)
+                quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+            return quoted + "\"";
+        };
+        std::string expected;
+        for (std::size_t c = 0; c < numbers.size(); ++c)
+            expected += field(TypeConversion::DoubleToExportString(numbers[c])) + delimiter + field(texts[c]) +
+                        delimiter + field(TypeConversion::DoubleToExportString(reversed[c])) + "\r\n";
+        const std::string out = folder / "out.txt";
+        EXPORT_TEXTDATA writer(out, &dataset, delimiter, 0, "", "");
+        ASSERT_EQ(0, writer.Export());
+        const std::string written = Testing::ReadWholeFile(out);
+        EXPECT_EQ(written, expected);
+        std::size_t at = 0;
+        for (std::size_t c = 0; c < numbers.size(); ++c) {
+            const std::size_t end = written.find("\r\n", at);
+            ASSERT_NE(end, std::string::npos);
+            EXPECT_EQ(Testing::DelimitedFields(written.substr(at, end - at), delimiter),
+                      (std::vector<std::string>{TypeConversion::DoubleToExportString(numbers[c]), texts[c],
+                                                TypeConversion::DoubleToExportString(reversed[c])}));
+            at = end + 2;
+        }
     }
 }
 

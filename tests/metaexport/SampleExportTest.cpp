@@ -12,6 +12,8 @@
 #include "study-dump/StatsDump.h"
 #include "tests/core/RunTool.h"
 #include "tests/fileutils/FileSizeLimit.h"
+#include "tests/palvoro/StudyTesting.h"
+#include "palvoro/container/StudyReadErrors.h"
 
 namespace {
 
@@ -246,6 +248,43 @@ TEST(SampleExportTest, AFailedWriteIsAnErrorAndLeavesNoFile)
                                                Quoted(PALVORO_DEMO_STUDY) + " --ddi " + Quoted(full + "/b.xml"));
     EXPECT_EQ(run.ExitCode, 1) << run.Output;
     EXPECT_TRUE(std::filesystem::is_empty(full));
+}
+
+// The sample with a dataset whose variable index is lost: the codebook is refused with the
+// study's own reason, no write failure, before any file is made; an older codebook stays. The
+// tool says the reason alone.
+TEST(SampleExportTest, ADatasetThatLostItsVariableIndexRefusesTheCodebookWithItsReason)
+{
+    Testing::TScratchFolder folder;
+    const std::string damaged = folder / "damaged.Palvoro";
+    const int count = Testing::CopyWithoutVariableIndex(PALVORO_DEMO_STUDY, damaged);
+    const std::string reason = "The dataset with ID=1 counts " + std::to_string(count) +
+                               " variables, but has no variable index block (block ID 0).";
+    Palvoro::TStudy study(FileUtils::TFileName(damaged), true);
+    const Testing::TScratchFolder out;
+    for (const bool older : {false, true}) {
+        SCOPED_TRACE(older ? "over an older file" : "a new file");
+        const std::string target = out / "codebook.xml";
+        if (older)
+            std::ofstream(target) << "older";
+        try {
+            DDI::GenerateDDIDoc(study, "Jovstat", Params(), FileUtils::TFileName(target));
+            ADD_FAILURE() << "no error";
+        } catch (const DDI::EMetaExportError& error) {
+            ADD_FAILURE() << "a write failure: " << error.what();
+        } catch (const std::exception& error) {
+            EXPECT_TRUE(Palvoro::IsStudyReadError(error));
+            EXPECT_EQ(std::string(error.what()), reason);
+        }
+        EXPECT_EQ(Testing::Listing(out / ""), older ? std::vector<std::string>{"codebook.xml"} : std::vector<std::string>{});
+        if (older)
+            EXPECT_EQ(ReadFile(target), "older");
+        const Testing::TRun run = Testing::RunTool(std::string(PALVORO_STUDY_EXPORT) + " " + Quoted(damaged) +
+                                                   " --replace --ddi " + Quoted(target));
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_EQ(run.Output, reason + "\n");
+        EXPECT_EQ(Testing::Listing(out / ""), older ? std::vector<std::string>{"codebook.xml"} : std::vector<std::string>{});
+    }
 }
 
 TEST(SampleExportTest, AFailedReplacingWriteKeepsTheOlderFile)

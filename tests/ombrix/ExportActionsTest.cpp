@@ -547,16 +547,29 @@ TEST_F(ExportActionsTest, ADatasetThatLostItsVariableIndexOpensAndOnlyWhatWrites
         EXPECT_TRUE(std::filesystem::is_empty(Folder / ""));
     }
 
-    Recorder.Log.clear();
-    Recorder.Saves.push_back({Folder / "codebook", 1});
-    MForm->ExportDDIActionExecute();
-    ASSERT_EQ(Recorder.Log.size(), 2u) << Recorder.Log.back();
+    // The codebook gives the reason alone: the folder is not at fault. An older read-only
+    // codebook the user agreed to replace stays as it was, its mode too.
     Translation::LangDB::TLanguageDB& db = Translation::GetCommonLangDB();
-    EXPECT_EQ(Recorder.Log[1], "!" + db.GetString("OPERATION_FAILED") + "|" +
-                                   ReplaceFirst(db.GetString("FILE_WRITE_FAILED_MESSAGE"), "%s",
-                                                Folder / "codebook.xml") +
-                                   "\n\n" + reason);
-    EXPECT_TRUE(std::filesystem::is_empty(Folder / ""));
+    for (const bool older : {false, true}) {
+        SCOPED_TRACE(older ? "over an older read-only codebook" : "into an empty folder");
+        if (older) {
+            std::ofstream(Folder / "codebook.xml") << "older";
+            std::filesystem::permissions(Folder / "codebook.xml", std::filesystem::perms::owner_read);
+            Recorder.Replies.push_back(true);
+        }
+        Recorder.Log.clear();
+        Recorder.Saves.push_back({Folder / "codebook", 1});
+        MForm->ExportDDIActionExecute();
+        ASSERT_EQ(Recorder.Log.size(), older ? 3u : 2u) << Recorder.Log.back();
+        EXPECT_EQ(Recorder.Log.back(), "!" + db.GetString("OPERATION_FAILED") + "|" + reason);
+        if (older) {
+            EXPECT_EQ(ReadText(Folder / "codebook.xml"), "older");
+            EXPECT_EQ(std::filesystem::status(Folder / "codebook.xml").permissions(), std::filesystem::perms::owner_read);
+            EXPECT_EQ(Testing::Listing(Folder / ""), std::vector<std::string>{"codebook.xml"});
+            std::filesystem::remove(Folder / "codebook.xml");
+        }
+        EXPECT_TRUE(std::filesystem::is_empty(Folder / ""));
+    }
 
     // Export Datasets stops at the persons, its first line, before any file; without them it
     // writes followup and closes.

@@ -197,10 +197,11 @@ TEST_F(ExportEdges, NumbersAreWrittenInFifteenDigitsSaveWholeNumbersAndTheLarges
                                  "  IF  N = 1234567  THEN  N = .C ;"})
         EXPECT_NE(sas.find(expected), std::string::npos) << expected << "\n" << sas;
 
-    // Stata 8's report names the recoded values, not six digits of them.
+    // Stata 8's report names the recoded values by texts that read back as them, not six digits
+    // nor 15 of them.
     const std::string report = Testing::ReadWholeFile(Exported("stata8", "missRecode"));
     for (const char* expected :
-         {"\r\n-15.19         .A", "\r\n9007199254740992 .A", "\r\n1.7976931348623155e+308 .B", "\r\n1234567        .C"})
+         {"\r\n-15.190000000000001 .A", "\r\n9007199254740992 .A", "\r\n1.7976931348623155e+308 .B", "\r\n1234567        .C"})
         EXPECT_NE(report.find(expected), std::string::npos) << expected << "\n" << report;
     EXPECT_EQ(report.find("e+06"), std::string::npos) << report;
 
@@ -247,6 +248,34 @@ TEST_F(ExportEdges, TwoCharacterDelimitersReadBackFieldByField)
         EXPECT_EQ(lines[run.Case], run.Line);
         for (std::size_t c = 0; c < cases.size(); ++c)
             EXPECT_EQ(Testing::DelimitedFields(lines[c], run.Delimiter), cases[c]) << lines[c];
+    }
+}
+
+// Under a delimiter of one character that numbers hold (a digit, a sign, the point, the
+// exponent) or that they never hold (a comma, a blank), pandas reads every field back.
+TEST_F(ExportEdges, DelimitersThatNumbersHoldReadBackInPandas)
+{
+    Build("dataset 1 cases 4\n"
+          "var 1 numeric N\n values 3.5 -2.25 1e20 150\n"
+          "var 2 dynamic T\n values \"a.b\" \"5\" \"e-1\" \"x y,z\"\n"
+          "var 3 numeric M\n values 0.5 -1 105 2e-05\n"
+          "end\n");
+    const std::string expected = "['3.5', 'a.b', '0.5']\n['-2.25', '5', '-1']\n['1e+20', 'e-1', '105']\n"
+                                 "['150', 'x y,z', '2e-05']\n";
+    for (const char* delimiter : {"5", "0", ".", "-", "+", "e", ",", " "}) {
+        SCOPED_TRACE(std::string("delimiter '") + delimiter + "'");
+        const std::string out = MFolder / "delimited";
+        const Testing::TRun exported = Export("text", out, std::string("--replace --delimiter '") + delimiter + "'");
+        ASSERT_EQ(exported.ExitCode, 0) << exported.Output;
+        const Testing::TRun read =
+            Python(std::string("import sys, pandas\n"
+                               "d = pandas.read_csv(sys.argv[1], sep='") +
+                       delimiter +
+                       "', header=None, dtype=str, keep_default_na=False, encoding='cp1252', engine='c')\n"
+                       "for row in d.itertuples(index=False): print(list(row))\n",
+                   out + ".txt");
+        ASSERT_EQ(read.ExitCode, 0) << read.Output;
+        EXPECT_EQ(read.Output, expected) << Testing::ReadWholeFile(out + ".txt");
     }
 }
 

@@ -130,27 +130,27 @@ void RunMetaExport(QWidget* Parent, TSaveDialogRequest Request, const std::strin
             ShowOverwriteFailed(name);
             continue;
         }
-        const auto writeFailed = [&](const char* Reason) {
+        const auto failed = [&](const std::string& Message) {
             if (readOnly)
                 std::filesystem::permissions(name.GetFullName(), older.permissions(),
                                              std::filesystem::perm_options::replace |
                                                  std::filesystem::perm_options::nofollow,
                                              error);
             busy.End();
-            Translation::LangDB::TLanguageDB& db = Translation::GetCommonLangDB();
-            ShowWarningMessage(::ReplaceFirst(Translation::ScreenText(db, CK::FILE_WRITE_FAILED_MESSAGE), "%s",
-                                              name.GetFullName()) +
-                                   "\n\n" + Reason,
-                               Translation::ScreenText(db, CK::OPERATION_FAILED));
+            ShowWarningMessage(Message, Translation::ScreenText(Translation::GetCommonLangDB(), CK::OPERATION_FAILED));
         };
         try {
             Writer(name);
         } catch (const DDI::EMetaExportError& e) {
-            writeFailed(e.what());
+            Translation::LangDB::TLanguageDB& db = Translation::GetCommonLangDB();
+            failed(::ReplaceFirst(Translation::ScreenText(db, CK::FILE_WRITE_FAILED_MESSAGE), "%s", name.GetFullName()) +
+                   "\n\n" + e.what());
         } catch (const std::exception& e) {
             if (!Palvoro::IsStudyReadError(e))
                 throw;
-            writeFailed(e.what());
+            // The study, not the folder, stops it (a dataset that lost its variable index): its
+            // reason alone, as the dataset exports give it.
+            failed(e.what());
         }
         return;
     }
