@@ -123,8 +123,9 @@ TEST(ExportTextData, ValuesHoldingACharacterOfTheDelimiterAreQuoted)
         std::string line = Export(data, c.Delimiter, 0, "age note w", "w = 1");
         ASSERT_GE(line.size(), 2u);
         line.resize(line.size() - 2);
-        if (!c.Line.empty())
+        if (!c.Line.empty()) {
             EXPECT_EQ(line, c.Line) << c.Delimiter << " " << c.Value;
+        }
         EXPECT_EQ(Testing::DelimitedFields(line, c.Delimiter), (std::vector<std::string>{"3.5", c.Value, "1"}))
             << c.Delimiter << " " << c.Value << ": " << line;
     }

@@ -277,8 +277,9 @@ TEST(SampleExportTest, ADatasetThatLostItsVariableIndexRefusesTheCodebookWithIts
             EXPECT_EQ(std::string(error.what()), reason);
         }
         EXPECT_EQ(Testing::Listing(out / ""), older ? std::vector<std::string>{"codebook.xml"} : std::vector<std::string>{});
-        if (older)
+        if (older) {
             EXPECT_EQ(ReadFile(target), "older");
+        }
         const Testing::TRun run = Testing::RunTool(std::string(PALVORO_STUDY_EXPORT) + " " + Quoted(damaged) +
                                                    " --replace --ddi " + Quoted(target));
         EXPECT_EQ(run.ExitCode, 1);
