@@ -64,6 +64,11 @@ std::string DoubleToExportString(double Value)
     const auto read = std::from_chars(text.data(), text.data() + text.size(), back);
     if (read.ec != std::errc::result_out_of_range && std::isfinite(back))
         return text;
+    return DoubleToShortestString(Value);
+}
+
+std::string DoubleToShortestString(double Value)
+{
     char buffer[64];
     const auto shortest = std::to_chars(buffer, buffer + sizeof buffer, Value);
     return std::string(buffer, shortest.ptr);
@@ -78,9 +83,7 @@ std::string DoubleToExactString(double Value)
     const auto read = std::from_chars(text.data(), text.data() + text.size(), back);
     if (read.ec == std::errc() && read.ptr == text.data() + text.size() && back == Value)
         return text;
-    char buffer[64];
-    const auto shortest = std::to_chars(buffer, buffer + sizeof buffer, Value);
-    return std::string(buffer, shortest.ptr);
+    return DoubleToShortestString(Value);
 }
 
 std::string FormatDouble(double Value, std::int32_t Decimals, bool Pad)

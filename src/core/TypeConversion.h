@@ -64,6 +64,10 @@ std::string DoubleToString(double Value);
 // that reads back as themselves).
 std::string DoubleToExportString(double Value);
 
+// The shortest text that reads back as the same double (std::to_chars: "1000000000000001",
+// "0.1", "1e+300"), never in the user's locale.
+std::string DoubleToShortestString(double Value);
+
 // A number as the reports beside an export name it: DoubleToExportString where that text reads
 // back as the value itself, else the shortest text that does (0.30000000000000004, which 15
 // digits would give as 0.3, the text of another value).

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/TypeConversion.h"
 #include "dump-text/DumpText.h"
 
 namespace {
@@ -62,7 +63,7 @@ TEST(DumpTextTest, NumbersAreTheShortestFormThatReadsBackAsTheSameDouble)
     };
     for (const auto& c : cases)
         EXPECT_EQ(DumpText::Number(c.Value), c.Text);
-    EXPECT_EQ(DumpText::Shortest(max), "1.7976931348623157e+308");
+    EXPECT_EQ(TypeConversion::DoubleToShortestString(max), "1.7976931348623157e+308");
 }
 
 TEST(DumpTextTest, QuoteEscapesItsOwnMarksAndEveryOtherControl)

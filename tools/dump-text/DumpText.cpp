@@ -1,6 +1,7 @@
 #include "dump-text/DumpText.h"
 
-#include <charconv>
+#include "core/TypeConversion.h"
+
 #include <cmath>
 #include <limits>
 
@@ -201,16 +202,11 @@ int TSafeOutput::sync()
     return MTarget->pubsync();
 }
 
-std::string Shortest(double Value)
-{
-    char text[64];
-    const std::to_chars_result result = std::to_chars(std::begin(text), std::end(text), Value);
-    return std::string(text, result.ptr);
-}
-
 std::string Number(double Value)
 {
-    return std::isnan(Value) || Value == std::numeric_limits<double>::max() ? std::string(".") : Shortest(Value);
+    if (std::isnan(Value) || Value == std::numeric_limits<double>::max())
+        return ".";
+    return TypeConversion::DoubleToShortestString(Value);
 }
 
 } // namespace DumpText

@@ -24,11 +24,8 @@ std::string Quote(const std::string& Text);
 // The text as it is, or quoted when it holds a line break or begins with a quotation mark.
 std::string OneLine(const std::string& Text);
 
-// The shortest text that reads back as the same double (std::to_chars: "1000000000000001",
-// "0.1", "1e+300"), never in the user's locale.
-std::string Shortest(double Value);
-
-// The same, with "." for a value that is not set: the system-missing value (the largest double)
+// The shortest text that reads back as the same double (TypeConversion::DoubleToShortestString),
+// with "." for a value that is not set: the system-missing value (the largest double)
 // or not a number.
 std::string Number(double Value);
 

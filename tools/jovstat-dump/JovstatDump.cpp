@@ -291,7 +291,7 @@ void ExtendedInfo(std::int32_t Index, const JovstatImpl::TExtendedVarInfo& Info,
         weights += (weights.empty() ? "" : " ") + name;
     Out << "extvarinfo index=" << Index << " valuewidth=" << Info.GetValueColWidth()
         << " labelwidth=" << Info.GetLabelColWidth() << " timedimension=" << Flag(Info.GetIsTimeDimension())
-        << " geographical=" << Flag(Info.GetIsGeographical()) << " rounding=" << DumpText::Shortest(Info.GetRounding())
+        << " geographical=" << Flag(Info.GetIsGeographical()) << " rounding=" << TypeConversion::DoubleToShortestString(Info.GetRounding())
         << " cellmarkingdoc=" << Quote(Info.GetCellMarkingDocVar())
         << " cellmarkingdata=" << Quote(Info.GetCellMarkingDataVar()) << " weights=" << Quote(weights)
         << " usedasweight=" << Info.GetUsedAsWeightCount() << "\n";

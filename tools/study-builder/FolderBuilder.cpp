@@ -5,6 +5,7 @@
 
 #include "dump-text/DumpText.h"
 #include "core/ToString.h"
+#include "core/TypeConversion.h"
 #include "palvoro/container/Dataset.h"
 #include "palvoro/variables/DateVar.h"
 #include "palvoro/variables/DynamicStringVar.h"
@@ -42,7 +43,7 @@ namespace {
 constexpr double SysMissing = std::numeric_limits<double>::max();
 
 // The shortest text that reads back as the same double; a NaN stays one.
-std::string NumberText(double Value) { return Value == SysMissing ? "." : DumpText::Shortest(Value); }
+std::string NumberText(double Value) { return Value == SysMissing ? "." : TypeConversion::DoubleToShortestString(Value); }
 
 std::string DateText(const Utils::TDate& Date)
 {
