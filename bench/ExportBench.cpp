@@ -1,6 +1,8 @@
 // Exports of large statistics datasets, each beside the fastest way to the same file.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchSupport.h"
+
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -53,12 +55,7 @@
 // limit of the writer); and the two outside writers on the same content, inputs made untimed:
 // readstat from CSV with its metadata JSON, pspp-convert from an uncompressed .sav.
 // PALVORO_BENCH_CASES sets a smaller case count for quick loops; the figures are for 10^6.
-std::int32_t BenchCases()
-{
-    const char* text = std::getenv("PALVORO_BENCH_CASES");
-    const long cases = text ? std::strtol(text, nullptr, 10) : 0;
-    return cases > 0 && cases <= 1000000 ? static_cast<std::int32_t>(cases) : 1000000;
-}
+std::int32_t BenchCases() { return BenchSupport::Cases(1000000); }
 
 // PALVORO_BENCH_KEEP set: the folders and the converted datasets stay, to compare their bytes.
 bool KeepOutputs() { return std::getenv("PALVORO_BENCH_KEEP") != nullptr; }

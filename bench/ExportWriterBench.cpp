@@ -5,6 +5,8 @@
 // PALVORO_BENCH_CASES sets a smaller case count for quick loops.
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchSupport.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -26,30 +28,9 @@
 
 namespace {
 
-std::int32_t BenchCases()
-{
-    const char* text = std::getenv("PALVORO_BENCH_CASES");
-    const long cases = text ? std::strtol(text, nullptr, 10) : 0;
-    return cases > 0 && cases <= 1000000 ? static_cast<std::int32_t>(cases) : 1000000;
-}
+std::int32_t BenchCases() { return BenchSupport::Cases(1000000); }
 
-// The folder of this run under the temporary folder, removed when the program ends.
-struct TFolder {
-    std::filesystem::path Path =
-        std::filesystem::temp_directory_path() / ("palvoro-writerbench-" + std::to_string(::getpid()));
-    TFolder() { std::filesystem::create_directories(Path); }
-    ~TFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(Path, ignored);
-    }
-};
-
-std::string WriterPath(const std::string& Leaf)
-{
-    static TFolder Folder;
-    return (Folder.Path / Leaf).string();
-}
+std::string WriterPath(const std::string& Leaf) { return BenchSupport::PathIn("palvoro-writerbench", Leaf); }
 
 // The study is built and converted in a child, so that neither swells this process.
 const std::string& ConvertedDataset()

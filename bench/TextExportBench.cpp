@@ -7,6 +7,8 @@
 // times as many).
 #include <benchmark/benchmark.h>
 
+#include "bench/BenchSupport.h"
+
 #include <cfloat>
 #include <cstdlib>
 #include <filesystem>
@@ -28,30 +30,9 @@ constexpr std::int32_t NumberVariables = 100;
 constexpr std::int32_t TextVariables = 4;
 constexpr std::size_t TextLength = 240;
 
-std::int32_t BenchCases()
-{
-    const char* text = std::getenv("PALVORO_BENCH_CASES");
-    const long cases = text ? std::strtol(text, nullptr, 10) : 0;
-    return cases > 0 && cases <= 1000000 ? static_cast<std::int32_t>(cases) : 20000;
-}
+std::int32_t BenchCases() { return BenchSupport::Cases(20000); }
 
-// The folder of this run under the temporary folder, removed when the program ends.
-struct TFolder {
-    std::filesystem::path Path =
-        std::filesystem::temp_directory_path() / ("palvoro-textbench-" + std::to_string(::getpid()));
-    TFolder() { std::filesystem::create_directories(Path); }
-    ~TFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(Path, ignored);
-    }
-};
-
-std::string BenchPath(const std::string& Leaf)
-{
-    static TFolder Folder;
-    return (Folder.Path / Leaf).string();
-}
+std::string BenchPath(const std::string& Leaf) { return BenchSupport::PathIn("palvoro-textbench", Leaf); }
 
 // Value k of variable v: the kinds take turns, so that each line mixes them.
 double MixedNumber(std::int32_t v, std::int32_t k)
