@@ -8,7 +8,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
+
+#include "core/TypeConversion.h"
 
 namespace PalvoroImpl {
 
@@ -18,9 +21,13 @@ constexpr int MaxGroupDepth = 1000;
 // Group and member nodes that the uses of the top-level groups unfold to.
 constexpr std::int64_t MaxGroupNodes = 1000000;
 
+struct TGroupNesting {
+    enum TKind { None, HoldsItself, TooDeep, TooLarge };
+};
+
 template <typename TDef>
-struct TGroupNestingFault {
-    enum TKind { None, HoldsItself, TooDeep, TooLarge } Kind = None;
+struct TGroupNestingFault : TGroupNesting {
+    TKind Kind = None;
     // The definition at fault; null for a too large hierarchy of the top-level uses together.
     const TDef* Def = nullptr;
 };
@@ -56,7 +63,7 @@ TGroupNestingFault<TDef> TestGroupNesting(const std::vector<const TDef*>& Defs, 
                 const TDef* sub = step.Uses[step.Next++];
                 TInfo& info = infos[sub];
                 if (info.OnPath)
-                    return {TFault::HoldsItself, sub};
+                    return {{}, TFault::HoldsItself, sub};
                 if (!info.Done) {
                     info.OnPath = true;
                     path.push_back({sub, Uses(sub), 0});
@@ -74,9 +81,9 @@ TGroupNestingFault<TDef> TestGroupNesting(const std::vector<const TDef*>& Defs, 
                 info.Nodes = std::min(info.Nodes + used.Nodes, MaxGroupNodes + 1);
             }
             if (info.Depth > MaxGroupDepth)
-                return {TFault::TooDeep, step.Def};
+                return {{}, TFault::TooDeep, step.Def};
             if (info.Nodes > MaxGroupNodes)
-                return {TFault::TooLarge, step.Def};
+                return {{}, TFault::TooLarge, step.Def};
             info.OnPath = false;
             info.Done = true;
             path.pop_back();
@@ -86,9 +93,27 @@ TGroupNestingFault<TDef> TestGroupNesting(const std::vector<const TDef*>& Defs, 
     for (const TDef* top : TopLevel) {
         nodes = std::min(nodes + infos[top].Nodes, MaxGroupNodes + 1);
         if (nodes > MaxGroupNodes)
-            return {TFault::TooLarge, nullptr};
+            return {{}, TFault::TooLarge, nullptr};
     }
     return {};
+}
+
+// The reader's message for a fault of Kind other than None: Element names the definition at
+// fault ("VarGroupDef element \"G1\" "), empty when there is none; Uses names the elements of its
+// uses ("VarGroup"), Members what the nodes are ("groups and variables").
+inline std::string GroupNestingMessage(TGroupNesting::TKind Kind, const std::string& Element, const std::string& Uses,
+                                       const std::string& Members)
+{
+    switch (Kind) {
+    case TGroupNesting::HoldsItself:
+        return Element + "contains itself through its " + Uses + " elements.";
+    case TGroupNesting::TooDeep:
+        return Element + "nests its " + Uses + " elements more than " + TypeConversion::ToString(MaxGroupDepth) +
+               " levels deep.";
+    default:
+        return (Element.empty() ? "The " + Uses + " elements unfold" : Element + "unfolds") + " into more than " +
+               TypeConversion::ToString(MaxGroupNodes) + " " + Members + ".";
+    }
 }
 
 } // namespace PalvoroImpl

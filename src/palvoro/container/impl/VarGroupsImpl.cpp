@@ -259,20 +259,10 @@ void TVarGroupsImpl::TestNesting() const
     };
     const auto members = [](const Palvoro::TVarGroupDef* Def) { return Def->VarCount(); };
     const auto fault = TestGroupNesting(defs, topLevel, uses, members);
-    using TFault = TGroupNestingFault<Palvoro::TVarGroupDef>;
-    const std::string element = fault.Def ? "VarGroupDef element \"" + fault.Def->GetID() + "\" " : std::string();
-    switch (fault.Kind) {
-    case TFault::None:
+    if (fault.Kind == TGroupNesting::None)
         return;
-    case TFault::HoldsItself:
-        InvalidFile(element + "contains itself through its VarGroup elements.");
-    case TFault::TooDeep:
-        InvalidFile(element + "nests its VarGroup elements more than " + TypeConversion::ToString(MaxGroupDepth) +
-                    " levels deep.");
-    case TFault::TooLarge:
-        InvalidFile((fault.Def ? element + "unfolds" : std::string("The VarGroup elements unfold")) + " into more than " +
-                    TypeConversion::ToString(MaxGroupNodes) + " groups and variables.");
-    }
+    const std::string element = fault.Def ? "VarGroupDef element \"" + fault.Def->GetID() + "\" " : std::string();
+    InvalidFile(GroupNestingMessage(fault.Kind, element, "VarGroup", "groups and variables"));
 }
 
 void TVarGroupsImpl::LoadDescription(XML::TElement* Description, Palvoro::TVarGroupDef* Def)

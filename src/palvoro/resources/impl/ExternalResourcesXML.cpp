@@ -194,23 +194,13 @@ void TExternalResourcesImpl::TestNesting(const std::map<std::string, Palvoro::TE
     };
     const auto members = [](const Palvoro::TExtResGroupDef* Def) { return Def->ExtResCount(); };
     const auto fault = TestGroupNesting(defs, TopLevel, uses, members);
-    using TFault = TGroupNestingFault<Palvoro::TExtResGroupDef>;
+    if (fault.Kind == TGroupNesting::None)
+        return;
     std::string element;
     for (const auto& [id, def] : IDs)
         if (def == fault.Def)
             element = "ExtResGroupDef element \"" + id + "\" ";
-    switch (fault.Kind) {
-    case TFault::None:
-        return;
-    case TFault::HoldsItself:
-        InvalidFile(element + "contains itself through its ExtResGroup elements.");
-    case TFault::TooDeep:
-        InvalidFile(element + "nests its ExtResGroup elements more than " + TypeConversion::ToString(MaxGroupDepth) +
-                    " levels deep.");
-    case TFault::TooLarge:
-        InvalidFile((fault.Def ? element + "unfolds" : std::string("The ExtResGroup elements unfold")) + " into more than " +
-                    TypeConversion::ToString(MaxGroupNodes) + " groups and resources.");
-    }
+    InvalidFile(GroupNestingMessage(fault.Kind, element, "ExtResGroup", "groups and resources"));
 }
 
 XML::TElement* TExternalResourcesImpl::GetElement()
