@@ -1,0 +1,113 @@
+#include "platform/impl/BesideInternal.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform {
+namespace BesideImpl {
+
+int OpenFolder(const std::string& Folder)
+{
+    return ::open(Folder.empty() ? "." : Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Closes Fd and keeps errno as it was.
+void CloseKeepingError(int Fd)
+{
+    const int Error = errno;
+    ::close(Fd);
+    errno = Error;
+}
+
+bool SameTime(const timespec& A, const timespec& B) { return A.tv_sec == B.tv_sec && A.tv_nsec == B.tv_nsec; }
+
+TFound FoundOf(const struct stat& Info)
+{
+    return {true, Info.st_dev, Info.st_ino, Info.st_size, Info.st_mtim, Info.st_ctim, Info.st_mode, Info.st_uid};
+}
+
+// What is at the name itself: a link is a link, whatever it points to.
+TFound Look(const std::string& Name)
+{
+    struct stat Info;
+    if (::lstat(Name.c_str(), &Info) != 0)
+        return {};
+    return FoundOf(Info);
+}
+
+TFound LookAt(int FolderFd, const std::string& Name)
+{
+    struct stat Info;
+    if (::fstatat(FolderFd, Name.c_str(), &Info, AT_SYMLINK_NOFOLLOW) != 0)
+        return {};
+    return FoundOf(Info);
+}
+
+// The same file, unchanged: another program may write it in place, and even set its
+// modification time back, which the change time then tells.
+bool Same(const TFound& A, const TFound& B)
+{
+    return A.Exists == B.Exists &&
+           (!A.Exists || (A.Device == B.Device && A.Inode == B.Inode && A.Size == B.Size &&
+                          SameTime(A.Modified, B.Modified) && SameTime(A.Changed, B.Changed)));
+}
+
+// The same file, unchanged, after this process renamed it, which sets its change time.
+bool SameRenamed(const TFound& A, const TFound& B)
+{
+    return A.Exists == B.Exists && (!A.Exists || (A.Device == B.Device && A.Inode == B.Inode &&
+                                                  A.Size == B.Size && SameTime(A.Modified, B.Modified)));
+}
+
+bool Unsupported(int Error)
+{
+    return Error == EINVAL || Error == ENOSYS || Error == ENOTSUP;
+}
+
+// Moves the file at Name of the folder to a fresh hidden name and removes it there if it is
+// still File (Renamed: as it is after renames of this process), else puts it back. False when it
+// could not be told or moved.
+bool RemoveIfStill(int FolderFd, const std::string& Name, const TFound& File, bool Renamed)
+{
+    for (int Attempt = 0; Attempt < 10; ++Attempt) {
+        const std::string Aside = BaseOf(NewBesideName(Name));
+        if (::renameat2(FolderFd, Name.c_str(), FolderFd, Aside.c_str(), RENAME_NOREPLACE) != 0) {
+            if (errno == EEXIST)
+                continue;
+            const TFound Now = LookAt(FolderFd, Name);
+            if (Unsupported(errno) && (Renamed ? SameRenamed(Now, File) : Same(Now, File)))
+                return ::unlinkat(FolderFd, Name.c_str(), 0) == 0;
+            return false;
+        }
+        if (SameRenamed(LookAt(FolderFd, Aside), File))
+            return ::unlinkat(FolderFd, Aside.c_str(), 0) == 0;
+        ::renameat2(FolderFd, Aside.c_str(), FolderFd, Name.c_str(), RENAME_NOREPLACE);
+        return false;
+    }
+    return false;
+}
+
+bool RemoveIfStill(const std::string& Name, const TFound& File, bool Renamed)
+{
+    const int FolderFd = OpenFolder(FolderOf(Name));
+    if (FolderFd < 0)
+        return false;
+    const bool Done = RemoveIfStill(FolderFd, BaseOf(Name), File, Renamed);
+    ::close(FolderFd);
+    return Done;
+}
+
+void SyncFolder(const std::string& Folder)
+{
+    const int Fd = OpenFolder(Folder);
+    if (Fd < 0)
+        return;
+    // The files are in place by now; a folder that cannot be synced leaves them so.
+    SyncToDisk(TSyncOf::Folder, Fd);
+    ::close(Fd);
+}
+
+} // namespace BesideImpl
+
+} // namespace platform
