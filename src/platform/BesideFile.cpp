@@ -3,11 +3,10 @@
 #include "platform/impl/BesideInternal.h"
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
-#include <map>
-#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,106 +18,24 @@ namespace {
 
 TStepHook StepHook = nullptr;
 TSyncHook SyncHook = nullptr;
-
-std::mutex KeptMutex;
-std::map<std::string, TKept>& KeptFiles()
-{
-    static std::map<std::string, TKept> kept;
-    return kept;
-}
+TLockHook LockHook = nullptr;
 
 } // namespace
 
-TBesideTemp Failure(TBesideError Error, int SystemError)
+bool IsMadeFile(int FolderFd, const std::string& Base, int Fd)
 {
-    TBesideTemp Result;
-    Result.Error = Error;
-    Result.SystemError = SystemError;
-    return Result;
+    struct stat Made;
+    struct stat Named;
+    return ::fstat(Fd, &Made) == 0 && ::fstatat(FolderFd, Base.c_str(), &Named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISREG(Named.st_mode) && Made.st_dev == Named.st_dev && Made.st_ino == Named.st_ino;
 }
 
-// Lets go of the kept temporaries that are gone: unlinked (a writer that failed removes its own)
-// or no longer at their name (put in place by other means). What was found at the target stays
-// for the publish of a file the writer made again under that name.
-void PruneKept()
+bool PrepareTemp(TBesideTemp& Temp, const TFound& Found, TFound& Synced)
 {
-    for (auto At = KeptFiles().begin(); At != KeptFiles().end();) {
-        struct stat Info;
-        const bool Gone = At->second.Fd >= 0 &&
-                          (::fstat(At->second.Fd, &Info) != 0 || Info.st_nlink == 0 ||
-                           ::lstat(At->first.c_str(), &Info) != 0 || Info.st_dev != At->second.Device ||
-                           Info.st_ino != At->second.Inode);
-        if (Gone) {
-            ::close(At->second.Fd);
-            At->second.Fd = -1;
-        }
-        if (At->second.Fd < 0 && !At->second.HasFound)
-            At = KeptFiles().erase(At);
-        else
-            ++At;
-    }
-}
-
-void KeepFile(const std::string& Name, int Fd, const TFound* Found)
-{
-    struct stat Info;
-    const int Kept = ::fcntl(Fd, F_DUPFD_CLOEXEC, 0);
-    if (Kept < 0)
-        return;
-    if (::fstat(Kept, &Info) != 0) {
-        ::close(Kept);
-        return;
-    }
-    const std::lock_guard<std::mutex> Guard(KeptMutex);
-    PruneKept();
-    TKept& Entry = KeptFiles()[Name];
-    if (Entry.Fd >= 0)
-        ::close(Entry.Fd);
-    Entry = TKept{Kept, Info.st_dev, Info.st_ino, Found != nullptr, Found != nullptr ? *Found : TFound{}};
-}
-
-// What is kept of Name; false when this process keeps nothing of it.
-bool Kept(const std::string& Name, TKept& Entry)
-{
-    const std::lock_guard<std::mutex> Guard(KeptMutex);
-    PruneKept();
-    const auto At = KeptFiles().find(Name);
-    if (At == KeptFiles().end())
-        return false;
-    Entry = At->second;
-    return true;
-}
-
-// Ends the keeping of Name: its lock goes with the descriptor.
-void Release(const std::string& Name)
-{
-    const std::lock_guard<std::mutex> Guard(KeptMutex);
-    const auto At = KeptFiles().find(Name);
-    if (At != KeptFiles().end()) {
-        if (At->second.Fd >= 0)
-            ::close(At->second.Fd);
-        KeptFiles().erase(At);
-    }
-}
-
-// Opens Temp relative to its folder, not through a link, checks that it is still the file this
-// process made (where it keeps it), gives it the permissions it goes in place with and syncs it.
-// What it is then in Synced. False with errno set.
-bool PrepareTemp(const std::string& Temp, const TFound& Found, TFound& Synced)
-{
-    const int FolderFd = OpenFolder(FolderOf(Temp));
-    if (FolderFd < 0)
-        return false;
-    const int Fd = ::openat(FolderFd, BaseOf(Temp).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    CloseKeepingError(FolderFd);
-    if (Fd < 0)
-        return false;
-    struct stat Info;
-    TKept Entry;
-    if (::fstat(Fd, &Info) != 0 || !S_ISREG(Info.st_mode) || Info.st_uid != ::geteuid() ||
-        (Kept(Temp, Entry) && Entry.Fd >= 0 && (Entry.Device != Info.st_dev || Entry.Inode != Info.st_ino))) {
-        ::close(Fd);
-        errno = EEXIST;
+    if (Temp.Fd() < 0 || !IsMadeFile(Temp.FolderFd(), Temp.HiddenBase(), Temp.Fd())) {
+        // A folder removed meanwhile is gone; else another file took the hidden name.
+        struct stat Folder;
+        errno = ::fstat(Temp.FolderFd(), &Folder) == 0 && Folder.st_nlink == 0 ? ENOENT : EEXIST;
         return false;
     }
     // The older file's permissions, never more, when the name held a regular file of the user's
@@ -126,12 +43,10 @@ bool PrepareTemp(const std::string& Temp, const TFound& Found, TFound& Synced)
     // data of this user.
     const bool Keep = Found.Exists && S_ISREG(Found.Mode) && Found.Owner == ::geteuid();
     const mode_t Mode = Keep ? (Found.Mode & 0777) : NewFileMode();
-    if (::fchmod(Fd, Mode) != 0 || !SyncToDisk(TSyncOf::File, Fd) || ::fstat(Fd, &Info) != 0) {
-        CloseKeepingError(Fd);
+    struct stat Info;
+    if (::fchmod(Temp.Fd(), Mode) != 0 || !SyncToDisk(TSyncOf::File, Temp.Fd()) || ::fstat(Temp.Fd(), &Info) != 0)
         return false;
-    }
     Synced = FoundOf(Info);
-    ::close(Fd);
     return true;
 }
 
@@ -139,12 +54,116 @@ bool PrepareTemp(const std::string& Temp, const TFound& Found, TFound& Synced)
 
 using namespace BesideImpl;
 
+TBesideTemp::TBesideTemp(TBesideError Error, int SystemError) : MError(Error), MSystemError(SystemError) {}
+
+TBesideTemp::TBesideTemp(TBesideTemp&& Other) noexcept
+    : MFd(Other.MFd), MFolderFd(Other.MFolderFd), MTarget(std::move(Other.MTarget)),
+      MTargetBase(std::move(Other.MTargetBase)), MBase(std::move(Other.MBase)), MName(std::move(Other.MName)),
+      MHasFound(Other.MHasFound), MFound(Other.MFound), MError(Other.MError), MSystemError(Other.MSystemError)
+{
+    Other.MFd = -1;
+    Other.MFolderFd = -1;
+    Other.MName.clear();
+}
+
+TBesideTemp& TBesideTemp::operator=(TBesideTemp&& Other) noexcept
+{
+    if (this != &Other) {
+        Discard();
+        MFd = Other.MFd;
+        MFolderFd = Other.MFolderFd;
+        MTarget = std::move(Other.MTarget);
+        MTargetBase = std::move(Other.MTargetBase);
+        MBase = std::move(Other.MBase);
+        MName = std::move(Other.MName);
+        MHasFound = Other.MHasFound;
+        MFound = Other.MFound;
+        MError = Other.MError;
+        MSystemError = Other.MSystemError;
+        Other.MFd = -1;
+        Other.MFolderFd = -1;
+        Other.MName.clear();
+    }
+    return *this;
+}
+
+TBesideTemp::~TBesideTemp() { Discard(); }
+
+void TBesideTemp::Adopt(int Fd, int FolderFd, std::string Target, std::string Base, const TFound* Found)
+{
+    Discard();
+    MFd = Fd;
+    MFolderFd = FolderFd;
+    MTarget = std::move(Target);
+    MTargetBase = BaseOf(MTarget);
+    MBase = std::move(Base);
+    MName = FolderOf(MTarget) + MBase;
+    MHasFound = Found != nullptr;
+    MFound = Found != nullptr ? *Found : TFound{};
+    MError = TBesideError::None;
+    MSystemError = 0;
+}
+
+void TBesideTemp::Discard()
+{
+    const int Error = errno;
+    // Whatever another put at the hidden name stays; only the file made goes.
+    if (MFd >= 0 && MFolderFd >= 0 && IsMadeFile(MFolderFd, MBase, MFd))
+        ::unlinkat(MFolderFd, MBase.c_str(), 0);
+    Release();
+    errno = Error;
+}
+
+void TBesideTemp::FreeName()
+{
+    if (MFd >= 0 && IsMadeFile(MFolderFd, MBase, MFd))
+        ::unlinkat(MFolderFd, MBase.c_str(), 0);
+    if (MFd >= 0)
+        ::close(MFd);
+    MFd = -1;
+}
+
+bool TBesideTemp::TakeBack()
+{
+    if (MFolderFd < 0 || MFd >= 0) {
+        errno = EBADF;
+        return false;
+    }
+    const int Fd = ::openat(MFolderFd, MBase.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat Info;
+    if (Fd < 0 || ::fstat(Fd, &Info) != 0 || !S_ISREG(Info.st_mode) || Info.st_uid != ::geteuid() ||
+        (!TryLockFile(Fd, true) && !LockUnsupported(errno)) || !IsMadeFile(MFolderFd, MBase, Fd)) {
+        if (Fd >= 0)
+            ::close(Fd);
+        Release();
+        errno = EEXIST;
+        return false;
+    }
+    MFd = Fd;
+    return true;
+}
+
+void TBesideTemp::Release()
+{
+    const int Error = errno;
+    if (MFd >= 0)
+        ::close(MFd);
+    if (MFolderFd >= 0)
+        ::close(MFolderFd);
+    MFd = -1;
+    MFolderFd = -1;
+    MName.clear();
+    errno = Error;
+}
+
 TBesideError BesideErrorOf(int Error)
 {
     if (Error == ENOENT || Error == ENOTDIR)
         return TBesideError::NoFolder;
     if (Error == EACCES || Error == EPERM || Error == EROFS)
         return TBesideError::NoPermission;
+    if (Error == ENAMETOOLONG)
+        return TBesideError::NameTooLong;
     return TBesideError::OpenFailed;
 }
 
@@ -170,88 +189,119 @@ TBesideTemp CreateBeside(const std::string& Target)
 {
     const std::string Base = BaseOf(Target);
     if (Base.empty() || Base == "." || Base == "..")
-        return Failure(TBesideError::OpenFailed);
+        return {TBesideError::OpenFailed, EINVAL};
+    if (Base.size() > NAME_MAX)
+        return {TBesideError::NameTooLong, ENAMETOOLONG};
     TReplaceSet* Set = TReplaceSet::Current();
     struct stat Info;
-    if (::stat(Target.c_str(), &Info) == 0) {
+    if (::lstat(Target.c_str(), &Info) == 0) {
+        // A device or a FIFO is no file to replace: the rename would take the name from what it
+        // stands for. A link is replaced as a link, whatever it points to.
         if (S_ISDIR(Info.st_mode))
-            return Failure(TBesideError::OpenFailed, EISDIR);
-        // A file without any write permission is read-only for everyone, root included, as the
-        // read-only attribute is; one the user may not write is refused as well. The user's
-        // agreement to replace it lifts both: the file itself is never written.
-        if (Set == nullptr || !Set->IsAgreed(Target)) {
-            if ((Info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-                return Failure(TBesideError::NoPermission, EACCES);
-            if (::access(Target.c_str(), W_OK) != 0)
-                return Failure(BesideErrorOf(errno), errno);
+            return {TBesideError::OpenFailed, EISDIR};
+        if (!S_ISREG(Info.st_mode) && !S_ISLNK(Info.st_mode))
+            return {TBesideError::NotRegular, 0};
+        if (::stat(Target.c_str(), &Info) == 0) {
+            if (S_ISDIR(Info.st_mode))
+                return {TBesideError::OpenFailed, EISDIR};
+            // A file without any write permission is read-only for everyone, root included, as
+            // the read-only attribute is; one the user may not write is refused as well. The
+            // user's agreement to replace it lifts both: the file itself is never written.
+            if (Set == nullptr || !Set->IsAgreed(Target)) {
+                if ((Info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+                    return {TBesideError::NoPermission, EACCES};
+                if (::access(Target.c_str(), W_OK) != 0)
+                    return {BesideErrorOf(errno), errno};
+            }
         }
     }
-    ReclaimBeside(Target);
-    const TFound Found = Look(Target);
+    const int FolderFd = OpenFolder(FolderOf(Target));
+    if (FolderFd < 0)
+        return {BesideErrorOf(errno), errno};
+    ReclaimFolderAt(FolderFd, Base);
+    const TFound Found = LookAt(FolderFd, Base);
     if (Set != nullptr)
         Set->Meet(Target);
     for (int Attempt = 0; Attempt < 100; ++Attempt) {
-        const std::string Name = NewBesideName(Target);
-        const int Fd = ::open(Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const std::string Name = HiddenName(Base, TempSuffix);
+        const int Fd =
+            ::openat(FolderFd, Name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
         if (Fd < 0) {
-            if (errno != EEXIST)
-                return Failure(BesideErrorOf(errno), errno);
-            continue;
+            if (errno == EEXIST)
+                continue;
+            const int Error = errno;
+            ::close(FolderFd);
+            return {BesideErrorOf(Error), Error};
         }
         // Locked before anything else, and still at its name: a run of another namespace may have
-        // taken it for an ended run's before the lock.
-        struct stat Made;
-        struct stat Named;
-        if ((!TryLockFile(Fd, true) && !Unsupported(errno)) || ::fstat(Fd, &Made) != 0 ||
-            ::lstat(Name.c_str(), &Named) != 0 || Made.st_dev != Named.st_dev || Made.st_ino != Named.st_ino) {
+        // taken it for an ended run's before the lock, and removes it then.
+        if (!TryLockFile(Fd, true)) {
+            const int Error = errno;
+            if (Error == EAGAIN || Error == EACCES) {
+                ::close(Fd);
+                continue;
+            }
+            if (!LockUnsupported(Error)) {
+                // Never a hidden file of a failed try.
+                if (IsMadeFile(FolderFd, Name, Fd))
+                    ::unlinkat(FolderFd, Name.c_str(), 0);
+                ::close(Fd);
+                ::close(FolderFd);
+                return {TBesideError::OpenFailed, Error};
+            }
+        }
+        if (!IsMadeFile(FolderFd, Name, Fd)) {
             ::close(Fd);
             continue;
         }
-        KeepFile(Name, Fd, Set == nullptr ? &Found : nullptr);
         TBesideTemp Result;
-        Result.Fd = Fd;
-        Result.Name = Name;
+        Result.Adopt(Fd, FolderFd, Target, Name, Set == nullptr ? &Found : nullptr);
         Step();
         return Result;
     }
-    return Failure(TBesideError::OpenFailed, EEXIST);
+    ::close(FolderFd);
+    return {TBesideError::OpenFailed, EEXIST};
 }
 
-bool PublishBeside(const std::string& Temp, const std::string& Target)
+bool PublishBeside(TBesideTemp Temp)
 {
+    if (Temp.Fd() < 0) {
+        errno = EBADF;
+        return false;
+    }
     if (TReplaceSet* Set = TReplaceSet::Current()) {
-        Set->Hand(Temp, Target);
+        Set->Hand(std::move(Temp));
         Step();
         return true;
     }
-    TKept Entry;
-    const TFound Found = Kept(Temp, Entry) && Entry.HasFound ? Entry.Found : Look(Target);
-    auto Fail = [&](int Error) {
-        ::unlink(Temp.c_str());
-        Release(Temp);
-        errno = Error;
-        return false;
-    };
+    const TFound Found = Temp.FoundAtStart() != nullptr ? *Temp.FoundAtStart() : LookAt(Temp.FolderFd(), Temp.TargetBase());
     TFound Synced;
-    if (!PrepareTemp(Temp, Found, Synced))
-        return Fail(errno);
+    if (!PrepareTemp(Temp, Found, Synced)) {
+        Temp.Discard();
+        return false;
+    }
     TPlaced Placed = TPlaced::None;
-    switch (PutInPlace(Temp, Target, Found, Placed)) {
+    switch (PutInPlace(Temp.FolderFd(), Temp.HiddenBase(), Temp.TargetBase(), Found, Placed)) {
     case TPut::Done:
-        Release(Temp);
         if (Placed == TPlaced::Swapped)
-            ::unlink(Temp.c_str());
-        SyncFolder(FolderOf(Target));
+            ::unlinkat(Temp.FolderFd(), Temp.HiddenBase().c_str(), 0);
+        // The file is in place by now; a folder that cannot be synced leaves it so.
+        SyncToDisk(TSyncOf::Folder, Temp.FolderFd());
+        Temp.Release();
         return true;
-    case TPut::Changed: return Fail(EEXIST);
+    case TPut::Changed:
+        Temp.Discard();
+        errno = EEXIST;
+        return false;
     case TPut::Tangled:
-        // Temp holds what another program put at the target: it stays.
-        Release(Temp);
+        // The hidden name holds what another program put at the target: it stays.
+        Temp.Release();
         errno = EEXIST;
         return false;
     case TPut::Failed: break;
     }
-    return Fail(errno);
+    Temp.Discard();
+    return false;
 }
 
 void SetStepHook(TStepHook Hook) { StepHook = Hook; }
@@ -264,11 +314,20 @@ void Step()
 
 bool TryLockFile(int Fd, bool Exclusive)
 {
+    if (LockHook != nullptr)
+        if (const int Error = LockHook(Fd)) {
+            errno = Error;
+            return false;
+        }
     struct flock Range {};
     Range.l_type = Exclusive ? F_WRLCK : F_RDLCK;
     Range.l_whence = SEEK_SET;
     return ::fcntl(Fd, F_OFD_SETLK, &Range) == 0;
 }
+
+void SetLockHook(TLockHook Hook) { LockHook = Hook; }
+
+bool LockUnsupported(int Error) { return Unsupported(Error) || Error == ENOLCK; }
 
 void SetSyncHook(TSyncHook Hook) { SyncHook = Hook; }
 

@@ -3,47 +3,61 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <map>
-#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
 namespace BesideImpl {
 
+namespace {
+
 thread_local TReplaceSet* CurrentSet = nullptr;
 
-// Puts Temp in place of Target, over the file Found alone. Swapped leaves the older file at
-// Temp, for the caller to remove; Created leaves nothing at Temp. Tangled: the names were
-// swapped and could not be swapped back, so that Temp is no file of the caller's to remove.
-TPut PutInPlace(const std::string& Temp, const std::string& Target, const TFound& Found, TPlaced& Placed)
+bool Exchange(int FolderFd, const std::string& A, const std::string& B)
+{
+    return ::renameat2(FolderFd, A.c_str(), FolderFd, B.c_str(), RENAME_EXCHANGE) == 0;
+}
+
+// The folder's identity, for telling which entries share one.
+std::pair<dev_t, ino_t> FolderIdentity(int FolderFd)
+{
+    struct stat Info {};
+    ::fstat(FolderFd, &Info);
+    return {Info.st_dev, Info.st_ino};
+}
+
+} // namespace
+
+TPut PutInPlace(int FolderFd, const std::string& Temp, const std::string& Target, const TFound& Found,
+                TPlaced& Placed)
 {
     Placed = TPlaced::None;
     if (Found.Exists) {
-        if (!Same(Look(Target), Found))
+        if (!Same(LookAt(FolderFd, Target), Found))
             return TPut::Changed;
         // The two names swap: the file that was at Target can be checked and put back.
-        if (::renameat2(AT_FDCWD, Temp.c_str(), AT_FDCWD, Target.c_str(), RENAME_EXCHANGE) == 0) {
-            if (SameRenamed(Look(Temp), Found)) {
+        if (Exchange(FolderFd, Temp, Target)) {
+            if (SameRenamed(LookAt(FolderFd, Temp), Found)) {
                 Placed = TPlaced::Swapped;
                 return TPut::Done;
             }
-            if (::renameat2(AT_FDCWD, Temp.c_str(), AT_FDCWD, Target.c_str(), RENAME_EXCHANGE) != 0)
+            if (!Exchange(FolderFd, Temp, Target))
                 return TPut::Tangled;
             return TPut::Changed;
         }
-        if (errno == ENOENT && Look(Temp).Exists)
+        if (errno == ENOENT && LookAt(FolderFd, Temp).Exists)
             return TPut::Changed;
         if (!Unsupported(errno))
             return TPut::Failed;
         // A file system that cannot swap: checked just before, the closest it allows.
-        if (!Same(Look(Target), Found))
+        if (!Same(LookAt(FolderFd, Target), Found))
             return TPut::Changed;
-        if (::rename(Temp.c_str(), Target.c_str()) != 0)
+        if (::renameat(FolderFd, Temp.c_str(), FolderFd, Target.c_str()) != 0)
             return TPut::Failed;
         Placed = TPlaced::Renamed;
         return TPut::Done;
     }
-    if (::renameat2(AT_FDCWD, Temp.c_str(), AT_FDCWD, Target.c_str(), RENAME_NOREPLACE) == 0) {
+    if (::renameat2(FolderFd, Temp.c_str(), FolderFd, Target.c_str(), RENAME_NOREPLACE) == 0) {
         Placed = TPlaced::Created;
         return TPut::Done;
     }
@@ -52,37 +66,34 @@ TPut PutInPlace(const std::string& Temp, const std::string& Target, const TFound
     if (!Unsupported(errno))
         return TPut::Failed;
     // A second name is made only where none is.
-    if (::link(Temp.c_str(), Target.c_str()) == 0) {
-        ::unlink(Temp.c_str());
+    if (::linkat(FolderFd, Temp.c_str(), FolderFd, Target.c_str(), 0) == 0) {
+        ::unlinkat(FolderFd, Temp.c_str(), 0);
         Placed = TPlaced::Created;
         return TPut::Done;
     }
     if (errno == EEXIST)
         return TPut::Changed;
-    if (Look(Target).Exists)
+    if (LookAt(FolderFd, Target).Exists)
         return TPut::Changed;
-    if (::rename(Temp.c_str(), Target.c_str()) != 0)
+    if (::renameat(FolderFd, Temp.c_str(), FolderFd, Target.c_str()) != 0)
         return TPut::Failed;
     Placed = TPlaced::Renamed;
     return TPut::Done;
 }
 
-// Puts the older file back (a swap, checked: the new file New must be back at Temp) or takes the
-// new one away again (a creation: removed, whatever now stands at its freed hidden name). False
-// when Temp may still hold the older file, or the new file is still at Target.
-bool Undo(const std::string& Temp, const std::string& Target, TPlaced Placed, const TFound& New)
+bool Undo(int FolderFd, const std::string& Temp, const std::string& Target, TPlaced Placed, const TFound& New)
 {
     if (Placed == TPlaced::Swapped) {
-        if (::renameat2(AT_FDCWD, Temp.c_str(), AT_FDCWD, Target.c_str(), RENAME_EXCHANGE) != 0)
+        if (!Exchange(FolderFd, Temp, Target))
             return false;
-        if (SameRenamed(Look(Temp), New))
+        if (SameRenamed(LookAt(FolderFd, Temp), New))
             return true;
         // Another file stood at Target: swapped back, it stays there, the older file at Temp.
-        ::renameat2(AT_FDCWD, Temp.c_str(), AT_FDCWD, Target.c_str(), RENAME_EXCHANGE);
+        Exchange(FolderFd, Temp, Target);
         return false;
     }
     if (Placed == TPlaced::Created)
-        return RemoveIfStill(Target, New, true);
+        return RemoveIfStill(FolderFd, Target, New, true);
     return true;
 }
 
@@ -94,11 +105,11 @@ TReplaceSet::TReplaceSet() : MPrevious(CurrentSet) { CurrentSet = this; }
 
 TReplaceSet::~TReplaceSet()
 {
-    for (const TEntry& Entry : MEntries)
-        if (!Entry.Temp.empty()) {
-            ::unlink(Entry.Temp.c_str());
-            Release(Entry.Temp);
-        }
+    for (TEntry& Entry : MEntries) {
+        Entry.Temp.Discard();
+        if (Entry.FolderFd >= 0)
+            ::close(Entry.FolderFd);
+    }
     CurrentSet = MPrevious;
 }
 
@@ -126,9 +137,8 @@ void TReplaceSet::Expect(const std::string& Target, bool Agreed)
         Entry->Agreed = Entry->Agreed || Agreed;
         return;
     }
-    // What a cut commit left is put right first: it is what the user saw and agreed to.
-    ReclaimBeside(Target);
-    MEntries.push_back({Target, Look(Target), Agreed, {}, {}});
+    Meet(Target);
+    Find(Target)->Agreed = Agreed;
 }
 
 bool TReplaceSet::IsAgreed(const std::string& Target) const
@@ -139,121 +149,139 @@ bool TReplaceSet::IsAgreed(const std::string& Target) const
 
 void TReplaceSet::Meet(const std::string& Target)
 {
-    if (Find(Target) == nullptr)
-        MEntries.push_back({Target, Look(Target), false, {}, {}});
+    if (Find(Target) != nullptr)
+        return;
+    TEntry Entry;
+    Entry.Target = Target;
+    Entry.FolderFd = OpenFolder(FolderOf(Target));
+    if (Entry.FolderFd >= 0) {
+        // What a cut commit left is put right first: it is what the user saw and agreed to.
+        ReclaimFolderAt(Entry.FolderFd, BaseOf(Target));
+        Entry.Found = LookAt(Entry.FolderFd, BaseOf(Target));
+    }
+    MEntries.push_back(std::move(Entry));
 }
 
-void TReplaceSet::Hand(const std::string& Temp, const std::string& Target)
+void TReplaceSet::Hand(TBesideTemp Temp)
 {
-    Meet(Target);
-    TEntry& Entry = *Find(Target);
-    if (!Entry.Temp.empty() && Entry.Temp != Temp) {
-        ::unlink(Entry.Temp.c_str());
-        Release(Entry.Temp);
-    }
-    Entry.Temp = Temp;
+    Meet(Temp.Target());
+    // A file handed again for the same name takes the place of the one before, which goes.
+    Find(Temp.Target())->Temp = std::move(Temp);
 }
 
 TReplaceSet::TCommit TReplaceSet::Commit(std::string& Target)
 {
+    MKept.clear();
     // Everything is checked before the first rename, so that a set is rarely left half replaced.
     std::vector<TEntry*> Placing;
     std::vector<TEntry*> Dropping;
+    auto Refuse = [&](const TEntry& Entry, int Error, TCommit Result) {
+        Target = Entry.Target;
+        errno = Error;
+        return Result;
+    };
     for (TEntry& Entry : MEntries) {
-        if (Entry.Temp.empty()) {
-            if (Entry.Agreed && Entry.Found.Exists)
+        if (Entry.FolderFd < 0)
+            return Refuse(Entry, ENOENT, TCommit::Failed);
+        const std::string Base = BaseOf(Entry.Target);
+        if (Entry.Temp.Fd() < 0) {
+            // Only a regular file of the user's is removed: a device or a FIFO at a name of the
+            // export stands for something else.
+            if (Entry.Agreed && IsUsersFile(Entry.Found))
                 Dropping.push_back(&Entry);
             continue;
         }
-        if (!Same(Look(Entry.Target), Entry.Found)) {
-            Target = Entry.Target;
-            return TCommit::Changed;
-        }
+        // The temporary was made in the folder the set met, not in one moved to that name since.
+        if (FolderIdentity(Entry.Temp.FolderFd()) != FolderIdentity(Entry.FolderFd) ||
+            !Same(LookAt(Entry.FolderFd, Base), Entry.Found))
+            return Refuse(Entry, EEXIST, TCommit::Changed);
         if (!PrepareTemp(Entry.Temp, Entry.Found, Entry.New)) {
             const int Error = errno;
-            Target = Entry.Target;
-            errno = Error;
-            return Error == EEXIST ? TCommit::Changed : TCommit::Failed;
+            return Refuse(Entry, Error, Error == EEXIST ? TCommit::Changed : TCommit::Failed);
         }
         Placing.push_back(&Entry);
     }
     // A commit of several files cut between them is put right by the next run that writes into
     // their folder, from a record of what each swap exchanges.
-    std::vector<TRecord> Records;
+    std::map<std::pair<dev_t, ino_t>, std::pair<int, std::vector<TRecordEntry>>> ByFolder;
+    for (TEntry* Entry : Placing)
+        ByFolder[FolderIdentity(Entry->FolderFd)].first = Entry->FolderFd;
+    for (TEntry* Entry : Dropping)
+        ByFolder[FolderIdentity(Entry->FolderFd)].first = Entry->FolderFd;
+    std::vector<std::pair<int, TRecord>> Records;
     auto EndRecords = [&](bool Remove) {
-        for (const TRecord& Record : Records) {
+        for (const auto& [FolderFd, Record] : Records) {
             if (Remove)
-                ::unlink(Record.Name.c_str());
+                ::unlinkat(FolderFd, Record.Name.c_str(), 0);
             ::close(Record.Fd);
         }
     };
-    std::set<std::string> Folders;
-    for (const TEntry* Entry : Placing)
-        Folders.insert(FolderOf(Entry->Target));
-    for (const TEntry* Entry : Dropping)
-        Folders.insert(FolderOf(Entry->Target));
     if (Placing.size() + Dropping.size() > 1) {
-        std::map<std::string, std::vector<TRecordEntry>> ByFolder;
         for (TEntry* Entry : Placing)
-            ByFolder[FolderOf(Entry->Target)].push_back(
-                {false, BaseOf(Entry->Target), BaseOf(Entry->Temp), Entry->Found.Exists, Entry->New});
+            ByFolder[FolderIdentity(Entry->FolderFd)].second.push_back(
+                {false, BaseOf(Entry->Target), Entry->Temp.HiddenBase(), Entry->Found.Exists, Entry->New});
         for (TEntry* Entry : Dropping)
-            ByFolder[FolderOf(Entry->Target)].push_back({true, BaseOf(Entry->Target), "-", true, Entry->Found});
-        for (const auto& [Folder, Entries] : ByFolder) {
-            const TRecord Record = WriteRecord(Folder, Entries);
+            ByFolder[FolderIdentity(Entry->FolderFd)].second.push_back(
+                {true, BaseOf(Entry->Target), "-", true, Entry->Found});
+        for (const auto& [Identity, Folder] : ByFolder) {
+            const TRecord Record = WriteRecord(Folder.first, Folder.second);
             if (Record.Name.empty()) {
                 const int Error = errno;
                 EndRecords(true);
-                Target = Folder + Entries.front().Target;
+                Target = FolderOf(Placing.empty() ? Dropping.front()->Target : Placing.front()->Target) +
+                         Folder.second.front().Target;
                 errno = Error;
                 return TCommit::Failed;
             }
-            Records.push_back(Record);
+            Records.emplace_back(Folder.first, Record);
         }
     }
     std::vector<std::pair<TEntry*, TPlaced>> Done;
     for (TEntry* Entry : Placing) {
         Step();
         TPlaced Placed = TPlaced::None;
-        const TPut Put = PutInPlace(Entry->Temp, Entry->Target, Entry->Found, Placed);
-        if (Put != TPut::Done) {
-            const int Error = errno;
-            bool Undone = Put != TPut::Tangled;
-            if (!Undone) {
-                Release(Entry->Temp);
-                Entry->Temp.clear();
-            }
-            for (auto Back = Done.rbegin(); Back != Done.rend(); ++Back)
-                if (!Undo(Back->first->Temp, Back->first->Target, Back->second, Back->first->New)) {
-                    // The older file stays under its hidden name, and the record that tells it.
-                    Release(Back->first->Temp);
-                    Back->first->Temp.clear();
-                    Undone = false;
-                } else if (Back->second == TPlaced::Created) {
-                    // Removed from its name; nothing of it is left to remove.
-                    Release(Back->first->Temp);
-                    Back->first->Temp.clear();
-                }
-            EndRecords(Undone);
-            Target = Entry->Target;
-            errno = Error;
-            return Put == TPut::Failed ? TCommit::Failed : TCommit::Changed;
+        const TPut Put =
+            PutInPlace(Entry->FolderFd, Entry->Temp.HiddenBase(), BaseOf(Entry->Target), Entry->Found, Placed);
+        if (Put == TPut::Done) {
+            Done.emplace_back(Entry, Placed);
+            continue;
         }
-        Done.emplace_back(Entry, Placed);
+        const int Error = errno;
+        bool Undone = Put != TPut::Tangled;
+        if (!Undone) {
+            MKept.push_back(Entry->Temp.Name());
+            Entry->Temp.Release();
+        }
+        for (auto Back = Done.rbegin(); Back != Done.rend(); ++Back) {
+            TEntry& Placed = *Back->first;
+            Step();
+            if (!Undo(Placed.FolderFd, Placed.Temp.HiddenBase(), BaseOf(Placed.Target), Back->second, Placed.New)) {
+                // The older file stays under its hidden name, and the record that tells it.
+                MKept.push_back(Placed.Temp.Name());
+                Placed.Temp.Release();
+                Undone = false;
+            } else if (Back->second == TPlaced::Created) {
+                // Removed from its name; nothing of it is left to remove.
+                Placed.Temp.Release();
+            }
+        }
+        EndRecords(Undone);
+        Target = Entry->Target;
+        errno = Error;
+        return Put == TPut::Failed ? TCommit::Failed : TCommit::Changed;
     }
     Step();
     for (auto& [Entry, Placed] : Done) {
-        Release(Entry->Temp);
         // The older file now bears the temporary name, or nothing does.
         if (Placed == TPlaced::Swapped)
-            ::unlink(Entry->Temp.c_str());
-        Entry->Temp.clear();
+            ::unlinkat(Entry->FolderFd, Entry->Temp.HiddenBase().c_str(), 0);
+        Entry->Temp.Release();
     }
     for (TEntry* Entry : Dropping)
-        RemoveIfStill(Entry->Target, Entry->Found, false);
+        RemoveIfStill(Entry->FolderFd, BaseOf(Entry->Target), Entry->Found, false);
     EndRecords(true);
-    for (const std::string& Folder : Folders)
-        SyncFolder(Folder);
+    for (const auto& [Identity, Folder] : ByFolder)
+        SyncToDisk(TSyncOf::Folder, Folder.first);
     return TCommit::Done;
 }
 

@@ -27,15 +27,6 @@ TFound FoundOf(const struct stat& Info)
     return {true, Info.st_dev, Info.st_ino, Info.st_size, Info.st_mtim, Info.st_ctim, Info.st_mode, Info.st_uid};
 }
 
-// What is at the name itself: a link is a link, whatever it points to.
-TFound Look(const std::string& Name)
-{
-    struct stat Info;
-    if (::lstat(Name.c_str(), &Info) != 0)
-        return {};
-    return FoundOf(Info);
-}
-
 TFound LookAt(int FolderFd, const std::string& Name)
 {
     struct stat Info;
@@ -68,44 +59,36 @@ bool Unsupported(int Error)
 // Moves the file at Name of the folder to a fresh hidden name and removes it there if it is
 // still File (Renamed: as it is after renames of this process), else puts it back. False when it
 // could not be told or moved.
+bool IsUsersFile(const TFound& Found)
+{
+    return Found.Exists && S_ISREG(Found.Mode) && Found.Owner == ::geteuid();
+}
+
 bool RemoveIfStill(int FolderFd, const std::string& Name, const TFound& File, bool Renamed)
 {
+    auto Still = [&](const TFound& Now) {
+        return IsUsersFile(Now) && (Renamed ? SameRenamed(Now, File) : Same(Now, File));
+    };
+    // Only a regular file of the user's: a folder or a device a record names is never moved.
+    if (!Still(LookAt(FolderFd, Name)))
+        return false;
     for (int Attempt = 0; Attempt < 10; ++Attempt) {
-        const std::string Aside = BaseOf(NewBesideName(Name));
+        const std::string Aside = HiddenName(Name, TempSuffix);
         if (::renameat2(FolderFd, Name.c_str(), FolderFd, Aside.c_str(), RENAME_NOREPLACE) != 0) {
             if (errno == EEXIST)
                 continue;
-            const TFound Now = LookAt(FolderFd, Name);
-            if (Unsupported(errno) && (Renamed ? SameRenamed(Now, File) : Same(Now, File)))
+            if (Unsupported(errno) && Still(LookAt(FolderFd, Name)))
                 return ::unlinkat(FolderFd, Name.c_str(), 0) == 0;
             return false;
         }
-        if (SameRenamed(LookAt(FolderFd, Aside), File))
-            return ::unlinkat(FolderFd, Aside.c_str(), 0) == 0;
+        if (IsUsersFile(LookAt(FolderFd, Aside)) && SameRenamed(LookAt(FolderFd, Aside), File) &&
+            ::unlinkat(FolderFd, Aside.c_str(), 0) == 0)
+            return true;
+        // Not the file, or it cannot be removed: it goes back to its name.
         ::renameat2(FolderFd, Aside.c_str(), FolderFd, Name.c_str(), RENAME_NOREPLACE);
         return false;
     }
     return false;
-}
-
-bool RemoveIfStill(const std::string& Name, const TFound& File, bool Renamed)
-{
-    const int FolderFd = OpenFolder(FolderOf(Name));
-    if (FolderFd < 0)
-        return false;
-    const bool Done = RemoveIfStill(FolderFd, BaseOf(Name), File, Renamed);
-    ::close(FolderFd);
-    return Done;
-}
-
-void SyncFolder(const std::string& Folder)
-{
-    const int Fd = OpenFolder(Folder);
-    if (Fd < 0)
-        return;
-    // The files are in place by now; a folder that cannot be synced leaves them so.
-    SyncToDisk(TSyncOf::Folder, Fd);
-    ::close(Fd);
 }
 
 } // namespace BesideImpl

@@ -1,6 +1,7 @@
 #include "platform/impl/BesideInternal.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 #include <random>
 #include <unistd.h>
@@ -35,10 +36,30 @@ std::string BaseOf(const std::string& Name)
     return Slash == std::string::npos ? Name : Name.substr(Slash + 1);
 }
 
-std::string NewBesideName(const std::string& Target)
+std::string HiddenName(const std::string& Base, const char* Suffix)
 {
-    return FolderOf(Target) + "." + BaseOf(Target) + "." + Tag + std::to_string(::getpid()) + "-" + RandomSuffix() +
-           ".tmp";
+    // Cut to fit where the target's name is long, the same for a temporary and a record (the
+    // longer suffix), so that the hidden name still names its target and process and stays a
+    // legal name; the cut never parts a character.
+    const std::string Process = std::string(".") + Tag + std::to_string(::getpid()) + "-" + RandomSuffix();
+    const std::size_t Room = NAME_MAX - 1 - Process.size() - std::strlen(RecordSuffix);
+    std::size_t Kept = std::min(Base.size(), Room);
+    while (Kept > 0 && Kept < Base.size() && (static_cast<unsigned char>(Base[Kept]) & 0xC0) == 0x80)
+        --Kept;
+    return "." + Base.substr(0, Kept) + Process + Suffix;
+}
+
+bool NamesTarget(const std::string& Hidden, const char* Suffix, const std::string& Target)
+{
+    std::string Base;
+    pid_t Pid = 0;
+    if (!ParseBesideName(Hidden, Suffix, Base, Pid))
+        return false;
+    if (Base == Target)
+        return true;
+    // A cut name is as long as a record's may be, less a parted character.
+    const std::size_t AsRecord = Hidden.size() - std::strlen(Suffix) + std::strlen(RecordSuffix);
+    return AsRecord + 3 >= NAME_MAX && Target.size() > Base.size() && Target.compare(0, Base.size(), Base) == 0;
 }
 
 bool IsRandomCharacter(char C) { return (C >= 'a' && C <= 'z') || (C >= '0' && C <= '9'); }
@@ -80,7 +101,7 @@ using namespace BesideImpl;
 bool IsBesideName(const std::string& Name, const std::string& Base, pid_t& Pid)
 {
     std::string Named;
-    return ParseBesideName(Name, TempSuffix, Named, Pid) && Named == Base;
+    return ParseBesideName(Name, TempSuffix, Named, Pid) && NamesTarget(Name, TempSuffix, Base);
 }
 
 } // namespace platform

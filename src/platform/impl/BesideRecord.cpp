@@ -54,9 +54,7 @@ bool IsRecordField(const std::vector<std::string>& Fields, std::size_t First, st
     case 2: {
         if (Fields[First] == "D")
             return Field == "-";
-        std::string Base;
-        pid_t Pid = 0;
-        return ParseBesideName(Field, TempSuffix, Base, Pid) && Base == Fields[First + 1];
+        return NamesTarget(Field, TempSuffix, Fields[First + 1]);
     }
     case 3: return Field == "0" || Field == "1";
     default:
@@ -108,24 +106,25 @@ TRecordText ParseRecord(const std::string& Text, std::vector<TRecordEntry>& Entr
 // Writes the record of a commit into Folder (ending in "/", or empty) before its first swap, as a
 // whole and on the disk: a hidden temporary, synced, renamed to its name, the folder synced.
 // Empty, errno set, when it could not be written.
-TRecord WriteRecord(const std::string& Folder, const std::vector<TRecordEntry>& Entries)
+TRecord WriteRecord(int FolderFd, const std::vector<TRecordEntry>& Entries)
 {
     const std::string Text = RecordText(Entries);
     for (int Attempt = 0; Attempt < 100; ++Attempt) {
-        const std::string Temp = NewBesideName(Folder + Entries.front().Target);
+        const std::string Temp = HiddenName(Entries.front().Target, TempSuffix);
         const std::string Record = Temp.substr(0, Temp.size() - std::strlen(TempSuffix)) + RecordSuffix;
-        const int Fd = ::open(Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        const int Fd = ::openat(FolderFd, Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (Fd < 0) {
             if (errno == EEXIST)
                 continue;
             return {};
         }
         auto Fail = [&](int Error) {
+            if (IsMadeFile(FolderFd, Temp, Fd))
+                ::unlinkat(FolderFd, Temp.c_str(), 0);
             ::close(Fd);
-            ::unlink(Temp.c_str());
             errno = Error;
         };
-        if (!TryLockFile(Fd, true) && !Unsupported(errno)) {
+        if (!TryLockFile(Fd, true) && !LockUnsupported(errno)) {
             Fail(errno);
             return {};
         }
@@ -144,18 +143,14 @@ TRecord WriteRecord(const std::string& Folder, const std::vector<TRecordEntry>& 
             Fail(errno);
             return {};
         }
-        if (::renameat2(AT_FDCWD, Temp.c_str(), AT_FDCWD, Record.c_str(), RENAME_NOREPLACE) != 0) {
+        if (::renameat2(FolderFd, Temp.c_str(), FolderFd, Record.c_str(), RENAME_NOREPLACE) != 0) {
             const int Error = errno;
             Fail(Error);
             if (Error == EEXIST)
                 continue;
             return {};
         }
-        const int FolderFd = OpenFolder(Folder);
-        if (FolderFd >= 0) {
-            SyncToDisk(TSyncOf::Folder, FolderFd);
-            ::close(FolderFd);
-        }
+        SyncToDisk(TSyncOf::Folder, FolderFd);
         return {Record, Fd};
     }
     errno = EEXIST;
