@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -422,6 +423,12 @@ bool RunExport(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileN
 bool CheckNoFolderAmong(const std::vector<FileUtils::TFileName>& Files)
 {
     for (const FileUtils::TFileName& file : Files) {
+        const std::string& name = file.GetFullName();
+        if (name.size() - (name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1) > NAME_MAX) {
+            ShowFailure("The name of " + name + " is too long for a file (at most " + std::to_string(NAME_MAX) +
+                        " bytes).");
+            return false;
+        }
         struct stat info;
         if (::stat(file.GetCStr(), &info) == 0 && S_ISDIR(info.st_mode)) {
             ShowFailure(file.GetFullName() + " is a folder, not a file.");

@@ -228,3 +228,44 @@ TEST(ExportFolderKindsTest, AFifoOrADeviceIsNoTargetEvenWithReplace)
     ASSERT_EQ(::lstat(codebook.c_str(), &info), 0);
     EXPECT_TRUE(S_ISCHR(info.st_mode));
 }
+
+// Names up to the longest a file name may be work for every writer, the files written beside and
+// the commit's record included (the hidden names are cut to fit and still name their target); a
+// name longer than that is refused and said so.
+TEST(ExportFolderKindsTest, NamesUpToTheLongestWorkForEveryWriter)
+{
+    TStudyFixture study(StudySource());
+    for (const std::size_t length : {200u, 232u, 244u}) {
+        for (const auto& [name, arguments] : EveryWriter("")) {
+            SCOPED_TRACE(name + " " + std::to_string(length));
+            Testing::TScratchFolder out;
+            std::vector<std::string> args = arguments;
+            // The longest extension any writer adds (a Stata export's .missRecode) is eleven bytes.
+            args.back() = out / (std::string(length, 'n') + args.back());
+            std::string err;
+            for (int run = 0; run < 2; ++run)
+                EXPECT_EQ(RunTool(With(study.Folder() / "study.Palvoro", args), &err), 0) << err;
+            EXPECT_TRUE(Testing::Hidden(out / "").empty());
+        }
+    }
+    for (const char* format : {"text", "sps"}) {
+        SCOPED_TRACE(format);
+        Testing::TScratchFolder out;
+        // Exactly 255 bytes with the extension, and a name of 256.
+        const std::vector<std::string> args = {"--dataset", "1", "--format", format, "--replace",
+                                               out / std::string(251, 'x')};
+        std::string err;
+        EXPECT_EQ(RunTool(With(study.Folder() / "study.Palvoro", args), &err), 0) << err;
+        EXPECT_TRUE(std::filesystem::exists(out / (std::string(251, 'x') + ".txt")) ||
+                    std::filesystem::exists(out / (std::string(251, 'x') + ".sps")));
+        std::vector<std::string> longer = args;
+        longer.back() = out / std::string(252, 'x');
+        EXPECT_EQ(RunTool(With(study.Folder() / "study.Palvoro", longer), &err), 1);
+        EXPECT_NE(err.find("is too long"), std::string::npos) << err;
+    }
+    Testing::TScratchFolder out;
+    std::string err;
+    EXPECT_EQ(RunTool(With(study.Folder() / "study.Palvoro", {"--ddi", out / (std::string(253, 'x') + ".xml")}), &err),
+              1);
+    EXPECT_NE(err.find("too long"), std::string::npos) << err;
+}
