@@ -3,7 +3,9 @@
 // to name a folder or a live run's file.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -199,4 +201,23 @@ TEST(BesideCommit, AForgedRecordMovesNoFolderAndRemovesNoLiveTemporary)
           Testing::CommitRecordText({{"P", "x.txt", liveName, true, target}}));
     platform::ReclaimFolder(folder.Path());
     EXPECT_EQ(Read(live.Name()), "being written");
+}
+
+// A run of another PID namespace sees the number of a hidden file as an ended run's: a file that
+// a file object of the running export holds (the conversion's dataset, locked by flock) stays,
+// and goes once nothing holds it.
+TEST(BesideCommit, TheRepairLeavesAFileAFileObjectHolds)
+{
+    const std::string dead = std::to_string(Testing::EndedProcess());
+    Testing::TTempFolder folder;
+    const std::string name = folder.Path() + "/.data.Jovstat.plvx-" + dead + "-abcdefgh.tmp";
+    Write(name, "being converted");
+    const int held = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    platform::ReclaimFolder(folder.Path());
+    EXPECT_TRUE(std::filesystem::exists(name));
+    ::close(held);
+    platform::ReclaimFolder(folder.Path());
+    EXPECT_FALSE(std::filesystem::exists(name));
 }
