@@ -1,14 +1,15 @@
 #pragma once
 // Writing a file safely: a new file created exclusively beside its target under a hidden name of
-// this process, renamed over the target once it is complete and closed, and only over the file
-// that was there when the writing began. Files of one export are handed to a replace set and put
+// this process, written through the one descriptor it was made with, renamed over the target once
+// it is complete, and only over the file that was there when the writing began. Files of one export are handed to a replace set and put
 // in place together once all are complete. A run that was killed leaves only its hidden files,
 // and a record of a commit it was in the middle of, which the next run that writes into the same
 // folder puts right and removes.
 //
 // The hidden names carry the program's tag, so that no file of the user's looks like them:
 // ".<name>.plvx-<pid>-<eight of a-z and 0-9>.tmp" for a file being written, ".commit" in place
-// of ".tmp" for the record of a commit. The number tells the process that made it, a cheap first
+// of ".tmp" for the record of a commit (<name> cut, never inside a character, where the whole
+// would pass the 255 bytes of a file name). The number tells the process that made it, a cheap first
 // hint; a running export also holds an open file description lock on each of its temporaries and
 // its record, which tells a run of another PID namespace or host, so that a later run removes or
 // puts right only what it can lock. What is put in place is on the disk first: the new file
@@ -124,8 +125,12 @@ bool IsBesideName(const std::string& Name, const std::string& Base, pid_t& Pid);
 // touched: a run of another PID namespace that holds its lock goes on. A record is followed only
 // when every name in it is a plain name of that folder and every file it names is as it left it
 // (identity, size, modification time and, where no rename of the commit came between, change
-// time); otherwise it stays with its hidden files. Another user's files, other names, a record
-// that is none of ours and a hidden file that may hold the only copy of an older file stay.
+// time); otherwise it stays with its hidden files, until an export of one of its names ends it
+// (a later export replaced what it would put back). It acts only on regular files of the user's,
+// puts back what it moved aside and cannot remove, and touches a hidden name a record lists only
+// when it is a temporary of the record's own process that no run holds. Another user's files,
+// other names, a record that is none of ours, the hidden files of a process whose record cannot
+// be read and a hidden file that may hold the only copy of an older file stay.
 void ReclaimFolder(const std::string& Folder);
 // ReclaimFolder of Target's folder.
 void ReclaimBeside(const std::string& Target);

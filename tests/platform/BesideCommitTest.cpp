@@ -221,3 +221,34 @@ TEST(BesideCommit, TheRepairLeavesAFileAFileObjectHolds)
     platform::ReclaimFolder(folder.Path());
     EXPECT_FALSE(std::filesystem::exists(name));
 }
+
+// A lock that fails for want of a lock service is none (the file is made and put in place); any
+// other failure refuses the file and removes what the try made.
+TEST(BesideCommit, ALockFailureLeavesNoHiddenFile)
+{
+    static int Answer = 0;
+    const struct {
+        int Error;
+        bool Made;
+    } cases[] = {{ENOLCK, true}, {EIO, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Error);
+        Testing::TTempFolder folder;
+        const std::string target = folder.Path() + "/data.txt";
+        Answer = c.Error;
+        platform::SetLockHook([](int) { return Answer; });
+        for (int run = 0; run < 3; ++run) {
+            platform::TBesideTemp temp = platform::CreateBeside(target);
+            EXPECT_EQ(temp.Fd() >= 0, c.Made);
+            if (!c.Made) {
+                EXPECT_EQ(temp.SystemError(), c.Error);
+            }
+            if (temp.Fd() >= 0) {
+                EXPECT_TRUE(platform::PublishBeside(std::move(temp)));
+            }
+        }
+        platform::SetLockHook(nullptr);
+        EXPECT_TRUE(HiddenNames(folder.Path()).empty());
+        EXPECT_EQ(std::filesystem::exists(target), c.Made);
+    }
+}
