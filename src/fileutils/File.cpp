@@ -173,8 +173,12 @@ TFileImpl::~TFileImpl()
     } catch (...) {
         // A destructor cannot report; callers that need to know flush first.
     }
-    if (MHandle >= 0)
+    if (MHandle >= 0) {
+        // An adopted descriptor may share its open file with another that lives on: the lock,
+        // which belongs to that open file, goes with this object.
+        ::flock(MHandle, LOCK_UN);
         ::close(MHandle);
+    }
 }
 
 void TFileImpl::CountTest(std::int64_t n) const

@@ -23,11 +23,10 @@ std::int32_t TOutputFile::Open(const std::string& Target)
     // Created exclusively beside the target, which is refused when it is read-only, so that no
     // writer replaces a file the user may not write.
     platform::TBesideTemp temp = platform::CreateBeside(Target);
-    if (temp.Fd < 0)
+    if (temp.Fd() < 0)
         return JovstatExportImpl::BesideOpenCode(temp);
-    MTarget = Target;
-    MFd = temp.Fd;
-    MTempName = std::move(temp.Name);
+    MTemp = std::move(temp);
+    MFinished = false;
     MFailed = false;
     MError = 0;
     MBuffer.clear();
@@ -49,7 +48,7 @@ void TOutputFile::WriteBeyondBuffer(const char* Data, std::size_t Size)
 
 void TOutputFile::Flush()
 {
-    if (MFd < 0 || MFailed) {
+    if (!IsOpen() || MFailed) {
         MBuffer.clear();
         return;
     }
@@ -57,7 +56,7 @@ void TOutputFile::Flush()
     const char* data = MBuffer.data();
     std::size_t left = MBuffer.size();
     while (left > 0) {
-        const ssize_t written = ::write(MFd, data, left);
+        const ssize_t written = ::write(MTemp.Fd(), data, left);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0) {
@@ -73,18 +72,15 @@ void TOutputFile::Flush()
 
 std::int32_t TOutputFile::Finish()
 {
-    if (MFd < 0)
+    if (!IsOpen())
         return WriteFailureCode(MError);
     Flush();
-    const int fd = MFd;
-    MFd = -1;
-    const bool closed = ::close(fd) == 0;
-    if (!closed && !MFailed)
-        MError = errno;
-    if (MFailed || !closed) {
+    if (MFailed) {
         Discard();
         return WriteFailureCode(MError);
     }
+    // The descriptor stays open, holding the file's lock, until the file is in place; the
+    // publish syncs through it, which reports what a close would.
     MFinished = true;
     return 0;
 }
@@ -95,28 +91,18 @@ std::int32_t TOutputFile::Publish()
         Discard();
         return WriteFailureCode(MError);
     }
-    if (!platform::PublishBeside(MTempName, MTarget)) {
+    MFinished = false;
+    if (!platform::PublishBeside(std::move(MTemp))) {
         const int error = errno;
-        // The temporary went with the failure.
-        MTempName.clear();
         Discard();
         return WriteFailureCode(error);
     }
-    MFinished = false;
-    MTempName.clear();
     return 0;
 }
 
 void TOutputFile::Discard()
 {
-    if (MFd >= 0) {
-        ::close(MFd);
-        MFd = -1;
-    }
-    if (!MTempName.empty()) {
-        ::unlink(MTempName.c_str());
-        MTempName.clear();
-    }
+    MTemp.Discard();
     MFinished = false;
     MBuffer.clear();
 }

@@ -3,6 +3,7 @@
 // a failed export leaves neither a partial file nor a damaged older one. Failures are export
 // result codes: 34 cannot create, 35 no write access, 36 no such folder; a failed write, close or
 // rename has the code of its reason (WriteFailure.h: 12 only for a full disk).
+#include "platform/BesideFile.h"
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -46,7 +47,7 @@ public:
     std::int32_t Publish();
     // Removes the unfinished file.
     void Discard();
-    bool IsOpen() const { return MFd >= 0; }
+    bool IsOpen() const { return MTemp.Fd() >= 0 && !MFinished; }
     bool IsFinished() const { return MFinished; }
 
 private:
@@ -55,12 +56,11 @@ private:
     // A write that does not fit what the buffer has room for.
     void WriteBeyondBuffer(const char* Data, std::size_t Size);
 
-    int MFd = -1;
+    // The file's one owner, written through its descriptor until it is put in place or removed.
+    platform::TBesideTemp MTemp;
     bool MFinished = false;
     bool MFailed = false;
     int MError = 0; // the system's error number of the failure
-    std::string MTarget;
-    std::string MTempName;
     std::string MBuffer;
 };
 

@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -422,9 +423,20 @@ bool RunExport(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileN
 bool CheckNoFolderAmong(const std::vector<FileUtils::TFileName>& Files)
 {
     for (const FileUtils::TFileName& file : Files) {
+        const std::string& name = file.GetFullName();
+        if (name.size() - (name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1) > NAME_MAX) {
+            ShowFailure("The name of " + name + " is too long for a file (at most " + std::to_string(NAME_MAX) +
+                        " bytes).");
+            return false;
+        }
         struct stat info;
         if (::stat(file.GetCStr(), &info) == 0 && S_ISDIR(info.st_mode)) {
             ShowFailure(file.GetFullName() + " is a folder, not a file.");
+            return false;
+        }
+        // A device or a FIFO is never replaced, agreed or not; a link is replaced as a link.
+        if (::lstat(file.GetCStr(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
+            ShowFailure(file.GetFullName() + " is not a regular file.");
             return false;
         }
     }
@@ -463,15 +475,20 @@ std::vector<FileUtils::TFileName> ExportFiles(const TExportFormat& Format, FileU
 bool CommitExport(platform::TReplaceSet& Files)
 {
     std::string target;
-    switch (Files.Commit(target)) {
-    case platform::TReplaceSet::TCommit::Done: return true;
-    case platform::TReplaceSet::TCommit::Changed:
-        ShowFailure("The file " + target +
-                    " was changed by another program while the export ran; it was left as that program left it.");
-        return false;
-    case platform::TReplaceSet::TCommit::Failed: break;
-    }
-    ShowFailure("The file " + target + " could not be replaced: " + std::strerror(errno) + ".");
+    const platform::TReplaceSet::TCommit result = Files.Commit(target);
+    if (result == platform::TReplaceSet::TCommit::Done)
+        return true;
+    const int error = errno;
+    std::string message =
+        result == platform::TReplaceSet::TCommit::Changed
+            ? "The file " + target +
+                  " was changed by another program while the export ran; it was left as that program left it."
+            : "The file " + target + " could not be replaced: " + std::strerror(error) + ".";
+    // What could not be put back is said, with where it is: the next export of those names
+    // removes it.
+    for (const std::string& kept : Files.Kept())
+        message += "\nAn older file was kept as " + kept + "; the next export of these names removes it.";
+    ShowFailure(message);
     return false;
 }
 

@@ -115,7 +115,8 @@ void ReclaimExportTemporaries(const FileUtils::TFileName& TempFolder);
 bool IsExportDamageError(const std::exception& Error);
 
 // False after "Export failed. NAME is a folder, not a file." for the first of Files that is a
-// folder (or a link to one), which no writer could replace; true when none is. The driver checks
+// folder (or a link to one), which no writer could replace, or after "NAME is not a regular file."
+// for a device or a FIFO, which none may; true when none is. The driver checks
 // its data file; callers that know the files written beside it check those before they start.
 bool CheckNoFolderAmong(const std::vector<FileUtils::TFileName>& Files);
 

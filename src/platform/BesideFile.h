@@ -1,14 +1,15 @@
 #pragma once
 // Writing a file safely: a new file created exclusively beside its target under a hidden name of
-// this process, renamed over the target once it is complete and closed, and only over the file
-// that was there when the writing began. Files of one export are handed to a replace set and put
+// this process, written through the one descriptor it was made with, renamed over the target once
+// it is complete, and only over the file that was there when the writing began. Files of one export are handed to a replace set and put
 // in place together once all are complete. A run that was killed leaves only its hidden files,
 // and a record of a commit it was in the middle of, which the next run that writes into the same
 // folder puts right and removes.
 //
 // The hidden names carry the program's tag, so that no file of the user's looks like them:
 // ".<name>.plvx-<pid>-<eight of a-z and 0-9>.tmp" for a file being written, ".commit" in place
-// of ".tmp" for the record of a commit. The number tells the process that made it, a cheap first
+// of ".tmp" for the record of a commit (<name> cut, never inside a character, where the whole
+// would pass the 255 bytes of a file name). The number tells the process that made it, a cheap first
 // hint; a running export also holds an open file description lock on each of its temporaries and
 // its record, which tells a run of another PID namespace or host, so that a later run removes or
 // puts right only what it can lock. What is put in place is on the disk first: the new file
@@ -20,36 +21,99 @@
 
 namespace platform {
 
-enum class TBesideError { None, NoFolder, NoPermission, OpenFailed };
+enum class TBesideError { None, NoFolder, NoPermission, OpenFailed, NotRegular, NameTooLong };
 
 // What an errno from creating or checking a file means to the user.
 TBesideError BesideErrorOf(int Error);
 
-struct TBesideTemp {
-    int Fd = -1; // open for writing; the caller writes through it and closes it
-    std::string Name;
-    TBesideError Error = TBesideError::None;
-    // The system's error number of a failure (ENOSPC when the disk has no room or no inode left).
-    int SystemError = 0;
+// What was at a name: nothing, or the file of that identity, size and times, with the type,
+// permissions and owner of the name itself (a link is a link).
+struct TFound {
+    bool Exists = false;
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    off_t Size = 0;
+    timespec Modified{};
+    timespec Changed{};
+    mode_t Mode = 0;
+    uid_t Owner = 0;
 };
 
-// Refuses a target that is a folder or a file its owner made read-only (replacing it would
-// defeat the protection) unless the current replace set holds the user's agreement to replace
-// it; otherwise creates ".<name>.plvx-<pid>-<random>.tmp" in the target's folder, readable by
-// the user alone until it is put in place, and locked while this process keeps it (until it is
-// put in place, handed and dropped, or found unlinked). The temporaries that ended runs left in
-// that folder are removed first.
+// A file being written beside its target, and its one owner from its creation until it is in
+// place or gone. It is written through Fd() alone (a writer that needs a descriptor of its own
+// duplicates it: the same open file, so that the file's lock and any lock the writer takes are
+// one holder's on every file system). That descriptor holds the file's lock until the file is
+// put in place or discarded; discarding it, or destroying it before, removes the file (when it is
+// still the one made) and closes the descriptor, so that nothing of a failed export stays open.
+class TBesideTemp {
+public:
+    TBesideTemp() = default;
+    TBesideTemp(TBesideError Error, int SystemError);
+    TBesideTemp(TBesideTemp&& Other) noexcept;
+    TBesideTemp& operator=(TBesideTemp&& Other) noexcept;
+    TBesideTemp(const TBesideTemp&) = delete;
+    TBesideTemp& operator=(const TBesideTemp&) = delete;
+    ~TBesideTemp();
+
+    // Open for reading and writing; -1 when none was made, or once it is in place or discarded.
+    int Fd() const { return MFd; }
+    // The hidden file, with the target's folder.
+    const std::string& Name() const { return MName; }
+    const std::string& Target() const { return MTarget; }
+    TBesideError Error() const { return MError; }
+    // The system's error number of a failure (ENOSPC when the disk has no room or no inode left).
+    int SystemError() const { return MSystemError; }
+
+    // Removes the file, when it is still the one made at its name, and closes what is held of it.
+    void Discard();
+
+    // For a writer that must create its file itself: the file made is removed and its name left
+    // free for the writer, the rest kept (the folder, what was at the target). TakeBack then opens
+    // the file the writer created there, a regular file of the user's and no link, and locks it;
+    // false, errno set, when it cannot (the temporary is then discarded).
+    void FreeName();
+    bool TakeBack();
+
+    // For the helper's own parts: the folder it was made in, as opened then, and the names in it.
+    int FolderFd() const { return MFolderFd; }
+    const std::string& HiddenBase() const { return MBase; }
+    const std::string& TargetBase() const { return MTargetBase; }
+    // What was at the target when the file was made outside a replace set.
+    const TFound* FoundAtStart() const { return MHasFound ? &MFound : nullptr; }
+    // Lets go of the file without removing it (it is in place, or holds what must stay).
+    void Release();
+    void Adopt(int Fd, int FolderFd, std::string Target, std::string Base, const TFound* Found);
+
+private:
+    int MFd = -1;
+    int MFolderFd = -1;
+    std::string MTarget;
+    std::string MTargetBase;
+    std::string MBase;
+    std::string MName;
+    bool MHasFound = false;
+    TFound MFound;
+    TBesideError MError = TBesideError::None;
+    int MSystemError = 0;
+};
+
+// Refuses a target that is a folder, a device, a FIFO or another thing that is no regular file
+// (a link is replaced as a link), a name longer than a file name may be, or a file its owner made
+// read-only (replacing it would defeat the protection) unless the current replace set holds the
+// user's agreement to replace it; otherwise creates a hidden file of this process in the target's
+// folder, readable by the user alone until it is put in place, and locked while it is kept. The
+// temporaries that ended runs left in that folder are removed first.
 TBesideTemp CreateBeside(const std::string& Target);
 
-// Puts a finished, closed file made by CreateBeside in place of Target. With a current replace
-// set the file is handed to it and put in place at its commit; otherwise at once. Either way it
-// goes only over the file that was at Target when the temporary was made (or the set first met
-// Target), unchanged, or where there was none, only where there still is none; it takes the older
+// Puts a finished file made by CreateBeside in place of its target. With a current replace set
+// the file is handed to it and put in place at its commit; otherwise at once. Either way it goes
+// only over the file that was at the target when the temporary was made (or the set first met
+// it), unchanged, or where there was none, only where there still is none; it takes the older
 // file's permissions when that name held a regular file of the user's (not a link), else those a
 // new file gets. The file is synced before its swap, the folder after. False with errno set when
 // it was not put in place (the temporary is then removed; EEXIST when another file took the
-// target's name meanwhile, or the temporary is no longer the file made).
-bool PublishBeside(const std::string& Temp, const std::string& Target);
+// target's name meanwhile, or the temporary is no longer the file made). Temp is empty after.
+bool PublishBeside(TBesideTemp Temp);
 
 // True when Name, a file name without folder, is a temporary CreateBeside made for a target
 // named Base; Pid tells the process that made it.
@@ -61,8 +125,12 @@ bool IsBesideName(const std::string& Name, const std::string& Base, pid_t& Pid);
 // touched: a run of another PID namespace that holds its lock goes on. A record is followed only
 // when every name in it is a plain name of that folder and every file it names is as it left it
 // (identity, size, modification time and, where no rename of the commit came between, change
-// time); otherwise it stays with its hidden files. Another user's files, other names, a record
-// that is none of ours and a hidden file that may hold the only copy of an older file stay.
+// time); otherwise it stays with its hidden files, until an export of one of its names ends it
+// (a later export replaced what it would put back). It acts only on regular files of the user's,
+// puts back what it moved aside and cannot remove, and touches a hidden name a record lists only
+// when it is a temporary of the record's own process that no run holds. Another user's files,
+// other names, a record that is none of ours, the hidden files of a process whose record cannot
+// be read and a hidden file that may hold the only copy of an older file stay.
 void ReclaimFolder(const std::string& Folder);
 // ReclaimFolder of Target's folder.
 void ReclaimBeside(const std::string& Target);
@@ -103,32 +171,26 @@ public:
     // For CreateBeside and PublishBeside.
     bool IsAgreed(const std::string& Target) const;
     void Meet(const std::string& Target);
-    void Hand(const std::string& Temp, const std::string& Target);
+    void Hand(TBesideTemp Temp);
 
-    // What was at a name: nothing, or the file of that identity, size and times, with the type,
-    // permissions and owner of the name itself (a link is a link).
-    struct TFound {
-        bool Exists = false;
-        dev_t Device = 0;
-        ino_t Inode = 0;
-        off_t Size = 0;
-        timespec Modified{};
-        timespec Changed{};
-        mode_t Mode = 0;
-        uid_t Owner = 0;
-    };
+    // The hidden files a commit that failed could not put back, each with its folder: they hold
+    // older files, and the record beside them tells the next run of those names what they are.
+    const std::vector<std::string>& Kept() const { return MKept; }
 
 private:
     struct TEntry {
         std::string Target;
         TFound Found;
         bool Agreed = false;
+        // The target's folder as the set first met it: the commit acts in it alone.
+        int FolderFd = -1;
         // The handed file; empty until then and once it is in place.
-        std::string Temp;
+        TBesideTemp Temp;
         // The handed file as it was synced, for the commit's record and its undo.
         TFound New;
     };
     std::vector<TEntry> MEntries;
+    std::vector<std::string> MKept;
     TReplaceSet* MPrevious = nullptr;
     TEntry* Find(const std::string& Target);
     const TEntry* Find(const std::string& Target) const;
@@ -153,5 +215,14 @@ bool SyncToDisk(TSyncOf What, int Fd);
 // namespace or on another host of a network folder, and it lasts while any descriptor of that
 // open file lives. False with errno set (EAGAIN when another holds it).
 bool TryLockFile(int Fd, bool Exclusive);
+
+// A test hook that sees each lock taken by TryLockFile: an error number it returns is the lock's
+// failure, as the file system's own would be; 0 takes the lock.
+using TLockHook = int (*)(int Fd);
+void SetLockHook(TLockHook Hook);
+
+// True when a lock failed because the file system has no working locks (none at all, or a lock
+// service that is down): the process number alone then tells a running export.
+bool LockUnsupported(int Error);
 
 } // namespace platform

@@ -192,12 +192,11 @@ void CutCommitInto(const std::string& Folder)
         for (const char* name : {"d.dat", "d.sps"}) {
             const std::string target = Folder + name;
             set.Expect(target, true);
-            const platform::TBesideTemp temp = platform::CreateBeside(target);
+            platform::TBesideTemp temp = platform::CreateBeside(target);
             const std::string text = std::string("new ") + name;
-            if (temp.Fd < 0 || write(temp.Fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+            if (temp.Fd() < 0 || write(temp.Fd(), text.data(), text.size()) != static_cast<ssize_t>(text.size()))
                 _exit(1);
-            close(temp.Fd);
-            platform::PublishBeside(temp.Name, target);
+            platform::PublishBeside(std::move(temp));
         }
         platform::SetStepHook([] {
             if (++CommitSteps == 2)

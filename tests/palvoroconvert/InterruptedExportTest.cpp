@@ -611,10 +611,12 @@ TEST(InterruptedExportTest, OnlyAFileOfTheUsersOwnHandsOnItsMode)
              ::chmod(T.c_str(), 0666);
          },
          0600},
-        {"root's FIFO of 0622",
+        // A FIFO itself is refused; a link to one is replaced as a link.
+        {"root's link to a FIFO of 0622",
          [](const std::string& T) {
-             ::mkfifo(T.c_str(), 0622);
-             ::chmod(T.c_str(), 0622);
+             ::mkfifo((T + ".fifo").c_str(), 0622);
+             ::chmod((T + ".fifo").c_str(), 0622);
+             ::symlink((T + ".fifo").c_str(), T.c_str());
          },
          0600},
         {"the user's own file of 0640",

@@ -35,13 +35,12 @@ std::string Read(const std::string& Name)
 void Write(const std::string& Name, const std::string& Text) { std::ofstream(Name) << Text; }
 
 // A complete temporary for Target, written now.
-std::string Finished(const std::string& Target, const std::string& Text)
+platform::TBesideTemp Finished(const std::string& Target, const std::string& Text)
 {
-    const platform::TBesideTemp temp = platform::CreateBeside(Target);
-    EXPECT_GE(temp.Fd, 0);
-    EXPECT_EQ(::write(temp.Fd, Text.data(), Text.size()), static_cast<ssize_t>(Text.size()));
-    ::close(temp.Fd);
-    return temp.Name;
+    platform::TBesideTemp temp = platform::CreateBeside(Target);
+    EXPECT_GE(temp.Fd(), 0);
+    EXPECT_EQ(::write(temp.Fd(), Text.data(), Text.size()), static_cast<ssize_t>(Text.size()));
+    return temp;
 }
 
 mode_t ModeOf(const std::string& Name)
@@ -82,12 +81,12 @@ TEST(BesideFile, APublishGoesOnlyOverTheFileFoundWhenTheTemporaryWasMade)
         const std::string target = folder.Path() + "/data.txt";
         if (c.Older)
             Write(target, "older");
-        const std::string temp = Finished(target, "new");
+        platform::TBesideTemp temp = Finished(target, "new");
         c.Meanwhile(target);
         const bool exists = std::filesystem::exists(target);
         const std::string before = exists ? Read(target) : std::string();
         errno = 0;
-        EXPECT_EQ(platform::PublishBeside(temp, target), c.Published);
+        EXPECT_EQ(platform::PublishBeside(std::move(temp)), c.Published);
         if (c.Published) {
             EXPECT_EQ(Read(target), "new");
         } else {
@@ -111,10 +110,10 @@ TEST(BesideFile, TheNewFileTakesTheOlderFilesPermissionsOrThoseOfANewFile)
             Write(target, "older");
             ::chmod(target.c_str(), older);
         }
-        const std::string temp = Finished(target, "new");
+        platform::TBesideTemp temp = Finished(target, "new");
         // Nobody else reads the file while it is written.
-        EXPECT_EQ(ModeOf(temp), 0600u);
-        ASSERT_TRUE(platform::PublishBeside(temp, target));
+        EXPECT_EQ(ModeOf(temp.Name()), 0600u);
+        ASSERT_TRUE(platform::PublishBeside(std::move(temp)));
         EXPECT_EQ(ModeOf(target), older != 0 ? older : platform::NewFileMode());
     }
 }
@@ -140,8 +139,8 @@ TEST(BesideFile, ASetGoesInPlaceWholeOrNotAtAll)
             platform::TReplaceSet set;
             for (const std::string& name : {a, b, c})
                 set.Expect(name, true);
-            ASSERT_TRUE(platform::PublishBeside(Finished(a, "new a"), a));
-            ASSERT_TRUE(platform::PublishBeside(Finished(b, "new b"), b));
+            ASSERT_TRUE(platform::PublishBeside(Finished(a, "new a")));
+            ASSERT_TRUE(platform::PublishBeside(Finished(b, "new b")));
             EXPECT_EQ(Read(a), "older a");
             EXPECT_FALSE(std::filesystem::exists(b));
             other = b;
@@ -220,9 +219,9 @@ void CutCommit(const std::string& A, const std::string& B, int Step, bool NewB)
         platform::TReplaceSet set;
         set.Expect(A, true);
         set.Expect(B, true);
-        platform::PublishBeside(Finished(A, "new a"), A);
+        platform::PublishBeside(Finished(A, "new a"));
         if (NewB)
-            platform::PublishBeside(Finished(B, "new b"), B);
+            platform::PublishBeside(Finished(B, "new b"));
         CommitSteps = 0;
         KillAt = Step;
         platform::SetStepHook([] {
@@ -251,8 +250,8 @@ std::vector<std::string> HiddenNames(const std::string& Folder)
 
 // A commit killed before, between or after its renames is finished when every new file was in
 // place (an older file it drops goes then), else undone, by the next reclaim of its folder; a file another program put at a name
-// meanwhile leaves the record and the hidden older file it protects; a record cut while it was
-// written goes with the temporaries.
+// meanwhile leaves the record and the hidden older file it protects; a record that ends early
+// (written whole before its name was given, so damaged since) keeps its process's hidden files.
 TEST(BesideFile, ACutCommitIsFinishedOrUndoneAndNoOlderFileIsLost)
 {
     const struct {
@@ -310,8 +309,46 @@ TEST(BesideFile, ACutCommitIsFinishedOrUndoneAndNoOlderFileIsLost)
     Write(folder.Path() + "/.d.a.plvx-" + dead + "-bcdefghi.tmp", "new a");
     Write(folder.Path() + "/d.a", "older a");
     platform::ReclaimFolder(folder.Path());
-    EXPECT_TRUE(HiddenNames(folder.Path()).empty());
+    EXPECT_EQ(HiddenNames(folder.Path()).size(), 2u);
     EXPECT_EQ(Read(folder.Path() + "/d.a"), "older a");
+}
+
+// A record damaged after its commit was cut between its swaps (its mark changed, bytes zeroed,
+// its last byte cut) tells nothing: every hidden file of its process stays, the older a among
+// them, and the record with them.
+TEST(BesideFile, ADamagedRecordKeepsEveryHiddenFileOfItsProcess)
+{
+    const struct {
+        const char* Name;
+        void (*Damage)(std::string& Record);
+    } cases[] = {
+        {"mark changed", [](std::string& R) { R[0] = 'q'; }},
+        {"eight bytes zeroed", [](std::string& R) { R.replace(R.size() / 2, 8, std::string(8, '\0')); }},
+        {"last byte cut", [](std::string& R) { R.pop_back(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Testing::TTempFolder folder;
+        const std::string a = folder.Path() + "/d.a", b = folder.Path() + "/d.b";
+        Write(a, "older a");
+        Write(b, "older b");
+        CutCommit(a, b, 2, true);
+        std::string record;
+        for (const std::string& name : HiddenNames(folder.Path()))
+            if (name.size() > 7 && name.compare(name.size() - 7, 7, ".commit") == 0)
+                record = folder.Path() + "/" + name;
+        ASSERT_FALSE(record.empty());
+        std::string text = Read(record);
+        c.Damage(text);
+        Write(record, text);
+        const std::vector<std::string> before = HiddenNames(folder.Path());
+        platform::ReclaimFolder(folder.Path());
+        EXPECT_EQ(HiddenNames(folder.Path()).size(), before.size());
+        bool olderKept = false;
+        for (const std::string& name : HiddenNames(folder.Path()))
+            olderKept = olderKept || Read(folder.Path() + "/" + name) == "older a";
+        EXPECT_TRUE(olderKept);
+    }
 }
 
 namespace {
@@ -346,7 +383,7 @@ void CutCommitOf(const std::string& Folder, const std::vector<std::string>& Name
         for (const std::string& name : Names)
             set.Expect(Folder + "/" + name, true);
         for (const std::string& name : Names)
-            platform::PublishBeside(Finished(Folder + "/" + name, "new " + name), Folder + "/" + name);
+            platform::PublishBeside(Finished(Folder + "/" + name, "new " + name));
         CommitSteps = 0;
         KillAt = Step;
         platform::SetStepHook([] {
@@ -440,7 +477,7 @@ TEST(BesideFile, ALinkAtTheTargetLendsNoMode)
                               set.emplace();
                               set->Expect(target, true);
                           }
-                          if (!platform::PublishBeside(Finished(target, "new"), target))
+                          if (!platform::PublishBeside(Finished(target, "new")))
                               return false;
                           std::string changed;
                           return !set || set->Commit(changed) == platform::TReplaceSet::TCommit::Done;
@@ -493,6 +530,8 @@ TEST(BesideFile, AFileEditedAfterACutCommitIsKeptWithTheRecordAndTheOlderFiles)
 TEST(BesideFile, TheReclaimRemovesOnlyTheProgramsOwnNamesAndRecords)
 {
     const std::string dead = std::to_string(Testing::EndedProcess());
+    // A record that cannot be read keeps what its process made: another process's.
+    const std::string damaged = std::to_string(Testing::EndedProcess());
     const struct {
         std::string Name;
         std::string Content;
@@ -501,8 +540,8 @@ TEST(BesideFile, TheReclaimRemovesOnlyTheProgramsOwnNamesAndRecords)
         {".notes.2023-12345678.tmp", "the user's notes", false},
         {".thesis.docx.1999-draft002.tmp", "the user's draft", false},
         {".data.csv.99990-abcdefgh.commit", "not a record", false},
-        {".data.csv.plvx-" + dead + "-abcdefgh.commit", "not a record", false},
-        {".data.csv.plvx-" + dead + "-bcdefghi.commit", std::string("palvoro-commit 1\0P\0da", 21), true},
+        {".data.csv.plvx-" + damaged + "-abcdefgh.commit", "not a record", false},
+        {".data.csv.plvx-" + damaged + "-bcdefghi.commit", std::string("palvoro-commit 1\0P\0da", 21), false},
         {".data.csv.plvx-" + dead + "-cdefghij.tmp", "an ended run's", true},
     };
     Testing::TTempFolder folder;
@@ -534,8 +573,8 @@ TEST(BesideFile, AnUndoThatMeetsAnotherWritersFileRemovesNeitherItNorTheOlderFil
         platform::TReplaceSet set;
         set.Expect(a, true);
         set.Expect(b, true);
-        ASSERT_TRUE(platform::PublishBeside(Finished(a, "new a"), a));
-        ASSERT_TRUE(platform::PublishBeside(Finished(b, "new b"), b));
+        ASSERT_TRUE(platform::PublishBeside(Finished(a, "new a")));
+        ASSERT_TRUE(platform::PublishBeside(Finished(b, "new b")));
         steps = 0;
         // Between the renames: a is swapped; the other writer replaces it, and writes b.
         platform::SetStepHook([] {

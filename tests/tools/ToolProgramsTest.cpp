@@ -308,6 +308,33 @@ TEST_F(ToolProgramsTest, TheBuildersKeepWhatOutputNamesWhenTheyCannotReplaceIt)
     EXPECT_EQ(names, (std::vector<std::string>{"device", "empty", "lang.txt", "older", "texts.txt"}));
 }
 
+// study-builder puts its study in place as the exports do: a device or FIFO is no target, an
+// older file takes the new one only when it is complete and keeps its mode, and nothing is left
+// beside it.
+TEST_F(ToolProgramsTest, TheStudyBuilderReplacesOnlyARegularFileAndLeavesNothingBeside)
+{
+    Testing::WriteWholeFile(Path("s.txt"), "dataset 1 cases 2\n  var 1 numeric N\n    values 1 2\nend\n");
+    ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0666), 0);
+    const std::string run = StudyBuilder + " " + Quoted(Path("s.txt")) + " ";
+    const TRun toFifo = RunTool(run + Quoted(Path("fifo")));
+    EXPECT_EQ(toFifo.ExitCode, 1) << toFifo.Output;
+    EXPECT_NE(toFifo.Output.find("is not a regular file"), std::string::npos) << toFifo.Output;
+    EXPECT_TRUE(std::filesystem::is_fifo(Path("fifo")));
+    Testing::WriteWholeFile(Path("older"), "older");
+    std::filesystem::permissions(Path("older"), std::filesystem::perms(0640));
+    const TRun full = RunTool("prlimit --fsize=100 " + run + Quoted(Path("older")));
+    EXPECT_NE(full.ExitCode, 0) << full.Output;
+    EXPECT_EQ(Testing::ReadWholeFile(Path("older")), "older");
+    EXPECT_EQ(RunTool(run + Quoted(Path("older"))).ExitCode, 0);
+    EXPECT_GT(std::filesystem::file_size(Path("older")), 5u);
+    EXPECT_EQ(std::filesystem::status(Path("older")).permissions(), std::filesystem::perms(0640));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Path("")))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"fifo", "older", "s.txt"}));
+}
+
 // A dump's error line goes to standard error, what was printed before it to standard output.
 TEST_F(ToolProgramsTest, JovstatDumpWritesItsErrorsToStandardError)
 {

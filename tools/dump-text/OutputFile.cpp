@@ -19,9 +19,9 @@ namespace {
 // Why a file beside FileName could not be made.
 int CreateError(const platform::TBesideTemp& Temp)
 {
-    if (Temp.SystemError != 0)
-        return Temp.SystemError;
-    switch (Temp.Error) {
+    if (Temp.SystemError() != 0)
+        return Temp.SystemError();
+    switch (Temp.Error()) {
     case platform::TBesideError::NoFolder: return ENOENT;
     case platform::TBesideError::NoPermission: return EACCES;
     default: return EIO;
@@ -42,27 +42,23 @@ void WriteFileBeside(const std::string& FileName, std::string_view Bytes)
         throw EWriteError(FileName + ": is not a regular file");
     // The exports' own way: a hidden file of its own, created anew, put in place over the file
     // found alone, so nothing that was there is truncated or removed.
-    const platform::TBesideTemp temp = platform::CreateBeside(FileName);
-    if (temp.Fd < 0)
+    platform::TBesideTemp temp = platform::CreateBeside(FileName);
+    if (temp.Error() == platform::TBesideError::NotRegular)
+        throw EWriteError(FileName + ": is not a regular file");
+    if (temp.Fd() < 0)
         Fail(FileName, CreateError(temp));
     for (std::size_t done = 0; done < Bytes.size();) {
-        const ssize_t n = ::write(temp.Fd, Bytes.data() + done, Bytes.size() - done);
+        const ssize_t n = ::write(temp.Fd(), Bytes.data() + done, Bytes.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
             const int error = n == 0 ? ENOSPC : errno;
-            ::close(temp.Fd);
-            ::unlink(temp.Name.c_str());
+            temp.Discard();
             Fail(FileName, error);
         }
         done += static_cast<std::size_t>(n);
     }
-    if (::close(temp.Fd) != 0) {
-        const int error = errno;
-        ::unlink(temp.Name.c_str());
-        Fail(FileName, error);
-    }
-    if (!platform::PublishBeside(temp.Name, FileName))
+    if (!platform::PublishBeside(std::move(temp)))
         Fail(FileName, errno);
 }
 

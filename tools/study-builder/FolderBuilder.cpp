@@ -385,8 +385,13 @@ void CheckCounts(const TStudyFolder& Folder)
 void BuildStudyFromFolder(TStudyFolder& Folder, const std::string& FileName)
 {
     CheckCounts(Folder);
-    ReplaceWhenComplete(FileName, [&](const std::string& Temporary) {
-        BuildStudyInPlace(FrameOf(Folder), Temporary);
+    ReplaceWhenComplete(FileName, [&](std::unique_ptr<FileUtils::TFile>& File, const std::string& Temporary) {
+        BuildStudyInto(FrameOf(Folder), *File, Temporary);
+        // The study library opens the file by its name, and takes its lock: this one is closed
+        // first.
+        if (!File->Sync())
+            Refuse(FileName + ": the file could not be written");
+        File.reset();
         WriteContent(Folder, Temporary);
     });
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fcntl.h>
 
 #include "core/Huffman.h"
 #include "core/ToString.h"
@@ -95,10 +96,15 @@ public:
 
     TStudyLayout Write()
     {
-        Plan();
         std::error_code ignored;
         std::filesystem::remove(MFileName, ignored);
         TFile file(MFileName, TFile::READWRITE, TFile::SHARE_NONE);
+        return WriteTo(file);
+    }
+
+    TStudyLayout WriteTo(TFile& file)
+    {
+        Plan();
         const std::int64_t tablePosition = SecondHeaderOffset + MSource.SecondHeaderSize;
         // Headers first, as zeros, and an empty table behind them: the address table reads it.
         WriteBytes(file, 0, std::string(static_cast<std::size_t>(tablePosition) + 4, '\0'));
@@ -442,33 +448,52 @@ TStudyLayout BuildStudyInPlace(const TStudySource& Source, const std::string& Fi
     return TWriter(Source, FileName).Write();
 }
 
+TStudyLayout BuildStudyInto(const TStudySource& Source, FileUtils::TFile& File, const std::string& FileName)
+{
+    return TWriter(Source, FileName).WriteTo(File);
+}
+
 TStudyLayout BuildStudy(const TStudySource& Source, const std::string& FileName)
 {
     TStudyLayout layout;
-    ReplaceWhenComplete(FileName, [&](const std::string& Temporary) { layout = BuildStudyInPlace(Source, Temporary); });
+    ReplaceWhenComplete(FileName, [&](std::unique_ptr<TFile>& File, const std::string& Temporary) {
+        layout = BuildStudyInto(Source, *File, Temporary);
+    });
     return layout;
 }
 
-void ReplaceWhenComplete(const std::string& FileName, const std::function<void(const std::string& Temporary)>& Write)
+void ReplaceWhenComplete(const std::string& FileName,
+                         const std::function<void(std::unique_ptr<FileUtils::TFile>& File, const std::string& Temporary)>&
+                             Write)
 {
-    const platform::TBesideTemp temporary = platform::CreateBeside(FileName);
-    if (temporary.Fd < 0) {
-        const char* reason = temporary.Error == platform::TBesideError::NoFolder       ? "its folder does not exist"
-                             : temporary.Error == platform::TBesideError::NoPermission ? "it may not be written"
-                                                                                        : "it cannot be written";
+    // The exports' own way: a hidden file of its own, written through the descriptor it was made
+    // with, synced and put in place over the file found at the start alone; a failure removes it.
+    platform::TBesideTemp temporary = platform::CreateBeside(FileName);
+    if (temporary.Fd() < 0) {
+        const char* reason = temporary.Error() == platform::TBesideError::NoFolder       ? "its folder does not exist"
+                             : temporary.Error() == platform::TBesideError::NoPermission ? "it may not be written"
+                             : temporary.Error() == platform::TBesideError::NotRegular   ? "is not a regular file"
+                             : temporary.Error() == platform::TBesideError::NameTooLong  ? "the name is too long"
+                                                                                         : "it cannot be written";
         Refuse(FileName + ": " + reason);
     }
-    ::close(temporary.Fd);
-    try {
-        Write(temporary.Name);
-    } catch (...) {
-        ::unlink(temporary.Name.c_str());
-        throw;
+    const int fd = ::fcntl(temporary.Fd(), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        Refuse(FileName + ": it cannot be written (" + std::strerror(errno) + ")");
+    std::unique_ptr<TFile> file =
+        std::make_unique<TFile>(FileUtils::TFileName(temporary.Name()), fd, TFile::READWRITE, TFile::SHARE_NONE);
+    Write(file, temporary.Name());
+    if (file) {
+        if (!file->Sync())
+            Refuse(FileName + ": the finished file could not be written (" + std::strerror(errno) + ")");
+        file.reset();
     }
-    if (::rename(temporary.Name.c_str(), FileName.c_str()) != 0) {
+    const std::string name = temporary.Name();
+    if (!platform::PublishBeside(std::move(temporary))) {
         const int error = errno;
-        ::unlink(temporary.Name.c_str());
-        Refuse(FileName + ": the finished file could not take its name (" + std::strerror(error) + ")");
+        Refuse(FileName + (error == EEXIST ? ": another program changed it meanwhile; it was left as it is"
+                                           : std::string(": the finished file could not take its name (") +
+                                                 std::strerror(error) + ")"));
     }
 }
 

@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
+#include "fileutils/File.h"
 #include "study-builder/StudySource.h"
 
 namespace StudyBuilder {
@@ -36,9 +38,16 @@ TStudyLayout BuildStudy(const std::string& SourceText, const std::string& FileNa
 // The same into exactly that file (replaced at once), for a caller that writes beside itself.
 TStudyLayout BuildStudyInPlace(const TStudySource& Source, const std::string& FileName);
 
-// Runs Write on a new hidden file beside FileName and renames it over FileName when Write
-// returns; when Write throws, the new file is removed and FileName is untouched.
-void ReplaceWhenComplete(const std::string& FileName, const std::function<void(const std::string& Temporary)>& Write);
+// The same into File, open for reading and writing, named FileName.
+TStudyLayout BuildStudyInto(const TStudySource& Source, FileUtils::TFile& File, const std::string& FileName);
+
+// Runs Write on a new hidden file beside FileName, open as File (the hidden file's own
+// descriptor; a Write that opens the file by its Temporary name resets File first), then syncs it
+// and puts it in place over the file found at FileName at the start alone. When Write throws, or
+// the file cannot be put in place, the new file is removed and FileName is untouched.
+void ReplaceWhenComplete(const std::string& FileName,
+                         const std::function<void(std::unique_ptr<FileUtils::TFile>& File, const std::string& Temporary)>&
+                             Write);
 
 // Overwrites bytes of an existing file in place.
 void PatchFile(const std::string& FileName, std::int64_t Offset, const std::string& Bytes);

@@ -245,16 +245,21 @@ int ExportDataset(Palvoro::TStudy& Study, int DatasetID, const TOptions& Options
         Err << "Export failed. " << error.what() << "\n";
         return 1;
     }
-    const platform::TBesideTemp temp = platform::CreateBeside(Output.GetFullName());
-    if (temp.Fd < 0) {
-        Err << "The file '" << Options.Output << "' cannot be " << (FileUtils::FileExists(Output) ? "replaced" : "created")
+    platform::TBesideTemp temp = platform::CreateBeside(Output.GetFullName());
+    if (temp.Fd() < 0) {
+        Err << "The file '" << Options.Output << "' "
+            << (temp.Error() == platform::TBesideError::NotRegular    ? "is not a regular file"
+                : temp.Error() == platform::TBesideError::NameTooLong ? "cannot be written: its name is too long"
+                : FileUtils::FileExists(Output)                       ? "cannot be replaced"
+                                                                      : "cannot be created")
             << ".\n";
         return 1;
     }
-    // The conversion creates its file itself; the name stays reserved by its random part.
-    ::close(temp.Fd);
-    ::unlink(temp.Name.c_str());
-    const std::string written = temp.Name;
+    // The conversion creates its file itself, under the name the temporary reserved; the file
+    // object it writes through holds it meanwhile, and the temporary takes it back, locked, once
+    // written.
+    temp.FreeName();
+    const std::string written = temp.Name();
     Memory::TShared<Progress::TProgress> progress(new Progress::TProgress);
     PalvoroConvert::TConversionResult result = PalvoroConvert::TConversionResult::OUT_OF_DISK_SPACE;
     int systemError = 0;
@@ -269,7 +274,7 @@ int ExportDataset(Palvoro::TStudy& Study, int DatasetID, const TOptions& Options
     }
     switch (result) {
     case PalvoroConvert::TConversionResult::WRITTEN:
-        if (platform::PublishBeside(written, Output.GetFullName()))
+        if (temp.TakeBack() && platform::PublishBeside(std::move(temp)))
             return 0;
         Err << "The file '" << Options.Output << "' "
             << (errno == EEXIST ? "was changed by another program meanwhile; it was left as it is"

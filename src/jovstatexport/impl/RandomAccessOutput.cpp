@@ -24,9 +24,9 @@ constexpr int CouldNotOpen = 34;
 int BesideOpenCode(const platform::TBesideTemp& Temp)
 {
     // A disk without room or without a free inode is full, whatever the open that met it.
-    if (Temp.SystemError == ENOSPC || Temp.SystemError == EDQUOT)
-        return JovstatExport::WriteFailureCode(Temp.SystemError);
-    switch (Temp.Error) {
+    if (Temp.SystemError() == ENOSPC || Temp.SystemError() == EDQUOT)
+        return JovstatExport::WriteFailureCode(Temp.SystemError());
+    switch (Temp.Error()) {
     case platform::TBesideError::None:
         return 0;
     case platform::TBesideError::NoFolder:
@@ -34,6 +34,8 @@ int BesideOpenCode(const platform::TBesideTemp& Temp)
     case platform::TBesideError::NoPermission:
         return 35;
     case platform::TBesideError::OpenFailed:
+    case platform::TBesideError::NotRegular:
+    case platform::TBesideError::NameTooLong:
         break;
     }
     return CouldNotOpen;
@@ -46,58 +48,24 @@ TRandomAccessOutput::~TRandomAccessOutput()
     Remove();
 }
 
-namespace {
-
-// A descriptor for reading and writing the file Created, which is open for writing only: the name
-// is opened again without following a link, and only the very file created is taken, so that
-// nothing another user put at the hidden name meanwhile receives the export.
-int OpenForReadWrite(const std::string& Name, int Created)
-{
-    const int Fd = ::open(Name.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (Fd < 0)
-        return -1;
-    struct stat Opened;
-    struct stat Made;
-    if (::fstat(Fd, &Opened) != 0 || ::fstat(Created, &Made) != 0 || !S_ISREG(Opened.st_mode) ||
-        Opened.st_dev != Made.st_dev || Opened.st_ino != Made.st_ino) {
-        ::close(Fd);
-        errno = EEXIST;
-        return -1;
-    }
-    return Fd;
-}
-
-} // namespace
-
 int TRandomAccessOutput::Create()
 {
     Remove();
     MFailed = false;
     MFinished = false;
     platform::TBesideTemp Temp = platform::CreateBeside(MTarget);
-    if (Temp.Fd < 0)
+    if (Temp.Fd() < 0)
         return BesideOpenCode(Temp);
-    const int Fd = OpenForReadWrite(Temp.Name, Temp.Fd);
-    if (Fd < 0) {
-        // Whatever another user put at the hidden name stays; only the file created goes.
-        struct stat Now;
-        struct stat Made;
-        if (::lstat(Temp.Name.c_str(), &Now) == 0 && ::fstat(Temp.Fd, &Made) == 0 && Now.st_dev == Made.st_dev &&
-            Now.st_ino == Made.st_ino)
-            ::unlink(Temp.Name.c_str());
-        ::close(Temp.Fd);
+    const int Fd = ::fcntl(Temp.Fd(), F_DUPFD_CLOEXEC, 0);
+    if (Fd < 0)
         return CouldNotOpen;
-    }
-    ::close(Temp.Fd);
-    MTempName = std::move(Temp.Name);
     try {
-        MFile = std::make_unique<FileUtils::TFile>(FileUtils::TFileName(MTempName), Fd, FileUtils::TFile::READWRITE,
+        MFile = std::make_unique<FileUtils::TFile>(FileUtils::TFileName(Temp.Name()), Fd, FileUtils::TFile::READWRITE,
                                                    FileUtils::TFile::SHARE_NONE);
     } catch (const FileUtils::EFileError&) {
-        ::unlink(MTempName.c_str());
-        MTempName.clear();
         return CouldNotOpen;
     }
+    MTemp = std::move(Temp);
     return 0;
 }
 
@@ -188,12 +156,9 @@ bool TRandomAccessOutput::Publish()
 {
     if (!MFinished || MFailed)
         return false;
-    if (!platform::PublishBeside(MTempName, MTarget)) {
-        // The temporary went with the failure.
-        MTempName.clear();
+    // A failed publish removes the temporary.
+    if (!platform::PublishBeside(std::move(MTemp)))
         return Fail();
-    }
-    MTempName.clear();
     MFinished = false;
     return true;
 }
@@ -202,10 +167,7 @@ void TRandomAccessOutput::Remove()
 {
     MFile.reset();
     MFinished = false;
-    if (!MTempName.empty()) {
-        ::unlink(MTempName.c_str());
-        MTempName.clear();
-    }
+    MTemp.Discard();
 }
 
 } // namespace JovstatExportImpl

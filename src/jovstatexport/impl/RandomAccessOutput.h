@@ -8,14 +8,12 @@
 #include <memory>
 #include <string>
 
+#include "platform/BesideFile.h"
+
 namespace FileUtils {
 class TFile;
 class TDataBuffer;
 } // namespace FileUtils
-
-namespace platform {
-struct TBesideTemp;
-} // namespace platform
 
 namespace JovstatExportImpl {
 
@@ -56,13 +54,15 @@ public:
     void Remove();
 
     const std::string& GetTarget() const { return MTarget; }
-    const std::string& GetTempName() const { return MTempName; }
+    const std::string& GetTempName() const { return MTemp.Name(); }
 
 private:
     bool Fail();
 
     std::string MTarget;
-    std::string MTempName;
+    // The file's one owner; MFile writes through a duplicate of its descriptor, the same open
+    // file, so that the file object's lock is the temporary's own holder's on every file system.
+    platform::TBesideTemp MTemp;
     std::unique_ptr<FileUtils::TFile> MFile;
     bool MFinished = false;
     bool MFailed = false;

@@ -32,10 +32,8 @@ std::string LanguageCode(const Palvoro::TStudy& Study)
     return ToLower(Study.IsDefaultLanguage() || active.empty() ? Study.GetDefaultLang() : active);
 }
 
-[[noreturn]] void WriteFailed(const FileUtils::TFileName& FileName, int Error, const std::string& TempName)
+[[noreturn]] void WriteFailed(const FileUtils::TFileName& FileName, int Error)
 {
-    if (!TempName.empty())
-        unlink(TempName.c_str());
     throw EMetaExportError(PALVORO_EXCEPTION_INFO(
         "The file '" + FileName.GetFullName() + "' could not be written: " + std::strerror(Error) + ".",
         "WriteDocumentFile"));
@@ -75,34 +73,34 @@ void WriteDocumentFile(const XML::TDocument& Document, const FileUtils::TFileNam
     // Beside the target, so that the rename cannot cross file systems: the target, or the older
     // file of its name, is replaced only when every byte is on the disk.
     errno = 0;
-    const platform::TBesideTemp temp = platform::CreateBeside(FileName.GetFullName());
-    if (temp.Fd < 0) {
+    platform::TBesideTemp temp = platform::CreateBeside(FileName.GetFullName());
+    if (temp.Fd() < 0) {
+        // A device or a FIFO at the name is never replaced.
+        if (temp.Error() == platform::TBesideError::NotRegular)
+            throw EMetaExportError(PALVORO_EXCEPTION_INFO(
+                "The file '" + FileName.GetFullName() + "' is not a regular file.", "WriteDocumentFile"));
         // Refused without a failed call: a folder holds the name.
-        const int error = errno != 0 ? errno : EISDIR;
-        WriteFailed(FileName,
-                    temp.Error == platform::TBesideError::NoFolder       ? ENOENT
-                    : temp.Error == platform::TBesideError::NoPermission ? EACCES
-                                                                         : error,
-                    std::string());
+        const int error = temp.SystemError() != 0 ? temp.SystemError() : errno != 0 ? errno : EISDIR;
+        WriteFailed(FileName, temp.Error() == platform::TBesideError::NoFolder       ? ENOENT
+                              : temp.Error() == platform::TBesideError::NoPermission ? EACCES
+                                                                                     : error);
     }
-    const int fd = temp.Fd;
     std::size_t done = 0;
     while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        const ssize_t n = write(temp.Fd(), text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
             const int error = n < 0 ? errno : ENOSPC;
-            close(fd);
-            WriteFailed(FileName, error, temp.Name);
+            // Removed, and its descriptor closed, before the failure is told.
+            temp.Discard();
+            WriteFailed(FileName, error);
         }
         done += static_cast<std::size_t>(n);
     }
-    // The publish syncs the file before it goes in place.
-    if (close(fd) != 0)
-        WriteFailed(FileName, errno, temp.Name);
-    if (!platform::PublishBeside(temp.Name, FileName.GetFullName()))
-        WriteFailed(FileName, errno, std::string());
+    // The publish syncs the file before it goes in place, and removes it on a failure.
+    if (!platform::PublishBeside(std::move(temp)))
+        WriteFailed(FileName, errno);
 }
 
 void AddCodeBookLanguage(XML::TElement* CodeBook, const std::string& Code)

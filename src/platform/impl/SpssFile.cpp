@@ -51,6 +51,8 @@ int OpenCode(platform::TBesideError Error)
     case platform::TBesideError::NoPermission:
         return SpssNoPermission;
     case platform::TBesideError::OpenFailed:
+    case platform::TBesideError::NotRegular:
+    case platform::TBesideError::NameTooLong:
         break;
     }
     return SpssOpenFailed;
@@ -61,11 +63,9 @@ int OpenCode(platform::TBesideError Error)
 int TSpssFile::Create(const std::string& Target)
 {
     platform::TBesideTemp Temp = platform::CreateBeside(Target);
-    if (Temp.Fd < 0)
-        return OpenCode(Temp.Error);
-    MFd = Temp.Fd;
-    MTarget = Target;
-    MTempName = std::move(Temp.Name);
+    if (Temp.Fd() < 0)
+        return OpenCode(Temp.Error());
+    MTemp = std::move(Temp);
     MBuffer.reserve(FlushSize + (1 << 16));
     return platform::spssio::SpssOk;
 }
@@ -86,11 +86,11 @@ bool TSpssFile::Fail()
 
 bool TSpssFile::Flush()
 {
-    if (MFailed || MFd < 0)
+    if (MFailed || MTemp.Fd() < 0)
         return false;
     std::size_t Done = 0;
     while (Done < MBuffer.size()) {
-        const ssize_t Count = write(MFd, MBuffer.data() + Done, MBuffer.size() - Done);
+        const ssize_t Count = write(MTemp.Fd(), MBuffer.data() + Done, MBuffer.size() - Done);
         if (Count < 0 && errno == EINTR)
             continue;
         if (Count <= 0)
@@ -108,7 +108,7 @@ bool TSpssFile::PatchInt32(std::int64_t Offset, std::int32_t Value)
         return false;
     std::vector<unsigned char> Bytes;
     TByteSink(Bytes).Int32(Value);
-    if (pwrite(MFd, Bytes.data(), Bytes.size(), static_cast<off_t>(Offset)) != static_cast<ssize_t>(Bytes.size()))
+    if (pwrite(MTemp.Fd(), Bytes.data(), Bytes.size(), static_cast<off_t>(Offset)) != static_cast<ssize_t>(Bytes.size()))
         return Fail();
     return true;
 }
@@ -117,30 +117,16 @@ bool TSpssFile::Commit()
 {
     if (!Flush())
         return false;
-    // The publish syncs the file before it goes in place.
-    const int Fd = MFd;
-    MFd = -1;
-    if (close(Fd) != 0)
+    // The publish syncs the file, through the descriptor it was written with, before it goes
+    // in place; a failure removes it.
+    if (!platform::PublishBeside(std::move(MTemp)))
         return Fail();
-    if (!platform::PublishBeside(MTempName, MTarget)) {
-        // The temporary went with the failure.
-        MTempName.clear();
-        return Fail();
-    }
-    MTempName.clear();
     return true;
 }
 
 void TSpssFile::Remove()
 {
-    if (MFd >= 0) {
-        close(MFd);
-        MFd = -1;
-    }
-    if (!MTempName.empty()) {
-        unlink(MTempName.c_str());
-        MTempName.clear();
-    }
+    MTemp.Discard();
 }
 
 } // namespace platform::spssioImpl

@@ -1,6 +1,8 @@
 #pragma once
 // The temporary file of one system file being written, and the little-endian bytes that go into it.
 #include <cstdint>
+
+#include "platform/BesideFile.h"
 #include <string>
 #include <vector>
 
@@ -47,15 +49,14 @@ public:
     bool Failed() const { return MFailed; }
     // The system's error number of the first failure (0 when none is known).
     int Error() const { return MError; }
-    const std::string& TempName() const { return MTempName; }
+    const std::string& TempName() const { return MTemp.Name(); }
 
 private:
     static constexpr std::size_t FlushSize = 1 << 18;
     bool Fail();
 
-    int MFd = -1;
-    std::string MTarget;
-    std::string MTempName;
+    // The file being written, its one owner: written through its descriptor, then put in place.
+    platform::TBesideTemp MTemp;
     std::vector<unsigned char> MBuffer;
     std::int64_t MWritten = 0;
     bool MFailed = false;

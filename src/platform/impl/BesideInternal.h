@@ -1,0 +1,94 @@
+#pragma once
+// The parts of writing beside a target, one file each: the hidden names (BesideNames.cpp), looking
+// at and removing files of one folder (BesideFolder.cpp), the record of a commit (BesideRecord.cpp),
+// putting right what a cut commit left (BesideRepair.cpp), and the commit itself (BesideCommit.cpp).
+#include "platform/BesideFile.h"
+
+#include <set>
+#include <string>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <vector>
+
+namespace platform {
+namespace BesideImpl {
+
+
+
+// Names.
+extern const char* const Tag;
+extern const char* const TempSuffix;
+extern const char* const RecordSuffix;
+std::string RandomSuffix();
+std::string FolderOf(const std::string& Name);
+std::string BaseOf(const std::string& Name);
+// A fresh hidden name of this process for a file named Base: ".<base>.plvx-<pid>-<random><suffix>",
+// the base cut where the whole would not be a legal name.
+std::string HiddenName(const std::string& Base, const char* Suffix);
+// True when Hidden, a name HiddenName makes with Suffix, was made for Target.
+bool NamesTarget(const std::string& Hidden, const char* Suffix, const std::string& Target);
+// ".<base>.plvx-<pid>-<eight of a-z and 0-9><suffix>": the base and the process.
+bool ParseBesideName(const std::string& Name, const char* Suffix, std::string& Base, pid_t& Pid);
+bool IsPlainName(const std::string& Name);
+
+// Files of a folder.
+int OpenFolder(const std::string& Folder);
+void CloseKeepingError(int Fd);
+bool SameTime(const timespec& A, const timespec& B);
+TFound FoundOf(const struct stat& Info);
+TFound LookAt(int FolderFd, const std::string& Name);
+bool Same(const TFound& A, const TFound& B);
+bool SameRenamed(const TFound& A, const TFound& B);
+bool Unsupported(int Error);
+bool RemoveIfStill(int FolderFd, const std::string& Name, const TFound& File, bool Renamed);
+bool IsUsersFile(const TFound& Found);
+
+// The temporaries.
+// True when Base of the folder is the very file open as Fd, a regular file.
+bool IsMadeFile(int FolderFd, const std::string& Base, int Fd);
+// Checks that Temp is still the file made at its name, gives it the permissions it goes in place
+// with (those of the older file Found, when it is the user's) and syncs it; what it is then in
+// Synced. False with errno set.
+bool PrepareTemp(TBesideTemp& Temp, const TFound& Found, TFound& Synced);
+
+// The record of a commit.
+struct TRecordEntry {
+    bool Dropped = false;
+    std::string Target;
+    std::string Temp;
+    bool Older = false;
+    TFound File;
+};
+enum class TRecordText { Whole, Cut, Foreign };
+TRecordText ParseRecord(const std::string& Text, std::vector<TRecordEntry>& Entries);
+struct TRecord {
+    std::string Name;
+    int Fd = -1;
+};
+TRecord WriteRecord(int FolderFd, const std::vector<TRecordEntry>& Entries);
+
+// Repair.
+// Opens Name of the folder, a regular file of this user's, and takes its lock: -1 when it is none,
+// or when a running export holds the lock. Locked: whether a lock was taken (not where the file
+// system has none).
+int Claim(int FolderFd, const char* Name, bool* Locked = nullptr);
+// ReclaimFolder of the folder open as FolderFd. Name, when not empty, is a target about to be
+// written: a record of its name that stays unfinished only because a later export replaced its
+// files is ended then (see ReclaimFolder).
+void ReclaimFolderAt(int FolderFd, const std::string& Name);
+
+// Commit.
+enum class TPut { Done, Changed, Failed, Tangled };
+enum class TPlaced { None, Swapped, Created, Renamed };
+// Puts Temp of the folder in place of Target of the folder, over the file Found alone. Swapped
+// leaves the older file at Temp, for the caller to remove; Created leaves nothing at Temp.
+// Tangled: the names were swapped and could not be swapped back, so that Temp is no file of the
+// caller's to remove.
+TPut PutInPlace(int FolderFd, const std::string& Temp, const std::string& Target, const TFound& Found,
+                TPlaced& Placed);
+// Puts the older file back or takes the new one New away again; false when Temp may still hold
+// the older file, or the new file is still at Target.
+bool Undo(int FolderFd, const std::string& Temp, const std::string& Target, TPlaced Placed, const TFound& New);
+
+} // namespace BesideImpl
+} // namespace platform

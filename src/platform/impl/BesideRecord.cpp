@@ -1,0 +1,162 @@
+#include "platform/impl/BesideInternal.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace platform {
+namespace BesideImpl {
+
+namespace {
+
+const char* const RecordMark = "palvoro-commit 1";
+
+void AddField(std::string& Text, const std::string& Field)
+{
+    Text += Field;
+    Text += '\0';
+}
+
+std::string RecordText(const std::vector<TRecordEntry>& Entries)
+{
+    std::string Text;
+    AddField(Text, RecordMark);
+    for (const TRecordEntry& Entry : Entries) {
+        AddField(Text, Entry.Dropped ? "D" : "P");
+        AddField(Text, Entry.Target);
+        AddField(Text, Entry.Temp);
+        AddField(Text, Entry.Older ? "1" : "0");
+        for (const unsigned long long Number :
+             {static_cast<unsigned long long>(Entry.File.Device), static_cast<unsigned long long>(Entry.File.Inode),
+              static_cast<unsigned long long>(Entry.File.Size),
+              static_cast<unsigned long long>(Entry.File.Modified.tv_sec),
+              static_cast<unsigned long long>(Entry.File.Modified.tv_nsec),
+              static_cast<unsigned long long>(Entry.File.Changed.tv_sec),
+              static_cast<unsigned long long>(Entry.File.Changed.tv_nsec)})
+            AddField(Text, std::to_string(Number));
+    }
+    return Text;
+}
+
+constexpr std::size_t FieldsPerEntry = 11;
+
+// Whether field N of an entry (0 its kind) is as this program writes it, Fields holding the
+// entry's fields before it.
+bool IsRecordField(const std::vector<std::string>& Fields, std::size_t First, std::size_t N, const std::string& Field)
+{
+    switch (N) {
+    case 0: return Field == "D" || Field == "P";
+    // Every name is a plain name of the record's folder; a hidden name is a temporary of its
+    // target's, so that no text of a record can reach another folder or another file.
+    case 1: return IsPlainName(Field);
+    case 2: {
+        if (Fields[First] == "D")
+            return Field == "-";
+        return NamesTarget(Field, TempSuffix, Fields[First + 1]);
+    }
+    case 3: return Field == "0" || Field == "1";
+    default:
+        return !Field.empty() && Field.size() <= 20 && Field.find_first_not_of("0123456789") == std::string::npos;
+    }
+}
+
+
+} // namespace
+
+
+// The entries of a record. Cut: a record of this program's that ends early, as one cut while it
+// was written does; Foreign: no record of this program's, or one with a name it never writes.
+TRecordText ParseRecord(const std::string& Text, std::vector<TRecordEntry>& Entries)
+{
+    std::vector<std::string> Fields;
+    std::size_t From = 0;
+    for (std::size_t Nul; (Nul = Text.find('\0', From)) != std::string::npos; From = Nul + 1)
+        Fields.push_back(Text.substr(From, Nul - From));
+    if (Fields.empty() || Fields[0] != RecordMark)
+        return TRecordText::Foreign;
+    for (std::size_t i = 1; i < Fields.size(); ++i)
+        if (!IsRecordField(Fields, i - (i - 1) % FieldsPerEntry, (i - 1) % FieldsPerEntry, Fields[i]))
+            return TRecordText::Foreign;
+    if (From != Text.size() || (Fields.size() - 1) % FieldsPerEntry != 0 || Fields.size() == 1)
+        return TRecordText::Cut;
+    for (std::size_t i = 1; i < Fields.size(); i += FieldsPerEntry) {
+        TRecordEntry Entry;
+        Entry.Dropped = Fields[i] == "D";
+        Entry.Target = Fields[i + 1];
+        Entry.Temp = Fields[i + 2];
+        Entry.Older = Fields[i + 3] == "1";
+        unsigned long long Numbers[7];
+        for (int n = 0; n < 7; ++n)
+            Numbers[n] = std::strtoull(Fields[i + 4 + n].c_str(), nullptr, 10);
+        Entry.File = {true,
+                      static_cast<dev_t>(Numbers[0]),
+                      static_cast<ino_t>(Numbers[1]),
+                      static_cast<off_t>(Numbers[2]),
+                      {static_cast<time_t>(Numbers[3]), static_cast<long>(Numbers[4])},
+                      {static_cast<time_t>(Numbers[5]), static_cast<long>(Numbers[6])},
+                      S_IFREG,
+                      ::geteuid()};
+        Entries.push_back(std::move(Entry));
+    }
+    return TRecordText::Whole;
+}
+
+// Writes the record of a commit into Folder (ending in "/", or empty) before its first swap, as a
+// whole and on the disk: a hidden temporary, synced, renamed to its name, the folder synced.
+// Empty, errno set, when it could not be written.
+TRecord WriteRecord(int FolderFd, const std::vector<TRecordEntry>& Entries)
+{
+    const std::string Text = RecordText(Entries);
+    for (int Attempt = 0; Attempt < 100; ++Attempt) {
+        const std::string Temp = HiddenName(Entries.front().Target, TempSuffix);
+        const std::string Record = Temp.substr(0, Temp.size() - std::strlen(TempSuffix)) + RecordSuffix;
+        const int Fd = ::openat(FolderFd, Temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (Fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return {};
+        }
+        auto Fail = [&](int Error) {
+            if (IsMadeFile(FolderFd, Temp, Fd))
+                ::unlinkat(FolderFd, Temp.c_str(), 0);
+            ::close(Fd);
+            errno = Error;
+        };
+        if (!TryLockFile(Fd, true) && !LockUnsupported(errno)) {
+            Fail(errno);
+            return {};
+        }
+        std::size_t Done = 0;
+        while (Done < Text.size()) {
+            const ssize_t Count = ::write(Fd, Text.data() + Done, Text.size() - Done);
+            if (Count < 0 && errno == EINTR)
+                continue;
+            if (Count <= 0) {
+                Fail(Count == 0 ? ENOSPC : errno);
+                return {};
+            }
+            Done += static_cast<std::size_t>(Count);
+        }
+        if (!SyncToDisk(TSyncOf::Record, Fd)) {
+            Fail(errno);
+            return {};
+        }
+        if (::renameat2(FolderFd, Temp.c_str(), FolderFd, Record.c_str(), RENAME_NOREPLACE) != 0) {
+            const int Error = errno;
+            Fail(Error);
+            if (Error == EEXIST)
+                continue;
+            return {};
+        }
+        SyncToDisk(TSyncOf::Folder, FolderFd);
+        return {Record, Fd};
+    }
+    errno = EEXIST;
+    return {};
+}
+
+} // namespace BesideImpl
+
+} // namespace platform

@@ -1,0 +1,256 @@
+#include "platform/impl/BesideInternal.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <set>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace BesideImpl {
+
+
+namespace {
+
+// Whether a file object of a run (a dataset the conversion writes) holds the file, whose lock is
+// of the other kind on a local file system.
+bool HeldByFileObject(int Fd)
+{
+    if (::flock(Fd, LOCK_EX | LOCK_NB) == 0)
+        return false;
+    return errno == EWOULDBLOCK;
+}
+
+} // namespace
+
+int Claim(int FolderFd, const char* Name, bool* Locked)
+{
+    int Fd = ::openat(FolderFd, Name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    bool Exclusive = true;
+    if (Fd < 0 && errno == EACCES) {
+        // A new file made read-only as its older one was.
+        Fd = ::openat(FolderFd, Name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        Exclusive = false;
+    }
+    if (Fd < 0)
+        return -1;
+    struct stat Info;
+    bool Held = false;
+    if (::fstat(Fd, &Info) != 0 || !S_ISREG(Info.st_mode) || Info.st_uid != ::geteuid() ||
+        (!(Held = TryLockFile(Fd, Exclusive)) && !LockUnsupported(errno)) || HeldByFileObject(Fd) ||
+        !IsMadeFile(FolderFd, Name, Fd)) {
+        ::close(Fd);
+        return -1;
+    }
+    if (Locked != nullptr)
+        *Locked = Held;
+    return Fd;
+}
+
+namespace {
+
+// The file a record holds, as it left it: the same identity, size and modification time; the
+// commit's swaps set the change time, which a file no rename came to since must keep as well.
+bool IsRecorded(const TFound& Found, const TFound& File, bool MayBeRenamed)
+{
+    return S_ISREG(Found.Mode) && (MayBeRenamed ? SameRenamed(Found, File) : Same(Found, File));
+}
+
+// A hidden name a record lists, claimed as Claim does, and only when it is a temporary of the
+// record's own process: a forged record never reaches a live run's file. -1 otherwise.
+int ClaimHidden(int FolderFd, const std::string& Name, pid_t RecordPid)
+{
+    std::string Base;
+    pid_t Pid = 0;
+    if (!ParseBesideName(Name, TempSuffix, Base, Pid) || Pid != RecordPid)
+        return -1;
+    return Claim(FolderFd, Name.c_str());
+}
+
+// Removes Name when it is the record process's temporary and a regular file of the user's.
+void RemoveHidden(int FolderFd, const std::string& Name, pid_t RecordPid)
+{
+    const int Fd = ClaimHidden(FolderFd, Name, RecordPid);
+    if (Fd < 0)
+        return;
+    if (IsUsersFile(LookAt(FolderFd, Name)))
+        ::unlinkat(FolderFd, Name.c_str(), 0);
+    ::close(Fd);
+}
+
+enum class TRecovery { Done, Kept, Unreadable, Foreign };
+
+// Puts right what a commit cut by the end of its process left in the folder of FolderFd, from
+// its record, open as RecordFd: when every new file is in place, finishes it as the commit would
+// have; otherwise puts each older file back and removes the new ones. Kept, with the entries in
+// Entries, when a name holds a file neither of the commit's (another program's, one edited
+// since, or a later export's), so that no older file and no later edit can be lost. Unreadable:
+// a record of this program's that is damaged; Foreign: no record of this program's.
+TRecovery RecoverCommit(int FolderFd, int RecordFd, pid_t RecordPid, std::vector<TRecordEntry>& Entries)
+{
+    std::string Text;
+    char Buffer[4096];
+    ssize_t Count;
+    while (Text.size() < (1u << 20) && (Count = ::read(RecordFd, Buffer, sizeof Buffer)) > 0)
+        Text.append(Buffer, static_cast<std::size_t>(Count));
+    switch (ParseRecord(Text, Entries)) {
+    case TRecordText::Whole: break;
+    // Written whole and synced before its name was given: one that ends early was damaged
+    // since, and what it would tell is not known.
+    case TRecordText::Cut: return TRecovery::Unreadable;
+    case TRecordText::Foreign: return TRecovery::Foreign;
+    }
+    enum class TState { Waiting, Placed };
+    std::vector<TState> States;
+    bool AllPlaced = true;
+    for (const TRecordEntry& Entry : Entries) {
+        TState State = TState::Placed;
+        if (!Entry.Dropped) {
+            if (IsRecorded(LookAt(FolderFd, Entry.Temp), Entry.File, true))
+                State = TState::Waiting;
+            else if (!IsRecorded(LookAt(FolderFd, Entry.Target), Entry.File, true))
+                // Changed or gone: the file is someone else's now, and the set is left as it is.
+                return TRecovery::Kept;
+        }
+        AllPlaced = AllPlaced && State == TState::Placed;
+        States.push_back(State);
+    }
+    if (AllPlaced) {
+        for (const TRecordEntry& Entry : Entries) {
+            if (Entry.Dropped)
+                RemoveIfStill(FolderFd, Entry.Target, Entry.File, false);
+            // What stands at the freed hidden name of a new file is not the commit's.
+            else if (Entry.Older)
+                RemoveHidden(FolderFd, Entry.Temp, RecordPid);
+        }
+        return TRecovery::Done;
+    }
+    bool Judged = true;
+    for (std::size_t i = 0; i < Entries.size(); ++i) {
+        const TRecordEntry& Entry = Entries[i];
+        if (Entry.Dropped || States[i] != TState::Placed)
+            continue;
+        if (!Entry.Older) {
+            if (!RemoveIfStill(FolderFd, Entry.Target, Entry.File, true))
+                Judged = false;
+            continue;
+        }
+        const int Fd = ClaimHidden(FolderFd, Entry.Temp, RecordPid);
+        if (Fd < 0 || !IsUsersFile(LookAt(FolderFd, Entry.Temp)) ||
+            ::renameat2(FolderFd, Entry.Temp.c_str(), FolderFd, Entry.Target.c_str(), RENAME_EXCHANGE) != 0) {
+            Judged = false;
+        } else if (!IsRecorded(LookAt(FolderFd, Entry.Temp), Entry.File, true)) {
+            ::renameat2(FolderFd, Entry.Temp.c_str(), FolderFd, Entry.Target.c_str(), RENAME_EXCHANGE);
+            Judged = false;
+        }
+        if (Fd >= 0)
+            ::close(Fd);
+    }
+    return Judged ? TRecovery::Done : TRecovery::Kept;
+}
+
+} // namespace
+
+void ReclaimFolderAt(int FolderFd, const std::string& Name)
+{
+    DIR* Listing = ::fdopendir(::dup(FolderFd));
+    if (Listing == nullptr)
+        return;
+    // The number is a first hint: a process of that number here may be running it. Another PID
+    // namespace's run holds the lock instead.
+    auto Ended = [](pid_t Pid) { return Pid != ::getpid() && !IsProcessRunning(Pid); };
+    // Cut commits first: until they are put right their hidden files may hold the only copy of
+    // an older file. The hidden files of a run whose record is not put right stay with it.
+    std::set<std::string> Keep;
+    std::set<pid_t> Running;
+    std::vector<std::pair<std::string, pid_t>> Records;
+    while (const dirent* Entry = ::readdir(Listing)) {
+        std::string Base;
+        pid_t Pid = 0;
+        if (ParseBesideName(Entry->d_name, RecordSuffix, Base, Pid))
+            Records.emplace_back(Entry->d_name, Pid);
+    }
+    for (const auto& [Record, Pid] : Records) {
+        // A record of this process is a commit that failed, once no commit holds its lock.
+        bool Locked = false;
+        const int RecordFd = Ended(Pid) || Pid == ::getpid() ? Claim(FolderFd, Record.c_str(), &Locked) : -1;
+        if (RecordFd < 0 || (Pid == ::getpid() && !Locked)) {
+            if (RecordFd >= 0)
+                ::close(RecordFd);
+            Running.insert(Pid);
+            continue;
+        }
+        std::vector<TRecordEntry> Entries;
+        switch (RecoverCommit(FolderFd, RecordFd, Pid, Entries)) {
+        case TRecovery::Done: ::unlinkat(FolderFd, Record.c_str(), 0); break;
+        case TRecovery::Kept: {
+            // Left only because later writes took its names: the next export of one of them,
+            // which the user asked for, ends it, so that nothing stays hidden for good.
+            const bool Ends = !Name.empty() && std::any_of(Entries.begin(), Entries.end(), [&](const TRecordEntry& E) {
+                return E.Target == Name;
+            });
+            if (Ends) {
+                for (const TRecordEntry& Entry : Entries)
+                    if (!Entry.Dropped)
+                        RemoveHidden(FolderFd, Entry.Temp, Pid);
+                ::unlinkat(FolderFd, Record.c_str(), 0);
+            } else {
+                for (const TRecordEntry& Entry : Entries)
+                    if (!Entry.Dropped)
+                        Keep.insert(Entry.Temp);
+            }
+            break;
+        }
+        // What a record that cannot be read would tell is not known: every hidden file its
+        // process may have made stays, the record too.
+        case TRecovery::Unreadable:
+        case TRecovery::Foreign: Running.insert(Pid); break;
+        }
+        ::close(RecordFd);
+    }
+    ::rewinddir(Listing);
+    std::vector<std::string> Ends;
+    while (const dirent* Entry = ::readdir(Listing)) {
+        std::string Base;
+        pid_t Pid = 0;
+        if (ParseBesideName(Entry->d_name, TempSuffix, Base, Pid) && Ended(Pid) && Running.count(Pid) == 0 &&
+            Keep.count(Entry->d_name) == 0)
+            Ends.push_back(Entry->d_name);
+    }
+    ::closedir(Listing);
+    for (const std::string& Hidden : Ends) {
+        // Removed while it is locked here, so that no run takes it up meanwhile.
+        const int Fd = Claim(FolderFd, Hidden.c_str());
+        if (Fd >= 0) {
+            ::unlinkat(FolderFd, Hidden.c_str(), 0);
+            ::close(Fd);
+        }
+    }
+}
+
+} // namespace BesideImpl
+
+using namespace BesideImpl;
+
+void ReclaimBeside(const std::string& Target)
+{
+    const int FolderFd = OpenFolder(FolderOf(Target));
+    if (FolderFd < 0)
+        return;
+    ReclaimFolderAt(FolderFd, std::string());
+    ::close(FolderFd);
+}
+
+void ReclaimFolder(const std::string& Folder)
+{
+    const int FolderFd = OpenFolder(Folder.empty() || Folder.back() == '/' ? Folder : Folder + "/");
+    if (FolderFd < 0)
+        return;
+    ReclaimFolderAt(FolderFd, std::string());
+    ::close(FolderFd);
+}
+
+} // namespace platform
