@@ -15,7 +15,8 @@ const char* const Usage =
     "Writes the language database OUTPUT (.pldb) from SOURCE, a UTF-8 text that names the\n"
     "database (id, version, lowest, languages) and gives each key's text in every language\n"
     "(data/lang/FORMAT.md). Refuses, with file and line, a duplicate key, an empty or missing\n"
-    "text, differing placeholders and more than 65535 keys.\n";
+    "text, a NUL byte in a text, differing placeholders and more than 65535 keys; and a SOURCE\n"
+    "or an OUTPUT that is not a regular file, or a SOURCE larger than 256 MiB.\n";
 
 } // namespace
 
