@@ -295,7 +295,7 @@ bool Run(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName& FileName, 
         }
     }
     FileName.SetExtension(Format.Extension);
-    if (!CheckNoFolderAmong({FileName}))
+    if (!CheckNoFolderAmong({FileName}) || !CheckNotStudyAmong(Study, ExportFiles(Format, FileName)))
         return false;
     TExportRun run;
     if (!Convert(Study, DatasetID, TempFolder, Options, run))
@@ -429,6 +429,14 @@ bool CheckNoFolderAmong(const std::vector<FileUtils::TFileName>& Files)
         }
     }
     return true;
+}
+
+bool CheckNotStudyAmong(const Palvoro::TStudy& Study, const std::vector<FileUtils::TFileName>& Files)
+{
+    const std::string refusal = Study.OwnFileRefusal(Files);
+    if (!refusal.empty())
+        ShowFailure(refusal);
+    return refusal.empty();
 }
 
 bool IsExportDamageError(const std::exception& Error)

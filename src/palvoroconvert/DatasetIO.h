@@ -84,7 +84,8 @@ std::vector<FileUtils::TFileName> ExportFiles(const TExportFormat& Format, FileU
 // through a temporary file in a folder of this user's only inside TempFolder's folder (or a
 // fallback of ExportTempFolders). True when the exporter finished with 0 and its files are in
 // place; false after the failure was shown in an error box captioned "Export" (a dataset without
-// variables and a target that is a folder are refused so before anything is written). The new
+// variables, a target that is a folder and one that is the study itself are refused so before
+// anything is written). The new
 // files replace older ones only once all are complete (with a current replace set, at its commit,
 // which the caller runs). Logic errors (any exception other than damage, a file error, a full
 // disk or a selection or compute text) still propagate, after the clean-up.
@@ -118,6 +119,12 @@ bool IsExportDamageError(const std::exception& Error);
 // folder (or a link to one), which no writer could replace; true when none is. The driver checks
 // its data file; callers that know the files written beside it check those before they start.
 bool CheckNoFolderAmong(const std::vector<FileUtils::TFileName>& Files);
+
+// False after "Export failed. " and Palvoro::TStudy::OwnFileRefusal when one of Files is Study's
+// own file (by identity: through a link or another hard link too), which the export would
+// replace by what it reads from it; true when none is. The driver checks every file the format
+// writes; callers that ask about replacing files check before they ask.
+bool CheckNotStudyAmong(const Palvoro::TStudy& Study, const std::vector<FileUtils::TFileName>& Files);
 
 // Puts the files of an export in place (platform::TReplaceSet::Commit); false after a message
 // naming the file that another program changed meanwhile or that could not be replaced.
