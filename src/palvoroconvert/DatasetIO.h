@@ -99,7 +99,8 @@ bool RunExport(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileN
 FileUtils::TFileName GetJovstatTempFileName(const FileUtils::TFileName& Base);
 
 // The folder of the temporary files of the exports of this user: "palvoro-export-<uid>" in
-// TempFolder's folder. Each run keeps its files in a folder named after its process inside.
+// TempFolder's folder. Each run keeps its files in a folder of its own inside, "<pid>-<six
+// random>", a name no other run takes whatever its PID namespace, locked while the run lives.
 std::string ExportTempFolder(const FileUtils::TFileName& TempFolder);
 // The folders an export may keep them in, the first one usable (a folder, not a link, of this
 // user's only): ExportTempFolder, then, where another user took that name in a shared folder,
@@ -107,8 +108,9 @@ std::string ExportTempFolder(const FileUtils::TFileName& TempFolder);
 // ~/.cache).
 std::vector<std::string> ExportTempFolders(const FileUtils::TFileName& TempFolder);
 
-// Removes what exports whose process no longer runs left in the folders of ExportTempFolders,
-// each when it is a folder of this user's only; nothing else.
+// Removes what exports that ended left in the folders of ExportTempFolders, each when it is a
+// folder of this user's only; nothing else. A run's folder whose lock is held stays, whatever
+// its number; only where the file system keeps no locks does the number tell.
 void ReclaimExportTemporaries(const FileUtils::TFileName& TempFolder);
 
 // What the conversion and the writers raise on a damaged study: the readers' damage
