@@ -124,8 +124,15 @@ void RemoveRunFolder(int UserFd, const char* Name, pid_t Pid)
     // This process's own number tells nothing of a run of another PID namespace.
     const bool numberRuns = Pid == ::getpid() || platform::IsProcessRunning(Pid);
     bool ended = !numberRuns;
-    const int lock = ::openat(fd, RunLockName, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (lock >= 0) {
+    // Only a regular file is opened: a device planted under the name is never opened.
+    struct stat found;
+    const bool present = ::fstatat(fd, RunLockName, &found, AT_SYMLINK_NOFOLLOW) == 0;
+    const int lock = present && S_ISREG(found.st_mode)
+                         ? ::openat(fd, RunLockName, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
+                         : -1;
+    if (present && lock < 0) {
+        ended = false;
+    } else if (lock >= 0) {
         struct stat info;
         if (::fstat(lock, &info) != 0 || !S_ISREG(info.st_mode))
             ended = false;

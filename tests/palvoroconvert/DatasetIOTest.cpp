@@ -145,7 +145,7 @@ TEST(DatasetIOTest, ARunsFolderIsItsOwnAndOnlyEndedRunsFoldersGo)
     ASSERT_EQ(::mkdir(user.c_str(), 0700), 0);
     const std::string own = std::to_string(::getpid());
     const std::string ended = std::to_string(Testing::EndedProcess());
-    enum TLock { NO_LOCK_FILE, HELD, FREE };
+    enum TLock { NO_LOCK_FILE, HELD, FREE, FIFO };
     const struct {
         std::string Name;
         TLock Lock;
@@ -159,6 +159,7 @@ TEST(DatasetIOTest, ARunsFolderIsItsOwnAndOnlyEndedRunsFoldersGo)
         {ended + "-dead02", FREE, false},
         {"new-" + ended + "-dead03", FREE, false}, // cut while it was made
         {ended, NO_LOCK_FILE, false},              // an older version's, ended
+        {ended + "-fifo01", FIFO, true},           // no lock file of ours: never opened
         {ended + "-notours", FREE, true},          // other names
         {"temporaries", FREE, true},
     };
@@ -169,6 +170,10 @@ TEST(DatasetIOTest, ARunsFolderIsItsOwnAndOnlyEndedRunsFoldersGo)
         Testing::WriteWholeFile(name + "/Temp#1.Jovstat", "a run's");
         if (folder.Lock == NO_LOCK_FILE)
             continue;
+        if (folder.Lock == FIFO) {
+            ASSERT_EQ(::mkfifo((name + "/running").c_str(), 0600), 0);
+            continue;
+        }
         const int lock = ::open((name + "/running").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         ASSERT_GE(lock, 0);
         if (folder.Lock == HELD) {
@@ -193,7 +198,7 @@ TEST(DatasetIOTest, ARunsFolderIsItsOwnAndOnlyEndedRunsFoldersGo)
         const std::string name = user + "/" + folder.Name;
         EXPECT_EQ(std::filesystem::exists(name), folder.Stays);
         if (folder.Stays)
-            EXPECT_EQ(Testing::Content(name).at("Temp#1.Jovstat"), "a run's");
+            EXPECT_EQ(Testing::ReadWholeFile(name + "/Temp#1.Jovstat"), "a run's");
     }
     EXPECT_FALSE(std::filesystem::exists(user + "/" + run));
     for (const int lock : locks)

@@ -440,7 +440,8 @@ TEST_F(ToolProgramsTest, APldbDumpOfAFileThatIsNoLanguageDatabasePrintsNothingBu
 
 // What the build tools read: a device or a FIFO is refused at once (no endless read, no wait for
 // a writer), a huge file is refused by its head or its size before it is read, and a NUL byte in
-// a text is refused naming its line, since the database it would make is one its loader refuses.
+// a text is refused naming its line, since the database it would make is one its loader refuses;
+// a builder's source is never its output.
 TEST_F(ToolProgramsTest, TheBuildToolsReadOnlyRegularFilesOfASaneSize)
 {
     ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
@@ -477,6 +478,22 @@ TEST_F(ToolProgramsTest, TheBuildToolsReadOnlyRegularFilesOfASaneSize)
         EXPECT_EQ(run.ExitCode, 1) << command << "\n" << run.Output;
         EXPECT_EQ(run.Output, c.Output) << command;
         EXPECT_FALSE(std::filesystem::exists(Path("out"))) << command;
+    }
+    // A builder given its source as its output, by the same name or a second hard link, would
+    // replace it by what it built: refused as a command line that cannot be right.
+    Testing::WriteWholeFile(Path("texts.txt"), "0=text\n");
+    Testing::WriteWholeFile(Path("lang.txt"), "id T\nversion 1\nlowest 1\nlanguages EN\n[K]\nEN text\n");
+    for (const auto& [tool, source] : {std::pair{BtxBuilder, std::string("texts.txt")}, std::pair{PldbBuild, std::string("lang.txt")}}) {
+        const std::string name = tool.substr(tool.rfind('/') + 1);
+        const std::string before = Testing::ReadWholeFile(Path(source));
+        std::filesystem::create_hard_link(Path(source), Path("link"));
+        for (const std::string& output : {source, std::string("link")}) {
+            const TRun run = RunTool(tool + " " + Quoted(Path(source)) + " " + Quoted(Path(output)));
+            EXPECT_EQ(run.ExitCode, 2) << run.Output;
+            EXPECT_EQ(run.Output, name + ": SOURCE and OUTPUT are the same file (see " + name + " --help)\n");
+            EXPECT_EQ(Testing::ReadWholeFile(Path(source)), before);
+        }
+        std::filesystem::remove(Path("link"));
     }
     // None of them read the gigabyte: the largest child's resident memory stayed far below it.
     rusage usage{};

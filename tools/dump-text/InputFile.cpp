@@ -85,4 +85,12 @@ std::string ReadInputFile(const std::string& FileName, std::uint64_t MaxBytes)
     return TInputFile(FileName).ReadAll(MaxBytes);
 }
 
+bool IsSameFile(const std::string& First, const std::string& Second)
+{
+    struct stat first {};
+    struct stat second {};
+    return ::stat(First.c_str(), &first) == 0 && ::stat(Second.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 } // namespace DumpText

@@ -43,4 +43,8 @@ private:
 // TInputFile(FileName).ReadAll(MaxBytes).
 std::string ReadInputFile(const std::string& FileName, std::uint64_t MaxBytes);
 
+// True when both names, their links followed, are one existing file (the same device and inode,
+// so also a second hard link): a builder writing its output over its own source would lose it.
+bool IsSameFile(const std::string& First, const std::string& Second);
+
 } // namespace DumpText

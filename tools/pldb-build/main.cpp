@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "dump-text/DumpText.h"
+#include "dump-text/InputFile.h"
 #include "dump-text/OutputFile.h"
 #include "pldb-build/LanguageDBWriter.h"
 
@@ -37,6 +38,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < 3; ++i)
         if (DumpText::IsFolder(argv[i]))
             return DumpText::UsageError(std::cerr, "pldb-build", std::string("'") + argv[i] + "' is a folder");
+    if (DumpText::IsSameFile(argv[1], argv[2]))
+        return DumpText::UsageError(std::cerr, "pldb-build", "SOURCE and OUTPUT are the same file");
     // A write past the file size limit is then an error of its own, not the end of the process.
     std::signal(SIGXFSZ, SIG_IGN);
     try {
