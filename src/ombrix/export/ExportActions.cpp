@@ -96,7 +96,8 @@ void ShowOverwriteFailed(const FileUtils::TFileName& File)
 // itself refused, an existing file asked about), then the writer, which replaces the existing
 // file once the new one is complete. A write the disk or folder refuses is a message, not an
 // internal error.
-void RunMetaExport(QWidget* Parent, const Palvoro::TStudy& Study, TSaveDialogRequest Request, const std::string& Purpose,
+void RunMetaExport(QWidget* Parent, const Palvoro::TStudy& Study, TSaveDialogRequest Request,
+                   const std::string& Purpose,
                    const std::string& Extension, Progress::TProgress* Followed, const std::function<void()>& Before,
                    const std::function<void(const FileUtils::TFileName&)>& Writer)
 {
@@ -301,7 +302,8 @@ void TMainForm::ExportDDIActionExecute()
     request.FileName = MStudy->GetFileName().GetName();
     Palvoro::TStudy& study = *MStudy;
     RunMetaExport(
-        this, study, request, "Export DDI", "xml", study.GetProgress().Get(), [&study] { study.GetVarGroups().EraseUnusedVarGroupDefs(); },
+        this, study, request, "Export DDI", "xml", study.GetProgress().Get(),
+        [&study] { study.GetVarGroups().EraseUnusedVarGroupDefs(); },
         [&study](const FileUtils::TFileName& Name) {
             DDI::TParams params;
             params.ProgramName = Shell::GetProgramName();
@@ -328,9 +330,8 @@ void TMainForm::ExportDCActionExecute()
     request.Title = Translation::DialogTitle(this, "ExportDCDialog");
     request.Filters = {"Dublin Core RDF file (*.rdf)"};
     request.FileName = definition->GetLabel();
-    RunMetaExport(this, *MStudy, request, "Export DC", "rdf", nullptr, {}, [definition](const FileUtils::TFileName& Name) {
-        DublinCore::ExportDublinCore(*definition, Name);
-    });
+    RunMetaExport(this, *MStudy, request, "Export DC", "rdf", nullptr, {},
+                  [definition](const FileUtils::TFileName& Name) { DublinCore::ExportDublinCore(*definition, Name); });
 }
 
 void TMainForm::ExportAllDCActionUpdate() { MExportAllDCAction->setEnabled(MStudy != nullptr); }

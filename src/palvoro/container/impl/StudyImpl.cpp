@@ -278,7 +278,8 @@ std::string TStudyImpl::OwnFileRefusal(const std::vector<FileUtils::TFileName>& 
 {
     for (const FileUtils::TFileName& output : Outputs)
         if (MFile && MFile->IsFile(output))
-            return "The file " + Quoted(output) + " is the study being exported; an export cannot replace the study it reads.";
+            return "The file " + Quoted(output) +
+                   " is the study being exported; an export cannot replace the study it reads.";
     return std::string();
 }
 
