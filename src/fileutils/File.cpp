@@ -515,6 +515,14 @@ TFileName TFile::GetFileName() const
     return MImpl->MFileName;
 }
 
+bool TFile::IsFile(const TFileName& Name) const
+{
+    struct stat open {};
+    struct stat named {};
+    return ::fstat(MImpl->MHandle, &open) == 0 && ::stat(Name.GetCStr(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
 std::int64_t TFile::GetSize() const
 {
     return MImpl->MSize;

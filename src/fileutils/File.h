@@ -61,6 +61,9 @@ public:
     // bytes may not have reached the disk.
     bool Sync();
     TFileName GetFileName() const;
+    // True when Name, its links followed, is this open file: the same device and inode, so also
+    // through a link or another hard link, and still after a rename of either.
+    bool IsFile(const TFileName& Name) const;
     std::int64_t GetSize() const;
     std::int64_t GetPosition() const;
     void Read(void* Buffer, std::int64_t n);

@@ -44,7 +44,8 @@ struct TParams {
 
 // Writes the codebook into FileName. An older file of that name is replaced only once the new
 // one is complete on the disk, so a failed write keeps it; a write that fails raises
-// EMetaExportError.
+// EMetaExportError, as does a FileName that is the study's own file (through a link or another
+// hard link too), before anything is made.
 // Extension is the extension that the data files are given in fileName ("Jovstat"). A dataset
 // that lost its variable index raises Palvoro::EInvalidFile before any file is made.
 void GenerateDDIDoc(const Palvoro::TStudy& Study, const std::string& Extension, const TParams& Params,

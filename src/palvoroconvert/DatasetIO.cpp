@@ -82,27 +82,76 @@ bool IsPrivateFolder(int Fd)
 // The file of a run's folder whose lock the run holds while it lives: it tells a run of another
 // PID namespace, to which the folder's number means nothing.
 const char* const RunLockName = "running";
+// A run's folder is "<pid>-<six random>" (mkdtemp's), a name no other run can take, whatever its
+// PID namespace: the number is a cheap first hint only. It is made as "new-<pid>-<six>", its
+// lock file created and locked, and only then renamed to its own name, so that a folder under a
+// run's name holds its lock for as long as its run lives.
+const char* const StagingPrefix = "new-";
 
-// Removes the temporary files of a run's folder, then the folder if nothing else is in it; a
-// folder whose run still holds its lock stays as it is.
-void RemoveRunFolder(int UserFd, const char* Name)
+// The process number a name of a run's folder carries: "<pid>" (an older version's),
+// "<pid>-<six>" or "new-<pid>-<six>"; 0 for any other name.
+pid_t RunFolderPid(const std::string& Name)
+{
+    std::string rest = Name.rfind(StagingPrefix, 0) == 0 ? Name.substr(std::strlen(StagingPrefix)) : Name;
+    const std::size_t dash = rest.find('-');
+    if (dash != std::string::npos) {
+        const std::string random = rest.substr(dash + 1);
+        if (random.size() != 6 || !std::all_of(random.begin(), random.end(), [](char C) {
+                return (C >= '0' && C <= '9') || (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z');
+            }))
+            return 0;
+        rest.resize(dash);
+    } else if (rest.size() != Name.size()) {
+        return 0;
+    }
+    if (rest.empty() || rest.size() > 9 || rest.find_first_not_of("0123456789") != std::string::npos)
+        return 0;
+    return static_cast<pid_t>(std::stol(rest));
+}
+
+// Removes the temporary files of a run's folder, then the folder if nothing else is in it, when
+// its run has ended: the lock of its lock file tells, and where the file system keeps no locks
+// or the folder has no lock file, its process number does. A folder whose run still holds its
+// lock stays as it is.
+void RemoveRunFolder(int UserFd, const char* Name, pid_t Pid)
 {
     const int fd = ::openat(UserFd, Name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return;
-    const int lock = IsPrivateFolder(fd) ? ::openat(fd, RunLockName, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1;
-    if (lock >= 0) {
+    if (!IsPrivateFolder(fd)) {
+        ::close(fd);
+        return;
+    }
+    // This process's own number tells nothing of a run of another PID namespace.
+    const bool numberRuns = Pid == ::getpid() || platform::IsProcessRunning(Pid);
+    bool ended = !numberRuns;
+    // Only a regular file is opened: a device planted under the name is never opened.
+    struct stat found;
+    const bool present = ::fstatat(fd, RunLockName, &found, AT_SYMLINK_NOFOLLOW) == 0;
+    const int lock = present && S_ISREG(found.st_mode)
+                         ? ::openat(fd, RunLockName, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)
+                         : -1;
+    if (present && lock < 0) {
+        ended = false;
+    } else if (lock >= 0) {
         struct stat info;
-        const bool running = ::fstat(lock, &info) != 0 || !S_ISREG(info.st_mode) || !platform::TryLockFile(lock, true);
-        if (!running)
+        if (::fstat(lock, &info) != 0 || !S_ISREG(info.st_mode))
+            ended = false;
+        else if (platform::TryLockFile(lock, true))
+            ended = true;
+        else if (errno == EAGAIN || errno == EACCES)
+            ended = false;
+        if (ended)
             ::unlinkat(fd, RunLockName, 0);
         ::close(lock);
-        if (running) {
-            ::close(fd);
-            return;
-        }
+    } else if (errno != ENOENT) {
+        ended = false;
     }
-    if (DIR* listing = IsPrivateFolder(fd) ? ::fdopendir(::dup(fd)) : nullptr) {
+    if (!ended) {
+        ::close(fd);
+        return;
+    }
+    if (DIR* listing = ::fdopendir(::dup(fd))) {
         while (const dirent* entry = ::readdir(listing))
             if (IsTempFileName(entry->d_name))
                 ::unlinkat(fd, entry->d_name, 0);
@@ -123,35 +172,80 @@ void ReclaimUserFolder(const std::string& Folder)
         ::close(fd);
         return;
     }
-    std::vector<std::string> ended;
-    while (const dirent* entry = ::readdir(listing)) {
-        const std::string name = entry->d_name;
-        if (name.empty() || name.size() > 9 || name.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        const pid_t pid = static_cast<pid_t>(std::stol(name));
-        if (pid != ::getpid() && !platform::IsProcessRunning(pid))
-            ended.push_back(name);
-    }
+    std::vector<std::pair<std::string, pid_t>> runs;
+    while (const dirent* entry = ::readdir(listing))
+        if (const pid_t pid = RunFolderPid(entry->d_name); pid > 0)
+            runs.emplace_back(entry->d_name, pid);
     ::closedir(listing);
-    for (const std::string& name : ended)
-        RemoveRunFolder(fd, name.c_str());
+    for (const auto& [name, pid] : runs)
+        RemoveRunFolder(fd, name.c_str(), pid);
     ::close(fd);
 }
 
-// This run's folder inside User; empty when User cannot be made private.
-std::string PrepareRunFolder(const std::string& User)
+bool SameFile(int Fd, const std::string& Name)
 {
-    const std::string run = User + "/" + std::to_string(::getpid());
-    // Another run may remove the user's folder, empty, between the two steps.
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    struct stat open {};
+    struct stat named {};
+    return ::fstat(Fd, &open) == 0 && ::lstat(Name.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
+}
+
+// This run's folder inside User, its name this run's alone, with its lock file; empty when User
+// cannot be made private. Lock receives the lock file's descriptor, holding its lock, or -1
+// where the file system keeps no locks.
+std::string PrepareRunFolder(const std::string& User, int& Lock)
+{
+    Lock = -1;
+    const std::string pid = std::to_string(::getpid());
+    // Another run may remove the user's folder, empty, or this run's new folder, still without
+    // its lock, between two steps: each such step starts again.
+    for (int attempt = 0; attempt < 5; ++attempt) {
         if (!platform::PreparePrivateFolder(User))
             return std::string();
-        if (::mkdir(run.c_str(), 0700) != 0 && errno != EEXIST) {
+        std::string staging = User + "/" + StagingPrefix + pid + "-XXXXXX";
+        if (::mkdtemp(staging.data()) == nullptr) {
             if (errno == ENOENT)
                 continue;
             return std::string();
         }
-        return platform::PreparePrivateFolder(run) ? run + "/" : std::string();
+        const int fd = ::open(staging.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        const int lock = IsPrivateFolder(fd)
+                             ? ::openat(fd, RunLockName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)
+                             : -1;
+        if (lock < 0) {
+            ::close(fd);
+            continue;
+        }
+        const bool locked = platform::TryLockFile(lock, true);
+        // Held: another run found the folder as it was made and is removing it.
+        const bool taken = !locked && (errno == EAGAIN || errno == EACCES);
+        const std::string run = User + "/" + staging.substr(User.size() + 1 + std::strlen(StagingPrefix));
+        bool placed = false;
+        if (!taken) {
+            placed = ::renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, run.c_str(), RENAME_NOREPLACE) == 0;
+            // A file system that cannot refuse to replace: the name is free unless another run
+            // took it, and a folder of another run's holds its lock file, which no rename replaces.
+            if (!placed && errno == EINVAL)
+                placed = ::rename(staging.c_str(), run.c_str()) == 0;
+        }
+        // What went to the run's name must be the folder made here, not one another run made
+        // under the same new name after a removal of this one.
+        if (placed && SameFile(fd, run)) {
+            ::close(fd);
+            if (!locked)
+                ::close(lock);
+            else
+                Lock = lock;
+            return run + "/";
+        }
+        if (!placed && !taken && SameFile(fd, staging)) {
+            ::unlinkat(fd, RunLockName, 0);
+            ::rmdir(staging.c_str());
+        }
+        ::close(lock);
+        ::close(fd);
     }
     return std::string();
 }
@@ -173,10 +267,12 @@ struct TExportRun {
         Dataset.reset();
         if (TempWritten)
             FileUtils::DeleteFile(TempFile);
-        if (RunLock >= 0) {
+        // The lock file goes while its lock is held, so that no other run takes the folder
+        // for an ended one's before it is empty.
+        if (!RunFolder.empty())
             ::unlink((RunFolder + RunLockName).c_str());
+        if (RunLock >= 0)
             ::close(RunLock);
-        }
         if (!RunFolder.empty() && ::rmdir(RunFolder.c_str()) == 0)
             ::rmdir(UserFolder.c_str());
     }
@@ -221,16 +317,9 @@ bool Convert(Palvoro::TStudy& Study, int DatasetID, const FileUtils::TFileName& 
         // A fallback's parent (the cache folder) may not exist yet; it is the user's, as the home.
         if (user != folders.front())
             ::mkdir(user.substr(0, user.rfind('/')).c_str(), 0700);
-        Run.RunFolder = PrepareRunFolder(user);
+        Run.RunFolder = PrepareRunFolder(user, Run.RunLock);
         if (!Run.RunFolder.empty()) {
             Run.UserFolder = user;
-            // Where the file system keeps no locks the folder's number alone tells.
-            Run.RunLock = ::open((Run.RunFolder + RunLockName).c_str(),
-                                 O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-            if (Run.RunLock >= 0 && !platform::TryLockFile(Run.RunLock, true)) {
-                ::close(Run.RunLock);
-                Run.RunLock = -1;
-            }
             break;
         }
     }
@@ -296,7 +385,7 @@ bool Run(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName& FileName, 
         }
     }
     FileName.SetExtension(Format.Extension);
-    if (!CheckNoFolderAmong({FileName}))
+    if (!CheckNoFolderAmong({FileName}) || !CheckNotStudyAmong(Study, ExportFiles(Format, FileName)))
         return false;
     TExportRun run;
     if (!Convert(Study, DatasetID, TempFolder, Options, run))
@@ -441,6 +530,14 @@ bool CheckNoFolderAmong(const std::vector<FileUtils::TFileName>& Files)
         }
     }
     return true;
+}
+
+bool CheckNotStudyAmong(const Palvoro::TStudy& Study, const std::vector<FileUtils::TFileName>& Files)
+{
+    const std::string refusal = Study.OwnFileRefusal(Files);
+    if (!refusal.empty())
+        ShowFailure(refusal);
+    return refusal.empty();
 }
 
 bool IsExportDamageError(const std::exception& Error)

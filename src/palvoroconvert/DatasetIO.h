@@ -84,7 +84,8 @@ std::vector<FileUtils::TFileName> ExportFiles(const TExportFormat& Format, FileU
 // through a temporary file in a folder of this user's only inside TempFolder's folder (or a
 // fallback of ExportTempFolders). True when the exporter finished with 0 and its files are in
 // place; false after the failure was shown in an error box captioned "Export" (a dataset without
-// variables and a target that is a folder are refused so before anything is written). The new
+// variables, a target that is a folder and one that is the study itself are refused so before
+// anything is written). The new
 // files replace older ones only once all are complete (with a current replace set, at its commit,
 // which the caller runs). Logic errors (any exception other than damage, a file error, a full
 // disk or a selection or compute text) still propagate, after the clean-up.
@@ -98,7 +99,8 @@ bool RunExport(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName FileN
 FileUtils::TFileName GetJovstatTempFileName(const FileUtils::TFileName& Base);
 
 // The folder of the temporary files of the exports of this user: "palvoro-export-<uid>" in
-// TempFolder's folder. Each run keeps its files in a folder named after its process inside.
+// TempFolder's folder. Each run keeps its files in a folder of its own inside, "<pid>-<six
+// random>", a name no other run takes whatever its PID namespace, locked while the run lives.
 std::string ExportTempFolder(const FileUtils::TFileName& TempFolder);
 // The folders an export may keep them in, the first one usable (a folder, not a link, of this
 // user's only): ExportTempFolder, then, where another user took that name in a shared folder,
@@ -106,8 +108,9 @@ std::string ExportTempFolder(const FileUtils::TFileName& TempFolder);
 // ~/.cache).
 std::vector<std::string> ExportTempFolders(const FileUtils::TFileName& TempFolder);
 
-// Removes what exports whose process no longer runs left in the folders of ExportTempFolders,
-// each when it is a folder of this user's only; nothing else.
+// Removes what exports that ended left in the folders of ExportTempFolders, each when it is a
+// folder of this user's only; nothing else. A run's folder whose lock is held stays, whatever
+// its number; only where the file system keeps no locks does the number tell.
 void ReclaimExportTemporaries(const FileUtils::TFileName& TempFolder);
 
 // What the conversion and the writers raise on a damaged study: the readers' damage
@@ -119,6 +122,12 @@ bool IsExportDamageError(const std::exception& Error);
 // for a device or a FIFO, which none may; true when none is. The driver checks
 // its data file; callers that know the files written beside it check those before they start.
 bool CheckNoFolderAmong(const std::vector<FileUtils::TFileName>& Files);
+
+// False after "Export failed. " and Palvoro::TStudy::OwnFileRefusal when one of Files is Study's
+// own file (by identity: through a link or another hard link too), which the export would
+// replace by what it reads from it; true when none is. The driver checks every file the format
+// writes; callers that ask about replacing files check before they ask.
+bool CheckNotStudyAmong(const Palvoro::TStudy& Study, const std::vector<FileUtils::TFileName>& Files);
 
 // Puts the files of an export in place (platform::TReplaceSet::Commit); false after a message
 // naming the file that another program changed meanwhile or that could not be replaced.

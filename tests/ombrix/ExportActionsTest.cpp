@@ -512,6 +512,60 @@ TEST_F(ExportActionsTest, ADatasetWithoutVariablesAndAFolderTargetAreRefusedBefo
     }
 }
 
+// A target that is the open study itself, by its own name, through a link or as a second hard
+// link, is refused before any question or file: a dataset's data file or a file written beside
+// it, the codebook, and both Dublin Core exports. The study stays as it was.
+TEST_F(ExportActionsTest, TheStudyItselfIsRefusedAsATargetOfEveryExport)
+{
+    const std::string original = ReadText(Sample);
+    enum TName { SAME, SYMLINK, HARD_LINK };
+    const struct {
+        const char* Name;
+        // The name the study is met as; the save dialog's answer; the node selected.
+        const char* Target;
+        Testing::TExportRecorder::TSave Save;
+        const char* Node;
+        void (Ombrix::TMainForm::*Action)();
+    } cases[] = {
+        {"sav", "f.sav", {"f", 1}, "followup", &Ombrix::TMainForm::ExportDatasetActionExecute},
+        {"beside", "f.missRecode", {"f", 5}, "followup", &Ombrix::TMainForm::ExportDatasetActionExecute},
+        {"codebook", "f.xml", {"f", 1}, nullptr, &Ombrix::TMainForm::ExportDDIActionExecute},
+        {"Dublin Core", "f.rdf", {"f", 1}, nullptr, &Ombrix::TMainForm::ExportAllDCActionExecute},
+        {"one resource", "f.rdf", {"f", 1}, "Questionnaire", &Ombrix::TMainForm::ExportDCActionExecute},
+    };
+    for (const auto& c : cases) {
+        for (const TName name : {SAME, SYMLINK, HARD_LINK}) {
+            SCOPED_TRACE(std::string(c.Name) + (name == SAME ? ", same name" : name == SYMLINK ? ", link" : ", hard link"));
+            Testing::TScratchFolder out;
+            const std::string target = out / c.Target;
+            const std::string study = name == SAME ? target : out / "study.Palvoro";
+            std::filesystem::copy_file(Sample, study);
+            if (name == SYMLINK)
+                std::filesystem::create_symlink(study, target);
+            else if (name == HARD_LINK)
+                std::filesystem::create_hard_link(study, target);
+            ASSERT_TRUE(MForm->OpenStudy(FileUtils::TFileName(study)));
+            if (c.Node != nullptr)
+                Select(ItemAt(c.Node, true));
+            Recorder.Log.clear();
+            Recorder.Saves.push_back({out / c.Save.FileName, c.Save.FilterIndex});
+            (MForm.get()->*c.Action)();
+            const std::string refusal =
+                "The file \"" + target + "\" is the study being exported; an export cannot replace the study it reads.";
+            ASSERT_GE(Recorder.Log.size(), 2u);
+            EXPECT_EQ(Recorder.Log[1].substr(0, 1), "!");
+            EXPECT_NE(Recorder.Log[1].find(refusal), std::string::npos) << Recorder.Log[1];
+            // A dataset export ends there; a metadata export's dialog comes back (and is cancelled).
+            EXPECT_EQ(Recorder.Log.size(), c.Node != nullptr && c.Action != &Ombrix::TMainForm::ExportDCActionExecute ? 2u : 3u);
+            EXPECT_TRUE(ReadText(study) == original);
+            EXPECT_EQ(std::filesystem::is_symlink(target), name == SYMLINK);
+            EXPECT_EQ(std::filesystem::hard_link_count(study), name == HARD_LINK ? 2u : 1u);
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out / ""), {}), name == SAME ? 1 : 2);
+        }
+    }
+    ASSERT_TRUE(MForm->OpenStudy(FileUtils::TFileName(Sample)));
+}
+
 // The sample with its persons' variable index lost opens, the persons without variables. Its
 // exports, alone or among the datasets, and the codebook say why they are refused and make no
 // file; followup exports as from the intact sample.

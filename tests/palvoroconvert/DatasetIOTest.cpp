@@ -1,6 +1,7 @@
 // The export driver and its entry point: the output's extension, the temporary file's number and
 // its removal on every way out, the messages of failed exports, and a full disk.
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -15,12 +16,14 @@
 #include "jovstatexport/Export.h"
 #include "jovstatexport/ExportTextData.h"
 #include "palvoroconvert/DatasetIO.h"
+#include "platform/BesideFile.h"
 #include "platform/StaDev.h"
 #include "tests/core/RunTool.h"
 #include "tests/fileutils/FileSizeLimit.h"
 #include "tests/jovstatexport/StatisticaSetting.h"
 #include "tests/palvoroconvert/ConversionTesting.h"
 #include "tests/palvoroconvert/ShownBoxes.h"
+#include "tests/palvoroconvert/InterruptedExport.h"
 
 namespace {
 
@@ -48,10 +51,12 @@ public:
     TStubWriter(const std::string& Output, Jovstat::TDataset* Dataset) : EXPORT(Output, Dataset, 0, "", "")
     {
         DatasetFile = Dataset->GetFileName().GetNameAndExtension();
+        DatasetPath = Dataset->GetFileName().GetFullName();
     }
     static inline std::int32_t Result = 0;
     static inline bool Throw = false;
     static inline std::string DatasetFile;
+    static inline std::string DatasetPath;
 
 protected:
     std::int32_t WriteDictionary() override
@@ -116,29 +121,90 @@ TEST(DatasetIOTest, ExportSPSSIntoAMissingFolderIsReportedAsSuch)
     EXPECT_TRUE(FolderContent(f.Out / "").empty());
 }
 
-// The temporary file lives in a folder of the user's own, in one of the run's: names taken there,
-// a link pointing nowhere too, are passed over and left; the shared folder is not touched.
-TEST(DatasetIOTest, TheTemporaryFileTakesTheFirstFreeNumberInTheRunsOwnFolderAndLeavesTheOthers)
+// The temporary file takes the first free number of a run's folder: names taken there, a link
+// pointing nowhere too, are passed over and left.
+TEST(DatasetIOTest, TheTemporaryFileTakesTheFirstFreeNumber)
+{
+    Testing::TScratchFolder run;
+    Testing::WriteWholeFile(run / "Temp#1.Jovstat", "one");
+    ASSERT_EQ(::symlink((run / "nowhere").c_str(), (run / "Temp#2.Jovstat").c_str()), 0);
+    EXPECT_EQ(DatasetIO::GetJovstatTempFileName(FileUtils::TFileName(run / "x")).GetNameAndExtension(),
+              "Temp#3.Jovstat");
+}
+
+// A run keeps its temporary in a folder of its own, made anew under a name no other run takes,
+// never in a folder that bears its number already (a run of another PID namespace may have
+// made it). The next run removes the folders of ended runs, told by their lock, whatever their
+// number; a folder whose lock is held stays as it is, whatever its number, and so do other names.
+TEST(DatasetIOTest, ARunsFolderIsItsOwnAndOnlyEndedRunsFoldersGo)
 {
     TDriverFixture f;
     Testing::WriteWholeFile(f.Temp / "Temp#1.Jovstat", "one");
     const std::string user = DatasetIO::ExportTempFolder(f.TempBase);
     EXPECT_EQ(user, f.Temp / ("palvoro-export-" + std::to_string(::geteuid())));
-    const std::string run = user + "/" + std::to_string(::getpid());
     ASSERT_EQ(::mkdir(user.c_str(), 0700), 0);
-    ASSERT_EQ(::mkdir(run.c_str(), 0700), 0);
-    Testing::WriteWholeFile(run + "/Temp#1.Jovstat", "one");
-    ASSERT_EQ(::symlink((f.Temp / "nowhere").c_str(), (run + "/Temp#2.Jovstat").c_str()), 0);
-    EXPECT_EQ(DatasetIO::GetJovstatTempFileName(FileUtils::TFileName(run + "/x")).GetNameAndExtension(),
-              "Temp#3.Jovstat");
+    const std::string own = std::to_string(::getpid());
+    const std::string ended = std::to_string(Testing::EndedProcess());
+    enum TLock { NO_LOCK_FILE, HELD, FREE, FIFO };
+    const struct {
+        std::string Name;
+        TLock Lock;
+        bool Stays;
+    } folders[] = {
+        {own, NO_LOCK_FILE, true},                 // an older version's name, this number
+        {own + "-live01", HELD, true},             // a live run of this number elsewhere
+        {ended + "-live02", HELD, true},           // a live run whose number means nothing here
+        {"new-" + ended + "-live03", HELD, true},  // one being made
+        {own + "-dead01", FREE, false},            // an ended run of this number
+        {ended + "-dead02", FREE, false},
+        {"new-" + ended + "-dead03", FREE, false}, // cut while it was made
+        {ended, NO_LOCK_FILE, false},              // an older version's, ended
+        {ended + "-fifo01", FIFO, true},           // no lock file of ours: never opened
+        {ended + "-notours", FREE, true},          // other names
+        {"temporaries", FREE, true},
+    };
+    std::vector<int> locks;
+    for (const auto& folder : folders) {
+        const std::string name = user + "/" + folder.Name;
+        ASSERT_EQ(::mkdir(name.c_str(), 0700), 0);
+        Testing::WriteWholeFile(name + "/Temp#1.Jovstat", "a run's");
+        if (folder.Lock == NO_LOCK_FILE)
+            continue;
+        if (folder.Lock == FIFO) {
+            ASSERT_EQ(::mkfifo((name + "/running").c_str(), 0600), 0);
+            continue;
+        }
+        const int lock = ::open((name + "/running").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(lock, 0);
+        if (folder.Lock == HELD) {
+            ASSERT_TRUE(platform::TryLockFile(lock, true));
+            locks.push_back(lock);
+        } else {
+            ::close(lock);
+        }
+    }
     TStubWriter::Result = 0;
     TStubWriter::Throw = false;
     ASSERT_TRUE(DatasetIO::RunExport(f.Study.Study(), 1, FileUtils::TFileName(f.Out / "data"), f.TempBase, StubFormat));
-    EXPECT_EQ(TStubWriter::DatasetFile, "Temp#3.Jovstat");
-    EXPECT_EQ(FolderContent(run), (std::vector<std::string>{"Temp#1.Jovstat", "Temp#2.Jovstat"}));
+    EXPECT_TRUE(f.Boxes.Shown.empty());
+    // Its own folder, "<pid>-<six>", new and gone again.
+    const std::string run = std::filesystem::path(TStubWriter::DatasetPath).parent_path().filename().string();
+    EXPECT_EQ(run.size(), own.size() + 7) << run;
+    EXPECT_EQ(run.rfind(own + "-", 0), 0u) << run;
+    EXPECT_EQ(TStubWriter::DatasetFile, "Temp#1.Jovstat");
+    for (const auto& folder : folders) {
+        SCOPED_TRACE(folder.Name);
+        EXPECT_NE(run, folder.Name);
+        const std::string name = user + "/" + folder.Name;
+        EXPECT_EQ(std::filesystem::exists(name), folder.Stays);
+        if (folder.Stays)
+            EXPECT_EQ(Testing::ReadWholeFile(name + "/Temp#1.Jovstat"), "a run's");
+    }
+    EXPECT_FALSE(std::filesystem::exists(user + "/" + run));
+    for (const int lock : locks)
+        ::close(lock);
     EXPECT_EQ(FolderContent(f.Temp / ""),
               (std::vector<std::string>{"Temp#1.Jovstat", "palvoro-export-" + std::to_string(::geteuid())}));
-    EXPECT_TRUE(f.Boxes.Shown.empty());
 }
 
 TEST(DatasetIOTest, FailuresAreMessagesAndLeaveNoTemporaryFile)

@@ -18,6 +18,22 @@
 
 namespace Testing {
 
+// The run folders inside a user's folder of export temporaries that a process of that number
+// made ("<pid>-<six random>"), full names; none when the folder is missing.
+inline std::vector<std::string> RunFoldersOf(const std::string& User, pid_t Pid = ::getpid())
+{
+    std::vector<std::string> found;
+    std::error_code error;
+    const std::string prefix = std::to_string(Pid) + "-";
+    for (auto entry = std::filesystem::directory_iterator(User, error);
+         !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (name.size() == prefix.size() + 6 && name.rfind(prefix, 0) == 0)
+            found.push_back(entry->path().string());
+    }
+    return found;
+}
+
 namespace Interrupted {
 
 inline int StopAt = 0;

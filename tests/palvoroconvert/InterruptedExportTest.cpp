@@ -443,7 +443,7 @@ TEST(InterruptedExportTest, ATemporaryFolderNotOfTheUsersOwnFallsBackToAPrivateO
             seen = candidates;
             platform::SetStepHook([] {
                 for (const std::string& candidate : seen)
-                    if (used.empty() && std::filesystem::exists(candidate + "/" + std::to_string(::getpid())))
+                    if (used.empty() && !Testing::RunFoldersOf(candidate).empty())
                         used = candidate;
             });
             TBoxes boxes;
@@ -484,7 +484,8 @@ TEST(InterruptedExportTest, TheTemporaryDatasetIsTheUsersAlone)
     user = DatasetIO::ExportTempFolder(base);
     modes.clear();
     platform::SetStepHook([] {
-        const std::string run = user + "/" + std::to_string(::getpid());
+        const std::vector<std::string> runs = Testing::RunFoldersOf(user);
+        const std::string run = runs.size() == 1 ? runs[0] : "<none>";
         if (modes.empty() && std::filesystem::exists(run + "/Temp#1.Jovstat"))
             modes = {ModeOf(user), ModeOf(run), ModeOf(run + "/Temp#1.Jovstat")};
     });
@@ -877,6 +878,118 @@ TEST(InterruptedExportTest, ARunOfAnotherPidNamespaceLeavesARunningExportAlone)
         EXPECT_TRUE(left == newer);
         EXPECT_TRUE(Testing::Content(temp / "").empty());
     }
+}
+
+// An export run as process 2 of a PID namespace of its own, paused at its first step (its
+// temporary dataset written) until told to go on; its exit status is the run's (0 written).
+struct TPausedRun {
+    pid_t Outer = -1;
+    int Up = -1;
+    int Down = -1;
+
+    explicit TPausedRun(const std::vector<std::string>& Arguments)
+    {
+        int up[2], down[2];
+        if (::pipe(up) != 0 || ::pipe(down) != 0)
+            return;
+        static int toParent = -1, toChild = -1;
+        Outer = ::fork();
+        if (Outer == 0) {
+            ::close(up[0]);
+            ::close(down[1]);
+            toParent = up[1];
+            toChild = down[0];
+            if (::unshare(CLONE_NEWPID) != 0)
+                ::_exit(90);
+            // The namespace's first process, then its second: the one that exports.
+            const auto waitFor = [](pid_t Child) {
+                int status = 0;
+                ::waitpid(Child, &status, 0);
+                ::_exit(WIFEXITED(status) ? WEXITSTATUS(status) : 99);
+            };
+            const pid_t init = ::fork();
+            if (init != 0)
+                waitFor(init);
+            const pid_t worker = ::fork();
+            if (worker != 0)
+                waitFor(worker);
+            static bool paused = false;
+            platform::SetStepHook([] {
+                if (paused)
+                    return;
+                paused = true;
+                char c = 'p';
+                if (::write(toParent, &c, 1) != 1 || ::read(toChild, &c, 1) != 1)
+                    ::_exit(3);
+            });
+            TBoxes boxes;
+            ::_exit(RunTool(Arguments) == 0 && boxes.Shown.empty() ? 0 : 1);
+        }
+        ::close(up[1]);
+        ::close(down[0]);
+        Up = up[0];
+        Down = down[1];
+    }
+    // True once the run is paused; false when it ended first (its status is then Finish's).
+    bool Paused()
+    {
+        pollfd wait{Up, POLLIN, 0};
+        char c = 0;
+        return ::poll(&wait, 1, 60000) == 1 && ::read(Up, &c, 1) == 1;
+    }
+    int Finish()
+    {
+        char c = 'g';
+        if (::write(Down, &c, 1) != 1) {
+            // Ended already: its status tells why.
+        }
+        int status = 0;
+        ::waitpid(Outer, &status, 0);
+        ::close(Up);
+        ::close(Down);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 100 + WTERMSIG(status);
+    }
+};
+
+// Two exports of two PID namespaces that bear the same number share a temporary folder: each
+// has a run folder of its own, and the ends and reclaims of the others leave it alone. The
+// first ends while the second still runs, and a third run (of a namespace where that number
+// runs nothing) comes between: the second still finds its temporary dataset and completes.
+TEST(InterruptedExportTest, RunsOfTwoPidNamespacesWithTheSameNumberKeepFoldersOfTheirOwn)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a PID namespace of its own (unshare --pid) needs root";
+    if (std::system("unshare --pid --fork true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "unshare --pid --fork is refused here (no rights to make a PID namespace)";
+    TStudyFixture study(StudySource());
+    Testing::TScratchFolder temp;
+    Testing::TScratchFolder out;
+    const auto args = [&](const std::string& Name) {
+        return std::vector<std::string>{study.Folder() / "study.Palvoro", "--dataset", "1", "--format", "text",
+                                        "--temp", temp / "", out / Name};
+    };
+    TPausedRun first(args("first"));
+    ASSERT_TRUE(first.Paused());
+    TPausedRun second(args("second"));
+    ASSERT_TRUE(second.Paused());
+    // Both are process 2 of their namespace, each in a folder of its own with its dataset.
+    const std::string user = DatasetIO::ExportTempFolder(FileUtils::TFileName(temp / "x"));
+    const std::vector<std::string> runs = Testing::RunFoldersOf(user, 2);
+    EXPECT_EQ(runs.size(), 2u) << Testing::Content(user).size();
+    for (const std::string& run : runs)
+        EXPECT_EQ(Testing::Content(run).count("Temp#1.Jovstat"), 1u) << run;
+    EXPECT_EQ(first.Finish(), 0);
+    // Process 3 of a namespace of its own, where no process 2 runs.
+    const std::string third = "unshare --pid --fork sh -c '/bin/true; " + std::string(PALVORO_STUDY_EXPORT) + " " +
+                              Testing::Quoted(study.Folder() / "study.Palvoro") + " --dataset 1 --format text --temp " +
+                              Testing::Quoted(temp / "") + " " + Testing::Quoted(out / "third") + "; exit $?'";
+    const Testing::TRun other = Testing::RunTool(third);
+    EXPECT_EQ(other.ExitCode, 0) << other.Output;
+    EXPECT_EQ(second.Finish(), 0);
+    const std::map<std::string, std::string> written = Testing::Content(out / "");
+    EXPECT_EQ(written.size(), 3u);
+    EXPECT_TRUE(written.at("first.txt") == written.at("second.txt") && written.at("second.txt") == written.at("third.txt"));
+    EXPECT_TRUE(Testing::Content(temp / "").empty());
 }
 
 // A disk with no inode left is full, and says so; a full temporary folder is named. Both on a

@@ -1,13 +1,20 @@
 // Exports refused before any file is made, through the export driver the browser runs and through
 // study-export: a dataset that lost its variable index, a dataset without variables, a
-// fixed-column export of variables without their columns, and a target that is a folder.
+// fixed-column export of variables without their columns, a target that is a folder, and a
+// target that is the study itself.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "metaexport/DDIDocGenerator.h"
+#include "metaexport/DublinCoreExport.h"
+#include "palvoro/container/Study.h"
+#include "palvoro/resources/ExternalResources.h"
+#include "palvoro/resources/impl/ExternalResourcesImpl.h"
 #include "palvoroconvert/DatasetIO.h"
 #include "study-export/DatasetExport.h"
 #include "tests/core/RunTool.h"
@@ -206,6 +213,104 @@ TEST(RefusedExportTest, ATargetThatIsAFolderIsSaidToBeOne)
             Testing::RunTool(Tool(study.Folder() / "study.Palvoro", "--replace " + mode + Quoted(out / "codebook.xml")));
         EXPECT_EQ(run.ExitCode, 1) << mode;
         EXPECT_EQ(run.Output, "The file '" + (out / "codebook.xml") + "' is a folder, not a file.\n") << mode;
+    }
+}
+
+// An output that is the study being read, by its own name, through a link or as a second hard
+// link of it, is refused before anything is written by every entry point: the library's dataset
+// exports (for the data file and for each file written beside it), the codebook and both Dublin
+// Core exports, and every mode of the tool with --replace. The study stays byte for byte, the
+// name stays what it was, and nothing is left beside it or in the temporary folder.
+TEST(RefusedExportTest, AnOutputThatIsTheStudyItselfIsRefusedByEveryEntryPoint)
+{
+    const std::string original = Testing::ReadWholeFile(PALVORO_DEMO_STUDY);
+    enum TName { SAME, SYMLINK, HARD_LINK };
+    // What a library entry point said when it refused: its box or its error; empty when it wrote.
+    using TLibrary = std::function<std::string(Palvoro::TStudy&, const std::string& Output, const FileUtils::TFileName& Temp)>;
+    const auto dataset = [](auto Entry) {
+        return TLibrary([Entry](Palvoro::TStudy& Study, const std::string& Output, const FileUtils::TFileName& Temp) {
+            Testing::TBoxes boxes;
+            if (Entry(Study, 1, FileUtils::TFileName(Output), Temp))
+                return std::string();
+            return boxes.Shown.size() == 1 ? boxes.Shown[0] : "boxes: " + std::to_string(boxes.Shown.size());
+        });
+    };
+    const auto meta = [](void (*Write)(Palvoro::TStudy&, const FileUtils::TFileName&)) {
+        return TLibrary([Write](Palvoro::TStudy& Study, const std::string& Output, const FileUtils::TFileName&) {
+            try {
+                Write(Study, FileUtils::TFileName(Output));
+            } catch (const DDI::EMetaExportError& error) {
+                return std::string(error.what());
+            }
+            return std::string();
+        });
+    };
+    const struct {
+        const char* Name;
+        // The file the study is met as, in the output folder; the library's output or the tool's.
+        std::string Target;
+        TLibrary Library;
+        std::string Tool;
+    } cases[] = {
+        {"sav", "data.sav", dataset(&DatasetIO::ExportSPSS), "--dataset 1 --format sav"},
+        {"sps beside", "data.sps", dataset(&DatasetIO::ExportSPSSSyntax), "--dataset 1 --format sps"},
+        {"native set beside", "data.ind", dataset(&DatasetIO::ExportJsf96), "--dataset 1 --format jsf"},
+        {"codebook", "data.xml",
+         meta([](Palvoro::TStudy& Study, const FileUtils::TFileName& Output) {
+             DDI::GenerateDDIDoc(Study, "Jovstat", DDI::TParams(), Output);
+         }),
+         "--ddi"},
+        {"Dublin Core", "data.rdf",
+         meta([](Palvoro::TStudy& Study, const FileUtils::TFileName& Output) {
+             DublinCore::ExportDublinCore(static_cast<const Palvoro::TStudy&>(Study), Output);
+         }),
+         "--dc"},
+        {"one resource's Dublin Core", "data.rdf",
+         meta([](Palvoro::TStudy& Study, const FileUtils::TFileName& Output) {
+             DublinCore::ExportDublinCore(*Study.GetExternalResources().GetImpl()->GetExtResDef(0), Output);
+         }),
+         "--resource 0 --dc"},
+        {"conversion", "data.Jovstat", nullptr, "--dataset 1 --convert"},
+    };
+    for (const auto& c : cases) {
+        for (const TName name : {SAME, SYMLINK, HARD_LINK}) {
+            // The tool first, then the library, each over a study of its own.
+            for (const bool library : {false, true}) {
+                if (library && !c.Library)
+                    continue;
+                SCOPED_TRACE(std::string(c.Name) + (library ? ", library" : ", tool") +
+                             (name == SAME ? ", same name" : name == SYMLINK ? ", link" : ", hard link"));
+                Testing::TScratchFolder folder;
+                Testing::TScratchFolder temp;
+                const std::string target = folder / c.Target;
+                const std::string study = name == SAME ? target : folder / "study.Palvoro";
+                std::filesystem::copy_file(PALVORO_DEMO_STUDY, study);
+                if (name == SYMLINK)
+                    std::filesystem::create_symlink(study, target);
+                else if (name == HARD_LINK)
+                    std::filesystem::create_hard_link(study, target);
+                const std::string refusal = "The file \"" + target +
+                                            "\" is the study being exported; an export cannot replace the study it reads.";
+                // A dataset export names its data file: the output without its extension.
+                const std::string output = c.Tool.find("--format") != std::string::npos ? folder / "data" : target;
+                if (library) {
+                    Palvoro::TStudy opened(FileUtils::TFileName(study), true);
+                    const std::string said = c.Library(opened, output, FileUtils::TFileName(temp / "x"));
+                    EXPECT_NE(said.find(refusal), std::string::npos) << said;
+                } else {
+                    const std::string tempOption = output != target ? "--temp " + Quoted(temp / "") + " " : std::string();
+                    const Testing::TRun run =
+                        Testing::RunTool(Tool(study, "--replace " + tempOption + c.Tool + " " + Quoted(output)));
+                    EXPECT_EQ(run.ExitCode, 1) << run.Output;
+                    EXPECT_NE(run.Output.find(refusal + "\n"), std::string::npos) << run.Output;
+                }
+                EXPECT_TRUE(Testing::ReadWholeFile(study) == original);
+                EXPECT_EQ(std::filesystem::is_symlink(target), name == SYMLINK);
+                EXPECT_EQ(std::filesystem::hard_link_count(study), name == HARD_LINK ? 2u : 1u);
+                EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder / ""), {}), name == SAME ? 1 : 2);
+                EXPECT_TRUE(IsEmpty(temp));
+            }
+        }
     }
 }
 

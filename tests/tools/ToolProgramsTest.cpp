@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
@@ -105,7 +106,7 @@ TEST_F(ToolProgramsTest, ControlBytesFromAFileReachNoTerminalThroughAnyTool)
         {StudyBuilder + " " + Quoted(Path("bad-study.txt")) + " " + Quoted(Path("b.Palvoro")),
          "'" + Escaped + "' is not a number"},
         {PldbBuild + " " + Quoted(Path("bad-lang.txt")) + " " + Quoted(Path("b.pldb")), "'" + Escaped + "' is not one"},
-        {BtxBuilder + " " + Quoted(Path(Hostile)) + " " + Quoted(Path("b.btx")), "cannot read " + Path(Escaped)},
+        {BtxBuilder + " " + Quoted(Path(Hostile)) + " " + Quoted(Path("b.btx")), Path(Escaped) + ": cannot be read"},
         {StudyExport + " " + study + " --dataset 1 --format text --vars '" + Hostile + "' " + Quoted(Path("o")),
          "selection syntax: '" + Escaped + "'"},
     };
@@ -498,6 +499,69 @@ TEST_F(ToolProgramsTest, APldbDumpOfAFileThatIsNoLanguageDatabasePrintsNothingBu
     const TRun run = RunTool(PldbDump + " " + Quoted(Path("not.pldb")));
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(run.Output, "pldb-dump: " + Path("not.pldb") + ": not a language database: the magic is not PLDB\n");
+}
+
+// What the build tools read: a device or a FIFO is refused at once (no endless read, no wait for
+// a writer), a huge file is refused by its head or its size before it is read, and a NUL byte in
+// a text is refused naming its line, since the database it would make is one its loader refuses;
+// a builder's source is never its output.
+TEST_F(ToolProgramsTest, TheBuildToolsReadOnlyRegularFilesOfASaneSize)
+{
+    ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+    // Sparse: a gigabyte that costs the disk nothing.
+    ASSERT_EQ(RunTool("truncate -s 1G " + Quoted(Path("huge"))).ExitCode, 0);
+    Testing::WriteWholeFile(Path("huge.pldb"), "PLDB");
+    ASSERT_EQ(RunTool("truncate -s 1G " + Quoted(Path("huge.pldb"))).ExitCode, 0);
+    Testing::WriteWholeFile(Path("nul.txt"), std::string("id T\nversion 1\nlowest 1\nlanguages EN\n[K]\nEN a") + '\0' + "b\n");
+    const std::string regular = ": is not a regular file\n";
+    const std::string tooLarge = ": is larger than 268435456 bytes\n";
+    const struct {
+        std::string Tool;
+        std::string Input;
+        std::string Output;
+    } cases[] = {
+        {PldbDump, "/dev/zero", "pldb-dump: /dev/zero" + regular},
+        {PldbDump, Path("fifo"), "pldb-dump: " + Path("fifo") + regular},
+        {PldbDump, Path("huge"), "pldb-dump: " + Path("huge") + ": not a language database: the magic is not PLDB\n"},
+        {PldbDump, Path("huge.pldb"), "pldb-dump: " + Path("huge.pldb") + ": not a language database: it is larger than 256 MiB\n"},
+        {PldbBuild, "/dev/zero", "pldb-build: /dev/zero" + regular},
+        {PldbBuild, Path("fifo"), "pldb-build: " + Path("fifo") + regular},
+        {PldbBuild, Path("huge"), "pldb-build: " + Path("huge") + tooLarge},
+        {PldbBuild, Path("nul.txt"), "pldb-build: " + Path("nul.txt") +
+                                         ":6: the key 'K' has a NUL byte in its text in EN (the format ends a text at NUL)\n"},
+        {BtxBuilder, "/dev/zero", "btx-builder: /dev/zero" + regular},
+        {BtxBuilder, Path("fifo"), "btx-builder: " + Path("fifo") + regular},
+        {BtxBuilder, Path("huge"), "btx-builder: " + Path("huge") + tooLarge},
+    };
+    for (const auto& c : cases) {
+        const bool dump = c.Tool == PldbDump;
+        // Bounded in time: the old tools read a device without end and waited on a FIFO for ever.
+        const std::string command = "timeout 10 " + c.Tool + " " + Quoted(c.Input) + (dump ? "" : " " + Quoted(Path("out")));
+        const TRun run = RunTool(command);
+        EXPECT_EQ(run.ExitCode, 1) << command << "\n" << run.Output;
+        EXPECT_EQ(run.Output, c.Output) << command;
+        EXPECT_FALSE(std::filesystem::exists(Path("out"))) << command;
+    }
+    // A builder given its source as its output, by the same name or a second hard link, would
+    // replace it by what it built: refused as a command line that cannot be right.
+    Testing::WriteWholeFile(Path("texts.txt"), "0=text\n");
+    Testing::WriteWholeFile(Path("lang.txt"), "id T\nversion 1\nlowest 1\nlanguages EN\n[K]\nEN text\n");
+    for (const auto& [tool, source] : {std::pair{BtxBuilder, std::string("texts.txt")}, std::pair{PldbBuild, std::string("lang.txt")}}) {
+        const std::string name = tool.substr(tool.rfind('/') + 1);
+        const std::string before = Testing::ReadWholeFile(Path(source));
+        std::filesystem::create_hard_link(Path(source), Path("link"));
+        for (const std::string& output : {source, std::string("link")}) {
+            const TRun run = RunTool(tool + " " + Quoted(Path(source)) + " " + Quoted(Path(output)));
+            EXPECT_EQ(run.ExitCode, 2) << run.Output;
+            EXPECT_EQ(run.Output, name + ": SOURCE and OUTPUT are the same file (see " + name + " --help)\n");
+            EXPECT_EQ(Testing::ReadWholeFile(Path(source)), before);
+        }
+        std::filesystem::remove(Path("link"));
+    }
+    // None of them read the gigabyte: the largest child's resident memory stayed far below it.
+    rusage usage{};
+    ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &usage), 0);
+    EXPECT_LT(usage.ru_maxrss, 400L * 1024) << "KiB";
 }
 
 } // namespace

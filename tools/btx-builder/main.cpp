@@ -1,13 +1,13 @@
 // btx-builder SOURCE OUTPUT: writes the language text file OUTPUT from its UTF-8 source
 // (format in BtxBuilder.h).
 #include <csignal>
-#include <fstream>
+#include <cstdint>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 #include "btx-builder/BtxBuilder.h"
 #include "dump-text/DumpText.h"
+#include "dump-text/InputFile.h"
 #include "dump-text/OutputFile.h"
 
 int main(int argc, char** argv)
@@ -19,7 +19,7 @@ int main(int argc, char** argv)
             "Writes the error reporter's language text file OUTPUT from its UTF-8 source\n"
             "(one KEY=TEXT a line; the format is described in tools/btx-builder/BtxBuilder.h).\n"
             "OUTPUT is written beside under another name and replaces an older file only once\n"
-            "it is complete; an OUTPUT that is not a regular file is refused.\n",
+            "it is complete; a SOURCE or an OUTPUT that is not a regular file is refused.\n",
             std::cout, std::cerr);
         help >= 0)
         return help;
@@ -34,18 +34,17 @@ int main(int argc, char** argv)
     for (int i = 1; i < 3; ++i)
         if (DumpText::IsFolder(argv[i]))
             return DumpText::UsageError(std::cerr, "btx-builder", std::string("'") + argv[i] + "' is a folder");
+    if (DumpText::IsSameFile(argv[1], argv[2]))
+        return DumpText::UsageError(std::cerr, "btx-builder", "SOURCE and OUTPUT are the same file");
     // A write past the file size limit is then an error of its own, not the end of the process.
     std::signal(SIGXFSZ, SIG_IGN);
     std::string source;
-    {
-        std::ifstream in(argv[1], std::ios::binary);
-        if (!in) {
-            std::cerr << "btx-builder: cannot read " << argv[1] << "\n";
-            return 1;
-        }
-        std::ostringstream text;
-        text << in.rdbuf();
-        source = text.str();
+    try {
+        // Far above any source of the reporter's, far below what would strain a build's memory.
+        source = DumpText::ReadInputFile(argv[1], std::uint64_t(256) << 20);
+    } catch (const DumpText::EReadError& error) {
+        std::cerr << "btx-builder: " << error.what() << "\n";
+        return 1;
     }
     try {
         DumpText::WriteFileBeside(argv[2], BtxBuilder::BuildFile(BtxBuilder::ParseSource(source)));

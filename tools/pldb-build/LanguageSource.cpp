@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <sstream>
 
+#include "dump-text/InputFile.h"
 #include "translation/LanguageDB.h"
 
 namespace PLDB {
@@ -13,6 +13,8 @@ namespace {
 
 constexpr std::size_t MaxKeys = 65535;
 constexpr std::size_t MaxIDLength = 64;
+// Far above any source of the program's, far below what would strain the memory of a build.
+constexpr std::uint64_t MaxSourceBytes = std::uint64_t(256) << 20;
 
 class TReader {
 public:
@@ -211,6 +213,10 @@ TLanguageSource ParseLanguageSource(const std::string& Text, const std::string& 
         auto& slot = source.Texts[currentKey][static_cast<std::size_t>(language - source.Languages.begin())];
         if (!slot.empty())
             reader.Fail(number, "the key '" + currentKey + "' has two texts in " + word);
+        // The database ends each text at a NUL: the loader would refuse the block.
+        if (text.find('\0') != std::string::npos)
+            reader.Fail(number, "the key '" + currentKey + "' has a NUL byte in its text in " + word +
+                                    " (the format ends a text at NUL)");
         if (text.empty())
             reader.Fail(number, "the key '" + currentKey + "' has an empty text in " + word +
                                     " (the format has no empty texts)");
@@ -228,12 +234,13 @@ TLanguageSource ParseLanguageSource(const std::string& Text, const std::string& 
 
 TLanguageSource ReadLanguageSource(const std::string& FileName)
 {
-    std::ifstream in(FileName, std::ios::binary);
-    if (!in)
-        throw ESourceError(FileName + ": cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseLanguageSource(text.str(), FileName);
+    std::string text;
+    try {
+        text = DumpText::ReadInputFile(FileName, MaxSourceBytes);
+    } catch (const DumpText::EReadError& error) {
+        throw ESourceError(error.what());
+    }
+    return ParseLanguageSource(text, FileName);
 }
 
 std::string FormatLanguageSource(const TLanguageSource& Source)

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "dump-text/DumpText.h"
+#include "dump-text/InputFile.h"
 #include "dump-text/OutputFile.h"
 #include "pldb-build/LanguageDBWriter.h"
 
@@ -15,7 +16,8 @@ const char* const Usage =
     "Writes the language database OUTPUT (.pldb) from SOURCE, a UTF-8 text that names the\n"
     "database (id, version, lowest, languages) and gives each key's text in every language\n"
     "(data/lang/FORMAT.md). Refuses, with file and line, a duplicate key, an empty or missing\n"
-    "text, differing placeholders and more than 65535 keys.\n";
+    "text, a NUL byte in a text, differing placeholders and more than 65535 keys; and a SOURCE\n"
+    "or an OUTPUT that is not a regular file, or a SOURCE larger than 256 MiB.\n";
 
 } // namespace
 
@@ -34,6 +36,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < 3; ++i)
         if (DumpText::IsFolder(argv[i]))
             return DumpText::UsageError(std::cerr, "pldb-build", std::string("'") + argv[i] + "' is a folder");
+    if (DumpText::IsSameFile(argv[1], argv[2]))
+        return DumpText::UsageError(std::cerr, "pldb-build", "SOURCE and OUTPUT are the same file");
     // A write past the file size limit is then an error of its own, not the end of the process.
     std::signal(SIGXFSZ, SIG_IGN);
     try {

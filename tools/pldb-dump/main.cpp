@@ -1,10 +1,11 @@
 // pldb-dump: prints a language database read-only.
+#include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <sstream>
+#include <string>
 
 #include "dump-text/DumpText.h"
+#include "dump-text/InputFile.h"
 #include "pldb-dump/LanguageDBDump.h"
 #include "translation/LanguageDB.h"
 
@@ -28,7 +29,11 @@ const char* const Usage =
     "file that breaks the format (format, length, checksum, no language, no string, a code\n"
     "twice, a damaged block) ends with exit code 1 and one message per fault on standard\n"
     "error. Texts from the file are printed with control characters and invalid UTF-8 as\n"
-    "\\xHH. A command line that cannot be read ends with exit code 2.\n";
+    "\\xHH. A FILE that is not a regular file, or larger than 256 MiB, is refused too.\n"
+    "A command line that cannot be read ends with exit code 2.\n";
+
+// Far above the program's databases (kilobytes), far below what would strain the memory.
+constexpr std::uint64_t MaxDatabaseBytes = std::uint64_t(256) << 20;
 
 } // namespace
 
@@ -65,15 +70,22 @@ int main(int argc, char** argv)
     if (!header && !table && !source && code.empty())
         header = table = true;
     try {
-        std::ifstream in(file, std::ios::binary);
-        if (!in)
-            throw PLDB::ESourceError("cannot be read");
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        // Of a file that is no language database every field is noise: refuse it first.
-        if (bytes.str().compare(0, 4, "PLDB") != 0)
-            throw PLDB::ESourceError("not a language database: the magic is not PLDB");
-        const PLDB::TDumpFile dump = PLDB::ReadDumpFile(bytes.str());
+        std::string bytes;
+        try {
+            const DumpText::TInputFile in(file);
+            // Of a file that is no language database every field is noise: refuse it first, from
+            // its head alone, and a size no database reaches before reading the whole.
+            if (in.Head(4) != "PLDB")
+                throw PLDB::ESourceError("not a language database: the magic is not PLDB");
+            if (in.Size() > MaxDatabaseBytes)
+                throw PLDB::ESourceError("not a language database: it is larger than " +
+                                         std::to_string(MaxDatabaseBytes >> 20) + " MiB");
+            bytes = in.ReadAll(MaxDatabaseBytes);
+        } catch (const DumpText::EReadError& error) {
+            std::cerr << "pldb-dump: " << error.what() << '\n';
+            return 1;
+        }
+        const PLDB::TDumpFile dump = PLDB::ReadDumpFile(bytes);
         if (dump.Signature != Translation::LanguageDBSignature)
             throw PLDB::ESourceError("not a language database: the signature is not 0x12d8c87");
         if (header)

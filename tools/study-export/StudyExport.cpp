@@ -45,7 +45,9 @@ Opens STUDY read-only and writes one export of it, as the browser's export actio
   --no-indent             no indentation (line breaks stay)
   --file-id-on-filename   a data file's ID goes on fileName instead of fileDscr
   --replace               replace OUT when it exists, once the new file is complete (else an
-                          existing OUT is refused); a failed export keeps the older OUT
+                          existing OUT is refused); a failed export keeps the older OUT; an
+                          OUT (or a file written beside it) that is STUDY itself, by a link or
+                          another hard link too, is refused even so
   --dataset ID|NAME       the dataset to export: its identifier, or its name as study-dump
                           prints it
   --convert FILE          only the statistics dataset the dataset exports run over: the
@@ -376,13 +378,18 @@ int Run(const TOptions& Options, std::ostream& Err)
             std::vector<FileUtils::TFileName> targets;
             for (const std::string& name : DatasetExportFileNames(Options.Output, Options.Request))
                 targets.emplace_back(name);
-            if (!DatasetIO::CheckNoFolderAmong(targets))
+            if (!DatasetIO::CheckNoFolderAmong(targets) || !DatasetIO::CheckNotStudyAmong(*study, targets))
                 return 1;
             return ExportDatasetTogether(*study, datasetID, Options, Err);
         }
         const FileUtils::TFileName output(Options.Output);
         if (std::error_code error; std::filesystem::is_directory(Options.Output, error)) {
             Err << "The file '" << Options.Output << "' is a folder, not a file.\n";
+            return 1;
+        }
+        // Said before anything else about the name: --replace would not help.
+        if (const std::string refusal = study->OwnFileRefusal({output}); !refusal.empty()) {
+            Err << refusal << "\n";
             return 1;
         }
         if (NameExists(Options.Output)) {

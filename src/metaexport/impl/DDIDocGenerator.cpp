@@ -103,6 +103,12 @@ void WriteDocumentFile(const XML::TDocument& Document, const FileUtils::TFileNam
         WriteFailed(FileName, errno);
 }
 
+void RefuseOwnFile(const std::string& Refusal)
+{
+    if (!Refusal.empty())
+        throw EMetaExportError(PALVORO_EXCEPTION_INFO(Refusal, "RefuseOwnFile"));
+}
+
 void AddCodeBookLanguage(XML::TElement* CodeBook, const std::string& Code)
 {
     // No language code at all is no language: the attribute is left out.
@@ -139,6 +145,7 @@ std::unique_ptr<XML::TDocument> CreateDDIDocument(const Palvoro::TStudy& Study, 
 void GenerateDDIDoc(const Palvoro::TStudy& Study, const std::string& Extension, const TParams& Params,
                     const FileUtils::TFileName& FileName)
 {
+    RefuseOwnFile(Study.OwnFileRefusal({FileName}));
     const std::unique_ptr<XML::TDocument> document = CreateDDIDocument(Study, Extension, Params);
     WriteDocumentFile(*document, FileName, Params.NoIndentation);
 }

@@ -167,5 +167,8 @@ void GenerateOtherMat(const Palvoro::TStudy& Study, XML::TElement* Root);
 // Raises EMetaExportError (no new file left) when any step fails, or when FileName is a folder
 // or a file its owner made read-only.
 void WriteDocumentFile(const XML::TDocument& Document, const FileUtils::TFileName& FileName, bool NoIndentation);
+// Raises EMetaExportError with Refusal (the study's Palvoro::TStudy::OwnFileRefusal of the
+// output) when there is one: the export would replace the study it is made of.
+void RefuseOwnFile(const std::string& Refusal);
 
 } // namespace DDI

@@ -8,9 +8,11 @@
 #include "core/TypeConversion.h"
 #include "metaexport/impl/DDIWriters.h"
 #include "palvoro/container/Study.h"
+#include "palvoro/container/impl/StudyImpl.h"
 #include "palvoro/resources/ExternalResources.h"
 #include "palvoro/resources/ResDescParts.h"
 #include "palvoro/resources/ResourceDescription.h"
+#include "palvoro/resources/impl/ExternalResourcesImpl.h"
 #include "xml/Document.h"
 #include "xml/Element.h"
 
@@ -222,11 +224,16 @@ std::unique_ptr<XML::TDocument> CreateDublinCoreDocument(Palvoro::TExtResDef& De
 
 void ExportDublinCore(const Palvoro::TStudy& Study, const FileUtils::TFileName& FileName)
 {
+    DDI::RefuseOwnFile(Study.OwnFileRefusal({FileName}));
     DDI::WriteDocumentFile(*CreateDublinCoreDocument(Study), FileName, false);
 }
 
 void ExportDublinCore(Palvoro::TExtResDef& Definition, const FileUtils::TFileName& FileName)
 {
+    // A definition of a study's own reaches it through its container.
+    if (const PalvoroImpl::TExternalResourcesImpl* container = Definition.GetImpl()->GetContainer())
+        if (const PalvoroImpl::TStudyImpl* study = container->GetStudy())
+            DDI::RefuseOwnFile(study->OwnFileRefusal({FileName}));
     DDI::WriteDocumentFile(*CreateDublinCoreDocument(Definition), FileName, false);
 }
 

@@ -92,10 +92,12 @@ void ShowOverwriteFailed(const FileUtils::TFileName& File)
                        Translation::ScreenText(db, CK::OPERATION_FAILED));
 }
 
-// The metadata exports: the dialog until a name is settled (extension forced, an existing file
-// asked about), then the writer, which replaces the existing file once the new one is complete.
-// A write the disk or folder refuses is a message, not an internal error.
-void RunMetaExport(QWidget* Parent, TSaveDialogRequest Request, const std::string& Purpose,
+// The metadata exports of Study: the dialog until a name is settled (extension forced, the study
+// itself refused, an existing file asked about), then the writer, which replaces the existing
+// file once the new one is complete. A write the disk or folder refuses is a message, not an
+// internal error.
+void RunMetaExport(QWidget* Parent, const Palvoro::TStudy& Study, TSaveDialogRequest Request,
+                   const std::string& Purpose,
                    const std::string& Extension, Progress::TProgress* Followed, const std::function<void()>& Before,
                    const std::function<void(const FileUtils::TFileName&)>& Writer)
 {
@@ -108,6 +110,11 @@ void RunMetaExport(QWidget* Parent, TSaveDialogRequest Request, const std::strin
         Request.InitialDir = Folder(chosen->FileName);
         FileUtils::TFileName name(chosen->FileName);
         name.SetExtension(Extension);
+        // Before the question whether to replace it, and before its protection is lifted.
+        if (const std::string refusal = Study.OwnFileRefusal({name}); !refusal.empty()) {
+            ShowWarningMessage(refusal, Translation::ScreenText(Translation::GetCommonLangDB(), CK::OPERATION_FAILED));
+            continue;
+        }
         if (FileUtils::FileExists(name) && !AskOverwrite({name}))
             continue;
         TBusy busy(Followed);
@@ -245,8 +252,10 @@ void TMainForm::ExportDatasetActionExecute()
             return;
         name = FileUtils::TFileName(chosen->FileName);
         name.SetExtension(GetExportExtension(position));
-        // A folder cannot be replaced: said before the question whether to replace it.
-        if (!DatasetIO::CheckNoFolderAmong(GetExportTargetFiles(position, name)))
+        // A folder or the study itself cannot be replaced: said before the question whether to
+        // replace it.
+        if (!DatasetIO::CheckNoFolderAmong(GetExportTargetFiles(position, name)) ||
+            !DatasetIO::CheckNotStudyAmong(*MStudy, GetExportTargetFiles(position, name)))
             return;
         std::vector<FileUtils::TFileName> existing;
         for (const FileUtils::TFileName& file : GetExportTargetFiles(position, name))
@@ -293,7 +302,8 @@ void TMainForm::ExportDDIActionExecute()
     request.FileName = MStudy->GetFileName().GetName();
     Palvoro::TStudy& study = *MStudy;
     RunMetaExport(
-        this, request, "Export DDI", "xml", study.GetProgress().Get(), [&study] { study.GetVarGroups().EraseUnusedVarGroupDefs(); },
+        this, study, request, "Export DDI", "xml", study.GetProgress().Get(),
+        [&study] { study.GetVarGroups().EraseUnusedVarGroupDefs(); },
         [&study](const FileUtils::TFileName& Name) {
             DDI::TParams params;
             params.ProgramName = Shell::GetProgramName();
@@ -320,9 +330,8 @@ void TMainForm::ExportDCActionExecute()
     request.Title = Translation::DialogTitle(this, "ExportDCDialog");
     request.Filters = {"Dublin Core RDF file (*.rdf)"};
     request.FileName = definition->GetLabel();
-    RunMetaExport(this, request, "Export DC", "rdf", nullptr, {}, [definition](const FileUtils::TFileName& Name) {
-        DublinCore::ExportDublinCore(*definition, Name);
-    });
+    RunMetaExport(this, *MStudy, request, "Export DC", "rdf", nullptr, {},
+                  [definition](const FileUtils::TFileName& Name) { DublinCore::ExportDublinCore(*definition, Name); });
 }
 
 void TMainForm::ExportAllDCActionUpdate() { MExportAllDCAction->setEnabled(MStudy != nullptr); }
@@ -337,7 +346,7 @@ void TMainForm::ExportAllDCActionExecute()
     request.Title = Translation::DialogTitle(this, "ExportDCDialog");
     request.Filters = {"Dublin Core RDF file (*.rdf)"};
     const Palvoro::TStudy& study = *MStudy;
-    RunMetaExport(this, request, "Export DC", "rdf", nullptr, {}, [&study](const FileUtils::TFileName& Name) {
+    RunMetaExport(this, *MStudy, request, "Export DC", "rdf", nullptr, {}, [&study](const FileUtils::TFileName& Name) {
         DublinCore::ExportDublinCore(study, Name);
     });
 }

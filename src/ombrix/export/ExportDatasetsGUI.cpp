@@ -620,7 +620,7 @@ void TExportDatasetsForm::OKBtnClick()
                 return;
             }
         }
-        if (!DatasetIO::CheckNoFolderAmong(target.Written))
+        if (!DatasetIO::CheckNoFolderAmong(target.Written) || !DatasetIO::CheckNotStudyAmong(MStudy, target.Written))
             return;
         targets.push_back(std::move(target));
     }

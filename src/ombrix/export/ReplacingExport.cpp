@@ -15,7 +15,7 @@ namespace Ombrix {
 bool RunReplacingExport(int Position, Palvoro::TStudy& Study, int DatasetID, const FileUtils::TFileName& FileName,
                         FileUtils::TFileName& TempFolder, const std::vector<FileUtils::TFileName>& Targets)
 {
-    if (!DatasetIO::CheckNoFolderAmong(Targets))
+    if (!DatasetIO::CheckNoFolderAmong(Targets) || !DatasetIO::CheckNotStudyAmong(Study, Targets))
         return false;
     platform::TReplaceSet files;
     for (const FileUtils::TFileName& target : Targets)

@@ -15,8 +15,8 @@ namespace Ombrix {
 
 // Runs the entry point of Position (RunExportEntry) with Targets, the files it writes, as they
 // are now: those that exist the user agreed to replace, read-only ones too; those that do not
-// must still not exist when the new files go in place. A target that is a folder is refused
-// before anything is written. False after the failure was shown.
+// must still not exist when the new files go in place. A target that is a folder or the study
+// itself is refused before anything is written. False after the failure was shown.
 bool RunReplacingExport(int Position, Palvoro::TStudy& Study, int DatasetID, const FileUtils::TFileName& FileName,
                         FileUtils::TFileName& TempFolder, const std::vector<FileUtils::TFileName>& Targets);
 

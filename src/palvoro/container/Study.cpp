@@ -149,6 +149,11 @@ FileUtils::TFileName TStudy::GetStudyFileName() const
     return MImpl->GetStudyFileName();
 }
 
+std::string TStudy::OwnFileRefusal(const std::vector<FileUtils::TFileName>& Outputs) const
+{
+    return MImpl->OwnFileRefusal(Outputs);
+}
+
 int TStudy::GetVersion() const
 {
     return MImpl->GetVersion();

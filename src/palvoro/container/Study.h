@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/CopyProtected.h"
 #include "core/Memory.h"
@@ -76,6 +77,10 @@ public:
 
     FileUtils::TFileName GetFileName() const;
     FileUtils::TFileName GetStudyFileName() const;
+    // Empty when none of Outputs is this study's own file; else the refusal naming the first that
+    // is (by identity: through a link or a second hard link too). Every export asks before it
+    // writes anything: it would replace the study it reads by its own export.
+    std::string OwnFileRefusal(const std::vector<FileUtils::TFileName>& Outputs) const;
     int GetVersion() const;
 
     bool HasProgramSpecificData(const std::string& ID, int ReaderVersion, int MinimumVersion);

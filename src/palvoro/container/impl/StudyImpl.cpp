@@ -274,6 +274,15 @@ std::string TStudyImpl::QuotedName() const
     return Quoted(MFileName);
 }
 
+std::string TStudyImpl::OwnFileRefusal(const std::vector<FileUtils::TFileName>& Outputs) const
+{
+    for (const FileUtils::TFileName& output : Outputs)
+        if (MFile && MFile->IsFile(output))
+            return "The file " + Quoted(output) +
+                   " is the study being exported; an export cannot replace the study it reads.";
+    return std::string();
+}
+
 FileUtils::TFileName TStudyImpl::GetStudyFileName() const
 {
     return MStudyFileName.IsEmpty() ? MFileName : MStudyFileName;

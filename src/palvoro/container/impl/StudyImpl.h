@@ -72,6 +72,8 @@ public:
     const FileUtils::TFile& GetFile() const { return *MFile; }
     FileUtils::TFileName GetFileName() const { return MFileName; }
     FileUtils::TFileName GetStudyFileName() const;
+    // Palvoro::TStudy::OwnFileRefusal; for the exports that reach the study through a part of it.
+    std::string OwnFileRefusal(const std::vector<FileUtils::TFileName>& Outputs) const;
     std::int32_t GetVersion() const { return MVersion; }
     bool IsReadOnly() const { return MReadOnly; }
     // The status byte these flags give; 2 while an invalidating operation is open.

@@ -1,0 +1,96 @@
+#include "dump-text/InputFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace DumpText {
+
+TInputFile::TInputFile(const std::string& FileName) : MFileName(FileName)
+{
+    // Without O_NONBLOCK opening a FIFO waits for a writer that may never come; the type is
+    // known only once it is open.
+    MFd = ::open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (MFd < 0)
+        Fail("cannot be read (" + std::string(std::strerror(errno)) + ")");
+    struct stat info {};
+    if (::fstat(MFd, &info) != 0)
+        Fail("cannot be read (" + std::string(std::strerror(errno)) + ")");
+    if (S_ISDIR(info.st_mode))
+        Fail("is a folder");
+    if (!S_ISREG(info.st_mode))
+        Fail("is not a regular file");
+    const int flags = ::fcntl(MFd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(MFd, F_SETFL, flags & ~O_NONBLOCK);
+    MSize = static_cast<std::uint64_t>(info.st_size);
+}
+
+TInputFile::~TInputFile()
+{
+    if (MFd >= 0)
+        ::close(MFd);
+}
+
+void TInputFile::Fail(const std::string& Why) const
+{
+    throw EReadError(MFileName + ": " + Why);
+}
+
+// Up to Count bytes from the start, fewer at the end of the file.
+std::string TInputFile::Read(std::uint64_t Count) const
+{
+    std::string bytes;
+    // A size of the open file, not of what it may still grow to: the buffer grows as read.
+    bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(Count, MSize > 0 ? MSize : 4096)));
+    std::uint64_t done = 0;
+    while (done < Count) {
+        if (done == bytes.size())
+            bytes.resize(static_cast<std::size_t>(std::min<std::uint64_t>(Count, done * 2 + 4096)));
+        const ssize_t n = ::pread(MFd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            Fail("cannot be read (" + std::string(std::strerror(errno)) + ")");
+        if (n == 0)
+            break;
+        done += static_cast<std::uint64_t>(n);
+    }
+    bytes.resize(static_cast<std::size_t>(done));
+    return bytes;
+}
+
+std::string TInputFile::Head(std::size_t Count) const
+{
+    return Read(Count);
+}
+
+std::string TInputFile::ReadAll(std::uint64_t MaxBytes) const
+{
+    const std::string tooLarge = "is larger than " + std::to_string(MaxBytes) + " bytes";
+    if (MSize > MaxBytes)
+        Fail(tooLarge);
+    // One byte beyond the bound tells a file that grew past it.
+    std::string bytes = Read(MaxBytes + 1);
+    if (bytes.size() > MaxBytes)
+        Fail(tooLarge);
+    return bytes;
+}
+
+std::string ReadInputFile(const std::string& FileName, std::uint64_t MaxBytes)
+{
+    return TInputFile(FileName).ReadAll(MaxBytes);
+}
+
+bool IsSameFile(const std::string& First, const std::string& Second)
+{
+    struct stat first {};
+    struct stat second {};
+    return ::stat(First.c_str(), &first) == 0 && ::stat(Second.c_str(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+} // namespace DumpText
