@@ -197,8 +197,9 @@ TEST(DatasetIOTest, ARunsFolderIsItsOwnAndOnlyEndedRunsFoldersGo)
         EXPECT_NE(run, folder.Name);
         const std::string name = user + "/" + folder.Name;
         EXPECT_EQ(std::filesystem::exists(name), folder.Stays);
-        if (folder.Stays)
+        if (folder.Stays) {
             EXPECT_EQ(Testing::ReadWholeFile(name + "/Temp#1.Jovstat"), "a run's");
+        }
     }
     EXPECT_FALSE(std::filesystem::exists(user + "/" + run));
     for (const int lock : locks)
