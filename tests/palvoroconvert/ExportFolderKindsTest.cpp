@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
@@ -131,6 +132,14 @@ TEST(ExportFolderKindsTest, EveryWriterSucceedsWhereFlockIsAByteRangeLock)
 TEST(ExportFolderKindsTest, ALockServiceThatIsDownIsAFolderWithoutLocks)
 {
     TStudyFixture study(StudySource());
+    // The run folders in a temporary folder of the test's own: the hook fails the locks of this
+    // process alone, so an export of another test running beside it, whose locks work, would
+    // take these runs for ended ones. Where a folder truly keeps no locks, every run's lock fails
+    // alike and the process number decides.
+    Testing::TScratchFolder temp;
+    const char* tmpdir = std::getenv("TMPDIR");
+    const std::string oldTmpdir = tmpdir ? tmpdir : "";
+    setenv("TMPDIR", (temp / "").c_str(), 1);
     platform::SetLockHook([](int) { return ENOLCK; });
     for (const auto& [name, arguments] : EveryWriter("")) {
         SCOPED_TRACE(name);
@@ -144,6 +153,10 @@ TEST(ExportFolderKindsTest, ALockServiceThatIsDownIsAFolderWithoutLocks)
         EXPECT_TRUE(Testing::Hidden(out / "").empty());
     }
     platform::SetLockHook(nullptr);
+    if (tmpdir)
+        setenv("TMPDIR", oldTmpdir.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
 }
 
 // An export that fails for want of room removes its partial file and closes every descriptor of
