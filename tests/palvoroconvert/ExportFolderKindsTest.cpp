@@ -26,10 +26,20 @@ namespace {
 // which then meets the open-file-description locks of every other open file of it.
 bool FlockAsByteRange = false;
 
+// What other network folders answer: flock with a lock service that is down, fsync where the file
+// system cannot sync, renameat2 with any flag where it has none.
+int FlockError = 0;
+int SyncError = 0;
+int RenameFlagsError = 0;
+
 } // namespace
 
 extern "C" int flock(int Fd, int Operation)
 {
+    if (FlockError != 0) {
+        errno = FlockError;
+        return -1;
+    }
     if (!FlockAsByteRange)
         return static_cast<int>(::syscall(SYS_flock, Fd, Operation));
     struct flock range {};
@@ -39,6 +49,24 @@ extern "C" int flock(int Fd, int Operation)
     if (result != 0 && (errno == EAGAIN || errno == EACCES))
         errno = EWOULDBLOCK;
     return result;
+}
+
+extern "C" int fsync(int Fd)
+{
+    if (SyncError != 0) {
+        errno = SyncError;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_fsync, Fd));
+}
+
+extern "C" int renameat2(int OldFolder, const char* Old, int NewFolder, const char* New, unsigned int Flags)
+{
+    if (Flags != 0 && RenameFlagsError != 0) {
+        errno = RenameFlagsError;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_renameat2, OldFolder, Old, NewFolder, New, Flags));
 }
 
 namespace {
@@ -144,6 +172,40 @@ TEST(ExportFolderKindsTest, ALockServiceThatIsDownIsAFolderWithoutLocks)
         EXPECT_TRUE(Testing::Hidden(out / "").empty());
     }
     platform::SetLockHook(nullptr);
+}
+
+// Folders of network file systems that lack one thing each: a lock service (flock answers
+// ENOLCK, for the study read as well), a sync (EINVAL) or the flags of renameat2 (EINVAL, where
+// the record of a commit of several files still gets its name only where none is). Every writer
+// writes, replaces its older files and leaves nothing hidden.
+TEST(ExportFolderKindsTest, EveryWriterSucceedsOnFoldersThatLackLocksSyncsOrRenameFlags)
+{
+    TStudyFixture study(StudySource());
+    const struct {
+        const char* Name;
+        int* Fault;
+        int Error;
+    } folders[] = {
+        {"flock without a lock service", &FlockError, ENOLCK},
+        {"no sync", &SyncError, EINVAL},
+        {"no renameat2 flags", &RenameFlagsError, EINVAL},
+    };
+    for (const auto& folder : folders)
+        for (const auto& [name, arguments] : EveryWriter("")) {
+            SCOPED_TRACE(std::string(folder.Name) + ": " + name);
+            Testing::TScratchFolder out;
+            std::vector<std::string> args = arguments;
+            args.back() = out / ("data" + args.back());
+            for (int run = 0; run < 2; ++run) {
+                std::string err;
+                *folder.Fault = folder.Error;
+                const int result = RunTool(With(study.Folder() / "study.Palvoro", args), &err);
+                *folder.Fault = 0;
+                EXPECT_EQ(result, 0) << err;
+            }
+            EXPECT_TRUE(Testing::Hidden(out / "").empty());
+            EXPECT_FALSE(std::filesystem::is_empty(out / ""));
+        }
 }
 
 // An export that fails for want of room removes its partial file and closes every descriptor of
