@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
@@ -289,6 +290,35 @@ TEST(ExportFolderKindsTest, AFifoOrADeviceIsNoTargetEvenWithReplace)
     EXPECT_NE(err.find("is not a regular file"), std::string::npos) << err;
     ASSERT_EQ(::lstat(codebook.c_str(), &info), 0);
     EXPECT_TRUE(S_ISCHR(info.st_mode));
+}
+
+// A FIFO or a device at a hidden name of an ended run, its temporary's or its record's, is never
+// opened by the export's clean-up (opening a device may act on what it stands for), and stays.
+TEST(ExportFolderKindsTest, ANodeAtAHiddenNameIsNeverOpened)
+{
+    TStudyFixture study(StudySource());
+    const std::string ended = std::to_string(Testing::EndedProcess());
+    for (const char* suffix : {".tmp", ".commit"}) {
+        SCOPED_TRACE(suffix);
+        Testing::TScratchFolder out;
+        const std::string node = out / (".data.txt.plvx-" + ended + "-abcdefgh" + suffix);
+        ASSERT_EQ(::mkfifo(node.c_str(), 0600), 0);
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(::inotify_add_watch(watch, node.c_str(), IN_OPEN), 0);
+        std::string err;
+        EXPECT_EQ(RunTool(With(study.Folder() / "study.Palvoro",
+                               {"--dataset", "1", "--format", "text", "--replace", out / "data"}),
+                          &err),
+                  0)
+            << err;
+        char events[4096];
+        EXPECT_LT(::read(watch, events, sizeof events), 0) << "the node was opened";
+        ::close(watch);
+        struct stat info {};
+        ASSERT_EQ(::lstat(node.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    }
 }
 
 // Names up to the longest a file name may be work for every writer, the files written beside and

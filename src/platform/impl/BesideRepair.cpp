@@ -28,6 +28,10 @@ bool HeldByFileObject(int Fd)
 
 int Claim(int FolderFd, const char* Name, bool* Locked)
 {
+    // Only a regular file is opened: opening a device planted under a hidden name may act on
+    // what it stands for.
+    if (!S_ISREG(LookAt(FolderFd, Name).Mode))
+        return -1;
     int Fd = ::openat(FolderFd, Name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     bool Exclusive = true;
     if (Fd < 0 && errno == EACCES) {
