@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <filesystem>
 #include <sstream>
 
@@ -290,6 +291,77 @@ TEST(ExportFolderKindsTest, AFifoOrADeviceIsNoTargetEvenWithReplace)
     EXPECT_NE(err.find("is not a regular file"), std::string::npos) << err;
     ASSERT_EQ(::lstat(codebook.c_str(), &info), 0);
     EXPECT_TRUE(S_ISCHR(info.st_mode));
+}
+
+namespace {
+
+bool IsUtf8(const std::string& Text)
+{
+    for (std::size_t i = 0; i < Text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(Text[i]);
+        const std::size_t size = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+        if (size == 0 || i + size > Text.size())
+            return false;
+        for (std::size_t k = 1; k < size; ++k)
+            if ((static_cast<unsigned char>(Text[i + k]) & 0xC0) != 0x80)
+                return false;
+        i += size;
+    }
+    return true;
+}
+
+std::string WatchedFolder;
+std::string WatchedName;
+std::vector<std::string> BadHiddenNames;
+int HiddenNamesSeen = 0;
+
+// At every step of an export: each hidden name in the folder is a legal name of whole characters
+// that begins with the target's name, cut or not.
+void CheckHiddenNames()
+{
+    for (const std::string& hidden : Testing::Hidden(WatchedFolder)) {
+        ++HiddenNamesSeen;
+        const std::size_t tag = hidden.find(".plvx-");
+        const std::string base = tag == std::string::npos ? std::string() : hidden.substr(1, tag - 1);
+        if (hidden.size() > NAME_MAX || !IsUtf8(hidden) || base.empty() || WatchedName.rfind(base, 0) != 0)
+            BadHiddenNames.push_back(hidden);
+    }
+}
+
+} // namespace
+
+// Long names of two-, three- and four-byte characters, shifted so that the cut of the hidden
+// names falls at every byte of a character: every writer's temporaries and the commit's record
+// are whole characters of the target's name, and the export succeeds, its older files replaced.
+TEST(ExportFolderKindsTest, LongNamesOfMultibyteCharactersAreCutBetweenCharacters)
+{
+    TStudyFixture study(StudySource());
+    for (const std::string unit : {"\u00e9", "\u20ac", "\U0001D11E"})
+        for (std::size_t shift = 0; shift < 4; ++shift) {
+            // The longest extension any writer adds is eleven bytes.
+            std::string name(shift, 'a');
+            while (name.size() + unit.size() + 11 <= NAME_MAX)
+                name += unit;
+            for (const auto& [writer, arguments] : EveryWriter("")) {
+                SCOPED_TRACE(writer + " " + std::to_string(unit.size()) + "-byte, shift " + std::to_string(shift));
+                Testing::TScratchFolder out;
+                std::vector<std::string> args = arguments;
+                args.back() = out / (name + args.back());
+                WatchedFolder = out / "";
+                WatchedName = name;
+                BadHiddenNames.clear();
+                HiddenNamesSeen = 0;
+                platform::SetStepHook(&CheckHiddenNames);
+                for (int run = 0; run < 2; ++run) {
+                    std::string err;
+                    EXPECT_EQ(RunTool(With(study.Folder() / "study.Palvoro", args), &err), 0) << err;
+                }
+                platform::SetStepHook(nullptr);
+                EXPECT_GT(HiddenNamesSeen, 0);
+                EXPECT_TRUE(BadHiddenNames.empty()) << BadHiddenNames.front();
+                EXPECT_TRUE(Testing::Hidden(out / "").empty());
+            }
+        }
 }
 
 // A FIFO or a device at a hidden name of an ended run, its temporary's or its record's, is never
