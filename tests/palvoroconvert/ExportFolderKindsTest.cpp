@@ -364,6 +364,44 @@ TEST(ExportFolderKindsTest, LongNamesOfMultibyteCharactersAreCutBetweenCharacter
         }
 }
 
+// Two names of one export that are hard links of one file are replaced as two names, each by its
+// own new file: the first swap sets the shared file's change time, which is no other program's
+// change.
+TEST(ExportFolderKindsTest, TwoNamesOfAnExportThatAreOneFileAreBothReplaced)
+{
+    TStudyFixture study(StudySource());
+    const struct {
+        const char* Format;
+        const char* First;
+        const char* Second;
+    } cases[] = {
+        {"sps", "data.dat", "data.sps"},
+        {"jsf", "data.jsf", "data.ind"},
+        {"jsf", "data.dkm", "data.ind"},
+        {"stata8", "data.dta", "data.missRecode"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Format) + ": " + c.First + " and " + c.Second);
+        Testing::TScratchFolder out;
+        const std::vector<std::string> args = {"--dataset", "1", "--format", c.Format, "--replace", out / "data"};
+        std::string err;
+        ASSERT_EQ(RunTool(With(study.Folder() / "study.Palvoro", {"--dataset", "1", "--format", c.Format, out / "data"}),
+                          &err),
+                  0)
+            << err;
+        ASSERT_EQ(::unlink((out / c.Second).c_str()), 0);
+        ASSERT_EQ(::link((out / c.First).c_str(), (out / c.Second).c_str()), 0);
+        EXPECT_EQ(RunTool(With(study.Folder() / "study.Palvoro", args), &err), 0) << err;
+        struct stat first {};
+        struct stat second {};
+        ASSERT_EQ(::stat((out / c.First).c_str(), &first), 0);
+        EXPECT_EQ(first.st_nlink, 1u);
+        ASSERT_EQ(::stat((out / c.Second).c_str(), &second), 0);
+        EXPECT_NE(first.st_ino, second.st_ino);
+        EXPECT_TRUE(Testing::Hidden(out / "").empty());
+    }
+}
+
 // A FIFO or a device at a hidden name of an ended run, its temporary's or its record's, is never
 // opened by the export's clean-up (opening a device may act on what it stands for), and stays.
 TEST(ExportFolderKindsTest, ANodeAtAHiddenNameIsNeverOpened)

@@ -244,6 +244,14 @@ TReplaceSet::TCommit TReplaceSet::Commit(std::string& Target)
             PutInPlace(Entry->FolderFd, Entry->Temp.HiddenBase(), BaseOf(Entry->Target), Entry->Found, Placed);
         if (Put == TPut::Done) {
             Done.emplace_back(Entry, Placed);
+            // Another name of the set may be a second hard link of the file just swapped aside,
+            // whose change time that rename set: it is still the file the set met there.
+            if (Placed == TPlaced::Swapped) {
+                const TFound Aside = LookAt(Entry->FolderFd, Entry->Temp.HiddenBase());
+                for (TEntry& Other : MEntries)
+                    if (&Other != Entry && SameRenamed(Aside, Other.Found))
+                        Other.Found.Changed = Aside.Changed;
+            }
             continue;
         }
         const int Error = errno;
