@@ -13,6 +13,8 @@
 #include <cerrno>
 #include <climits>
 #include <filesystem>
+#include <cstring>
+#include <map>
 #include <sstream>
 
 #include "platform/BesideFile.h"
@@ -207,6 +209,80 @@ TEST(ExportFolderKindsTest, EveryWriterSucceedsOnFoldersThatLackLocksSyncsOrRena
             }
             EXPECT_TRUE(Testing::Hidden(out / "").empty());
             EXPECT_FALSE(std::filesystem::is_empty(out / ""));
+        }
+}
+
+namespace {
+
+int LockCalls = 0;
+int FailingLock = 0;
+int LockError = 0;
+
+int CountOrFailLock(int)
+{
+    return ++LockCalls == FailingLock ? LockError : 0;
+}
+
+// The identity of every file in Folder, hidden ones included.
+std::map<std::string, ino_t> Identities(const std::string& Folder)
+{
+    std::map<std::string, ino_t> files;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder)) {
+        struct stat info {};
+        ::lstat(entry.path().c_str(), &info);
+        files[entry.path().filename().string()] = info.st_ino;
+    }
+    return files;
+}
+
+} // namespace
+
+// Each lock the export takes (its temporaries, the commit's record, the clean-up's claims, the
+// run folder's lock file) failing in turn, with an error of the disk or as a lock service that is
+// down: every writer then replaces its older files or fails with a message and keeps them, and
+// leaves nothing hidden beside them nor in its temporary folder.
+TEST(ExportFolderKindsTest, ALockFailingAtAnyPlaceLeavesAWholeSetAndNothingHidden)
+{
+    TStudyFixture study(StudySource());
+    for (const int error : {EIO, ENOLCK})
+        for (const auto& [name, arguments] : EveryWriter("")) {
+            Testing::TScratchFolder out;
+            Testing::TScratchFolder temp;
+            std::vector<std::string> args = With(study.Folder() / "study.Palvoro", arguments);
+            args.back() = out / ("data" + args.back());
+            if (name != "ddi" && name != "convert")
+                args.insert(args.end() - 1, {"--temp", temp / ""});
+            // An older set, to replace, and the number of locks a run takes.
+            std::string err;
+            ASSERT_EQ(RunTool(args, &err), 0) << err;
+            LockCalls = 0;
+            FailingLock = 0;
+            platform::SetLockHook(&CountOrFailLock);
+            ASSERT_EQ(RunTool(args, &err), 0) << err;
+            const int locks = LockCalls;
+            EXPECT_GT(locks, 0) << name;
+            for (int failing = 1; failing <= locks; ++failing) {
+                SCOPED_TRACE(name + ", lock " + std::to_string(failing) + " of " + std::to_string(locks) + " failing " +
+                             std::strerror(error));
+                const std::map<std::string, ino_t> before = Identities(out / "");
+                LockCalls = 0;
+                FailingLock = failing;
+                LockError = error;
+                const int result = RunTool(args, &err);
+                const std::map<std::string, ino_t> after = Identities(out / "");
+                EXPECT_TRUE(result == 0 || result == 1) << err;
+                if (result != 0) {
+                    EXPECT_EQ(after, before) << err;
+                    EXPECT_FALSE(err.empty());
+                } else {
+                    EXPECT_EQ(after.size(), before.size());
+                    for (const auto& [file, identity] : after)
+                        EXPECT_NE(before.at(file), identity) << file << " was not replaced";
+                }
+                EXPECT_TRUE(Testing::Hidden(out / "").empty());
+                EXPECT_TRUE(std::filesystem::is_empty(temp / ""));
+            }
+            platform::SetLockHook(nullptr);
         }
 }
 
