@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <filesystem>
 #include <cstring>
@@ -35,6 +36,7 @@ bool FlockAsByteRange = false;
 int FlockError = 0;
 int SyncError = 0;
 int RenameFlagsError = 0;
+int ExchangeError = 0;
 
 } // namespace
 
@@ -68,6 +70,10 @@ extern "C" int renameat2(int OldFolder, const char* Old, int NewFolder, const ch
 {
     if (Flags != 0 && RenameFlagsError != 0) {
         errno = RenameFlagsError;
+        return -1;
+    }
+    if ((Flags & RENAME_EXCHANGE) != 0 && ExchangeError != 0) {
+        errno = ExchangeError;
         return -1;
     }
     return static_cast<int>(::syscall(SYS_renameat2, OldFolder, Old, NewFolder, New, Flags));
@@ -284,6 +290,87 @@ TEST(ExportFolderKindsTest, ALockFailingAtAnyPlaceLeavesAWholeSetAndNothingHidde
             }
             platform::SetLockHook(nullptr);
         }
+}
+
+namespace {
+
+int RewriteAt = 0;
+int StepsTaken = 0;
+std::string Rewritten;
+
+void RewriteAtStep()
+{
+    if (++StepsTaken == RewriteAt)
+        Testing::WriteWholeFile(Rewritten, "another program's");
+}
+
+} // namespace
+
+// On a folder that cannot swap two names (NFS), another program rewrites the last file of a set
+// at any step of its export: the export either completes or says so, and then every file it had
+// put in place already is its older self again, the rewritten one the other program's.
+TEST(ExportFolderKindsTest, WhereNamesCannotBeSwappedAFailedCommitPutsTheOlderFilesBack)
+{
+    TStudyFixture study(StudySource());
+    const struct {
+        const char* Format;
+        std::vector<std::string> Files; // the last one rewritten
+    } sets[] = {
+        {"sps", {"data.dat", "data.sps"}},
+        {"jsf", {"data.jsf", "data.ind", "data.dkm"}},
+        {"stata8", {"data.dta", "data.missRecode"}},
+    };
+    for (const auto& set : sets) {
+        Testing::TScratchFolder out;
+        const std::vector<std::string> args = With(study.Folder() / "study.Palvoro",
+                                                   {"--dataset", "1", "--format", set.Format, "--replace", out / "data"});
+        auto setOlder = [&] {
+            for (const std::string& file : set.Files)
+                Testing::WriteWholeFile(out / file, "older " + file);
+        };
+        setOlder();
+        ExchangeError = EINVAL;
+        const int steps = Testing::Interrupted::CountSteps([&] { RunTool(args); });
+        Rewritten = out / set.Files.back();
+        for (RewriteAt = 1; RewriteAt <= steps; ++RewriteAt) {
+            SCOPED_TRACE(std::string(set.Format) + ", rewritten at step " + std::to_string(RewriteAt));
+            setOlder();
+            StepsTaken = 0;
+            platform::SetStepHook(&RewriteAtStep);
+            std::string err;
+            const int result = RunTool(args, &err);
+            platform::SetStepHook(nullptr);
+            if (result != 0) {
+                EXPECT_NE(err.find("changed by another program"), std::string::npos) << err;
+                for (const std::string& file : set.Files)
+                    EXPECT_TRUE(Testing::ReadWholeFile(out / file) ==
+                                (file == set.Files.back() ? "another program's" : "older " + file))
+                        << file;
+            }
+            EXPECT_TRUE(Testing::Hidden(out / "").empty());
+        }
+        // Killed at any step instead: the repair puts the older files back over the new ones, or
+        // finishes the commit; the set is whole.
+        std::map<std::string, std::string> newer;
+        ASSERT_EQ(RunTool(args), 0);
+        for (const std::string& file : set.Files)
+            newer[file] = Testing::ReadWholeFile(out / file);
+        for (int kill = 1; kill <= steps; ++kill) {
+            SCOPED_TRACE(std::string(set.Format) + ", killed at step " + std::to_string(kill));
+            setOlder();
+            EXPECT_TRUE(Testing::Interrupted::KilledAt(kill, SIGKILL, [&] { RunTool(args); }));
+            platform::ReclaimFolder(out / "");
+            int older = 0;
+            for (const std::string& file : set.Files) {
+                const std::string content = Testing::ReadWholeFile(out / file);
+                older += content == "older " + file;
+                EXPECT_TRUE(content == "older " + file || content == newer[file]) << file;
+            }
+            EXPECT_TRUE(older == 0 || older == static_cast<int>(set.Files.size())) << older << " older files";
+            EXPECT_TRUE(Testing::Hidden(out / "").empty());
+        }
+        ExchangeError = 0;
+    }
 }
 
 // An export that fails for want of room removes its partial file and closes every descriptor of
