@@ -157,7 +157,10 @@ void TFileImpl::Adopt(int ShareMode)
         refuse("Not a regular file.");
     ::fcntl(MHandle, F_SETFL, ::fcntl(MHandle, F_GETFL) & ~O_NONBLOCK);
     // Sharing nothing takes the file for itself; every other open shares it with its kind.
-    if (::flock(MHandle, (ShareMode == TFile::SHARE_NONE ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0)
+    // A network folder whose lock service is down (ENOLCK) or that has none keeps no locks: the
+    // file is used without one, as there.
+    if (::flock(MHandle, (ShareMode == TFile::SHARE_NONE ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 && errno != ENOLCK &&
+        errno != EINVAL && errno != ENOTSUP)
         refuse(errno == EWOULDBLOCK ? std::string("The file is being used by another process.")
                                     : FileUtilsImpl::SystemErrorText(errno));
     ::posix_fadvise(MHandle, 0, 0, POSIX_FADV_RANDOM);
@@ -507,7 +510,8 @@ void TFile::Flush()
 bool TFile::Sync()
 {
     MImpl->Flush();
-    return ::fsync(MImpl->MHandle) == 0;
+    // A file system that cannot sync (EINVAL) has nothing more to put on the disk.
+    return ::fsync(MImpl->MHandle) == 0 || errno == EINVAL;
 }
 
 TFileName TFile::GetFileName() const

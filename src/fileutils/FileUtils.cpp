@@ -75,7 +75,9 @@ bool CanOpenFile(const TFileName& Name, int Access, int Share)
     const int handle = ::open(Name.GetCStr(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (handle < 0)
         return false;
-    const bool locked = ::flock(handle, (Share == 0 ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0;
+    // A folder that keeps no locks (ENOLCK where its lock service is down) tells of no holder.
+    const bool locked = ::flock(handle, (Share == 0 ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0 || errno == ENOLCK ||
+                        errno == EINVAL || errno == ENOTSUP;
     ::close(handle);
     return locked;
 }

@@ -131,12 +131,19 @@ bool TBesideTemp::TakeBack()
     }
     const int Fd = ::openat(MFolderFd, MBase.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat Info;
+    int Error = EEXIST;
     if (Fd < 0 || ::fstat(Fd, &Info) != 0 || !S_ISREG(Info.st_mode) || Info.st_uid != ::geteuid() ||
-        (!TryLockFile(Fd, true) && !LockUnsupported(errno)) || !IsMadeFile(MFolderFd, MBase, Fd)) {
+        (!TryLockFile(Fd, true) && !LockUnsupported(Error = errno)) || !IsMadeFile(MFolderFd, MBase, Fd)) {
+        // A lock that failed on the writer's own file, which no one else holds, is the disk's
+        // error: the file goes, as any temporary of a failed export does.
+        if (Error != EEXIST && Error != EAGAIN && Error != EACCES && IsMadeFile(MFolderFd, MBase, Fd))
+            ::unlinkat(MFolderFd, MBase.c_str(), 0);
+        else
+            Error = EEXIST;
         if (Fd >= 0)
             ::close(Fd);
         Release();
-        errno = EEXIST;
+        errno = Error;
         return false;
     }
     MFd = Fd;

@@ -165,7 +165,8 @@ public:
     // swaps beside them while it runs (ReclaimFolder). Changed: a target
     // is no longer the file found there (another program wrote it); Failed: a rename failed.
     // Either way no older file is lost: those already replaced are put back where the file
-    // system can swap two names, and Target names the file concerned.
+    // system can swap two names or give a file a second (hard) name, and Target names the file
+    // concerned.
     TCommit Commit(std::string& Target);
 
     // For CreateBeside and PublishBeside.

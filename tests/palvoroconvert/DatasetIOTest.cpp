@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "computing/Conditions.h"
@@ -206,6 +207,84 @@ TEST(DatasetIOTest, ARunsFolderIsItsOwnAndOnlyEndedRunsFoldersGo)
         ::close(lock);
     EXPECT_EQ(FolderContent(f.Temp / ""),
               (std::vector<std::string>{"Temp#1.Jovstat", "palvoro-export-" + std::to_string(::geteuid())}));
+}
+
+namespace {
+
+// Whether Fd is the lock file of a run's folder still under its staging name.
+bool IsStagingLock(int Fd)
+{
+    std::error_code error;
+    const std::filesystem::path file =
+        std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(Fd), error);
+    return file.filename() == "running" && file.parent_path().filename().string().rfind("new-", 0) == 0;
+}
+
+bool SecondRunDone = false;
+bool SecondRunSucceeded = false;
+TDriverFixture* Interleaved = nullptr;
+
+} // namespace
+
+// A run ended while its folder still bears its staging name, its lock file made and about to be
+// locked: the next run removes that folder. A second run that starts at that moment, in another
+// process, and takes the folder for an ended run's, leaves the first to make another one: both
+// succeed, and nothing of either stays.
+TEST(DatasetIOTest, ARunsFolderLeftOrTakenUnderItsStagingNameIsReclaimed)
+{
+    TStubWriter::Result = 0;
+    TStubWriter::Throw = false;
+    {
+        TDriverFixture f;
+        const std::string user = DatasetIO::ExportTempFolder(f.TempBase);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            platform::SetLockHook([](int Fd) {
+                if (IsStagingLock(Fd))
+                    ::_exit(9);
+                return 0;
+            });
+            DatasetIO::RunExport(f.Study.Study(), 1, FileUtils::TFileName(f.Out / "data"), f.TempBase, StubFormat);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 9);
+        const std::vector<std::string> left = FolderContent(user);
+        ASSERT_EQ(left.size(), 1u);
+        EXPECT_EQ(left[0].rfind("new-" + std::to_string(child) + "-", 0), 0u) << left[0];
+        ASSERT_TRUE(
+            DatasetIO::RunExport(f.Study.Study(), 1, FileUtils::TFileName(f.Out / "data"), f.TempBase, StubFormat));
+        EXPECT_FALSE(std::filesystem::exists(user));
+        EXPECT_TRUE(f.Boxes.Shown.empty());
+    }
+    TDriverFixture f;
+    Interleaved = &f;
+    SecondRunDone = false;
+    platform::SetLockHook([](int Fd) {
+        if (SecondRunDone || !IsStagingLock(Fd))
+            return 0;
+        SecondRunDone = true;
+        const pid_t second = ::fork();
+        if (second == 0) {
+            platform::SetLockHook(nullptr);
+            ::_exit(DatasetIO::RunExport(Interleaved->Study.Study(), 1, FileUtils::TFileName(Interleaved->Out / "two"),
+                                         Interleaved->TempBase, StubFormat)
+                        ? 0
+                        : 1);
+        }
+        int status = 0;
+        SecondRunSucceeded = ::waitpid(second, &status, 0) == second && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return 0;
+    });
+    const bool first =
+        DatasetIO::RunExport(f.Study.Study(), 1, FileUtils::TFileName(f.Out / "one"), f.TempBase, StubFormat);
+    platform::SetLockHook(nullptr);
+    EXPECT_TRUE(SecondRunDone);
+    EXPECT_TRUE(SecondRunSucceeded);
+    EXPECT_TRUE(first);
+    EXPECT_TRUE(f.Boxes.Shown.empty());
+    EXPECT_FALSE(std::filesystem::exists(DatasetIO::ExportTempFolder(f.TempBase)));
 }
 
 TEST(DatasetIOTest, FailuresAreMessagesAndLeaveNoTemporaryFile)

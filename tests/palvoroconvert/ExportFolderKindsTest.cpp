@@ -4,14 +4,19 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <cstring>
+#include <map>
 #include <sstream>
 
 #include "platform/BesideFile.h"
@@ -27,10 +32,21 @@ namespace {
 // which then meets the open-file-description locks of every other open file of it.
 bool FlockAsByteRange = false;
 
+// What other network folders answer: flock with a lock service that is down, fsync where the file
+// system cannot sync, renameat2 with any flag where it has none.
+int FlockError = 0;
+int SyncError = 0;
+int RenameFlagsError = 0;
+int ExchangeError = 0;
+
 } // namespace
 
 extern "C" int flock(int Fd, int Operation)
 {
+    if (FlockError != 0) {
+        errno = FlockError;
+        return -1;
+    }
     if (!FlockAsByteRange)
         return static_cast<int>(::syscall(SYS_flock, Fd, Operation));
     struct flock range {};
@@ -40,6 +56,28 @@ extern "C" int flock(int Fd, int Operation)
     if (result != 0 && (errno == EAGAIN || errno == EACCES))
         errno = EWOULDBLOCK;
     return result;
+}
+
+extern "C" int fsync(int Fd)
+{
+    if (SyncError != 0) {
+        errno = SyncError;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_fsync, Fd));
+}
+
+extern "C" int renameat2(int OldFolder, const char* Old, int NewFolder, const char* New, unsigned int Flags)
+{
+    if (Flags != 0 && RenameFlagsError != 0) {
+        errno = RenameFlagsError;
+        return -1;
+    }
+    if ((Flags & RENAME_EXCHANGE) != 0 && ExchangeError != 0) {
+        errno = ExchangeError;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_renameat2, OldFolder, Old, NewFolder, New, Flags));
 }
 
 namespace {
@@ -159,6 +197,195 @@ TEST(ExportFolderKindsTest, ALockServiceThatIsDownIsAFolderWithoutLocks)
         unsetenv("TMPDIR");
 }
 
+// Folders of network file systems that lack one thing each: a lock service (flock answers
+// ENOLCK, for the study read as well), a sync (EINVAL) or the flags of renameat2 (EINVAL, where
+// the record of a commit of several files still gets its name only where none is). Every writer
+// writes, replaces its older files and leaves nothing hidden.
+TEST(ExportFolderKindsTest, EveryWriterSucceedsOnFoldersThatLackLocksSyncsOrRenameFlags)
+{
+    TStudyFixture study(StudySource());
+    const struct {
+        const char* Name;
+        int* Fault;
+        int Error;
+    } folders[] = {
+        {"flock without a lock service", &FlockError, ENOLCK},
+        {"no sync", &SyncError, EINVAL},
+        {"no renameat2 flags", &RenameFlagsError, EINVAL},
+    };
+    for (const auto& folder : folders)
+        for (const auto& [name, arguments] : EveryWriter("")) {
+            SCOPED_TRACE(std::string(folder.Name) + ": " + name);
+            Testing::TScratchFolder out;
+            std::vector<std::string> args = arguments;
+            args.back() = out / ("data" + args.back());
+            for (int run = 0; run < 2; ++run) {
+                std::string err;
+                *folder.Fault = folder.Error;
+                const int result = RunTool(With(study.Folder() / "study.Palvoro", args), &err);
+                *folder.Fault = 0;
+                EXPECT_EQ(result, 0) << err;
+            }
+            EXPECT_TRUE(Testing::Hidden(out / "").empty());
+            EXPECT_FALSE(std::filesystem::is_empty(out / ""));
+        }
+}
+
+namespace {
+
+int LockCalls = 0;
+int FailingLock = 0;
+int LockError = 0;
+
+int CountOrFailLock(int)
+{
+    return ++LockCalls == FailingLock ? LockError : 0;
+}
+
+// The identity of every file in Folder, hidden ones included.
+std::map<std::string, ino_t> Identities(const std::string& Folder)
+{
+    std::map<std::string, ino_t> files;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder)) {
+        struct stat info {};
+        ::lstat(entry.path().c_str(), &info);
+        files[entry.path().filename().string()] = info.st_ino;
+    }
+    return files;
+}
+
+} // namespace
+
+// Each lock the export takes (its temporaries, the commit's record, the clean-up's claims, the
+// run folder's lock file) failing in turn, with an error of the disk or as a lock service that is
+// down: every writer then replaces its older files or fails with a message and keeps them, and
+// leaves nothing hidden beside them nor in its temporary folder.
+TEST(ExportFolderKindsTest, ALockFailingAtAnyPlaceLeavesAWholeSetAndNothingHidden)
+{
+    TStudyFixture study(StudySource());
+    for (const int error : {EIO, ENOLCK})
+        for (const auto& [name, arguments] : EveryWriter("")) {
+            Testing::TScratchFolder out;
+            Testing::TScratchFolder temp;
+            std::vector<std::string> args = With(study.Folder() / "study.Palvoro", arguments);
+            args.back() = out / ("data" + args.back());
+            if (name != "ddi" && name != "convert")
+                args.insert(args.end() - 1, {"--temp", temp / ""});
+            // An older set, to replace, and the number of locks a run takes.
+            std::string err;
+            ASSERT_EQ(RunTool(args, &err), 0) << err;
+            LockCalls = 0;
+            FailingLock = 0;
+            platform::SetLockHook(&CountOrFailLock);
+            ASSERT_EQ(RunTool(args, &err), 0) << err;
+            const int locks = LockCalls;
+            EXPECT_GT(locks, 0) << name;
+            for (int failing = 1; failing <= locks; ++failing) {
+                SCOPED_TRACE(name + ", lock " + std::to_string(failing) + " of " + std::to_string(locks) + " failing " +
+                             std::strerror(error));
+                const std::map<std::string, ino_t> before = Identities(out / "");
+                LockCalls = 0;
+                FailingLock = failing;
+                LockError = error;
+                const int result = RunTool(args, &err);
+                const std::map<std::string, ino_t> after = Identities(out / "");
+                EXPECT_TRUE(result == 0 || result == 1) << err;
+                if (result != 0) {
+                    EXPECT_EQ(after, before) << err;
+                    EXPECT_FALSE(err.empty());
+                } else {
+                    EXPECT_EQ(after.size(), before.size());
+                    for (const auto& [file, identity] : after)
+                        EXPECT_NE(before.at(file), identity) << file << " was not replaced";
+                }
+                EXPECT_TRUE(Testing::Hidden(out / "").empty());
+                EXPECT_TRUE(std::filesystem::is_empty(temp / ""));
+            }
+            platform::SetLockHook(nullptr);
+        }
+}
+
+namespace {
+
+int RewriteAt = 0;
+int StepsTaken = 0;
+std::string Rewritten;
+
+void RewriteAtStep()
+{
+    if (++StepsTaken == RewriteAt)
+        Testing::WriteWholeFile(Rewritten, "another program's");
+}
+
+} // namespace
+
+// On a folder that cannot swap two names (NFS), another program rewrites the last file of a set
+// at any step of its export: the export either completes or says so, and then every file it had
+// put in place already is its older self again, the rewritten one the other program's.
+TEST(ExportFolderKindsTest, WhereNamesCannotBeSwappedAFailedCommitPutsTheOlderFilesBack)
+{
+    TStudyFixture study(StudySource());
+    const struct {
+        const char* Format;
+        std::vector<std::string> Files; // the last one rewritten
+    } sets[] = {
+        {"sps", {"data.dat", "data.sps"}},
+        {"jsf", {"data.jsf", "data.ind", "data.dkm"}},
+        {"stata8", {"data.dta", "data.missRecode"}},
+    };
+    for (const auto& set : sets) {
+        Testing::TScratchFolder out;
+        const std::vector<std::string> args = With(study.Folder() / "study.Palvoro",
+                                                   {"--dataset", "1", "--format", set.Format, "--replace", out / "data"});
+        auto setOlder = [&] {
+            for (const std::string& file : set.Files)
+                Testing::WriteWholeFile(out / file, "older " + file);
+        };
+        setOlder();
+        ExchangeError = EINVAL;
+        const int steps = Testing::Interrupted::CountSteps([&] { RunTool(args); });
+        Rewritten = out / set.Files.back();
+        for (RewriteAt = 1; RewriteAt <= steps; ++RewriteAt) {
+            SCOPED_TRACE(std::string(set.Format) + ", rewritten at step " + std::to_string(RewriteAt));
+            setOlder();
+            StepsTaken = 0;
+            platform::SetStepHook(&RewriteAtStep);
+            std::string err;
+            const int result = RunTool(args, &err);
+            platform::SetStepHook(nullptr);
+            if (result != 0) {
+                EXPECT_NE(err.find("changed by another program"), std::string::npos) << err;
+                for (const std::string& file : set.Files)
+                    EXPECT_TRUE(Testing::ReadWholeFile(out / file) ==
+                                (file == set.Files.back() ? "another program's" : "older " + file))
+                        << file;
+            }
+            EXPECT_TRUE(Testing::Hidden(out / "").empty());
+        }
+        // Killed at any step instead: the repair puts the older files back over the new ones, or
+        // finishes the commit; the set is whole.
+        std::map<std::string, std::string> newer;
+        ASSERT_EQ(RunTool(args), 0);
+        for (const std::string& file : set.Files)
+            newer[file] = Testing::ReadWholeFile(out / file);
+        for (int kill = 1; kill <= steps; ++kill) {
+            SCOPED_TRACE(std::string(set.Format) + ", killed at step " + std::to_string(kill));
+            setOlder();
+            EXPECT_TRUE(Testing::Interrupted::KilledAt(kill, SIGKILL, [&] { RunTool(args); }));
+            platform::ReclaimFolder(out / "");
+            int older = 0;
+            for (const std::string& file : set.Files) {
+                const std::string content = Testing::ReadWholeFile(out / file);
+                older += content == "older " + file;
+                EXPECT_TRUE(content == "older " + file || content == newer[file]) << file;
+            }
+            EXPECT_TRUE(older == 0 || older == static_cast<int>(set.Files.size())) << older << " older files";
+            EXPECT_TRUE(Testing::Hidden(out / "").empty());
+        }
+        ExchangeError = 0;
+    }
+}
+
 // An export that fails for want of room removes its partial file and closes every descriptor of
 // it at once: none of the process's descriptors is left on a hidden (deleted) file.
 TEST(ExportFolderKindsTest, AFailedExportHoldsNothingOfItsFileOpen)
@@ -240,6 +467,144 @@ TEST(ExportFolderKindsTest, AFifoOrADeviceIsNoTargetEvenWithReplace)
     EXPECT_NE(err.find("is not a regular file"), std::string::npos) << err;
     ASSERT_EQ(::lstat(codebook.c_str(), &info), 0);
     EXPECT_TRUE(S_ISCHR(info.st_mode));
+}
+
+namespace {
+
+bool IsUtf8(const std::string& Text)
+{
+    for (std::size_t i = 0; i < Text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(Text[i]);
+        const std::size_t size = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+        if (size == 0 || i + size > Text.size())
+            return false;
+        for (std::size_t k = 1; k < size; ++k)
+            if ((static_cast<unsigned char>(Text[i + k]) & 0xC0) != 0x80)
+                return false;
+        i += size;
+    }
+    return true;
+}
+
+std::string WatchedFolder;
+std::string WatchedName;
+std::vector<std::string> BadHiddenNames;
+int HiddenNamesSeen = 0;
+
+// At every step of an export: each hidden name in the folder is a legal name of whole characters
+// that begins with the target's name, cut or not.
+void CheckHiddenNames()
+{
+    for (const std::string& hidden : Testing::Hidden(WatchedFolder)) {
+        ++HiddenNamesSeen;
+        const std::size_t tag = hidden.find(".plvx-");
+        const std::string base = tag == std::string::npos ? std::string() : hidden.substr(1, tag - 1);
+        if (hidden.size() > NAME_MAX || !IsUtf8(hidden) || base.empty() || WatchedName.rfind(base, 0) != 0)
+            BadHiddenNames.push_back(hidden);
+    }
+}
+
+} // namespace
+
+// Long names of two-, three- and four-byte characters, shifted so that the cut of the hidden
+// names falls at every byte of a character: every writer's temporaries and the commit's record
+// are whole characters of the target's name, and the export succeeds, its older files replaced.
+TEST(ExportFolderKindsTest, LongNamesOfMultibyteCharactersAreCutBetweenCharacters)
+{
+    TStudyFixture study(StudySource());
+    for (const std::string unit : {"\u00e9", "\u20ac", "\U0001D11E"})
+        for (std::size_t shift = 0; shift < 4; ++shift) {
+            // The longest extension any writer adds is eleven bytes.
+            std::string name(shift, 'a');
+            while (name.size() + unit.size() + 11 <= NAME_MAX)
+                name += unit;
+            for (const auto& [writer, arguments] : EveryWriter("")) {
+                SCOPED_TRACE(writer + " " + std::to_string(unit.size()) + "-byte, shift " + std::to_string(shift));
+                Testing::TScratchFolder out;
+                std::vector<std::string> args = arguments;
+                args.back() = out / (name + args.back());
+                WatchedFolder = out / "";
+                WatchedName = name;
+                BadHiddenNames.clear();
+                HiddenNamesSeen = 0;
+                platform::SetStepHook(&CheckHiddenNames);
+                for (int run = 0; run < 2; ++run) {
+                    std::string err;
+                    EXPECT_EQ(RunTool(With(study.Folder() / "study.Palvoro", args), &err), 0) << err;
+                }
+                platform::SetStepHook(nullptr);
+                EXPECT_GT(HiddenNamesSeen, 0);
+                EXPECT_TRUE(BadHiddenNames.empty()) << BadHiddenNames.front();
+                EXPECT_TRUE(Testing::Hidden(out / "").empty());
+            }
+        }
+}
+
+// Two names of one export that are hard links of one file are replaced as two names, each by its
+// own new file: the first swap sets the shared file's change time, which is no other program's
+// change.
+TEST(ExportFolderKindsTest, TwoNamesOfAnExportThatAreOneFileAreBothReplaced)
+{
+    TStudyFixture study(StudySource());
+    const struct {
+        const char* Format;
+        const char* First;
+        const char* Second;
+    } cases[] = {
+        {"sps", "data.dat", "data.sps"},
+        {"jsf", "data.jsf", "data.ind"},
+        {"jsf", "data.dkm", "data.ind"},
+        {"stata8", "data.dta", "data.missRecode"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Format) + ": " + c.First + " and " + c.Second);
+        Testing::TScratchFolder out;
+        const std::vector<std::string> args = {"--dataset", "1", "--format", c.Format, "--replace", out / "data"};
+        std::string err;
+        ASSERT_EQ(RunTool(With(study.Folder() / "study.Palvoro", {"--dataset", "1", "--format", c.Format, out / "data"}),
+                          &err),
+                  0)
+            << err;
+        ASSERT_EQ(::unlink((out / c.Second).c_str()), 0);
+        ASSERT_EQ(::link((out / c.First).c_str(), (out / c.Second).c_str()), 0);
+        EXPECT_EQ(RunTool(With(study.Folder() / "study.Palvoro", args), &err), 0) << err;
+        struct stat first {};
+        struct stat second {};
+        ASSERT_EQ(::stat((out / c.First).c_str(), &first), 0);
+        EXPECT_EQ(first.st_nlink, 1u);
+        ASSERT_EQ(::stat((out / c.Second).c_str(), &second), 0);
+        EXPECT_NE(first.st_ino, second.st_ino);
+        EXPECT_TRUE(Testing::Hidden(out / "").empty());
+    }
+}
+
+// A FIFO or a device at a hidden name of an ended run, its temporary's or its record's, is never
+// opened by the export's clean-up (opening a device may act on what it stands for), and stays.
+TEST(ExportFolderKindsTest, ANodeAtAHiddenNameIsNeverOpened)
+{
+    TStudyFixture study(StudySource());
+    const std::string ended = std::to_string(Testing::EndedProcess());
+    for (const char* suffix : {".tmp", ".commit"}) {
+        SCOPED_TRACE(suffix);
+        Testing::TScratchFolder out;
+        const std::string node = out / (".data.txt.plvx-" + ended + "-abcdefgh" + suffix);
+        ASSERT_EQ(::mkfifo(node.c_str(), 0600), 0);
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        ASSERT_GE(watch, 0);
+        ASSERT_GE(::inotify_add_watch(watch, node.c_str(), IN_OPEN), 0);
+        std::string err;
+        EXPECT_EQ(RunTool(With(study.Folder() / "study.Palvoro",
+                               {"--dataset", "1", "--format", "text", "--replace", out / "data"}),
+                          &err),
+                  0)
+            << err;
+        char events[4096];
+        EXPECT_LT(::read(watch, events, sizeof events), 0) << "the node was opened";
+        ::close(watch);
+        struct stat info {};
+        ASSERT_EQ(::lstat(node.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    }
 }
 
 // Names up to the longest a file name may be work for every writer, the files written beside and

@@ -173,6 +173,56 @@ TEST(InterruptedExportTest, OfTwoRunsIntoOneNewNameWithoutReplaceOnlyOneWrites)
     }
 }
 
+// Two runs that replace the same set of files: the second, a real process, runs to its end at any
+// step of the first, its swaps among them. Each succeeds or says that another program changed a
+// file; either way the set is whole (every file of one export, none of an older one) and, after a
+// third export, nothing of either run stays hidden beside it.
+TEST(InterruptedExportTest, TwoRunsReplacingOneSetAtAnyStepLeaveAWholeSetAndNothingHidden)
+{
+    TStudyFixture study(StudySource());
+    static std::function<void()> second;
+    static int at = 0;
+    static int step = 0;
+    for (const TFormat& format : {Formats[1], Formats[2]}) {
+        SCOPED_TRACE(format.Name);
+        Testing::TScratchFolder temp;
+        Testing::TScratchFolder out;
+        const std::vector<std::string> args = {study.Folder() / "study.Palvoro", "--dataset", "1", "--format",
+                                               format.Option, "--replace", "--temp", temp / "", out / "data"};
+        ASSERT_EQ(RunTool(args), 0);
+        const std::map<std::string, std::string> whole = Testing::Content(out / "");
+        std::string command = PALVORO_STUDY_EXPORT;
+        for (const std::string& arg : args)
+            command += " " + Testing::Quoted(arg);
+        const int steps = Testing::Interrupted::CountSteps([&] { RunTool(args); });
+        for (at = 1; at <= steps; ++at) {
+            SCOPED_TRACE("step " + std::to_string(at));
+            for (const std::string& name : format.Files)
+                Testing::WriteWholeFile(out / name, "older " + name);
+            Testing::TRun other;
+            second = [&] { other = Testing::RunTool(command); };
+            step = 0;
+            platform::SetStepHook([] {
+                if (++step == at)
+                    second();
+            });
+            TBoxes boxes;
+            const int first = RunTool(args);
+            platform::SetStepHook(nullptr);
+            EXPECT_TRUE(first == 0 || boxes.Shown.size() == 1u);
+            EXPECT_TRUE(other.ExitCode == 0 || other.Output.find("changed by another program") != std::string::npos)
+                << other.Output;
+            std::map<std::string, std::string> seen = Testing::Content(out / "");
+            for (auto file = seen.begin(); file != seen.end();)
+                file = file->first[0] == '.' ? seen.erase(file) : std::next(file);
+            EXPECT_TRUE(seen == whole);
+            EXPECT_EQ(RunTool(args), 0);
+            EXPECT_TRUE(Testing::Content(out / "") == whole);
+            EXPECT_TRUE(Testing::Content(temp / "").empty());
+        }
+    }
+}
+
 // Killed at any step of an export of a set of two or three files, the commit among them, the set
 // may be mixed for a moment; the next export into the folder, even one that fails (a file-size
 // limit), first makes it whole again, every file its older or its new self, all alike, and loses

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <sys/stat.h>
@@ -279,8 +280,8 @@ int ExportDataset(Palvoro::TStudy& Study, int DatasetID, const TOptions& Options
         if (temp.TakeBack() && platform::PublishBeside(std::move(temp)))
             return 0;
         Err << "The file '" << Options.Output << "' "
-            << (errno == EEXIST ? "was changed by another program meanwhile; it was left as it is"
-                                : "cannot be replaced")
+            << (errno == EEXIST ? std::string("was changed by another program meanwhile; it was left as it is")
+                                : std::string("cannot be replaced: ") + std::strerror(errno))
             << ".\n";
         return 1;
     case PalvoroConvert::TConversionResult::NAME_TAKEN:

@@ -52,10 +52,34 @@ TPut PutInPlace(int FolderFd, const std::string& Temp, const std::string& Target
         // A file system that cannot swap: checked just before, the closest it allows.
         if (!Same(LookAt(FolderFd, Target), Found))
             return TPut::Changed;
-        if (::renameat(FolderFd, Temp.c_str(), FolderFd, Target.c_str()) != 0)
+        // The older file keeps a second name while the new one takes its place, and then bears
+        // the temporary's, as after a swap, so that it can be put back.
+        std::string Aside;
+        for (int Attempt = 0; Attempt < 10 && Aside.empty(); ++Attempt) {
+            const std::string Name = HiddenName(Target, TempSuffix);
+            if (::linkat(FolderFd, Target.c_str(), FolderFd, Name.c_str(), 0) == 0)
+                Aside = Name;
+            else if (errno != EEXIST)
+                break;
+        }
+        if (::renameat(FolderFd, Temp.c_str(), FolderFd, Target.c_str()) != 0) {
+            if (!Aside.empty())
+                ::unlinkat(FolderFd, Aside.c_str(), 0);
             return TPut::Failed;
+        }
         Placed = TPlaced::Renamed;
-        return TPut::Done;
+        if (Aside.empty())
+            return TPut::Done;
+        if (RenameNoReplace(FolderFd, Aside, Temp) && SameRenamed(LookAt(FolderFd, Temp), Found)) {
+            Placed = TPlaced::Swapped;
+            return TPut::Done;
+        }
+        // Without the older file at the temporary's name it goes back at once: the new one is
+        // not put in place.
+        if (::renameat(FolderFd, Aside.c_str(), FolderFd, Target.c_str()) != 0)
+            return TPut::Tangled;
+        Placed = TPlaced::None;
+        return TPut::Failed;
     }
     if (::renameat2(FolderFd, Temp.c_str(), FolderFd, Target.c_str(), RENAME_NOREPLACE) == 0) {
         Placed = TPlaced::Created;
@@ -84,8 +108,11 @@ TPut PutInPlace(int FolderFd, const std::string& Temp, const std::string& Target
 bool Undo(int FolderFd, const std::string& Temp, const std::string& Target, TPlaced Placed, const TFound& New)
 {
     if (Placed == TPlaced::Swapped) {
-        if (!Exchange(FolderFd, Temp, Target))
-            return false;
+        if (!Exchange(FolderFd, Temp, Target)) {
+            // Where names cannot be swapped, the older file goes back over the new one.
+            return Unsupported(errno) && SameRenamed(LookAt(FolderFd, Target), New) &&
+                   ::renameat(FolderFd, Temp.c_str(), FolderFd, Target.c_str()) == 0;
+        }
         if (SameRenamed(LookAt(FolderFd, Temp), New))
             return true;
         // Another file stood at Target: swapped back, it stays there, the older file at Temp.
@@ -244,6 +271,14 @@ TReplaceSet::TCommit TReplaceSet::Commit(std::string& Target)
             PutInPlace(Entry->FolderFd, Entry->Temp.HiddenBase(), BaseOf(Entry->Target), Entry->Found, Placed);
         if (Put == TPut::Done) {
             Done.emplace_back(Entry, Placed);
+            // Another name of the set may be a second hard link of the file just swapped aside,
+            // whose change time that rename set: it is still the file the set met there.
+            if (Placed == TPlaced::Swapped) {
+                const TFound Aside = LookAt(Entry->FolderFd, Entry->Temp.HiddenBase());
+                for (TEntry& Other : MEntries)
+                    if (&Other != Entry && SameRenamed(Aside, Other.Found))
+                        Other.Found.Changed = Aside.Changed;
+            }
             continue;
         }
         const int Error = errno;

@@ -91,6 +91,28 @@ bool RemoveIfStill(int FolderFd, const std::string& Name, const TFound& File, bo
     return false;
 }
 
+bool RenameNoReplace(int FolderFd, const std::string& From, const std::string& To)
+{
+    if (::renameat2(FolderFd, From.c_str(), FolderFd, To.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (!Unsupported(errno))
+        return false;
+    // A network folder that cannot refuse to replace in one step: a second name is made only
+    // where none is, and the first removed.
+    if (::linkat(FolderFd, From.c_str(), FolderFd, To.c_str(), 0) == 0) {
+        ::unlinkat(FolderFd, From.c_str(), 0);
+        return true;
+    }
+    if (errno == EEXIST)
+        return false;
+    // Without hard links either: checked just before, the closest it allows.
+    if (LookAt(FolderFd, To).Exists) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::renameat(FolderFd, From.c_str(), FolderFd, To.c_str()) == 0;
+}
+
 } // namespace BesideImpl
 
 } // namespace platform

@@ -42,6 +42,9 @@ bool SameRenamed(const TFound& A, const TFound& B);
 bool Unsupported(int Error);
 bool RemoveIfStill(int FolderFd, const std::string& Name, const TFound& File, bool Renamed);
 bool IsUsersFile(const TFound& Found);
+// Renames From of the folder to To only where no file is at To (EEXIST else), also on a file
+// system that has no renameat2 flags.
+bool RenameNoReplace(int FolderFd, const std::string& From, const std::string& To);
 
 // The temporaries.
 // True when Base of the folder is the very file open as Fd, a regular file.

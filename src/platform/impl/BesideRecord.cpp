@@ -143,7 +143,7 @@ TRecord WriteRecord(int FolderFd, const std::vector<TRecordEntry>& Entries)
             Fail(errno);
             return {};
         }
-        if (::renameat2(FolderFd, Temp.c_str(), FolderFd, Record.c_str(), RENAME_NOREPLACE) != 0) {
+        if (!RenameNoReplace(FolderFd, Temp, Record)) {
             const int Error = errno;
             Fail(Error);
             if (Error == EEXIST)

@@ -28,6 +28,10 @@ bool HeldByFileObject(int Fd)
 
 int Claim(int FolderFd, const char* Name, bool* Locked)
 {
+    // Only a regular file is opened: opening a device planted under a hidden name may act on
+    // what it stands for.
+    if (!S_ISREG(LookAt(FolderFd, Name).Mode))
+        return -1;
     int Fd = ::openat(FolderFd, Name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     bool Exclusive = true;
     if (Fd < 0 && errno == EACCES) {
@@ -139,9 +143,13 @@ TRecovery RecoverCommit(int FolderFd, int RecordFd, pid_t RecordPid, std::vector
             continue;
         }
         const int Fd = ClaimHidden(FolderFd, Entry.Temp, RecordPid);
-        if (Fd < 0 || !IsUsersFile(LookAt(FolderFd, Entry.Temp)) ||
-            ::renameat2(FolderFd, Entry.Temp.c_str(), FolderFd, Entry.Target.c_str(), RENAME_EXCHANGE) != 0) {
+        if (Fd < 0 || !IsUsersFile(LookAt(FolderFd, Entry.Temp))) {
             Judged = false;
+        } else if (::renameat2(FolderFd, Entry.Temp.c_str(), FolderFd, Entry.Target.c_str(), RENAME_EXCHANGE) != 0) {
+            // Where names cannot be swapped, the older file goes back over the new one.
+            if (!Unsupported(errno) || !IsRecorded(LookAt(FolderFd, Entry.Target), Entry.File, true) ||
+                ::renameat(FolderFd, Entry.Temp.c_str(), FolderFd, Entry.Target.c_str()) != 0)
+                Judged = false;
         } else if (!IsRecorded(LookAt(FolderFd, Entry.Temp), Entry.File, true)) {
             ::renameat2(FolderFd, Entry.Temp.c_str(), FolderFd, Entry.Target.c_str(), RENAME_EXCHANGE);
             Judged = false;
