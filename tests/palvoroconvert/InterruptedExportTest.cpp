@@ -880,15 +880,17 @@ TEST(InterruptedExportTest, ARunOfAnotherPidNamespaceLeavesARunningExportAlone)
     }
 }
 
-// An export run as process 2 of a PID namespace of its own, paused at its first step (its
-// temporary dataset written) until told to go on; its exit status is the run's (0 written).
+// An export run as process 2 of a PID namespace of its own, paused at its step PauseAt until
+// told to go on; its exit status is the run's (0 written).
 struct TPausedRun {
     pid_t Outer = -1;
     int Up = -1;
     int Down = -1;
 
-    explicit TPausedRun(const std::vector<std::string>& Arguments)
+    TPausedRun(const std::vector<std::string>& Arguments, int PauseAt)
     {
+        static int pauseAt = 0;
+        pauseAt = PauseAt;
         int up[2], down[2];
         if (::pipe(up) != 0 || ::pipe(down) != 0)
             return;
@@ -913,11 +915,10 @@ struct TPausedRun {
             const pid_t worker = ::fork();
             if (worker != 0)
                 waitFor(worker);
-            static bool paused = false;
+            static int step = 0;
             platform::SetStepHook([] {
-                if (paused)
+                if (++step != pauseAt)
                     return;
-                paused = true;
                 char c = 'p';
                 if (::write(toParent, &c, 1) != 1 || ::read(toChild, &c, 1) != 1)
                     ::_exit(3);
@@ -968,9 +969,10 @@ TEST(InterruptedExportTest, RunsOfTwoPidNamespacesWithTheSameNumberKeepFoldersOf
         return std::vector<std::string>{study.Folder() / "study.Palvoro", "--dataset", "1", "--format", "text",
                                         "--temp", temp / "", out / Name};
     };
-    TPausedRun first(args("first"));
+    // The first step: the run's temporary dataset written.
+    TPausedRun first(args("first"), 1);
     ASSERT_TRUE(first.Paused());
-    TPausedRun second(args("second"));
+    TPausedRun second(args("second"), 1);
     ASSERT_TRUE(second.Paused());
     // Both are process 2 of their namespace, each in a folder of its own with its dataset.
     const std::string user = DatasetIO::ExportTempFolder(FileUtils::TFileName(temp / "x"));
@@ -990,6 +992,36 @@ TEST(InterruptedExportTest, RunsOfTwoPidNamespacesWithTheSameNumberKeepFoldersOf
     EXPECT_EQ(written.size(), 3u);
     EXPECT_TRUE(written.at("first.txt") == written.at("second.txt") && written.at("second.txt") == written.at("third.txt"));
     EXPECT_TRUE(Testing::Content(temp / "").empty());
+}
+
+// A conversion of a PID namespace of its own, paused with its file complete and closed by the
+// conversion, while a run of another namespace (where that process number runs nothing) writes into the same
+// folder: the hidden file is locked from its creation to its place, so the other run leaves it, and both
+// complete.
+TEST(InterruptedExportTest, AConversionPausedInAnotherPidNamespaceKeepsItsHiddenFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a PID namespace of its own (unshare --pid) needs root";
+    if (std::system("unshare --pid --fork true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "unshare --pid --fork is refused here (no rights to make a PID namespace)";
+    TStudyFixture study(StudySource());
+    Testing::TScratchFolder out;
+    // Step 1: the hidden file made; step 2: the conversion's dataset written into it and closed.
+    TPausedRun first({study.Folder() / "study.Palvoro", "--dataset", "1", "--convert", out / "first.Jovstat"}, 2);
+    ASSERT_TRUE(first.Paused());
+    const std::vector<std::string> hidden = Testing::Hidden(out / "");
+    ASSERT_EQ(hidden.size(), 1u);
+    const std::string other = "unshare --pid --fork sh -c '/bin/true; " + std::string(PALVORO_STUDY_EXPORT) + " " +
+                              Testing::Quoted(study.Folder() / "study.Palvoro") + " --dataset 1 --convert " +
+                              Testing::Quoted(out / "second.Jovstat") + "; exit $?'";
+    const Testing::TRun run = Testing::RunTool(other);
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
+    EXPECT_EQ(Testing::Hidden(out / ""), hidden);
+    EXPECT_EQ(first.Finish(), 0);
+    const std::map<std::string, std::string> written = Testing::Content(out / "");
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written.count("first.Jovstat"), 1u);
+    EXPECT_EQ(written.count("second.Jovstat"), 1u);
 }
 
 // A disk with no inode left is full, and says so; a full temporary folder is named. Both on a

@@ -48,6 +48,7 @@ class TDatasetImpl : public TCopyProtected, public FileUtils::ABlockStore, publi
 public:
     TDatasetImpl(Jovstat::TDataset* Owner, const FileUtils::TFileName& FileName, bool ReadOnly);
     TDatasetImpl(Jovstat::TDataset* Owner, const FileUtils::TFileName& FileName, std::int32_t Type);
+    TDatasetImpl(Jovstat::TDataset* Owner, std::unique_ptr<FileUtils::TFile> File, std::int32_t Type);
     ~TDatasetImpl() override;
 
     [[noreturn]] void InvalidOp(const std::string& Message) const;
@@ -206,6 +207,9 @@ private:
 
     void Open(const FileUtils::TFileName& FileName, bool ReadOnly);
     void Create(const FileUtils::TFileName& FileName, std::int32_t Type);
+    void Create(std::unique_ptr<FileUtils::TFile> File, std::int32_t Type);
+    // A new dataset's first content in MFile; on failure the file is closed, what was written stays.
+    void Fill(std::int32_t Type);
     std::string QuotedName() const;
     void WriteHeader();
     void ReadHeaderFields();
