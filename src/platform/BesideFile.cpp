@@ -114,35 +114,6 @@ void TBesideTemp::Discard()
     errno = Error;
 }
 
-void TBesideTemp::FreeName()
-{
-    if (MFd >= 0 && IsMadeFile(MFolderFd, MBase, MFd))
-        ::unlinkat(MFolderFd, MBase.c_str(), 0);
-    if (MFd >= 0)
-        ::close(MFd);
-    MFd = -1;
-}
-
-bool TBesideTemp::TakeBack()
-{
-    if (MFolderFd < 0 || MFd >= 0) {
-        errno = EBADF;
-        return false;
-    }
-    const int Fd = ::openat(MFolderFd, MBase.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    struct stat Info;
-    if (Fd < 0 || ::fstat(Fd, &Info) != 0 || !S_ISREG(Info.st_mode) || Info.st_uid != ::geteuid() ||
-        (!TryLockFile(Fd, true) && !LockUnsupported(errno)) || !IsMadeFile(MFolderFd, MBase, Fd)) {
-        if (Fd >= 0)
-            ::close(Fd);
-        Release();
-        errno = EEXIST;
-        return false;
-    }
-    MFd = Fd;
-    return true;
-}
-
 void TBesideTemp::Release()
 {
     const int Error = errno;
