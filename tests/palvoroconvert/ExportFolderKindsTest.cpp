@@ -19,27 +19,7 @@
 #include "tests/palvoroconvert/ConversionTesting.h"
 #include "tests/palvoroconvert/InterruptedExport.h"
 #include "tests/palvoroconvert/ShownBoxes.h"
-
-namespace {
-
-// On NFS and SMB the system carries out flock as a lock of the whole file of the byte-range kind,
-// which then meets the open-file-description locks of every other open file of it.
-bool FlockAsByteRange = false;
-
-} // namespace
-
-extern "C" int flock(int Fd, int Operation)
-{
-    if (!FlockAsByteRange)
-        return static_cast<int>(::syscall(SYS_flock, Fd, Operation));
-    struct flock range {};
-    range.l_whence = SEEK_SET;
-    range.l_type = (Operation & LOCK_UN) != 0 ? F_UNLCK : (Operation & LOCK_EX) != 0 ? F_WRLCK : F_RDLCK;
-    const int result = ::fcntl(Fd, (Operation & LOCK_NB) != 0 ? F_OFD_SETLK : F_OFD_SETLKW, &range);
-    if (result != 0 && (errno == EAGAIN || errno == EACCES))
-        errno = EWOULDBLOCK;
-    return result;
-}
+#include "tests/platform/FlockAsByteRange.h"
 
 namespace {
 
@@ -117,9 +97,9 @@ TEST(ExportFolderKindsTest, EveryWriterSucceedsWhereFlockIsAByteRangeLock)
         std::vector<std::string> args = arguments;
         args.back() = out / ("data" + args.back());
         std::string err;
-        FlockAsByteRange = true;
+        Testing::FlockAsByteRange = true;
         const int result = RunTool(With(study.Folder() / "study.Palvoro", args), &err);
-        FlockAsByteRange = false;
+        Testing::FlockAsByteRange = false;
         EXPECT_EQ(result, 0) << err;
         EXPECT_TRUE(Testing::Hidden(out / "").empty());
         EXPECT_FALSE(std::filesystem::is_empty(out / ""));
