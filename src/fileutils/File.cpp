@@ -173,12 +173,11 @@ TFileImpl::~TFileImpl()
     } catch (...) {
         // A destructor cannot report; callers that need to know flush first.
     }
-    if (MHandle >= 0) {
-        // An adopted descriptor may share its open file with another that lives on: the lock,
-        // which belongs to that open file, goes with this object.
-        ::flock(MHandle, LOCK_UN);
+    // An adopted descriptor may share its open file with another that lives on, which then keeps
+    // the lock: no unlock here, as where flock is a byte-range lock (network folders) it would
+    // also drop every other lock of that open file, that of the file's owner among them.
+    if (MHandle >= 0)
         ::close(MHandle);
-    }
 }
 
 void TFileImpl::CountTest(std::int64_t n) const

@@ -106,6 +106,48 @@ TEST(ExportFolderKindsTest, EveryWriterSucceedsWhereFlockIsAByteRangeLock)
     }
 }
 
+// Where flock is a byte-range lock, unlocking a file object's flock would drop the temporary's
+// lock on the same open file: at every step of every writer, before any commit's record stands,
+// each hidden file is still locked against another open of it (a run of another host or PID
+// namespace), also once the writer's own file object is closed.
+TEST(ExportFolderKindsTest, EveryHiddenFileStaysLockedWhereFlockIsAByteRangeLock)
+{
+    TStudyFixture study(StudySource());
+    static std::string folder;
+    static std::vector<std::string> unlocked;
+    for (const auto& [name, arguments] : EveryWriter("")) {
+        SCOPED_TRACE(name);
+        Testing::TScratchFolder out;
+        folder = out / "";
+        unlocked.clear();
+        std::vector<std::string> args = arguments;
+        args.back() = out / ("data" + args.back());
+        platform::SetStepHook([] {
+            const std::vector<std::string> hidden = Testing::Hidden(folder);
+            for (const std::string& file : hidden)
+                if (file.find(".commit") != std::string::npos)
+                    return;
+            for (const std::string& file : hidden) {
+                const int fd = ::open((folder + "/" + file).c_str(), O_RDWR | O_CLOEXEC);
+                struct flock range {};
+                range.l_type = F_WRLCK;
+                range.l_whence = SEEK_SET;
+                if (fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &range) == 0)
+                    unlocked.push_back(file);
+                if (fd >= 0)
+                    ::close(fd);
+            }
+        });
+        std::string err;
+        Testing::FlockAsByteRange = true;
+        const int result = RunTool(With(study.Folder() / "study.Palvoro", args), &err);
+        Testing::FlockAsByteRange = false;
+        platform::SetStepHook(nullptr);
+        EXPECT_EQ(result, 0) << err;
+        EXPECT_TRUE(unlocked.empty()) << unlocked.front();
+    }
+}
+
 // A file system whose lock service is down answers ENOLCK: it is one without locks. Three runs
 // of every writer succeed and leave no hidden file.
 TEST(ExportFolderKindsTest, ALockServiceThatIsDownIsAFolderWithoutLocks)
