@@ -19,6 +19,7 @@
 #include "palvoroconvert/DatasetIO.h"
 #include "platform/BesideFile.h"
 #include "study-export/StudyExport.h"
+#include "tests/core/AnotherUser.h"
 #include "tests/core/RunTool.h"
 #include "tests/fileutils/FileSizeLimit.h"
 #include "tests/palvoroconvert/ConversionTesting.h"
@@ -392,7 +393,8 @@ TEST(InterruptedExportTest, ATemporaryFolderNotOfTheUsersOwnFallsBackToAPrivateO
          }},
         {"another user's folder",
          [](const std::string& Folder, const std::string&) {
-             return ::mkdir(Folder.c_str(), 0700) == 0 && ::chown(Folder.c_str(), 65534, 65534) == 0;
+             return ::mkdir(Folder.c_str(), 0700) == 0 &&
+                    ::chown(Folder.c_str(), Testing::AnotherUser(), Testing::AnotherUser()) == 0;
          }},
         {"a file", [](const std::string& Folder, const std::string&) {
              Testing::WriteWholeFile(Folder, "x");
@@ -523,7 +525,8 @@ TEST(InterruptedExportTest, TheNextExportRemovesWhatEndedRunsLeftAndNothingElse)
     Testing::WriteWholeFile(out / ".notes.2023-12345678.tmp", "the user's");
     Testing::WriteWholeFile(out / ".data.txt." + ended + "-abcdefgh.tmp", "the user's");
     Testing::WriteWholeFile(prefix + ended + "-bcdefghi.tmp", "another user's");
-    const bool given = ::chown((prefix + ended + "-bcdefghi.tmp").c_str(), 65534, 65534) == 0;
+    const bool given =
+        ::chown((prefix + ended + "-bcdefghi.tmp").c_str(), Testing::AnotherUser(), Testing::AnotherUser()) == 0;
     Testing::WriteWholeFile(prefix + "1-abcdefgh.tmp", "a running process's");
     Testing::WriteWholeFile(prefix + ended + "-abcdefgh.old", "another name");
     Testing::WriteWholeFile(out / ".other.txt.plvx-" + ended + "-abcdefgh.tmp", "another target's");
