@@ -15,6 +15,7 @@
 #include "core/ToString.h"
 #include "fileutils/FileUtils.h"
 #include "fileutils/impl/SystemFile.h"
+#include "platform/FileIdentity.h"
 
 using TypeConversion::ToString;
 
@@ -516,10 +517,7 @@ TFileName TFile::GetFileName() const
 
 bool TFile::IsFile(const TFileName& Name) const
 {
-    struct stat open {};
-    struct stat named {};
-    return ::fstat(MImpl->MHandle, &open) == 0 && ::stat(Name.GetCStr(), &named) == 0 &&
-           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+    return platform::IsFileAt(MImpl->MHandle, Name.GetFullName(), true);
 }
 
 std::int64_t TFile::GetSize() const

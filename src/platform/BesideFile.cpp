@@ -1,6 +1,7 @@
 #include "platform/BesideFile.h"
 
 #include "platform/impl/BesideInternal.h"
+#include "platform/FileIdentity.h"
 
 #include <cerrno>
 #include <climits>
@@ -27,7 +28,7 @@ bool IsMadeFile(int FolderFd, const std::string& Base, int Fd)
     struct stat Made;
     struct stat Named;
     return ::fstat(Fd, &Made) == 0 && ::fstatat(FolderFd, Base.c_str(), &Named, AT_SYMLINK_NOFOLLOW) == 0 &&
-           S_ISREG(Named.st_mode) && Made.st_dev == Named.st_dev && Made.st_ino == Named.st_ino;
+           S_ISREG(Named.st_mode) && IsSameFile(Made, Named);
 }
 
 bool PrepareTemp(TBesideTemp& Temp, const TFound& Found, TFound& Synced)
