@@ -76,39 +76,21 @@ std::string TDatasetImpl::QuotedName() const
 // Open, create, destroy
 
 TDatasetImpl::TDatasetImpl(Jovstat::TDataset* Owner, const FileUtils::TFileName& FileName, bool ReadOnly)
-    : MOwner(Owner), MFileName(FileName),
-      MParts{{"VarGroups", Header::VarGroups, {}},
-             {"DocDesc", Header::DocumentDescription, {}},
-             {"StudyDesc", Header::StudyDescription, {}},
-             {"FileDesc", Header::FileDescription, {}},
-             {"OtherMaterials", Header::OtherMaterials, {}},
-             {"ExtDatasetInfo", Header::ExtendedDatasetInfo, {}}}
+    : MOwner(Owner), MFileName(FileName)
 {
     Tracker::TTracker trace("TDatasetImpl::TDatasetImpl", PALVORO_FILE, __LINE__, FileName.GetFullName());
     Open(FileName, ReadOnly);
 }
 
 TDatasetImpl::TDatasetImpl(Jovstat::TDataset* Owner, const FileUtils::TFileName& FileName, std::int32_t Type)
-    : MOwner(Owner), MFileName(FileName),
-      MParts{{"VarGroups", Header::VarGroups, {}},
-             {"DocDesc", Header::DocumentDescription, {}},
-             {"StudyDesc", Header::StudyDescription, {}},
-             {"FileDesc", Header::FileDescription, {}},
-             {"OtherMaterials", Header::OtherMaterials, {}},
-             {"ExtDatasetInfo", Header::ExtendedDatasetInfo, {}}}
+    : MOwner(Owner), MFileName(FileName)
 {
     Tracker::TTracker trace("TDatasetImpl::TDatasetImpl", PALVORO_FILE, __LINE__, FileName.GetFullName());
     Create(FileName, Type);
 }
 
 TDatasetImpl::TDatasetImpl(Jovstat::TDataset* Owner, std::unique_ptr<FileUtils::TFile> File, std::int32_t Type)
-    : MOwner(Owner), MFileName(File ? File->GetFileName() : FileUtils::TFileName()),
-      MParts{{"VarGroups", Header::VarGroups, {}},
-             {"DocDesc", Header::DocumentDescription, {}},
-             {"StudyDesc", Header::StudyDescription, {}},
-             {"FileDesc", Header::FileDescription, {}},
-             {"OtherMaterials", Header::OtherMaterials, {}},
-             {"ExtDatasetInfo", Header::ExtendedDatasetInfo, {}}}
+    : MOwner(Owner), MFileName(File ? File->GetFileName() : FileUtils::TFileName())
 {
     Tracker::TTracker trace("TDatasetImpl::TDatasetImpl", PALVORO_FILE, __LINE__, MFileName.GetFullName());
     Create(std::move(File), Type);

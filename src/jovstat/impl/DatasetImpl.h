@@ -15,6 +15,7 @@
 #include "jovstat/Dataset.h"
 #include "jovstat/ItemLevelMetadata.h"
 #include "jovstat/VarGroups.h"
+#include "jovstat/impl/Conventions.h"
 #include "jovstat/impl/DescriptionsImpl.h"
 
 namespace FileUtils {
@@ -270,7 +271,12 @@ private:
     bool MNameIndexBuilt = false;
     std::map<std::string, std::unique_ptr<Jovstat::TVariable>> MVirtualVariables;
 
-    TPart MParts[PartCount];
+    TPart MParts[PartCount] = {{"VarGroups", Header::VarGroups, {}},
+                               {"DocDesc", Header::DocumentDescription, {}},
+                               {"StudyDesc", Header::StudyDescription, {}},
+                               {"FileDesc", Header::FileDescription, {}},
+                               {"OtherMaterials", Header::OtherMaterials, {}},
+                               {"ExtDatasetInfo", Header::ExtendedDatasetInfo, {}}};
     // The parts, each with fields of its own; their blocks are those of their MParts entries.
     std::unique_ptr<Jovstat::TVarGroups> MVarGroups;
     std::unique_ptr<TExtendedDatasetInfo> MExtendedDatasetInfo;
