@@ -31,17 +31,7 @@ namespace {
 
 using ConversionTesting::TStudyFixture;
 
-std::string StudySource()
-{
-    // Columns of their own, so that the fixed-column formats may export them.
-    std::string source = "dataset 1 cases 300\nvar 1 numeric N\n field 145 i32 1\n field 149 i32 5\n values";
-    for (int i = 0; i < 300; ++i)
-        source += " " + std::to_string(i % 17) + (i % 5 == 0 ? ".5" : "");
-    source += "\nvar 2 dynamic T\n field 145 i32 6\n field 149 i32 6\n values";
-    for (int i = 0; i < 300; ++i)
-        source += " t" + std::to_string(i * 7);
-    return source + "\nend\n";
-}
+using Testing::StudySource;
 
 using Testing::TBoxes;
 
