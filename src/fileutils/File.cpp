@@ -15,6 +15,7 @@
 #include "core/ToString.h"
 #include "fileutils/FileUtils.h"
 #include "fileutils/impl/SystemFile.h"
+#include "platform/FileIdentity.h"
 
 using TypeConversion::ToString;
 
@@ -176,12 +177,11 @@ TFileImpl::~TFileImpl()
     } catch (...) {
         // A destructor cannot report; callers that need to know flush first.
     }
-    if (MHandle >= 0) {
-        // An adopted descriptor may share its open file with another that lives on: the lock,
-        // which belongs to that open file, goes with this object.
-        ::flock(MHandle, LOCK_UN);
+    // An adopted descriptor may share its open file with another that lives on, which then keeps
+    // the lock: no unlock here, as where flock is a byte-range lock (network folders) it would
+    // also drop every other lock of that open file, that of the file's owner among them.
+    if (MHandle >= 0)
         ::close(MHandle);
-    }
 }
 
 void TFileImpl::CountTest(std::int64_t n) const
@@ -521,10 +521,7 @@ TFileName TFile::GetFileName() const
 
 bool TFile::IsFile(const TFileName& Name) const
 {
-    struct stat open {};
-    struct stat named {};
-    return ::fstat(MImpl->MHandle, &open) == 0 && ::stat(Name.GetCStr(), &named) == 0 &&
-           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+    return platform::IsFileAt(MImpl->MHandle, Name.GetFullName(), true);
 }
 
 std::int64_t TFile::GetSize() const

@@ -1,5 +1,7 @@
 #include "jovstat/Dataset.h"
 
+#include "fileutils/File.h"
+
 #include <algorithm>
 
 #include "jovstat/impl/Conventions.h"
@@ -50,6 +52,11 @@ TDataset::TDataset(const FileUtils::TFileName& FileName, bool ReadOnly)
 
 TDataset::TDataset(const FileUtils::TFileName& FileName, std::int32_t Type)
     : MImpl(std::make_unique<JovstatImpl::TDatasetImpl>(this, FileName, Type))
+{
+}
+
+TDataset::TDataset(std::unique_ptr<FileUtils::TFile> File, std::int32_t Type)
+    : MImpl(std::make_unique<JovstatImpl::TDatasetImpl>(this, std::move(File), Type))
 {
 }
 

@@ -14,6 +14,10 @@
 #include "fileutils/FileName.h"
 #include "jovstat/Variable.h"
 
+namespace FileUtils {
+class TFile;
+}
+
 namespace JovstatImpl {
 class TDatasetImpl;
 }
@@ -58,6 +62,11 @@ public:
     TDataset(const FileUtils::TFileName& FileName, bool ReadOnly);
     // Creates a new file of type 1 or 4; an existing file is refused and never touched.
     TDataset(const FileUtils::TFileName& FileName, std::int32_t Type);
+    // Creates a new file of type 1 or 4 in File, an empty file open for reading and writing that
+    // the dataset takes: it is never looked up by its name, so that a file held locked by its
+    // descriptor stays so throughout. On failure the file is closed, and removing it is the
+    // giver's.
+    TDataset(std::unique_ptr<FileUtils::TFile> File, std::int32_t Type);
     // Saves a writable dataset, best effort: callers that must know check Save first.
     ~TDataset() override;
 

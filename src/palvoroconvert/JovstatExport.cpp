@@ -1,6 +1,7 @@
 #include "palvoroconvert/JovstatExport.h"
 
 #include <cerrno>
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 
@@ -67,6 +68,41 @@ bool NameTaken(const FileUtils::TFileName& Name)
     return ::lstat(Name.GetCStr(), &info) == 0 || errno != ENOENT;
 }
 
+// Another program took the name between its check and the creation.
+struct TNameTaken {};
+
+using TMakeTarget = std::function<std::unique_ptr<Jovstat::TDataset>()>;
+
+// Makes the new dataset and fills and saves it; Made is set once a file may exist. An exception
+// other than a full disk leaves with the dataset closed.
+TConversionResult Convert(Palvoro::TStudy& Study, Palvoro::TDataset& Source, const TMakeTarget& Make,
+                          Progress::TProgress& Progress, int* SystemError, const TDescribedVariables& Described,
+                          bool& Made)
+{
+    std::unique_ptr<Jovstat::TDataset> target;
+    // The dataset reports only that a write failed; the system's reason is kept below it.
+    FileUtils::ClearLastWriteError();
+    try {
+        target = Make();
+        Made = true;
+        // Nothing reads the new file before it is saved: its block table is written once.
+        target->WriteTableOnSave();
+        const bool written = Fill(Study, Source, *target, Progress, Described);
+        target.reset();
+        if (written)
+            return TConversionResult::WRITTEN;
+    } catch (const Jovstat::EOutOfDiskSpace&) {
+        // A creation that failed for lack of space may still have left the empty file.
+        Made = true;
+    }
+    const int error = FileUtils::LastWriteError();
+    target.reset();
+    if (SystemError != nullptr)
+        *SystemError = error;
+    return error == 0 || error == ENOSPC || error == EDQUOT ? TConversionResult::OUT_OF_DISK_SPACE
+                                                            : TConversionResult::WRITE_FAILED;
+}
+
 } // namespace
 
 TConversionResult ConvertDataset(Palvoro::TStudy& Study, int DatasetID, const FileUtils::TFileName& FileName,
@@ -79,44 +115,45 @@ TConversionResult ConvertDataset(Palvoro::TStudy& Study, int DatasetID, const Fi
     const Progress::TLevelGuard level(*Progress, StepCount(source));
     if (NameTaken(FileName))
         return TConversionResult::NAME_TAKEN;
-    std::unique_ptr<Jovstat::TDataset> target;
-    // Only a file this call created is ever deleted.
-    bool created = false;
-    // The dataset reports only that a write failed; the system's reason is kept below it.
-    FileUtils::ClearLastWriteError();
-    try {
+    const TMakeTarget make = [&] {
         try {
-            target = std::make_unique<Jovstat::TDataset>(FileName, 1);
+            return std::make_unique<Jovstat::TDataset>(FileName, 1);
         } catch (const Jovstat::EDatasetError&) {
             // The name was free a moment ago: another program took it in between.
             if (NameTaken(FileName))
-                return TConversionResult::NAME_TAKEN;
+                throw TNameTaken();
             throw;
         }
-        created = true;
-        // Nothing reads the new file before it is saved: its block table is written once.
-        target->WriteTableOnSave();
-        const bool written = Fill(Study, source, *target, *Progress, Described);
-        target.reset();
-        if (written)
-            return TConversionResult::WRITTEN;
-    } catch (const Jovstat::EOutOfDiskSpace&) {
-        // A creation that failed for lack of space may still have left the empty file.
-        created = true;
+    };
+    // Only a file this call created is ever deleted.
+    bool created = false;
+    TConversionResult result = TConversionResult::WRITE_FAILED;
+    try {
+        result = Convert(Study, source, make, *Progress, SystemError, Described, created);
+    } catch (const TNameTaken&) {
+        return TConversionResult::NAME_TAKEN;
     } catch (...) {
-        target.reset();
         if (created)
             FileUtils::DeleteFile(FileName);
         throw;
     }
-    const int error = FileUtils::LastWriteError();
-    target.reset();
-    if (created)
+    if (result != TConversionResult::WRITTEN && created)
         FileUtils::DeleteFile(FileName);
-    if (SystemError != nullptr)
-        *SystemError = error;
-    return error == 0 || error == ENOSPC || error == EDQUOT ? TConversionResult::OUT_OF_DISK_SPACE
-                                                            : TConversionResult::WRITE_FAILED;
+    return result;
+}
+
+TConversionResult ConvertDataset(Palvoro::TStudy& Study, int DatasetID, std::unique_ptr<FileUtils::TFile> File,
+                                 Memory::TShared<Progress::TProgress> Progress, int* SystemError,
+                                 const TDescribedVariables& Described)
+{
+    Tracker::TTracker trace("PalvoroConvert::ExportJovstat", PALVORO_FILE, __LINE__,
+                            File ? File->GetFileName().GetFullName() : std::string());
+    Palvoro::TDataset& source = Study.GetDataset(DatasetID);
+    source.CheckVariableIndex();
+    const Progress::TLevelGuard level(*Progress, StepCount(source));
+    const TMakeTarget make = [&] { return std::make_unique<Jovstat::TDataset>(std::move(File), 1); };
+    bool made = false;
+    return Convert(Study, source, make, *Progress, SystemError, Described, made);
 }
 
 bool ExportJovstat(Palvoro::TStudy& Study, int DatasetID, const FileUtils::TFileName& FileName,

@@ -4,11 +4,16 @@
 // every variable reference turned into the variable's ANSI name. Every dataset export runs over
 // such a file.
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "core/Memory.h"
 #include "core/Progress.h"
 #include "fileutils/FileName.h"
+
+namespace FileUtils {
+class TFile;
+}
 
 namespace Jovstat {
 class TDataset;
@@ -46,6 +51,14 @@ using TDescribedVariables = std::function<std::vector<bool>(const Jovstat::TData
 // when none is known, which counts as a full disk). A dataset that lost its variable index
 // raises Palvoro::EInvalidFile before anything is made (Palvoro::TDataset::CheckVariableIndex).
 TConversionResult ConvertDataset(Palvoro::TStudy& Study, int DatasetID, const FileUtils::TFileName& FileName,
+                                 Memory::TShared<Progress::TProgress> Progress, int* SystemError = nullptr,
+                                 const TDescribedVariables& Described = TDescribedVariables());
+
+// Writes dataset DatasetID of Study into File, a new empty file open for reading and writing that
+// the call takes and closes: the file is never opened again by its name, so that a lock held on it
+// by another descriptor of the same open file holds throughout. On failure, and when an exception
+// leaves, the file holds what was written; removing it is the caller's. NAME_TAKEN is never given.
+TConversionResult ConvertDataset(Palvoro::TStudy& Study, int DatasetID, std::unique_ptr<FileUtils::TFile> File,
                                  Memory::TShared<Progress::TProgress> Progress, int* SystemError = nullptr,
                                  const TDescribedVariables& Described = TDescribedVariables());
 

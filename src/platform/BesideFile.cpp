@@ -1,6 +1,7 @@
 #include "platform/BesideFile.h"
 
 #include "platform/impl/BesideInternal.h"
+#include "platform/FileIdentity.h"
 
 #include <cerrno>
 #include <climits>
@@ -27,7 +28,7 @@ bool IsMadeFile(int FolderFd, const std::string& Base, int Fd)
     struct stat Made;
     struct stat Named;
     return ::fstat(Fd, &Made) == 0 && ::fstatat(FolderFd, Base.c_str(), &Named, AT_SYMLINK_NOFOLLOW) == 0 &&
-           S_ISREG(Named.st_mode) && Made.st_dev == Named.st_dev && Made.st_ino == Named.st_ino;
+           S_ISREG(Named.st_mode) && IsSameFile(Made, Named);
 }
 
 bool PrepareTemp(TBesideTemp& Temp, const TFound& Found, TFound& Synced)
@@ -112,42 +113,6 @@ void TBesideTemp::Discard()
         ::unlinkat(MFolderFd, MBase.c_str(), 0);
     Release();
     errno = Error;
-}
-
-void TBesideTemp::FreeName()
-{
-    if (MFd >= 0 && IsMadeFile(MFolderFd, MBase, MFd))
-        ::unlinkat(MFolderFd, MBase.c_str(), 0);
-    if (MFd >= 0)
-        ::close(MFd);
-    MFd = -1;
-}
-
-bool TBesideTemp::TakeBack()
-{
-    if (MFolderFd < 0 || MFd >= 0) {
-        errno = EBADF;
-        return false;
-    }
-    const int Fd = ::openat(MFolderFd, MBase.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    struct stat Info;
-    int Error = EEXIST;
-    if (Fd < 0 || ::fstat(Fd, &Info) != 0 || !S_ISREG(Info.st_mode) || Info.st_uid != ::geteuid() ||
-        (!TryLockFile(Fd, true) && !LockUnsupported(Error = errno)) || !IsMadeFile(MFolderFd, MBase, Fd)) {
-        // A lock that failed on the writer's own file, which no one else holds, is the disk's
-        // error: the file goes, as any temporary of a failed export does.
-        if (Error != EEXIST && Error != EAGAIN && Error != EACCES && IsMadeFile(MFolderFd, MBase, Fd))
-            ::unlinkat(MFolderFd, MBase.c_str(), 0);
-        else
-            Error = EEXIST;
-        if (Fd >= 0)
-            ::close(Fd);
-        Release();
-        errno = Error;
-        return false;
-    }
-    MFd = Fd;
-    return true;
 }
 
 void TBesideTemp::Release()

@@ -67,13 +67,6 @@ public:
     // Removes the file, when it is still the one made at its name, and closes what is held of it.
     void Discard();
 
-    // For a writer that must create its file itself: the file made is removed and its name left
-    // free for the writer, the rest kept (the folder, what was at the target). TakeBack then opens
-    // the file the writer created there, a regular file of the user's and no link, and locks it;
-    // false, errno set, when it cannot (the temporary is then discarded).
-    void FreeName();
-    bool TakeBack();
-
     // For the helper's own parts: the folder it was made in, as opened then, and the names in it.
     int FolderFd() const { return MFolderFd; }
     const std::string& HiddenBase() const { return MBase; }

@@ -194,6 +194,37 @@ TEST(JovstatDatasetFile, CreateRefusesTakenNamesAndUnknownTypesLeavingNoFile)
     EXPECT_EQ(type4.GetType(), 4);
 }
 
+// A dataset made in a file it is given writes through that file alone: its name, taken away
+// meanwhile, is never made again, and what the file ends up holding opens as a dataset. A file
+// that holds anything is refused and left as it is.
+TEST(JovstatDatasetFile, CreateInAGivenFileNeverOpensItsName)
+{
+    Testing::TScratchFolder folder;
+    const std::string name = folder / "given";
+    const std::string moved = folder / "moved";
+    WriteWholeFile(name, "");
+    {
+        auto file = std::make_unique<FileUtils::TFile>(name, FileUtils::TFile::READWRITE, FileUtils::TFile::SHARE_NONE);
+        std::filesystem::rename(name, moved);
+        TDataset dataset(std::move(file), 1);
+        dataset.AddCases(2, false);
+        std::vector<TNewVarInfo> list = {TNewVarInfo("Num", TNewVarInfo::REAL)};
+        dataset.AddVariables(list, true);
+        dataset.GetNumericVariable(0).SetValues({4, 5});
+        EXPECT_TRUE(dataset.Save());
+    }
+    EXPECT_FALSE(std::filesystem::exists(name));
+    {
+        TDataset reopened(moved, true);
+        EXPECT_EQ(reopened.GetCaseCount(), 2);
+    }
+    WriteWholeFile(name, "keep me");
+    auto file = std::make_unique<FileUtils::TFile>(name, FileUtils::TFile::READWRITE, FileUtils::TFile::SHARE_NONE);
+    EXPECT_EQ(Testing::MessageOf<EDatasetError>([&] { TDataset dataset(std::move(file), 1); }),
+              "The file \"" + name + "\" already exist.");
+    EXPECT_EQ(ReadWholeFile(name), "keep me");
+}
+
 TEST(JovstatDatasetFile, StatusFollowsEveryRule)
 {
     Testing::TScratchFolder folder;

@@ -25,38 +25,17 @@
 #include "tests/palvoroconvert/ConversionTesting.h"
 #include "tests/palvoroconvert/InterruptedExport.h"
 #include "tests/palvoroconvert/ShownBoxes.h"
+#include "tests/platform/FlockAsByteRange.h"
 
 namespace {
 
-// On NFS and SMB the system carries out flock as a lock of the whole file of the byte-range kind,
-// which then meets the open-file-description locks of every other open file of it.
-bool FlockAsByteRange = false;
-
-// What other network folders answer: flock with a lock service that is down, fsync where the file
-// system cannot sync, renameat2 with any flag where it has none.
-int FlockError = 0;
+// What other network folders answer: fsync where the file system cannot sync, renameat2 with any
+// flag where it has none (flock with a lock service that is down: Testing::FlockError).
 int SyncError = 0;
 int RenameFlagsError = 0;
 int ExchangeError = 0;
 
 } // namespace
-
-extern "C" int flock(int Fd, int Operation)
-{
-    if (FlockError != 0) {
-        errno = FlockError;
-        return -1;
-    }
-    if (!FlockAsByteRange)
-        return static_cast<int>(::syscall(SYS_flock, Fd, Operation));
-    struct flock range {};
-    range.l_whence = SEEK_SET;
-    range.l_type = (Operation & LOCK_UN) != 0 ? F_UNLCK : (Operation & LOCK_EX) != 0 ? F_WRLCK : F_RDLCK;
-    const int result = ::fcntl(Fd, (Operation & LOCK_NB) != 0 ? F_OFD_SETLK : F_OFD_SETLKW, &range);
-    if (result != 0 && (errno == EAGAIN || errno == EACCES))
-        errno = EWOULDBLOCK;
-    return result;
-}
 
 extern "C" int fsync(int Fd)
 {
@@ -84,16 +63,7 @@ namespace {
 
 using ConversionTesting::TStudyFixture;
 
-std::string StudySource()
-{
-    std::string source = "dataset 1 cases 300\nvar 1 numeric N\n field 145 i32 1\n field 149 i32 5\n values";
-    for (int i = 0; i < 300; ++i)
-        source += " " + std::to_string(i % 17) + (i % 5 == 0 ? ".5" : "");
-    source += "\nvar 2 dynamic T\n field 145 i32 6\n field 149 i32 6\n values";
-    for (int i = 0; i < 300; ++i)
-        source += " t" + std::to_string(i * 7);
-    return source + "\nend\n";
-}
+using Testing::StudySource;
 
 // The tool, run here; what it said, on standard error or in a message box, in Err.
 int RunTool(const std::vector<std::string>& Arguments, std::string* Err = nullptr)
@@ -156,12 +126,54 @@ TEST(ExportFolderKindsTest, EveryWriterSucceedsWhereFlockIsAByteRangeLock)
         std::vector<std::string> args = arguments;
         args.back() = out / ("data" + args.back());
         std::string err;
-        FlockAsByteRange = true;
+        Testing::FlockAsByteRange = true;
         const int result = RunTool(With(study.Folder() / "study.Palvoro", args), &err);
-        FlockAsByteRange = false;
+        Testing::FlockAsByteRange = false;
         EXPECT_EQ(result, 0) << err;
         EXPECT_TRUE(Testing::Hidden(out / "").empty());
         EXPECT_FALSE(std::filesystem::is_empty(out / ""));
+    }
+}
+
+// Where flock is a byte-range lock, unlocking a file object's flock would drop the temporary's
+// lock on the same open file: at every step of every writer, before any commit's record stands,
+// each hidden file is still locked against another open of it (a run of another host or PID
+// namespace), also once the writer's own file object is closed.
+TEST(ExportFolderKindsTest, EveryHiddenFileStaysLockedWhereFlockIsAByteRangeLock)
+{
+    TStudyFixture study(StudySource());
+    static std::string folder;
+    static std::vector<std::string> unlocked;
+    for (const auto& [name, arguments] : EveryWriter("")) {
+        SCOPED_TRACE(name);
+        Testing::TScratchFolder out;
+        folder = out / "";
+        unlocked.clear();
+        std::vector<std::string> args = arguments;
+        args.back() = out / ("data" + args.back());
+        platform::SetStepHook([] {
+            const std::vector<std::string> hidden = Testing::Hidden(folder);
+            for (const std::string& file : hidden)
+                if (file.find(".commit") != std::string::npos)
+                    return;
+            for (const std::string& file : hidden) {
+                const int fd = ::open((folder + "/" + file).c_str(), O_RDWR | O_CLOEXEC);
+                struct flock range {};
+                range.l_type = F_WRLCK;
+                range.l_whence = SEEK_SET;
+                if (fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &range) == 0)
+                    unlocked.push_back(file);
+                if (fd >= 0)
+                    ::close(fd);
+            }
+        });
+        std::string err;
+        Testing::FlockAsByteRange = true;
+        const int result = RunTool(With(study.Folder() / "study.Palvoro", args), &err);
+        Testing::FlockAsByteRange = false;
+        platform::SetStepHook(nullptr);
+        EXPECT_EQ(result, 0) << err;
+        EXPECT_TRUE(unlocked.empty()) << unlocked.front();
     }
 }
 
@@ -209,7 +221,7 @@ TEST(ExportFolderKindsTest, EveryWriterSucceedsOnFoldersThatLackLocksSyncsOrRena
         int* Fault;
         int Error;
     } folders[] = {
-        {"flock without a lock service", &FlockError, ENOLCK},
+        {"flock without a lock service", &Testing::FlockError, ENOLCK},
         {"no sync", &SyncError, EINVAL},
         {"no renameat2 flags", &RenameFlagsError, EINVAL},
     };

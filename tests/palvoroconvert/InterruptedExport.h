@@ -18,6 +18,19 @@
 
 namespace Testing {
 
+// A study of one dataset of 300 cases, a numeric and a text variable with columns of their own,
+// so that the fixed-column formats may export them too.
+inline std::string StudySource()
+{
+    std::string source = "dataset 1 cases 300\nvar 1 numeric N\n field 145 i32 1\n field 149 i32 5\n values";
+    for (int i = 0; i < 300; ++i)
+        source += " " + std::to_string(i % 17) + (i % 5 == 0 ? ".5" : "");
+    source += "\nvar 2 dynamic T\n field 145 i32 6\n field 149 i32 6\n values";
+    for (int i = 0; i < 300; ++i)
+        source += " t" + std::to_string(i * 7);
+    return source + "\nend\n";
+}
+
 // The run folders inside a user's folder of export temporaries that a process of that number
 // made ("<pid>-<six random>"), full names; none when the folder is missing.
 inline std::vector<std::string> RunFoldersOf(const std::string& User, pid_t Pid = ::getpid())

@@ -19,6 +19,7 @@
 #include "palvoroconvert/DatasetIO.h"
 #include "platform/BesideFile.h"
 #include "study-export/StudyExport.h"
+#include "tests/core/AnotherUser.h"
 #include "tests/core/RunTool.h"
 #include "tests/fileutils/FileSizeLimit.h"
 #include "tests/palvoroconvert/ConversionTesting.h"
@@ -30,17 +31,7 @@ namespace {
 
 using ConversionTesting::TStudyFixture;
 
-std::string StudySource()
-{
-    // Columns of their own, so that the fixed-column formats may export them.
-    std::string source = "dataset 1 cases 300\nvar 1 numeric N\n field 145 i32 1\n field 149 i32 5\n values";
-    for (int i = 0; i < 300; ++i)
-        source += " " + std::to_string(i % 17) + (i % 5 == 0 ? ".5" : "");
-    source += "\nvar 2 dynamic T\n field 145 i32 6\n field 149 i32 6\n values";
-    for (int i = 0; i < 300; ++i)
-        source += " t" + std::to_string(i * 7);
-    return source + "\nend\n";
-}
+using Testing::StudySource;
 
 using Testing::TBoxes;
 
@@ -442,7 +433,8 @@ TEST(InterruptedExportTest, ATemporaryFolderNotOfTheUsersOwnFallsBackToAPrivateO
          }},
         {"another user's folder",
          [](const std::string& Folder, const std::string&) {
-             return ::mkdir(Folder.c_str(), 0700) == 0 && ::chown(Folder.c_str(), 65534, 65534) == 0;
+             return ::mkdir(Folder.c_str(), 0700) == 0 &&
+                    ::chown(Folder.c_str(), Testing::AnotherUser(), Testing::AnotherUser()) == 0;
          }},
         {"a file", [](const std::string& Folder, const std::string&) {
              Testing::WriteWholeFile(Folder, "x");
@@ -573,7 +565,8 @@ TEST(InterruptedExportTest, TheNextExportRemovesWhatEndedRunsLeftAndNothingElse)
     Testing::WriteWholeFile(out / ".notes.2023-12345678.tmp", "the user's");
     Testing::WriteWholeFile(out / ".data.txt." + ended + "-abcdefgh.tmp", "the user's");
     Testing::WriteWholeFile(prefix + ended + "-bcdefghi.tmp", "another user's");
-    const bool given = ::chown((prefix + ended + "-bcdefghi.tmp").c_str(), 65534, 65534) == 0;
+    const bool given =
+        ::chown((prefix + ended + "-bcdefghi.tmp").c_str(), Testing::AnotherUser(), Testing::AnotherUser()) == 0;
     Testing::WriteWholeFile(prefix + "1-abcdefgh.tmp", "a running process's");
     Testing::WriteWholeFile(prefix + ended + "-abcdefgh.old", "another name");
     Testing::WriteWholeFile(out / ".other.txt.plvx-" + ended + "-abcdefgh.tmp", "another target's");
@@ -930,15 +923,17 @@ TEST(InterruptedExportTest, ARunOfAnotherPidNamespaceLeavesARunningExportAlone)
     }
 }
 
-// An export run as process 2 of a PID namespace of its own, paused at its first step (its
-// temporary dataset written) until told to go on; its exit status is the run's (0 written).
+// An export run as process 2 of a PID namespace of its own, paused at its step PauseAt until
+// told to go on; its exit status is the run's (0 written).
 struct TPausedRun {
     pid_t Outer = -1;
     int Up = -1;
     int Down = -1;
 
-    explicit TPausedRun(const std::vector<std::string>& Arguments)
+    TPausedRun(const std::vector<std::string>& Arguments, int PauseAt)
     {
+        static int pauseAt = 0;
+        pauseAt = PauseAt;
         int up[2], down[2];
         if (::pipe(up) != 0 || ::pipe(down) != 0)
             return;
@@ -963,11 +958,10 @@ struct TPausedRun {
             const pid_t worker = ::fork();
             if (worker != 0)
                 waitFor(worker);
-            static bool paused = false;
+            static int step = 0;
             platform::SetStepHook([] {
-                if (paused)
+                if (++step != pauseAt)
                     return;
-                paused = true;
                 char c = 'p';
                 if (::write(toParent, &c, 1) != 1 || ::read(toChild, &c, 1) != 1)
                     ::_exit(3);
@@ -1018,9 +1012,10 @@ TEST(InterruptedExportTest, RunsOfTwoPidNamespacesWithTheSameNumberKeepFoldersOf
         return std::vector<std::string>{study.Folder() / "study.Palvoro", "--dataset", "1", "--format", "text",
                                         "--temp", temp / "", out / Name};
     };
-    TPausedRun first(args("first"));
+    // The first step: the run's temporary dataset written.
+    TPausedRun first(args("first"), 1);
     ASSERT_TRUE(first.Paused());
-    TPausedRun second(args("second"));
+    TPausedRun second(args("second"), 1);
     ASSERT_TRUE(second.Paused());
     // Both are process 2 of their namespace, each in a folder of its own with its dataset.
     const std::string user = DatasetIO::ExportTempFolder(FileUtils::TFileName(temp / "x"));
@@ -1040,6 +1035,36 @@ TEST(InterruptedExportTest, RunsOfTwoPidNamespacesWithTheSameNumberKeepFoldersOf
     EXPECT_EQ(written.size(), 3u);
     EXPECT_TRUE(written.at("first.txt") == written.at("second.txt") && written.at("second.txt") == written.at("third.txt"));
     EXPECT_TRUE(Testing::Content(temp / "").empty());
+}
+
+// A conversion of a PID namespace of its own, paused with its file complete and closed by the
+// conversion, while a run of another namespace (where that process number runs nothing) writes into the same
+// folder: the hidden file is locked from its creation to its place, so the other run leaves it, and both
+// complete.
+TEST(InterruptedExportTest, AConversionPausedInAnotherPidNamespaceKeepsItsHiddenFile)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a PID namespace of its own (unshare --pid) needs root";
+    if (std::system("unshare --pid --fork true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "unshare --pid --fork is refused here (no rights to make a PID namespace)";
+    TStudyFixture study(StudySource());
+    Testing::TScratchFolder out;
+    // Step 1: the hidden file made; step 2: the conversion's dataset written into it and closed.
+    TPausedRun first({study.Folder() / "study.Palvoro", "--dataset", "1", "--convert", out / "first.Jovstat"}, 2);
+    ASSERT_TRUE(first.Paused());
+    const std::vector<std::string> hidden = Testing::Hidden(out / "");
+    ASSERT_EQ(hidden.size(), 1u);
+    const std::string other = "unshare --pid --fork sh -c '/bin/true; " + std::string(PALVORO_STUDY_EXPORT) + " " +
+                              Testing::Quoted(study.Folder() / "study.Palvoro") + " --dataset 1 --convert " +
+                              Testing::Quoted(out / "second.Jovstat") + "; exit $?'";
+    const Testing::TRun run = Testing::RunTool(other);
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
+    EXPECT_EQ(Testing::Hidden(out / ""), hidden);
+    EXPECT_EQ(first.Finish(), 0);
+    const std::map<std::string, std::string> written = Testing::Content(out / "");
+    ASSERT_EQ(written.size(), 2u);
+    EXPECT_EQ(written.count("first.Jovstat"), 1u);
+    EXPECT_EQ(written.count("second.Jovstat"), 1u);
 }
 
 // A disk with no inode left is full, and says so; a full temporary folder is named. Both on a

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/NamedMutex.h"
+#include "tests/core/AnotherUser.h"
 #include "tests/platform/ChildProcess.h"
 #include "tests/platform/TempFolder.h"
 
@@ -97,7 +98,7 @@ TEST_F(NamedMutexTest, AnythingButTheUsersRegularFileIsSkippedWithoutWaiting)
         {"another user's file",
          [](const std::string& At, const std::string&, const std::string&) {
              std::ofstream(At) << "";
-             EXPECT_EQ(chown(At.c_str(), 65534, 65534), 0);
+             EXPECT_EQ(chown(At.c_str(), Testing::AnotherUser(), Testing::AnotherUser()), 0);
          },
          true},
     };

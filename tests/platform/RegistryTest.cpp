@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "platform/Registry.h"
+#include "tests/core/AnotherUser.h"
 #include "tests/platform/ChildProcess.h"
 #include "tests/platform/TempFolder.h"
 
@@ -386,7 +387,7 @@ TEST_F(RegistryTest, TheFallbackFolderInTheTempFolderMustBeTheUsersOwn)
             {"open to others", [&] { return mkdir(folder.c_str(), 0777) == 0 && chmod(folder.c_str(), 0777) == 0; }},
             {"a link", [&] { return symlink(other.c_str(), folder.c_str()) == 0; }},
             {"a FIFO", [&] { return mkfifo(folder.c_str(), 0600) == 0; }},
-            {"another user's", [&] { return mkdir(folder.c_str(), 0700) == 0 && chown(folder.c_str(), 65534, 65534) == 0; }},
+            {"another user's", [&] { return mkdir(folder.c_str(), 0700) == 0 && chown(folder.c_str(), Testing::AnotherUser(), Testing::AnotherUser()) == 0; }},
         };
         for (const auto& [what, plant] : plants) {
             if (std::string(what) == "another user's" && geteuid() != 0)
@@ -436,7 +437,8 @@ TEST_F(RegistryTest, LeftoversOfDeadWritersAreRemoved)
         std::ofstream(folder + c.Name) << "[Software\\Palvoro]\nKept=sz:no\n";
     ASSERT_EQ(::symlink((folder + "Registry.ini").c_str(), (folder + "Registry.ini.link00").c_str()), 0);
     std::ofstream(folder + "Registry.ini.nobody") << "another user's";
-    const bool given = ::chown((folder + "Registry.ini.nobody").c_str(), 65534, 65534) == 0;
+    const bool given =
+        ::chown((folder + "Registry.ini.nobody").c_str(), Testing::AnotherUser(), Testing::AnotherUser()) == 0;
     {
         // A copy writing now holds the lock: its temporary is not a leftover.
         const int lock = ::open((FileName() + ".lock").c_str(), O_RDWR);

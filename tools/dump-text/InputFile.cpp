@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/FileIdentity.h"
+
 namespace DumpText {
 
 TInputFile::TInputFile(const std::string& FileName) : MFileName(FileName)
@@ -87,10 +89,7 @@ std::string ReadInputFile(const std::string& FileName, std::uint64_t MaxBytes)
 
 bool IsSameFile(const std::string& First, const std::string& Second)
 {
-    struct stat first {};
-    struct stat second {};
-    return ::stat(First.c_str(), &first) == 0 && ::stat(Second.c_str(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    return platform::IsSameFile(First, Second);
 }
 
 } // namespace DumpText

@@ -332,9 +332,10 @@ void WriteExternalResources(Palvoro::TStudy& Study, const XML::TElement& Element
              [&](const XML::TElement& Use) { resources.AddExtRes(Palvoro::TExternalResource(reference(defs, Use))); });
 }
 
-void WriteContent(TStudyFolder& Folder, const std::string& FileName)
+// FileName names the study being written, for the messages.
+void WriteContent(TStudyFolder& Folder, std::unique_ptr<FileUtils::TFile> File, const std::string& FileName)
 {
-    Palvoro::TStudy study(FileName, false);
+    Palvoro::TStudy study(std::move(File));
     PalvoroImpl::TStudyImpl& root = *study.GetImpl();
     for (auto& section : Folder.Sections) {
         if (std::string(section->GetName()) == "ExternalResources")
@@ -387,12 +388,9 @@ void BuildStudyFromFolder(TStudyFolder& Folder, const std::string& FileName)
     CheckCounts(Folder);
     ReplaceWhenComplete(FileName, [&](std::unique_ptr<FileUtils::TFile>& File, const std::string& Temporary) {
         BuildStudyInto(FrameOf(Folder), *File, Temporary);
-        // The study library opens the file by its name, and takes its lock: this one is closed
-        // first.
-        if (!File->Sync())
-            Refuse(FileName + ": the file could not be written");
-        File.reset();
-        WriteContent(Folder, Temporary);
+        // The study library writes the content through the same file object, which it closes:
+        // the temporary's own descriptor, synced before its swap, keeps the file locked.
+        WriteContent(Folder, std::move(File), Temporary);
     });
 }
 

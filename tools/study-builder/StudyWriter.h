@@ -42,8 +42,8 @@ TStudyLayout BuildStudyInPlace(const TStudySource& Source, const std::string& Fi
 TStudyLayout BuildStudyInto(const TStudySource& Source, FileUtils::TFile& File, const std::string& FileName);
 
 // Runs Write on a new hidden file beside FileName, open as File (the hidden file's own
-// descriptor; a Write that opens the file by its Temporary name resets File first), then syncs it
-// and puts it in place over the file found at FileName at the start alone. When Write throws, or
+// descriptor; a Write that hands it on to an object that closes it when done leaves File empty),
+// then syncs it and puts it in place over the file found at FileName at the start alone. When Write throws, or
 // the file cannot be put in place, the new file is removed and FileName is untouched.
 void ReplaceWhenComplete(const std::string& FileName,
                          const std::function<void(std::unique_ptr<FileUtils::TFile>& File, const std::string& Temporary)>&

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <memory>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include "core/StringUtils.h"
 #include "core/TypeConversion.h"
 #include "errorreport/ProgramIdentity.h"
+#include "fileutils/File.h"
 #include "fileutils/FileName.h"
 #include "fileutils/FileUtils.h"
 #include "metaexport/DDIDocGenerator.h"
@@ -236,8 +238,8 @@ bool NameExists(const std::string& Name)
 }
 
 // A dataset export: 0 written, 1 failed with the message on Err. An older file at Output goes
-// only once the new one is complete: the conversion writes a free name beside it, which then
-// takes its place, over the older file found at the start alone.
+// only once the new one is complete: the conversion writes a locked hidden file beside it, which
+// then takes its place, over the older file found at the start alone.
 int ExportDataset(Palvoro::TStudy& Study, int DatasetID, const TOptions& Options, const FileUtils::TFileName& Output,
                   std::ostream& Err)
 {
@@ -258,17 +260,25 @@ int ExportDataset(Palvoro::TStudy& Study, int DatasetID, const TOptions& Options
             << ".\n";
         return 1;
     }
-    // The conversion creates its file itself, under the name the temporary reserved; the file
-    // object it writes through holds it meanwhile, and the temporary takes it back, locked, once
-    // written.
-    temp.FreeName();
-    const std::string written = temp.Name();
+    // The conversion writes through a second descriptor of the temporary's own open file: the
+    // temporary's lock holds from its creation to its place, and nothing is opened by name.
+    const int fd = ::fcntl(temp.Fd(), F_DUPFD_CLOEXEC, 0);
+    std::unique_ptr<FileUtils::TFile> file;
+    try {
+        if (fd >= 0)
+            file = std::make_unique<FileUtils::TFile>(FileUtils::TFileName(temp.Name()), fd,
+                                                      FileUtils::TFile::READWRITE, FileUtils::TFile::SHARE_NONE);
+    } catch (const FileUtils::EFileError&) {
+    }
+    if (!file) {
+        Err << "The file '" << Options.Output << "' cannot be created.\n";
+        return 1;
+    }
     Memory::TShared<Progress::TProgress> progress(new Progress::TProgress);
     PalvoroConvert::TConversionResult result = PalvoroConvert::TConversionResult::OUT_OF_DISK_SPACE;
     int systemError = 0;
     try {
-        result =
-            PalvoroConvert::ConvertDataset(Study, DatasetID, FileUtils::TFileName(written), progress, &systemError);
+        result = PalvoroConvert::ConvertDataset(Study, DatasetID, std::move(file), progress, &systemError);
     } catch (const std::exception& error) {
         if (!DatasetIO::IsExportDamageError(error))
             throw;
@@ -277,7 +287,9 @@ int ExportDataset(Palvoro::TStudy& Study, int DatasetID, const TOptions& Options
     }
     switch (result) {
     case PalvoroConvert::TConversionResult::WRITTEN:
-        if (temp.TakeBack() && platform::PublishBeside(std::move(temp)))
+        // A test may stop here: the file complete and closed by the conversion, still locked.
+        platform::Step();
+        if (platform::PublishBeside(std::move(temp)))
             return 0;
         Err << "The file '" << Options.Output << "' "
             << (errno == EEXIST ? std::string("was changed by another program meanwhile; it was left as it is")

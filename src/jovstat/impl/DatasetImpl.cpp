@@ -76,29 +76,24 @@ std::string TDatasetImpl::QuotedName() const
 // Open, create, destroy
 
 TDatasetImpl::TDatasetImpl(Jovstat::TDataset* Owner, const FileUtils::TFileName& FileName, bool ReadOnly)
-    : MOwner(Owner), MFileName(FileName),
-      MParts{{"VarGroups", Header::VarGroups, {}},
-             {"DocDesc", Header::DocumentDescription, {}},
-             {"StudyDesc", Header::StudyDescription, {}},
-             {"FileDesc", Header::FileDescription, {}},
-             {"OtherMaterials", Header::OtherMaterials, {}},
-             {"ExtDatasetInfo", Header::ExtendedDatasetInfo, {}}}
+    : MOwner(Owner), MFileName(FileName)
 {
     Tracker::TTracker trace("TDatasetImpl::TDatasetImpl", PALVORO_FILE, __LINE__, FileName.GetFullName());
     Open(FileName, ReadOnly);
 }
 
 TDatasetImpl::TDatasetImpl(Jovstat::TDataset* Owner, const FileUtils::TFileName& FileName, std::int32_t Type)
-    : MOwner(Owner), MFileName(FileName),
-      MParts{{"VarGroups", Header::VarGroups, {}},
-             {"DocDesc", Header::DocumentDescription, {}},
-             {"StudyDesc", Header::StudyDescription, {}},
-             {"FileDesc", Header::FileDescription, {}},
-             {"OtherMaterials", Header::OtherMaterials, {}},
-             {"ExtDatasetInfo", Header::ExtendedDatasetInfo, {}}}
+    : MOwner(Owner), MFileName(FileName)
 {
     Tracker::TTracker trace("TDatasetImpl::TDatasetImpl", PALVORO_FILE, __LINE__, FileName.GetFullName());
     Create(FileName, Type);
+}
+
+TDatasetImpl::TDatasetImpl(Jovstat::TDataset* Owner, std::unique_ptr<FileUtils::TFile> File, std::int32_t Type)
+    : MOwner(Owner), MFileName(File ? File->GetFileName() : FileUtils::TFileName())
+{
+    Tracker::TTracker trace("TDatasetImpl::TDatasetImpl", PALVORO_FILE, __LINE__, MFileName.GetFullName());
+    Create(std::move(File), Type);
 }
 
 void TDatasetImpl::Open(const FileUtils::TFileName& FileName, bool ReadOnly)
@@ -163,8 +158,6 @@ void TDatasetImpl::Create(const FileUtils::TFileName& FileName, std::int32_t Typ
         InvalidOp("The file " + QuotedName() + " already exist.");
     if (Type != 1 && Type != 4)
         InvalidOp("The dataset " + QuotedName() + " is of an unknown type(" + ToString(Type) + ") and cannot be used.");
-    MType = Type;
-    MFormatVersion = FormatVersion;
     const int handle = CreateNewFile(FileName);
     if (handle < 0) {
         if (errno == EEXIST)
@@ -175,6 +168,35 @@ void TDatasetImpl::Create(const FileUtils::TFileName& FileName, std::int32_t Typ
     try {
         if (!MFile)
             MFile = std::make_unique<TFile>(FileName, handle, TFile::READWRITE, TFile::SHARE_NONE);
+        Fill(Type);
+    } catch (...) {
+        // A file this constructor made and could not finish goes again.
+        FileUtils::DeleteFile(FileName);
+        throw;
+    }
+}
+
+void TDatasetImpl::Create(std::unique_ptr<FileUtils::TFile> File, std::int32_t Type)
+{
+    MStatus = Status::Saved;
+    if (!MOwner)
+        InvalidOp("Owner==NULL.");
+    if (!File)
+        InvalidOp("No file.");
+    if (File->GetSize() != 0)
+        InvalidOp("The file " + QuotedName() + " already exist.");
+    if (Type != 1 && Type != 4)
+        InvalidOp("The dataset " + QuotedName() + " is of an unknown type(" + ToString(Type) + ") and cannot be used.");
+    MFile = std::move(File);
+    // The file is its giver's: a failure leaves it to the giver to remove.
+    Fill(Type);
+}
+
+void TDatasetImpl::Fill(std::int32_t Type)
+{
+    MType = Type;
+    MFormatVersion = FormatVersion;
+    try {
         if (!MFile->SetSize(HeaderEnd()))
             OutOfDiskSpace();
         WritePreamble();
@@ -190,12 +212,10 @@ void TDatasetImpl::Create(const FileUtils::TFileName& FileName, std::int32_t Typ
             OutOfDiskSpace();
         ClearModified();
     } catch (...) {
-        // A file this constructor made and could not finish goes again.
         DropVariables();
         DropParts();
         MAddressTable.reset();
         MFile.reset();
-        FileUtils::DeleteFile(FileName);
         throw;
     }
 }

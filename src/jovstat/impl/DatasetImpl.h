@@ -15,6 +15,7 @@
 #include "jovstat/Dataset.h"
 #include "jovstat/ItemLevelMetadata.h"
 #include "jovstat/VarGroups.h"
+#include "jovstat/impl/Conventions.h"
 #include "jovstat/impl/DescriptionsImpl.h"
 
 namespace FileUtils {
@@ -48,6 +49,7 @@ class TDatasetImpl : public TCopyProtected, public FileUtils::ABlockStore, publi
 public:
     TDatasetImpl(Jovstat::TDataset* Owner, const FileUtils::TFileName& FileName, bool ReadOnly);
     TDatasetImpl(Jovstat::TDataset* Owner, const FileUtils::TFileName& FileName, std::int32_t Type);
+    TDatasetImpl(Jovstat::TDataset* Owner, std::unique_ptr<FileUtils::TFile> File, std::int32_t Type);
     ~TDatasetImpl() override;
 
     [[noreturn]] void InvalidOp(const std::string& Message) const;
@@ -206,6 +208,9 @@ private:
 
     void Open(const FileUtils::TFileName& FileName, bool ReadOnly);
     void Create(const FileUtils::TFileName& FileName, std::int32_t Type);
+    void Create(std::unique_ptr<FileUtils::TFile> File, std::int32_t Type);
+    // A new dataset's first content in MFile; on failure the file is closed, what was written stays.
+    void Fill(std::int32_t Type);
     std::string QuotedName() const;
     void WriteHeader();
     void ReadHeaderFields();
@@ -266,7 +271,12 @@ private:
     bool MNameIndexBuilt = false;
     std::map<std::string, std::unique_ptr<Jovstat::TVariable>> MVirtualVariables;
 
-    TPart MParts[PartCount];
+    TPart MParts[PartCount] = {{"VarGroups", Header::VarGroups, {}},
+                               {"DocDesc", Header::DocumentDescription, {}},
+                               {"StudyDesc", Header::StudyDescription, {}},
+                               {"FileDesc", Header::FileDescription, {}},
+                               {"OtherMaterials", Header::OtherMaterials, {}},
+                               {"ExtDatasetInfo", Header::ExtendedDatasetInfo, {}}};
     // The parts, each with fields of its own; their blocks are those of their MParts entries.
     std::unique_ptr<Jovstat::TVarGroups> MVarGroups;
     std::unique_ptr<TExtendedDatasetInfo> MExtendedDatasetInfo;

@@ -12,6 +12,11 @@ TStudy::TStudy(const FileUtils::TFileName& FileName, bool ReadOnly)
 {
 }
 
+TStudy::TStudy(std::unique_ptr<FileUtils::TFile> File)
+    : MImpl(std::make_unique<PalvoroImpl::TStudyImpl>(this, std::move(File)))
+{
+}
+
 TStudy::~TStudy() = default;
 
 bool TStudy::Save()

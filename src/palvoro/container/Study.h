@@ -37,6 +37,10 @@ class TVariable;
 class TStudy : public TCopyProtected {
 public:
     TStudy(const FileUtils::TFileName& FileName, bool ReadOnly);
+    // Opens the study in File, an open file of a study, writable, which the study takes: the file
+    // is never opened again by its name, so that a lock held on it by another descriptor of the
+    // same open file holds throughout.
+    explicit TStudy(std::unique_ptr<FileUtils::TFile> File);
     // Saves a writable study, then releases it and closes its file. It never throws, so a failed
     // save goes unheard here: callers that must know call Save first.
     ~TStudy() override;

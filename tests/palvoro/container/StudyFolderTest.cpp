@@ -28,6 +28,7 @@
 #include "tests/fileutils/TestSupport.h"
 #include "tests/palvoro/StudyTesting.h"
 #include "tests/palvoro/XmlText.h"
+#include "tests/platform/FlockAsByteRange.h"
 
 using Palvoro::TStudy;
 
@@ -301,6 +302,26 @@ TEST_F(StudyFolderTest, CountsTheFormatCannotHoldAndFailedBuildsKeepTheOlderOutp
     // And a build that succeeds replaces it.
     StudyBuilder::BuildStudyFromFolder(Folder / "", "", Output);
     EXPECT_NE(Testing::ReadWholeFile(Output), "older study");
+}
+
+// On a folder whose file system carries out flock as a byte-range lock, the study library writes
+// the content through the hidden file's one open file, whose lock the builder holds: a second
+// open of it by its name would meet that lock and fail.
+TEST_F(StudyFolderTest, AFolderIsBuiltWhereFlockIsAByteRangeLock)
+{
+    Write("study.xml", StudyXML);
+    Write("persons.csv", PersonsCSV);
+    Testing::FlockAsByteRange = true;
+    std::string failure;
+    try {
+        StudyBuilder::BuildStudyFromFolder(Folder / "", "", Output);
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    Testing::FlockAsByteRange = false;
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(Testing::OpenOutcome(Output), "OK");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Out / ""), std::filesystem::directory_iterator()), 1);
 }
 
 TEST(StudyFolderCSVTest, QuotedFieldsSpanLinesAndRowsRememberWhereTheyStart)

@@ -166,6 +166,26 @@ TStudyImpl::TStudyImpl(Palvoro::TStudy* Owner, const FileUtils::TFileName& FileN
     PALVORO_INVARIANT(!IsStudyOpen(FileName,MReadOnly), "The file " + QuotedName() + " is open in another program.",
                       function);
     OpenFile(MReadOnly);
+    Load();
+}
+
+TStudyImpl::TStudyImpl(Palvoro::TStudy* Owner, std::unique_ptr<FileUtils::TFile> File)
+    : MHandle(Owner), MFileName(File ? File->GetFileName() : FileUtils::TFileName()),
+      MProgress(new Progress::TProgress)
+{
+    Tracker::TTracker trace("TStudyImpl::TStudyImpl", PALVORO_FILE, __LINE__, MFileName.GetFullName());
+    const char* function = "TStudyImpl::TStudyImpl";
+    PALVORO_INVARIANT(Owner!=NULL, "Invalid parameter.", function);
+    PALVORO_INVARIANT(File != nullptr, "Invalid parameter.", function);
+    MReadOnly = false;
+    MFile = std::move(File);
+    Load();
+}
+
+void TStudyImpl::Load()
+{
+    using namespace StudyProbes;
+    const char* function = "TStudyImpl::TStudyImpl";
     TFile* File = MFile.get();
     PALVORO_INVARIANT(IsStudy(*File), "The file " + QuotedName() + " is not a Palvoro study.", function);
     PALVORO_INVARIANT(ValidateStudyFileSize(*File), "The file " + QuotedName() + " has been truncated.", function);

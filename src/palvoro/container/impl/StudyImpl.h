@@ -63,6 +63,8 @@ public:
     // Opens the study; the checks run in the order the probes do. Broken preconditions (a file
     // the probes would refuse) are internal errors; damaged content is Palvoro::EInvalidFile.
     TStudyImpl(Palvoro::TStudy* Owner, const FileUtils::TFileName& FileName, bool ReadOnly);
+    // Opens the study in File, writable, which it takes: the file is never opened by its name.
+    TStudyImpl(Palvoro::TStudy* Owner, std::unique_ptr<FileUtils::TFile> File);
     // A writable study saves its changes first. A destructor cannot report a failure, so callers
     // that must know whether the changes reached the file call Save before.
     ~TStudyImpl() override;
@@ -203,6 +205,8 @@ private:
     bool SaveSteps(bool& Cancelled);
 
     void OpenFile(bool ReadOnly);
+    // Reads and checks the open file's headers, address table and datasets.
+    void Load();
     void ReadHeaders();
     void ReadAddressTable();
     void ReadDatasets();
