@@ -25,6 +25,7 @@
 #include "palvoro/container/StudyReadErrors.h"
 #include "palvoroconvert/JovstatExport.h"
 #include "platform/BesideFile.h"
+#include "platform/FileIdentity.h"
 #include "platform/PrivateFolder.h"
 #include "platform/StaDev.h"
 
@@ -182,14 +183,6 @@ void ReclaimUserFolder(const std::string& Folder)
     ::close(fd);
 }
 
-bool SameFile(int Fd, const std::string& Name)
-{
-    struct stat open {};
-    struct stat named {};
-    return ::fstat(Fd, &open) == 0 && ::lstat(Name.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
-           open.st_ino == named.st_ino;
-}
-
 // This run's folder inside User, its name this run's alone, with its lock file; empty when User
 // cannot be made private. Lock receives the lock file's descriptor, holding its lock, or -1
 // where the file system keeps no locks.
@@ -232,7 +225,7 @@ std::string PrepareRunFolder(const std::string& User, int& Lock)
         }
         // What went to the run's name must be the folder made here, not one another run made
         // under the same new name after a removal of this one.
-        if (placed && SameFile(fd, run)) {
+        if (placed && platform::IsFileAt(fd, run, false)) {
             ::close(fd);
             if (!locked)
                 ::close(lock);
@@ -240,7 +233,7 @@ std::string PrepareRunFolder(const std::string& User, int& Lock)
                 Lock = lock;
             return run + "/";
         }
-        if (!placed && !taken && SameFile(fd, staging)) {
+        if (!placed && !taken && platform::IsFileAt(fd, staging, false)) {
             ::unlinkat(fd, RunLockName, 0);
             ::rmdir(staging.c_str());
         }
