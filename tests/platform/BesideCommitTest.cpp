@@ -15,38 +15,17 @@
 #include <sstream>
 
 #include "platform/BesideFile.h"
+#include "tests/platform/BesideTesting.h"
 #include "tests/platform/ChildProcess.h"
 #include "tests/platform/CommitRecord.h"
 #include "tests/platform/TempFolder.h"
 
 namespace {
 
-std::string Read(const std::string& Name)
-{
-    std::ifstream in(Name);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void Write(const std::string& Name, const std::string& Text) { std::ofstream(Name) << Text; }
-
-platform::TBesideTemp Finished(const std::string& Target, const std::string& Text)
-{
-    platform::TBesideTemp temp = platform::CreateBeside(Target);
-    EXPECT_GE(temp.Fd(), 0);
-    EXPECT_EQ(::write(temp.Fd(), Text.data(), Text.size()), static_cast<ssize_t>(Text.size()));
-    return temp;
-}
-
-std::vector<std::string> HiddenNames(const std::string& Folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(Folder))
-        if (entry.path().filename().string()[0] == '.')
-            names.push_back(entry.path().filename().string());
-    return names;
-}
+using BesideTesting::Finished;
+using BesideTesting::HiddenNames;
+using BesideTesting::Read;
+using BesideTesting::Write;
 
 int Steps = 0;
 int HookAt = 0;
