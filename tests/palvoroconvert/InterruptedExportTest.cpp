@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -63,6 +64,36 @@ const TFormat Formats[] = {
     {"native set", "jsf", {"data.dkm", "data.ind", "data.jsf"}},
     {"SPSS command file", "sps", {"data.dat", "data.sps"}},
 };
+
+// The export of Args run here once for each of its steps, a second run of the same arguments (a
+// real process) running to its end at that step: Prepare sets the folder up before each pair,
+// Check sees the first run's status and boxes and the second's run.
+void RunASecondAtEveryStep(const std::vector<std::string>& Args, const std::function<void()>& Prepare,
+                           const std::function<void(int First, const TBoxes& Boxes, const Testing::TRun& Other)>& Check)
+{
+    std::string command = PALVORO_STUDY_EXPORT;
+    for (const std::string& arg : Args)
+        command += " " + Testing::Quoted(arg);
+    static std::function<void()> second;
+    static int at = 0;
+    static int step = 0;
+    const int steps = Testing::Interrupted::CountSteps([&] { RunTool(Args); });
+    for (at = 1; at <= steps; ++at) {
+        SCOPED_TRACE("step " + std::to_string(at));
+        Prepare();
+        Testing::TRun other;
+        second = [&] { other = Testing::RunTool(command); };
+        step = 0;
+        platform::SetStepHook([] {
+            if (++step == at)
+                second();
+        });
+        TBoxes boxes;
+        const int first = RunTool(Args);
+        platform::SetStepHook(nullptr);
+        Check(first, boxes, other);
+    }
+}
 
 // Killed at every step of an export that replaces older files of 0600, by either signal: each
 // file is its older self or its new one, complete, with the older mode; nothing else is visible,
@@ -118,9 +149,6 @@ TEST(InterruptedExportTest, AKillAtAnyStepLeavesOlderOrCompleteFilesAndTheNextEx
 TEST(InterruptedExportTest, OfTwoRunsIntoOneNewNameWithoutReplaceOnlyOneWrites)
 {
     TStudyFixture study(StudySource());
-    static std::function<void()> second;
-    static int at = 0;
-    static int step = 0;
     for (const TFormat& format : {Formats[0], Formats[1]}) {
         SCOPED_TRACE(format.Name);
         Testing::TScratchFolder temp;
@@ -129,38 +157,22 @@ TEST(InterruptedExportTest, OfTwoRunsIntoOneNewNameWithoutReplaceOnlyOneWrites)
                                                format.Option, "--temp", temp / "", out / "data"};
         ASSERT_EQ(RunTool(args), 0);
         const std::map<std::string, std::string> whole = Testing::Content(out / "");
-        std::string command = PALVORO_STUDY_EXPORT;
-        for (const std::string& arg : args)
-            command += " " + Testing::Quoted(arg);
         auto clear = [&] {
             std::filesystem::remove_all(out / "");
             std::filesystem::create_directory(out / "");
         };
         clear();
-        const int steps = Testing::Interrupted::CountSteps([&] { RunTool(args); });
-        for (at = 1; at <= steps; ++at) {
-            SCOPED_TRACE("step " + std::to_string(at));
-            clear();
-            Testing::TRun other;
-            second = [&] { other = Testing::RunTool(command); };
-            step = 0;
-            platform::SetStepHook([] {
-                if (++step == at)
-                    second();
-            });
-            TBoxes boxes;
-            const int first = RunTool(args);
-            platform::SetStepHook(nullptr);
-            EXPECT_NE(first == 0, other.ExitCode == 0) << other.Output;
-            if (first != 0) {
-                ASSERT_EQ(boxes.Shown.size(), 1u);
-                EXPECT_NE(boxes.Shown[0].find("was changed by another program while the export ran"), std::string::npos)
-                    << boxes.Shown[0];
+        RunASecondAtEveryStep(args, clear, [&](int First, const TBoxes& Boxes, const Testing::TRun& Other) {
+            EXPECT_NE(First == 0, Other.ExitCode == 0) << Other.Output;
+            if (First != 0) {
+                ASSERT_EQ(Boxes.Shown.size(), 1u);
+                EXPECT_NE(Boxes.Shown[0].find("was changed by another program while the export ran"), std::string::npos)
+                    << Boxes.Shown[0];
             } else {
-                EXPECT_NE(other.Output.find("exists already"), std::string::npos) << other.Output;
+                EXPECT_NE(Other.Output.find("exists already"), std::string::npos) << Other.Output;
             }
             EXPECT_TRUE(Testing::Content(out / "") == whole);
-        }
+        });
     }
 }
 
@@ -171,9 +183,6 @@ TEST(InterruptedExportTest, OfTwoRunsIntoOneNewNameWithoutReplaceOnlyOneWrites)
 TEST(InterruptedExportTest, TwoRunsReplacingOneSetAtAnyStepLeaveAWholeSetAndNothingHidden)
 {
     TStudyFixture study(StudySource());
-    static std::function<void()> second;
-    static int at = 0;
-    static int step = 0;
     for (const TFormat& format : {Formats[1], Formats[2]}) {
         SCOPED_TRACE(format.Name);
         Testing::TScratchFolder temp;
@@ -182,27 +191,14 @@ TEST(InterruptedExportTest, TwoRunsReplacingOneSetAtAnyStepLeaveAWholeSetAndNoth
                                                format.Option, "--replace", "--temp", temp / "", out / "data"};
         ASSERT_EQ(RunTool(args), 0);
         const std::map<std::string, std::string> whole = Testing::Content(out / "");
-        std::string command = PALVORO_STUDY_EXPORT;
-        for (const std::string& arg : args)
-            command += " " + Testing::Quoted(arg);
-        const int steps = Testing::Interrupted::CountSteps([&] { RunTool(args); });
-        for (at = 1; at <= steps; ++at) {
-            SCOPED_TRACE("step " + std::to_string(at));
+        const auto older = [&] {
             for (const std::string& name : format.Files)
                 Testing::WriteWholeFile(out / name, "older " + name);
-            Testing::TRun other;
-            second = [&] { other = Testing::RunTool(command); };
-            step = 0;
-            platform::SetStepHook([] {
-                if (++step == at)
-                    second();
-            });
-            TBoxes boxes;
-            const int first = RunTool(args);
-            platform::SetStepHook(nullptr);
-            EXPECT_TRUE(first == 0 || boxes.Shown.size() == 1u);
-            EXPECT_TRUE(other.ExitCode == 0 || other.Output.find("changed by another program") != std::string::npos)
-                << other.Output;
+        };
+        RunASecondAtEveryStep(args, older, [&](int First, const TBoxes& Boxes, const Testing::TRun& Other) {
+            EXPECT_TRUE(First == 0 || Boxes.Shown.size() == 1u);
+            EXPECT_TRUE(Other.ExitCode == 0 || Other.Output.find("changed by another program") != std::string::npos)
+                << Other.Output;
             std::map<std::string, std::string> seen = Testing::Content(out / "");
             for (auto file = seen.begin(); file != seen.end();)
                 file = file->first[0] == '.' ? seen.erase(file) : std::next(file);
@@ -210,7 +206,7 @@ TEST(InterruptedExportTest, TwoRunsReplacingOneSetAtAnyStepLeaveAWholeSetAndNoth
             EXPECT_EQ(RunTool(args), 0);
             EXPECT_TRUE(Testing::Content(out / "") == whole);
             EXPECT_TRUE(Testing::Content(temp / "").empty());
-        }
+        });
     }
 }
 
