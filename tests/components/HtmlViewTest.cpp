@@ -984,7 +984,7 @@ TEST(HtmlView, TheCursorInsideALongTextStaysWhereItIs)
     QString html = NumberedTokens(200000);
     const int linkAt = html.indexOf(u"020000 ");
     html.insert(linkAt, "<a href=\"#here\">link</a> ");
-    enum class TPath { Find, Tab, SelectAll, Drag, DragPastTheEdge };
+    enum class TPath { Find, Tab, ShiftTabFromTheEnd, SelectAll, Drag, DragPastTheEdge };
     struct TCase {
         const char* What;
         TPath Path;
@@ -992,6 +992,7 @@ TEST(HtmlView, TheCursorInsideALongTextStaysWhereItIs)
     const TCase cases[] = {
         {"find a word in view", TPath::Find},
         {"tab to a link further down", TPath::Tab},
+        {"shift+tab from the end to the link above", TPath::ShiftTabFromTheEnd},
         {"select all", TPath::SelectAll},
         {"drag within the view", TPath::Drag},
         {"drag past the view's bottom", TPath::DragPastTheEdge},
@@ -1021,14 +1022,21 @@ TEST(HtmlView, TheCursorInsideALongTextStaysWhereItIs)
             EXPECT_EQ(reader.FirstLine(), first) << c.What;
             break;
         }
-        case TPath::Tab: {
-            reader.Key(Qt::Key_Tab);
+        case TPath::Tab:
+        case TPath::ShiftTabFromTheEnd: {
+            if (c.Path == TPath::ShiftTabFromTheEnd) {
+                reader.Key(Qt::Key_End);
+                QTest::keyClick(&reader.View, Qt::Key_Backtab, Qt::ShiftModifier);
+                reader.Settle();
+            } else {
+                reader.Key(Qt::Key_Tab);
+            }
             const int link = reader.View.textCursor().selectionStart();
             EXPECT_EQ(reader.View.document()->toPlainText().mid(link, 4), "link") << c.What;
             // The link is now in view, below where the view stood.
             const std::vector<TLine> shown = reader.Shown();
             ASSERT_FALSE(shown.empty()) << c.What;
-            EXPECT_GT(shown.front().Position, first) << c.What;
+            EXPECT_GT(shown.front().Position, first + 1000) << c.What;
             EXPECT_LE(shown.front().Position, link) << c.What;
             EXPECT_GE(shown.back().Position + 100, link) << c.What;
             break;
