@@ -27,6 +27,11 @@
 // - Deleting documents. The view starts with a document of its text control, which the control
 //   deletes itself when the first page replaces it. A page the view made is deleted when another
 //   replaces it and it is not kept, or when it falls out of the cache; never while shown.
+// - The cursor in a long text. The text control places the cursor from the lines of the
+//   cursor's block, which a block in pieces does not have, and would scroll to the block's top
+//   to show it. The view takes the control's requests to show a place and, for a cursor in
+//   pieces, shows the cursor's rectangle as the layout answers it; the control's repaints of a
+//   selection there are the whole view.
 #include "components/HtmlView.h"
 
 #include <QFontMetricsF>
@@ -158,6 +163,17 @@ QString THtmlView::BoundTexts(const QString& Html, int Characters)
     return result;
 }
 
+namespace {
+
+ComponentsImpl::TLazyLayout* LazyLayout(const QTextDocument& Page)
+{
+    if (Page.pageSize().isNull())
+        return nullptr;
+    return qobject_cast<ComponentsImpl::TLazyLayout*>(Page.documentLayout());
+}
+
+} // namespace
+
 THtmlView::THtmlView(QWidget* Parent) : QTextBrowser(Parent)
 {
     // Breaking inside a word is what makes a narrow table column show one character a line.
@@ -167,6 +183,62 @@ THtmlView::THtmlView(QWidget* Parent) : QTextBrowser(Parent)
         MPlaced = false;
         MAtEnd = false;
     });
+    QObject* control = nullptr;
+    for (QObject* child : children())
+        if (child->inherits("QWidgetTextControl"))
+            control = child;
+    if (control != nullptr && disconnect(control, SIGNAL(visibilityRequest(QRectF)), this, nullptr)) {
+        connect(control, SIGNAL(visibilityRequest(QRectF)), this, SLOT(ShowRect(QRectF)));
+        connect(control, SIGNAL(updateRequest(QRectF)), this, SLOT(RepaintRect(QRectF)));
+    }
+}
+
+void THtmlView::ShowRect(const QRectF& Asked)
+{
+    QScrollBar& across = *horizontalScrollBar();
+    QScrollBar& down = *verticalScrollBar();
+    const int height = viewport()->height();
+    // As the text edit shows a place: scrolled the least that brings it into view.
+    const auto downTo = [&](const QRect& Rect) {
+        if (Rect.y() < down.value())
+            return Rect.y();
+        if (Rect.y() + Rect.height() > down.value() + height)
+            return Rect.y() + Rect.height() - height;
+        return down.value();
+    };
+    QRect rect = Asked.toRect();
+    int value = downTo(rect);
+    if (ComponentsImpl::TLazyLayout* layout = LazyLayout(*document()); layout != nullptr && layout->InPieces(textCursor().position())) {
+        // Laying out what the view will show may move the cursor's line below it: the place is
+        // found again until it stands.
+        for (int tries = 0; tries < 8; ++tries) {
+            rect = layout->CursorRect(textCursor().position()).adjusted(-5, 0, 5, 0).toRect();
+            value = downTo(rect);
+            layout->LayOutBetween(value, value + height);
+            if (layout->CursorRect(textCursor().position()).adjusted(-5, 0, 5, 0).toRect() == rect)
+                break;
+        }
+    }
+    const int width = viewport()->width();
+    const int left = isRightToLeft() ? across.maximum() - across.value() : across.value();
+    if (rect.x() < left)
+        across.setValue(isRightToLeft() ? across.maximum() - rect.x() : rect.x());
+    else if (rect.x() + rect.width() > left + width)
+        across.setValue(isRightToLeft() ? across.maximum() - (rect.x() + rect.width() - width)
+                                        : rect.x() + rect.width() - width);
+    down.setValue(value);
+}
+
+void THtmlView::RepaintRect(const QRectF& Asked)
+{
+    ComponentsImpl::TLazyLayout* layout = LazyLayout(*document());
+    if (layout == nullptr || Asked.isNull())
+        return;
+    const QTextCursor cursor = textCursor();
+    if (layout->InPieces(cursor.selectionStart()) || layout->InPieces(cursor.selectionEnd()) ||
+        layout->InPieces(MLastSelection.first) || layout->InPieces(MLastSelection.second))
+        viewport()->update();
+    MLastSelection = {cursor.selectionStart(), cursor.selectionEnd()};
 }
 
 void THtmlView::LoadFromString(const QString& Html)
@@ -246,17 +318,6 @@ QMimeData* THtmlView::createMimeDataFromSelection() const
         copy->setHtml(data->html().remove(QChar::ObjectReplacementCharacter));
     return copy;
 }
-
-namespace {
-
-ComponentsImpl::TLazyLayout* LazyLayout(const QTextDocument& Page)
-{
-    if (Page.pageSize().isNull())
-        return nullptr;
-    return qobject_cast<ComponentsImpl::TLazyLayout*>(Page.documentLayout());
-}
-
-} // namespace
 
 void THtmlView::scrollContentsBy(int Dx, int Dy)
 {

@@ -49,6 +49,11 @@ protected:
     void resizeEvent(QResizeEvent* Event) override;
     void paintEvent(QPaintEvent* Event) override;
 
+private slots:
+    // The text control's requests to show a place and to repaint a part of the page.
+    void ShowRect(const QRectF& Asked);
+    void RepaintRect(const QRectF& Asked);
+
 private:
     void Show(QTextDocument* Page);
     // The reader's place after a scroll of Scrolled pixels (up when above 0) or, with none, a
@@ -76,6 +81,7 @@ private:
     std::vector<TPage> MPages;
     bool MShowing = false;
     int MTextBound = 0;
+    std::pair<int, int> MLastSelection{0, 0};
 };
 
 } // namespace Components

@@ -975,4 +975,113 @@ TEST(HtmlView, AResizeKeepsTheLineAtTheViewsTop)
     }
 }
 
+// The fault this pins: inside a block laid out in pieces the text control placed the cursor at
+// the block's top, since the block's own layout has no lines, so whatever made the cursor
+// visible (a found word, a link reached by Tab) threw the view to the start of a long text.
+TEST(HtmlView, TheCursorInsideALongTextStaysWhereItIs)
+{
+    // Tokens with a link far into the one long block.
+    QString html = NumberedTokens(200000);
+    const int linkAt = html.indexOf(u"020000 ");
+    html.insert(linkAt, "<a href=\"#here\">link</a> ");
+    enum class TPath { Find, Tab, ShiftTabFromTheEnd, SelectAll, Drag, DragPastTheEdge };
+    struct TCase {
+        const char* What;
+        TPath Path;
+    };
+    const TCase cases[] = {
+        {"find a word in view", TPath::Find},
+        {"tab to a link further down", TPath::Tab},
+        {"shift+tab from the end to the link above", TPath::ShiftTabFromTheEnd},
+        {"select all", TPath::SelectAll},
+        {"drag within the view", TPath::Drag},
+        {"drag past the view's bottom", TPath::DragPastTheEdge},
+    };
+    for (const TCase& c : cases) {
+        TReader reader(html, 700);
+        reader.Resize(560);
+        // Somewhere in the long block, above the link, after a change of width.
+        reader.Bar().setValue(reader.Bar().maximum() / 20);
+        reader.Settle();
+        const std::vector<TLine> before = reader.Shown();
+        ASSERT_GE(before.size(), 4u) << c.What;
+        const int first = before.front().Position;
+        const QWidget* port = reader.View.viewport();
+        switch (c.Path) {
+        case TPath::Find: {
+            // A word on the third line in view.
+            const QString word = reader.View.document()->toPlainText().mid(before[2].Position, 6);
+            QTextCursor start(reader.View.document());
+            start.setPosition(first);
+            reader.View.setTextCursor(start);
+            reader.Settle();
+            EXPECT_EQ(reader.FirstLine(), first) << c.What;
+            reader.View.find(word);
+            reader.Settle();
+            EXPECT_EQ(reader.View.textCursor().selectionStart(), before[2].Position) << c.What;
+            EXPECT_EQ(reader.FirstLine(), first) << c.What;
+            break;
+        }
+        case TPath::Tab:
+        case TPath::ShiftTabFromTheEnd: {
+            if (c.Path == TPath::ShiftTabFromTheEnd) {
+                reader.Key(Qt::Key_End);
+                QTest::keyClick(&reader.View, Qt::Key_Backtab, Qt::ShiftModifier);
+                reader.Settle();
+            } else {
+                reader.Key(Qt::Key_Tab);
+            }
+            const int link = reader.View.textCursor().selectionStart();
+            EXPECT_EQ(reader.View.document()->toPlainText().mid(link, 4), "link") << c.What;
+            // The link is now in view, below where the view stood.
+            const std::vector<TLine> shown = reader.Shown();
+            ASSERT_FALSE(shown.empty()) << c.What;
+            EXPECT_GT(shown.front().Position, first + 1000) << c.What;
+            EXPECT_LE(shown.front().Position, link) << c.What;
+            EXPECT_GE(shown.back().Position + 100, link) << c.What;
+            break;
+        }
+        case TPath::SelectAll:
+            reader.Key(Qt::Key_A); // no selection by the keyboard: nothing moves
+            QTest::keyClick(&reader.View, Qt::Key_A, Qt::ControlModifier);
+            reader.Settle();
+            EXPECT_TRUE(reader.View.textCursor().hasSelection()) << c.What;
+            EXPECT_EQ(reader.FirstLine(), first) << c.What;
+            break;
+        case TPath::Drag:
+        case TPath::DragPastTheEdge: {
+            const QPoint from(40, int(before[1].Top - reader.Bar().value() + before[1].Height / 2));
+            const QPoint to = c.Path == TPath::Drag
+                                  ? QPoint(200, int(before[3].Top - reader.Bar().value() + before[3].Height / 2))
+                                  : QPoint(200, port->height() + 40);
+            const int anchor = reader.Layout().hitTest(QPointF(from.x(), from.y() + reader.Bar().value()), Qt::FuzzyHit);
+            QTest::mousePress(reader.View.viewport(), Qt::LeftButton, Qt::NoModifier, from);
+            QTest::mouseMove(reader.View.viewport(), (from + to) / 2);
+            QTest::mouseMove(reader.View.viewport(), to);
+            if (c.Path == TPath::DragPastTheEdge) {
+                // The autoscroll follows the pointer where it stands.
+                QCursor::setPos(port->mapToGlobal(to));
+                QTest::qWait(300);
+            }
+            const int at = reader.Layout().hitTest(QPointF(to.x(), to.y() + reader.Bar().value()), Qt::FuzzyHit);
+            QTest::mouseRelease(reader.View.viewport(), Qt::LeftButton, Qt::NoModifier, to);
+            reader.Settle();
+            const QTextCursor cursor = reader.View.textCursor();
+            EXPECT_EQ(cursor.anchor(), anchor) << c.What;
+            if (c.Path == TPath::Drag) {
+                EXPECT_EQ(cursor.position(), at) << c.What;
+                EXPECT_EQ(reader.FirstLine(), first) << c.What;
+            } else {
+                // Scrolled down as the drag asked, and no further than the autoscroll went.
+                EXPECT_GT(reader.FirstLine(), first) << c.What;
+                EXPECT_GT(cursor.position(), before.back().Position) << c.What;
+                EXPECT_LT(cursor.position(), first + 20000) << c.What;
+            }
+            break;
+        }
+        }
+        EXPECT_TRUE(reader.ScreenIsDrawing()) << c.What;
+    }
+}
+
 #include "HtmlViewTest.moc"

@@ -544,6 +544,37 @@ qreal TLazyLayout::LineTop(int Position)
     return layout->position().y() + line.y();
 }
 
+QRectF TLazyLayout::CursorRect(int Position)
+{
+    if (document()->pageSize().isNull() || MPieces.empty() || MContentChanged)
+        return QRectF();
+    const std::size_t index = PieceOf(Position);
+    TPiece& piece = MPieces[index];
+    const QTextBlock block = document()->findBlockByNumber(piece.Block);
+    if (piece.Length < 0 || !block.isVisible() || Position < block.position() ||
+        Position >= block.position() + block.length())
+        return QRectF();
+    LayOut(index, block, true);
+    const QTextLayout* layout = LayoutOf(piece, block);
+    if (layout->lineCount() == 0)
+        return QRectF(MLeft, Top(index), 1, 10);
+    const int inPiece = std::clamp(Position - block.position() - piece.Start, 0, piece.Length);
+    QTextLine line = layout->lineForTextPosition(inPiece);
+    if (!line.isValid())
+        line = layout->lineAt(layout->lineCount() - 1);
+    const qreal x = line.cursorToX(inPiece);
+    return QRectF(layout->position().x() + x, layout->position().y() + line.y(), 1, line.height());
+}
+
+bool TLazyLayout::InPieces(int Position) const
+{
+    if (document()->pageSize().isNull() || MPieces.empty() || MContentChanged)
+        return false;
+    const QTextBlock block = document()->findBlock(Position);
+    return block.isValid() && static_cast<std::size_t>(block.blockNumber()) < MFirstPiece.size() &&
+           MPieces[MFirstPiece[block.blockNumber()]].Length >= 0;
+}
+
 std::vector<TLazyLayout::TLine> TLazyLayout::LinesBetween(qreal Top, qreal Bottom) const
 {
     std::vector<TLine> lines;

@@ -56,6 +56,12 @@ public:
     TLine LineAt(qreal Y);
     // The top of the line holding Position, its piece laid out.
     qreal LineTop(int Position);
+    // The cursor's rectangle at Position when Position is in a block laid out in pieces, its
+    // piece laid out; an empty rectangle elsewhere. The block's own layout has no lines there,
+    // so the text control, which reads them, would place the cursor at the block's top.
+    QRectF CursorRect(int Position);
+    // Whether Position is in a block laid out in pieces; asking lays nothing out.
+    bool InPieces(int Position) const;
     // Goes up each time a piece is laid out or the width changes: what stands where may have
     // moved. A piece laid out for a caller other than these calls and drawing also tells the
     // view to draw again.
