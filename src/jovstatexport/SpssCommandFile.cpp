@@ -181,6 +181,9 @@ void WriteMissingValues(std::string& Out, const std::vector<TCommandFileVariable
 std::string SpssCommandFileText(const std::vector<TCommandFileVariable>& Variables, const std::string& DataFileName)
 {
     std::string out = std::string("TITLE 'JOVSTAT GENERATED SPSS COMMANDFILE'.") + EOL;
+    // The data file is written with a decimal point and blanks for system-missing values on
+    // every desktop; without this the reader takes the decimal mark of its user's locale.
+    out += std::string("SET DECIMAL=DOT BLANKS=SYSMIS.") + EOL;
     WriteDataList(out, Variables, DataFileName);
     WriteFormats(out, Variables);
     WriteVarLabels(out, Variables);

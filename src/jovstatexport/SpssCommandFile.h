@@ -10,7 +10,9 @@
 namespace JovstatExport {
 
 // Variables are the selected ones in collection order, each under the name SPSS reads it by
-// (SpssNameRule). The DATA LIST names the ANSI code page in use as the data file's encoding.
+// (SpssNameRule). A SET before the DATA LIST names the data file's decimal point and blank
+// system-missing fields, and the DATA LIST the ANSI code page in use as its encoding, so that
+// the data file reads alike in every locale.
 // Every line ends with CR LF.
 std::string SpssCommandFileText(const std::vector<TCommandFileVariable>& Variables, const std::string& DataFileName);
 

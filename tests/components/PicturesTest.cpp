@@ -18,6 +18,7 @@
 #include "platform/Registry.h"
 #include "tests/components/QtApplication.h"
 #include "tests/components/RegistryFixture.h"
+#include "tests/core/RunTool.h"
 
 using namespace Components;
 
@@ -177,16 +178,19 @@ TEST_F(Pictures, FormStateIsKeptUnderTheScreenSize)
 
     // Read back by a plain INI reader, not by our registry.
     const std::string file = platform::Registry().GetFileName();
+    QStringList arguments;
+    for (const std::string& argument : Testing::ReaderArguments(
+             {"/usr/bin/python3", "-c",
+              "import configparser, sys\n"
+              "p = configparser.ConfigParser(interpolation=None)\n"
+              "p.optionxform = str\n"
+              "p.read(sys.argv[1])\n"
+              "s = p['Software\\\\Palvoro\\\\Ombrix\\\\MainForm\\\\MainForm at 1280x1024']\n"
+              "print(' '.join(k + '=' + s[k] for k in ('Left', 'Top', 'Width', 'Height', 'Maximized')))\n",
+              file}))
+        arguments << QString::fromStdString(argument);
     QProcess python;
-    python.start("/usr/bin/python3",
-                 {"-c",
-                  "import configparser, sys\n"
-                  "p = configparser.ConfigParser(interpolation=None)\n"
-                  "p.optionxform = str\n"
-                  "p.read(sys.argv[1])\n"
-                  "s = p['Software\\\\Palvoro\\\\Ombrix\\\\MainForm\\\\MainForm at 1280x1024']\n"
-                  "print(' '.join(k + '=' + s[k] for k in ('Left', 'Top', 'Width', 'Height', 'Maximized')))\n",
-                  QString::fromStdString(file)});
+    python.start(arguments.takeFirst(), arguments);
     ASSERT_TRUE(python.waitForFinished(20000));
     EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
     EXPECT_EQ(python.readAllStandardOutput().trimmed().toStdString(),

@@ -5,6 +5,7 @@
 
 #include "platform/Process.h"
 #include "ReportTesting.h"
+#include "tests/core/RunTool.h"
 #include "tests/fileutils/ByteFiles.h"
 
 namespace {
@@ -24,7 +25,7 @@ TEST(ParamsFile, XmllintAcceptsTheFileWhateverTheTexts)
     params.SetOSVer("caf\xC3\xA9 \xE2\x82\xAC");
     ParamsIO::WriteParamsFile(FileUtils::TFileName(name), params);
 
-    const std::int32_t code = platform::StartProcess({"xmllint", "--noout", name}, true);
+    const std::int32_t code = platform::StartProcess(Testing::ReaderArguments({"xmllint", "--noout", name}), true);
     ASSERT_NE(code, -1) << "xmllint could not be started (Debian package libxml2-utils)";
     EXPECT_EQ(code, 0);
     const auto document = Testing::ParseParamsFile(name);

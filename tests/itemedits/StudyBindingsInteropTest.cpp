@@ -22,7 +22,7 @@ using namespace Testing::StudyRoundTrip;
 
 std::string XPath(const std::string& File, const std::string& Expression)
 {
-    const Testing::TRun run = Testing::RunTool("xmllint --xpath '" + Expression + "' '" + File + "'");
+    const Testing::TRun run = Testing::RunReader("xmllint --xpath '" + Expression + "' '" + File + "'");
     EXPECT_EQ(run.ExitCode, 0) << Expression << ": " << run.Output << " (Debian package libxml2-utils)";
     std::string text = run.Output;
     if (!text.empty() && text.back() == '\n')
@@ -60,7 +60,7 @@ TEST(StudyBindingsInterop, TheSavedSectionsAreWellFormedAndHoldEveryValueAtItsPl
             continue;
         const std::string file = folder / ("element" + ToString(++count) + ".xml");
         Testing::WriteWholeFile(file, line.substr(start + 1));
-        EXPECT_EQ(Testing::RunTool("xmllint --noout '" + file + "'").ExitCode, 0) << line;
+        EXPECT_EQ(Testing::RunReader("xmllint --noout '" + file + "'").ExitCode, 0) << line;
         const std::string head = line.substr(0, start);
         for (const auto& [part, section] : {std::pair{"element section DocDesc", "DocDesc"},
                                             {"element section StudyDesc", "StudyDesc"},

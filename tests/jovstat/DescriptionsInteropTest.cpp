@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/core/RunTool.h"
 #include "tests/jovstat/DatasetTesting.h"
 #include "tests/jovstat/DescriptionFiles.h"
 
@@ -37,7 +38,7 @@ TEST(JovstatDescriptionsInterop, XmllintAcceptsEveryDescriptionBlockTheDumpPrint
         const std::string xml = output.substr(at + start.size(), output.find('\n', at) - at - start.size());
         const std::string file = folder / (part + ".xml");
         std::ofstream(file, std::ios::binary) << xml;
-        EXPECT_EQ(std::system(("xmllint --noout " + file).c_str()), 0) << xml;
+        EXPECT_EQ(std::system(Testing::ReaderCommandLine("xmllint --noout " + file).c_str()), 0) << xml;
         ++checked;
     }
     EXPECT_EQ(checked, 4);

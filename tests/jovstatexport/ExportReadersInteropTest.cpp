@@ -56,7 +56,7 @@ protected:
 TEST_F(PortableInteropTest, PsppConvertReadsTheValues)
 {
     const std::string csv = Data.Folder / "p.csv";
-    const Testing::TRun run = Testing::RunTool("pspp-convert " + Quoted(Out) + " " + Quoted(csv));
+    const Testing::TRun run = Testing::RunReader("pspp-convert " + Quoted(Out) + " " + Quoted(csv));
     ASSERT_EQ(run.ExitCode, 0) << run.Output;
     EXPECT_EQ(run.Output, "");
     const auto rows = Testing::ReadCsvRows(Testing::ReadWholeFile(csv));
@@ -80,7 +80,7 @@ TEST_F(PortableInteropTest, PsppConvertReadsTheValues)
 TEST_F(PortableInteropTest, ReadstatReadsTheValues)
 {
     const std::string csv = Data.Folder / "r.csv";
-    const Testing::TRun run = Testing::RunTool("readstat " + Quoted(Out) + " " + Quoted(csv));
+    const Testing::TRun run = Testing::RunReader("readstat " + Quoted(Out) + " " + Quoted(csv));
     ASSERT_EQ(run.ExitCode, 0) << run.Output;
     const auto rows = Testing::ReadCsvRows(Testing::ReadWholeFile(csv));
     ASSERT_EQ(rows.size(), 4u);
@@ -108,7 +108,7 @@ TEST_F(PortableInteropTest, PsppShowsTheDictionary)
     const std::string syntax = Data.Folder / "d.sps";
     const std::string dictionary = Data.Folder / "d.csv";
     Testing::WriteWholeFile(syntax, "IMPORT FILE=" + Quoted(Out) + ".\nDISPLAY DICTIONARY.\n");
-    const Testing::TRun run = Testing::RunTool("pspp " + Quoted(syntax) + " -o " + Quoted(dictionary));
+    const Testing::TRun run = Testing::RunReader("pspp " + Quoted(syntax) + " -o " + Quoted(dictionary));
     ASSERT_EQ(run.ExitCode, 0) << run.Output;
     EXPECT_EQ(run.Output.find("warning:"), std::string::npos) << run.Output;
     EXPECT_EQ(run.Output.find("error:"), std::string::npos) << run.Output;
@@ -135,7 +135,7 @@ TEST(DBaseInteropTest, DbfreadReadsTheTable)
                                     "t = dbfread.DBF(sys.argv[1], encoding='cp850')\n"
                                     "for f in t.fields: print('F', f.name, f.type, f.length, f.decimal_count)\n"
                                     "for r in t: print('R', '|'.join(repr(v) for v in r.values()))\n");
-    const Testing::TRun run = Testing::RunTool("/usr/bin/python3 " + Quoted(script) + " " + Quoted(out));
+    const Testing::TRun run = Testing::RunReader("/usr/bin/python3 " + Quoted(script) + " " + Quoted(out));
     ASSERT_EQ(run.ExitCode, 0) << run.Output;
     const std::string z255 = "'" + std::string(255, 'z') + "'";
     // A number too large for its field reads as empty; the 300-wide string as its first 255.

@@ -161,7 +161,7 @@ TEST_F(ExportSPSSInterop, PsppReadsTheDictionaryWithoutWarnings)
     const std::string Syntax = MFolder / "show.sps";
     const std::string Output = MFolder / "show.csv";
     std::ofstream(Syntax) << "GET FILE=" << Quoted(MFile) << ".\nDISPLAY DICTIONARY.\nLIST.\n";
-    const Testing::TRun Run = Testing::RunTool("pspp -o " + Quoted(Output) + " " + Quoted(Syntax));
+    const Testing::TRun Run = Testing::RunReader("pspp -o " + Quoted(Output) + " " + Quoted(Syntax));
     ASSERT_EQ(Run.ExitCode, 0) << Run.Output;
     const std::string Text = Testing::ReadWholeFile(Output);
     for (const char* Word : {"arning", "rror"})
@@ -199,7 +199,7 @@ TEST_F(ExportSPSSInterop, PsppReadsTheDictionaryWithoutWarnings)
 
 TEST_F(ExportSPSSInterop, ReadstatReadsEveryValue)
 {
-    const Testing::TRun Run = Testing::RunTool("(readstat " + Quoted(MFile) + " - 2>/dev/null)");
+    const Testing::TRun Run = Testing::RunReader("(readstat " + Quoted(MFile) + " - 2>/dev/null)");
     ASSERT_EQ(Run.ExitCode, 0) << Run.Output;
     const std::string W120(120, 'w');
     const std::vector<std::string> Expected = {
@@ -210,7 +210,7 @@ TEST_F(ExportSPSSInterop, ReadstatReadsEveryValue)
         ",1000.000000,2.000000,\"\",\"x\",\"ten\",\"short\",,\"a, b\"",
     };
     EXPECT_EQ(Lines(Run.Output), Expected) << Run.Output;
-    const Testing::TRun Info = Testing::RunTool("readstat " + Quoted(MFile));
+    const Testing::TRun Info = Testing::RunReader("readstat " + Quoted(MFile));
     EXPECT_NE(Info.Output.find("Text encoding: WINDOWS-1252"), std::string::npos) << Info.Output;
     EXPECT_NE(Info.Output.find("Rows: 3"), std::string::npos) << Info.Output;
 }
@@ -233,10 +233,10 @@ TEST(ExportSPSSInteropEmpty, ADatasetWithoutCasesIsAValidFile)
     }
     const std::string Syntax = Folder / "show.sps";
     std::ofstream(Syntax) << "GET FILE=" << Quoted(File) << ".\nDISPLAY DICTIONARY.\nLIST.\n";
-    const Testing::TRun Pspp = Testing::RunTool("pspp " + Quoted(Syntax));
+    const Testing::TRun Pspp = Testing::RunReader("pspp " + Quoted(Syntax));
     EXPECT_EQ(Pspp.ExitCode, 0) << Pspp.Output;
     EXPECT_EQ(Pspp.Output.find("arning"), std::string::npos) << Pspp.Output;
-    const Testing::TRun Readstat = Testing::RunTool("readstat " + Quoted(File));
+    const Testing::TRun Readstat = Testing::RunReader("readstat " + Quoted(File));
     EXPECT_EQ(Readstat.ExitCode, 0) << Readstat.Output;
     EXPECT_NE(Readstat.Output.find("Rows: 0"), std::string::npos) << Readstat.Output;
 }
@@ -279,7 +279,7 @@ TEST(ExportSPSSInteropStringMissing, TheReadersSeeOnlyTheValuesTheFileKeeps)
     const std::string Syntax = Folder / "show.sps";
     const std::string Output = Folder / "show.csv";
     std::ofstream(Syntax) << "GET FILE=" << Quoted(File) << ".\nDISPLAY DICTIONARY.\n";
-    const Testing::TRun Pspp = Testing::RunTool("pspp -o " + Quoted(Output) + " " + Quoted(Syntax));
+    const Testing::TRun Pspp = Testing::RunReader("pspp -o " + Quoted(Output) + " " + Quoted(Syntax));
     ASSERT_EQ(Pspp.ExitCode, 0) << Pspp.Output;
     EXPECT_EQ(Pspp.Output.find("warning:"), std::string::npos) << Pspp.Output;
     const std::string Dictionary = Testing::ReadWholeFile(Output);
@@ -290,12 +290,12 @@ TEST(ExportSPSSInteropStringMissing, TheReadersSeeOnlyTheValuesTheFileKeeps)
         EXPECT_NE(std::find(Shown.begin(), Shown.end(), Line), Shown.end()) << Line << "\n" << Dictionary;
 
     const std::string Csv = Folder / "missing.csv";
-    const Testing::TRun Convert = Testing::RunTool("pspp-convert " + Quoted(File) + " " + Quoted(Csv));
+    const Testing::TRun Convert = Testing::RunReader("pspp-convert " + Quoted(File) + " " + Quoted(Csv));
     ASSERT_EQ(Convert.ExitCode, 0) << Convert.Output;
     EXPECT_EQ(Convert.Output.find("warning:"), std::string::npos) << Convert.Output;
     EXPECT_EQ(Lines(Testing::ReadWholeFile(Csv)),
               (std::vector<std::string>{"answer,code,eight", "DONTKNOWXX,ABCD,a", "NA,AB,NINEBYTE", "yes,x,e"}));
-    const Testing::TRun Readstat = Testing::RunTool("(readstat " + Quoted(File) + " - 2>/dev/null)");
+    const Testing::TRun Readstat = Testing::RunReader("(readstat " + Quoted(File) + " - 2>/dev/null)");
     ASSERT_EQ(Readstat.ExitCode, 0) << Readstat.Output;
     EXPECT_EQ(Lines(Readstat.Output),
               (std::vector<std::string>{"\"answer\",\"code\",\"eight\"", "\"DONTKNOWXX\",\"ABCD\",\"a\"",

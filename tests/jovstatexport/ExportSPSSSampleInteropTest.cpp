@@ -170,7 +170,7 @@ TEST_P(ExportSPSSSample, PsppShowsTheStudysDictionary)
 {
     const std::string Syntax = MFolder / "show.sps", Output = MFolder / "show.csv";
     std::ofstream(Syntax) << "GET FILE=" << Quoted(MFile) << ".\nDISPLAY DICTIONARY.\n";
-    const Testing::TRun Run = Testing::RunTool("pspp -o " + Quoted(Output) + " " + Quoted(Syntax));
+    const Testing::TRun Run = Testing::RunReader("pspp -o " + Quoted(Output) + " " + Quoted(Syntax));
     ASSERT_EQ(Run.ExitCode, 0) << Run.Output;
     const std::string Text = Testing::ReadWholeFile(Output);
     EXPECT_EQ(Text.find("arning"), std::string::npos) << Text;
@@ -218,7 +218,7 @@ TEST_P(ExportSPSSSample, PsppShowsTheStudysDictionary)
 TEST_P(ExportSPSSSample, PsppConvertGivesEveryValue)
 {
     const std::string Csv = MFolder / "sample.csv";
-    const Testing::TRun Convert = Testing::RunTool("pspp-convert " + Quoted(MFile) + " " + Quoted(Csv));
+    const Testing::TRun Convert = Testing::RunReader("pspp-convert " + Quoted(MFile) + " " + Quoted(Csv));
     ASSERT_EQ(Convert.ExitCode, 0) << Convert.Output;
     const auto Rows = ReadCsv(Testing::ReadWholeFile(Csv));
     ASSERT_EQ(Rows.size(), MVariables[0].Values.size() + 1);
@@ -247,13 +247,13 @@ TEST_P(ExportSPSSSample, PsppConvertGivesEveryValue)
 
 TEST_P(ExportSPSSSample, ReadstatReadsTheFile)
 {
-    const Testing::TRun Info = Testing::RunTool("readstat " + Quoted(MFile));
+    const Testing::TRun Info = Testing::RunReader("readstat " + Quoted(MFile));
     ASSERT_EQ(Info.ExitCode, 0) << Info.Output;
     EXPECT_NE(Info.Output.find("Text encoding: WINDOWS-1252"), std::string::npos) << Info.Output;
     EXPECT_NE(Info.Output.find("Columns: " + std::to_string(MVariables.size()) + "\n"), std::string::npos) << Info.Output;
     EXPECT_NE(Info.Output.find("Rows: " + std::to_string(MVariables[0].Values.size()) + "\n"), std::string::npos)
         << Info.Output;
-    const Testing::TRun Values = Testing::RunTool("(readstat " + Quoted(MFile) + " - 2>/dev/null)");
+    const Testing::TRun Values = Testing::RunReader("(readstat " + Quoted(MFile) + " - 2>/dev/null)");
     ASSERT_EQ(Values.ExitCode, 0);
     const auto Rows = ReadCsv(Values.Output);
     ASSERT_EQ(Rows.size(), MVariables[0].Values.size() + 1);
@@ -296,7 +296,7 @@ TEST_P(ExportSPSSSample, ReadstatExtractsTheMetadata)
                                                   " --dataset " + GetParam().Name + " --format sav --lang " +
                                                   GetParam().Lang + " --vars " + Quoted(Vars) + " " + Quoted(File));
     ASSERT_EQ(Export.ExitCode, 0) << Export.Output;
-    const Testing::TRun Extract = Testing::RunTool("extract_metadata " + Quoted(File) + " " + Quoted(Json));
+    const Testing::TRun Extract = Testing::RunReader("extract_metadata " + Quoted(File) + " " + Quoted(Json));
     ASSERT_EQ(Extract.ExitCode, 0) << Extract.Output;
     // One line per name, label, value label and missing-value entry, fields apart by \x1f.
     std::ofstream(Script) << R"(import json, re, sys
@@ -319,7 +319,7 @@ for x in json.loads(text)['variables']:
         for v in m['values']:
             print('miss\x1f%s\x1fvalue %s' % (name, number(v)))
 )";
-    const Testing::TRun Read = Testing::RunTool("/usr/bin/python3 " + Quoted(Script) + " " + Quoted(Json));
+    const Testing::TRun Read = Testing::RunReader("/usr/bin/python3 " + Quoted(Script) + " " + Quoted(Json));
     ASSERT_EQ(Read.ExitCode, 0) << Read.Output;
     std::string Expected;
     for (const TDumpVariable* V : Kept) {

@@ -106,7 +106,7 @@ TEST(PortableNumbersInteropTest, AnExactReaderGetsTheNearestValue)
     Testing::WriteWholeFile(folder / "numbers.txt", table);
     Testing::WriteWholeFile(folder / "reader.py", ExactReader);
     const Testing::TRun run =
-        Testing::RunTool("/usr/bin/python3 " + Quoted(folder / "reader.py") + " " + Quoted(folder / "numbers.txt"));
+        Testing::RunReader("/usr/bin/python3 " + Quoted(folder / "reader.py") + " " + Quoted(folder / "numbers.txt"));
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_EQ(run.Output, "checked 0\n") << table;
 }
@@ -131,7 +131,7 @@ TEST(PortableNumbersInteropTest, PsppReadsIntegersExactlyAndFractionsClosely)
     const std::string listing = folder / "x.txt";
     Testing::WriteWholeFile(folder / "r.sps", "IMPORT FILE=" + Quoted(out) + ".\nWRITE OUTFILE=" + Quoted(listing) +
                                                  " /x (RBHEX16).\nEXECUTE.\n");
-    const Testing::TRun run = Testing::RunTool("cd " + Quoted(folder / "") + " && pspp r.sps");
+    const Testing::TRun run = Testing::RunReader("cd " + Quoted(folder / "") + " && pspp r.sps");
     ASSERT_EQ(run.ExitCode, 0) << run.Output;
     const std::string text = Testing::ReadWholeFile(listing);
     std::size_t at = 0;

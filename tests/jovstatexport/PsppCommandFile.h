@@ -32,16 +32,17 @@ struct TPsppResult {
     std::vector<std::vector<std::string>> Cases;
 };
 
-// Runs CommandFile in Folder; texts of the command file and the data file are in the ANSI code
-// page.
-inline TPsppResult RunPsppCommandFile(const TScratchFolder& Folder, const std::string& CommandFile)
+// Runs CommandFile in Folder, pspp in Locale (pspp-convert, which prints the saved cases, in
+// ReaderLocale); texts of the command file and the data file are in the ANSI code page.
+inline TPsppResult RunPsppCommandFile(const TScratchFolder& Folder, const std::string& CommandFile,
+                                      const char* Locale = ReaderLocale)
 {
     const std::string wrapper = Folder / "run.sps";
     const std::string saved = Folder / "run.sav";
     WriteWholeFile(wrapper, "SET LOCALE='windows-1252'.\nINCLUDE FILE=" + SpssQuoted(CommandFile) +
                                 ".\nSAVE OUTFILE=" + SpssQuoted(saved) + ".\nDISPLAY DICTIONARY.\n");
     TPsppResult result;
-    const TRun run = RunTool("pspp -o '" + (Folder / "dict.csv") + "' '" + wrapper + "'");
+    const TRun run = RunReader("pspp -o '" + (Folder / "dict.csv") + "' '" + wrapper + "'", Locale);
     result.Output = run.Output;
     result.ExitCode = run.ExitCode;
     std::istringstream output(run.Output);
@@ -50,7 +51,7 @@ inline TPsppResult RunPsppCommandFile(const TScratchFolder& Folder, const std::s
             result.Complaints.push_back(line);
     if (std::filesystem::exists(Folder / "dict.csv"))
         result.Dictionary = ReadWholeFile(Folder / "dict.csv");
-    const TRun convert = RunTool("pspp-convert '" + saved + "' '" + (Folder / "run.csv") + "'");
+    const TRun convert = RunReader("pspp-convert '" + saved + "' '" + (Folder / "run.csv") + "'");
     if (convert.ExitCode != 0)
         result.Complaints.push_back("pspp-convert: " + convert.Output);
     else if (std::filesystem::exists(Folder / "run.csv"))
@@ -62,7 +63,7 @@ inline TPsppResult RunPsppCommandFile(const TScratchFolder& Folder, const std::s
 inline TRun RunPsppAfter(const TScratchFolder& Folder, const std::string& CommandFile, const std::string& Commands)
 {
     WriteWholeFile(Folder / "after.sps", "INCLUDE FILE=" + SpssQuoted(CommandFile) + ".\n" + Commands);
-    return RunTool("pspp " + Quoted(Folder / "after.sps"));
+    return RunReader("pspp " + Quoted(Folder / "after.sps"));
 }
 
 // The double a field of WRITE's RBHEX16 format names.

@@ -92,7 +92,7 @@ protected:
 
 TEST_F(StataInteropTest, PandasReadsRelease113WithItsMissingValueCodes)
 {
-    const Testing::TRun Run = Testing::RunTool("/usr/bin/python3 " PALVORO_SOURCE_DIR "/tests/jovstatexport/stata_pandas.py " +
+    const Testing::TRun Run = Testing::RunReader("/usr/bin/python3 " PALVORO_SOURCE_DIR "/tests/jovstatexport/stata_pandas.py " +
                                                Quoted(Export(8)));
     ASSERT_EQ(0, Run.ExitCode) << Run.Output;
     const std::string Comment(244, 'c');
@@ -121,14 +121,14 @@ TEST_F(StataInteropTest, ReadstatReadsBothReleases)
     for (const int Release : {7, 8}) {
         SCOPED_TRACE(Release);
         const std::string File = Export(Release);
-        Testing::TRun Run = Testing::RunTool("readstat " + Quoted(File));
+        Testing::TRun Run = Testing::RunReader("readstat " + Quoted(File));
         ASSERT_EQ(0, Run.ExitCode) << Run.Output;
         EXPECT_NE(std::string::npos, Run.Output.find(Release == 8 ? "Format version: 113" : "Format version: 110"));
         EXPECT_NE(std::string::npos, Run.Output.find("Rows: 5"));
         EXPECT_TRUE(std::regex_search(Run.Output, std::regex("Timestamp: \\d\\d [A-Z][a-z][a-z] \\d{4} \\d\\d:\\d\\d")))
             << Run.Output;
 
-        Run = Testing::RunTool("readstat " + Quoted(File) + " " + Quoted(File + ".csv"));
+        Run = Testing::RunReader("readstat " + Quoted(File) + " " + Quoted(File + ".csv"));
         ASSERT_EQ(0, Run.ExitCode) << Run.Output;
         const std::string Comment(Release == 8 ? 244 : 128, 'c');
         EXPECT_EQ("\"EDUC\",\"income\",\"name\",\"comment\",\"born\",\"_Using\"\n"
@@ -139,7 +139,7 @@ TEST_F(StataInteropTest, ReadstatReadsBothReleases)
                   ",1000000.000000,\"x\",\"\",,5\n",
                   ReadFile(File + ".csv"));
 
-        Run = Testing::RunTool("extract_metadata " + Quoted(File) + " " + Quoted(File + ".json"));
+        Run = Testing::RunReader("extract_metadata " + Quoted(File) + " " + Quoted(File + ".json"));
         ASSERT_EQ(0, Run.ExitCode) << Run.Output;
         const std::string Metadata = ReadFile(File + ".json");
         // Release 113 leaves the missing value's category to the report; 110 labels it.

@@ -35,7 +35,7 @@ TEST(ExportInteropTest, XmllintParsesEveryExport)
          {"--ddi", "--lang NO --ddi", "--no-indent --ddi", "--brief --file-id-on-filename --ddi", "--dc",
           "--lang NO --dc", "--resource 0 --dc"}) {
         const std::string out = Export(folder, arguments, "out");
-        const Testing::TRun run = Testing::RunTool("xmllint --noout " + Quoted(out));
+        const Testing::TRun run = Testing::RunReader("xmllint --noout " + Quoted(out));
         EXPECT_EQ(run.ExitCode, 0) << arguments << "\n" << run.Output;
         EXPECT_EQ(run.Output, "") << arguments;
         std::remove(out.c_str());
@@ -83,7 +83,7 @@ int ExpectedTriples(const std::string& Language)
 
 std::string Rapper(const std::string& File, const std::string& Output)
 {
-    const Testing::TRun run = Testing::RunTool("rapper -i rdfxml -o ntriples " + Quoted(File) + " 2>" +
+    const Testing::TRun run = Testing::RunReader("rapper -i rdfxml -o ntriples " + Quoted(File) + " 2>" +
                                                Quoted(File + ".log") + " > " + Quoted(Output) + "; echo rc=$?");
     const std::string log = ReadFile(File + ".log");
     std::istringstream lines(log);

@@ -13,7 +13,6 @@
 #include <QTreeWidget>
 
 #include <algorithm>
-#include <clocale>
 #include <cstdlib>
 #include <fstream>
 #include <regex>
@@ -87,18 +86,22 @@ struct TCellCase {
 
 class DataGridTest : public TDataTab {};
 
+// The decimal mark of the user's regional format, which the grid shows numbers with decimals
+// in: the locale named by the first of LC_ALL, LC_NUMERIC and LANG that is set and not empty.
+std::string DesktopDecimalMark()
+{
+    for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"})
+        if (const char* name = std::getenv(variable); name != nullptr && *name != '\0')
+            return QLocale(QString::fromUtf8(name)).decimalPoint().toStdString();
+    return ".";
+}
+
 TEST_F(DataGridTest, CellTextsByKindWithAndWithoutLabels)
 {
-    const char* numeric = std::getenv("LC_NUMERIC");
-    const bool norwegian = numeric != nullptr && std::string(numeric).rfind("nb_NO", 0) == 0;
-    if (norwegian) {
-        if (std::setlocale(LC_NUMERIC, numeric) == nullptr)
-            GTEST_SKIP() << numeric << " is not installed";
-        std::setlocale(LC_NUMERIC, "C");
-    }
-    const char* pi = norwegian ? "3,14" : "3.14";
-    const char* negative = norwegian ? "-1234,50" : "-1234.50";
-    const char* big = norwegian ? "1234567890123,4600" : "1234567890123.4600";
+    const std::string mark = DesktopDecimalMark();
+    const std::string pi = "3" + mark + "14";
+    const std::string negative = "-1234" + mark + "50";
+    const std::string big = "1234567890123" + mark + "4600";
     Open(Build(CellSource));
     SelectVariable("SYS");
     const Qt::Alignment L = Qt::AlignLeft, R = Qt::AlignRight, C = Qt::AlignHCenter;
@@ -107,11 +110,11 @@ TEST_F(DataGridTest, CellTextsByKindWithAndWithoutLabels)
         {0, 0, false, "*", C},
         {0, 1, true, "Yes", L},
         {0, 1, false, "3", R},
-        {1, 0, true, pi, R},
-        {1, 1, true, negative, R},
+        {1, 0, true, pi.c_str(), R},
+        {1, 1, true, negative.c_str(), R},
         {2, 0, true, "3.14159", R},
         {2, 1, true, "2", R},
-        {3, 0, true, big, R},
+        {3, 0, true, big.c_str(), R},
         {4, 0, true, "9.22337203685478e+18", R},
         {4, 1, true, "1", R},
         {5, 0, true, "Ø1", L},

@@ -49,11 +49,11 @@ TEST(ExportDatasetsInterop, TheSampleToSpssInANewSubFolderIsReadByPspp)
         const Palvoro::TDataset& dataset = study.GetDatasetAtIndex(i);
         const std::string file = out / ("Demo/" + dataset.GetFileDescription().GetFileName());
         SCOPED_TRACE(file);
-        const Testing::TRun convert = Testing::RunTool("pspp-convert " + Quoted(file + ".sav") + " " + Quoted(file + ".csv"));
+        const Testing::TRun convert = Testing::RunReader("pspp-convert " + Quoted(file + ".sav") + " " + Quoted(file + ".csv"));
         EXPECT_EQ(convert.ExitCode, 0);
         EXPECT_EQ(convert.Output, "");
         // Records, not lines: a text value may hold a line break.
-        const Testing::TRun counts = Testing::RunTool(
+        const Testing::TRun counts = Testing::RunReader(
             "/usr/bin/python3 -c \"import csv,sys; r=list(csv.reader(open(sys.argv[1], encoding='utf-8', "
             "errors='replace', newline=''))); print(len(r) - 1, len(r[0]))\" " + Quoted(file + ".csv"));
         EXPECT_EQ(counts.Output, std::to_string(dataset.CaseCount()) + " " + std::to_string(dataset.VarCount()) + "\n");

@@ -87,7 +87,7 @@ void ExpectPsppCounts(const std::string& Command, const std::string& File, const
     Testing::WriteWholeFile(syntax, Command + " FILE=" + Testing::SpssQuoted(File) + ".\nDISPLAY DICTIONARY.\n" +
                                         "SAVE TRANSLATE /OUTFILE=" + Testing::SpssQuoted(csv) +
                                         " /TYPE=CSV /FIELDNAMES /REPLACE.\n");
-    const Testing::TRun run = Testing::RunTool("pspp -o " + Quoted(File + ".txt") + " " + Quoted(syntax));
+    const Testing::TRun run = Testing::RunReader("pspp -o " + Quoted(File + ".txt") + " " + Quoted(syntax));
     EXPECT_EQ(run.ExitCode, 0) << run.Output;
     EXPECT_FALSE(Has(run.Output, "warning:")) << run.Output;
     EXPECT_FALSE(Has(run.Output, "error:")) << run.Output;
@@ -101,7 +101,7 @@ void ExpectPsppCounts(const std::string& Command, const std::string& File, const
 // Rows it reads every value too.
 void ExpectReadstatCounts(const std::string& File, const TCounts& Counts, bool Rows, const std::string& Version = "")
 {
-    const Testing::TRun info = Testing::RunTool("readstat " + Quoted(File));
+    const Testing::TRun info = Testing::RunReader("readstat " + Quoted(File));
     ASSERT_EQ(info.ExitCode, 0) << info.Output;
     EXPECT_TRUE(Has(info.Output, "Columns: " + std::to_string(Counts.Variables) + "\n")) << info.Output;
     if (!Version.empty()) {
@@ -110,7 +110,7 @@ void ExpectReadstatCounts(const std::string& File, const TCounts& Counts, bool R
     if (!Rows)
         return;
     EXPECT_TRUE(Has(info.Output, "Rows: " + std::to_string(Counts.Cases) + "\n")) << info.Output;
-    const Testing::TRun values = Testing::RunTool("readstat " + Quoted(File) + " " + Quoted(File + ".csv"));
+    const Testing::TRun values = Testing::RunReader("readstat " + Quoted(File) + " " + Quoted(File + ".csv"));
     EXPECT_EQ(values.ExitCode, 0) << values.Output;
 }
 
@@ -119,7 +119,7 @@ void ExpectPythonCounts(const std::string& Script, const std::string& File, cons
 {
     const std::string script = File + ".py";
     Testing::WriteWholeFile(script, Script);
-    const Testing::TRun run = Testing::RunTool("/usr/bin/python3 " + Quoted(script) + " " + Quoted(File));
+    const Testing::TRun run = Testing::RunReader("/usr/bin/python3 " + Quoted(script) + " " + Quoted(File));
     std::filesystem::remove(script);
     ASSERT_EQ(run.ExitCode, 0) << run.Output.substr(0, 2000);
     EXPECT_EQ(run.Output, std::to_string(Counts.Cases) + " " + std::to_string(Counts.Variables) + "\n");

@@ -24,7 +24,7 @@ else()
   palvoro_skipped_test(ombrix_program "Xvfb is not installed (scripts/install-deps)")
 endif()
 
-# The grid's number texts once more under a Norwegian LC_NUMERIC (skipped where it is missing).
+# The grid's number texts once more under a Norwegian LC_NUMERIC, which LC_ALL does not override.
 add_test(NAME ombrix_grid_nb_NO COMMAND test_ombrix --gtest_filter=DataGridTest.CellTexts*)
 set_tests_properties(ombrix_grid_nb_NO PROPERTIES
   ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=;LC_NUMERIC=nb_NO.UTF-8")

@@ -65,7 +65,7 @@ TEST(StudyPagesInteropTest, EveryPageParsesAndLinksOnlyWhatOpens)
             const std::string page = Testing::ReadWholeFile(out + "/" + name);
             const std::string wrapped = folder / "wrapped.html";
             Testing::WriteWholeFile(wrapped, "<meta charset=\"utf-8\">\n" + page);
-            const Testing::TRun lint = Testing::RunTool("xmllint --html --noout " + Quoted(wrapped));
+            const Testing::TRun lint = Testing::RunReader("xmllint --html --noout " + Quoted(wrapped));
             EXPECT_EQ(lint.ExitCode, 0) << name << "\n" << lint.Output;
             EXPECT_EQ(lint.Output, "") << name;
             EXPECT_FALSE(std::regex_search(page, strayLess)) << name;
@@ -237,7 +237,7 @@ TEST(StudyPagesInteropTest, AHostileStudysPagesHoldNoRawMarkupAndAllParse)
             escapedSeen = escapedSeen || page.find("&lt;b>x&lt;/b> &amp; &quot;q&quot;") != std::string::npos;
             const std::string wrapped = folder / "wrapped.html";
             Testing::WriteWholeFile(wrapped, "<meta charset=\"utf-8\">\n" + page);
-            const Testing::TRun lint = Testing::RunTool("xmllint --html --noout " + Quoted(wrapped));
+            const Testing::TRun lint = Testing::RunReader("xmllint --html --noout " + Quoted(wrapped));
             EXPECT_EQ(lint.ExitCode, 0) << name << "\n" << lint.Output;
             EXPECT_EQ(lint.Output, "") << name << "\n" << page;
         }

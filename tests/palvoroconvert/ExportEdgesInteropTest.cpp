@@ -47,14 +47,14 @@ protected:
     Testing::TRun Python(const std::string& Script, const std::string& File)
     {
         Testing::WriteWholeFile(MFolder / "read.py", Script);
-        return Testing::RunTool("/usr/bin/python3 " + Quoted(MFolder / "read.py") + " " + Quoted(File));
+        return Testing::RunReader("/usr/bin/python3 " + Quoted(MFolder / "read.py") + " " + Quoted(File));
     }
     // pspp's output (CSV) of the syntax.
     Testing::TRun Pspp(const std::string& Syntax)
     {
         Testing::WriteWholeFile(MFolder / "read.sps", Syntax);
         Testing::TRun run =
-            Testing::RunTool("pspp " + Quoted(MFolder / "read.sps") + " -o " + Quoted(MFolder / "read.csv"));
+            Testing::RunReader("pspp " + Quoted(MFolder / "read.sps") + " -o " + Quoted(MFolder / "read.csv"));
         run.Output += Testing::ReadWholeFile(MFolder / "read.csv");
         return run;
     }
@@ -88,7 +88,7 @@ TEST_F(ExportEdges, StataEmptiesExactlyTheMissingTexts)
     Build(MissingTexts);
     for (const char* format : {"stata7", "stata8"}) {
         const std::string file = Exported(format, "dta");
-        const Testing::TRun read = Testing::RunTool("(readstat " + Quoted(file) + " - 2>/dev/null)");
+        const Testing::TRun read = Testing::RunReader("(readstat " + Quoted(file) + " - 2>/dev/null)");
         ASSERT_EQ(read.ExitCode, 0) << read.Output;
         EXPECT_EQ(Lines(read.Output), (std::vector<std::string>{"\"S\"", "\"\"", "\"\"", "\"n/a\"", "\"ok\"", "\"\""}))
             << format;
@@ -211,7 +211,7 @@ TEST_F(ExportEdges, NumbersAreWrittenInFifteenDigitsSaveWholeNumbersAndTheLarges
                                                     " --ddi " + Quoted(ddi));
     ASSERT_EQ(codebook.ExitCode, 0) << codebook.Output;
     const auto range = [&](const char* Name, const char* Bound) {
-        return Testing::RunTool("xmllint --xpath \"string(//*[local-name()='var'][@name='" + std::string(Name) +
+        return Testing::RunReader("xmllint --xpath \"string(//*[local-name()='var'][@name='" + std::string(Name) +
                                 "']/*[local-name()='valrng']/*[local-name()='range']/@" + Bound + ")\" " +
                                 Quoted(ddi))
             .Output;
@@ -299,7 +299,7 @@ TEST_F(ExportEdges, StataMarksTheValuesItCannotHoldAsMissing)
     ASSERT_EQ(pandas.ExitCode, 0) << pandas.Output;
     EXPECT_EQ(pandas.Output, "[1.5, '.', '.', '.', '.a', '.']\n");
     for (const std::string& dta : {file, Exported("stata7", "dta")}) {
-        const Testing::TRun read = Testing::RunTool("(readstat " + Quoted(dta) + " - 2>/dev/null)");
+        const Testing::TRun read = Testing::RunReader("(readstat " + Quoted(dta) + " - 2>/dev/null)");
         ASSERT_EQ(read.ExitCode, 0) << read.Output;
         const std::vector<std::string> rows = Lines(read.Output);
         ASSERT_EQ(rows.size(), 7u) << read.Output;
@@ -458,7 +458,7 @@ TEST_F(ExportEdges, MissingValuesOfAWideStringReadBack)
           " missing 1 discrete \"missing\"\n missing 2 discrete \"NA\"\n missing 3 discrete \"zz\"\n"
           "var 2 fixed T\n length 12\n values \"a\" \"-\" \"b\" \"-\"\n missing 1 discrete \"-\"\nend\n");
     const std::string file = Exported("sav", "sav");
-    const Testing::TRun read = Testing::RunTool("(readstat " + Quoted(file) + " - 2>/dev/null)");
+    const Testing::TRun read = Testing::RunReader("(readstat " + Quoted(file) + " - 2>/dev/null)");
     ASSERT_EQ(read.ExitCode, 0) << read.Output;
     EXPECT_EQ(Lines(read.Output), (std::vector<std::string>{"\"S\",\"T\"", "\"abc\",\"a\"", "\"missing\",\"-\"",
                                                            "\"zz\",\"b\"", "\"NA\",\"-\""}));

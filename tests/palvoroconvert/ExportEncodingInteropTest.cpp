@@ -151,15 +151,15 @@ Testing::TRun ReadBack(char Kind, std::string Reader, const std::string& File, c
     if (Kind == 'p') {
         Reader.replace(Reader.find("FILE'"), 4, File);
         Testing::WriteWholeFile(Folder / "read.sps", Reader);
-        read = Testing::RunTool("pspp '" + (Folder / "read.sps") + "' -o '" + (Folder / "read.csv") + "'");
+        read = Testing::RunReader("pspp '" + (Folder / "read.sps") + "' -o '" + (Folder / "read.csv") + "'");
         read.Output += Testing::ReadWholeFile(Folder / "read.csv");
     } else if (Kind == 'r') {
         for (std::size_t at; (at = Reader.find("FILE")) != std::string::npos;)
             Reader.replace(at, 4, "'" + File + "'");
-        read = Testing::RunTool("(" + Reader + ") 2>&1");
+        read = Testing::RunReader("(" + Reader + ") 2>&1");
     } else {
         Testing::WriteWholeFile(Folder / "read.py", Reader);
-        read = Testing::RunTool("/usr/bin/python3 '" + (Folder / "read.py") + "' '" + File + "'");
+        read = Testing::RunReader("/usr/bin/python3 '" + (Folder / "read.py") + "' '" + File + "'");
     }
     return read;
 }

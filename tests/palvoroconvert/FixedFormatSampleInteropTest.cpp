@@ -6,6 +6,8 @@
 // its variables record.
 #include <gtest/gtest.h>
 
+#include <locale.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -280,6 +282,45 @@ TEST(FixedFormatSampleExport, EachFormatWritesItsDataFileAndOnlyItsOwnCommandFil
         << missing.Output;
     for (const auto& entry : fs::directory_iterator(folder / ""))
         EXPECT_NE(entry.path().extension(), ".Jovstat") << entry.path();
+}
+
+// The data file holds its decimals with a point on every desktop, and its command file says so:
+// pspp in a locale whose decimal mark is a comma reads every value as in the C locale.
+TEST(FixedFormatSampleExport, PsppReadsTheDataFileAlikeUnderADecimalCommaLocale)
+{
+    const char* const comma = "nb_NO.UTF-8";
+    if (const locale_t installed = newlocale(LC_ALL_MASK, comma, static_cast<locale_t>(nullptr)))
+        freelocale(installed);
+    else
+        GTEST_SKIP() << comma << " is not installed (scripts/install-deps generates it)";
+    Testing::TScratchFolder folder;
+    const Testing::TRun run = Testing::RunTool(std::string(PALVORO_STUDY_EXPORT) + " '" + PALVORO_DEMO_STUDY +
+                                               "' --dataset 2 --format sps --temp '" + (folder / "") + "' '" +
+                                               (folder / "data.x") + "'");
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    const Testing::TPsppResult classic = Testing::RunPsppCommandFile(folder, folder / "data.sps");
+    ASSERT_TRUE(classic.Complaints.empty()) << classic.Output;
+    ASSERT_GT(classic.Cases.size(), 1u);
+    const std::vector<std::vector<std::string>> inC = classic.Cases;
+    const Testing::TPsppResult norwegian = Testing::RunPsppCommandFile(folder, folder / "data.sps", comma);
+    EXPECT_TRUE(norwegian.Complaints.empty()) << norwegian.Output;
+    ASSERT_EQ(norwegian.Cases.size(), inC.size());
+    // FWEIGHT, TRAVELKM and SLEEPH hold decimals.
+    const std::vector<std::string>& names = inC[0];
+    for (const char* name : {"FWEIGHT", "TRAVELKM", "SLEEPH"}) {
+        const auto at = std::find(names.begin(), names.end(), name);
+        ASSERT_NE(at, names.end()) << name;
+        const std::size_t v = static_cast<std::size_t>(at - names.begin());
+        EXPECT_TRUE(std::any_of(inC.begin() + 1, inC.end(),
+                                [v](const auto& Case) { return Case[v].find('.') != std::string::npos; }))
+            << name << " holds no decimals";
+    }
+    int wrong = 0;
+    for (std::size_t c = 1; c < inC.size() && wrong < 5; ++c)
+        for (std::size_t v = 0; v < inC[c].size() && v < norwegian.Cases[c].size() && wrong < 5; ++v)
+            if (norwegian.Cases[c][v] != inC[c][v])
+                ADD_FAILURE() << names[v] << " case " << c << ": " << inC[c][v] << " in C, " << norwegian.Cases[c][v]
+                              << " in " << comma << (++wrong == 5 ? " (and so on)" : "");
 }
 
 // A relative OUT goes into the command files as an absolute name, so that they read the data

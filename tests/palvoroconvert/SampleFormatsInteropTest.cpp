@@ -117,12 +117,12 @@ TEST_P(SampleFormatsInteropTest, PsppConvertReadsThePortableFile)
 {
     TSampleDataset sample(GetParam());
     const std::string out = Export(sample, "por");
-    const Testing::TRun run = Testing::RunTool("pspp-convert " + Quoted(out) + " " + Quoted(sample / "s.csv"));
+    const Testing::TRun run = Testing::RunReader("pspp-convert " + Quoted(out) + " " + Quoted(sample / "s.csv"));
     ASSERT_EQ(run.ExitCode, 0) << run.Output;
     EXPECT_EQ(run.Output, "");
     // pspp takes the dictionary without a warning.
     Testing::WriteWholeFile(sample / "d.sps", "IMPORT FILE=" + Quoted(out) + ".\nDISPLAY DICTIONARY.\n");
-    const Testing::TRun dictionary = Testing::RunTool("pspp " + Quoted(sample / "d.sps") + " -o " + Quoted(sample / "d.csv"));
+    const Testing::TRun dictionary = Testing::RunReader("pspp " + Quoted(sample / "d.sps") + " -o " + Quoted(sample / "d.csv"));
     EXPECT_EQ(dictionary.ExitCode, 0) << dictionary.Output;
     EXPECT_EQ(dictionary.Output.find("warning:"), std::string::npos) << dictionary.Output;
     EXPECT_EQ(dictionary.Output.find("error:"), std::string::npos) << dictionary.Output;
@@ -183,7 +183,7 @@ TEST_P(SampleFormatsInteropTest, DbfreadReadsTheTable)
                                     "    if isinstance(v, str): return 'S' + v.encode('cp850').hex()\n"
                                     "    return 'F' + repr(float(v))\n"
                                     "for r in t: print('\\t'.join(show(v) for v in r.values()))\n");
-    const Testing::TRun run = Testing::RunTool("/usr/bin/python3 " + Quoted(script) + " " + Quoted(out));
+    const Testing::TRun run = Testing::RunReader("/usr/bin/python3 " + Quoted(script) + " " + Quoted(out));
     ASSERT_EQ(run.ExitCode, 0) << run.Output.substr(0, 2000);
     std::istringstream lines(run.Output);
     std::string line;

@@ -35,12 +35,12 @@ TEST(SavExportInterop, FixedStringsOutsideASCIIKeepTheirLetters)
     ASSERT_TRUE(Written);
 
     const Testing::TRun Convert =
-        Testing::RunTool("pspp-convert " + Quoted(Out / "berries.sav") + " " + Quoted(Out / "berries.csv"));
+        Testing::RunReader("pspp-convert " + Quoted(Out / "berries.sav") + " " + Quoted(Out / "berries.csv"));
     ASSERT_EQ(Convert.ExitCode, 0) << Convert.Output;
     EXPECT_EQ(Testing::ReadWholeFile(Out / "berries.csv"), "BERRY\nblåbær\nøl\nplain\n");
 
     std::ofstream(Out / "show.sps") << "GET FILE=" << Quoted(Out / "berries.sav") << ".\nDISPLAY DICTIONARY.\n";
-    const Testing::TRun Show = Testing::RunTool("pspp -o " + Quoted(Out / "show.csv") + " " + Quoted(Out / "show.sps"));
+    const Testing::TRun Show = Testing::RunReader("pspp -o " + Quoted(Out / "show.csv") + " " + Quoted(Out / "show.sps"));
     ASSERT_EQ(Show.ExitCode, 0) << Show.Output;
     const std::string Dictionary = Testing::ReadWholeFile(Out / "show.csv");
     EXPECT_EQ(Dictionary.find("arning"), std::string::npos) << Dictionary;

@@ -104,14 +104,14 @@ protected:
 TEST_P(StataSample, ReadstatGivesEveryValue)
 {
     const int Release = GetParam().Release;
-    const Testing::TRun Info = Testing::RunTool("readstat " + Quoted(MFile));
+    const Testing::TRun Info = Testing::RunReader("readstat " + Quoted(MFile));
     ASSERT_EQ(Info.ExitCode, 0) << Info.Output;
     EXPECT_NE(Info.Output.find(Release == 8 ? "Format version: 113" : "Format version: 110"), std::string::npos);
     EXPECT_NE(Info.Output.find("Columns: " + std::to_string(MVariables.size()) + "\n"), std::string::npos) << Info.Output;
     EXPECT_NE(Info.Output.find("Rows: " + std::to_string(MVariables[0].Values.size()) + "\n"), std::string::npos);
     EXPECT_TRUE(std::regex_search(Info.Output, std::regex("Timestamp: \\d\\d [A-Z][a-z][a-z] \\d{4} \\d\\d:\\d\\d")))
         << Info.Output;
-    const Testing::TRun Values = Testing::RunTool("(readstat " + Quoted(MFile) + " - 2>/dev/null)");
+    const Testing::TRun Values = Testing::RunReader("(readstat " + Quoted(MFile) + " - 2>/dev/null)");
     ASSERT_EQ(Values.ExitCode, 0);
     const auto Rows = ReadCsv(Values.Output);
     ASSERT_EQ(Rows.size(), MVariables[0].Values.size() + 1);
@@ -166,7 +166,7 @@ class StataSample8 : public StataSample {};
 
 TEST_P(StataSample8, PandasReadsNamesLabelsAndMissingValueCodes)
 {
-    const Testing::TRun Run = Testing::RunTool("/usr/bin/python3 " PALVORO_SOURCE_DIR "/tests/jovstatexport/stata_pandas.py " +
+    const Testing::TRun Run = Testing::RunReader("/usr/bin/python3 " PALVORO_SOURCE_DIR "/tests/jovstatexport/stata_pandas.py " +
                                                Quoted(MFile) + " 2>&1");
     ASSERT_EQ(Run.ExitCode, 0) << Run.Output.substr(0, 2000);
     const auto Letters = ReadReport(Testing::ReadWholeFile(MFolder / "sample.missRecode"));

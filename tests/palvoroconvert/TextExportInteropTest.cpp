@@ -55,7 +55,7 @@ using TCells = std::vector<std::vector<std::string>>;
 TCells ReadWithPandas(const std::string& File, const std::string& Folder)
 {
     Testing::WriteWholeFile(Folder + "/reader.py", Reader);
-    const Testing::TRun run = Testing::RunTool("/usr/bin/python3 '" + Folder + "/reader.py' '" + File + "' '\t'");
+    const Testing::TRun run = Testing::RunReader("/usr/bin/python3 '" + Folder + "/reader.py' '" + File + "' '\t'");
     EXPECT_EQ(run.ExitCode, 0) << run.Output.substr(0, 2000);
     TCells rows;
     std::istringstream in(run.Output);

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/Registry.h"
+#include "tests/core/RunTool.h"
 #include "tests/platform/TempFolder.h"
 
 // Python's INI reader sees every key as a section and every value with its type tag.
@@ -34,7 +35,7 @@ TEST(RegistryInterop, PythonConfigParserReadsTheFile)
                "print('ok')\n";
     }
     const std::string command = "/usr/bin/python3 " + script + " " + file + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
+    FILE* pipe = popen(Testing::ReaderCommandLine(command).c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string output;
     char buffer[256];

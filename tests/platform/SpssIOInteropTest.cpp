@@ -64,7 +64,7 @@ TEST_P(SpssIOInterop, PsppShowsTheDictionaryWithoutWarnings)
     const std::string Syntax = MFolder.Path() + "/show.sps";
     const std::string Output = MFolder.Path() + "/show.csv";
     std::ofstream(Syntax) << "GET FILE=" << Quoted(MFile) << ".\nDISPLAY DICTIONARY.\nLIST.\n";
-    const Testing::TRun Run = Testing::RunTool("pspp -o " + Quoted(Output) + " " + Quoted(Syntax));
+    const Testing::TRun Run = Testing::RunReader("pspp -o " + Quoted(Output) + " " + Quoted(Syntax));
     ASSERT_EQ(Run.ExitCode, 0) << Run.Output;
     const std::string Text = ReadText(Output);
     for (const char* Word : {"arning", "rror"})
@@ -99,9 +99,9 @@ TEST_P(SpssIOInterop, PsppShowsTheDictionaryWithoutWarnings)
 TEST_P(SpssIOInterop, PsppConvertAndReadstatReadEveryValue)
 {
     const std::string Csv = MFolder.Path() + "/table.csv";
-    const Testing::TRun Convert = Testing::RunTool("pspp-convert " + Quoted(MFile) + " " + Quoted(Csv));
+    const Testing::TRun Convert = Testing::RunReader("pspp-convert " + Quoted(MFile) + " " + Quoted(Csv));
     ASSERT_EQ(Convert.ExitCode, 0) << Convert.Output;
-    const Testing::TRun Readstat = Testing::RunTool("(readstat " + Quoted(MFile) + " - 2>/dev/null)");
+    const Testing::TRun Readstat = Testing::RunReader("(readstat " + Quoted(MFile) + " - 2>/dev/null)");
     ASSERT_EQ(Readstat.ExitCode, 0) << Readstat.Output;
     const std::vector<std::string> Pspp = Lines(ReadText(Csv));
     const std::vector<std::string> Stat = Lines(Readstat.Output);
@@ -125,7 +125,7 @@ TEST_P(SpssIOInterop, PsppConvertAndReadstatReadEveryValue)
 
 TEST_P(SpssIOInterop, ReadstatNamesTheCodePageAndCountsTheCases)
 {
-    const Testing::TRun Run = Testing::RunTool("readstat " + Quoted(MFile));
+    const Testing::TRun Run = Testing::RunReader("readstat " + Quoted(MFile));
     ASSERT_EQ(Run.ExitCode, 0) << Run.Output;
     for (const char* Line : {"Columns: 9", "Rows: 7", "Table label: Jovstat generated file",
                              "Text encoding: WINDOWS-1252"})
@@ -150,10 +150,10 @@ TEST(SpssIOInteropEmpty, AFileWithoutCasesIsValid)
         ASSERT_EQ(spssCloseWrite(Handle), SpssOk);
         const std::string Syntax = Folder.Path() + "/show.sps";
         std::ofstream(Syntax) << "GET FILE=" << Quoted(File) << ".\nDISPLAY DICTIONARY.\nLIST.\n";
-        const Testing::TRun Pspp = Testing::RunTool("pspp " + Quoted(Syntax));
+        const Testing::TRun Pspp = Testing::RunReader("pspp " + Quoted(Syntax));
         EXPECT_EQ(Pspp.ExitCode, 0) << Pspp.Output;
         EXPECT_EQ(Pspp.Output.find("arning"), std::string::npos) << Pspp.Output;
-        const Testing::TRun Readstat = Testing::RunTool("readstat " + Quoted(File));
+        const Testing::TRun Readstat = Testing::RunReader("readstat " + Quoted(File));
         EXPECT_EQ(Readstat.ExitCode, 0) << Readstat.Output;
         EXPECT_NE(Readstat.Output.find("Rows: 0"), std::string::npos) << Readstat.Output;
     }
@@ -182,7 +182,7 @@ TEST(SpssIOInteropMetadata, ReadstatExtractsLabelsAndNumericMissingValues)
     ASSERT_EQ(spssCommitCaseRecord(Handle), SpssOk);
     ASSERT_EQ(spssCloseWrite(Handle), SpssOk);
     const std::string Json = Folder.Path() + "/meta.json";
-    const Testing::TRun Extract = Testing::RunTool("extract_metadata " + Quoted(File) + " " + Quoted(Json));
+    const Testing::TRun Extract = Testing::RunReader("extract_metadata " + Quoted(File) + " " + Quoted(Json));
     ASSERT_EQ(Extract.ExitCode, 0) << Extract.Output;
     const std::string Script = Folder.Path() + "/check.py";
     std::ofstream(Script) << R"(import json, sys
@@ -196,7 +196,7 @@ assert [(c['code'], c['label']) for c in v['Code']['categories']] == [('A', 'let
 assert v['Born']['missing'] == {'type': 'DISCRETE', 'values': [86400, 172800]}, v['Born']
 print('ok')
 )";
-    const Testing::TRun Check = Testing::RunTool("/usr/bin/python3 " + Quoted(Script) + " " + Quoted(Json));
+    const Testing::TRun Check = Testing::RunReader("/usr/bin/python3 " + Quoted(Script) + " " + Quoted(Json));
     EXPECT_EQ(Check.ExitCode, 0) << Check.Output << ReadText(Json);
     EXPECT_EQ(Check.Output, "ok\n");
 }

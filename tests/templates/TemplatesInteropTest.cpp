@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Process.h"
+#include "tests/core/RunTool.h"
 #include "tests/fileutils/TestSupport.h"
 #include "tests/templates/SampleTemplates.h"
 
@@ -13,6 +14,6 @@ TEST(TemplatesInterop, XmllintAcceptsBothStoredTemplates)
         ASSERT_EQ(text.rfind("<?xml", 0), 0u) << id << ": " << text.substr(0, 80);
         const std::string file = folder / (std::string(id) + ".xml");
         Testing::WriteWholeFile(file, text);
-        EXPECT_EQ(platform::StartProcess({"xmllint", "--noout", file}, true), 0) << id;
+        EXPECT_EQ(platform::StartProcess(Testing::ReaderArguments({"xmllint", "--noout", file}), true), 0) << id;
     }
 }

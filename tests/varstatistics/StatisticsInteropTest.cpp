@@ -20,6 +20,7 @@
 #include "palvoro/variables/FixedStringVar.h"
 #include "palvoro/variables/NumericVar.h"
 #include "study-builder/StudyFolder.h"
+#include "tests/core/RunTool.h"
 #include "tests/varstatistics/StatisticsTesting.h"
 #include "tests/fileutils/TestSupport.h"
 #include "varstatistics/BufferedStatistics.h"
@@ -82,7 +83,7 @@ class StatisticsInteropTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (std::system("pspp --version > /dev/null 2>&1") != 0)
+        if (std::system(Testing::ReaderCommandLine("pspp --version > /dev/null 2>&1").c_str()) != 0)
             GTEST_SKIP() << "pspp not found";
         MStudy.SetPointer(new Palvoro::TStudy(FileUtils::TFileName(PALVORO_DEMO_STUDY), true));
     }
@@ -93,7 +94,7 @@ protected:
         Testing::WriteWholeFile(MFolder / "run.sps", Syntax);
         const std::string command = "pspp -o " + (MFolder / "out.txt") + " " + (MFolder / "run.sps") + " > " +
                                     (MFolder / "log.txt") + " 2>&1";
-        if (std::system(command.c_str()) != 0)
+        if (std::system(Testing::ReaderCommandLine(command).c_str()) != 0)
             return Testing::ReadWholeFile(MFolder / "log.txt") + Testing::ReadWholeFile(MFolder / "out.txt");
         return std::string();
     }
@@ -302,7 +303,7 @@ TEST_F(StatisticsInteropTest, DeviationsOfValuesOfALargeOffsetAgreeWithPspp)
     Testing::WriteWholeFile(MFolder / "offsets.sps", syntax);
     const std::string command = "pspp -O format=csv -o " + (MFolder / "offsets-out.csv") + " " +
                                 (MFolder / "offsets.sps") + " > " + (MFolder / "offsets-log.txt") + " 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << Testing::ReadWholeFile(MFolder / "offsets-log.txt");
+    ASSERT_EQ(std::system(Testing::ReaderCommandLine(command).c_str()), 0) << Testing::ReadWholeFile(MFolder / "offsets-log.txt");
     // The rows "X<c>,N,deviation" of the two tables, plain first.
     std::vector<double> theirs;
     std::istringstream lines(Testing::ReadWholeFile(MFolder / "offsets-out.csv"));

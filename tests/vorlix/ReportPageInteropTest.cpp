@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/core/RunTool.h"
 #include "tests/errorreport/ReportTesting.h"
 #include "tests/fileutils/TestSupport.h"
 #include "tests/vorlix/ReportPageTesting.h"
@@ -12,9 +13,10 @@
 
 namespace {
 
-// The program's standard output; an empty optional when it could not run or failed.
-std::optional<std::string> Output(const std::vector<std::string>& Arguments)
+// The reader's standard output; an empty optional when it could not run or failed.
+std::optional<std::string> Output(const std::vector<std::string>& ReaderArguments)
 {
+    const std::vector<std::string> Arguments = Testing::ReaderArguments(ReaderArguments);
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0)
         return std::nullopt;

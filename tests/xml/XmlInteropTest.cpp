@@ -5,6 +5,7 @@
 
 #include "EveryNodeKind.h"
 #include "platform/Process.h"
+#include "tests/core/RunTool.h"
 
 // xmllint, an independent reader, accepts each of the writer's three forms.
 TEST(XmlInterop, XmllintAcceptsEveryWriterForm)
@@ -16,7 +17,7 @@ TEST(XmlInterop, XmllintAcceptsEveryWriterForm)
             std::ofstream file(name, std::ios::binary);
             file << write(*document);
         }
-        EXPECT_EQ(platform::StartProcess({"xmllint", "--noout", name}, true), 0) << write(*document);
+        EXPECT_EQ(platform::StartProcess(Testing::ReaderArguments({"xmllint", "--noout", name}), true), 0) << write(*document);
     }
     std::remove(name.c_str());
 }

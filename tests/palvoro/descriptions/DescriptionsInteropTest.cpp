@@ -15,6 +15,7 @@
 #include "palvoro/descriptions/impl/StudyScopeImpl.h"
 #include "platform/Process.h"
 #include "study-dump/StudyDump.h"
+#include "tests/core/RunTool.h"
 #include "tests/palvoro/descriptions/CitationTesting.h"
 
 namespace {
@@ -28,7 +29,7 @@ int Xmllint(const std::string& Text)
         std::ofstream file(name, std::ios::binary);
         file << Text;
     }
-    const int status = platform::StartProcess({"xmllint", "--noout", name}, true);
+    const int status = platform::StartProcess(Testing::ReaderArguments({"xmllint", "--noout", name}), true);
     std::remove(name.c_str());
     return status;
 }

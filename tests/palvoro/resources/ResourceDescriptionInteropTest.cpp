@@ -7,6 +7,7 @@
 
 #include "platform/Process.h"
 #include "study-dump/StudyDump.h"
+#include "tests/core/RunTool.h"
 #include "tests/fileutils/TestSupport.h"
 
 namespace {
@@ -27,7 +28,7 @@ TEST(ResourceDescriptionInterop, XmllintReadsEveryStoredDescription)
             continue;
         const std::string name = folder / ("description" + std::to_string(checked++) + ".xml");
         Testing::WriteWholeFile(name, "<?xml version='1.0' encoding='UTF-8'?>\n" + line.substr(at + 9) + "\n");
-        const std::int32_t code = platform::StartProcess({"xmllint", "--noout", name}, true);
+        const std::int32_t code = platform::StartProcess(Testing::ReaderArguments({"xmllint", "--noout", name}), true);
         ASSERT_NE(code, -1) << "xmllint could not be started (Debian package libxml2-utils)";
         EXPECT_EQ(code, 0) << line;
     }
