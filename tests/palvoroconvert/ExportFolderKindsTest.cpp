@@ -114,25 +114,36 @@ std::vector<std::string> OpenHiddenFiles()
 
 } // namespace
 
-// A folder whose file system carries out flock as a byte-range lock: every writer, the
-// random-access ones (Stata, the native set) among them, writes through the one open file its
-// temporary holds the lock of, and succeeds.
+namespace {
+
+// The kinds of network folder whose flock is a lock of the whole file of the byte-range kind.
+constexpr Testing::TFlockKind ByteRangeFlocks[] = {Testing::TFlockKind::OpenFile, Testing::TFlockKind::Process};
+
+} // namespace
+
+// A folder whose file system carries out flock as a byte-range lock, of the open file (NFS) or
+// of the process, meeting the process's own locks of the same open file (SMB): every writer, the
+// random-access ones (Stata, the native set, the conversion) among them, writes through the one
+// open file whose lock its temporary holds, takes no second lock of it, and writes and replaces.
 TEST(ExportFolderKindsTest, EveryWriterSucceedsWhereFlockIsAByteRangeLock)
 {
     TStudyFixture study(StudySource());
-    for (const auto& [name, arguments] : EveryWriter("")) {
-        SCOPED_TRACE(name);
-        Testing::TScratchFolder out;
-        std::vector<std::string> args = arguments;
-        args.back() = out / ("data" + args.back());
-        std::string err;
-        Testing::FlockAsByteRange = true;
-        const int result = RunTool(With(study.Folder() / "study.Palvoro", args), &err);
-        Testing::FlockAsByteRange = false;
-        EXPECT_EQ(result, 0) << err;
-        EXPECT_TRUE(Testing::Hidden(out / "").empty());
-        EXPECT_FALSE(std::filesystem::is_empty(out / ""));
-    }
+    for (const Testing::TFlockKind kind : ByteRangeFlocks)
+        for (const auto& [name, arguments] : EveryWriter("")) {
+            SCOPED_TRACE(std::string(Testing::FlockKindName(kind)) + ": " + name);
+            Testing::TScratchFolder out;
+            std::vector<std::string> args = arguments;
+            args.back() = out / ("data" + args.back());
+            for (int run = 0; run < 2; ++run) {
+                std::string err;
+                Testing::FlockKind = kind;
+                const int result = RunTool(With(study.Folder() / "study.Palvoro", args), &err);
+                Testing::FlockKind = Testing::TFlockKind::Local;
+                EXPECT_EQ(result, 0) << err;
+            }
+            EXPECT_TRUE(Testing::Hidden(out / "").empty());
+            EXPECT_FALSE(std::filesystem::is_empty(out / ""));
+        }
 }
 
 // Where flock is a byte-range lock, unlocking a file object's flock would drop the temporary's
@@ -144,37 +155,38 @@ TEST(ExportFolderKindsTest, EveryHiddenFileStaysLockedWhereFlockIsAByteRangeLock
     TStudyFixture study(StudySource());
     static std::string folder;
     static std::vector<std::string> unlocked;
-    for (const auto& [name, arguments] : EveryWriter("")) {
-        SCOPED_TRACE(name);
-        Testing::TScratchFolder out;
-        folder = out / "";
-        unlocked.clear();
-        std::vector<std::string> args = arguments;
-        args.back() = out / ("data" + args.back());
-        platform::SetStepHook([] {
-            const std::vector<std::string> hidden = Testing::Hidden(folder);
-            for (const std::string& file : hidden)
-                if (file.find(".commit") != std::string::npos)
-                    return;
-            for (const std::string& file : hidden) {
-                const int fd = ::open((folder + "/" + file).c_str(), O_RDWR | O_CLOEXEC);
-                struct flock range {};
-                range.l_type = F_WRLCK;
-                range.l_whence = SEEK_SET;
-                if (fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &range) == 0)
-                    unlocked.push_back(file);
-                if (fd >= 0)
-                    ::close(fd);
-            }
-        });
-        std::string err;
-        Testing::FlockAsByteRange = true;
-        const int result = RunTool(With(study.Folder() / "study.Palvoro", args), &err);
-        Testing::FlockAsByteRange = false;
-        platform::SetStepHook(nullptr);
-        EXPECT_EQ(result, 0) << err;
-        EXPECT_TRUE(unlocked.empty()) << unlocked.front();
-    }
+    for (const Testing::TFlockKind kind : ByteRangeFlocks)
+        for (const auto& [name, arguments] : EveryWriter("")) {
+            SCOPED_TRACE(std::string(Testing::FlockKindName(kind)) + ": " + name);
+            Testing::TScratchFolder out;
+            folder = out / "";
+            unlocked.clear();
+            std::vector<std::string> args = arguments;
+            args.back() = out / ("data" + args.back());
+            platform::SetStepHook([] {
+                const std::vector<std::string> hidden = Testing::Hidden(folder);
+                for (const std::string& file : hidden)
+                    if (file.find(".commit") != std::string::npos)
+                        return;
+                for (const std::string& file : hidden) {
+                    const int fd = ::open((folder + "/" + file).c_str(), O_RDWR | O_CLOEXEC);
+                    struct flock range {};
+                    range.l_type = F_WRLCK;
+                    range.l_whence = SEEK_SET;
+                    if (fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &range) == 0)
+                        unlocked.push_back(file);
+                    if (fd >= 0)
+                        ::close(fd);
+                }
+            });
+            std::string err;
+            Testing::FlockKind = kind;
+            const int result = RunTool(With(study.Folder() / "study.Palvoro", args), &err);
+            Testing::FlockKind = Testing::TFlockKind::Local;
+            platform::SetStepHook(nullptr);
+            EXPECT_EQ(result, 0) << err;
+            EXPECT_TRUE(unlocked.empty()) << unlocked.front();
+        }
 }
 
 // A file system whose lock service is down answers ENOLCK: it is one without locks. Three runs

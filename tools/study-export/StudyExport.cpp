@@ -267,7 +267,7 @@ int ExportDataset(Palvoro::TStudy& Study, int DatasetID, const TOptions& Options
     try {
         if (fd >= 0)
             file = std::make_unique<FileUtils::TFile>(FileUtils::TFileName(temp.Name()), fd,
-                                                      FileUtils::TFile::READWRITE, FileUtils::TFile::SHARE_NONE);
+                                                      FileUtils::TFile::READWRITE, FileUtils::TFile::LOCKED_BY_OWNER);
     } catch (const FileUtils::EFileError&) {
     }
     if (!file) {

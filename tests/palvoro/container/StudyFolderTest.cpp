@@ -304,24 +304,31 @@ TEST_F(StudyFolderTest, CountsTheFormatCannotHoldAndFailedBuildsKeepTheOlderOutp
     EXPECT_NE(Testing::ReadWholeFile(Output), "older study");
 }
 
-// On a folder whose file system carries out flock as a byte-range lock, the study library writes
-// the content through the hidden file's one open file, whose lock the builder holds: a second
-// open of it by its name would meet that lock and fail.
+// On a folder whose file system carries out flock as a byte-range lock, of the open file (NFS)
+// or of the process, meeting the process's own locks of the same open file (SMB), the study
+// library writes the content through the hidden file's one open file, whose lock the builder
+// holds and no second lock is taken of: a second open of it by its name, or a second lock, would
+// meet that lock and fail. A second build replaces the first.
 TEST_F(StudyFolderTest, AFolderIsBuiltWhereFlockIsAByteRangeLock)
 {
     Write("study.xml", StudyXML);
     Write("persons.csv", PersonsCSV);
-    Testing::FlockAsByteRange = true;
-    std::string failure;
-    try {
-        StudyBuilder::BuildStudyFromFolder(Folder / "", "", Output);
-    } catch (const std::exception& error) {
-        failure = error.what();
-    }
-    Testing::FlockAsByteRange = false;
-    EXPECT_EQ(failure, "");
-    EXPECT_EQ(Testing::OpenOutcome(Output), "OK");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Out / ""), std::filesystem::directory_iterator()), 1);
+    for (const Testing::TFlockKind kind : {Testing::TFlockKind::OpenFile, Testing::TFlockKind::Process})
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(std::string(Testing::FlockKindName(kind)) + ", build " + std::to_string(run + 1));
+            Testing::FlockKind = kind;
+            std::string failure;
+            try {
+                StudyBuilder::BuildStudyFromFolder(Folder / "", "", Output);
+            } catch (const std::exception& error) {
+                failure = error.what();
+            }
+            Testing::FlockKind = Testing::TFlockKind::Local;
+            EXPECT_EQ(failure, "");
+            EXPECT_EQ(Testing::OpenOutcome(Output), "OK");
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Out / ""), std::filesystem::directory_iterator()),
+                      1);
+        }
 }
 
 TEST(StudyFolderCSVTest, QuotedFieldsSpanLinesAndRowsRememberWhereTheyStart)
