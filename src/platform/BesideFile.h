@@ -26,6 +26,10 @@ enum class TBesideError { None, NoFolder, NoPermission, OpenFailed, NotRegular, 
 // What an errno from creating or checking a file means to the user.
 TBesideError BesideErrorOf(int Error);
 
+// What every writer says of a Target whose own name is longer than a file name may be
+// (TBesideError::NameTooLong): "The name of TARGET is too long for a file (at most 255 bytes)."
+std::string NameTooLongText(const std::string& Target);
+
 // What was at a name: nothing, or the file of that identity, size and times, with the type,
 // permissions and owner of the name itself (a link is a link).
 struct TFound {

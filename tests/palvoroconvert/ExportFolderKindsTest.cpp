@@ -653,21 +653,40 @@ TEST(ExportFolderKindsTest, NamesUpToTheLongestWorkForEveryWriter)
     for (const char* format : {"text", "sps"}) {
         SCOPED_TRACE(format);
         Testing::TScratchFolder out;
-        // Exactly 255 bytes with the extension, and a name of 256.
+        // Exactly 255 bytes with the extension.
         const std::vector<std::string> args = {"--dataset", "1", "--format", format, "--replace",
                                                out / std::string(251, 'x')};
         std::string err;
         EXPECT_EQ(RunTool(With(study.Folder() / "study.Palvoro", args), &err), 0) << err;
         EXPECT_TRUE(std::filesystem::exists(out / (std::string(251, 'x') + ".txt")) ||
                     std::filesystem::exists(out / (std::string(251, 'x') + ".sps")));
-        std::vector<std::string> longer = args;
-        longer.back() = out / std::string(252, 'x');
-        EXPECT_EQ(RunTool(With(study.Folder() / "study.Palvoro", longer), &err), 1);
-        EXPECT_NE(err.find("is too long"), std::string::npos) << err;
     }
+}
+
+// A name one byte longer than a file name may be is refused by every kind of writer in the same
+// words, naming the file, before anything is written.
+TEST(ExportFolderKindsTest, ANameTooLongIsSaidAlikeByEveryWriter)
+{
+    TStudyFixture study(StudySource());
     Testing::TScratchFolder out;
-    std::string err;
-    EXPECT_EQ(RunTool(With(study.Folder() / "study.Palvoro", {"--ddi", out / (std::string(253, 'x') + ".xml")}), &err),
-              1);
-    EXPECT_NE(err.find("too long"), std::string::npos) << err;
+    const std::string stem = out / std::string(252, 'x');
+    const struct {
+        const char* Writer;
+        std::vector<std::string> Arguments;
+        std::string Named;
+    } cases[] = {
+        {"a dataset export", {"--dataset", "1", "--format", "text", "--replace", stem}, stem + ".txt"},
+        {"a dataset export of two files", {"--dataset", "1", "--format", "sps", "--replace", stem}, stem + ".dat"},
+        {"the conversion", {"--dataset", "1", "--replace", "--convert", stem + ".Jovstat"}, stem + ".Jovstat"},
+        {"the codebook", {"--replace", "--ddi", stem + ".xml"}, stem + ".xml"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Writer);
+        std::string err;
+        EXPECT_EQ(RunTool(With(study.Folder() / "study.Palvoro", c.Arguments), &err), 1);
+        // The dataset exports' box frames it as it frames every failure of theirs.
+        const std::string said = platform::NameTooLongText(c.Named) + "\n";
+        EXPECT_TRUE(err == said || err == "Export: Export failed. " + said) << err;
+        EXPECT_TRUE(std::filesystem::is_empty(out / ""));
+    }
 }

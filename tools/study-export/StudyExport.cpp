@@ -252,11 +252,14 @@ int ExportDataset(Palvoro::TStudy& Study, int DatasetID, const TOptions& Options
     }
     platform::TBesideTemp temp = platform::CreateBeside(Output.GetFullName());
     if (temp.Fd() < 0) {
+        if (temp.Error() == platform::TBesideError::NameTooLong) {
+            Err << platform::NameTooLongText(Options.Output) << "\n";
+            return 1;
+        }
         Err << "The file '" << Options.Output << "' "
-            << (temp.Error() == platform::TBesideError::NotRegular    ? "is not a regular file"
-                : temp.Error() == platform::TBesideError::NameTooLong ? "cannot be written: its name is too long"
-                : FileUtils::FileExists(Output)                       ? "cannot be replaced"
-                                                                      : "cannot be created")
+            << (temp.Error() == platform::TBesideError::NotRegular ? "is not a regular file"
+                : FileUtils::FileExists(Output)                    ? "cannot be replaced"
+                                                                   : "cannot be created")
             << ".\n";
         return 1;
     }
