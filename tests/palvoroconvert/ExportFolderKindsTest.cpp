@@ -690,3 +690,27 @@ TEST(ExportFolderKindsTest, ANameTooLongIsSaidAlikeByEveryWriter)
         EXPECT_TRUE(std::filesystem::is_empty(out / ""));
     }
 }
+
+// A lock that fails as the conversion's file is made beside its name: the conversion says why,
+// as it says for every other failure of the system.
+TEST(ExportFolderKindsTest, TheConversionSaysWhyItsFileCouldNotBeLocked)
+{
+    TStudyFixture study(StudySource());
+    Testing::TScratchFolder out;
+    const std::string target = out / "data.Jovstat";
+    for (const bool older : {false, true}) {
+        SCOPED_TRACE(older ? "over an older file" : "a new file");
+        if (older)
+            Testing::WriteWholeFile(target, "older");
+        platform::SetLockHook([](int) { return EIO; });
+        std::string err;
+        const int result = RunTool(With(study.Folder() / "study.Palvoro", {"--dataset", "1", "--replace", "--convert", target}),
+                                   &err);
+        platform::SetLockHook(nullptr);
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(err, "The file '" + target + "' " + (older ? "cannot be replaced" : "cannot be created") +
+                           ": Input/output error.\n");
+        EXPECT_TRUE(Testing::Hidden(out / "").empty());
+    }
+    EXPECT_EQ(Testing::ReadWholeFile(target), "older");
+}
