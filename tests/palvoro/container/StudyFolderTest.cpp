@@ -226,12 +226,12 @@ TEST_F(StudyFolderTest, TheBuilderRefusesWhatTheFormatDoesNotAllowAndWritesNothi
     for (const TCase& c : cases) {
         const std::string message = Refusal(c.In, c.From, c.To);
         EXPECT_NE(message.find(c.Message), std::string::npos) << c.From << " -> " << c.To << ": " << message;
-    }    // A read that fails part way (here a folder, whose read the system refuses) is said as such,
-    // not taken for a file that ends early.
+    }
+    // A folder, whose read the system refuses, is said as such, not taken for an empty file.
     std::filesystem::create_directory(Folder / "sub");
     const std::string cut = Refusal(
         "xml", "</Datasets>", "</Datasets><ProgramSpecificData><Data ID=\"A\" File=\"sub\"/></ProgramSpecificData>");
-    EXPECT_NE(cut.find("sub: the read failed before the end of the file"), std::string::npos) << cut;
+    EXPECT_NE(cut.find("sub: is a folder"), std::string::npos) << cut;
 }
 
 // Counts the format's fixed-width fields cannot hold are refused before anything is written; a
