@@ -336,6 +336,31 @@ TEST_F(ToolProgramsTest, TheStudyBuilderReplacesOnlyARegularFileAndLeavesNothing
     EXPECT_EQ(names, (std::vector<std::string>{"fifo", "older", "s.txt"}));
 }
 
+// study-pages puts each page in place as every output is: a FIFO at a page's name is refused at
+// once, never waited on, and a link there is replaced by the page, never written through.
+TEST_F(ToolProgramsTest, StudyPagesReplacesAPageNeverWhatItsNameLeadsTo)
+{
+    std::filesystem::create_directory(Path("pages"));
+    const std::string page = Path("pages/docdesc.html");
+    const std::string run = "timeout 60 " + StudyPages + " --out " + Quoted(Path("pages")) + " " + Demo;
+    ASSERT_EQ(::mkfifo(page.c_str(), 0600), 0);
+    const TRun toFifo = RunTool(run);
+    EXPECT_EQ(toFifo.ExitCode, 2) << toFifo.Output.substr(0, 2000);
+    EXPECT_NE(toFifo.Output.find("error \"" + page + ": is not a regular file\""), std::string::npos)
+        << toFifo.Output.substr(0, 2000);
+    EXPECT_TRUE(std::filesystem::is_fifo(page));
+    std::filesystem::remove(page);
+    Testing::WriteWholeFile(Path("elsewhere.html"), "the user's");
+    std::filesystem::create_symlink(Path("elsewhere.html"), page);
+    const TRun throughLink = RunTool(run);
+    EXPECT_EQ(throughLink.ExitCode, 0) << throughLink.Output.substr(0, 2000);
+    EXPECT_EQ(Testing::ReadWholeFile(Path("elsewhere.html")), "the user's");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(page)));
+    EXPECT_NE(Testing::ReadWholeFile(page).find("<h5>Title</h5>"), std::string::npos);
+    for (const auto& entry : std::filesystem::directory_iterator(Path("pages")))
+        EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+}
+
 // A dump's error line goes to standard error, what was printed before it to standard output.
 TEST_F(ToolProgramsTest, JovstatDumpWritesItsErrorsToStandardError)
 {
