@@ -130,7 +130,8 @@ TFileImpl::TFileImpl(const TFileName& Name, int Mode, int ShareMode)
     MHandle = ::open(Name.GetCStr(), flags, 0666);
     if (MHandle < 0)
         InvalidOp(FileUtilsImpl::SystemErrorText(errno));
-    Adopt(ShareMode);
+    // An open of its own has no owner that locked it.
+    Adopt(ShareMode == TFile::LOCKED_BY_OWNER ? TFile::SHARE_READWRITE : ShareMode);
 }
 
 TFileImpl::TFileImpl(const TFileName& Name, int Handle, int Mode, int ShareMode)
@@ -157,10 +158,11 @@ void TFileImpl::Adopt(int ShareMode)
     if (!S_ISREG(info.st_mode))
         refuse("Not a regular file.");
     ::fcntl(MHandle, F_SETFL, ::fcntl(MHandle, F_GETFL) & ~O_NONBLOCK);
-    // Sharing nothing takes the file for itself; every other open shares it with its kind.
-    // A network folder whose lock service is down (ENOLCK) or that has none keeps no locks: the
-    // file is used without one, as there.
-    if (::flock(MHandle, (ShareMode == TFile::SHARE_NONE ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 && errno != ENOLCK &&
+    // Sharing nothing takes the file for itself; every other open shares it with its kind; an
+    // open file its owner locked is that owner's to lock. A network folder whose lock service is
+    // down (ENOLCK) or that has none keeps no locks: the file is used without one, as there.
+    if (ShareMode != TFile::LOCKED_BY_OWNER &&
+        ::flock(MHandle, (ShareMode == TFile::SHARE_NONE ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 && errno != ENOLCK &&
         errno != EINVAL && errno != ENOTSUP)
         refuse(errno == EWOULDBLOCK ? std::string("The file is being used by another process.")
                                     : FileUtilsImpl::SystemErrorText(errno));

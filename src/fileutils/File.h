@@ -34,16 +34,22 @@ public:
     static constexpr int READ = 0;
     static constexpr int WRITE = 1;
     static constexpr int READWRITE = 2;
-    // Share modes; any other value acts as SHARE_READWRITE.
+    // Share modes; any other value but LOCKED_BY_OWNER acts as SHARE_READWRITE.
     static constexpr int SHARE_NONE = 0;
     static constexpr int SHARE_READ = 1;
     static constexpr int SHARE_WRITE = 2;
     static constexpr int SHARE_READWRITE = 3;
 
+    // The share mode of a descriptor whose open file its owner has locked already (a file written
+    // beside its target): the file object takes no lock of its own. One lock per open file: where
+    // flock is a lock of the whole file that meets every other lock of it, the process's own
+    // included (an SMB share), a second lock of that open file would meet its owner's.
+    static constexpr int LOCKED_BY_OWNER = -1;
+
     TFile(const TFileName& Name, int Mode, int ShareMode);
     // Takes Handle, a descriptor of the file Name already open in Mode, for its own: the file is
     // never looked up by its name again, so nothing put at that name meanwhile is written. Handle
-    // is closed, also when the constructor throws.
+    // is closed, also when the constructor throws. ShareMode may be LOCKED_BY_OWNER.
     TFile(const TFileName& Name, int Handle, int Mode, int ShareMode);
     ~TFile() override;
 

@@ -507,8 +507,7 @@ bool CheckNoFolderAmong(const std::vector<FileUtils::TFileName>& Files)
     for (const FileUtils::TFileName& file : Files) {
         const std::string& name = file.GetFullName();
         if (name.size() - (name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1) > NAME_MAX) {
-            ShowFailure("The name of " + name + " is too long for a file (at most " + std::to_string(NAME_MAX) +
-                        " bytes).");
+            ShowFailure(platform::NameTooLongText(name));
             return false;
         }
         struct stat info;

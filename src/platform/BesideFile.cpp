@@ -139,6 +139,11 @@ TBesideError BesideErrorOf(int Error)
     return TBesideError::OpenFailed;
 }
 
+std::string NameTooLongText(const std::string& Target)
+{
+    return "The name of " + Target + " is too long for a file (at most " + std::to_string(NAME_MAX) + " bytes).";
+}
+
 bool IsProcessRunning(pid_t Pid)
 {
     return Pid > 0 && (::kill(Pid, 0) == 0 || errno == EPERM);

@@ -26,6 +26,10 @@ enum class TBesideError { None, NoFolder, NoPermission, OpenFailed, NotRegular, 
 // What an errno from creating or checking a file means to the user.
 TBesideError BesideErrorOf(int Error);
 
+// What every writer says of a Target whose own name is longer than a file name may be
+// (TBesideError::NameTooLong): "The name of TARGET is too long for a file (at most 255 bytes)."
+std::string NameTooLongText(const std::string& Target);
+
 // What was at a name: nothing, or the file of that identity, size and times, with the type,
 // permissions and owner of the name itself (a link is a link).
 struct TFound {
@@ -41,8 +45,9 @@ struct TFound {
 
 // A file being written beside its target, and its one owner from its creation until it is in
 // place or gone. It is written through Fd() alone (a writer that needs a descriptor of its own
-// duplicates it: the same open file, so that the file's lock and any lock the writer takes are
-// one holder's on every file system). That descriptor holds the file's lock until the file is
+// duplicates it: the same open file, whose lock is this owner's alone; the writer takes none, as
+// a second lock of it would meet the first where flock locks the whole file against every other
+// lock, an SMB share's). That descriptor holds the file's lock until the file is
 // put in place or discarded; discarding it, or destroying it before, removes the file (when it is
 // still the one made) and closes the descriptor, so that nothing of a failed export stays open.
 class TBesideTemp {

@@ -114,25 +114,36 @@ std::vector<std::string> OpenHiddenFiles()
 
 } // namespace
 
-// A folder whose file system carries out flock as a byte-range lock: every writer, the
-// random-access ones (Stata, the native set) among them, writes through the one open file its
-// temporary holds the lock of, and succeeds.
+namespace {
+
+// The kinds of network folder whose flock is a lock of the whole file of the byte-range kind.
+constexpr Testing::TFlockKind ByteRangeFlocks[] = {Testing::TFlockKind::OpenFile, Testing::TFlockKind::Process};
+
+} // namespace
+
+// A folder whose file system carries out flock as a byte-range lock, of the open file (NFS) or
+// of the process, meeting the process's own locks of the same open file (SMB): every writer, the
+// random-access ones (Stata, the native set, the conversion) among them, writes through the one
+// open file whose lock its temporary holds, takes no second lock of it, and writes and replaces.
 TEST(ExportFolderKindsTest, EveryWriterSucceedsWhereFlockIsAByteRangeLock)
 {
     TStudyFixture study(StudySource());
-    for (const auto& [name, arguments] : EveryWriter("")) {
-        SCOPED_TRACE(name);
-        Testing::TScratchFolder out;
-        std::vector<std::string> args = arguments;
-        args.back() = out / ("data" + args.back());
-        std::string err;
-        Testing::FlockAsByteRange = true;
-        const int result = RunTool(With(study.Folder() / "study.Palvoro", args), &err);
-        Testing::FlockAsByteRange = false;
-        EXPECT_EQ(result, 0) << err;
-        EXPECT_TRUE(Testing::Hidden(out / "").empty());
-        EXPECT_FALSE(std::filesystem::is_empty(out / ""));
-    }
+    for (const Testing::TFlockKind kind : ByteRangeFlocks)
+        for (const auto& [name, arguments] : EveryWriter("")) {
+            SCOPED_TRACE(std::string(Testing::FlockKindName(kind)) + ": " + name);
+            Testing::TScratchFolder out;
+            std::vector<std::string> args = arguments;
+            args.back() = out / ("data" + args.back());
+            for (int run = 0; run < 2; ++run) {
+                std::string err;
+                Testing::FlockKind = kind;
+                const int result = RunTool(With(study.Folder() / "study.Palvoro", args), &err);
+                Testing::FlockKind = Testing::TFlockKind::Local;
+                EXPECT_EQ(result, 0) << err;
+            }
+            EXPECT_TRUE(Testing::Hidden(out / "").empty());
+            EXPECT_FALSE(std::filesystem::is_empty(out / ""));
+        }
 }
 
 // Where flock is a byte-range lock, unlocking a file object's flock would drop the temporary's
@@ -144,37 +155,38 @@ TEST(ExportFolderKindsTest, EveryHiddenFileStaysLockedWhereFlockIsAByteRangeLock
     TStudyFixture study(StudySource());
     static std::string folder;
     static std::vector<std::string> unlocked;
-    for (const auto& [name, arguments] : EveryWriter("")) {
-        SCOPED_TRACE(name);
-        Testing::TScratchFolder out;
-        folder = out / "";
-        unlocked.clear();
-        std::vector<std::string> args = arguments;
-        args.back() = out / ("data" + args.back());
-        platform::SetStepHook([] {
-            const std::vector<std::string> hidden = Testing::Hidden(folder);
-            for (const std::string& file : hidden)
-                if (file.find(".commit") != std::string::npos)
-                    return;
-            for (const std::string& file : hidden) {
-                const int fd = ::open((folder + "/" + file).c_str(), O_RDWR | O_CLOEXEC);
-                struct flock range {};
-                range.l_type = F_WRLCK;
-                range.l_whence = SEEK_SET;
-                if (fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &range) == 0)
-                    unlocked.push_back(file);
-                if (fd >= 0)
-                    ::close(fd);
-            }
-        });
-        std::string err;
-        Testing::FlockAsByteRange = true;
-        const int result = RunTool(With(study.Folder() / "study.Palvoro", args), &err);
-        Testing::FlockAsByteRange = false;
-        platform::SetStepHook(nullptr);
-        EXPECT_EQ(result, 0) << err;
-        EXPECT_TRUE(unlocked.empty()) << unlocked.front();
-    }
+    for (const Testing::TFlockKind kind : ByteRangeFlocks)
+        for (const auto& [name, arguments] : EveryWriter("")) {
+            SCOPED_TRACE(std::string(Testing::FlockKindName(kind)) + ": " + name);
+            Testing::TScratchFolder out;
+            folder = out / "";
+            unlocked.clear();
+            std::vector<std::string> args = arguments;
+            args.back() = out / ("data" + args.back());
+            platform::SetStepHook([] {
+                const std::vector<std::string> hidden = Testing::Hidden(folder);
+                for (const std::string& file : hidden)
+                    if (file.find(".commit") != std::string::npos)
+                        return;
+                for (const std::string& file : hidden) {
+                    const int fd = ::open((folder + "/" + file).c_str(), O_RDWR | O_CLOEXEC);
+                    struct flock range {};
+                    range.l_type = F_WRLCK;
+                    range.l_whence = SEEK_SET;
+                    if (fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &range) == 0)
+                        unlocked.push_back(file);
+                    if (fd >= 0)
+                        ::close(fd);
+                }
+            });
+            std::string err;
+            Testing::FlockKind = kind;
+            const int result = RunTool(With(study.Folder() / "study.Palvoro", args), &err);
+            Testing::FlockKind = Testing::TFlockKind::Local;
+            platform::SetStepHook(nullptr);
+            EXPECT_EQ(result, 0) << err;
+            EXPECT_TRUE(unlocked.empty()) << unlocked.front();
+        }
 }
 
 // A file system whose lock service is down answers ENOLCK: it is one without locks. Three runs
@@ -641,21 +653,64 @@ TEST(ExportFolderKindsTest, NamesUpToTheLongestWorkForEveryWriter)
     for (const char* format : {"text", "sps"}) {
         SCOPED_TRACE(format);
         Testing::TScratchFolder out;
-        // Exactly 255 bytes with the extension, and a name of 256.
+        // Exactly 255 bytes with the extension.
         const std::vector<std::string> args = {"--dataset", "1", "--format", format, "--replace",
                                                out / std::string(251, 'x')};
         std::string err;
         EXPECT_EQ(RunTool(With(study.Folder() / "study.Palvoro", args), &err), 0) << err;
         EXPECT_TRUE(std::filesystem::exists(out / (std::string(251, 'x') + ".txt")) ||
                     std::filesystem::exists(out / (std::string(251, 'x') + ".sps")));
-        std::vector<std::string> longer = args;
-        longer.back() = out / std::string(252, 'x');
-        EXPECT_EQ(RunTool(With(study.Folder() / "study.Palvoro", longer), &err), 1);
-        EXPECT_NE(err.find("is too long"), std::string::npos) << err;
     }
+}
+
+// A name one byte longer than a file name may be is refused by every kind of writer in the same
+// words, naming the file, before anything is written.
+TEST(ExportFolderKindsTest, ANameTooLongIsSaidAlikeByEveryWriter)
+{
+    TStudyFixture study(StudySource());
     Testing::TScratchFolder out;
-    std::string err;
-    EXPECT_EQ(RunTool(With(study.Folder() / "study.Palvoro", {"--ddi", out / (std::string(253, 'x') + ".xml")}), &err),
-              1);
-    EXPECT_NE(err.find("too long"), std::string::npos) << err;
+    const std::string stem = out / std::string(252, 'x');
+    const struct {
+        const char* Writer;
+        std::vector<std::string> Arguments;
+        std::string Named;
+    } cases[] = {
+        {"a dataset export", {"--dataset", "1", "--format", "text", "--replace", stem}, stem + ".txt"},
+        {"a dataset export of two files", {"--dataset", "1", "--format", "sps", "--replace", stem}, stem + ".dat"},
+        {"the conversion", {"--dataset", "1", "--replace", "--convert", stem + ".Jovstat"}, stem + ".Jovstat"},
+        {"the codebook", {"--replace", "--ddi", stem + ".xml"}, stem + ".xml"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Writer);
+        std::string err;
+        EXPECT_EQ(RunTool(With(study.Folder() / "study.Palvoro", c.Arguments), &err), 1);
+        // The dataset exports' box frames it as it frames every failure of theirs.
+        const std::string said = platform::NameTooLongText(c.Named) + "\n";
+        EXPECT_TRUE(err == said || err == "Export: Export failed. " + said) << err;
+        EXPECT_TRUE(std::filesystem::is_empty(out / ""));
+    }
+}
+
+// A lock that fails as the conversion's file is made beside its name: the conversion says why,
+// as it says for every other failure of the system.
+TEST(ExportFolderKindsTest, TheConversionSaysWhyItsFileCouldNotBeLocked)
+{
+    TStudyFixture study(StudySource());
+    Testing::TScratchFolder out;
+    const std::string target = out / "data.Jovstat";
+    for (const bool older : {false, true}) {
+        SCOPED_TRACE(older ? "over an older file" : "a new file");
+        if (older)
+            Testing::WriteWholeFile(target, "older");
+        platform::SetLockHook([](int) { return EIO; });
+        std::string err;
+        const int result = RunTool(With(study.Folder() / "study.Palvoro", {"--dataset", "1", "--replace", "--convert", target}),
+                                   &err);
+        platform::SetLockHook(nullptr);
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(err, "The file '" + target + "' " + (older ? "cannot be replaced" : "cannot be created") +
+                           ": Input/output error.\n");
+        EXPECT_TRUE(Testing::Hidden(out / "").empty());
+    }
+    EXPECT_EQ(Testing::ReadWholeFile(target), "older");
 }

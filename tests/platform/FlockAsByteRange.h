@@ -1,9 +1,12 @@
 #pragma once
-// A test seam for folders of network file systems: on NFS and SMB the system carries out flock as
-// a lock of the whole file of the byte-range kind, which then meets the open-file-description
-// locks of every other open file of it. While FlockAsByteRange is set, every flock of the test
-// program acts so; while FlockError is set, every flock fails with it (ENOLCK: a lock service
-// that is down). Include this in one file of a test program alone: it defines flock.
+// A test seam for folders of network file systems, which carry out flock as a lock of the whole
+// file of the byte-range kind. On NFS it is a lock of the open file: it meets the locks of every
+// other open file of it, and passes the other locks of its own (FlockKind OpenFile). On an SMB
+// share with mandatory byte-range locks it meets every other lock of the file, the process's own
+// open-file-description locks on the same open file included: a process-owned fcntl lock of the
+// whole file acts so (FlockKind Process). While FlockError is set, every flock fails with it
+// (ENOLCK: a lock service that is down). Include this in one file of a test program alone: it
+// defines flock.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/syscall.h>
@@ -12,9 +15,18 @@
 #include <cerrno>
 
 namespace Testing {
-inline bool FlockAsByteRange = false;
+enum class TFlockKind { Local, OpenFile, Process };
+inline TFlockKind FlockKind = TFlockKind::Local;
 inline int FlockError = 0;
+
+// The kinds of network folder's flock, named for a test's trace.
+inline const char* FlockKindName(TFlockKind Kind)
+{
+    return Kind == TFlockKind::OpenFile ? "flock as a lock of the open file (NFS)"
+           : Kind == TFlockKind::Process ? "flock as a lock of the process (SMB)"
+                                         : "flock";
 }
+} // namespace Testing
 
 extern "C" int flock(int Fd, int Operation)
 {
@@ -22,12 +34,15 @@ extern "C" int flock(int Fd, int Operation)
         errno = Testing::FlockError;
         return -1;
     }
-    if (!Testing::FlockAsByteRange)
+    if (Testing::FlockKind == Testing::TFlockKind::Local)
         return static_cast<int>(::syscall(SYS_flock, Fd, Operation));
     struct flock range {};
     range.l_whence = SEEK_SET;
     range.l_type = (Operation & LOCK_UN) != 0 ? F_UNLCK : (Operation & LOCK_EX) != 0 ? F_WRLCK : F_RDLCK;
-    const int result = ::fcntl(Fd, (Operation & LOCK_NB) != 0 ? F_OFD_SETLK : F_OFD_SETLKW, &range);
+    const bool wait = (Operation & LOCK_NB) == 0;
+    const int command = Testing::FlockKind == Testing::TFlockKind::OpenFile ? (wait ? F_OFD_SETLKW : F_OFD_SETLK)
+                                                                            : (wait ? F_SETLKW : F_SETLK);
+    const int result = ::fcntl(Fd, command, &range);
     if (result != 0 && (errno == EAGAIN || errno == EACCES))
         errno = EWOULDBLOCK;
     return result;

@@ -336,6 +336,31 @@ TEST_F(ToolProgramsTest, TheStudyBuilderReplacesOnlyARegularFileAndLeavesNothing
     EXPECT_EQ(names, (std::vector<std::string>{"fifo", "older", "s.txt"}));
 }
 
+// study-pages puts each page in place as every output is: a FIFO at a page's name is refused at
+// once, never waited on, and a link there is replaced by the page, never written through.
+TEST_F(ToolProgramsTest, StudyPagesReplacesAPageNeverWhatItsNameLeadsTo)
+{
+    std::filesystem::create_directory(Path("pages"));
+    const std::string page = Path("pages/docdesc.html");
+    const std::string run = "timeout 60 " + StudyPages + " --out " + Quoted(Path("pages")) + " " + Demo;
+    ASSERT_EQ(::mkfifo(page.c_str(), 0600), 0);
+    const TRun toFifo = RunTool(run);
+    EXPECT_EQ(toFifo.ExitCode, 2) << toFifo.Output.substr(0, 2000);
+    EXPECT_NE(toFifo.Output.find("error \"" + page + ": is not a regular file\""), std::string::npos)
+        << toFifo.Output.substr(0, 2000);
+    EXPECT_TRUE(std::filesystem::is_fifo(page));
+    std::filesystem::remove(page);
+    Testing::WriteWholeFile(Path("elsewhere.html"), "the user's");
+    std::filesystem::create_symlink(Path("elsewhere.html"), page);
+    const TRun throughLink = RunTool(run);
+    EXPECT_EQ(throughLink.ExitCode, 0) << throughLink.Output.substr(0, 2000);
+    EXPECT_EQ(Testing::ReadWholeFile(Path("elsewhere.html")), "the user's");
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(page)));
+    EXPECT_NE(Testing::ReadWholeFile(page).find("<h5>Title</h5>"), std::string::npos);
+    for (const auto& entry : std::filesystem::directory_iterator(Path("pages")))
+        EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+}
+
 // A dump's error line goes to standard error, what was printed before it to standard output.
 TEST_F(ToolProgramsTest, JovstatDumpWritesItsErrorsToStandardError)
 {
@@ -532,6 +557,9 @@ TEST_F(ToolProgramsTest, TheBuildToolsReadOnlyRegularFilesOfASaneSize)
         {BtxBuilder, "/dev/zero", "btx-builder: /dev/zero" + regular},
         {BtxBuilder, Path("fifo"), "btx-builder: " + Path("fifo") + regular},
         {BtxBuilder, Path("huge"), "btx-builder: " + Path("huge") + tooLarge},
+        {StudyBuilder, "/dev/zero", "study-builder: /dev/zero" + regular},
+        {StudyBuilder, Path("fifo"), "study-builder: " + Path("fifo") + regular},
+        {StudyBuilder, Path("huge"), "study-builder: " + Path("huge") + tooLarge},
     };
     for (const auto& c : cases) {
         const bool dump = c.Tool == PldbDump;
@@ -541,6 +569,41 @@ TEST_F(ToolProgramsTest, TheBuildToolsReadOnlyRegularFilesOfASaneSize)
         EXPECT_EQ(run.ExitCode, 1) << command << "\n" << run.Output;
         EXPECT_EQ(run.Output, c.Output) << command;
         EXPECT_FALSE(std::filesystem::exists(Path("out"))) << command;
+    }
+    // The study builder's folder reads study.xml and each data file alike.
+    const std::string xml = "<StudySource Version=\"1\"><Sections/><Datasets>"
+                            "<Dataset ID=\"1\" Name=\"d\" Cases=\"1\" Data=\"d.csv\">"
+                            "<Variable ID=\"1\" Name=\"N\" Kind=\"numeric\" DataType=\"UINT8\"/>"
+                            "</Dataset></Datasets></StudySource>\n";
+    const struct {
+        const char* Case;
+        const char* Name; // made the node, the other file the folder's own
+        const char* Node;
+    } folders[] = {
+        {"study.xml a device", "study.xml", "/dev/zero"},
+        {"study.xml a FIFO", "study.xml", nullptr},
+        {"the data a device", "d.csv", "/dev/zero"},
+        {"the data a FIFO", "d.csv", nullptr},
+        {"the data too large", "d.csv", "huge"},
+    };
+    for (const auto& c : folders) {
+        SCOPED_TRACE(c.Case);
+        Testing::TScratchFolder source;
+        Testing::WriteWholeFile(source / "study.xml", xml);
+        Testing::WriteWholeFile(source / "d.csv", "N\n1\n");
+        std::filesystem::remove(source / c.Name);
+        if (c.Node == nullptr) {
+            ASSERT_EQ(::mkfifo((source / c.Name).c_str(), 0600), 0);
+        } else {
+            std::filesystem::create_symlink(c.Node[0] == '/' ? std::string(c.Node) : Path(c.Node), source / c.Name);
+        }
+        const std::string command =
+            "timeout 10 " + StudyBuilder + " --folder " + Quoted(source / "") + " " + Quoted(Path("out"));
+        const TRun run = RunTool(command);
+        EXPECT_EQ(run.ExitCode, 1) << run.Output;
+        EXPECT_EQ(run.Output, "study-builder: " + (source / c.Name) +
+                                  (std::string(c.Case).find("large") != std::string::npos ? tooLarge : regular));
+        EXPECT_FALSE(std::filesystem::exists(Path("out")));
     }
     // A builder given its source as its output, by the same name or a second hard link, would
     // replace it by what it built: refused as a command line that cannot be right.

@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <new>
@@ -15,6 +14,7 @@
 
 #include "core/ToString.h"
 #include "core/Unicode.h"
+#include "dump-text/InputFile.h"
 #include "palvoro/container/Exceptions.h"
 #include "palvoro/container/impl/StudyFormat.h"
 #include "palvoro/variables/impl/VariableImpl.h"
@@ -45,24 +45,18 @@ std::string NameOf(const XML::TElement& Element)
 
 std::string ReadFile(const std::string& Name)
 {
-    std::ifstream in(Name, std::ios::binary);
-    if (!in)
-        Refuse(Name + ": cannot be read");
-    // Read in pieces and check each: a read cut short (an I/O error, no memory left) must not pass
-    // for the whole file, or the error named later is about a file that was never there.
-    std::string text;
-    char piece[1 << 16];
+    // The tools' bounded reader: a regular file of a sane size alone. A read cut short (an I/O
+    // error, no memory left) must not pass for the whole file, or the error named later is about
+    // a file that was never there.
     try {
-        while (in.read(piece, sizeof piece) || in.gcount() > 0)
-            text.append(piece, static_cast<std::size_t>(in.gcount()));
+        return DumpText::ReadInputFile(Name, MaxInputBytes);
+    } catch (const DumpText::EReadError& error) {
+        Refuse(error.what());
     } catch (const std::bad_alloc&) {
         Refuse(Name + ": too large to read into memory");
     } catch (const std::length_error&) {
         Refuse(Name + ": too large to read into memory");
     }
-    if (in.bad())
-        Refuse(Name + ": the read failed before the end of the file");
-    return text;
 }
 
 // Comments and character data that is only layout leave the element and everything below it;

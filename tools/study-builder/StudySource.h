@@ -62,6 +62,11 @@ namespace StudyBuilder {
 // A description that cannot be read; the message names the line.
 PALVORO_DECLARE_EXCEPTION(EStudySourceError);
 
+// The most the builder reads of any one input (a description, study.xml, a data or CSV file):
+// each is read whole into memory. Only a regular file is read, so that a device or a FIFO given
+// by mistake is refused at once instead of read without end or waited on.
+constexpr std::uint64_t MaxInputBytes = std::uint64_t(256) << 20;
+
 struct TBlockSource {
     enum TKind { ELEMENT, TEXT, BYTES };
     TKind Kind = ELEMENT;

@@ -481,7 +481,7 @@ void ReplaceWhenComplete(const std::string& FileName,
     if (fd < 0)
         Refuse(FileName + ": it cannot be written (" + std::strerror(errno) + ")");
     std::unique_ptr<TFile> file =
-        std::make_unique<TFile>(FileUtils::TFileName(temporary.Name()), fd, TFile::READWRITE, TFile::SHARE_NONE);
+        std::make_unique<TFile>(FileUtils::TFileName(temporary.Name()), fd, TFile::READWRITE, TFile::LOCKED_BY_OWNER);
     Write(file, temporary.Name());
     if (file) {
         if (!file->Sync())

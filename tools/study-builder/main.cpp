@@ -1,10 +1,9 @@
 // study-builder: writes a study file from its readable description.
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 #include "dump-text/DumpText.h"
+#include "dump-text/InputFile.h"
 #include "dump-text/OutputFile.h"
 #include "study-builder/FolderBuilder.h"
 #include "study-builder/StudyWriter.h"
@@ -21,7 +20,8 @@ looked for in DATA_FOLDER first and in FOLDER second (the format: data/samples/d
 Everything is checked before anything is written, the counts the format's fixed-width fields
 hold among it (at most 65535 datasets); the study's content is written through the study model
 and saved. In both forms OUTPUT is written beside under a hidden name and replaces an older file
-only once it is complete.
+only once it is complete, and every input is read only when it is a regular file (standard
+input may be any stream) of at most 256 MiB.
 
 Otherwise writes the study file OUTPUT from the low-level description in SOURCE ("-" reads
 standard input), the form test fixtures are written in. With --layout, prints every block as
@@ -51,6 +51,23 @@ Damage, applied last: patch file OFFSET HEX | patch LABEL OFFSET HEX
 std::string Unreadable(const std::string& Arg)
 {
     return (Arg.size() > 1 && Arg[0] == '-' ? "unknown option '" : "unexpected argument '") + Arg + "'";
+}
+
+// Standard input up to the builder's bound: a stream without end (a device, a pipe from one)
+// is refused once it passes it.
+std::string ReadStandardInput()
+{
+    std::string text;
+    char piece[1 << 16];
+    while (std::cin.read(piece, sizeof piece) || std::cin.gcount() > 0) {
+        text.append(piece, static_cast<std::size_t>(std::cin.gcount()));
+        if (text.size() > StudyBuilder::MaxInputBytes)
+            throw DumpText::EReadError("standard input: is larger than " + std::to_string(StudyBuilder::MaxInputBytes) +
+                                       " bytes");
+    }
+    if (std::cin.bad())
+        throw DumpText::EReadError("standard input: cannot be read");
+    return text;
 }
 
 // study-builder --folder FOLDER [--data DATA_FOLDER] OUTPUT
@@ -120,19 +137,15 @@ int main(int argc, char** argv)
     for (const std::string& name : {source, output})
         if (name != "-" && DumpText::IsFolder(name))
             return DumpText::UsageError(std::cerr, "study-builder", "'" + name + "' is a folder");
-    std::stringstream text;
-    if (source == "-")
-        text << std::cin.rdbuf();
-    else {
-        std::ifstream in(source, std::ios::binary);
-        if (!in) {
-            std::cerr << "study-builder: cannot read " << source << "\n";
-            return 1;
-        }
-        text << in.rdbuf();
+    std::string text;
+    try {
+        text = source == "-" ? ReadStandardInput() : DumpText::ReadInputFile(source, StudyBuilder::MaxInputBytes);
+    } catch (const DumpText::EReadError& error) {
+        std::cerr << "study-builder: " << error.what() << "\n";
+        return 1;
     }
     try {
-        const StudyBuilder::TStudyLayout places = StudyBuilder::BuildStudy(text.str(), output);
+        const StudyBuilder::TStudyLayout places = StudyBuilder::BuildStudy(text, output);
         if (layout)
             std::cout << StudyBuilder::LayoutText(places);
     } catch (const std::exception& error) {

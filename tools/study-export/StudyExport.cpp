@@ -252,26 +252,32 @@ int ExportDataset(Palvoro::TStudy& Study, int DatasetID, const TOptions& Options
     }
     platform::TBesideTemp temp = platform::CreateBeside(Output.GetFullName());
     if (temp.Fd() < 0) {
+        if (temp.Error() == platform::TBesideError::NameTooLong) {
+            Err << platform::NameTooLongText(Options.Output) << "\n";
+            return 1;
+        }
+        // With the system's reason: a lock the folder refused, no permission, no room.
         Err << "The file '" << Options.Output << "' "
-            << (temp.Error() == platform::TBesideError::NotRegular    ? "is not a regular file"
-                : temp.Error() == platform::TBesideError::NameTooLong ? "cannot be written: its name is too long"
-                : FileUtils::FileExists(Output)                       ? "cannot be replaced"
-                                                                      : "cannot be created")
+            << (temp.Error() == platform::TBesideError::NotRegular ? "is not a regular file"
+                : FileUtils::FileExists(Output)                    ? "cannot be replaced"
+                                                                   : "cannot be created")
+            << (temp.SystemError() != 0 ? std::string(": ") + std::strerror(temp.SystemError()) : std::string())
             << ".\n";
         return 1;
     }
     // The conversion writes through a second descriptor of the temporary's own open file: the
     // temporary's lock holds from its creation to its place, and nothing is opened by name.
     const int fd = ::fcntl(temp.Fd(), F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        Err << "The file '" << Options.Output << "' cannot be created: " << std::strerror(errno) << ".\n";
+        return 1;
+    }
     std::unique_ptr<FileUtils::TFile> file;
     try {
-        if (fd >= 0)
-            file = std::make_unique<FileUtils::TFile>(FileUtils::TFileName(temp.Name()), fd,
-                                                      FileUtils::TFile::READWRITE, FileUtils::TFile::SHARE_NONE);
-    } catch (const FileUtils::EFileError&) {
-    }
-    if (!file) {
-        Err << "The file '" << Options.Output << "' cannot be created.\n";
+        file = std::make_unique<FileUtils::TFile>(FileUtils::TFileName(temp.Name()), fd, FileUtils::TFile::READWRITE,
+                                                  FileUtils::TFile::LOCKED_BY_OWNER);
+    } catch (const FileUtils::EFileError& error) {
+        Err << "The file '" << Options.Output << "' cannot be created. " << error.what() << "\n";
         return 1;
     }
     Memory::TShared<Progress::TProgress> progress(new Progress::TProgress);

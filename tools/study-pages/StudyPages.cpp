@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <set>
 #include <system_error>
@@ -40,6 +39,7 @@
 #include "translation/LanguageDB.h"
 #include "translation/LanguageLoader.h"
 #include "core/NodeMap.h"
+#include "dump-text/OutputFile.h"
 #include "varstatistics/BufferedStatistics.h"
 #include "varstatistics/StatisticsPreview.h"
 
@@ -129,12 +129,10 @@ public:
     void Page(const std::string& File, const std::string& Builder, const std::string& Attributes, bool Shown,
               const std::string& HTML)
     {
-        const std::filesystem::path path = MFolder / File;
-        std::ofstream file(path, std::ios::binary | std::ios::trunc);
-        file.write(HTML.data(), static_cast<std::streamsize>(HTML.size()));
-        file.close();
-        if (!file)
-            throw std::runtime_error("cannot write " + path.string());
+        // As every output: written beside its name and put in place when complete, so that a
+        // FIFO at the name is refused rather than waited on, and a link is replaced, not written
+        // through to whatever it points at.
+        DumpText::WriteFileBeside((MFolder / File).string(), HTML);
         MOut << "page " << File << " builder=" << Builder << Attributes << " shown=" << (Shown ? 1 : 0) << "\n";
     }
 

@@ -61,7 +61,7 @@ int TRandomAccessOutput::Create()
         return CouldNotOpen;
     try {
         MFile = std::make_unique<FileUtils::TFile>(FileUtils::TFileName(Temp.Name()), Fd, FileUtils::TFile::READWRITE,
-                                                   FileUtils::TFile::SHARE_NONE);
+                                                   FileUtils::TFile::LOCKED_BY_OWNER);
     } catch (const FileUtils::EFileError&) {
         return CouldNotOpen;
     }

@@ -79,6 +79,9 @@ void WriteDocumentFile(const XML::TDocument& Document, const FileUtils::TFileNam
         if (temp.Error() == platform::TBesideError::NotRegular)
             throw EMetaExportError(PALVORO_EXCEPTION_INFO(
                 "The file '" + FileName.GetFullName() + "' is not a regular file.", "WriteDocumentFile"));
+        if (temp.Error() == platform::TBesideError::NameTooLong)
+            throw EMetaExportError(
+                PALVORO_EXCEPTION_INFO(platform::NameTooLongText(FileName.GetFullName()), "WriteDocumentFile"));
         // Refused without a failed call: a folder holds the name.
         const int error = temp.SystemError() != 0 ? temp.SystemError() : errno != 0 ? errno : EISDIR;
         WriteFailed(FileName, temp.Error() == platform::TBesideError::NoFolder       ? ENOENT

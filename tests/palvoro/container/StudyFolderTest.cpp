@@ -226,12 +226,12 @@ TEST_F(StudyFolderTest, TheBuilderRefusesWhatTheFormatDoesNotAllowAndWritesNothi
     for (const TCase& c : cases) {
         const std::string message = Refusal(c.In, c.From, c.To);
         EXPECT_NE(message.find(c.Message), std::string::npos) << c.From << " -> " << c.To << ": " << message;
-    }    // A read that fails part way (here a folder, whose read the system refuses) is said as such,
-    // not taken for a file that ends early.
+    }
+    // A folder, whose read the system refuses, is said as such, not taken for an empty file.
     std::filesystem::create_directory(Folder / "sub");
     const std::string cut = Refusal(
         "xml", "</Datasets>", "</Datasets><ProgramSpecificData><Data ID=\"A\" File=\"sub\"/></ProgramSpecificData>");
-    EXPECT_NE(cut.find("sub: the read failed before the end of the file"), std::string::npos) << cut;
+    EXPECT_NE(cut.find("sub: is a folder"), std::string::npos) << cut;
 }
 
 // Counts the format's fixed-width fields cannot hold are refused before anything is written; a
@@ -304,24 +304,31 @@ TEST_F(StudyFolderTest, CountsTheFormatCannotHoldAndFailedBuildsKeepTheOlderOutp
     EXPECT_NE(Testing::ReadWholeFile(Output), "older study");
 }
 
-// On a folder whose file system carries out flock as a byte-range lock, the study library writes
-// the content through the hidden file's one open file, whose lock the builder holds: a second
-// open of it by its name would meet that lock and fail.
+// On a folder whose file system carries out flock as a byte-range lock, of the open file (NFS)
+// or of the process, meeting the process's own locks of the same open file (SMB), the study
+// library writes the content through the hidden file's one open file, whose lock the builder
+// holds and no second lock is taken of: a second open of it by its name, or a second lock, would
+// meet that lock and fail. A second build replaces the first.
 TEST_F(StudyFolderTest, AFolderIsBuiltWhereFlockIsAByteRangeLock)
 {
     Write("study.xml", StudyXML);
     Write("persons.csv", PersonsCSV);
-    Testing::FlockAsByteRange = true;
-    std::string failure;
-    try {
-        StudyBuilder::BuildStudyFromFolder(Folder / "", "", Output);
-    } catch (const std::exception& error) {
-        failure = error.what();
-    }
-    Testing::FlockAsByteRange = false;
-    EXPECT_EQ(failure, "");
-    EXPECT_EQ(Testing::OpenOutcome(Output), "OK");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Out / ""), std::filesystem::directory_iterator()), 1);
+    for (const Testing::TFlockKind kind : {Testing::TFlockKind::OpenFile, Testing::TFlockKind::Process})
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(std::string(Testing::FlockKindName(kind)) + ", build " + std::to_string(run + 1));
+            Testing::FlockKind = kind;
+            std::string failure;
+            try {
+                StudyBuilder::BuildStudyFromFolder(Folder / "", "", Output);
+            } catch (const std::exception& error) {
+                failure = error.what();
+            }
+            Testing::FlockKind = Testing::TFlockKind::Local;
+            EXPECT_EQ(failure, "");
+            EXPECT_EQ(Testing::OpenOutcome(Output), "OK");
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Out / ""), std::filesystem::directory_iterator()),
+                      1);
+        }
 }
 
 TEST(StudyFolderCSVTest, QuotedFieldsSpanLinesAndRowsRememberWhereTheyStart)
