@@ -60,3 +60,22 @@ TEST(StatsDumpTest, NumbersReadBackAsTheSameDoublesAndUnsetFiguresAsDots)
               std::string::npos)
         << text;
 }
+
+TEST(StatsDumpTest, WholeNumbersBelow2To53AreWrittenInTheirDigits)
+{
+    // Counts, codes and time stamps as a script reads them (the shortest form gives 1e+06 and
+    // 1.7e+09); beyond 2^53, fractions and zero's sign keep the shortest form.
+    TStudyFixture study(OneDataset(4, "var 1 numeric w\n values 1000000 2000000 . 1\n"
+                                      "var 2 numeric x\n values 1700000000 -3000000 1e16 -0\n" +
+                                          ExtVarInf({1})));
+    std::ostringstream out;
+    EXPECT_EQ(StudyDump::DumpStatistics(study.FileName(), out), 0);
+    const std::string text = out.str();
+    for (const char* line : {"stats dataset=0 index=1 id=2 name=\"x\" total=4 weighted-total=3000001 weights=1\n",
+                             "value=-3000000 label=\"\" n=1 wn=2000000 missing=0\n",
+                             "value=1700000000 label=\"\" n=1 wn=1000000 missing=0\n",
+                             "value=1e+16 label=\"\" n=1 wn=0 missing=0\n",
+                             "value=-0 label=\"\" n=1 wn=1 missing=0\n",
+                             " valid=4 weighted-valid=3000001 invalid=0 weighted-invalid=0 min=-3000000 max=1e+16 "})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+}
