@@ -98,6 +98,13 @@ TEST(DDIVarElementsTest, SummaryStatisticsComeInTheirOrderWithWeightedTwins)
          "<sumStat type=\"vald\">4</sumStat><sumStat type=\"invd\">0</sumStat>"
          "<sumStat type=\"min\">1e+15</sumStat><sumStat type=\"max\">1e+15</sumStat>"
          "<sumStat type=\"mean\">1e+15</sumStat><sumStat type=\"stdev\">1.708</sumStat>"},
+        // A first case of weight 0 far from the rest counts in the plain figures alone.
+        {"var 1 numeric x\n values 1e12 1 2 3 4 5\n" + ExtVarInf({2}) + "var 2 numeric w\n values 0 1 1 1 1 1\n", 6,
+         "<sumStat type=\"vald\">6</sumStat><sumStat wgtd=\"wgtd\" type=\"vald\">5</sumStat>"
+         "<sumStat type=\"invd\">0</sumStat><sumStat wgtd=\"wgtd\" type=\"invd\">0</sumStat>"
+         "<sumStat type=\"min\">1</sumStat><sumStat type=\"max\">1000000000000</sumStat>"
+         "<sumStat type=\"mean\">166666666669.167</sumStat><sumStat wgtd=\"wgtd\" type=\"mean\">3</sumStat>"
+         "<sumStat type=\"stdev\">408248290462.638</sumStat><sumStat wgtd=\"wgtd\" type=\"stdev\">1.581</sumStat>"},
         {"var 1 date t\n values 1990-07-03 . 2001-02-28\n", 3,
          "<sumStat type=\"vald\">2</sumStat><sumStat type=\"min\">1990-07-03</sumStat>"
          "<sumStat type=\"max\">2001-02-28</sumStat>"},
