@@ -32,22 +32,19 @@ bool IsSet(long double Value)
     return std::isfinite(Value) && Value != static_cast<long double>(GetSysMissing());
 }
 
-double Mean(long double N, long double Sum, double Shift)
+double MeanOf(long double N, long double Mean)
 {
-    if (N == 0 || !IsSet(N) || !IsSet(Sum))
+    if (N == 0 || !IsSet(N) || !IsSet(Mean))
         return GetSysMissing();
-    return AsFigure(Shift + Sum / N);
+    return AsFigure(Mean);
 }
 
-// The sums are of distances from a shift, so the difference below keeps the digits of the spread.
-// The absolute value of the variance keeps a variance that rounding made slightly negative (all
-// values equal) from failing the square root.
-double StdDev(long double N, long double Sum, long double SumOfSquares)
+// The absolute value keeps a sum that rounding made slightly negative from failing the square root.
+double StdDevOf(long double N, long double SquaredDeviations)
 {
-    if (!IsSet(N) || N < 2 || !IsSet(Sum) || !IsSet(SumOfSquares))
+    if (!IsSet(N) || N < 2 || !IsSet(SquaredDeviations))
         return GetSysMissing();
-    const long double variance = (SumOfSquares - Sum * Sum / N) / (N - 1);
-    return AsFigure(std::sqrt(std::fabs(variance)));
+    return AsFigure(std::sqrt(std::fabs(SquaredDeviations) / (N - 1)));
 }
 
 // Weights up to a double's limit, over up to 2^31 cases, and their products with squared
@@ -66,11 +63,10 @@ TSummaryStatistics::TSummaryStatistics()
       WeightedInvalid(GetSysMissing()),
       Min(GetSysMissing()),
       Max(GetSysMissing()),
-      Sum(GetSysMissing()),
-      WeightedSum(GetSysMissing()),
-      SumOfSquares(GetSysMissing()),
-      WeightedSumOfSquares(GetSysMissing()),
-      Shift(0)
+      Mean(GetSysMissing()),
+      WeightedMean(GetSysMissing()),
+      SquaredDeviations(GetSysMissing()),
+      WeightedSquaredDeviations(GetSysMissing())
 {
 }
 
@@ -81,16 +77,13 @@ double AsFigure(long double Value)
     return static_cast<double>(Value);
 }
 
-double TSummaryStatistics::GetMean() const { return Mean(Valid, Sum, Shift); }
+double TSummaryStatistics::GetMean() const { return MeanOf(Valid, Mean); }
 
-double TSummaryStatistics::GetWeightedMean() const { return Mean(WeightedValid, WeightedSum, Shift); }
+double TSummaryStatistics::GetWeightedMean() const { return MeanOf(WeightedValid, WeightedMean); }
 
-double TSummaryStatistics::GetStdDev() const { return StdDev(Valid, Sum, SumOfSquares); }
+double TSummaryStatistics::GetStdDev() const { return StdDevOf(Valid, SquaredDeviations); }
 
-double TSummaryStatistics::GetWeightedStdDev() const
-{
-    return StdDev(WeightedValid, WeightedSum, WeightedSumOfSquares);
-}
+double TSummaryStatistics::GetWeightedStdDev() const { return StdDevOf(WeightedValid, WeightedSquaredDeviations); }
 
 bool HasSummaryToShow(TSummaryStatistics Summary, const Palvoro::TStatisticsOptions& Options)
 {
@@ -186,50 +179,86 @@ TCategoryFrequency TextRow(const std::string& Value, const std::string& Label, d
     return row;
 }
 
-// The running sums of the valid values, kept in locals while the cases pass: of the distances
-// from the first valid value, which for values of a large common offset are small and exact.
+// The mean and the squared deviations of one set of values, updated case by case (Welford's
+// method, with weights) over the distances from a shift: the distances of values of a large
+// common offset are small and exact, and the running mean of them keeps its digits. The shift is
+// the set's first value; a case of weight 0 adds nothing, not even the shift, and a case beside
+// which the set so far weighs nothing in long double (a first weight of 1e-300) takes the shift
+// over, so that no case far from the rest that barely counts costs the others their digits.
+class TMoments {
+public:
+    void Add(double Value, long double Weight)
+    {
+        if (!(Weight > 0))
+            return;
+        const long double before = MWeight;
+        MWeight += Weight;
+        const long double share = Weight / MWeight;
+        if (!MAny || share == 1) {
+            // Welford's term for this case, w * before / W * delta^2, before the shift moves.
+            if (MAny) {
+                const long double delta = (static_cast<long double>(Value) - MShift) - MMean;
+                MSquaredDeviations += before * share * delta * delta;
+            }
+            MAny = true;
+            MShift = Value;
+            MMean = 0;
+            return;
+        }
+        const long double d = static_cast<long double>(Value) - MShift;
+        const long double delta = d - MMean;
+        MMean += delta * share;
+        MSquaredDeviations += Weight * delta * (d - MMean);
+    }
+
+    void Store(long double& Mean, long double& SquaredDeviations) const
+    {
+        if (!MAny)
+            return;
+        Mean = MShift + MMean;
+        SquaredDeviations = MSquaredDeviations;
+    }
+
+private:
+    bool MAny = false;
+    double MShift = 0;
+    long double MWeight = 0;
+    long double MMean = 0;
+    long double MSquaredDeviations = 0;
+};
+
+// The running figures of the valid values, kept in locals while the cases pass.
 struct TRunningSums {
     bool Any = false;
     double Min = 0;
     double Max = 0;
-    double Shift = 0;
-    long double Sum = 0;
-    long double SumOfSquares = 0;
-    long double WeightedSum = 0;
-    long double WeightedSumOfSquares = 0;
+    TMoments Plain;
+    TMoments Weighted;
 
     void Add(double Value, double Weight)
     {
         if (!Any) {
             Any = true;
-            Min = Max = Shift = Value;
+            Min = Max = Value;
         } else {
             if (Min >= Value)
                 Min = Value;
             if (Value >= Max)
                 Max = Value;
         }
-        const long double d = static_cast<long double>(Value) - Shift;
-        const long double w = Weight;
-        Sum += d;
-        SumOfSquares += d * d;
-        WeightedSum += w * d;
-        WeightedSumOfSquares += w * d * d;
+        Plain.Add(Value, 1);
+        Weighted.Add(Value, Weight);
     }
 
-    void Store(bool Weighted, TSummaryStatistics& Summary) const
+    void Store(bool IsWeighted, TSummaryStatistics& Summary) const
     {
         if (!Any)
             return;
         Summary.Min = Min;
         Summary.Max = Max;
-        Summary.Shift = Shift;
-        Summary.Sum = Sum;
-        Summary.SumOfSquares = SumOfSquares;
-        if (Weighted) {
-            Summary.WeightedSum = WeightedSum;
-            Summary.WeightedSumOfSquares = WeightedSumOfSquares;
-        }
+        Plain.Store(Summary.Mean, Summary.SquaredDeviations);
+        if (IsWeighted)
+            Weighted.Store(Summary.WeightedMean, Summary.WeightedSquaredDeviations);
     }
 };
 

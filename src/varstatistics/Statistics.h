@@ -63,15 +63,16 @@ struct TSummaryStatistics {
     double Max;
     Utils::TDate MinDate;
     Utils::TDate MaxDate;
-    // The four sums are of the valid values' distances from Shift, in extended precision: values
-    // that share a large offset (time stamps, identifiers) keep their spread, which sums of the
-    // values themselves would lose to rounding. The computations shift by the first valid value;
-    // a summary filled by hand may leave Shift at 0 and hold plain sums.
-    long double Sum;
-    long double WeightedSum;
-    long double SumOfSquares;
-    long double WeightedSumOfSquares;
-    double Shift;
+    // The mean of the valid values and the sum of their squared deviations from it, plain and
+    // weighted, in extended precision. The computations update them case by case as Welford's
+    // method does, over the distances from the first value that counts in each (for the weighted
+    // ones the first of positive weight): values that share a large offset (time stamps,
+    // identifiers) keep their spread, and a case that weighs nothing, however far from the rest,
+    // leaves the weighted figures alone.
+    long double Mean;
+    long double WeightedMean;
+    long double SquaredDeviations;
+    long double WeightedSquaredDeviations;
 
     double GetMean() const;
     double GetWeightedMean() const;

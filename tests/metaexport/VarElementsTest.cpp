@@ -98,6 +98,13 @@ TEST(DDIVarElementsTest, SummaryStatisticsComeInTheirOrderWithWeightedTwins)
          "<sumStat type=\"vald\">4</sumStat><sumStat type=\"invd\">0</sumStat>"
          "<sumStat type=\"min\">1e+15</sumStat><sumStat type=\"max\">1e+15</sumStat>"
          "<sumStat type=\"mean\">1e+15</sumStat><sumStat type=\"stdev\">1.708</sumStat>"},
+        // A first case of weight 0 far from the rest counts in the plain figures alone.
+        {"var 1 numeric x\n values 1e12 1 2 3 4 5\n" + ExtVarInf({2}) + "var 2 numeric w\n values 0 1 1 1 1 1\n", 6,
+         "<sumStat type=\"vald\">6</sumStat><sumStat wgtd=\"wgtd\" type=\"vald\">5</sumStat>"
+         "<sumStat type=\"invd\">0</sumStat><sumStat wgtd=\"wgtd\" type=\"invd\">0</sumStat>"
+         "<sumStat type=\"min\">1</sumStat><sumStat type=\"max\">1000000000000</sumStat>"
+         "<sumStat type=\"mean\">166666666669.167</sumStat><sumStat wgtd=\"wgtd\" type=\"mean\">3</sumStat>"
+         "<sumStat type=\"stdev\">408248290462.638</sumStat><sumStat wgtd=\"wgtd\" type=\"stdev\">1.581</sumStat>"},
         {"var 1 date t\n values 1990-07-03 . 2001-02-28\n", 3,
          "<sumStat type=\"vald\">2</sumStat><sumStat type=\"min\">1990-07-03</sumStat>"
          "<sumStat type=\"max\">2001-02-28</sumStat>"},
@@ -259,3 +266,26 @@ TEST(DDIVarElementsTest, MissingValuesOfIntegerColumnsNeverCoverAValidWholeNumbe
 }
 
 } // namespace
+
+TEST(DDIVarElementsTest, HierarchicalCategoriesStoredInAnotherTextOfTheirNumberKeepTheirFrequencies)
+{
+    // The tree of a hierarchy finds the counted rows by the number a category names, whatever
+    // text stores it: "1.50", "03", 1000000000000001 (whose shortest text is an exponent form).
+    const std::string categories = " categories\n<Categories><Category Value=\"03\" Label=\"three\"/>"
+                                   "<Category Value=\"1.50\" Label=\"half\" Parent=\"03\"/>"
+                                   "<Category Value=\"1000000000000001\" Label=\"big\" Parent=\"03\"/>"
+                                   "<Category Value=\"7\" Label=\"none\" Parent=\"03\"/></Categories>\nend\n";
+    const std::string codebook =
+        VarChildren("var 1 numeric x\n values 3 1.5 1.5 1000000000000001 3 3\n" + categories, "catgry", 6);
+    EXPECT_EQ(codebook,
+              "<catgry><catValu>03</catValu><labl>three</labl><catStat type=\"freq\">3</catStat>"
+              "<catgry><catValu>1.50</catValu><labl>half</labl><catStat type=\"freq\">2</catStat></catgry>"
+              "<catgry><catValu>1000000000000001</catValu><labl>big</labl><catStat type=\"freq\">1</catStat></catgry>"
+              "<catgry><catValu>7</catValu><labl>none</labl><catStat type=\"freq\">0</catStat></catgry></catgry>");
+    // A string variable's categories stay matched by their text alone.
+    const std::string text =
+        VarChildren("var 1 fixed s\n length 2\n values 3 03 03\n" + categories, "catgry", 3);
+    EXPECT_NE(text.find("<catValu>03</catValu><labl>three</labl><catStat type=\"freq\">2</catStat>"),
+              std::string::npos)
+        << text;
+}

@@ -94,6 +94,21 @@ TEST(DDIWritersTest, VariableGroupsComeInTwoPassesUnderIDsThatAreXMLNames)
     EXPECT_EQ(DDI::GetVarIDRefs({9, 2, 5}), "V2 V5 V9");
 }
 
+TEST(DDIWritersTest, AGroupMemberNoDatasetHoldsIsLeftOutOfTheCodebook)
+{
+    // Every name in a var list must be the ID of a var of the codebook; a group of unknown
+    // members alone keeps no list at all.
+    const std::string groups = "<VarGroups><VarGroupDefs>" + GroupDef("A", "subject", "", {99, 2, 100, 5}, {}) +
+                               GroupDef("B", "section", "", {99}, {}) +
+                               "</VarGroupDefs><VarGroup DEFREF=\"A\"/><VarGroup DEFREF=\"B\"/></VarGroups>";
+    TStudyFixture study("section VarGroups\n" + groups + "\nend\n" +
+                        OneDataset(0, "var 2 numeric a\nvar 5 numeric b\n"));
+    const auto document = Codebook(*study);
+    EXPECT_EQ(ChildrenText(*document->GetRootElement()->GetElement("dataDscr"), "varGrp"),
+              "<varGrp ID=\"A\" type=\"subject\" var=\"V2 V5\"/><varGrp ID=\"B\" type=\"section\"/>");
+    EXPECT_EQ(Faults(CheckCodebook(*document->GetRootElement())), "");
+}
+
 // The ID of every varGrp, in order, and the varGrp references of the first.
 std::string GroupIDs(const XML::TElement& Root)
 {

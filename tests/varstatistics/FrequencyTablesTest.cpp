@@ -191,23 +191,23 @@ TEST(FrequencyTablesTest, TheBlockwiseCountEqualsACaseByCasePass)
     // 25 000 cases cross two block boundaries of the column reads and of the weights.
     std::string values;
     std::vector<double> weightValues;
-    long double sum = 0, weightedSum = 0;
+    long double sum = 0, weightedSum = 0, weightedValid = 0;
     for (int i = 0; i < 25000; ++i) {
         const int v = (i * 7919) % 1237;
         values += " " + std::to_string(v);
         weightValues.push_back(i % 3);
         sum += v;
         weightedSum += (i % 3) * v;
+        weightedValid += i % 3;
     }
     TStudyFixture study(OneDataset(25000, "var 1 numeric x\n type uint16\n values" + values + "\n"));
     const auto weights = Weights(weightValues);
     const TStatistics s = Numeric(study, &weights);
     EXPECT_TRUE(s.CategoryStatistics.Frequencies.empty()); // 1237 distinct values
     EXPECT_EQ(s.SummaryStatistics.Valid, 25000);
-    // The first value is 0, so the sums about it are the plain sums.
-    EXPECT_EQ(s.SummaryStatistics.Shift, 0);
-    EXPECT_EQ(s.SummaryStatistics.Sum, sum);
-    EXPECT_EQ(s.SummaryStatistics.WeightedSum, weightedSum);
+    EXPECT_EQ(Statistics::AsFigure(s.SummaryStatistics.WeightedValid), static_cast<double>(weightedValid));
+    EXPECT_DOUBLE_EQ(s.SummaryStatistics.GetMean(), static_cast<double>(sum / 25000));
+    EXPECT_DOUBLE_EQ(s.SummaryStatistics.GetWeightedMean(), static_cast<double>(weightedSum / weightedValid));
     EXPECT_EQ(s.SummaryStatistics.Min, 0);
     EXPECT_EQ(s.SummaryStatistics.Max, 1236);
 }

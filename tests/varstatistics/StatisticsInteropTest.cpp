@@ -327,3 +327,94 @@ TEST_F(StatisticsInteropTest, DeviationsOfValuesOfALargeOffsetAgreeWithPspp)
 TEST_F(StatisticsInteropTest, PersonsAgreeWithPspp) { CheckDataset(0, "persons.csv", 105); }
 
 TEST_F(StatisticsInteropTest, FollowUpAgreesWithPspp) { CheckDataset(1, "followup.csv", 205); }
+
+// Weighted data sets whose first cases weigh nothing (0, negative, missing), however far they lie
+// from the rest: pspp's DESCRIPTIVES leaves such cases out of the weighted figures, as we do, and
+// counts them in the plain ones.
+TEST_F(StatisticsInteropTest, FirstCasesThatWeighNothingAgreeWithPspp)
+{
+    struct TSet {
+        std::vector<double> FirstValues;
+        std::vector<std::string> FirstWeights; // "." is missing
+        double Base;
+        int Spread;
+    };
+    const std::vector<TSet> sets = {
+        {{1e12}, {"0"}, 1, 5},
+        {{1e15}, {"0"}, 1, 5},
+        {{1e20}, {"0"}, 1, 5},
+        {{1e12}, {"0"}, 100.25, 10},
+        {{1e12}, {"-1"}, 1, 5},
+        {{99999999, -1e15, 1e20}, {"0", "-2", "."}, 1700000000, 7},
+    };
+    constexpr int cases = 100;
+    std::string csv, vars, syntax;
+    std::vector<std::string> weightColumns(sets.size()), valueColumns(sets.size());
+    for (int i = 0; i < cases; ++i) {
+        for (std::size_t s = 0; s < sets.size(); ++s) {
+            const TSet& set = sets[s];
+            const bool first = static_cast<std::size_t>(i) < set.FirstValues.size();
+            const std::string weight = first ? set.FirstWeights[static_cast<std::size_t>(i)] : "1";
+            const std::string value =
+                Number(first ? set.FirstValues[static_cast<std::size_t>(i)] : set.Base + i % set.Spread);
+            csv += (s ? "," : "") + (weight == "." ? std::string() : weight) + "," + value;
+            weightColumns[s] += " " + weight;
+            valueColumns[s] += " " + value;
+        }
+        csv += "\n";
+    }
+    syntax = "GET DATA /TYPE=TXT /FILE='" + (MFolder / "weightless.csv") +
+             "' /ARRANGEMENT=DELIMITED /DELCASE=LINE /DELIMITERS=\",\"\n /VARIABLES=";
+    for (std::size_t s = 0; s < sets.size(); ++s) {
+        const std::string n = std::to_string(s);
+        syntax += " W" + n + " F40.16 X" + n + " F40.16";
+        vars += "var " + std::to_string(2 * s + 1) + " numeric w" + n + "\n values" + weightColumns[s] + "\nvar " +
+                std::to_string(2 * s + 2) + " numeric x" + n + "\n values" + valueColumns[s] + "\n" +
+                StatisticsTesting::ExtVarInf({static_cast<int>(2 * s + 1)});
+    }
+    syntax += ".\nSET FORMAT=F40.12.\n";
+    for (std::size_t s = 0; s < sets.size(); ++s)
+        syntax += "WEIGHT OFF.\nDESCRIPTIVES X" + std::to_string(s) + " /STATISTICS=MEAN STDDEV.\nWEIGHT BY W" +
+                  std::to_string(s) + ".\nDESCRIPTIVES X" + std::to_string(s) + " /STATISTICS=MEAN STDDEV.\n";
+    Testing::WriteWholeFile(MFolder / "weightless.csv", csv);
+    Testing::WriteWholeFile(MFolder / "weightless.sps", syntax);
+    const std::string command = "pspp -O format=csv -o " + (MFolder / "weightless-out.csv") + " " +
+                                (MFolder / "weightless.sps") + " > " + (MFolder / "weightless-log.txt") + " 2>&1";
+    std::system(command.c_str()); // the weightless cases draw a warning
+    const std::string output = Testing::ReadWholeFile(MFolder / "weightless-out.csv");
+    // The rows "X<s>,N,mean,deviation" of the tables, plain and weighted by turns.
+    std::vector<std::vector<double>> theirs;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.size() < 3 || line[0] != 'X' || line.find(',') == std::string::npos)
+            continue;
+        std::vector<double> fields;
+        std::istringstream parts(line.substr(line.find(',') + 1));
+        for (std::string field; std::getline(parts, field, ',');)
+            fields.push_back(Value(TrimRight(field)));
+        theirs.push_back(fields);
+    }
+    ASSERT_EQ(theirs.size(), 2 * sets.size()) << output << Testing::ReadWholeFile(MFolder / "weightless-log.txt");
+
+    StatisticsTesting::TStudyFixture study(StatisticsTesting::OneDataset(cases, vars));
+    BufferedStatistics::TBufferedStatistics cache;
+    const auto close = [](double Ours, double Pspp) {
+        // pspp writes 12 decimals.
+        return std::fabs(Ours - Pspp) <= std::max(1e-11, 1e-12 * std::fabs(Pspp));
+    };
+    for (std::size_t s = 0; s < sets.size(); ++s) {
+        const Statistics::TSummaryStatistics& ours =
+            cache.GetStatistics(study.Study(), static_cast<int>(2 * s + 2)).SummaryStatistics;
+        const std::vector<double>& plain = theirs[2 * s];
+        const std::vector<double>& weighted = theirs[2 * s + 1];
+        SCOPED_TRACE("X" + std::to_string(s));
+        ASSERT_EQ(plain.size(), 3u);
+        ASSERT_EQ(weighted.size(), 3u);
+        EXPECT_EQ(ours.Valid, plain[0]);
+        EXPECT_PRED2(close, ours.GetMean(), plain[1]);
+        EXPECT_PRED2(close, ours.GetStdDev(), plain[2]);
+        EXPECT_EQ(Statistics::AsFigure(ours.WeightedValid), weighted[0]);
+        EXPECT_PRED2(close, ours.GetWeightedMean(), weighted[1]);
+        EXPECT_PRED2(close, ours.GetWeightedStdDev(), weighted[2]);
+    }
+}

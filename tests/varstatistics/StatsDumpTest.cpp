@@ -9,6 +9,19 @@
 
 using namespace StatisticsTesting;
 
+namespace {
+
+// The statistics dump of a one-dataset study of Cases cases with the var statements Vars.
+std::string StatisticsOf(std::int64_t Cases, const std::string& Vars)
+{
+    TStudyFixture study(OneDataset(Cases, Vars));
+    std::ostringstream out;
+    EXPECT_EQ(StudyDump::DumpStatistics(study.FileName(), out), 0);
+    return out.str();
+}
+
+} // namespace
+
 TEST(StatsDumpTest, PrintsTotalsSortedRowsAndTheSummaryOfEveryVariable)
 {
     TStudyFixture study(OneDataset(4, "var 1 numeric w\n values 1 2 0.5 .\n"
@@ -44,12 +57,10 @@ TEST(StatsDumpTest, NumbersReadBackAsTheSameDoublesAndUnsetFiguresAsDots)
 {
     // 1000000000000001 and 1000000000000002 at 15 digits both printed as 1e+15. Weights whose sum
     // is beyond a double's range: the weighted counts are not set, the mean and deviation are.
-    TStudyFixture study(OneDataset(3, "var 1 numeric w\n values 1.7e308 1.7e308 1\n"
-                                      "var 2 numeric x\n values 1000000000000001 1000000000000002 1000000000000003\n" +
-                                          ExtVarInf({1})));
-    std::ostringstream out;
-    EXPECT_EQ(StudyDump::DumpStatistics(study.FileName(), out), 0);
-    const std::string text = out.str();
+    const std::string text =
+        StatisticsOf(3, "var 1 numeric w\n values 1.7e308 1.7e308 1\n"
+                        "var 2 numeric x\n values 1000000000000001 1000000000000002 1000000000000003\n" +
+                            ExtVarInf({1}));
     EXPECT_NE(text.find("stats dataset=0 index=1 id=2 name=\"x\" total=3 weighted-total=. weights=1\n"
                         "row dataset=0 index=1 value=1000000000000001 label=\"\" n=1 wn=1.7e+308 missing=0\n"),
               std::string::npos)
@@ -59,4 +70,20 @@ TEST(StatsDumpTest, NumbersReadBackAsTheSameDoublesAndUnsetFiguresAsDots)
                         "weighted-mean=1000000000000001.5 stddev=1 weighted-stddev=0.5\n"),
               std::string::npos)
         << text;
+}
+
+TEST(StatsDumpTest, WholeNumbersBelow2To53AreWrittenInTheirDigits)
+{
+    // Counts, codes and time stamps as a script reads them (the shortest form gives 1e+06 and
+    // 1.7e+09); beyond 2^53, fractions and zero's sign keep the shortest form.
+    const std::string text = StatisticsOf(4, "var 1 numeric w\n values 1000000 2000000 . 1\n"
+                                             "var 2 numeric x\n values 1700000000 -3000000 1e16 -0\n" +
+                                                 ExtVarInf({1}));
+    for (const char* line : {"stats dataset=0 index=1 id=2 name=\"x\" total=4 weighted-total=3000001 weights=1\n",
+                             "value=-3000000 label=\"\" n=1 wn=2000000 missing=0\n",
+                             "value=1700000000 label=\"\" n=1 wn=1000000 missing=0\n",
+                             "value=1e+16 label=\"\" n=1 wn=0 missing=0\n",
+                             "value=-0 label=\"\" n=1 wn=1 missing=0\n",
+                             " valid=4 weighted-valid=3000001 invalid=0 weighted-invalid=0 min=-3000000 max=1e+16 "})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
 }

@@ -19,24 +19,34 @@ using Statistics::TSummaryStatistics;
 
 namespace {
 
-// The summary of valid values, counted as the computations count them: unweighted, or with a
-// weight per value.
+// The summary of valid values, in two passes: unweighted, or with a weight per value (only the
+// positive ones count in the weighted figures, as in the computations).
 TSummaryStatistics Summary(const std::vector<double>& Values, const std::vector<double>& Weights = {})
 {
     TSummaryStatistics summary;
-    if (!Weights.empty())
-        summary.WeightedValid = summary.WeightedSum = summary.WeightedSumOfSquares = 0;
-    summary.Sum = summary.SumOfSquares = 0;
+    const bool weighted = !Weights.empty();
+    long double sum = 0, weightedSum = 0, weightedValid = 0;
     for (std::size_t i = 0; i < Values.size(); ++i) {
-        const long double v = Values[i];
         summary.Valid += 1;
-        summary.Sum += v;
-        summary.SumOfSquares += v * v;
-        if (!Weights.empty()) {
-            const long double w = Weights[i];
-            summary.WeightedValid += Weights[i];
-            summary.WeightedSum += w * v;
-            summary.WeightedSumOfSquares += w * v * v;
+        sum += Values[i];
+        if (weighted && Weights[i] > 0)
+            weightedValid += Weights[i], weightedSum += Weights[i] * static_cast<long double>(Values[i]);
+    }
+    if (!Values.empty())
+        summary.Mean = sum / summary.Valid;
+    summary.SquaredDeviations = 0;
+    if (weighted) {
+        summary.WeightedValid = weightedValid;
+        summary.WeightedSquaredDeviations = 0;
+        if (weightedValid > 0)
+            summary.WeightedMean = weightedSum / weightedValid;
+    }
+    for (std::size_t i = 0; i < Values.size(); ++i) {
+        const long double d = Values[i] - summary.Mean;
+        summary.SquaredDeviations += d * d;
+        if (weighted && Weights[i] > 0) {
+            const long double e = Values[i] - summary.WeightedMean;
+            summary.WeightedSquaredDeviations += Weights[i] * e * e;
         }
     }
     return summary;
@@ -102,6 +112,64 @@ TEST(SummaryStatisticsTest, ValuesOfALargeCommonOffsetKeepTheirSpread)
         EXPECT_DOUBLE_EQ(summary.GetWeightedMean(), static_cast<double>(c.Offset + ws / w));
         EXPECT_EQ(summary.Valid, c.Cases);
         EXPECT_EQ(Statistics::AsFigure(summary.WeightedValid), static_cast<double>(w));
+    }
+}
+
+TEST(SummaryStatisticsTest, FirstCasesThatWeighNothingLeaveTheWeightedFiguresRight)
+{
+    // Weightless first cases (weight 0, negative or missing, "." below) count in the plain
+    // figures only, however far they lie from the rest; one of a weight of 1e-300 counts for next
+    // to nothing in the weighted ones. The figures expected come of two passes in
+    // long double over the cases that count: the data's sums are exact there.
+    struct {
+        const char* Name;
+        std::vector<std::pair<double, const char*>> First; // value, weight
+        double Base; // the rest: Base + i % Spread, weighted by turns from Weights
+        int Spread;
+        std::vector<double> Weights;
+    } const cases[] = {
+        {"1e12 of weight 0, then 1 to 5", {{1e12, "0"}}, 1, 5, {1}},
+        {"1e15 of weight 0, then 1 to 5", {{1e15, "0"}}, 1, 5, {1}},
+        {"1e20 of weight 0, then 1 to 5", {{1e20, "0"}}, 1, 5, {1}},
+        {"1e12 of weight 0, then amounts 100.25 to 109.25", {{1e12, "0"}}, 100.25, 10, {1}},
+        {"1e12 of a negative weight", {{1e12, "-1"}}, 1, 5, {1}},
+        {"1e12 of a missing weight", {{1e12, "."}}, 1, 5, {1}},
+        {"1e12 of a weight of 1e-300", {{1e12, "1e-300"}}, 1, 5, {1}},
+        {"1e20 of a weight of 1e-300", {{1e20, "1e-300"}}, 1, 5, {1}},
+        {"three weightless codes, then weights 1, 2, 0.5",
+         {{99999999, "0"}, {-1e15, "-2"}, {1e20, "."}},
+         1700000000,
+         7,
+         {1, 2, 0.5}},
+    };
+    constexpr int caseCount = 100;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<double> values, weights;
+        std::string valueText, weightText;
+        for (const auto& [value, weight] : c.First) {
+            values.push_back(value);
+            weights.push_back(std::string(weight) == "." ? 0 : std::stod(weight));
+            valueText += " " + Text(value);
+            weightText += std::string(" ") + weight;
+        }
+        for (int i = static_cast<int>(values.size()); i < caseCount; ++i) {
+            values.push_back(c.Base + i % c.Spread);
+            weights.push_back(c.Weights[static_cast<std::size_t>(i) % c.Weights.size()]);
+            valueText += " " + Text(values.back());
+            weightText += " " + Text(weights.back());
+        }
+        const TSummaryStatistics expected = Summary(values, weights);
+        TStudyFixture study(OneDataset(caseCount, "var 1 numeric w\n values" + weightText +
+                                                      "\nvar 2 numeric x\n values" + valueText + "\n" + ExtVarInf({1})));
+        BufferedStatistics::TBufferedStatistics cache;
+        const TSummaryStatistics& summary = cache.GetStatistics(study.Study(), 2).SummaryStatistics;
+        EXPECT_EQ(summary.Valid, caseCount);
+        EXPECT_EQ(Statistics::AsFigure(summary.WeightedValid), Statistics::AsFigure(expected.WeightedValid));
+        EXPECT_DOUBLE_EQ(summary.GetWeightedMean(), expected.GetWeightedMean());
+        EXPECT_PRED2(Close, summary.GetWeightedStdDev(), expected.GetWeightedStdDev());
+        EXPECT_DOUBLE_EQ(summary.GetMean(), expected.GetMean());
+        EXPECT_PRED2(Close, summary.GetStdDev(), expected.GetStdDev());
     }
 }
 
@@ -192,7 +260,7 @@ TEST(SummaryStatisticsTest, AnUnsetCountOrSumLeavesTheDerivedValuesUnset)
     EXPECT_TRUE(IsSysMissing(summary.GetMean()));
     EXPECT_TRUE(IsSysMissing(summary.GetStdDev()));
     summary = Summary({1, 2, 3});
-    summary.SumOfSquares = GetSysMissing();
+    summary.SquaredDeviations = GetSysMissing();
     EXPECT_EQ(summary.GetMean(), 2);
     EXPECT_TRUE(IsSysMissing(summary.GetStdDev()));
 }
@@ -208,7 +276,7 @@ TEST(SummaryStatisticsTest, HasSummaryToShowAnswersToTheOptionOfEachSetValue)
     dates.MinDate = date;
     TSummaryStatistics weightedMeanOnly;
     weightedMeanOnly.WeightedValid = 1.5;
-    weightedMeanOnly.WeightedSum = 3;
+    weightedMeanOnly.WeightedMean = 2;
     struct {
         const char* Name;
         TSummaryStatistics Summary;

@@ -1,5 +1,7 @@
 #include "study-dump/StatsDump.h"
 
+#include <cmath>
+#include <cstdint>
 #include <typeinfo>
 #include <vector>
 
@@ -30,14 +32,24 @@ const char* const StatsHelpText = R"(With --stats, after the lines above, for ea
   error ... NAME: MESSAGE the variable cannot be counted; the dump goes on
 With --stats-html ID, only the statistics pane of variable ID as the browser shows it: its HTML
 fragment (UTF-8), with the labels of the shipped language databases in their first language.
-Numbers are in the shortest form that reads back as the same double; "." is a value that is not set.
+Numbers are whole numbers below 2^53 in their digits (1000000), others in the shortest form that
+reads back as the same double (0.1, 1e+300); "." is a value that is not set.
 )";
 
 namespace {
 
 using DumpText::Quote;
 
-using DumpText::Number;
+// A figure as DumpText::Number writes it, but a whole number below 2^53 (a count, a code, a time
+// stamp) in its digits, as a script reads one: the shortest form writes 1000000 as 1e+06. Zero
+// keeps its sign through the shortest form.
+std::string Number(double Value)
+{
+    constexpr double wholeLimit = 9007199254740992.0;
+    if (Value != 0 && std::fabs(Value) < wholeLimit && std::trunc(Value) == Value)
+        return TypeConversion::ToString(static_cast<std::int64_t>(Value));
+    return DumpText::Number(Value);
+}
 
 // A weighted count: "." also where it lies beyond a double's range.
 std::string Number(long double Value) { return Number(Statistics::AsFigure(Value)); }

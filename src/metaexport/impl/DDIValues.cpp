@@ -107,28 +107,51 @@ void AddCategoryStatistics(XML::TElement* Category, const Statistics::TCategoryF
     }
 }
 
-std::string ValueText(const Statistics::TCategoryFrequency& Entry)
-{
-    return Entry.IsStringValue ? Entry.StringValue.GetNarrow() : TypeConversion::DoubleToString(Entry.NumericValue);
-}
+// The rows of a table by what a category names: string rows by their text, numeric rows by their
+// number, which a category may store in a text of its own ("1.50", "03", an exponent form).
+class TFrequencyMap {
+public:
+    explicit TFrequencyMap(const std::vector<Statistics::TCategoryFrequency>& Frequencies)
+    {
+        for (const Statistics::TCategoryFrequency& entry : Frequencies) {
+            if (entry.IsStringValue)
+                MTexts.insert_or_assign(entry.StringValue.GetNarrow(), &entry);
+            else if (!Palvoro::IsSysMissing(entry.NumericValue) && !std::isnan(entry.NumericValue))
+                MNumbers.insert_or_assign(entry.NumericValue, &entry);
+        }
+    }
 
-using TFrequencyMap = std::map<std::string, Statistics::TCategoryFrequency>;
+    // The row of the category's value, or null.
+    const Statistics::TCategoryFrequency* Find(const Palvoro::TCategory& Category) const
+    {
+        if (const auto text = MTexts.find(Category.GetValue()); text != MTexts.end())
+            return text->second;
+        if (MNumbers.empty() || !Category.HasNumericValue())
+            return nullptr;
+        const auto number = MNumbers.find(Category.GetNumericValue());
+        return number != MNumbers.end() ? number->second : nullptr;
+    }
+
+private:
+    std::map<std::string, const Statistics::TCategoryFrequency*> MTexts;
+    std::map<double, const Statistics::TCategoryFrequency*> MNumbers;
+};
 
 void AddCategoryTree(XML::TElement* Parent, const Palvoro::TCategory& Category, const Palvoro::TCategories& Categories,
                      const TFrequencyMap& Frequencies, bool Weighted)
 {
     XML::TElement* element = Parent->AddElement("catgry");
     const std::string value = Category.GetValue();
-    const auto found = Frequencies.find(value);
-    if (found != Frequencies.end() && found->second.Missing)
+    const Statistics::TCategoryFrequency* found = Frequencies.Find(Category);
+    if (found != nullptr && found->Missing)
         element->AddAttribute("missing", "Y");
     AddPlainTextElement(element, "catValu", value);
     if (const std::string label = Category.GetLabel(); !label.empty())
         AddPlainTextElement(element, "labl", label);
     if (const std::string text = Category.GetText(); !text.empty())
         AddPlainTextElement(element, "txt", text);
-    if (found != Frequencies.end())
-        AddCategoryStatistics(element, found->second, Weighted);
+    if (found != nullptr)
+        AddCategoryStatistics(element, *found, Weighted);
     for (std::int32_t i = 0; i < Categories.ChildCount(value); ++i)
         AddCategoryTree(element, Categories.GetChild(value, i), Categories, Frequencies, Weighted);
 }
@@ -165,10 +188,7 @@ void AddCategories(XML::TElement* Parent, const Palvoro::TCategories* Categories
 void AddHierarchicalCategories(XML::TElement* Parent, const Palvoro::TCategories& Categories,
                                std::vector<Statistics::TCategoryFrequency> Frequencies, bool Weighted)
 {
-    TFrequencyMap map;
-    for (const Statistics::TCategoryFrequency& entry : Frequencies)
-        if (entry.IsStringValue || !Palvoro::IsSysMissing(entry.NumericValue))
-            map.insert_or_assign(ValueText(entry), entry);
+    const TFrequencyMap map(Frequencies);
     for (std::int32_t i = 0; i < Categories.Count(); ++i)
         if (const Palvoro::TCategory& category = Categories.Get(i); category.GetParent().empty())
             AddCategoryTree(Parent, category, Categories, map, Weighted);

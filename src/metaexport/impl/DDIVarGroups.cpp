@@ -42,8 +42,11 @@ TCodebookIDs::TCodebookIDs(const Palvoro::TStudy& Study)
     for (int i = 0; i < Study.DatasetCount(); ++i) {
         const Palvoro::TDataset& dataset = Study.GetDatasetAtIndex(i);
         taken.insert("F" + TypeConversion::ToString(dataset.GetID()));
-        for (int k = 0; k < dataset.VarCount(); ++k)
-            taken.insert("V" + TypeConversion::ToString(dataset.GetVarAtIndex(k).GetID()));
+        for (int k = 0; k < dataset.VarCount(); ++k) {
+            const std::int32_t id = dataset.GetVarAtIndex(k).GetID();
+            MVars.insert(id);
+            taken.insert("V" + TypeConversion::ToString(id));
+        }
     }
     const Palvoro::TVarGroups& groups = Study.GetVarGroups();
     std::vector<const Palvoro::TVarGroupDef*> mended;
@@ -77,11 +80,12 @@ std::string GetVarGroupTypeName(std::int32_t Type)
     return Type >= 0 && Type < 14 ? words[Type] : "";
 }
 
-std::string GetVarGroupVarRefs(const Palvoro::TVarGroupDef& Def)
+std::string GetVarGroupVarRefs(const Palvoro::TVarGroupDef& Def, const TCodebookIDs& IDs)
 {
     std::string refs;
     for (int i = 0; i < Def.VarCount(); ++i)
-        refs += (i == 0 ? "V" : " V") + TypeConversion::ToString(Def.GetVar(i));
+        if (IDs.HasVar(Def.GetVar(i)))
+            refs += (refs.empty() ? "V" : " V") + TypeConversion::ToString(Def.GetVar(i));
     return refs;
 }
 
@@ -106,8 +110,8 @@ void AddVarGrp(XML::TElement* Parent, const Palvoro::TVarGroupDef& Def, const TC
     XML::TElement* group = Parent->AddElement("varGrp");
     group->AddAttribute("ID", IDs.Group(Def));
     group->AddAttribute("type", GetVarGroupTypeName(Def.GetType()));
-    if (Def.VarCount() > 0)
-        group->AddAttribute("var", GetVarGroupVarRefs(Def));
+    if (const std::string members = GetVarGroupVarRefs(Def, IDs); !members.empty())
+        group->AddAttribute("var", members);
     if (Def.VarGroupCount() > 0)
         group->AddAttribute("varGrp", GetVarGroupSubGroupRefs(Def, IDs));
     if (const std::string label = Def.GetLabel(); !label.empty())

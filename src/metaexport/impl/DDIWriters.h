@@ -117,15 +117,20 @@ public:
     explicit TCodebookIDs(const Palvoro::TStudy& Study);
     const std::string& CodeBook() const { return MCodeBook; }
     const std::string& Group(const Palvoro::TVarGroupDef& Def) const;
+    // True when a dataset of the study holds the variable, so that the codebook has its var.
+    bool HasVar(std::int32_t ID) const { return MVars.count(ID) != 0; }
 
 private:
     std::string MCodeBook;
+    std::set<std::int32_t> MVars;
     std::map<const Palvoro::TVarGroupDef*, std::string> MGroups;
 };
 void AddVarGrps(XML::TElement* Parent, const Palvoro::TVarGroups& Groups, const TCodebookIDs& IDs);
 void AddVarGrp(XML::TElement* Parent, const Palvoro::TVarGroupDef& Def, const TCodebookIDs& IDs);
 std::string GetVarGroupTypeName(std::int32_t Type);
-std::string GetVarGroupVarRefs(const Palvoro::TVarGroupDef& Def);
+// The group's members that the codebook holds: a variable no dataset has is left out, as the tree
+// and the pages leave it out.
+std::string GetVarGroupVarRefs(const Palvoro::TVarGroupDef& Def, const TCodebookIDs& IDs);
 std::string GetVarGroupSubGroupRefs(const Palvoro::TVarGroupDef& Def, const TCodebookIDs& IDs);
 std::string GetVarIDRefs(const std::set<std::int32_t>& IDs);
 
