@@ -9,6 +9,10 @@
 #include <string>
 #include <utility>
 
+#include <benchmark/benchmark.h>
+
+#include "fileutils/FileName.h"
+#include "palvoro/container/Study.h"
 #include "study-builder/StudyWriter.h"
 
 namespace BenchStudies {
@@ -78,5 +82,23 @@ private:
     bool MWithText;
     std::map<std::pair<std::int64_t, THierarchy>, std::string> MFiles;
 };
+
+// A dataset export entry point of DatasetIO.
+using TExportEntry = bool (*)(Palvoro::TStudy&, int, FileUtils::TFileName, const FileUtils::TFileName&);
+
+// Each iteration opens the study File and exports its dataset 1 through Entry into Leaf of the
+// studies' folder; Count categories count as the items.
+inline void ExportEachIteration(benchmark::State& State, TCategoryStudies& Studies, const std::string& File,
+                                TExportEntry Entry, const std::string& Leaf, std::int64_t Count)
+{
+    for (auto _ : State) {
+        Palvoro::TStudy study(FileUtils::TFileName(File), true);
+        if (!Entry(study, 1, FileUtils::TFileName(Studies.Path(Leaf)), FileUtils::TFileName(Studies.Path("temp")))) {
+            State.SkipWithError("the export failed");
+            return;
+        }
+    }
+    State.SetItemsProcessed(State.iterations() * Count);
+}
 
 } // namespace BenchStudies
