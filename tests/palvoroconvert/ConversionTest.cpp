@@ -237,28 +237,41 @@ TEST(ConversionTest, TheCopiedCategoryHierarchyKeepsItsParentsAndOrder)
     EXPECT_EQ(copied, CategoryLines(stepwise));
 }
 
-// A classification of 10^5 categories under one parent, or in one chain, converts in about the
-// time of a flat list (well under a second); searching the list for every parent took minutes.
-TEST(ConversionTest, AHundredThousandCategoriesInAHierarchyConvertInLinearTime)
+// A classification under one parent, or one chain, converts in about the time of a flat list of
+// as many categories: searching the list for every parent took 40 and 1400 times as long at
+// 2 * 10^4 categories. Timed against the flat list, so a loaded machine or the sanitizers slow
+// both alike.
+TEST(ConversionTest, CategoriesInAHierarchyConvertInAboutTheTimeOfAFlatList)
 {
-    constexpr std::int32_t count = 100000;
-    for (const bool chain : {false, true}) {
-        SCOPED_TRACE(chain ? "chain" : "one parent");
+    constexpr std::int32_t count = 20000;
+    enum TShape { Flat, OneParent, Chain };
+    double flat = 0;
+    for (const TShape shape : {Flat, OneParent, Chain}) {
+        SCOPED_TRACE(shape == Flat ? "flat" : shape == Chain ? "chain" : "one parent");
         std::string tree = "<Categories>";
         for (std::int32_t i = 0; i < count; ++i)
             tree += "<Category Value=\"" + std::to_string(i) + "\"" +
-                    (i == 0 ? std::string() : " Parent=\"" + std::to_string(chain ? i - 1 : 0) + "\"") + "/>";
+                    (i == 0 || shape == Flat ? std::string()
+                                             : " Parent=\"" + std::to_string(shape == Chain ? i - 1 : 0) + "\"") +
+                    "/>";
         tree += "</Categories>";
         TStudyFixture fixture("dataset 1 cases 1\nvar 1 numeric C\n values 1\n categories\n" + tree + "\nend\nend\n");
+        const FileUtils::TFileName file(fixture.Folder() / "converted.jovs");
         const auto start = std::chrono::steady_clock::now();
-        const std::unique_ptr<Jovstat::TDataset> dataset = fixture.Convert(1);
+        ASSERT_EQ(PalvoroConvert::ConvertDataset(fixture.Study(), 1, file, ConversionTesting::NewProgress()),
+                  TConversionResult::WRITTEN);
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        // Generous for a loaded machine and the sanitizers.
-        EXPECT_LT(seconds, 20.0);
-        const Jovstat::TCategories& categories = dataset->GetNumericVariable("C").GetCategories();
-        ASSERT_EQ(categories.Count(), count);
-        EXPECT_EQ(categories.Get(count - 1).GetParent(), std::to_string(chain ? count - 2 : 0));
-        EXPECT_EQ(categories.ChildCount("0"), chain ? 1 : count - 1);
+        if (shape == Flat)
+            flat = seconds;
+        else
+            EXPECT_LT(seconds, 3 * flat + 1.0) << "flat: " << flat;
+        if (shape != Flat) {
+            const Jovstat::TDataset dataset(file, true);
+            const Jovstat::TCategories& categories = dataset.GetNumericVariable("C").GetCategories();
+            ASSERT_EQ(categories.Count(), count);
+            EXPECT_EQ(categories.Get(count - 1).GetParent(), std::to_string(shape == Chain ? count - 2 : 0));
+            EXPECT_EQ(categories.ChildCount("0"), shape == Chain ? 1 : count - 1);
+        }
     }
 }
 
