@@ -7,7 +7,12 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 
+#include <benchmark/benchmark.h>
+
+#include "fileutils/FileName.h"
+#include "palvoro/container/Study.h"
 #include "study-builder/StudyWriter.h"
 
 namespace BenchStudies {
@@ -32,13 +37,18 @@ public:
 
     std::string Path(const std::string& Leaf) const { return (MFolder / Leaf).string(); }
 
+    // How the categories hang together: none with a parent; all under the first (the shape of a
+    // classification); each under the one before (one branch as deep as the list is long).
+    enum class THierarchy { Flat, OneParent, Chain };
+
     // The study whose variable "code" has the categories 0 .. Count-1.
-    const std::string& File(std::int64_t Count)
+    const std::string& File(std::int64_t Count, THierarchy Hierarchy = THierarchy::Flat)
     {
-        auto& file = MFiles[Count];
+        auto& file = MFiles[{Count, Hierarchy}];
         if (!file.empty())
             return file;
-        file = Path("categories-" + std::to_string(Count) + ".Palvoro");
+        static const char* const shapes[] = {"", "-oneparent", "-chain"};
+        file = Path("categories-" + std::to_string(Count) + shapes[static_cast<int>(Hierarchy)] + ".Palvoro");
         StudyBuilder::TStudySource source;
         source.Datasets.resize(1);
         StudyBuilder::TDatasetSource& dataset = source.Datasets[0];
@@ -55,6 +65,8 @@ public:
         for (std::int64_t i = 0; i < Count; ++i) {
             const std::string value = std::to_string(i);
             xml += "<Category Value=\"" + value + "\" Label=\"code " + value + "\"";
+            if (i > 0 && Hierarchy != THierarchy::Flat)
+                xml += " Parent=\"" + std::to_string(Hierarchy == THierarchy::Chain ? i - 1 : 0) + "\"";
             xml += MWithText ? "><Text>t" + value + "</Text></Category>" : std::string("/>");
         }
         xml += "</Categories>";
@@ -68,7 +80,25 @@ private:
     std::filesystem::path MFolder;
     std::int32_t MCaseCount;
     bool MWithText;
-    std::map<std::int64_t, std::string> MFiles;
+    std::map<std::pair<std::int64_t, THierarchy>, std::string> MFiles;
 };
+
+// A dataset export entry point of DatasetIO.
+using TExportEntry = bool (*)(Palvoro::TStudy&, int, FileUtils::TFileName, const FileUtils::TFileName&);
+
+// Each iteration opens the study File and exports its dataset 1 through Entry into Leaf of the
+// studies' folder; Count categories count as the items.
+inline void ExportEachIteration(benchmark::State& State, TCategoryStudies& Studies, const std::string& File,
+                                TExportEntry Entry, const std::string& Leaf, std::int64_t Count)
+{
+    for (auto _ : State) {
+        Palvoro::TStudy study(FileUtils::TFileName(File), true);
+        if (!Entry(study, 1, FileUtils::TFileName(Studies.Path(Leaf)), FileUtils::TFileName(Studies.Path("temp")))) {
+            State.SkipWithError("the export failed");
+            return;
+        }
+    }
+    State.SetItemsProcessed(State.iterations() * Count);
+}
 
 } // namespace BenchStudies

@@ -22,20 +22,10 @@ BenchStudies::TCategoryStudies& Studies()
     return studies;
 }
 
-using TEntry = bool (*)(Palvoro::TStudy&, int, FileUtils::TFileName, const FileUtils::TFileName&);
-
-void ExportLabels(benchmark::State& State, TEntry Entry, const std::string& Leaf)
+void ExportLabels(benchmark::State& State, BenchStudies::TExportEntry Entry, const std::string& Leaf)
 {
     const std::int64_t count = State.range(0);
-    const std::string& file = Studies().File(count);
-    for (auto _ : State) {
-        Palvoro::TStudy study(FileUtils::TFileName(file), true);
-        if (!Entry(study, 1, FileUtils::TFileName(Studies().Path(Leaf)), FileUtils::TFileName(Studies().Path("temp")))) {
-            State.SkipWithError("the export failed");
-            return;
-        }
-    }
-    State.SetItemsProcessed(State.iterations() * count);
+    BenchStudies::ExportEachIteration(State, Studies(), Studies().File(count), Entry, Leaf, count);
 }
 
 #define LABELS_BENCH(Name, Entry, Leaf)                                                                                \

@@ -94,6 +94,7 @@ TCategories& TCategories::operator=(const TCategories& Other)
 TCategories::~TCategories() = default;
 
 void TCategories::Add(const TCategory& Category) { MImpl->Add(Category); }
+void TCategories::Assign(const std::vector<TCategory>& Categories) { MImpl->Assign(Categories); }
 std::int32_t TCategories::Set(const std::string& Value, const TCategory& Category) { return MImpl->Set(Value, Category); }
 void TCategories::Erase(std::int32_t Index) { MImpl->Erase(Index); }
 void TCategories::Erase(double Value) { MImpl->Erase(NumberText(Value)); }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Events.h"
 
@@ -127,6 +128,11 @@ public:
 
     // A category of a value held already replaces it at the end of the order.
     void Add(const TCategory& Category);
+    // Replaces the categories by Categories, in their order, as one change; the parents must be
+    // among them, and the level descriptions stay. A repeated value, an unknown parent or a
+    // cycle fails and changes nothing. Linear in the categories whatever the hierarchy's shape,
+    // where adding them and then setting each parent searches the list for every one.
+    void Assign(const std::vector<TCategory>& Categories);
     // Replaces the category of Value; returns the new category's position.
     std::int32_t Set(const std::string& Value, const TCategory& Category);
     void Erase(std::int32_t Index);

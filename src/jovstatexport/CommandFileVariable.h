@@ -3,6 +3,7 @@
 // file and the dictionary entries the command files declare.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,12 @@ struct TCommandFileVariable {
     std::string Label;
     std::int32_t Position = 0;
     std::int32_t Width = 0;
-    // As the description holds them; DecimalsNotSet when never set.
+    // The decimals the data file writes, as the description holds them; DecimalsNotSet when
+    // never set.
     std::int32_t Decimals = 0;
+    // The variable's own decimals where the data file writes more to keep its valid values apart
+    // from its missing codes: the print format shows these. Unset, Decimals.
+    std::optional<std::int32_t> PrintDecimals;
     // 1 numeric, 2 string, 3 long string, 4 date.
     std::int32_t ValueType = 0;
     std::int32_t MeasureLevel = 0;

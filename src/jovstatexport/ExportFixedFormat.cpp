@@ -1,5 +1,6 @@
 #include "jovstatexport/ExportFixedFormat.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/Logfile.h"
@@ -8,8 +9,10 @@
 #include "jovstatexport/CommandFileVariable.h"
 #include "jovstatexport/FixedFormatFields.h"
 #include "jovstatexport/SasCommandFile.h"
+#include "jovstatexport/SpssCommandFile.h"
 #include "jovstatexport/SpssReservedWords.h"
 #include "jovstatexport/impl/SpssNumericMissing.h"
+#include "jovstatexport/impl/SpssStringMissing.h"
 
 namespace JovstatExport {
 
@@ -42,13 +45,10 @@ std::int32_t EXPORT_FIXEDFORMAT::OpenOutput()
         VarDesc& variable = GetCurrentVar();
         if (!IsVariableSelected(variable.MName))
             continue;
-        if (variable.MValueType == VarDesc::TypeNumeric) {
-            FitValues(variable, MVariableHandles[static_cast<std::size_t>(i)]);
-            // A wider field makes SPSS refuse the whole DATA LIST; the values that then do not
-            // fit are written in exponent notation.
-            if (variable.MWidth > MaxNumericFieldWidth)
-                variable.SetWidth(MaxNumericFieldWidth);
-        }
+        if (variable.MValueType == VarDesc::TypeNumeric)
+            FitValues(i, variable, MVariableHandles[static_cast<std::size_t>(i)]);
+        else if (MWriteSpss)
+            NoteStringMissing(i, variable);
         variable.MPosition = next;
         variable.MRecord = 1;
         next += variable.MWidth;
@@ -59,41 +59,85 @@ std::int32_t EXPORT_FIXEDFORMAT::OpenOutput()
 
 // The bounds the dataset declares are those of the valid values: missing codes and labelled
 // categories often lie beyond them ("negative codes are missing"), and a value the field cannot
-// hold would come out as '#', its code and label lost to every reader.
-void EXPORT_FIXEDFORMAT::FitValues(VarDesc& Variable, Jovstat::TVariable* DatasetVariable)
+// hold would come out as '#', its code and label lost to every reader. The missing values are
+// written with the decimals like any other value: 9999 with two decimals needs seven columns.
+//
+// The command files name a missing code by the text the field writes it as, so a valid value
+// whose text is a code's is missing to every reader of them: 97.6 with no decimals is written
+// 98, missing under "98 THRU HI"; a code of 9.95 with one decimal is written 9.9, and so is the
+// valid 9.9. The field takes the fewest more decimals (with decimals not set, the fewest more
+// columns) that keep the texts apart; where none do, the values are named in the report.
+void EXPORT_FIXEDFORMAT::FitValues(std::int32_t Number, VarDesc& Variable, Jovstat::TVariable* DatasetVariable)
 {
-    const auto grow = [&Variable](std::int32_t Length) {
-        if (Length > Variable.MWidth)
-            Variable.SetWidth(static_cast<std::uint32_t>(Length));
-    };
-    FitMissingValues(Variable);
-    for (std::int32_t c = 0; c < Variable.MCategories.Count(); ++c) {
-        const Jovstat::TCategory& category = Variable.MCategories.Get(c);
-        if (category.HasNumericValue() && !Jovstat::IsSysMiss(category.GetNumericValue()))
-            grow(FixedNumericLength(category.GetNumericValue(), Variable.MDecimals, Variable.MImplicitDecimals));
-    }
+    double low = Jovstat::GetSysMiss();
+    double high = Jovstat::GetSysMiss();
+    // Without a command file the data file names no code, and keeps the variable's decimals.
+    TMissingNeighbours neighbours(MWriteSpss || MWriteSas ? Variable.MMissing : JovstatExts::VarMissInfo());
     if (auto* numeric = dynamic_cast<Jovstat::TNumericVariable*>(DatasetVariable)) {
-        double low = Jovstat::GetSysMiss();
-        double high = Jovstat::GetSysMiss();
-        GetMinMax(numeric, MDataset->GetCaseCount(), low, high);
-        if (!Jovstat::IsSysMiss(low) && !Jovstat::IsSysMiss(high))
-            grow(FixedNumericRoom(low, high, Variable.MDecimals, Variable.MImplicitDecimals));
+        bool first = true;
+        ForEachValue(numeric, MDataset->GetCaseCount(), [&](std::int32_t c, double Value) {
+            if (Jovstat::IsSysMiss(Value) || (MCaseSelection.IsActive() && !MCaseSelection.IsSelected(c)))
+                return true;
+            low = first ? Value : std::min(low, Value);
+            high = first ? Value : std::max(high, Value);
+            first = false;
+            neighbours.Add(Value);
+            return true;
+        });
     }
+    const std::int32_t declared = Variable.MWidth;
+    const bool implied = Variable.MImplicitDecimals;
+    const auto widthAt = [&](std::int32_t Decimals) {
+        std::int32_t width = declared;
+        for (std::size_t m = 0; m < Variable.MMissing.NumericCount(); ++m) {
+            const double value = Variable.MMissing.GetNumericMissing(static_cast<unsigned>(m)).Value;
+            if (!Variable.MMissing.IsSysMis(value))
+                width = std::max(width, FixedNumericLength(value, Decimals, implied));
+        }
+        for (std::int32_t c = 0; c < Variable.MCategories.Count(); ++c) {
+            const Jovstat::TCategory& category = Variable.MCategories.Get(c);
+            if (category.HasNumericValue() && !Jovstat::IsSysMiss(category.GetNumericValue()))
+                width = std::max(width, FixedNumericLength(category.GetNumericValue(), Decimals, implied));
+        }
+        if (!Jovstat::IsSysMiss(low) && !Jovstat::IsSysMiss(high))
+            width = std::max(width, FixedNumericRoom(low, high, Decimals, implied));
+        // A wider field makes SPSS refuse the whole DATA LIST; the values that then do not fit
+        // are written in exponent notation.
+        return std::min(width, MaxNumericFieldWidth);
+    };
+    const bool decimalsSet = Variable.MDecimals != DecimalsNotSet;
+    std::vector<TFieldLayout> layouts = {{widthAt(Variable.MDecimals), Variable.MDecimals}};
+    if (!neighbours.ReadAsMissing(layouts[0].Width, layouts[0].Decimals, implied).empty()) {
+        if (decimalsSet)
+            for (std::int32_t d = FieldDecimals(Variable.MDecimals) + 1; d <= FieldDecimals(DecimalsNotSet); ++d)
+                layouts.push_back({widthAt(d), d});
+        else
+            for (std::int32_t w = layouts[0].Width + 1; w <= MaxNumericFieldWidth; ++w)
+                layouts.push_back({w, DecimalsNotSet});
+    }
+    const std::size_t choice = LayoutKeepingValuesApart(neighbours, layouts, implied);
+    const TFieldLayout chosen = layouts[choice];
+    Variable.SetWidth(static_cast<std::uint32_t>(std::max(chosen.Width, 0)));
+    if (decimalsSet && choice > 0) {
+        MPrintDecimals[Number] = Variable.MDecimals;
+        Variable.MDecimals = chosen.Decimals;
+    }
+    if (!neighbours.ReadAsMissing(chosen.Width, chosen.Decimals, implied).empty())
+        MMissingChecks.emplace(Number, TFieldMissing(Variable.MMissing, chosen.Width, chosen.Decimals, implied));
 }
 
-// The width pass measures missing values without their decimals, but the data file writes them
-// with the decimals like any other value: 9999 with two decimals needs seven columns, and
-// without them would come out as '#', no longer telling the reader that it is missing.
-void EXPORT_FIXEDFORMAT::FitMissingValues(VarDesc& Variable)
+// A string has no decimals to tell a valid value from a code: a control character is a blank in
+// the data file, and so in the code's text, so "t b" reads as the code "t\tb".
+void EXPORT_FIXEDFORMAT::NoteStringMissing(std::int32_t Number, const VarDesc& Variable)
 {
-    for (std::size_t m = 0; m < Variable.MMissing.NumericCount(); ++m) {
-        const double value = Variable.MMissing.GetNumericMissing(static_cast<unsigned>(m)).Value;
-        if (Variable.MMissing.IsSysMis(value))
-            continue;
-        const std::int32_t length = FixedNumericLength(value, Variable.MDecimals, Variable.MImplicitDecimals);
-        if (length > Variable.MWidth)
-            Variable.SetWidth(static_cast<std::uint32_t>(length));
+    std::vector<std::string> texts;
+    for (const std::string& value : JovstatExportImpl::SpssStringMissingValues(Variable.MMissing, Variable.MWidth)) {
+        std::string text = FixedTextValue(value);
+        text.erase(text.find_last_not_of(' ') + 1);
+        texts.push_back(std::move(text));
     }
+    if (!texts.empty())
+        MStringMissing.emplace(Number, std::move(texts));
 }
 
 void EXPORT_FIXEDFORMAT::AdjustVariableNames() { MakeValidVariableNames({nullptr, 31, "_", "_", '_', '_'}); }
@@ -109,9 +153,13 @@ std::int32_t EXPORT_FIXEDFORMAT::WriteDictionary()
             const auto found = spssNames.find(Name);
             return found == spssNames.end() ? Name : found->second;
         };
-        if (const std::int32_t result = WriteSPSSCommandFile(MSpsFile, name, MOutputFileName.GetFullName(), spssName);
-            result != 0)
+        std::vector<TCommandFileVariable> variables = SelectedCommandFileVariables(*this, spssName);
+        for (TCommandFileVariable& variable : variables)
+            if (const auto print = MPrintDecimals.find(variable.Number); print != MPrintDecimals.end())
+                variable.PrintDecimals = print->second;
+        if (const std::int32_t result = MSpsFile.Open(name); result != 0)
             return result;
+        MSpsFile.Write(SpssCommandFileText(variables, MOutputFileName.GetFullName()));
         MOutputFiles.emplace_back(name);
         std::vector<JovstatExportImpl::TLeftOutEntry> leftOut;
         for (std::int32_t i = 1; i <= GetVariableCount(); ++i) {
@@ -157,16 +205,20 @@ std::int32_t EXPORT_FIXEDFORMAT::WriteNumeric(std::int32_t Variable, double Valu
     }
     const std::string field = FixedNumericField(Value, variable.MWidth, variable.MDecimals, variable.MImplicitDecimals);
     if (!field.empty() && field.front() == '#')
-        NoteUnfit(Variable, TypeConversion::DoubleToExportString(Value));
+        Note(MUnfit, Variable, TypeConversion::DoubleToExportString(Value));
+    else if (!MMissingChecks.empty())
+        if (const auto check = MMissingChecks.find(Variable);
+            check != MMissingChecks.end() && !variable.IsMissing(Value) && check->second.ReadsAsMissing(Value))
+            Note(MReadAsMissing, Variable, TypeConversion::DoubleToExactString(Value));
     MDataStream.Write(field);
     return 0;
 }
 
-void EXPORT_FIXEDFORMAT::NoteUnfit(std::int32_t Variable, const std::string& Value)
+void EXPORT_FIXEDFORMAT::Note(std::map<std::int32_t, TMisread>& Notes, std::int32_t Variable, const std::string& Value)
 {
-    TUnfit& unfit = MUnfit[Variable];
-    if (unfit.Count++ == 0)
-        unfit.FirstValue = Value;
+    TMisread& note = Notes[Variable];
+    if (note.Count++ == 0)
+        note.FirstValue = Value;
 }
 
 std::int32_t EXPORT_FIXEDFORMAT::WriteString(std::int32_t Variable, const char* Text, bool)
@@ -174,8 +226,17 @@ std::int32_t EXPORT_FIXEDFORMAT::WriteString(std::int32_t Variable, const char* 
     SetCurrentVariable(Variable);
     const std::string text = Text == nullptr ? std::string() : std::string(Text);
     const std::string field = FixedTextField(text, GetCurrentVar().MWidth);
-    if (text.size() > field.size())
-        NoteUnfit(Variable, "'" + text + "'");
+    if (text.size() > field.size()) {
+        Note(MUnfit, Variable, "'" + text + "'");
+    } else if (!MStringMissing.empty()) {
+        if (const auto codes = MStringMissing.find(Variable);
+            codes != MStringMissing.end() && !GetCurrentVar().IsMissing(text)) {
+            std::string written = FixedTextValue(text);
+            written.erase(written.find_last_not_of(' ') + 1);
+            if (std::find(codes->second.begin(), codes->second.end(), written) != codes->second.end())
+                Note(MReadAsMissing, Variable, "'" + text + "'");
+        }
+    }
     MDataStream.Write(field);
     return 0;
 }
@@ -193,17 +254,28 @@ std::int32_t EXPORT_FIXEDFORMAT::EndCase()
 
 std::int32_t EXPORT_FIXEDFORMAT::EndData()
 {
-    if (MUnfit.empty())
+    std::string report = NotesReport("Values too wide for their columns, written as '#':\n", MUnfit);
+    report += NotesReport("Valid values written as the text of a missing value, which readers of the command "
+                          "files take for missing:\n",
+                          MReadAsMissing);
+    if (report.empty())
         return 0;
-    std::string report = "Values too wide for their columns, written as '#':\n";
-    for (const auto& [number, unfit] : MUnfit) {
-        SetCurrentVariable(number);
-        report += "  " + GetCurrentVar().MName + ": " + unfit.FirstValue +
-                  (unfit.Count > 1 ? " and " + std::to_string(unfit.Count - 1) + " more" : std::string()) + "\n";
-    }
     MLeftOut += report;
     WriteToLog(report);
     return 0;
+}
+
+std::string EXPORT_FIXEDFORMAT::NotesReport(const std::string& Heading, const std::map<std::int32_t, TMisread>& Notes)
+{
+    if (Notes.empty())
+        return std::string();
+    std::string report = Heading;
+    for (const auto& [number, note] : Notes) {
+        SetCurrentVariable(number);
+        report += "  " + GetCurrentVar().MName + ": " + note.FirstValue +
+                  (note.Count > 1 ? " and " + std::to_string(note.Count - 1) + " more" : std::string()) + "\n";
+    }
+    return report;
 }
 
 // The command files describe these columns: all are put in place together or none is.

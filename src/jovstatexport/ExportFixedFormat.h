@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "jovstatexport/Export.h"
+#include "jovstatexport/FixedFormatFields.h"
 #include "jovstatexport/OutputFile.h"
 
 namespace JovstatExport {
@@ -43,18 +45,31 @@ protected:
 
 private:
     // Widens a numeric field to every value the data file and the command files write: its
-    // missing values and categories whole, and the values the selected cases hold.
-    void FitValues(VarDesc& Variable, Jovstat::TVariable* DatasetVariable);
-    static void FitMissingValues(VarDesc& Variable);
-    // Notes a value the field had to write as '#'.
-    void NoteUnfit(std::int32_t Variable, const std::string& Value);
+    // missing values and categories whole, and the values the selected cases hold; and gives it
+    // the decimals (with decimals not set, the width) that keep every valid value apart from the
+    // missing codes, which the command files name by the texts the field writes them as.
+    void FitValues(std::int32_t Number, VarDesc& Variable, Jovstat::TVariable* DatasetVariable);
+    // The string missing values the SPSS command file declares, as a reader reads them.
+    void NoteStringMissing(std::int32_t Number, const VarDesc& Variable);
 
-    struct TUnfit {
+    // A value the data file writes so that readers misread it, by variable number: its first
+    // value and the count, kept for the report of the export.
+    struct TMisread {
         std::string FirstValue;
         std::int64_t Count = 0;
     };
-    // By variable number; kept for the report of the export.
-    std::map<std::int32_t, TUnfit> MUnfit;
+    static void Note(std::map<std::int32_t, TMisread>& Notes, std::int32_t Variable, const std::string& Value);
+    std::string NotesReport(const std::string& Heading, const std::map<std::int32_t, TMisread>& Notes);
+    // Values too wide for their field, written as '#'.
+    std::map<std::int32_t, TMisread> MUnfit;
+    // Valid values written as a missing code.
+    std::map<std::int32_t, TMisread> MReadAsMissing;
+    // The variables where some valid value cannot be kept apart from a missing code, with their
+    // codes as readers read them.
+    std::map<std::int32_t, TFieldMissing> MMissingChecks;
+    std::map<std::int32_t, std::vector<std::string>> MStringMissing;
+    // The variables' own decimals where the field writes more; their print formats keep them.
+    std::map<std::int32_t, std::int32_t> MPrintDecimals;
 
     std::string MSpsFileName;
     std::string MSasFileName;

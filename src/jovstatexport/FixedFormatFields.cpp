@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <vector>
+
+#include "core/TypeConversion.h"
 
 namespace JovstatExport {
 
@@ -153,6 +156,93 @@ std::int32_t FixedNumericRoom(double Low, double High, std::int32_t Decimals, bo
         room = std::max(room, length);
     }
     return std::min(room, MaxNumericFieldWidth);
+}
+
+bool FieldNumberRead(double Value, std::int32_t Width, std::int32_t Decimals, bool ImplicitDecimals, double& Read)
+{
+    const std::string text = FixedNumberText(Value, Width, Decimals, ImplicitDecimals);
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), Read);
+    return !text.empty() && error == std::errc() && end == text.data() + text.size();
+}
+
+TFieldMissing::TFieldMissing(const JovstatExts::VarMissInfo& Missing, std::int32_t Width, std::int32_t Decimals,
+                             bool ImplicitDecimals)
+    : MWidth(Width), MDecimals(Decimals), MImplicitDecimals(ImplicitDecimals)
+{
+    for (std::size_t m = 0; m < Missing.NumericCount(); ++m) {
+        JovstatExts::VarMissInfo::TNumericEntry entry = Missing.GetNumericMissing(static_cast<unsigned>(m));
+        // A code the field cannot hold is named in 15 digits.
+        if (double read = 0; FieldNumberRead(entry.Value, Width, Decimals, ImplicitDecimals, read)) {
+            entry.Value = read;
+        } else {
+            const std::string text = TypeConversion::DoubleToExportString(entry.Value);
+            if (const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
+                error == std::errc() && end == text.data() + text.size())
+                entry.Value = read;
+        }
+        MRead.AddNumericMissing(entry);
+    }
+}
+
+bool TFieldMissing::ReadsAsMissing(double Value) const
+{
+    double read = 0;
+    return FieldNumberRead(Value, MWidth, MDecimals, MImplicitDecimals, read) && MRead.IsUserMissing(read);
+}
+
+TMissingNeighbours::TMissingNeighbours(const JovstatExts::VarMissInfo& Missing) : MMissing(Missing)
+{
+    for (std::size_t m = 0; m < Missing.NumericCount(); ++m)
+        MCodes.push_back(Missing.GetNumericMissing(static_cast<unsigned>(m)).Value);
+    MBelow.assign(MCodes.size(), std::numeric_limits<double>::quiet_NaN());
+    MAbove = MBelow;
+}
+
+void TMissingNeighbours::Add(double Value)
+{
+    if (MCodes.empty() || !std::isfinite(Value) || MMissing.IsMissing(Value))
+        return;
+    for (std::size_t m = 0; m < MCodes.size(); ++m) {
+        // NaN compares false either way, so the first value on a side is taken.
+        if (Value < MCodes[m] && !(Value <= MBelow[m]))
+            MBelow[m] = Value;
+        else if (Value > MCodes[m] && !(Value >= MAbove[m]))
+            MAbove[m] = Value;
+    }
+}
+
+std::vector<double> TMissingNeighbours::ReadAsMissing(std::int32_t Width, std::int32_t Decimals,
+                                                      bool ImplicitDecimals) const
+{
+    std::vector<double> values;
+    if (MCodes.empty())
+        return values;
+    const TFieldMissing field(MMissing, Width, Decimals, ImplicitDecimals);
+    for (const std::vector<double>* side : {&MBelow, &MAbove})
+        for (const double value : *side)
+            if (!std::isnan(value) && std::find(values.begin(), values.end(), value) == values.end() &&
+                field.ReadsAsMissing(value))
+                values.push_back(value);
+    std::sort(values.begin(), values.end());
+    return values;
+}
+
+std::size_t LayoutKeepingValuesApart(const TMissingNeighbours& Neighbours, const std::vector<TFieldLayout>& Layouts,
+                                     bool ImplicitDecimals)
+{
+    std::size_t best = 0;
+    std::size_t fewest = std::numeric_limits<std::size_t>::max();
+    for (std::size_t l = 0; l < Layouts.size(); ++l) {
+        const std::size_t count =
+            Neighbours.ReadAsMissing(Layouts[l].Width, Layouts[l].Decimals, ImplicitDecimals).size();
+        if (count == 0)
+            return l;
+        if (count < fewest) {
+            fewest = count;
+            best = l;
+        }
+    }
+    return best;
 }
 
 std::int32_t FieldDecimals(std::int32_t Decimals) { return std::clamp<std::int32_t>(Decimals, 0, 16); }

@@ -4,6 +4,9 @@
 // that width, so the columns after it stay where the layout puts them.
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "computing/VarMissInfo.h"
 
 namespace JovstatExport {
 
@@ -44,6 +47,58 @@ std::int32_t FieldDecimals(std::int32_t Decimals);
 // The decimals the data file leaves the point out of, which a reader has to be told: 0 unless
 // ImplicitDecimals is set and the decimals are set and above 0.
 std::int32_t ImpliedDecimals(std::int32_t Decimals, bool ImplicitDecimals);
+
+// The missing values of a numeric variable as a reader of its field takes them: the command files
+// name each code by the text the field writes it as, so a reader compares the numbers it reads
+// from those texts.
+class TFieldMissing {
+public:
+    TFieldMissing(const JovstatExts::VarMissInfo& Missing, std::int32_t Width, std::int32_t Decimals,
+                  bool ImplicitDecimals);
+    // Whether the reader takes Value, as the field writes it, for a missing code or a value of a
+    // missing range; never for a value written as '#'.
+    bool ReadsAsMissing(double Value) const;
+
+private:
+    std::int32_t MWidth;
+    std::int32_t MDecimals;
+    bool MImplicitDecimals;
+    JovstatExts::VarMissInfo MRead;
+};
+
+// The number a reader reads from Value's field; false for a field of '#'.
+bool FieldNumberRead(double Value, std::int32_t Width, std::int32_t Decimals, bool ImplicitDecimals, double& Read);
+
+// The valid values nearest to a numeric variable's missing codes (below and above every code and
+// every end of a range), taken value by value in one pass over the cases. Rounding keeps the
+// order of values, so a field that writes none of these as a missing code writes no valid value
+// as one.
+class TMissingNeighbours {
+public:
+    explicit TMissingNeighbours(const JovstatExts::VarMissInfo& Missing);
+    // A value of a case; missing and infinite ones are passed over.
+    void Add(double Value);
+    // The values gathered that a field of Width and Decimals writes as a missing code.
+    std::vector<double> ReadAsMissing(std::int32_t Width, std::int32_t Decimals, bool ImplicitDecimals) const;
+
+private:
+    JovstatExts::VarMissInfo MMissing;
+    std::vector<double> MCodes;
+    // Per code; NaN where no valid value lies on that side.
+    std::vector<double> MBelow;
+    std::vector<double> MAbove;
+};
+
+struct TFieldLayout {
+    std::int32_t Width = 0;
+    std::int32_t Decimals = 0;
+};
+
+// Of the layouts a field can take, in the order they are preferred, the first that writes no
+// valid value as a missing code; when each writes some, the first of those that write the fewest.
+// 0 for no layout.
+std::size_t LayoutKeepingValuesApart(const TMissingNeighbours& Neighbours, const std::vector<TFieldLayout>& Layouts,
+                                     bool ImplicitDecimals);
 
 // Text blank-filled on the right; control characters inside it become blanks, since a line end
 // inside a line-based file shifts every later line, and a tab every later column.

@@ -6,7 +6,6 @@
 #include "core/StringUtils.h"
 #include "core/Unicode.h"
 #include "jovstat/Categories.h"
-#include "jovstatexport/OutputFile.h"
 #include "jovstatexport/VarDesc.h"
 #include "jovstatexport/impl/SpssDictionary.h"
 #include "jovstatexport/impl/SpssNumericMissing.h"
@@ -42,18 +41,21 @@ void WriteDataList(std::string& Out, const std::vector<TCommandFileVariable>& Va
 void WriteFormats(std::string& Out, const std::vector<TCommandFileVariable>& Variables)
 {
     std::string entries;
-    for (const TCommandFileVariable& variable : Variables)
-        if (variable.IsNumeric() && variable.Decimals > 0) {
+    for (const TCommandFileVariable& variable : Variables) {
+        const std::int32_t decimals = variable.PrintDecimals.value_or(variable.Decimals);
+        // Without an entry the print format is the input format: decimals 0, or the implied ones.
+        if (variable.IsNumeric() && (decimals > 0 || variable.HasImpliedDecimals())) {
             // The print format of the system file of the same dataset: SPSS refuses the whole
             // FORMATS command for a format with as many decimals as columns, and decimals not
             // set show two.
             JovstatExportImpl::TSpssVariable spss;
             spss.Width = variable.Width;
-            spss.Decimals = variable.Decimals;
+            spss.Decimals = decimals;
             const JovstatExportImpl::TSpssFormat format = JovstatExportImpl::SpssFormatOf(spss);
             entries += (entries.empty() ? "   " : " / ") + variable.Name + "  (F" + std::to_string(format.Width) +
                        "." + std::to_string(format.Decimals) + ")" + EOL;
         }
+    }
     if (!entries.empty())
         Out += std::string("FORMATS") + EOL + entries + "." + EOL;
 }
@@ -195,15 +197,3 @@ std::string SpssCommandFileText(const std::vector<TCommandFileVariable>& Variabl
 }
 
 } // namespace JovstatExport
-
-std::int32_t VarCollection::WriteSPSSCommandFile(JovstatExport::TOutputFile& File, const std::string& CommandFileName,
-                                                 const std::string& DataFileName,
-                                                 const std::function<std::string(const std::string&)>& SpssName)
-{
-    const std::vector<JovstatExport::TCommandFileVariable> variables =
-        JovstatExport::SelectedCommandFileVariables(*this, SpssName);
-    if (const std::int32_t result = File.Open(CommandFileName); result != 0)
-        return result;
-    File.Write(JovstatExport::SpssCommandFileText(variables, DataFileName));
-    return 0;
-}

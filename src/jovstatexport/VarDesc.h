@@ -3,7 +3,6 @@
 // layout numbers, range, missing values, categories, string auto-recode), VarCollection the
 // ordered list of them with a current variable. Variable numbers are 1-based positions.
 #include <cstdint>
-#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -12,10 +11,6 @@
 #include "computing/Computing.h"
 #include "computing/VarMissInfo.h"
 #include "jovstatexport/AutoRecode.h"
-
-namespace JovstatExport {
-class TOutputFile;
-}
 
 class VarDesc {
 public:
@@ -110,13 +105,6 @@ public:
 
     // Widens the fields of numeric variables to their range and missing values.
     void ComputeNumericWidths();
-    // Opens File on CommandFileName and writes into it the SPSS command file that reads the
-    // fixed-column data file of the selected variables (SpssCommandFile.cpp), each under the name
-    // SpssName gives its description's name; the caller commits it together with the data file.
-    // 0, or the output file's failure code.
-    std::int32_t WriteSPSSCommandFile(JovstatExport::TOutputFile& File, const std::string& CommandFileName,
-                                      const std::string& DataFileName,
-                                      const std::function<std::string(const std::string&)>& SpssName);
 
     // The current description; std::out_of_range when there is none.
     VarDesc& GetCurrentVar() { return MVariables.at(static_cast<std::size_t>(MCurrent - 1)); }

@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <functional>
 #include <sstream>
+#include <vector>
 
 #include "jovstat/Categories.h"
 #include "jovstat/Exceptions.h"
@@ -310,6 +311,61 @@ TEST(JovstatCategories, ADeepChainReadsInLinearTime)
     auto read = Read(xml);
     EXPECT_EQ(read->Count(), depth);
     EXPECT_EQ(read->Get(depth - 1).GetParent(), std::to_string(depth - 2));
+}
+
+// A whole list with its hierarchy set at once: one change, the children in list order, a child
+// before its parent included; a refused list leaves the one held as it was.
+TEST(JovstatCategories, AnAssignedListReplacesTheCategoriesInOneChange)
+{
+    TOwner owner;
+    TCategories categories(new TCategoriesImpl(&owner));
+    categories.Add(TCategory("old"));
+    categories.GetLevelDescriptions().SetLabel(1, "Top");
+    TListener listener;
+    categories.OnChanged.Attach(&listener);
+    owner.Changes = 0;
+    categories.Assign({Child("b", "a"), TCategory("a"), Child("c", "a"), Child("d", "b"), TCategory("e")});
+    EXPECT_EQ(Order(categories), "b:a a c:a d:b e");
+    EXPECT_EQ(Children(categories, "a"), "b c");
+    EXPECT_EQ(Children(categories, "b"), "d");
+    EXPECT_FALSE(categories.Contains(std::string("old")));
+    EXPECT_EQ(categories.GetLevelDescriptions().GetLabel(1), "Top");
+    EXPECT_EQ(owner.Changes, 1);
+    EXPECT_EQ(listener.Calls, 1);
+    struct {
+        std::vector<TCategory> List;
+        const char* Message;
+    } const refused[] = {
+        {{TCategory("x"), Child("y", "z")}, "There is no value=z."},
+        {{Child("x", "y"), Child("y", "x")}, "Value='x' appeared more than once in the same branch. Cycle in the hierarchy."},
+        {{Child("x", "x")}, "Value='x' appeared more than once in the same branch. Cycle in the hierarchy."},
+        {{TCategory("x"), TCategory("x")}, "A category with value='x' already exist."},
+    };
+    for (const auto& c : refused) {
+        EXPECT_EQ(MessageOf<ECategoriesError>([&] { categories.Assign(c.List); }), c.Message);
+        EXPECT_EQ(Order(categories), "b:a a c:a d:b e");
+        EXPECT_EQ(Children(categories, "a"), "b c");
+        EXPECT_EQ(owner.Changes, 1);
+    }
+    categories.OnChanged.Detach(&listener);
+}
+
+TEST(JovstatCategories, AnAssignedDeepChainOrWideTreeTakesLinearTime)
+{
+    const int count = 100000;
+    for (const bool chain : {true, false}) {
+        std::vector<TCategory> list;
+        list.reserve(count);
+        for (int k = 0; k < count; ++k)
+            list.push_back(k == 0 ? TCategory("0") : Child(std::to_string(k), std::to_string(chain ? k - 1 : 0)));
+        // Added and then given their parents one by one, these take minutes; at once, well
+        // under a second.
+        TCategories categories;
+        categories.Assign(list);
+        EXPECT_EQ(categories.Count(), count);
+        EXPECT_EQ(categories.ChildCount("0"), chain ? 1 : count - 1);
+        EXPECT_EQ(categories.Get(count - 1).GetParent(), std::to_string(chain ? count - 2 : 0));
+    }
 }
 
 TEST(JovstatCategoryLevels, LabelsAndMapsPerLevel)

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cmath>
 #include <filesystem>
 #include <limits>
 #include <map>
 #include <unistd.h>
 #include <string>
+#include <vector>
 
 #include "jovstat/Categories.h"
 #include "jovstatexport/ExportFixedFormat.h"
@@ -206,4 +208,48 @@ TEST(ExportFixedFormat, FieldsHoldTheCategoriesAndTheReportNamesAValueNoFieldHol
     EXPECT_NE(Testing::ReadWholeFile(fixture.Folder / "out.sps").find("     -12345  'refused'\r\n"), std::string::npos);
     EXPECT_EQ(exporter.GetLeftOut(), "Values too wide for their columns, written as '#':\n  n: inf and 1 more\n");
     EXPECT_EQ(data.substr(data.size() - 8), "100000\r\n") << data;
+}
+
+// A field given more decimals to keep its valid values apart from its missing codes: the
+// command files read it with them, the print format keeps the variable's own. Where no count of
+// decimals tells a valid value from a code, it keeps its own and the report names the value.
+TEST(ExportFixedFormat, MoreDecimalsKeepValidValuesApartFromMissingCodesAndTheReportNamesThoseTheyCannot)
+{
+    Testing::TScratchFolder folder;
+    Jovstat::TDataset dataset(FileUtils::TFileName(folder / "data.jovs"), 1);
+    dataset.AddCases(3, true);
+    using Jovstat::TNewVarInfo;
+    dataset.AddVariables({TNewVarInfo("score", TNewVarInfo::REAL), TNewVarInfo("hm", TNewVarInfo::REAL),
+                          TNewVarInfo("hmi", TNewVarInfo::REAL), TNewVarInfo("x", TNewVarInfo::REAL)},
+                         true);
+    const auto set = [&dataset](const char* Name, std::int32_t Decimals, bool Implied, std::vector<double> Values,
+                                const Jovstat::TMissing& Missing) {
+        Jovstat::TNumericVariable& variable = dataset.GetNumericVariable(Name);
+        variable.SetDecimals(Decimals);
+        variable.SetImplicitDecimals(Implied);
+        variable.SetWidth(1);
+        variable.SetValues(Values);
+        variable.SetMissing(0, Missing);
+    };
+    const double afterTenth = std::nextafter(0.1, 1.0);
+    set("score", 0, false, {97.6, 98, 5}, {Jovstat::TMissing::VALUE_THRU_HI, 98});
+    set("hm", 1, false, {9.9, 9.95, 1}, {Jovstat::TMissing::VALUE, 9.95});
+    set("hmi", 1, true, {9.9, 9.95, 1}, {Jovstat::TMissing::VALUE, 9.95});
+    set("x", 1, false, {0.1, afterTenth, 0.1}, {Jovstat::TMissing::VALUE, afterTenth});
+    EXPORT_FIXEDFORMAT exporter(folder / "out.dat", &dataset, true, "", true, "", "", 0, "", "");
+    ASSERT_EQ(exporter.Export(), 0);
+    EXPECT_EQ(Testing::ReadWholeFile(folder / "out.dat"), "97.69.909900.1\r\n98.09.959950.1\r\n 5.01.001000.1\r\n");
+    const std::string sps = Testing::ReadWholeFile(folder / "out.sps");
+    EXPECT_NE(sps.find("  score 1-4  hm 5-8  hmi 9-11 (2)  x 12-14.\r\n"
+                       "FORMATS\r\n   hm  (F4.1)\r\n / hmi  (F3.1)\r\n / x  (F3.1)\r\n.\r\n"),
+              std::string::npos)
+        << sps;
+    EXPECT_NE(sps.find("  score  (98.0 THRU HI) /\r\n  hm  (9.95) /\r\n  hmi  (9.95) /\r\n  x  (0.1)\r\n"),
+              std::string::npos)
+        << sps;
+    const std::string sas = Testing::ReadWholeFile(folder / "out.sas");
+    EXPECT_NE(sas.find("  score 1-4  hm 5-8  hmi 9-11 .2  x 12-14 ;"), std::string::npos) << sas;
+    EXPECT_NE(sas.find("  IF  hm = 9.95  THEN  hm = .A ;"), std::string::npos) << sas;
+    EXPECT_EQ(exporter.GetLeftOut(), "Valid values written as the text of a missing value, which readers of the "
+                                     "command files take for missing:\n  x: 0.1 and 1 more\n");
 }

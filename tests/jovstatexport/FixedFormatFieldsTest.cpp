@@ -2,9 +2,11 @@
 // value that does not fit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "jovstatexport/FixedFormatFields.h"
 
@@ -144,4 +146,70 @@ TEST(FixedFormatFields, TheRoomOfARangeHoldsEveryValueInIt)
     // Negative zero takes the columns of 0.
     EXPECT_EQ(FixedNumericField(-0.0, 4, 2, false), "0.00");
     EXPECT_EQ(FixedNumericField(-0.0, 1, 0, false), "0");
+}
+
+// The command files name a missing code by its field's text, so a valid value written as that
+// text is missing to their readers. Of the layouts a field can take (more decimals, or with
+// decimals not set more columns), the first that keeps every valid value apart from the codes
+// is chosen; where none does, the one that leaves the fewest together.
+TEST(FixedFormatFields, TheFieldTakesTheFewestDecimalsThatKeepValidValuesApartFromMissingCodes)
+{
+    using Info = JovstatExts::VarMissInfo;
+    const double afterTenth = std::nextafter(0.1, 1.0);
+    struct Case {
+        const char* Name;
+        std::vector<Info::TNumericEntry> Missing;
+        std::vector<double> Values;
+        bool Implied;
+        std::vector<TFieldLayout> Layouts;
+        std::size_t Chosen;
+        // What the chosen layout still writes as a code.
+        std::vector<double> ReadAsMissing;
+    };
+    const Case cases[] = {
+        // 97.6 and 97.5 are written 98 with no decimals, in the range 98 THRU HI.
+        {"range above", {{Info::KindValueThruHigh, 98}}, {97.6, 97.5, 98, 120, 5}, false, {{3, 0}, {5, 1}}, 1, {}},
+        {"range below", {{Info::KindLowThruValue, 0.05}}, {0.05, 0.1, -3, 1}, false, {{4, 1}, {5, 2}}, 1, {}},
+        {"closed range", {{Info::KindRangeStart, 1}, {Info::KindRangeStart, 2}}, {0.96, 2.04, 1.5, 3}, false,
+         {{3, 0}, {3, 1}, {4, 2}}, 2, {}},
+        // The code 9.95 is written 9.9 with one decimal, so is the valid 9.9.
+        {"code", {{Info::KindValue, 9.95}}, {9.9, 9.9, 9.95, 1}, false, {{3, 1}, {4, 2}}, 1, {}},
+        {"implied", {{Info::KindValue, 9.95}}, {9.9, 9.95, 3}, true, {{2, 1}, {3, 2}}, 1, {}},
+        // Decimals not set: the valid 97.6 needs four columns to be written whole.
+        {"not set", {{Info::KindValueThruHigh, 98}}, {97.6, 99, 5}, false,
+         {{2, DecimalsNotSet}, {3, DecimalsNotSet}, {4, DecimalsNotSet}}, 2, {}},
+        // Far from every code, or only missing values near it: the first layout.
+        {"apart", {{Info::KindValue, 9}}, {1, 2, 9}, false, {{1, 0}, {3, 1}}, 0, {}},
+        {"missing near", {{Info::KindValue, 9.95}, {Info::KindValueThruHigh, 10}}, {9.95, 10, 10.04, 3}, false,
+         {{4, 1}, {5, 2}}, 0, {}},
+        // The nearest valid value below the range is 9.94, not the missing 9.95.
+        {"across a code", {{Info::KindValue, 9.95}, {Info::KindValueThruHigh, 9.96}}, {9.95, 9.94, 1}, false,
+         {{3, 1}, {4, 2}}, 1, {}},
+        // Sixteen decimals do not tell these apart: the fewest left together, then the first.
+        {"never apart", {{Info::KindValue, afterTenth}, {Info::KindValue, 5.05}}, {0.1, 5}, false,
+         {{3, 1}, {4, 2}, {18, 16}}, 1, {0.1}},
+        {"never apart alone", {{Info::KindValue, afterTenth}}, {0.1, 5}, false, {{3, 1}, {18, 16}}, 0, {0.1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Info missing;
+        for (const Info::TNumericEntry& entry : c.Missing)
+            missing.AddNumericMissing(entry);
+        TMissingNeighbours neighbours(missing);
+        for (const double value : c.Values)
+            neighbours.Add(value);
+        const std::size_t chosen = LayoutKeepingValuesApart(neighbours, c.Layouts, c.Implied);
+        EXPECT_EQ(chosen, c.Chosen);
+        const TFieldLayout& layout = c.Layouts[chosen];
+        EXPECT_EQ(neighbours.ReadAsMissing(layout.Width, layout.Decimals, c.Implied), c.ReadAsMissing);
+        // Every value the study counts as valid, not only those gathered, keeps apart.
+        const TFieldMissing field(missing, layout.Width, layout.Decimals, c.Implied);
+        for (const double value : c.Values)
+            if (!missing.IsMissing(value))
+                EXPECT_EQ(field.ReadsAsMissing(value),
+                          std::find(c.ReadAsMissing.begin(), c.ReadAsMissing.end(), value) != c.ReadAsMissing.end())
+                    << value;
+            else
+                EXPECT_TRUE(field.ReadsAsMissing(value)) << value;
+    }
 }

@@ -268,14 +268,24 @@ const TDataColumn DataColumns[] = {
      {{"0.30000000000000004", "Sum"}, {"-15.19", "Typed"}},
      "11100", "ABC--", {"", "Sum", "", "Typed", ""}},
     // 1.005 and 2.675 lie just below their halves: the data file holds 1.00 and 2.67.
-    {"two", 2, false, 6, {1.005, 1, 2.675, 2.67, 7.5}, {{TMissing::VALUE, 1.005}}, {{"2.675", "Label"}},
-     "11000", "AA---", {"", "", "Label", "Label", ""}},
+    {"two", 2, false, 6, {1.005, 1.5, 2.675, 2.67, 7.5}, {{TMissing::VALUE, 1.005}}, {{"2.675", "Label"}},
+     "10000", "A----", {"", "", "Label", "Label", ""}},
+    // Valid values next to missing codes: written with the variable's decimals they would be a
+    // code's text (97.6 as 98, in 98 THRU HI; 9.9 as the code 9.95's 9.9; 1 as 1.005's 1.00;
+    // 0.1 as 0.05's), so the field takes the decimals that keep them apart.
+    {"score", 0, false, 2, {97.6, 97.5, 98, 99, 5}, {{TMissing::VALUE_THRU_HI, 98}}, {{"98", "refused"}}, "00110",
+     "--D--", {"", "", "refused", "", ""}},
+    {"hm", 1, false, 3, {9.9, 9.9, 9.95, 1, 2}, {{TMissing::VALUE, 9.95}}, {}, "00100", "--A--", {"", "", "", "", ""}},
+    {"hmi", 1, true, 2, {9.9, 9.95, 3, 4, 5}, {{TMissing::VALUE, 9.95}}, {}, "01000", "-A---", {"", "", "", "", ""}},
+    {"near", 2, false, 4, {1.005, 1, 3, 4, 5}, {{TMissing::VALUE, 1.005}}, {}, "10000", "A----", {"", "", "", "", ""}},
+    {"free98", JovstatExport::DecimalsNotSet, false, 2, {97.6, 98, 5, 1, 2}, {{TMissing::VALUE_THRU_HI, 98}}, {},
+     "01000", "-----", {"", "", "", "", ""}},
     {"implied", 2, true, 5, {1.005, 2.675, 2, 0.5, 3}, {{TMissing::INTERVAL, 1.005}, {TMissing::INTERVAL, 2.675}},
      {{"2", "Two"}}, "11100", "--D--", {"", "", "Two", "", ""}},
     {"big", 8, false, 20, {123456789.123456789, 123456789.123457, 5, 5, 5}, {{TMissing::VALUE, 123456789.123456789}},
      {}, "10000", "A----", {"", "", "", "", ""}},
-    // 0.05 is written 0.1 with one decimal.
-    {"lowthru", 1, false, 4, {0.05, 0.1, 0.2, -3, 1}, {{TMissing::LO_THRU_VALUE, 0.05}}, {}, "11010", "-----",
+    // 0.05 is written 0.1 with one decimal, and so is the valid 0.1: the field takes two.
+    {"lowthru", 1, false, 4, {0.05, 0.1, 0.2, -3, 1}, {{TMissing::LO_THRU_VALUE, 0.05}}, {}, "10010", "-----",
      {"", "", "", "", ""}},
     // Negative codes are missing: the field of the valid 1 to 5 holds -99 and every code.
     {"q", 0, false, 1, {3, -1, -9, -99, 5}, {{TMissing::LO_THRU_VALUE, -1}},
@@ -404,7 +414,8 @@ TEST(FixedFormatInterop, PsppReadsNumbersWithoutDecimalsInTheirOwnColumns)
 
 // A control character in a string value is a blank in the data file: the missing values and
 // value labels of the command file name the value by the same text, so pspp takes the case as
-// missing and labels it. A value that differs only there shares that text, and its label wins.
+// missing and labels it. A value that differs only there shares that text, and its label wins;
+// when it is valid, pspp takes it for missing too, and the report of the export says so.
 TEST(FixedFormatInterop, PsppMeetsStringValuesWithControlCharactersAsTheDataFileWritesThem)
 {
     Testing::TScratchFolder folder;
@@ -428,8 +439,12 @@ TEST(FixedFormatInterop, PsppMeetsStringValuesWithControlCharactersAsTheDataFile
     EXPECT_NE(sps.find("  s  ('t b')\r\n"), std::string::npos) << sps;
     EXPECT_NE(sas.find("  Value  $V1_F\r\n    't b'='spaced'\r\n    'x y'='odd'\r\n  ;\r\n"), std::string::npos)
         << sas;
+    // No decimals keep the valid "t b" apart from the code: the report names it.
     EXPECT_EQ(exporter.GetLeftOut(), "Value labels on values the data file writes alike (each value keeps one label):\n"
-                                     "  s: 't b' keeps 'spaced', not 'tabbed' of 't\tb'\n");
+                                     "  s: 't b' keeps 'spaced', not 'tabbed' of 't\tb'\n"
+                                     "Valid values written as the text of a missing value, which readers of the "
+                                     "command files take for missing:\n"
+                                     "  s: 't b'\n");
 
     const std::string listing = folder / "read.txt";
     const Testing::TRun run = Testing::RunPsppAfter(

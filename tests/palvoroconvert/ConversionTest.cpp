@@ -1,13 +1,19 @@
 // The conversion of a study dataset into a statistics dataset file: the numeric-type rule, a
 // dataset without cases, and what is left on disk on every way out.
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "jovstat-dump/JovstatDump.h"
 #include "fileutils/FileUtils.h"
+#include "jovstat/Categories.h"
 #include "jovstat/Variable.h"
+#include "palvoro/container/Dataset.h"
 #include "palvoro/container/Exceptions.h"
+#include "palvoro/variables/Categories.h"
+#include "palvoro/variables/Category.h"
+#include "palvoro/variables/NumericVar.h"
 #include "study-builder/FolderBuilder.h"
 #include "xml/Element.h"
 #include "tests/core/RunTool.h"
@@ -177,6 +183,94 @@ TEST(ConversionTest, ATextHeavyDatasetIsWrittenAboutOnce)
             EXPECT_EQ(text.GetLabel(), "Text 1");
             EXPECT_EQ(text.GetValueColWidth(), 120);
             EXPECT_FALSE(text.GetStatisticsOptions().GetFrequencies());
+        }
+    }
+}
+
+// The categories of one variable, in their order: value, label and parent each.
+std::vector<std::string> CategoryLines(const Jovstat::TCategories& Categories)
+{
+    std::vector<std::string> lines;
+    for (std::int32_t c = 0; c < Categories.Count(); ++c) {
+        const Jovstat::TCategory& category = Categories.Get(c);
+        std::string line = category.GetValue() + " " + category.GetLabel() + " <" + category.GetParent() + ">";
+        for (std::int32_t k = 0; k < Categories.ChildCount(category.GetValue()); ++k)
+            line += " " + Categories.GetChild(category.GetValue(), k).GetValue();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The hierarchy copied in one change is the one copying category by category gave: the
+// categories without a parent first, then those with one in the source's order, a child listed
+// before its parent and a grandchild included; a value the source repeats keeps its last
+// category.
+TEST(ConversionTest, TheCopiedCategoryHierarchyKeepsItsParentsAndOrder)
+{
+    const char* const tree = "<Categories><Category Value=\"3\" Label=\"c\" Parent=\"1\"/>"
+                             "<Category Value=\"1\" Label=\"A\"/><Category Value=\"2\" Label=\"B\"/>"
+                             "<Category Value=\"31\" Label=\"c1\" Parent=\"3\"/>"
+                             "<Category Value=\"4\" Label=\"d\" Parent=\"2\"/>"
+                             "<Category Value=\"5\" Label=\"e\" Parent=\"1\"/><Category Value=\"6\" Label=\"F\"/>"
+                             "<Category Value=\"2\" Label=\"B again\"/></Categories>";
+    TStudyFixture fixture(std::string("dataset 1 cases 1\nvar 1 numeric C\n values 1\n categories\n") + tree +
+                          "\nend\nend\n");
+    const std::unique_ptr<Jovstat::TDataset> dataset = fixture.Convert(1);
+    const std::vector<std::string> copied = CategoryLines(dataset->GetNumericVariable("C").GetCategories());
+    EXPECT_EQ(copied, (std::vector<std::string>{"1 A <> 3 5", "6 F <>", "2 B again <> 4", "3 c <1> 31", "31 c1 <3>",
+                                                "4 d <2>", "5 e <1>"}));
+    // The same list built category by category, then parent by parent.
+    const Palvoro::TCategories& source =
+        static_cast<Palvoro::TNumericVar&>(fixture.Study().GetDatasetAtIndex(0).GetVarAtIndex(0)).GetCategories();
+    Jovstat::TCategories stepwise;
+    for (std::int32_t c = 0; c < source.Count(); ++c) {
+        Jovstat::TCategory category(source.Get(c).GetValue());
+        category.SetLabel(source.Get(c).GetLabel());
+        stepwise.Add(category);
+    }
+    for (std::int32_t c = 0; c < source.Count(); ++c)
+        if (!source.Get(c).GetParent().empty()) {
+            Jovstat::TCategory category(stepwise.Get(source.Get(c).GetValue()));
+            category.SetParent(source.Get(c).GetParent());
+            stepwise.Set(category.GetValue(), category);
+        }
+    EXPECT_EQ(copied, CategoryLines(stepwise));
+}
+
+// A classification under one parent, or one chain, converts in about the time of a flat list of
+// as many categories: searching the list for every parent took 40 and 1400 times as long at
+// 2 * 10^4 categories. Timed against the flat list, so a loaded machine or the sanitizers slow
+// both alike.
+TEST(ConversionTest, CategoriesInAHierarchyConvertInAboutTheTimeOfAFlatList)
+{
+    constexpr std::int32_t count = 20000;
+    enum TShape { Flat, OneParent, Chain };
+    double flat = 0;
+    for (const TShape shape : {Flat, OneParent, Chain}) {
+        SCOPED_TRACE(shape == Flat ? "flat" : shape == Chain ? "chain" : "one parent");
+        std::string tree = "<Categories>";
+        for (std::int32_t i = 0; i < count; ++i)
+            tree += "<Category Value=\"" + std::to_string(i) + "\"" +
+                    (i == 0 || shape == Flat ? std::string()
+                                             : " Parent=\"" + std::to_string(shape == Chain ? i - 1 : 0) + "\"") +
+                    "/>";
+        tree += "</Categories>";
+        TStudyFixture fixture("dataset 1 cases 1\nvar 1 numeric C\n values 1\n categories\n" + tree + "\nend\nend\n");
+        const FileUtils::TFileName file(fixture.Folder() / "converted.jovs");
+        const auto start = std::chrono::steady_clock::now();
+        ASSERT_EQ(PalvoroConvert::ConvertDataset(fixture.Study(), 1, file, ConversionTesting::NewProgress()),
+                  TConversionResult::WRITTEN);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (shape == Flat)
+            flat = seconds;
+        else
+            EXPECT_LT(seconds, 3 * flat + 1.0) << "flat: " << flat;
+        if (shape != Flat) {
+            const Jovstat::TDataset dataset(file, true);
+            const Jovstat::TCategories& categories = dataset.GetNumericVariable("C").GetCategories();
+            ASSERT_EQ(categories.Count(), count);
+            EXPECT_EQ(categories.Get(count - 1).GetParent(), std::to_string(shape == Chain ? count - 2 : 0));
+            EXPECT_EQ(categories.ChildCount("0"), shape == Chain ? 1 : count - 1);
         }
     }
 }

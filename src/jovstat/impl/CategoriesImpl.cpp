@@ -486,21 +486,24 @@ TCategoriesImpl::TCategoriesImpl(ACategoriesOwner* Owner, const TCategoriesImpl&
 
 TCategoriesImpl::~TCategoriesImpl() = default;
 
-void TCategoriesImpl::Read(std::vector<std::unique_ptr<Jovstat::TCategory>> Read)
+void TCategoriesImpl::Fill(TStore& Store, std::vector<std::unique_ptr<Jovstat::TCategory>> Categories, bool FromFile)
 {
-    std::vector<std::unique_ptr<Jovstat::TCategory>> read = std::move(Read);
-    MStore->List.reserve(read.size());
+    std::vector<std::unique_ptr<Jovstat::TCategory>> read = std::move(Categories);
+    Store.List.reserve(read.size());
     // The entry of every position, so that the hierarchy below needs no search by value.
     std::vector<TCategoryEx*> entries;
     entries.reserve(read.size());
     for (auto category = read.begin(); category != read.end(); ++category) {
         const std::string& value = (*category)->GetImpl().GetValue();
         // A repeated value breaks the list's invariants: the file is damaged.
-        const auto [entry, added] = MStore->Map.try_emplace(value);
-        if (!added)
-            InvalidFile("Value='" + value + "' appeared more than once in the 'Categories' element.");
-        MStore->List.push_back(value);
-        MStore->HoldsReadElements = MStore->HoldsReadElements || (*category)->GetImpl().HoldsElement();
+        const auto [entry, added] = Store.Map.try_emplace(value);
+        if (!added) {
+            if (FromFile)
+                InvalidFile("Value='" + value + "' appeared more than once in the 'Categories' element.");
+            InvalidOp("A category with value='" + value + "' already exist.");
+        }
+        Store.List.push_back(value);
+        Store.HoldsReadElements = Store.HoldsReadElements || (*category)->GetImpl().HoldsElement();
         entry->second.Category = std::move(*category);
         entries.push_back(&entry->second);
     }
@@ -509,14 +512,14 @@ void TCategoriesImpl::Read(std::vector<std::unique_ptr<Jovstat::TCategory>> Read
     // half-built lists behind. The positions by value are made only when some category has a
     // parent.
     std::map<std::string, std::int32_t> positions;
-    std::vector<std::int32_t> parents(MStore->List.size(), -1);
-    for (std::size_t position = 0; position < MStore->List.size(); ++position) {
+    std::vector<std::int32_t> parents(Store.List.size(), -1);
+    for (std::size_t position = 0; position < Store.List.size(); ++position) {
         const std::string& parent = entries[position]->Category->GetImpl().GetParent();
         if (parent.empty())
             continue;
         if (positions.empty())
-            for (std::size_t at = 0; at < MStore->List.size(); ++at)
-                positions.emplace(MStore->List[at], static_cast<std::int32_t>(at));
+            for (std::size_t at = 0; at < Store.List.size(); ++at)
+                positions.emplace(Store.List[at], static_cast<std::int32_t>(at));
         const auto found = positions.find(parent);
         if (found == positions.end())
             InvalidOp("There is no value=" + parent + ".");
@@ -526,11 +529,16 @@ void TCategoriesImpl::Read(std::vector<std::unique_ptr<Jovstat::TCategory>> Read
     std::vector<std::int32_t> levels;
     const std::int32_t cycle = Utils::WalkBranches(parents, {}, levels);
     if (cycle >= 0)
-        InvalidOp("Value='" + MStore->List[static_cast<std::size_t>(cycle)] +
+        InvalidOp("Value='" + Store.List[static_cast<std::size_t>(cycle)] +
                   "' appeared more than once in the same branch. Cycle in the hierarchy.");
-    for (std::size_t position = 0; position < MStore->List.size(); ++position)
+    for (std::size_t position = 0; position < Store.List.size(); ++position)
         if (parents[position] >= 0)
-            entries[static_cast<std::size_t>(parents[position])]->Children.push_back(MStore->List[position]);
+            entries[static_cast<std::size_t>(parents[position])]->Children.push_back(Store.List[position]);
+}
+
+void TCategoriesImpl::Read(std::vector<std::unique_ptr<Jovstat::TCategory>> Read)
+{
+    Fill(*MStore, std::move(Read), true);
 
     if (MElement->HasElement("LevelsDesc"))
         MLevelDescriptions = std::make_unique<Jovstat::TCategoryLevelDescriptions>(new TCategoryLevelDescriptionsImpl(
@@ -575,6 +583,20 @@ void TCategoriesImpl::Assign(const TCategoriesImpl& Other)
         return;
     BeforeChange();
     CopyFrom(Other);
+    Changed();
+}
+
+void TCategoriesImpl::Assign(const std::vector<Jovstat::TCategory>& Categories)
+{
+    BeforeChange();
+    std::vector<std::unique_ptr<Jovstat::TCategory>> copies;
+    copies.reserve(Categories.size());
+    for (const Jovstat::TCategory& category : Categories)
+        copies.push_back(std::make_unique<Jovstat::TCategory>(category));
+    // Filled aside: a failure leaves the list as it was.
+    auto store = std::make_shared<TStore>();
+    Fill(*store, std::move(copies), false);
+    MStore = std::move(store);
     Changed();
 }
 

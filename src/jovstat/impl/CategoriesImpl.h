@@ -176,6 +176,7 @@ public:
 
     // Replaces the content by a copy of Other's and announces the change.
     void Assign(const TCategoriesImpl& Other);
+    void Assign(const std::vector<Jovstat::TCategory>& Categories);
     void Add(const Jovstat::TCategory& Category);
     std::int32_t Set(const std::string& Value, const Jovstat::TCategory& Category);
     void Erase(std::int32_t Index);
@@ -219,6 +220,9 @@ private:
     };
 
     void Read(std::vector<std::unique_ptr<Jovstat::TCategory>> Read);
+    // Fills an empty store with the categories in their order and their hierarchy, in time
+    // linear whatever its depth. A repeated value is a damaged file when FromFile.
+    static void Fill(TStore& Store, std::vector<std::unique_ptr<Jovstat::TCategory>> Categories, bool FromFile);
     // The store this list alone holds, copied first when another list shares it.
     void Detach();
     void CopyFrom(const TCategoriesImpl& Other);

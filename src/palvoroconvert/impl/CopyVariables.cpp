@@ -2,6 +2,9 @@
 // columns, each variable's extended information, the data column by column, then the rest of
 // each variable's metadata by kind.
 #include <algorithm>
+#include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/DateRecord.h"
@@ -136,26 +139,56 @@ void CopyLevelDescriptions(const Palvoro::TCategoryLevelDescriptions& Source,
     }
 }
 
-// Parents only once every category exists: the target refuses a parent it does not hold.
-// Each source category is looked up once: the categories with a parent are remembered for the
-// second pass.
+// The categories in the order copying them one by one into the target gave: a value repeated
+// in the source takes the place of its last category; a category given a parent goes to the end,
+// in the order the parents were given, so the categories without a parent come first. The
+// hierarchy is set in one change, in time linear in the categories whatever its shape.
 void CopyCategories(const Palvoro::TCategories& Source, Jovstat::TCategories& Target)
 {
-    std::vector<std::int32_t> children;
+    std::vector<Jovstat::TCategory> categories;
+    // By value, the place in categories; each place's parent, and the step that put it at the
+    // end of the order.
+    std::unordered_map<std::string, std::size_t> places;
+    std::vector<std::string> parents;
+    std::vector<std::size_t> lastMoved;
+    // Each source category is looked up once: those with a parent are remembered, by place.
+    std::vector<std::pair<std::size_t, std::string>> children;
+    std::size_t step = 0;
     std::int32_t highest = 0;
+    categories.reserve(static_cast<std::size_t>(std::max(Source.Count(), 0)));
     for (std::int32_t i = 0; i < Source.Count(); ++i) {
         const Palvoro::TCategory& category = Source.Get(i);
-        Target.Add(ConvertCategory(category));
-        if (!category.GetParent().empty())
-            children.push_back(i);
+        const auto [found, added] = places.try_emplace(category.GetValue(), categories.size());
+        if (added) {
+            categories.push_back(ConvertCategory(category));
+            parents.emplace_back();
+            lastMoved.push_back(step++);
+        } else {
+            categories[found->second] = ConvertCategory(category);
+            lastMoved[found->second] = step++;
+        }
+        if (std::string parent = category.GetParent(); !parent.empty())
+            children.emplace_back(found->second, std::move(parent));
         highest = std::max(highest, Source.GetLevel(category.GetValue()));
     }
-    for (const std::int32_t i : children) {
-        const Palvoro::TCategory& category = Source.Get(i);
-        Jovstat::TCategory target(Target.Get(category.GetValue()));
-        target.SetParent(category.GetParent());
-        Target.Set(category.GetValue(), target);
+    for (auto& [place, parent] : children) {
+        if (parent == parents[place])
+            continue;
+        parents[place] = std::move(parent);
+        lastMoved[place] = step++;
     }
+    // The steps are distinct and below step: the order is read off them in one pass.
+    std::vector<std::size_t> byStep(step, categories.size());
+    for (std::size_t place = 0; place < categories.size(); ++place)
+        byStep[lastMoved[place]] = place;
+    std::vector<Jovstat::TCategory> ordered;
+    ordered.reserve(categories.size());
+    for (const std::size_t place : byStep)
+        if (place < categories.size()) {
+            ordered.push_back(categories[place]);
+            ordered.back().SetParent(parents[place]);
+        }
+    Target.Assign(ordered);
     CopyLevelDescriptions(Source.GetLevelDescriptions(), Target.GetLevelDescriptions(), highest);
 }
 
