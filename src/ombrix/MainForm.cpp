@@ -606,6 +606,32 @@ bool TMainForm::OpenStudy(const FileUtils::TFileName& FileName)
     return true;
 }
 
+bool TMainForm::StudyLost()
+{
+    if (!MStudy)
+        return false;
+    if (MStudyLost)
+        return true;
+    if (!MStudy->FileChanged())
+        return false;
+    MStudyLost = true;
+    // Never closed from inside a paint or the tree's own signal: the close and its one box wait
+    // for the event loop. Until then every read of the study fails, and says nothing.
+    const std::string name = MStudy->GetFileName().GetFullName();
+    const Palvoro::TStudy* lost = MStudy.get();
+    QMetaObject::invokeMethod(
+        this,
+        [this, name, lost] {
+            if (!MStudyLost || MStudy.get() != lost)
+                return;
+            ClearStudy();
+            UpdateCaption();
+            ShowKeyMessage(CK::STUDY_CHANGED, name);
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
 void TMainForm::ClearStudy()
 {
     // Nothing may still read the study that goes.
@@ -623,6 +649,7 @@ void TMainForm::ClearStudy()
     MResDescTemplates.reset();
     MStatistics.reset();
     MStudy.reset();
+    MStudyLost = false;
     UpdateInfoPanel();
 }
 
@@ -754,7 +781,8 @@ void TMainForm::BuildStudyView()
     } catch (const std::exception& e) {
         if (!Palvoro::IsStudyReadError(e))
             throw;
-        ShowKeyMessage(CK::STUDY_CORRUPTED, MStudy->GetFileName().GetFullName(), e.what());
+        if (!StudyLost())
+            ShowKeyMessage(CK::STUDY_CORRUPTED, MStudy->GetFileName().GetFullName(), e.what());
         return;
     }
     ShowStudyView(nodes, nodeMap);
@@ -805,7 +833,8 @@ void TMainForm::UpdateInfoPanel()
     if (selected != nullptr && !selected->isSelected())
         selected = nullptr;
     const int id = selected != nullptr ? selected->data(0, Qt::UserRole).toInt() : 0;
-    if (!MStudy || id == 0) {
+    // One look at the file a step: a study changed on disk shows nothing more of itself.
+    if (!MStudy || id == 0 || StudyLost()) {
         SetInfoPage(MHTMLViewTab);
         MHTMLView->clear();
         MTitleLabel->setText(QString());
@@ -853,7 +882,8 @@ void TMainForm::UpdateInfoPanel()
         // Damage met while the page was read: the message over a blank page.
         MHTMLView->clear();
         QApplication::restoreOverrideCursor();
-        ShowKeyMessage(CK::STUDY_CORRUPTED, MStudy->GetFileName().GetFullName(), e.what());
+        if (!StudyLost())
+            ShowKeyMessage(CK::STUDY_CORRUPTED, MStudy->GetFileName().GetFullName(), e.what());
         return;
     }
     QApplication::restoreOverrideCursor();

@@ -51,6 +51,7 @@
     X(STUDY_TRUNCATED, Message, "%s", "")                        \
     X(STUDY_CORRUPTED, Message, "%s", "")                        \
     X(INCOMPATIBLE_STUDY_VERSION, Message, "%s", "")             \
+    X(STUDY_CHANGED, Message, "%s", "")                          \
     X(REOPEN_LIST_STUDY_NOT_FOUND, Message, "%s", "")            \
     X(INVALID_STUDY_TEMPLATE, Message, "%s", "")                 \
     X(INVALID_RESDESC_TEMPLATE, Message, "%s", "")               \

@@ -246,4 +246,9 @@ bool TStudy::IsStudyOpen(const FileUtils::TFileName& FileName, bool ReadOnly)
     return PalvoroImpl::StudyProbes::IsStudyOpen(FileName, ReadOnly);
 }
 
+bool TStudy::FileChanged() const
+{
+    return MImpl->FileChanged();
+}
+
 } // namespace Palvoro

@@ -112,6 +112,11 @@ public:
     // True when the file cannot be opened as a study opened with ReadOnly needs.
     static bool IsStudyOpen(const FileUtils::TFileName& FileName, bool ReadOnly);
 
+    // Whether the study's file is no longer the file that was opened (a study opened read-only:
+    // another program rewrote it in place, or it can no longer be read); from then on every read
+    // of it raises FileUtils::EFileChanged. One fstat; what was read before stays as it was read.
+    bool FileChanged() const;
+
 private:
     std::unique_ptr<PalvoroImpl::TStudyImpl> MImpl;
 };

@@ -215,10 +215,18 @@ void TStudyImpl::Load()
 
 void TStudyImpl::OpenFile(bool ReadOnly)
 {
-    if (ReadOnly)
+    if (ReadOnly) {
         MFile = std::make_unique<TFile>(MFileName, TFile::READ, TFile::SHARE_READ);
-    else
+        // Read lazily for as long as it is open, by positions read at the open: a file another
+        // program rewrites in place meanwhile must not hand its bytes over at those places.
+        MFile->WatchForChanges();
+    } else
         MFile = std::make_unique<TFile>(MFileName, TFile::READWRITE, TFile::SHARE_NONE);
+}
+
+bool TStudyImpl::FileChanged() const
+{
+    return MFile && MFile->HasChanged();
 }
 
 // Both headers are held for the life of the study, so every header write gives back the bytes

@@ -74,6 +74,8 @@ public:
     const FileUtils::TFile& GetFile() const { return *MFile; }
     FileUtils::TFileName GetFileName() const { return MFileName; }
     FileUtils::TFileName GetStudyFileName() const;
+    // Palvoro::TStudy::FileChanged.
+    bool FileChanged() const;
     // Palvoro::TStudy::OwnFileRefusal; for the exports that reach the study through a part of it.
     std::string OwnFileRefusal(const std::vector<FileUtils::TFileName>& Outputs) const;
     std::int32_t GetVersion() const { return MVersion; }
