@@ -106,6 +106,20 @@ void ShowKeyMessage(const Translation::Keys::TKey& Key, const std::string& FileN
     ShowWarningMessage(text, db.GetMessageTitle(Key));
 }
 
+// The study cannot be read for the system's Reason ("Permission denied."): STUDY_NOT_READABLE;
+// without a reason another program holds it: STUDY_ALREADY_OPEN.
+void ShowOpenRefusal(const std::string& FileName, const std::string& Reason)
+{
+    if (Reason.empty()) {
+        ShowKeyMessage(CK::STUDY_ALREADY_OPEN, FileName);
+        return;
+    }
+    Translation::LangDB::TLanguageDB& db = Translation::GetCommonLangDB();
+    ShowWarningMessage(Translation::FillPlaceholders(db.GetMessageText(CK::STUDY_NOT_READABLE),
+                                                     {{"%s1", FileName}, {"%s2", Reason}}),
+                       db.GetMessageTitle(CK::STUDY_NOT_READABLE));
+}
+
 // The six node pictures, in the order of the node images, from data/icons.
 QIcon NodeIcon(int Image, int Selected)
 {
@@ -556,9 +570,13 @@ bool TMainForm::OpenStudy(const FileUtils::TFileName& FileName)
         }
         ~TCursor() { Restore(); }
     } cursor;
-    if (const Translation::Keys::TKey* failed = FailedOpenCheck(FileName); failed != nullptr) {
+    std::string refusal;
+    if (const Translation::Keys::TKey* failed = FailedOpenCheck(FileName, &refusal); failed != nullptr) {
         cursor.Restore();
-        ShowKeyMessage(*failed, FileName.GetFullName());
+        if (failed == &CK::STUDY_ALREADY_OPEN)
+            ShowOpenRefusal(FileName.GetFullName(), refusal);
+        else
+            ShowKeyMessage(*failed, FileName.GetFullName());
         return false;
     }
     // The stages of the open step this progress, and the form paints itself as they do: the

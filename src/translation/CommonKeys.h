@@ -47,6 +47,7 @@
     /* opening a study */                                        \
     X(STUDY_NOT_FOUND, Message, "%s", "")                        \
     X(STUDY_ALREADY_OPEN, Message, "%s", "")                     \
+    X(STUDY_NOT_READABLE, Message, "%s1 %s2", "")                \
     X(NOT_A_PALVORO_STUDY, Message, "%s", "")                    \
     X(STUDY_TRUNCATED, Message, "%s", "")                        \
     X(STUDY_CORRUPTED, Message, "%s", "")                        \

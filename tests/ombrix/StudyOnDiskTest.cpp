@@ -1,5 +1,5 @@
 // The open study's file as the system has it, in the browser offscreen: a study another program
-// rewrites in place while it is open.
+// rewrites in place while it is open, and a study the user may not read.
 #include <QApplication>
 #include <QScrollBar>
 #include <QTreeWidget>
@@ -8,13 +8,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
 
+#include "tests/core/AnotherUser.h"
 #include "tests/ombrix/DataGridTesting.h"
+#include "translation/LanguageLoader.h"
+#include "translation/ScreenTexts.h"
 
 namespace {
 
@@ -44,6 +49,12 @@ void MakeOld(const std::string& File)
     const timespec old{std::time(nullptr) - 3600, 0};
     const timespec times[2] = {old, old};
     ASSERT_EQ(::utimensat(AT_FDCWD, File.c_str(), times, 0), 0);
+}
+
+std::string CommonBox(const char* Key, const Translation::TPlaceholderValues& Values)
+{
+    Translation::LangDB::TLanguageDB& db = Translation::GetCommonLangDB();
+    return "!" + db.GetMessageTitle(Key) + "|" + Translation::FillPlaceholders(db.GetMessageText(Key), Values);
 }
 
 class StudyOnDiskTest : public Testing::TDataTab {
@@ -140,6 +151,28 @@ TEST_F(StudyOnDiskTest, AStudyRemovedRenamedOrOfAnotherModeGoesOnShowingItsValue
     ASSERT_NE(Form->Study(), nullptr);
     EXPECT_EQ(Model().Cell(2, 39).Text.toStdString(), "10004002");
     EXPECT_TRUE(Recorder.Boxes.empty()) << Recorder.Boxes.front();
+}
+
+// A study of mode 000 (another user's, or a shared folder's of mode 600), opened by a user the
+// system does not let read it: the system's reason, never "open in another program". A study
+// another program holds still is.
+TEST_F(StudyOnDiskTest, AStudyTheUserMayNotReadIsSaidUnreadableWithTheSystemsReason)
+{
+    ASSERT_EQ(::chmod((Folder / "").c_str(), 0755), 0);
+    const std::string refused = Build(Source(1), "refused.Palvoro");
+    ASSERT_EQ(::chmod(refused.c_str(), 0), 0);
+    {
+        const Testing::TFilesAsAnotherUser other;
+        EXPECT_FALSE(Form->OpenStudy(FileUtils::TFileName(refused)));
+    }
+    EXPECT_EQ(Recorder.Boxes, std::vector<std::string>{CommonBox(
+                                  "STUDY_NOT_READABLE", {{"%s1", refused}, {"%s2", std::strerror(EACCES) + std::string(".")}})});
+
+    Recorder.Boxes.clear();
+    const std::string held = Build(Source(1), "held.Palvoro");
+    FileUtils::TFile writer(held, FileUtils::TFile::READWRITE, FileUtils::TFile::SHARE_NONE);
+    EXPECT_FALSE(Form->OpenStudy(FileUtils::TFileName(held)));
+    EXPECT_EQ(Recorder.Boxes, std::vector<std::string>{Testing::CommonMessage("STUDY_ALREADY_OPEN", held)});
 }
 
 } // namespace

@@ -111,6 +111,10 @@ public:
     static bool CompatibleStudyVersion(const FileUtils::TFileName& FileName);
     // True when the file cannot be opened as a study opened with ReadOnly needs.
     static bool IsStudyOpen(const FileUtils::TFileName& FileName, bool ReadOnly);
+    // Why IsStudyOpen answers true: EWOULDBLOCK while another program holds the file, else the
+    // system's error of the open (EACCES for a file the user may not read); 0 when it answers
+    // false. Only EWOULDBLOCK means the file is open in another program.
+    static int StudyOpenError(const FileUtils::TFileName& FileName, bool ReadOnly);
 
     // Whether the study's file is no longer the file that was opened (a study opened read-only:
     // another program rewrote it in place, or it can no longer be read); from then on every read

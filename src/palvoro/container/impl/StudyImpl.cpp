@@ -137,15 +137,20 @@ bool CompatibleStudyVersion(TFile& File)
     return header->Read_uint32(ReaderVersionOffset) <= CurrentVersion;
 }
 
-bool IsStudyOpen(const FileUtils::TFileName& FileName, bool ReadOnly)
+int StudyOpenError(const FileUtils::TFileName& FileName, bool ReadOnly)
 {
     // A folder, a pipe or a device is no study, not one that another program holds.
     if (FileUtils::FileExists(FileName) && !FileUtils::IsRegularFile(FileName))
-        return false;
+        return 0;
     const bool readOnly = ReadOnly || FileUtils::IsFileReadOnly(FileName);
     if (readOnly)
-        return !FileUtils::CanOpenFile(FileName, TFile::READ, TFile::SHARE_READ);
-    return !FileUtils::CanOpenFile(FileName, TFile::READWRITE, TFile::SHARE_NONE);
+        return FileUtils::OpenFileError(FileName, TFile::READ, TFile::SHARE_READ);
+    return FileUtils::OpenFileError(FileName, TFile::READWRITE, TFile::SHARE_NONE);
+}
+
+bool IsStudyOpen(const FileUtils::TFileName& FileName, bool ReadOnly)
+{
+    return StudyOpenError(FileName, ReadOnly) != 0;
 }
 
 } // namespace StudyProbes

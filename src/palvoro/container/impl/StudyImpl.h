@@ -56,6 +56,8 @@ int GetStudyStatus(FileUtils::TFile& File);
 bool CompatibleStudyVersion(FileUtils::TFile& File);
 // True when the file cannot be opened with the access and sharing a study opened so needs.
 bool IsStudyOpen(const FileUtils::TFileName& FileName, bool ReadOnly);
+// Palvoro::TStudy::StudyOpenError: why IsStudyOpen answers true, 0 when it answers false.
+int StudyOpenError(const FileUtils::TFileName& FileName, bool ReadOnly);
 } // namespace StudyProbes
 
 class TStudyImpl : public TCopyProtected {
