@@ -26,6 +26,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -602,6 +603,12 @@ bool TMainForm::OpenStudy(const FileUtils::TFileName& FileName)
         opening.Step();
         nodes = TStudyTree::Build(TreeSources(*study, templates.get(), resDescTemplates.get()), nodeMap);
         opening.Step();
+    } catch (const Palvoro::EStudyNotOpened& e) {
+        // Taken by another program since the checks, or a lock call that failed: the system's answer.
+        progress.reset();
+        cursor.Restore();
+        ShowOpenRefusal(FileName.GetFullName(), e.GetSystemError() == EWOULDBLOCK ? std::string() : e.GetReason());
+        return false;
     } catch (const std::exception& e) {
         if (!Palvoro::IsStudyReadError(e))
             throw;

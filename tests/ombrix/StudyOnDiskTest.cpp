@@ -1,11 +1,14 @@
 // The open study's file as the system has it, in the browser offscreen: a study another program
-// rewrites in place while it is open, and a study the user may not read.
+// rewrites in place while it is open, a study the user may not read, and lock calls that fail
+// (or a file another program takes) between the open checks and the open.
 #include <QApplication>
 #include <QScrollBar>
 #include <QTreeWidget>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,10 +19,40 @@
 
 #include <gtest/gtest.h>
 
+#include "ombrix/tree/OpenChecks.h"
+#include "palvoro/container/Exceptions.h"
+#include "palvoro/container/Study.h"
 #include "tests/core/AnotherUser.h"
+#include "tests/core/InternalErrorCatcher.h"
 #include "tests/ombrix/DataGridTesting.h"
 #include "translation/LanguageLoader.h"
 #include "translation/ScreenTexts.h"
+
+namespace {
+
+// The flock seam of this program: while FailingFlock is set, flock calls are counted and the one
+// of that number fails with FlockFailure, or, FlockFailure 0, meets the file taken just before by
+// another open file that holds it alone, as another program would hold it.
+int FailingFlock = 0;
+int FlockCalls = 0;
+int FlockFailure = 0;
+int TakenBy = -1;
+std::string TakenFile;
+
+} // namespace
+
+extern "C" int flock(int Fd, int Operation)
+{
+    if (FailingFlock != 0 && ++FlockCalls == FailingFlock) {
+        if (FlockFailure != 0) {
+            errno = FlockFailure;
+            return -1;
+        }
+        TakenBy = ::open(TakenFile.c_str(), O_RDONLY | O_CLOEXEC);
+        ::syscall(SYS_flock, TakenBy, LOCK_EX | LOCK_NB);
+    }
+    return static_cast<int>(::syscall(SYS_flock, Fd, Operation));
+}
 
 namespace {
 
@@ -59,6 +92,15 @@ std::string CommonBox(const char* Key, const Translation::TPlaceholderValues& Va
 
 class StudyOnDiskTest : public Testing::TDataTab {
 protected:
+    void TearDown() override
+    {
+        FailingFlock = 0;
+        FlockCalls = 0;
+        FlockFailure = 0;
+        if (TakenBy >= 0)
+            ::close(TakenBy);
+        TakenBy = -1;
+    }
     // The study of values 10000000 on, shown in the grid with its first variable chosen; the
     // same study with other values beside it.
     void OpenShown()
@@ -173,6 +215,74 @@ TEST_F(StudyOnDiskTest, AStudyTheUserMayNotReadIsSaidUnreadableWithTheSystemsRea
     FileUtils::TFile writer(held, FileUtils::TFile::READWRITE, FileUtils::TFile::SHARE_NONE);
     EXPECT_FALSE(Form->OpenStudy(FileUtils::TFileName(held)));
     EXPECT_EQ(Recorder.Boxes, std::vector<std::string>{Testing::CommonMessage("STUDY_ALREADY_OPEN", held)});
+}
+
+// Each lock call of opening a study failing with an error of the disk in turn, the study's own
+// second open check among them, and the study taken by another program at each: a message of the
+// system, never the error report, and the study opens the next time.
+TEST_F(StudyOnDiskTest, ALockCallFailingOrTheStudyTakenAtAnyOpenCheckIsAMessage)
+{
+    const std::string file = Build(Source(1));
+    // The lock calls of the open checks and of the study's own open.
+    FailingFlock = -1;
+    EXPECT_EQ(Ombrix::FailedOpenCheck(FileUtils::TFileName(file)), nullptr);
+    { Palvoro::TStudy study(file, true); }
+    const int locks = FlockCalls;
+    ASSERT_GE(locks, 7) << "the six checks, five of them opening the file, and the study's open";
+    for (const int failure : {EIO, 0})
+        for (int failing = 1; failing <= locks; ++failing) {
+            SCOPED_TRACE("lock " + std::to_string(failing) + " of " + std::to_string(locks) +
+                         (failure != 0 ? " failing" : " meeting the study taken"));
+            Form = std::make_unique<Ombrix::TMainForm>();
+            Recorder.Boxes.clear();
+            FlockCalls = 0;
+            FailingFlock = failing;
+            FlockFailure = failure;
+            TakenFile = file;
+            bool opened = true;
+            const std::string internal = Testing::InternalErrorText(
+                [&] { opened = Form->OpenStudy(FileUtils::TFileName(file)); });
+            FailingFlock = 0;
+            if (TakenBy >= 0)
+                ::close(TakenBy);
+            TakenBy = -1;
+            EXPECT_EQ(internal, "");
+            EXPECT_FALSE(opened);
+            ASSERT_EQ(Recorder.Boxes.size(), 1u);
+            if (failure != 0)
+                EXPECT_NE(Recorder.Boxes[0].find(std::strerror(EIO)), std::string::npos) << Recorder.Boxes[0];
+            else
+                EXPECT_EQ(Recorder.Boxes[0], Testing::CommonMessage("STUDY_ALREADY_OPEN", file));
+            Recorder.Boxes.clear();
+            EXPECT_TRUE(Form->OpenStudy(FileUtils::TFileName(file)));
+            EXPECT_TRUE(Recorder.Boxes.empty());
+        }
+}
+
+// The study model itself: a lock call failing at the open is the system's error, named so.
+TEST(StudyOnDisk, TheStudysOwnOpenCheckFailingIsAnErrorOfTheSystemNotAnInternalOne)
+{
+    Testing::TScratchFolder folder;
+    const std::string file = folder / "study.Palvoro";
+    StudyBuilder::BuildStudy(Source(1), file);
+    FlockCalls = 0;
+    FailingFlock = 1;
+    FlockFailure = EIO;
+    int error = 0;
+    std::string message;
+    const std::string internal = Testing::InternalErrorText([&] {
+        try {
+            Palvoro::TStudy study(file, true);
+        } catch (const Palvoro::EStudyNotOpened& e) {
+            error = e.GetSystemError();
+            message = e.what();
+        }
+    });
+    FailingFlock = 0;
+    FlockFailure = 0;
+    EXPECT_EQ(internal, "");
+    EXPECT_EQ(error, EIO);
+    EXPECT_EQ(message, "The study \"" + file + "\" cannot be read: " + std::strerror(EIO) + ".");
 }
 
 } // namespace

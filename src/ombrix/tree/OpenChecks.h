@@ -9,8 +9,9 @@ namespace Ombrix {
 
 // The message key of the first check that fails; null when all six pass. The second check,
 // STUDY_ALREADY_OPEN, fails also where the system refuses the open for another cause than
-// another program's hold (a file the user may not read, a failing lock call): Reason (when
-// given) then gets the system's words for it ("Permission denied."), and stays empty otherwise.
+// another program's hold (a file the user may not read, a failing lock call), and so does a
+// later check whose own open the system refuses: Reason (when given) then gets the system's
+// words for it ("Permission denied."), and stays empty otherwise.
 const Translation::Keys::TKey* FailedOpenCheck(const FileUtils::TFileName& FileName, std::string* Reason = nullptr);
 
 } // namespace Ombrix

@@ -4,7 +4,9 @@
 // Before constructing one, a caller runs the probes in this order and opens nothing when one
 // fails: the file exists, IsStudyOpen(…, true) is false, IsStudy, ValidateStudyFileSize,
 // GetStudyStatus is not 2, CompatibleStudyVersion. The constructor relies on them; damaged content
-// they cannot see raises Palvoro::EInvalidFile.
+// they cannot see raises Palvoro::EInvalidFile, a file the system no longer lets it open as it
+// needs (taken by another program since the checks, a failing lock call)
+// Palvoro::EStudyNotOpened.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -1,6 +1,7 @@
 #include "palvoro/container/impl/StudyImpl.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <exception>
 #include <limits>
@@ -15,6 +16,7 @@
 #include "fileutils/File.h"
 #include "fileutils/FileUtils.h"
 #include "palvoro/container/Dataset.h"
+#include "palvoro/container/Exceptions.h"
 #include "palvoro/descriptions/DocumentDescription.h"
 #include "palvoro/container/ModelErrors.h"
 #include "palvoro/resources/ExternalResources.h"
@@ -168,10 +170,26 @@ TStudyImpl::TStudyImpl(Palvoro::TStudy* Owner, const FileUtils::TFileName& FileN
     PALVORO_INVARIANT(Owner!=NULL, "Invalid parameter.", function);
     PALVORO_INVARIANT(FileExists(FileName), "The file " + QuotedName() + " does not exists.", function);
     MReadOnly = ReadOnly || FileUtils::IsFileReadOnly(FileName);
-    PALVORO_INVARIANT(!IsStudyOpen(FileName,MReadOnly), "The file " + QuotedName() + " is open in another program.",
-                      function);
-    OpenFile(MReadOnly);
+    // The checks before ran a moment ago: another program may have taken the file since, or a
+    // lock call fail now. Both are the system's answer, said as such.
+    if (const int error = StudyOpenError(FileName, MReadOnly); error != 0)
+        NotOpened(error, std::string());
+    try {
+        OpenFile(MReadOnly);
+    } catch (const FileUtils::EFileError& failure) {
+        // Refused between the check and the open: the check tells why, when it can.
+        NotOpened(StudyOpenError(FileName, MReadOnly), failure.what());
+    }
     Load();
+}
+
+void TStudyImpl::NotOpened(int Error, const std::string& Failure) const
+{
+    const std::string reason = Error != 0 ? FileUtils::SystemErrorText(Error) + "." : Failure;
+    const std::string message = Error == EWOULDBLOCK
+                                    ? "The study " + QuotedName() + " is open in another program and cannot be read now."
+                                    : "The study " + QuotedName() + " cannot be read: " + reason;
+    throw Palvoro::EStudyNotOpened(PALVORO_EXCEPTION_INFO(message, "TStudyImpl::TStudyImpl"), Error, reason);
 }
 
 TStudyImpl::TStudyImpl(Palvoro::TStudy* Owner, std::unique_ptr<FileUtils::TFile> File)

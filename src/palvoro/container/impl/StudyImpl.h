@@ -209,6 +209,9 @@ private:
     bool SaveSteps(bool& Cancelled);
 
     void OpenFile(bool ReadOnly);
+    // Raises Palvoro::EStudyNotOpened: Error as StudyOpenError gives it, Failure the file's own
+    // words where it is 0.
+    [[noreturn]] void NotOpened(int Error, const std::string& Failure) const;
     // Reads and checks the open file's headers, address table and datasets.
     void Load();
     void ReadHeaders();
