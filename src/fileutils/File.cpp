@@ -662,7 +662,16 @@ void TFile::WatchForChanges()
 
 bool TFile::HasChanged() const
 {
-    return !MImpl->StillWatched();
+    TFileImpl& file = *MImpl;
+    if (!file.StillWatched())
+        return true;
+    // Another file put at the name (a new version renamed over it) makes the open one a stale
+    // copy; a name that is gone, or cannot be looked at, leaves the open file what it was.
+    struct stat named;
+    if (file.MWatched && ::stat(file.MFileName.GetCStr(), &named) == 0 &&
+        (named.st_dev != file.MWatchedDevice || named.st_ino != file.MWatchedInode))
+        file.MChanged = true;
+    return file.MChanged;
 }
 
 int LastWriteError()

@@ -87,8 +87,10 @@ public:
     // places read. For a file this object does not write; a new name, mode or link count of the
     // file leaves its bytes as they were and is no change.
     void WatchForChanges();
-    // Whether the watched file is found changed now (one fstat), or was found so before; false
-    // for a file not watched.
+    // Whether the watched file is found changed now (one fstat), or was found so before; also
+    // when another file now stands at its name (one stat; a name that is gone is no change, as
+    // the open file reads on). Found so, every read raises from then on. False for a file not
+    // watched.
     bool HasChanged() const;
 
 private:

@@ -47,13 +47,18 @@ TEST(WatchedFileTest, OnlyBytesOtherThanTheyWereMakeAWatchedFileChanged)
         {"grown", [](const std::string& N) { std::ofstream(N, std::ios::binary | std::ios::app) << "more"; }, true},
         {"removed", [](const std::string& N) { std::filesystem::remove(N); }, false},
         {"renamed", [](const std::string& N) { std::filesystem::rename(N, N + ".old"); }, false},
+        {"its name a link to it", [](const std::string& N) {
+             std::filesystem::rename(N, N + ".old");
+             std::filesystem::create_symlink(N + ".old", N);
+         }, false},
         {"given another mode", [](const std::string& N) { ::chmod(N.c_str(), 0400); }, false},
+        // The open file is whole, but no longer what the name holds: asked, it is a stale copy.
         {"replaced by another file of that name",
          [](const std::string& N) {
              Testing::WriteWholeFile(N + ".new", Testing::Pattern(Size, 7));
              std::filesystem::rename(N + ".new", N);
          },
-         false},
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.What);

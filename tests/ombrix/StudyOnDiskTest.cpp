@@ -132,7 +132,7 @@ protected:
 
 // Copied over in place between two steps in the tree, by a study of the same size: the next step
 // says so once, closes the study and shows nothing of either file; opened again, the study shows
-// what it holds now.
+// what it holds now. So too where the new version was renamed over it.
 TEST_F(StudyOnDiskTest, AStudyRewrittenInPlaceIsSaidChangedOnceAtTheNextStepAndClosed)
 {
     OpenShown();
@@ -144,9 +144,19 @@ TEST_F(StudyOnDiskTest, AStudyRewrittenInPlaceIsSaidChangedOnceAtTheNextStepAndC
 
     Recorder.Boxes.clear();
     Open(Study);
+    SelectVariable("V01");
+    QApplication::processEvents();
+    std::filesystem::rename(Build(Source(30000000), "third.Palvoro"), Study);
+    Form->StudyView()->setCurrentItem(FindVariable("V40"));
+    QApplication::processEvents();
+    EXPECT_EQ(Recorder.Boxes, std::vector<std::string>{Testing::CommonMessage("STUDY_CHANGED", Study)});
+    ExpectClosed();
+
+    Recorder.Boxes.clear();
+    Open(Study);
     SelectVariable("V40");
     QApplication::processEvents();
-    EXPECT_EQ(Model().Cell(0, 39).Text.toStdString(), "20004000");
+    EXPECT_EQ(Model().Cell(0, 39).Text.toStdString(), "30004000");
     EXPECT_TRUE(Recorder.Boxes.empty()) << Recorder.Boxes.front();
 }
 

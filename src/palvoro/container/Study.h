@@ -119,8 +119,9 @@ public:
     static int StudyOpenError(const FileUtils::TFileName& FileName, bool ReadOnly);
 
     // Whether the study's file is no longer the file that was opened (a study opened read-only:
-    // another program rewrote it in place, or it can no longer be read); from then on every read
-    // of it raises FileUtils::EFileChanged. One fstat; what was read before stays as it was read.
+    // another program rewrote it in place or put another file at its name, or it can no longer be
+    // read); from then on every read of it raises FileUtils::EFileChanged. One fstat and one stat;
+    // what was read before stays as it was read.
     bool FileChanged() const;
 
 private:
