@@ -16,6 +16,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -136,22 +137,23 @@ protected:
 TEST_F(StudyOnDiskTest, AStudyRewrittenInPlaceIsSaidChangedOnceAtTheNextStepAndClosed)
 {
     OpenShown();
-    RewriteInPlace(Study, Other);
-    Form->StudyView()->setCurrentItem(FindVariable("V40"));
-    QApplication::processEvents();
-    EXPECT_EQ(Recorder.Boxes, std::vector<std::string>{Testing::CommonMessage("STUDY_CHANGED", Study)});
-    ExpectClosed();
-
-    Recorder.Boxes.clear();
-    Open(Study);
-    SelectVariable("V01");
-    QApplication::processEvents();
-    std::filesystem::rename(Build(Source(30000000), "third.Palvoro"), Study);
-    Form->StudyView()->setCurrentItem(FindVariable("V40"));
-    QApplication::processEvents();
-    EXPECT_EQ(Recorder.Boxes, std::vector<std::string>{Testing::CommonMessage("STUDY_CHANGED", Study)});
-    ExpectClosed();
-
+    const std::function<void()> newVersions[] = {
+        [&] { RewriteInPlace(Study, Other); },
+        [&] { std::filesystem::rename(Build(Source(30000000), "third.Palvoro"), Study); },
+    };
+    for (const auto& arrive : newVersions) {
+        if (Form->Study() == nullptr) {
+            Open(Study);
+            SelectVariable("V01");
+            QApplication::processEvents();
+        }
+        Recorder.Boxes.clear();
+        arrive();
+        Form->StudyView()->setCurrentItem(FindVariable("V40"));
+        QApplication::processEvents();
+        EXPECT_EQ(Recorder.Boxes, std::vector<std::string>{Testing::CommonMessage("STUDY_CHANGED", Study)});
+        ExpectClosed();
+    }
     Recorder.Boxes.clear();
     Open(Study);
     SelectVariable("V40");
