@@ -69,6 +69,12 @@ public:
     int MUsedWriteBuffer = 0;
     // The system's error of the last write that fell short.
     int MWriteError = 0;
+    // WatchForChanges: the file as it was then, and whether it was found otherwise since.
+    bool MWatched = false;
+    bool MChanged = false;
+    dev_t MWatchedDevice = 0;
+    ino_t MWatchedInode = 0;
+    timespec MWatchedModified{};
 
     [[noreturn]] void InvalidOp(const std::string& Message) const;
     [[noreturn]] static void ReadOnlyError();
@@ -80,6 +86,11 @@ public:
     void WriteTest() const;
 
     void DoRead(void* Buffer, std::int64_t n);
+    // One read from the system of n bytes at Position, checked as WatchForChanges says.
+    void ReadAt(std::int64_t Position, void* Buffer, std::int64_t n);
+    // False, and from then on always, once the watched file is found otherwise.
+    bool StillWatched();
+    [[noreturn]] void ChangedError() const;
     bool DoWrite(const void* Buffer, std::int64_t n);
     bool DoSetSize(std::int64_t Size);
     // A stretch of a move's source: bytes to copy, or a hole (zeros) long enough to skip.
@@ -216,8 +227,44 @@ void TFileImpl::WriteTest() const
         InvalidOp("Not allowed to write to a file opened in READ mode.");
 }
 
+void TFileImpl::ChangedError() const
+{
+    throw EFileChanged(PALVORO_EXCEPTION_INFO("The file \"" + MFileName.GetFullName() +
+                                                  "\" is no longer the file that was opened: another program "
+                                                  "changed it, or it can no longer be read.",
+                                              "TFileImpl::ChangedError"));
+}
+
+bool TFileImpl::StillWatched()
+{
+    if (!MWatched || MChanged)
+        return !MChanged;
+    struct stat info;
+    MChanged = !FileUtilsImpl::StatOf(MHandle, info) || info.st_dev != MWatchedDevice ||
+               info.st_ino != MWatchedInode || info.st_size != MSize ||
+               info.st_mtim.tv_sec != MWatchedModified.tv_sec || info.st_mtim.tv_nsec != MWatchedModified.tv_nsec;
+    return !MChanged;
+}
+
+void TFileImpl::ReadAt(std::int64_t Position, void* Buffer, std::int64_t n)
+{
+    if (MChanged)
+        ChangedError();
+    const bool whole = FileUtilsImpl::ReadAt(MHandle, Position, Buffer, n) == n;
+    // A watched file ends where it ended: a read that falls short before that end found it cut
+    // or unreadable.
+    if (MWatched && (!StillWatched() || (!whole && Position + n <= MSize))) {
+        MChanged = true;
+        ChangedError();
+    }
+    if (!whole)
+        InvalidOp("Tried to read past end of file.");
+}
+
 void TFileImpl::DoRead(void* Buffer, std::int64_t n)
 {
+    if (MChanged)
+        ChangedError();
     if (MWriteBufferPosition >= 0 &&
         Meet(MPosition, MPosition + n, MWriteBufferPosition, MWriteBufferPosition + WriteBufferSize))
         Flush();
@@ -231,13 +278,11 @@ void TFileImpl::DoRead(void* Buffer, std::int64_t n)
                                               MWriteBufferPosition + WriteBufferSize))
             Flush();
         MReadCachePosition = -1;
-        if (FileUtilsImpl::ReadAt(MHandle, MPosition, MReadCache.get(), ReadCacheSize) != ReadCacheSize)
-            InvalidOp("Tried to read past end of file.");
+        ReadAt(MPosition, MReadCache.get(), ReadCacheSize);
         MReadCachePosition = MPosition;
         std::memcpy(Buffer, MReadCache.get(), static_cast<std::size_t>(n));
     } else {
-        if (FileUtilsImpl::ReadAt(MHandle, MPosition, Buffer, n) != n)
-            InvalidOp("Tried to read past end of file.");
+        ReadAt(MPosition, Buffer, n);
     }
     MPosition += n;
 }
@@ -603,6 +648,32 @@ void TFile::Unlock(int Key)
     if (Key != MImpl->MLockKey)
         MImpl->InvalidOp("Keys doesn't match.");
     MImpl->MLockKey = 0;
+}
+
+void TFile::WatchForChanges()
+{
+    TFileImpl& file = *MImpl;
+    struct stat info {};
+    file.MWatched = true;
+    // A file that is no longer of the size it was opened with changed already.
+    file.MChanged = !FileUtilsImpl::StatOf(file.MHandle, info) || info.st_size != file.MSize;
+    file.MWatchedDevice = info.st_dev;
+    file.MWatchedInode = info.st_ino;
+    file.MWatchedModified = info.st_mtim;
+}
+
+bool TFile::HasChanged() const
+{
+    TFileImpl& file = *MImpl;
+    if (!file.StillWatched())
+        return true;
+    // Another file put at the name (a new version renamed over it) makes the open one a stale
+    // copy; a name that is gone, or cannot be looked at, leaves the open file what it was.
+    struct stat named;
+    if (file.MWatched && ::stat(file.MFileName.GetCStr(), &named) == 0 &&
+        (named.st_dev != file.MWatchedDevice || named.st_ino != file.MWatchedInode))
+        file.MChanged = true;
+    return file.MChanged;
 }
 
 int LastWriteError()

@@ -14,6 +14,12 @@ namespace FileUtils {
 PALVORO_DECLARE_EXCEPTION(EFileError);
 PALVORO_DECLARE_EXCEPTION(EReadOnlyError);
 
+// A read of a watched file that is no longer the file it was (TFile::WatchForChanges).
+class EFileChanged : public EFileError {
+public:
+    explicit EFileChanged(const ::Exceptions::TExceptionInfo& Info) : EFileError(Info) { SetExceptionName(); }
+};
+
 // The file's last-write time in UTC, field by field.
 struct TSystemTime {
     std::int32_t Year = 0;
@@ -78,6 +84,20 @@ public:
     TSystemTime GetLastWriteTime() const;
     int Lock();
     void Unlock(int Key);
+
+    // From now on the file is held to be the file it is now: the same file, of the same size and
+    // modification time. Each read from the system is checked after it (one fstat a read, never
+    // one a byte served from the read cache): a read that falls short inside that size, or after
+    // which the file is found otherwise, raises EFileChanged, and so does every read after it.
+    // Another program that rewrote the file in place would otherwise hand its bytes over at the
+    // places read. For a file this object does not write; a new name, mode or link count of the
+    // file leaves its bytes as they were and is no change.
+    void WatchForChanges();
+    // Whether the watched file is found changed now (one fstat), or was found so before; also
+    // when another file now stands at its name (one stat; a name that is gone is no change, as
+    // the open file reads on). Found so, every read raises from then on. False for a file not
+    // watched.
+    bool HasChanged() const;
 
 private:
     std::unique_ptr<TFileImpl> MImpl;

@@ -10,6 +10,7 @@
 
 #include "core/Assert.h"
 #include "core/Tracker.h"
+#include "fileutils/impl/SystemFile.h"
 #include "platform/Process.h"
 
 namespace FileUtils {
@@ -62,24 +63,38 @@ bool PathExists(const TFileName& Name)
     return Stat(folder, info);
 }
 
-bool CanOpenFile(const TFileName& Name, int Access, int Share)
+int OpenFileError(const TFileName& Name, int Access, int Share)
 {
-    PALVORO_TRACE("CanOpenFile");
+    PALVORO_TRACE("OpenFileError");
     const int flags = Access == 0 ? O_RDONLY : Access == 1 ? O_WRONLY : O_RDWR;
     struct stat info;
-    if (!Stat(Name.GetFullName(), info) || !S_ISREG(info.st_mode))
-        return false;
+    errno = 0;
+    if (!Stat(Name.GetFullName(), info))
+        return errno != 0 ? errno : ENOENT;
+    if (!S_ISREG(info.st_mode))
+        return S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
     // Write permission bits decide, also for a user whom the system would let through anyway.
     if (flags != O_RDONLY && (info.st_mode & AnyWrite) == 0)
-        return false;
+        return EACCES;
     const int handle = ::open(Name.GetCStr(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (handle < 0)
-        return false;
+        return errno;
     // A folder that keeps no locks (ENOLCK where its lock service is down) tells of no holder.
     const bool locked = ::flock(handle, (Share == 0 ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0 || errno == ENOLCK ||
                         errno == EINVAL || errno == ENOTSUP;
+    const int error = locked ? 0 : errno;
     ::close(handle);
-    return locked;
+    return error;
+}
+
+bool CanOpenFile(const TFileName& Name, int Access, int Share)
+{
+    return OpenFileError(Name, Access, Share) == 0;
+}
+
+std::string SystemErrorText(int Error)
+{
+    return FileUtilsImpl::SystemErrorText(Error);
 }
 
 bool IsRegularFile(const TFileName& Name)

@@ -15,6 +15,13 @@ PALVORO_DECLARE_EXCEPTION(EFileUtilsError);
 bool FileExists(const TFileName& Name);
 bool PathExists(const TFileName& Name);
 bool CanOpenFile(const TFileName& Name, int Access, int Share);
+// Why CanOpenFile answers false: EWOULDBLOCK while another open file holds a lock the sharing
+// asked for does not allow, else the system's error (EACCES where the user may not open it so,
+// or has no write permission bit for writing; EISDIR or EINVAL for no regular file); 0 when it
+// answers true.
+int OpenFileError(const TFileName& Name, int Access, int Share);
+// The system's words for an error number ("Permission denied").
+std::string SystemErrorText(int Error);
 // A plain file (reached through links): no folder, pipe or device, which no "is it in use"
 // question is about.
 bool IsRegularFile(const TFileName& Name);

@@ -26,6 +26,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -104,6 +105,20 @@ void ShowKeyMessage(const Translation::Keys::TKey& Key, const std::string& FileN
     if (!Detail.empty())
         text += "\n\n" + Detail;
     ShowWarningMessage(text, db.GetMessageTitle(Key));
+}
+
+// The study cannot be read for the system's Reason ("Permission denied."): STUDY_NOT_READABLE;
+// without a reason another program holds it: STUDY_ALREADY_OPEN.
+void ShowOpenRefusal(const std::string& FileName, const std::string& Reason)
+{
+    if (Reason.empty()) {
+        ShowKeyMessage(CK::STUDY_ALREADY_OPEN, FileName);
+        return;
+    }
+    Translation::LangDB::TLanguageDB& db = Translation::GetCommonLangDB();
+    ShowWarningMessage(Translation::FillPlaceholders(db.GetMessageText(CK::STUDY_NOT_READABLE),
+                                                     {{"%s1", FileName}, {"%s2", Reason}}),
+                       db.GetMessageTitle(CK::STUDY_NOT_READABLE));
 }
 
 // The six node pictures, in the order of the node images, from data/icons.
@@ -556,9 +571,13 @@ bool TMainForm::OpenStudy(const FileUtils::TFileName& FileName)
         }
         ~TCursor() { Restore(); }
     } cursor;
-    if (const Translation::Keys::TKey* failed = FailedOpenCheck(FileName); failed != nullptr) {
+    std::string refusal;
+    if (const Translation::Keys::TKey* failed = FailedOpenCheck(FileName, &refusal); failed != nullptr) {
         cursor.Restore();
-        ShowKeyMessage(*failed, FileName.GetFullName());
+        if (failed == &CK::STUDY_ALREADY_OPEN)
+            ShowOpenRefusal(FileName.GetFullName(), refusal);
+        else
+            ShowKeyMessage(*failed, FileName.GetFullName());
         return false;
     }
     // The stages of the open step this progress, and the form paints itself as they do: the
@@ -584,6 +603,12 @@ bool TMainForm::OpenStudy(const FileUtils::TFileName& FileName)
         opening.Step();
         nodes = TStudyTree::Build(TreeSources(*study, templates.get(), resDescTemplates.get()), nodeMap);
         opening.Step();
+    } catch (const Palvoro::EStudyNotOpened& e) {
+        // Taken by another program since the checks, or a lock call that failed: the system's answer.
+        progress.reset();
+        cursor.Restore();
+        ShowOpenRefusal(FileName.GetFullName(), e.GetSystemError() == EWOULDBLOCK ? std::string() : e.GetReason());
+        return false;
     } catch (const std::exception& e) {
         if (!Palvoro::IsStudyReadError(e))
             throw;
@@ -606,6 +631,32 @@ bool TMainForm::OpenStudy(const FileUtils::TFileName& FileName)
     return true;
 }
 
+bool TMainForm::StudyLost()
+{
+    if (!MStudy)
+        return false;
+    if (MStudyLost)
+        return true;
+    if (!MStudy->FileChanged())
+        return false;
+    MStudyLost = true;
+    // Never closed from inside a paint or the tree's own signal: the close and its one box wait
+    // for the event loop. Until then every read of the study fails, and says nothing.
+    const std::string name = MStudy->GetFileName().GetFullName();
+    const Palvoro::TStudy* lost = MStudy.get();
+    QMetaObject::invokeMethod(
+        this,
+        [this, name, lost] {
+            if (!MStudyLost || MStudy.get() != lost)
+                return;
+            ClearStudy();
+            UpdateCaption();
+            ShowKeyMessage(CK::STUDY_CHANGED, name);
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
 void TMainForm::ClearStudy()
 {
     // Nothing may still read the study that goes.
@@ -623,6 +674,7 @@ void TMainForm::ClearStudy()
     MResDescTemplates.reset();
     MStatistics.reset();
     MStudy.reset();
+    MStudyLost = false;
     UpdateInfoPanel();
 }
 
@@ -754,7 +806,8 @@ void TMainForm::BuildStudyView()
     } catch (const std::exception& e) {
         if (!Palvoro::IsStudyReadError(e))
             throw;
-        ShowKeyMessage(CK::STUDY_CORRUPTED, MStudy->GetFileName().GetFullName(), e.what());
+        if (!StudyLost())
+            ShowKeyMessage(CK::STUDY_CORRUPTED, MStudy->GetFileName().GetFullName(), e.what());
         return;
     }
     ShowStudyView(nodes, nodeMap);
@@ -805,7 +858,8 @@ void TMainForm::UpdateInfoPanel()
     if (selected != nullptr && !selected->isSelected())
         selected = nullptr;
     const int id = selected != nullptr ? selected->data(0, Qt::UserRole).toInt() : 0;
-    if (!MStudy || id == 0) {
+    // One look at the file a step: a study changed on disk shows nothing more of itself.
+    if (!MStudy || id == 0 || StudyLost()) {
         SetInfoPage(MHTMLViewTab);
         MHTMLView->clear();
         MTitleLabel->setText(QString());
@@ -853,7 +907,8 @@ void TMainForm::UpdateInfoPanel()
         // Damage met while the page was read: the message over a blank page.
         MHTMLView->clear();
         QApplication::restoreOverrideCursor();
-        ShowKeyMessage(CK::STUDY_CORRUPTED, MStudy->GetFileName().GetFullName(), e.what());
+        if (!StudyLost())
+            ShowKeyMessage(CK::STUDY_CORRUPTED, MStudy->GetFileName().GetFullName(), e.what());
         return;
     }
     QApplication::restoreOverrideCursor();

@@ -190,6 +190,9 @@ private:
     // Fills Item, which is not in the tree yet, and its children from Node.
     void ShowTreeNode(const TStudyTreeNode& Node, QTreeWidgetItem& Item);
     void ClearStudy();
+    // Whether the open study's file changed on disk or can no longer be read (one fstat). The
+    // first time, the study is closed and STUDY_CHANGED said once, after the current event.
+    bool StudyLost();
     void ShowPage(const std::string& Html);
     // The only way the info pages change: the dispatcher's.
     void SetInfoPage(QWidget* Page);
@@ -235,6 +238,8 @@ private:
     bool MUpdatingDataView = false;
     int MSelectedVarColumn = -1;
     std::set<std::pair<int, int>> MReportedVars;
+    // The open study was found changed on disk: its close is on its way.
+    bool MStudyLost = false;
     // The category labels' widths in the grid's font, kept while the study is open.
     TTextWidths MLabelWidths;
     QWidget* MActivePage = nullptr;

@@ -196,7 +196,8 @@ void TMainForm::ShowVarPanes(int Column)
 
 void TMainForm::ReportUnreadable(int VarIndex, const std::string& Error)
 {
-    if (!MReportedVars.insert({MDataViewDatasetID, VarIndex}).second)
+    // A study changed on disk is said once, never once a variable.
+    if (StudyLost() || !MReportedVars.insert({MDataViewDatasetID, VarIndex}).second)
         return;
     std::string header = "v" + std::to_string(VarIndex + 1);
     try {

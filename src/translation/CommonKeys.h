@@ -47,10 +47,12 @@
     /* opening a study */                                        \
     X(STUDY_NOT_FOUND, Message, "%s", "")                        \
     X(STUDY_ALREADY_OPEN, Message, "%s", "")                     \
+    X(STUDY_NOT_READABLE, Message, "%s1 %s2", "")                \
     X(NOT_A_PALVORO_STUDY, Message, "%s", "")                    \
     X(STUDY_TRUNCATED, Message, "%s", "")                        \
     X(STUDY_CORRUPTED, Message, "%s", "")                        \
     X(INCOMPATIBLE_STUDY_VERSION, Message, "%s", "")             \
+    X(STUDY_CHANGED, Message, "%s", "")                          \
     X(REOPEN_LIST_STUDY_NOT_FOUND, Message, "%s", "")            \
     X(INVALID_STUDY_TEMPLATE, Message, "%s", "")                 \
     X(INVALID_RESDESC_TEMPLATE, Message, "%s", "")               \

@@ -23,8 +23,9 @@ const char* const LocationsHelpText =
 int DumpLocations(const std::string& FileName, std::ostream& Out)
 {
     const FileUtils::TFileName name(FileName);
-    if (const Translation::Keys::TKey* failed = Ombrix::FailedOpenCheck(name); failed != nullptr) {
-        Out << "check " << failed->Name << " failed\n";
+    std::string reason;
+    if (const Translation::Keys::TKey* failed = Ombrix::FailedOpenCheck(name, &reason); failed != nullptr) {
+        Out << StudyDump::FailedCheckLine(failed->Name, reason);
         return 1;
     }
     try {

@@ -1,5 +1,6 @@
 #include "study-dump/StatsDump.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <typeinfo>
@@ -98,9 +99,16 @@ int OpenStudy(const std::string& FileName, Memory::TSafePointer<Palvoro::TStudy>
     const FileUtils::TFileName name(FileName);
     using Palvoro::TStudy;
     try {
-        if (!FileUtils::FileExists(name) || TStudy::IsStudyOpen(name, true) || !TStudy::IsStudy(name) ||
-            !TStudy::ValidateStudyFileSize(name) || TStudy::GetStudyStatus(name) == 2 ||
-            !TStudy::CompatibleStudyVersion(name)) {
+        if (!FileUtils::FileExists(name)) {
+            Out << "error open: the study does not pass the open checks\n";
+            return 1;
+        }
+        if (const int error = TStudy::StudyOpenError(name, true); error != 0 && error != EWOULDBLOCK) {
+            Out << "error open: the study cannot be read: " << FileUtils::SystemErrorText(error) << ".\n";
+            return 1;
+        }
+        if (TStudy::IsStudyOpen(name, true) || !TStudy::IsStudy(name) || !TStudy::ValidateStudyFileSize(name) ||
+            TStudy::GetStudyStatus(name) == 2 || !TStudy::CompatibleStudyVersion(name)) {
             Out << "error open: the study does not pass the open checks\n";
             return 1;
         }

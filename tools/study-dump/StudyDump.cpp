@@ -4,6 +4,7 @@
 #include "study-dump/DescriptionsDump.h"
 #include "study-dump/ResourcesDump.h"
 
+#include <cerrno>
 #include <functional>
 #include <iterator>
 #include <memory>
@@ -71,6 +72,9 @@ Opens the study FILE read-only and prints, one item a line:
   check KEY ok|failed     the open checks in the order the browser runs them, up to the first
                           that fails: STUDY_NOT_FOUND, STUDY_ALREADY_OPEN, NOT_A_PALVORO_STUDY,
                           STUDY_TRUNCATED, STUDY_CORRUPTED, INCOMPATIBLE_STUDY_VERSION
+  check STUDY_ALREADY_OPEN failed: cannot be read: REASON
+                          the system refuses the open for another cause than another
+                          program's hold (REASON its words: "Permission denied.")
   open OK                 every check passed and the study opened
   open KEY                the key of the first failed check; nothing is opened
   error NAME: MESSAGE     an error raised while checking, opening or reading (NAME is the
@@ -428,6 +432,11 @@ bool Guarded(std::ostream& Out, const std::function<void()>& Step)
 
 } // namespace
 
+std::string FailedCheckLine(const std::string& Key, const std::string& Reason)
+{
+    return "check " + Key + " failed" + (Reason.empty() ? std::string() : ": cannot be read: " + Reason) + "\n";
+}
+
 int DumpStudy(const std::string& FileName, std::ostream& Out)
 {
     return DumpStudy(FileName, TDumpOptions(), Out);
@@ -512,9 +521,16 @@ int DumpStudy(const std::string& FileName, const TDumpOptions& Options, std::ost
         const char* Key;
         std::function<bool()> Passes;
     };
+    std::string reason;
     const TCheck checks[] = {
         {"STUDY_NOT_FOUND", [&] { return FileUtils::FileExists(name); }},
-        {"STUDY_ALREADY_OPEN", [&] { return !TStudy::IsStudyOpen(name, true); }},
+        {"STUDY_ALREADY_OPEN",
+         [&] {
+             const int error = TStudy::StudyOpenError(name, true);
+             if (error != 0 && error != EWOULDBLOCK)
+                 reason = FileUtils::SystemErrorText(error) + ".";
+             return error == 0;
+         }},
         {"NOT_A_PALVORO_STUDY", [&] { return TStudy::IsStudy(name); }},
         {"STUDY_TRUNCATED", [&] { return TStudy::ValidateStudyFileSize(name); }},
         {"STUDY_CORRUPTED", [&] { return TStudy::GetStudyStatus(name) != StatusInvalid; }},
@@ -524,7 +540,7 @@ int DumpStudy(const std::string& FileName, const TDumpOptions& Options, std::ost
         bool passes = false;
         if (!Guarded(log, [&] { passes = check.Passes(); }))
             return failed(2);
-        log << "check " << check.Key << (passes ? " ok" : " failed") << "\n";
+        log << (passes ? "check " + std::string(check.Key) + " ok\n" : FailedCheckLine(check.Key, reason));
         if (passes && std::string(check.Key) == "NOT_A_PALVORO_STUDY") {
             if (!Guarded(log, [&] { PrintHeaders(name, log); }))
                 return failed(2);

@@ -53,6 +53,11 @@ int DumpStudy(const std::string& FileName, const TDumpOptions& Options, std::ost
 // them.
 bool ParseDumpOption(const std::string& Option, const std::string& Value, TDumpOptions& Options);
 
+// The line of an open check that failed, "check KEY failed", and where the system gave a reason
+// (a file the user may not read, not another program's hold) ": cannot be read: REASON"; with
+// its line end.
+std::string FailedCheckLine(const std::string& Key, const std::string& Reason);
+
 using DumpText::Quote;
 
 } // namespace StudyDump

@@ -73,8 +73,9 @@ void DumpNodes(const std::vector<Ombrix::TStudyTreeNode>& Nodes, const std::stri
 int DumpTree(const std::string& FileName, const std::string& UILang, std::ostream& Out)
 {
     const FileUtils::TFileName name(FileName);
-    if (const Translation::Keys::TKey* failed = Ombrix::FailedOpenCheck(name); failed != nullptr) {
-        Out << "check " << failed->Name << " failed\n";
+    std::string reason;
+    if (const Translation::Keys::TKey* failed = Ombrix::FailedOpenCheck(name, &reason); failed != nullptr) {
+        Out << StudyDump::FailedCheckLine(failed->Name, reason);
         return 1;
     }
     const std::string dbFile = FindCommonDB();

@@ -222,6 +222,11 @@ std::unique_ptr<Palvoro::TStudy> OpenStudy(const std::string& FileName, std::str
         Error = "The study '" + FileName + "' does not exist.";
         return nullptr;
     }
+    // Another program's hold is one of the open checks; a refusal of the system has its reason.
+    if (const int error = TStudy::StudyOpenError(name, true); error != 0 && error != EWOULDBLOCK) {
+        Error = "The study '" + FileName + "' cannot be read: " + FileUtils::SystemErrorText(error) + ".";
+        return nullptr;
+    }
     if (TStudy::IsStudyOpen(name, true) || !TStudy::IsStudy(name) || !TStudy::ValidateStudyFileSize(name) ||
         TStudy::GetStudyStatus(name) == 2 || !TStudy::CompatibleStudyVersion(name)) {
         Error = "'" + FileName + "' cannot be opened as a study (it fails the open checks).";

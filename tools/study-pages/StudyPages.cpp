@@ -201,8 +201,9 @@ int WritePages(const TOptions& Options, std::ostream& Out)
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(Options.File, error).lexically_normal();
     const FileUtils::TFileName name(error ? Options.File : absolute.string());
-    if (const Translation::Keys::TKey* failed = Ombrix::FailedOpenCheck(name); failed != nullptr) {
-        Out << "check " << failed->Name << " failed\n";
+    std::string reason;
+    if (const Translation::Keys::TKey* failed = Ombrix::FailedOpenCheck(name, &reason); failed != nullptr) {
+        Out << StudyDump::FailedCheckLine(failed->Name, reason);
         return 1;
     }
     const std::string dbFolder = Options.LangDB.empty() ? FindLangDBFolder() : Options.LangDB;

@@ -117,6 +117,12 @@ std::int64_t SizeOf(int Handle)
     return info.st_size;
 }
 
+bool StatOf(int Handle, struct stat& Info)
+{
+    ++SystemCalls;
+    return ::fstat(Handle, &Info) == 0;
+}
+
 std::string SystemErrorText(int Error)
 {
     char buffer[256];

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <sys/stat.h>
 
 namespace FileUtilsImpl {
 
@@ -17,6 +18,8 @@ bool Truncate(int Handle, std::int64_t Size);
 std::int64_t SeekData(int Handle, std::int64_t Position, bool Hole);
 // -1 when the size cannot be read.
 std::int64_t SizeOf(int Handle);
+// fstat, counted; false (errno set) when the file cannot be looked at.
+bool StatOf(int Handle, struct stat& Info);
 std::string SystemErrorText(int Error);
 
 // The system's error number of the latest write or size change that failed on this thread (0 when

@@ -222,7 +222,7 @@ void TMainForm::ExportDatasetActionExecute()
 {
     PALVORO_TRACE("TMainForm::ExportDatasetActionExecute");
     ExportDatasetActionUpdate();
-    if (!MExportDatasetAction->isEnabled())
+    if (!MExportDatasetAction->isEnabled() || StudyLost())
         return;
     int id = MStudy->GetDatasetAtIndex(0).GetID();
     if (MStudy->DatasetCount() > 1)
@@ -282,7 +282,7 @@ void TMainForm::ExportAllDatasetsActionExecute()
 {
     PALVORO_TRACE("TMainForm::ExportAllDatasetsActionExecute");
     ExportAllDatasetsActionUpdate();
-    if (!MExportAllDatasetsAction->isEnabled())
+    if (!MExportAllDatasetsAction->isEnabled() || StudyLost())
         return;
     TExportDatasetsForm form(*MStudy, true);
     form.exec();
@@ -294,7 +294,7 @@ void TMainForm::ExportDDIActionExecute()
 {
     PALVORO_TRACE("TMainForm::ExportDDIActionExecute");
     ExportDDIActionUpdate();
-    if (!MExportDDIAction->isEnabled())
+    if (!MExportDDIAction->isEnabled() || StudyLost())
         return;
     TSaveDialogRequest request;
     request.Title = Translation::DialogTitle(this, "ExportDDIDialog");
@@ -323,7 +323,7 @@ void TMainForm::ExportDCActionExecute()
 {
     PALVORO_TRACE("TMainForm::ExportDCActionExecute");
     ExportDCActionUpdate();
-    if (!MExportDCAction->isEnabled())
+    if (!MExportDCAction->isEnabled() || StudyLost())
         return;
     auto* definition = static_cast<Palvoro::TExtResDef*>(SelectedMappedNode()->GetPointerProperty(PropExtResDef));
     TSaveDialogRequest request;
@@ -340,7 +340,7 @@ void TMainForm::ExportAllDCActionExecute()
 {
     PALVORO_TRACE("TMainForm::ExportAllDCActionExecute");
     ExportAllDCActionUpdate();
-    if (!MExportAllDCAction->isEnabled())
+    if (!MExportAllDCAction->isEnabled() || StudyLost())
         return;
     TSaveDialogRequest request;
     request.Title = Translation::DialogTitle(this, "ExportDCDialog");

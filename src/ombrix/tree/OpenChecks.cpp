@@ -1,6 +1,9 @@
 #include "ombrix/tree/OpenChecks.h"
 
+#include <cerrno>
+
 #include "core/Tracker.h"
+#include "fileutils/File.h"
 #include "fileutils/FileUtils.h"
 #include "palvoro/container/Study.h"
 #include "translation/CommonKeys.h"
@@ -9,22 +12,37 @@ namespace Ombrix {
 
 namespace CK = Translation::Keys::Common;
 
-const Translation::Keys::TKey* FailedOpenCheck(const FileUtils::TFileName& FileName)
+const Translation::Keys::TKey* FailedOpenCheck(const FileUtils::TFileName& FileName, std::string* Reason)
 {
     PALVORO_TRACE("CanOpenStudy");
     using Palvoro::TStudy;
+    if (Reason != nullptr)
+        Reason->clear();
     if (!FileUtils::FileExists(FileName))
         return &CK::STUDY_NOT_FOUND;
-    if (TStudy::IsStudyOpen(FileName, true))
+    if (const int error = TStudy::StudyOpenError(FileName, true); error != 0) {
+        if (error != EWOULDBLOCK && Reason != nullptr)
+            *Reason = FileUtils::SystemErrorText(error) + ".";
         return &CK::STUDY_ALREADY_OPEN;
-    if (!TStudy::IsStudy(FileName))
-        return &CK::NOT_A_PALVORO_STUDY;
-    if (!TStudy::ValidateStudyFileSize(FileName))
-        return &CK::STUDY_TRUNCATED;
-    if (TStudy::GetStudyStatus(FileName) == 2)
-        return &CK::STUDY_CORRUPTED;
-    if (!TStudy::CompatibleStudyVersion(FileName))
-        return &CK::INCOMPATIBLE_STUDY_VERSION;
+    }
+    // Each of the other checks opens the file once more: one the system refuses now (a lock call
+    // failing, the file taken meanwhile) fails as the second check does, with the file's words.
+    try {
+        if (!TStudy::IsStudy(FileName))
+            return &CK::NOT_A_PALVORO_STUDY;
+        if (!TStudy::ValidateStudyFileSize(FileName))
+            return &CK::STUDY_TRUNCATED;
+        if (TStudy::GetStudyStatus(FileName) == 2)
+            return &CK::STUDY_CORRUPTED;
+        if (!TStudy::CompatibleStudyVersion(FileName))
+            return &CK::INCOMPATIBLE_STUDY_VERSION;
+    } catch (const FileUtils::EFileError& error) {
+        // Asked again, the second check tells another program's hold from the system's refusal.
+        const int again = TStudy::StudyOpenError(FileName, true);
+        if (Reason != nullptr && again != EWOULDBLOCK)
+            *Reason = again != 0 ? FileUtils::SystemErrorText(again) + "." : std::string(error.what());
+        return &CK::STUDY_ALREADY_OPEN;
+    }
     return nullptr;
 }
 

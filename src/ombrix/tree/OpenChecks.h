@@ -1,11 +1,17 @@
 #pragma once
 // The six checks a study file passes before it is opened, in the order they run.
+#include <string>
+
 #include "fileutils/FileName.h"
 #include "translation/Keys.h"
 
 namespace Ombrix {
 
-// The message key of the first check that fails; null when all six pass.
-const Translation::Keys::TKey* FailedOpenCheck(const FileUtils::TFileName& FileName);
+// The message key of the first check that fails; null when all six pass. The second check,
+// STUDY_ALREADY_OPEN, fails also where the system refuses the open for another cause than
+// another program's hold (a file the user may not read, a failing lock call), and so does a
+// later check whose own open the system refuses: Reason (when given) then gets the system's
+// words for it ("Permission denied."), and stays empty otherwise.
+const Translation::Keys::TKey* FailedOpenCheck(const FileUtils::TFileName& FileName, std::string* Reason = nullptr);
 
 } // namespace Ombrix

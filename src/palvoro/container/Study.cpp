@@ -246,4 +246,14 @@ bool TStudy::IsStudyOpen(const FileUtils::TFileName& FileName, bool ReadOnly)
     return PalvoroImpl::StudyProbes::IsStudyOpen(FileName, ReadOnly);
 }
 
+int TStudy::StudyOpenError(const FileUtils::TFileName& FileName, bool ReadOnly)
+{
+    return PalvoroImpl::StudyProbes::StudyOpenError(FileName, ReadOnly);
+}
+
+bool TStudy::FileChanged() const
+{
+    return MImpl->FileChanged();
+}
+
 } // namespace Palvoro

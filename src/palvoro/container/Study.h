@@ -4,7 +4,9 @@
 // Before constructing one, a caller runs the probes in this order and opens nothing when one
 // fails: the file exists, IsStudyOpen(…, true) is false, IsStudy, ValidateStudyFileSize,
 // GetStudyStatus is not 2, CompatibleStudyVersion. The constructor relies on them; damaged content
-// they cannot see raises Palvoro::EInvalidFile.
+// they cannot see raises Palvoro::EInvalidFile, a file the system no longer lets it open as it
+// needs (taken by another program since the checks, a failing lock call)
+// Palvoro::EStudyNotOpened.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -111,6 +113,16 @@ public:
     static bool CompatibleStudyVersion(const FileUtils::TFileName& FileName);
     // True when the file cannot be opened as a study opened with ReadOnly needs.
     static bool IsStudyOpen(const FileUtils::TFileName& FileName, bool ReadOnly);
+    // Why IsStudyOpen answers true: EWOULDBLOCK while another program holds the file, else the
+    // system's error of the open (EACCES for a file the user may not read); 0 when it answers
+    // false. Only EWOULDBLOCK means the file is open in another program.
+    static int StudyOpenError(const FileUtils::TFileName& FileName, bool ReadOnly);
+
+    // Whether the study's file is no longer the file that was opened (a study opened read-only:
+    // another program rewrote it in place or put another file at its name, or it can no longer be
+    // read); from then on every read of it raises FileUtils::EFileChanged. One fstat and one stat;
+    // what was read before stays as it was read.
+    bool FileChanged() const;
 
 private:
     std::unique_ptr<PalvoroImpl::TStudyImpl> MImpl;

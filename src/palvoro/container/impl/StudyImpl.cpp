@@ -1,6 +1,7 @@
 #include "palvoro/container/impl/StudyImpl.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <exception>
 #include <limits>
@@ -15,6 +16,7 @@
 #include "fileutils/File.h"
 #include "fileutils/FileUtils.h"
 #include "palvoro/container/Dataset.h"
+#include "palvoro/container/Exceptions.h"
 #include "palvoro/descriptions/DocumentDescription.h"
 #include "palvoro/container/ModelErrors.h"
 #include "palvoro/resources/ExternalResources.h"
@@ -137,15 +139,20 @@ bool CompatibleStudyVersion(TFile& File)
     return header->Read_uint32(ReaderVersionOffset) <= CurrentVersion;
 }
 
-bool IsStudyOpen(const FileUtils::TFileName& FileName, bool ReadOnly)
+int StudyOpenError(const FileUtils::TFileName& FileName, bool ReadOnly)
 {
     // A folder, a pipe or a device is no study, not one that another program holds.
     if (FileUtils::FileExists(FileName) && !FileUtils::IsRegularFile(FileName))
-        return false;
+        return 0;
     const bool readOnly = ReadOnly || FileUtils::IsFileReadOnly(FileName);
     if (readOnly)
-        return !FileUtils::CanOpenFile(FileName, TFile::READ, TFile::SHARE_READ);
-    return !FileUtils::CanOpenFile(FileName, TFile::READWRITE, TFile::SHARE_NONE);
+        return FileUtils::OpenFileError(FileName, TFile::READ, TFile::SHARE_READ);
+    return FileUtils::OpenFileError(FileName, TFile::READWRITE, TFile::SHARE_NONE);
+}
+
+bool IsStudyOpen(const FileUtils::TFileName& FileName, bool ReadOnly)
+{
+    return StudyOpenError(FileName, ReadOnly) != 0;
 }
 
 } // namespace StudyProbes
@@ -163,10 +170,26 @@ TStudyImpl::TStudyImpl(Palvoro::TStudy* Owner, const FileUtils::TFileName& FileN
     PALVORO_INVARIANT(Owner!=NULL, "Invalid parameter.", function);
     PALVORO_INVARIANT(FileExists(FileName), "The file " + QuotedName() + " does not exists.", function);
     MReadOnly = ReadOnly || FileUtils::IsFileReadOnly(FileName);
-    PALVORO_INVARIANT(!IsStudyOpen(FileName,MReadOnly), "The file " + QuotedName() + " is open in another program.",
-                      function);
-    OpenFile(MReadOnly);
+    // The checks before ran a moment ago: another program may have taken the file since, or a
+    // lock call fail now. Both are the system's answer, said as such.
+    if (const int error = StudyOpenError(FileName, MReadOnly); error != 0)
+        NotOpened(error, std::string());
+    try {
+        OpenFile(MReadOnly);
+    } catch (const FileUtils::EFileError& failure) {
+        // Refused between the check and the open: the check tells why, when it can.
+        NotOpened(StudyOpenError(FileName, MReadOnly), failure.what());
+    }
     Load();
+}
+
+void TStudyImpl::NotOpened(int Error, const std::string& Failure) const
+{
+    const std::string reason = Error != 0 ? FileUtils::SystemErrorText(Error) + "." : Failure;
+    const std::string message = Error == EWOULDBLOCK
+                                    ? "The study " + QuotedName() + " is open in another program and cannot be read now."
+                                    : "The study " + QuotedName() + " cannot be read: " + reason;
+    throw Palvoro::EStudyNotOpened(PALVORO_EXCEPTION_INFO(message, "TStudyImpl::TStudyImpl"), Error, reason);
 }
 
 TStudyImpl::TStudyImpl(Palvoro::TStudy* Owner, std::unique_ptr<FileUtils::TFile> File)
@@ -215,10 +238,18 @@ void TStudyImpl::Load()
 
 void TStudyImpl::OpenFile(bool ReadOnly)
 {
-    if (ReadOnly)
+    if (ReadOnly) {
         MFile = std::make_unique<TFile>(MFileName, TFile::READ, TFile::SHARE_READ);
-    else
+        // Read lazily for as long as it is open, by positions read at the open: a file another
+        // program rewrites in place meanwhile must not hand its bytes over at those places.
+        MFile->WatchForChanges();
+    } else
         MFile = std::make_unique<TFile>(MFileName, TFile::READWRITE, TFile::SHARE_NONE);
+}
+
+bool TStudyImpl::FileChanged() const
+{
+    return MFile && MFile->HasChanged();
 }
 
 // Both headers are held for the life of the study, so every header write gives back the bytes

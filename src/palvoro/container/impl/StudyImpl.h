@@ -56,6 +56,8 @@ int GetStudyStatus(FileUtils::TFile& File);
 bool CompatibleStudyVersion(FileUtils::TFile& File);
 // True when the file cannot be opened with the access and sharing a study opened so needs.
 bool IsStudyOpen(const FileUtils::TFileName& FileName, bool ReadOnly);
+// Palvoro::TStudy::StudyOpenError: why IsStudyOpen answers true, 0 when it answers false.
+int StudyOpenError(const FileUtils::TFileName& FileName, bool ReadOnly);
 } // namespace StudyProbes
 
 class TStudyImpl : public TCopyProtected {
@@ -74,6 +76,8 @@ public:
     const FileUtils::TFile& GetFile() const { return *MFile; }
     FileUtils::TFileName GetFileName() const { return MFileName; }
     FileUtils::TFileName GetStudyFileName() const;
+    // Palvoro::TStudy::FileChanged.
+    bool FileChanged() const;
     // Palvoro::TStudy::OwnFileRefusal; for the exports that reach the study through a part of it.
     std::string OwnFileRefusal(const std::vector<FileUtils::TFileName>& Outputs) const;
     std::int32_t GetVersion() const { return MVersion; }
@@ -205,6 +209,9 @@ private:
     bool SaveSteps(bool& Cancelled);
 
     void OpenFile(bool ReadOnly);
+    // Raises Palvoro::EStudyNotOpened: Error as StudyOpenError gives it, Failure the file's own
+    // words where it is 0.
+    [[noreturn]] void NotOpened(int Error, const std::string& Failure) const;
     // Reads and checks the open file's headers, address table and datasets.
     void Load();
     void ReadHeaders();
