@@ -16,6 +16,7 @@
 #include "fileutils/FileUtils.h"
 #include "fileutils/impl/SystemFile.h"
 #include "platform/FileIdentity.h"
+#include "platform/FolderAnswers.h"
 
 using TypeConversion::ToString;
 
@@ -160,8 +161,8 @@ void TFileImpl::Adopt(int ShareMode)
     // Sharing nothing takes the file for itself; every other open shares it with its kind.
     // A network folder whose lock service is down (ENOLCK) or that has none keeps no locks: the
     // file is used without one, as there.
-    if (::flock(MHandle, (ShareMode == TFile::SHARE_NONE ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 && errno != ENOLCK &&
-        errno != EINVAL && errno != ENOTSUP)
+    if (::flock(MHandle, (ShareMode == TFile::SHARE_NONE ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 &&
+        !platform::LockUnsupported(errno))
         refuse(errno == EWOULDBLOCK ? std::string("The file is being used by another process.")
                                     : FileUtilsImpl::SystemErrorText(errno));
     ::posix_fadvise(MHandle, 0, 0, POSIX_FADV_RANDOM);

@@ -10,6 +10,7 @@
 
 #include "core/Assert.h"
 #include "core/Tracker.h"
+#include "platform/FolderAnswers.h"
 #include "platform/Process.h"
 
 namespace FileUtils {
@@ -76,8 +77,8 @@ bool CanOpenFile(const TFileName& Name, int Access, int Share)
     if (handle < 0)
         return false;
     // A folder that keeps no locks (ENOLCK where its lock service is down) tells of no holder.
-    const bool locked = ::flock(handle, (Share == 0 ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0 || errno == ENOLCK ||
-                        errno == EINVAL || errno == ENOTSUP;
+    const bool locked =
+        ::flock(handle, (Share == 0 ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0 || platform::LockUnsupported(errno);
     ::close(handle);
     return locked;
 }
