@@ -741,6 +741,7 @@ TEST(ExportFolderKindsTest, EveryWriterReplacesItsSetOnRealSshfsAndFatFolders)
             if (kind == Testing::TFuseMount::Sshfs)
                 for (const auto& [file, content] : first)
                     Testing::WriteWholeFile(out + "/" + file, "older " + file);
+
             EXPECT_EQ(RunTool(args, &err), 0) << err;
             const std::map<std::string, std::string> replaced = ShownFiles(out);
             ASSERT_EQ(replaced.size(), first.size());

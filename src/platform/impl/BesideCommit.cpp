@@ -294,8 +294,10 @@ TReplaceSet::TCommit TReplaceSet::Commit(std::string& Target)
     }
     // Where a rename is no swap, a second run of the same names may have renamed its own files
     // over some of these meanwhile: the set is then not whole, and is taken back where it can be.
+    // Told by identity alone: FAT through FUSE gives a file renamed while open its times anew.
     for (const TPlacing& Place : Placing)
-        if (!SameRenamed(LookAt(Place.Entry->FolderFd, Place.Names.Target), Place.Entry->New)) {
+        if (const TFound Now = LookAt(Place.Entry->FolderFd, Place.Names.Target);
+            !Now.Exists || Now.Device != Place.Entry->New.Device || Now.Inode != Place.Entry->New.Inode) {
             Target = Place.Entry->Target;
             EndRecords(Folders, Unwind(Placing, Placing.size(), TPut::Changed, MKept));
             errno = EEXIST;
