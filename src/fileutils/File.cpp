@@ -16,6 +16,7 @@
 #include "fileutils/FileUtils.h"
 #include "fileutils/impl/SystemFile.h"
 #include "platform/FileIdentity.h"
+#include "platform/FolderAnswers.h"
 
 using TypeConversion::ToString;
 
@@ -173,8 +174,8 @@ void TFileImpl::Adopt(int ShareMode)
     // open file its owner locked is that owner's to lock. A network folder whose lock service is
     // down (ENOLCK) or that has none keeps no locks: the file is used without one, as there.
     if (ShareMode != TFile::LOCKED_BY_OWNER &&
-        ::flock(MHandle, (ShareMode == TFile::SHARE_NONE ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 && errno != ENOLCK &&
-        errno != EINVAL && errno != ENOTSUP)
+        ::flock(MHandle, (ShareMode == TFile::SHARE_NONE ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 &&
+        !platform::LockUnsupported(errno))
         refuse(errno == EWOULDBLOCK ? std::string("The file is being used by another process.")
                                     : FileUtilsImpl::SystemErrorText(errno));
     ::posix_fadvise(MHandle, 0, 0, POSIX_FADV_RANDOM);

@@ -11,6 +11,7 @@
 #include "core/Assert.h"
 #include "core/Tracker.h"
 #include "fileutils/impl/SystemFile.h"
+#include "platform/FolderAnswers.h"
 #include "platform/Process.h"
 
 namespace FileUtils {
@@ -80,8 +81,8 @@ int OpenFileError(const TFileName& Name, int Access, int Share)
     if (handle < 0)
         return errno;
     // A folder that keeps no locks (ENOLCK where its lock service is down) tells of no holder.
-    const bool locked = ::flock(handle, (Share == 0 ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0 || errno == ENOLCK ||
-                        errno == EINVAL || errno == ENOTSUP;
+    const bool locked =
+        ::flock(handle, (Share == 0 ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0 || platform::LockUnsupported(errno);
     const int error = locked ? 0 : errno;
     ::close(handle);
     return error;

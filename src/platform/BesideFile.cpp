@@ -44,8 +44,10 @@ bool PrepareTemp(TBesideTemp& Temp, const TFound& Found, TFound& Synced)
     // data of this user.
     const bool Keep = Found.Exists && S_ISREG(Found.Mode) && Found.Owner == ::geteuid();
     const mode_t Mode = Keep ? (Found.Mode & 0777) : NewFileMode();
+    // A folder that keeps no modes (FAT) holds the file without one.
     struct stat Info;
-    if (::fchmod(Temp.Fd(), Mode) != 0 || !SyncToDisk(TSyncOf::File, Temp.Fd()) || ::fstat(Temp.Fd(), &Info) != 0)
+    if ((::fchmod(Temp.Fd(), Mode) != 0 && !ModeUnsupported(errno)) || !SyncToDisk(TSyncOf::File, Temp.Fd()) ||
+        ::fstat(Temp.Fd(), &Info) != 0)
         return false;
     Synced = FoundOf(Info);
     return true;
@@ -257,11 +259,16 @@ bool PublishBeside(TBesideTemp Temp)
         Temp.Discard();
         return false;
     }
+    // One file alone: a checked rename has nothing to put back, a second hard name keeps the
+    // older file only while it is checked.
+    const TRoad Road = RoadOf(ProbeFolder(Temp.FolderFd(), Temp.TargetBase()));
+    const TPutNames Names = {Temp.HiddenBase(), Temp.TargetBase(),
+                             Road == TRoad::SecondName ? HiddenName(Temp.TargetBase(), TempSuffix) : std::string()};
     TPlaced Placed = TPlaced::None;
-    switch (PutInPlace(Temp.FolderFd(), Temp.HiddenBase(), Temp.TargetBase(), Found, Placed)) {
+    switch (PutInPlace(Temp.FolderFd(), Road, Names, Found, Placed)) {
     case TPut::Done:
-        if (Placed == TPlaced::Swapped)
-            ::unlinkat(Temp.FolderFd(), Temp.HiddenBase().c_str(), 0);
+        if (!OlderAt(Names, Placed).empty())
+            ::unlinkat(Temp.FolderFd(), OlderAt(Names, Placed).c_str(), 0);
         // The file is in place by now; a folder that cannot be synced leaves it so.
         SyncToDisk(TSyncOf::Folder, Temp.FolderFd());
         Temp.Release();
@@ -303,8 +310,6 @@ bool TryLockFile(int Fd, bool Exclusive)
 }
 
 void SetLockHook(TLockHook Hook) { LockHook = Hook; }
-
-bool LockUnsupported(int Error) { return Unsupported(Error) || Error == ENOLCK; }
 
 void SetSyncHook(TSyncHook Hook) { SyncHook = Hook; }
 

@@ -14,6 +14,8 @@
 // its record, which tells a run of another PID namespace or host, so that a later run removes or
 // puts right only what it can lock. What is put in place is on the disk first: the new file
 // before its swap, a record before the first swap, the folder after.
+#include "platform/FolderAnswers.h"
+
 #include <string>
 #include <ctime>
 #include <sys/types.h>
@@ -176,7 +178,7 @@ public:
     // older files, and the record beside them tells the next run of those names what they are.
     const std::vector<std::string>& Kept() const { return MKept; }
 
-private:
+    // A name of the set, for the commit's parts.
     struct TEntry {
         std::string Target;
         TFound Found;
@@ -188,6 +190,8 @@ private:
         // The handed file as it was synced, for the commit's record and its undo.
         TFound New;
     };
+
+private:
     std::vector<TEntry> MEntries;
     std::vector<std::string> MKept;
     TReplaceSet* MPrevious = nullptr;
@@ -219,9 +223,5 @@ bool TryLockFile(int Fd, bool Exclusive);
 // failure, as the file system's own would be; 0 takes the lock.
 using TLockHook = int (*)(int Fd);
 void SetLockHook(TLockHook Hook);
-
-// True when a lock failed because the file system has no working locks (none at all, or a lock
-// service that is down): the process number alone then tells a running export.
-bool LockUnsupported(int Error);
 
 } // namespace platform

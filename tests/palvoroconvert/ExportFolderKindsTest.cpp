@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <cstring>
 #include <map>
+#include <sys/stat.h>
 #include <sstream>
 
 #include "platform/BesideFile.h"
@@ -26,38 +27,16 @@
 #include "tests/palvoroconvert/InterruptedExport.h"
 #include "tests/palvoroconvert/ShownBoxes.h"
 #include "tests/platform/FlockAsByteRange.h"
+#include "tests/platform/FolderKindSeams.h"
+#include "tests/platform/FuseMount.h"
 
 namespace {
 
-// What other network folders answer: fsync where the file system cannot sync, renameat2 with any
-// flag where it has none (flock with a lock service that is down: Testing::FlockError).
-int SyncError = 0;
-int RenameFlagsError = 0;
-int ExchangeError = 0;
+using Testing::Seams::ExchangeError;
+using Testing::Seams::RenameFlagsError;
+using Testing::Seams::SyncError;
 
 } // namespace
-
-extern "C" int fsync(int Fd)
-{
-    if (SyncError != 0) {
-        errno = SyncError;
-        return -1;
-    }
-    return static_cast<int>(::syscall(SYS_fsync, Fd));
-}
-
-extern "C" int renameat2(int OldFolder, const char* Old, int NewFolder, const char* New, unsigned int Flags)
-{
-    if (Flags != 0 && RenameFlagsError != 0) {
-        errno = RenameFlagsError;
-        return -1;
-    }
-    if ((Flags & RENAME_EXCHANGE) != 0 && ExchangeError != 0) {
-        errno = ExchangeError;
-        return -1;
-    }
-    return static_cast<int>(::syscall(SYS_renameat2, OldFolder, Old, NewFolder, New, Flags));
-}
 
 namespace {
 
@@ -257,6 +236,62 @@ TEST(ExportFolderKindsTest, EveryWriterSucceedsOnFoldersThatLackLocksSyncsOrRena
 
 namespace {
 
+// The files of Folder that are not hidden, with their content.
+std::map<std::string, std::string> ShownFiles(const std::string& Folder)
+{
+    std::map<std::string, std::string> files = Testing::Content(Folder);
+    for (auto file = files.begin(); file != files.end();)
+        file = file->first[0] == '.' ? files.erase(file) : std::next(file);
+    return files;
+}
+
+} // namespace
+
+// On every kind of folder (no rename flags; nor hard links nor modes; names of one file of
+// different inode numbers; no modes) every writer exports into an empty folder and replaces its
+// set; killed at any step of a replace, the repair of the next export leaves every older file or
+// every new one, whole, and nothing hidden.
+TEST(ExportFolderKindsTest, OnEveryFolderKindEveryWriterReplacesAndAKillAtAnyStepIsRepaired)
+{
+    TStudyFixture study(StudySource());
+    for (const auto& kind : Testing::Seams::FolderKinds)
+        for (const auto& [name, arguments] : EveryWriter("")) {
+            SCOPED_TRACE(std::string(kind.Name) + ": " + name);
+            Testing::TScratchFolder out;
+            std::vector<std::string> args = With(study.Folder() / "study.Palvoro", arguments);
+            args.back() = out / ("data" + args.back());
+            const Testing::Seams::TAsFolderKind as(kind);
+            for (int run = 0; run < 2; ++run) {
+                std::string err;
+                ASSERT_EQ(RunTool(args, &err), 0) << err;
+                EXPECT_TRUE(Testing::Hidden(out / "").empty());
+            }
+            const std::map<std::string, std::string> newer = ShownFiles(out / "");
+            ASSERT_FALSE(newer.empty());
+            const int steps = Testing::Interrupted::CountSteps([&] { RunTool(args); });
+            for (int kill = 1; kill <= steps; ++kill) {
+                SCOPED_TRACE("killed at step " + std::to_string(kill) + " of " + std::to_string(steps));
+                for (const auto& [file, content] : newer)
+                    Testing::WriteWholeFile(out / file, "older " + file);
+                EXPECT_TRUE(Testing::Interrupted::KilledAt(kill, SIGKILL, [&] { RunTool(args); }));
+                platform::ReclaimFolder(out / "");
+                const std::map<std::string, std::string> seen = ShownFiles(out / "");
+                int older = 0;
+                for (const auto& [file, content] : newer) {
+                    ASSERT_EQ(seen.count(file), 1u) << file << " is gone";
+                    const std::string& now = seen.at(file);
+                    older += now == "older " + file;
+                    EXPECT_TRUE(now == "older " + file || now.size() == content.size()) << file;
+                }
+                EXPECT_TRUE(older == 0 || older == static_cast<int>(newer.size())) << older << " older files";
+                EXPECT_EQ(seen.size(), newer.size());
+                EXPECT_TRUE(Testing::Hidden(out / "").empty());
+            }
+        }
+}
+
+namespace {
+
 int LockCalls = 0;
 int FailingLock = 0;
 int LockError = 0;
@@ -357,7 +392,16 @@ TEST(ExportFolderKindsTest, WhereNamesCannotBeSwappedAFailedCommitPutsTheOlderFi
         {"jsf", {"data.jsf", "data.ind", "data.dkm"}},
         {"stata8", {"data.dta", "data.missRecode"}},
     };
+    const Testing::Seams::TFolderKind swapless[] = {
+        {"no swap of two names (NFS)", 0, 0, false, 0},
+        Testing::Seams::FolderKinds[0],
+        Testing::Seams::FolderKinds[1],
+        Testing::Seams::FolderKinds[2],
+    };
+    for (const auto& kind : swapless)
     for (const auto& set : sets) {
+        SCOPED_TRACE(kind.Name);
+        const Testing::Seams::TAsFolderKind as(kind);
         Testing::TScratchFolder out;
         const std::vector<std::string> args = With(study.Folder() / "study.Palvoro",
                                                    {"--dataset", "1", "--format", set.Format, "--replace", out / "data"});
@@ -713,4 +757,78 @@ TEST(ExportFolderKindsTest, TheConversionSaysWhyItsFileCouldNotBeLocked)
         EXPECT_TRUE(Testing::Hidden(out / "").empty());
     }
     EXPECT_EQ(Testing::ReadWholeFile(target), "older");
+}
+
+// Real folders of other kinds, mounted through FUSE: sshfs over a local sftp-server (no rename
+// flags; each name of a file its own inode number) and FAT through fusefat (no rename flags, no
+// hard links, no modes). Every writer exports into an empty folder and replaces its set, which is
+// then whole, every file new, and nothing hidden; on sshfs a set of several files killed at any
+// step of a replace is whole again after the next export's repair. Skipped, with the reason, where FUSE
+// cannot be mounted; unmounted whatever the outcome.
+TEST(ExportFolderKindsTest, EveryWriterReplacesItsSetOnRealSshfsAndFatFolders)
+{
+    TStudyFixture study(StudySource());
+    std::string skipped;
+    for (const auto kind : {Testing::TFuseMount::Sshfs, Testing::TFuseMount::Fat}) {
+        SCOPED_TRACE(kind == Testing::TFuseMount::Sshfs ? "sshfs" : "FAT through fusefat");
+        Testing::TScratchFolder scratch;
+        const Testing::TFuseMount mount(kind, scratch / "");
+        if (!mount.Reason().empty()) {
+            skipped += mount.Reason() + "; ";
+            continue;
+        }
+        for (const auto& [name, arguments] : EveryWriter("")) {
+            SCOPED_TRACE(name);
+            // fusefat refuses a write at a file's end once its start was written again (EPERM),
+            // which the conversion's random-access dataset does.
+            if (kind == Testing::TFuseMount::Fat && name == "convert")
+                continue;
+            const std::string out = mount.Point() + "/" + name;
+            ASSERT_EQ(::mkdir(out.c_str(), 0700), 0);
+            std::vector<std::string> args = With(study.Folder() / "study.Palvoro", arguments);
+            args.back() = out + "/data" + args.back();
+            std::string err;
+            ASSERT_EQ(RunTool(args, &err), 0) << err;
+            const std::map<std::string, std::string> first = ShownFiles(out);
+            ASSERT_FALSE(first.empty());
+            // fusefat loops without end once a file it holds was cut short and written again: there
+            // the older set is the first export's own.
+            if (kind == Testing::TFuseMount::Sshfs)
+                for (const auto& [file, content] : first)
+                    Testing::WriteWholeFile(out + "/" + file, "older " + file);
+
+            EXPECT_EQ(RunTool(args, &err), 0) << err;
+            const std::map<std::string, std::string> replaced = ShownFiles(out);
+            ASSERT_EQ(replaced.size(), first.size());
+            for (const auto& [file, content] : first)
+                EXPECT_EQ(replaced.at(file).size(), content.size()) << file << " is not the new file";
+            EXPECT_TRUE(Testing::Hidden(out).empty()) << Testing::Hidden(out).front();
+            // fusefat loops without end on some of the repairs' renames: the kills run on sshfs.
+            if (first.size() < 2 || kind == Testing::TFuseMount::Fat)
+                continue;
+            const int steps = Testing::Interrupted::CountSteps([&] { RunTool(args); });
+            for (int kill = 1; kill <= steps; ++kill) {
+                SCOPED_TRACE("killed at step " + std::to_string(kill) + " of " + std::to_string(steps));
+                for (const auto& [file, content] : first)
+                    Testing::WriteWholeFile(out + "/" + file, "older " + file);
+                EXPECT_TRUE(Testing::Interrupted::KilledAt(kill, SIGKILL, [&] { RunTool(args); }));
+                platform::ReclaimFolder(out + "/");
+                int older = 0;
+                for (const auto& [file, content] : first) {
+                    struct stat info {};
+                    ASSERT_EQ(::stat((out + "/" + file).c_str(), &info), 0) << file << " is gone";
+                    const std::string now = Testing::ReadWholeFile(out + "/" + file);
+                    older += now == "older " + file;
+                    EXPECT_TRUE(now == "older " + file || now.size() == content.size()) << file;
+                }
+                EXPECT_TRUE(older == 0 || older == static_cast<int>(first.size())) << older << " older files";
+                // sshfs lists a folder from a cache of its own for a while: what the killed run left
+                // hidden is looked for once a further export ran.
+                EXPECT_EQ(RunTool(args, &err), 0) << err;
+                EXPECT_TRUE(Testing::Hidden(out).empty()) << Testing::Hidden(out).front();
+            }
+        }
+    }
+    if (!skipped.empty())
+        GTEST_SKIP() << skipped;
 }

@@ -13,11 +13,6 @@ namespace {
 
 thread_local TReplaceSet* CurrentSet = nullptr;
 
-bool Exchange(int FolderFd, const std::string& A, const std::string& B)
-{
-    return ::renameat2(FolderFd, A.c_str(), FolderFd, B.c_str(), RENAME_EXCHANGE) == 0;
-}
-
 // The folder's identity, for telling which entries share one.
 std::pair<dev_t, ino_t> FolderIdentity(int FolderFd)
 {
@@ -26,103 +21,172 @@ std::pair<dev_t, ino_t> FolderIdentity(int FolderFd)
     return {Info.st_dev, Info.st_ino};
 }
 
-} // namespace
+using TEntry = TReplaceSet::TEntry;
 
-TPut PutInPlace(int FolderFd, const std::string& Temp, const std::string& Target, const TFound& Found,
-                TPlaced& Placed)
+// A new file of the commit: its road, its names in its folder and where its older file is.
+struct TPlacing {
+    TEntry* Entry = nullptr;
+    TRoad Road = TRoad::Swap;
+    TPutNames Names;
+    TPlaced Placed = TPlaced::None;
+};
+
+// A folder of the commit: the road its kind takes and the record of its swaps.
+struct TFolderCommit {
+    int Fd = -1;
+    bool Probed = false;
+    TRoad Road = TRoad::Swap;
+    std::vector<TRecordEntry> Entries;
+    TRecord Record;
+};
+using TFolders = std::map<std::pair<dev_t, ino_t>, TFolderCommit>;
+
+// Every name checked before the first rename, so that a set is rarely left half replaced: the
+// files to put in place, and the older files to drop. Done, or what the commit answers.
+TReplaceSet::TCommit CheckNames(std::vector<TEntry>& Entries, std::vector<TPlacing>& Placing,
+                                std::vector<TEntry*>& Dropping, std::string& Target)
 {
-    Placed = TPlaced::None;
-    if (Found.Exists) {
-        if (!Same(LookAt(FolderFd, Target), Found))
-            return TPut::Changed;
-        // The two names swap: the file that was at Target can be checked and put back.
-        if (Exchange(FolderFd, Temp, Target)) {
-            if (SameRenamed(LookAt(FolderFd, Temp), Found)) {
-                Placed = TPlaced::Swapped;
-                return TPut::Done;
-            }
-            if (!Exchange(FolderFd, Temp, Target))
-                return TPut::Tangled;
-            return TPut::Changed;
+    auto Refuse = [&](const TEntry& Entry, int Error, TReplaceSet::TCommit Result) {
+        Target = Entry.Target;
+        errno = Error;
+        return Result;
+    };
+    for (TEntry& Entry : Entries) {
+        if (Entry.FolderFd < 0)
+            return Refuse(Entry, ENOENT, TReplaceSet::TCommit::Failed);
+        const std::string Base = BaseOf(Entry.Target);
+        if (Entry.Temp.Fd() < 0) {
+            // Only a regular file of the user's is removed: a device or a FIFO at a name of the
+            // export stands for something else.
+            if (Entry.Agreed && IsUsersFile(Entry.Found))
+                Dropping.push_back(&Entry);
+            continue;
         }
-        if (errno == ENOENT && LookAt(FolderFd, Temp).Exists)
-            return TPut::Changed;
-        if (!Unsupported(errno))
-            return TPut::Failed;
-        // A file system that cannot swap: checked just before, the closest it allows.
-        if (!Same(LookAt(FolderFd, Target), Found))
-            return TPut::Changed;
-        // The older file keeps a second name while the new one takes its place, and then bears
-        // the temporary's, as after a swap, so that it can be put back.
-        std::string Aside;
-        for (int Attempt = 0; Attempt < 10 && Aside.empty(); ++Attempt) {
-            const std::string Name = HiddenName(Target, TempSuffix);
-            if (::linkat(FolderFd, Target.c_str(), FolderFd, Name.c_str(), 0) == 0)
-                Aside = Name;
-            else if (errno != EEXIST)
-                break;
+        // The temporary was made in the folder the set met, not in one moved to that name since.
+        if (FolderIdentity(Entry.Temp.FolderFd()) != FolderIdentity(Entry.FolderFd) ||
+            !Same(LookAt(Entry.FolderFd, Base), Entry.Found))
+            return Refuse(Entry, EEXIST, TReplaceSet::TCommit::Changed);
+        if (!PrepareTemp(Entry.Temp, Entry.Found, Entry.New)) {
+            const int Error = errno;
+            return Refuse(Entry, Error,
+                          Error == EEXIST ? TReplaceSet::TCommit::Changed : TReplaceSet::TCommit::Failed);
         }
-        if (::renameat(FolderFd, Temp.c_str(), FolderFd, Target.c_str()) != 0) {
-            if (!Aside.empty())
-                ::unlinkat(FolderFd, Aside.c_str(), 0);
-            return TPut::Failed;
-        }
-        Placed = TPlaced::Renamed;
-        if (Aside.empty())
-            return TPut::Done;
-        if (RenameNoReplace(FolderFd, Aside, Temp) && SameRenamed(LookAt(FolderFd, Temp), Found)) {
-            Placed = TPlaced::Swapped;
-            return TPut::Done;
-        }
-        // Without the older file at the temporary's name it goes back at once: the new one is
-        // not put in place.
-        if (::renameat(FolderFd, Aside.c_str(), FolderFd, Target.c_str()) != 0)
-            return TPut::Tangled;
-        Placed = TPlaced::None;
-        return TPut::Failed;
+        TPlacing Place;
+        Place.Entry = &Entry;
+        Place.Names = {Entry.Temp.HiddenBase(), Base, std::string()};
+        Placing.push_back(std::move(Place));
     }
-    if (::renameat2(FolderFd, Temp.c_str(), FolderFd, Target.c_str(), RENAME_NOREPLACE) == 0) {
-        Placed = TPlaced::Created;
-        return TPut::Done;
-    }
-    if (errno == EEXIST)
-        return TPut::Changed;
-    if (!Unsupported(errno))
-        return TPut::Failed;
-    // A second name is made only where none is.
-    if (::linkat(FolderFd, Temp.c_str(), FolderFd, Target.c_str(), 0) == 0) {
-        ::unlinkat(FolderFd, Temp.c_str(), 0);
-        Placed = TPlaced::Created;
-        return TPut::Done;
-    }
-    if (errno == EEXIST)
-        return TPut::Changed;
-    if (LookAt(FolderFd, Target).Exists)
-        return TPut::Changed;
-    if (::renameat(FolderFd, Temp.c_str(), FolderFd, Target.c_str()) != 0)
-        return TPut::Failed;
-    Placed = TPlaced::Renamed;
-    return TPut::Done;
+    return TReplaceSet::TCommit::Done;
 }
 
-bool Undo(int FolderFd, const std::string& Temp, const std::string& Target, TPlaced Placed, const TFound& New)
+// Each folder's road, found once from what it keeps, and where each older file goes meanwhile:
+// a name of its own on the roads without a swap, except for a single file on a checked rename,
+// which has nothing to put back.
+void ChooseRoads(std::vector<TPlacing>& Placing, TFolders& Folders, bool Recorded)
 {
-    if (Placed == TPlaced::Swapped) {
-        if (!Exchange(FolderFd, Temp, Target)) {
-            // Where names cannot be swapped, the older file goes back over the new one.
-            return Unsupported(errno) && SameRenamed(LookAt(FolderFd, Target), New) &&
-                   ::renameat(FolderFd, Temp.c_str(), FolderFd, Target.c_str()) == 0;
+    for (TPlacing& Place : Placing) {
+        TFolderCommit& Folder = Folders[FolderIdentity(Place.Entry->FolderFd)];
+        if (!Folder.Probed) {
+            Folder.Road = RoadOf(ProbeFolder(Place.Entry->FolderFd, Place.Names.Target));
+            Folder.Probed = true;
         }
-        if (SameRenamed(LookAt(FolderFd, Temp), New))
-            return true;
-        // Another file stood at Target: swapped back, it stays there, the older file at Temp.
-        Exchange(FolderFd, Temp, Target);
-        return false;
+        Place.Road = Folder.Road;
+        if (Place.Road == TRoad::SecondName || (Place.Road == TRoad::CheckedRename && Recorded))
+            for (int Attempt = 0; Attempt < 10; ++Attempt)
+                if (!LookAt(Place.Entry->FolderFd, Place.Names.Aside = HiddenName(Place.Names.Target, TempSuffix))
+                         .Exists)
+                    break;
     }
-    if (Placed == TPlaced::Created)
-        return RemoveIfStill(FolderFd, Target, New, true);
+}
+
+// The record of each folder's swaps, written before the first: false, errno set and Target the
+// name concerned, when one could not be written (those written are removed again).
+bool WriteRecords(const std::vector<TPlacing>& Placing, const std::vector<TEntry*>& Dropping, TFolders& Folders,
+                  std::string& Target)
+{
+    for (const TPlacing& Place : Placing) {
+        const TEntry& Entry = *Place.Entry;
+        Folders[FolderIdentity(Entry.FolderFd)].Entries.push_back({false, Place.Names.Target, Place.Names.Temp,
+                                                                   Entry.Found.Exists, Place.Road, Place.Names.Aside,
+                                                                   Entry.New, Entry.Found});
+    }
+    for (const TEntry* Entry : Dropping)
+        Folders[FolderIdentity(Entry->FolderFd)].Entries.push_back(
+            {true, BaseOf(Entry->Target), "-", true, TRoad::Swap, std::string(), Entry->Found, Entry->Found});
+    for (auto& [Identity, Folder] : Folders) {
+        Folder.Record = WriteRecord(Folder.Fd, Folder.Entries);
+        if (Folder.Record.Name.empty()) {
+            const int Error = errno;
+            for (auto& [Other, Written] : Folders)
+                if (!Written.Record.Name.empty()) {
+                    ::unlinkat(Written.Fd, Written.Record.Name.c_str(), 0);
+                    ::close(Written.Record.Fd);
+                    Written.Record = {};
+                }
+            Target = FolderOf(Placing.empty() ? Dropping.front()->Target : Placing.front().Entry->Target) +
+                     Folder.Entries.front().Target;
+            errno = Error;
+            return false;
+        }
+    }
     return true;
 }
+
+void EndRecords(TFolders& Folders, bool Remove)
+{
+    for (auto& [Identity, Folder] : Folders) {
+        if (Folder.Record.Name.empty())
+            continue;
+        if (Remove)
+            ::unlinkat(Folder.Fd, Folder.Record.Name.c_str(), 0);
+        ::close(Folder.Record.Fd);
+        Folder.Record = {};
+    }
+}
+
+// The older file just put aside by Place may be a second hard link of the file another name of
+// the set met, whose change time that step set: it is still the file the set met there.
+void FollowChangeTime(const TPlacing& Place, std::vector<TEntry>& Entries)
+{
+    const std::string& Older = OlderAt(Place.Names, Place.Placed);
+    if (Older.empty())
+        return;
+    const TFound Aside = LookAt(Place.Entry->FolderFd, Older);
+    for (TEntry& Other : Entries)
+        if (&Other != Place.Entry && SameRenamed(Aside, Other.Found))
+            Other.Found.Changed = Aside.Changed;
+}
+
+// Takes back every file put in place before the one that failed, last first: true when each
+// older file is at its name again; those that could not be put back are in Kept.
+bool Unwind(std::vector<TPlacing>& Placing, std::size_t Failed, TPut Put, std::vector<std::string>& Kept)
+{
+    bool Undone = Put != TPut::Tangled;
+    if (!Undone) {
+        TPlacing& Place = Placing[Failed];
+        const std::string& Where = Place.Road == TRoad::Swap ? Place.Names.Temp : Place.Names.Aside;
+        Kept.push_back(FolderOf(Place.Entry->Target) + Where);
+        if (Place.Road == TRoad::Swap)
+            Place.Entry->Temp.Release();
+    }
+    for (std::size_t i = Failed; i-- > 0;) {
+        TPlacing& Place = Placing[i];
+        Step();
+        if (!Undo(Place.Entry->FolderFd, Place.Names, Place.Placed, Place.Entry->New)) {
+            // The older file stays under its hidden name, and the record that tells it.
+            if (!OlderAt(Place.Names, Place.Placed).empty())
+                Kept.push_back(FolderOf(Place.Entry->Target) + OlderAt(Place.Names, Place.Placed));
+            Place.Entry->Temp.Release();
+            Undone = false;
+        } else if (Place.Placed == TPlaced::Created) {
+            // Removed from its name; nothing of it is left to remove.
+            Place.Entry->Temp.Release();
+        }
+    }
+    return Undone;
+}
+
+} // namespace
 
 } // namespace BesideImpl
 
@@ -199,124 +263,59 @@ void TReplaceSet::Hand(TBesideTemp Temp)
 TReplaceSet::TCommit TReplaceSet::Commit(std::string& Target)
 {
     MKept.clear();
-    // Everything is checked before the first rename, so that a set is rarely left half replaced.
-    std::vector<TEntry*> Placing;
+    std::vector<TPlacing> Placing;
     std::vector<TEntry*> Dropping;
-    auto Refuse = [&](const TEntry& Entry, int Error, TCommit Result) {
-        Target = Entry.Target;
-        errno = Error;
-        return Result;
-    };
-    for (TEntry& Entry : MEntries) {
-        if (Entry.FolderFd < 0)
-            return Refuse(Entry, ENOENT, TCommit::Failed);
-        const std::string Base = BaseOf(Entry.Target);
-        if (Entry.Temp.Fd() < 0) {
-            // Only a regular file of the user's is removed: a device or a FIFO at a name of the
-            // export stands for something else.
-            if (Entry.Agreed && IsUsersFile(Entry.Found))
-                Dropping.push_back(&Entry);
-            continue;
-        }
-        // The temporary was made in the folder the set met, not in one moved to that name since.
-        if (FolderIdentity(Entry.Temp.FolderFd()) != FolderIdentity(Entry.FolderFd) ||
-            !Same(LookAt(Entry.FolderFd, Base), Entry.Found))
-            return Refuse(Entry, EEXIST, TCommit::Changed);
-        if (!PrepareTemp(Entry.Temp, Entry.Found, Entry.New)) {
-            const int Error = errno;
-            return Refuse(Entry, Error, Error == EEXIST ? TCommit::Changed : TCommit::Failed);
-        }
-        Placing.push_back(&Entry);
-    }
+    if (const TCommit Checked = CheckNames(MEntries, Placing, Dropping, Target); Checked != TCommit::Done)
+        return Checked;
     // A commit of several files cut between them is put right by the next run that writes into
-    // their folder, from a record of what each swap exchanges.
-    std::map<std::pair<dev_t, ino_t>, std::pair<int, std::vector<TRecordEntry>>> ByFolder;
-    for (TEntry* Entry : Placing)
-        ByFolder[FolderIdentity(Entry->FolderFd)].first = Entry->FolderFd;
-    for (TEntry* Entry : Dropping)
-        ByFolder[FolderIdentity(Entry->FolderFd)].first = Entry->FolderFd;
-    std::vector<std::pair<int, TRecord>> Records;
-    auto EndRecords = [&](bool Remove) {
-        for (const auto& [FolderFd, Record] : Records) {
-            if (Remove)
-                ::unlinkat(FolderFd, Record.Name.c_str(), 0);
-            ::close(Record.Fd);
-        }
-    };
-    if (Placing.size() + Dropping.size() > 1) {
-        for (TEntry* Entry : Placing)
-            ByFolder[FolderIdentity(Entry->FolderFd)].second.push_back(
-                {false, BaseOf(Entry->Target), Entry->Temp.HiddenBase(), Entry->Found.Exists, Entry->New});
-        for (TEntry* Entry : Dropping)
-            ByFolder[FolderIdentity(Entry->FolderFd)].second.push_back(
-                {true, BaseOf(Entry->Target), "-", true, Entry->Found});
-        for (const auto& [Identity, Folder] : ByFolder) {
-            const TRecord Record = WriteRecord(Folder.first, Folder.second);
-            if (Record.Name.empty()) {
-                const int Error = errno;
-                EndRecords(true);
-                Target = FolderOf(Placing.empty() ? Dropping.front()->Target : Placing.front()->Target) +
-                         Folder.second.front().Target;
-                errno = Error;
-                return TCommit::Failed;
-            }
-            Records.emplace_back(Folder.first, Record);
-        }
-    }
-    std::vector<std::pair<TEntry*, TPlaced>> Done;
-    for (TEntry* Entry : Placing) {
+    // their folder, from a record of what each step moves.
+    TFolders Folders;
+    for (const TPlacing& Place : Placing)
+        Folders[FolderIdentity(Place.Entry->FolderFd)].Fd = Place.Entry->FolderFd;
+    for (const TEntry* Entry : Dropping)
+        Folders[FolderIdentity(Entry->FolderFd)].Fd = Entry->FolderFd;
+    const bool Recorded = Placing.size() + Dropping.size() > 1;
+    ChooseRoads(Placing, Folders, Recorded);
+    if (Recorded && !WriteRecords(Placing, Dropping, Folders, Target))
+        return TCommit::Failed;
+    for (std::size_t i = 0; i < Placing.size(); ++i) {
+        TPlacing& Place = Placing[i];
         Step();
-        TPlaced Placed = TPlaced::None;
-        const TPut Put =
-            PutInPlace(Entry->FolderFd, Entry->Temp.HiddenBase(), BaseOf(Entry->Target), Entry->Found, Placed);
+        const TPut Put = PutInPlace(Place.Entry->FolderFd, Place.Road, Place.Names, Place.Entry->Found, Place.Placed);
         if (Put == TPut::Done) {
-            Done.emplace_back(Entry, Placed);
-            // Another name of the set may be a second hard link of the file just swapped aside,
-            // whose change time that rename set: it is still the file the set met there.
-            if (Placed == TPlaced::Swapped) {
-                const TFound Aside = LookAt(Entry->FolderFd, Entry->Temp.HiddenBase());
-                for (TEntry& Other : MEntries)
-                    if (&Other != Entry && SameRenamed(Aside, Other.Found))
-                        Other.Found.Changed = Aside.Changed;
-            }
+            FollowChangeTime(Place, MEntries);
             continue;
         }
         const int Error = errno;
-        bool Undone = Put != TPut::Tangled;
-        if (!Undone) {
-            MKept.push_back(Entry->Temp.Name());
-            Entry->Temp.Release();
-        }
-        for (auto Back = Done.rbegin(); Back != Done.rend(); ++Back) {
-            TEntry& Placed = *Back->first;
-            Step();
-            if (!Undo(Placed.FolderFd, Placed.Temp.HiddenBase(), BaseOf(Placed.Target), Back->second, Placed.New)) {
-                // The older file stays under its hidden name, and the record that tells it.
-                MKept.push_back(Placed.Temp.Name());
-                Placed.Temp.Release();
-                Undone = false;
-            } else if (Back->second == TPlaced::Created) {
-                // Removed from its name; nothing of it is left to remove.
-                Placed.Temp.Release();
-            }
-        }
-        EndRecords(Undone);
-        Target = Entry->Target;
+        EndRecords(Folders, Unwind(Placing, i, Put, MKept));
+        Target = Place.Entry->Target;
         errno = Error;
         return Put == TPut::Failed ? TCommit::Failed : TCommit::Changed;
     }
+    // Where a rename is no swap, a second run of the same names may have renamed its own files
+    // over some of these meanwhile: the set is then not whole, and is taken back where it can be.
+    // Told by identity alone: FAT through FUSE gives a file renamed while open its times anew.
+    for (const TPlacing& Place : Placing)
+        if (const TFound Now = LookAt(Place.Entry->FolderFd, Place.Names.Target);
+            !Now.Exists || Now.Device != Place.Entry->New.Device || Now.Inode != Place.Entry->New.Inode) {
+            Target = Place.Entry->Target;
+            EndRecords(Folders, Unwind(Placing, Placing.size(), TPut::Changed, MKept));
+            errno = EEXIST;
+            return TCommit::Changed;
+        }
     Step();
-    for (auto& [Entry, Placed] : Done) {
-        // The older file now bears the temporary name, or nothing does.
-        if (Placed == TPlaced::Swapped)
-            ::unlinkat(Entry->FolderFd, Entry->Temp.HiddenBase().c_str(), 0);
-        Entry->Temp.Release();
+    for (TPlacing& Place : Placing) {
+        // The older file now bears a hidden name of this process, or nothing does.
+        const std::string& Older = OlderAt(Place.Names, Place.Placed);
+        if (!Older.empty())
+            ::unlinkat(Place.Entry->FolderFd, Older.c_str(), 0);
+        Place.Entry->Temp.Release();
     }
     for (TEntry* Entry : Dropping)
         RemoveIfStill(Entry->FolderFd, BaseOf(Entry->Target), Entry->Found, false);
-    EndRecords(true);
-    for (const auto& [Identity, Folder] : ByFolder)
-        SyncToDisk(TSyncOf::Folder, Folder.first);
+    EndRecords(Folders, true);
+    for (const auto& [Identity, Folder] : Folders)
+        SyncToDisk(TSyncOf::Folder, Folder.Fd);
     return TCommit::Done;
 }
 

@@ -51,10 +51,7 @@ bool SameRenamed(const TFound& A, const TFound& B)
                                                   A.Size == B.Size && SameTime(A.Modified, B.Modified)));
 }
 
-bool Unsupported(int Error)
-{
-    return Error == EINVAL || Error == ENOSYS || Error == ENOTSUP;
-}
+bool Unsupported(int Error) { return CallUnsupported(Error); }
 
 // Moves the file at Name of the folder to a fresh hidden name and removes it there if it is
 // still File (Renamed: as it is after renames of this process), else puts it back. False when it

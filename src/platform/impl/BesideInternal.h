@@ -1,6 +1,7 @@
 #pragma once
 // The parts of writing beside a target, one file each: the hidden names (BesideNames.cpp), looking
 // at and removing files of one folder (BesideFolder.cpp), the record of a commit (BesideRecord.cpp),
+// the roads a commit takes on each kind of folder (BesideRoads.cpp),
 // putting right what a cut commit left (BesideRepair.cpp), and the commit itself (BesideCommit.cpp).
 #include "platform/BesideFile.h"
 
@@ -54,13 +55,40 @@ bool IsMadeFile(int FolderFd, const std::string& Base, int Fd);
 // Synced. False with errno set.
 bool PrepareTemp(TBesideTemp& Temp, const TFound& Found, TFound& Synced);
 
-// The record of a commit.
+// What a folder was found to keep, and so the road its commits take. Found once per folder with
+// a probe file of this process's (ProbeFolder), as the first file is about to go in place.
+struct TFolderKind {
+    // renameat2 swaps two names and gives a name only where none is (not NFS, sshfs, FUSE FAT).
+    bool RenameFlags = true;
+    // A file takes a second hard name (not FAT) ...
+    bool HardLinks = true;
+    // ... under which it is told as the same file (sshfs gives each name an inode of its own).
+    bool StableLinks = true;
+    // fchmod sets a mode (not FAT through FUSE); the file is then written without one.
+    bool Modes = true;
+    // Open file description locks are taken; else files are used unlocked.
+    bool Locks = true;
+};
+TFolderKind ProbeFolder(int FolderFd, const std::string& Base);
+// The roads of a commit: two names swapped; the older file kept under a second hard name while the
+// new one is renamed over it; the older file renamed aside, checked, and the new one renamed in.
+enum class TRoad { Swap, SecondName, CheckedRename };
+TRoad RoadOf(const TFolderKind& Kind);
+
+// The record of a commit. Each new file's entry says the road it took and where its older file
+// is kept meanwhile (Aside; the temporary's own name on a swap), with both files' identities, so
+// that the repair puts back what any step left, and never removes an older file another program
+// changed since.
 struct TRecordEntry {
     bool Dropped = false;
     std::string Target;
     std::string Temp;
     bool Older = false;
+    TRoad Road = TRoad::Swap;
+    std::string Aside;
     TFound File;
+    // The older file as the commit met it; not Exists in a record that does not tell it.
+    TFound OlderFile;
 };
 enum class TRecordText { Whole, Cut, Foreign };
 TRecordText ParseRecord(const std::string& Text, std::vector<TRecordEntry>& Entries);
@@ -82,16 +110,26 @@ void ReclaimFolderAt(int FolderFd, const std::string& Name);
 
 // Commit.
 enum class TPut { Done, Changed, Failed, Tangled };
-enum class TPlaced { None, Swapped, Created, Renamed };
-// Puts Temp of the folder in place of Target of the folder, over the file Found alone. Swapped
-// leaves the older file at Temp, for the caller to remove; Created leaves nothing at Temp.
-// Tangled: the names were swapped and could not be swapped back, so that Temp is no file of the
-// caller's to remove.
-TPut PutInPlace(int FolderFd, const std::string& Temp, const std::string& Target, const TFound& Found,
-                TPlaced& Placed);
-// Puts the older file back or takes the new one New away again; false when Temp may still hold
-// the older file, or the new file is still at Target.
-bool Undo(int FolderFd, const std::string& Temp, const std::string& Target, TPlaced Placed, const TFound& New);
+// Where the older file is once a new one is in place: at the temporary's name (a swap), at the
+// aside name (kept), nowhere (Created: there was none), or gone (Renamed: a single file's checked
+// rename, which has nothing to put back).
+enum class TPlaced { None, Swapped, Kept, Created, Renamed };
+struct TPutNames {
+    std::string Temp;
+    std::string Target;
+    // Where the older file is kept on the roads without a swap; empty: nowhere (one file alone on
+    // a folder that has neither swaps nor stable hard names).
+    std::string Aside;
+};
+// Puts Temp of the folder in place of Target, over the file Found alone, by the road. Tangled: the
+// older file or another program's could not be put back, so that what is at Temp or Aside is
+// no file of the caller's to remove.
+TPut PutInPlace(int FolderFd, TRoad Road, const TPutNames& Names, const TFound& Found, TPlaced& Placed);
+// Puts the older file back or takes the new one New away again; false when the older file may
+// still be at its hidden name, or the new file is still at Target.
+bool Undo(int FolderFd, const TPutNames& Names, TPlaced Placed, const TFound& New);
+// The name that holds the older file once it was placed so, or empty.
+const std::string& OlderAt(const TPutNames& Names, TPlaced Placed);
 
 } // namespace BesideImpl
 } // namespace platform

@@ -11,12 +11,35 @@ namespace BesideImpl {
 
 namespace {
 
-const char* const RecordMark = "palvoro-commit 1";
+// The record this program writes, and the one before it, which took every older file's road
+// to be a swap and told no older file's identity.
+const char* const RecordMark = "palvoro-commit 2";
+const char* const FirstRecordMark = "palvoro-commit 1";
 
 void AddField(std::string& Text, const std::string& Field)
 {
     Text += Field;
     Text += '\0';
+}
+
+void AddIdentity(std::string& Text, const TFound& File)
+{
+    for (const unsigned long long Number :
+         {static_cast<unsigned long long>(File.Device), static_cast<unsigned long long>(File.Inode),
+          static_cast<unsigned long long>(File.Size), static_cast<unsigned long long>(File.Modified.tv_sec),
+          static_cast<unsigned long long>(File.Modified.tv_nsec), static_cast<unsigned long long>(File.Changed.tv_sec),
+          static_cast<unsigned long long>(File.Changed.tv_nsec)})
+        AddField(Text, std::to_string(Number));
+}
+
+const char* RoadName(TRoad Road)
+{
+    switch (Road) {
+    case TRoad::Swap: return "S";
+    case TRoad::SecondName: return "L";
+    case TRoad::CheckedRename: return "R";
+    }
+    return "S";
 }
 
 std::string RecordText(const std::vector<TRecordEntry>& Entries)
@@ -28,24 +51,26 @@ std::string RecordText(const std::vector<TRecordEntry>& Entries)
         AddField(Text, Entry.Target);
         AddField(Text, Entry.Temp);
         AddField(Text, Entry.Older ? "1" : "0");
-        for (const unsigned long long Number :
-             {static_cast<unsigned long long>(Entry.File.Device), static_cast<unsigned long long>(Entry.File.Inode),
-              static_cast<unsigned long long>(Entry.File.Size),
-              static_cast<unsigned long long>(Entry.File.Modified.tv_sec),
-              static_cast<unsigned long long>(Entry.File.Modified.tv_nsec),
-              static_cast<unsigned long long>(Entry.File.Changed.tv_sec),
-              static_cast<unsigned long long>(Entry.File.Changed.tv_nsec)})
-            AddField(Text, std::to_string(Number));
+        AddField(Text, RoadName(Entry.Road));
+        AddField(Text, Entry.Aside.empty() ? "-" : Entry.Aside);
+        AddIdentity(Text, Entry.File);
+        AddIdentity(Text, Entry.OlderFile);
     }
     return Text;
 }
 
-constexpr std::size_t FieldsPerEntry = 11;
+// The fields of an entry: its kind, target, temporary and whether an older file was there, in
+// the second record its road and aside name too; then the identities.
+constexpr std::size_t FirstFields = 11;
+constexpr std::size_t SecondFields = 20;
 
 // Whether field N of an entry (0 its kind) is as this program writes it, Fields holding the
-// entry's fields before it.
-bool IsRecordField(const std::vector<std::string>& Fields, std::size_t First, std::size_t N, const std::string& Field)
+// entry's fields before it; Second: a record of the second kind.
+bool IsRecordField(const std::vector<std::string>& Fields, std::size_t First, std::size_t N, const std::string& Field,
+                   bool Second)
 {
+    if (Second && N >= 4)
+        N = N == 4 ? 100 : N == 5 ? 101 : N - 2;
     switch (N) {
     case 0: return Field == "D" || Field == "P";
     // Every name is a plain name of the record's folder; a hidden name is a temporary of its
@@ -57,11 +82,27 @@ bool IsRecordField(const std::vector<std::string>& Fields, std::size_t First, st
         return NamesTarget(Field, TempSuffix, Fields[First + 1]);
     }
     case 3: return Field == "0" || Field == "1";
+    case 100: return Field == "S" || Field == "L" || Field == "R";
+    case 101: return Field == "-" || (Fields[First] == "P" && NamesTarget(Field, TempSuffix, Fields[First + 1]));
     default:
         return !Field.empty() && Field.size() <= 20 && Field.find_first_not_of("0123456789") == std::string::npos;
     }
 }
 
+TFound IdentityOf(const std::vector<std::string>& Fields, std::size_t First)
+{
+    unsigned long long Numbers[7];
+    for (int n = 0; n < 7; ++n)
+        Numbers[n] = std::strtoull(Fields[First + n].c_str(), nullptr, 10);
+    return {true,
+            static_cast<dev_t>(Numbers[0]),
+            static_cast<ino_t>(Numbers[1]),
+            static_cast<off_t>(Numbers[2]),
+            {static_cast<time_t>(Numbers[3]), static_cast<long>(Numbers[4])},
+            {static_cast<time_t>(Numbers[5]), static_cast<long>(Numbers[6])},
+            S_IFREG,
+            ::geteuid()};
+}
 
 } // namespace
 
@@ -74,30 +115,30 @@ TRecordText ParseRecord(const std::string& Text, std::vector<TRecordEntry>& Entr
     std::size_t From = 0;
     for (std::size_t Nul; (Nul = Text.find('\0', From)) != std::string::npos; From = Nul + 1)
         Fields.push_back(Text.substr(From, Nul - From));
-    if (Fields.empty() || Fields[0] != RecordMark)
+    if (Fields.empty() || (Fields[0] != RecordMark && Fields[0] != FirstRecordMark))
         return TRecordText::Foreign;
+    const bool Second = Fields[0] == RecordMark;
+    const std::size_t PerEntry = Second ? SecondFields : FirstFields;
     for (std::size_t i = 1; i < Fields.size(); ++i)
-        if (!IsRecordField(Fields, i - (i - 1) % FieldsPerEntry, (i - 1) % FieldsPerEntry, Fields[i]))
+        if (!IsRecordField(Fields, i - (i - 1) % PerEntry, (i - 1) % PerEntry, Fields[i], Second))
             return TRecordText::Foreign;
-    if (From != Text.size() || (Fields.size() - 1) % FieldsPerEntry != 0 || Fields.size() == 1)
+    if (From != Text.size() || (Fields.size() - 1) % PerEntry != 0 || Fields.size() == 1)
         return TRecordText::Cut;
-    for (std::size_t i = 1; i < Fields.size(); i += FieldsPerEntry) {
+    for (std::size_t i = 1; i < Fields.size(); i += PerEntry) {
         TRecordEntry Entry;
         Entry.Dropped = Fields[i] == "D";
         Entry.Target = Fields[i + 1];
         Entry.Temp = Fields[i + 2];
         Entry.Older = Fields[i + 3] == "1";
-        unsigned long long Numbers[7];
-        for (int n = 0; n < 7; ++n)
-            Numbers[n] = std::strtoull(Fields[i + 4 + n].c_str(), nullptr, 10);
-        Entry.File = {true,
-                      static_cast<dev_t>(Numbers[0]),
-                      static_cast<ino_t>(Numbers[1]),
-                      static_cast<off_t>(Numbers[2]),
-                      {static_cast<time_t>(Numbers[3]), static_cast<long>(Numbers[4])},
-                      {static_cast<time_t>(Numbers[5]), static_cast<long>(Numbers[6])},
-                      S_IFREG,
-                      ::geteuid()};
+        if (Second) {
+            Entry.Road = Fields[i + 4] == "L" ? TRoad::SecondName : Fields[i + 4] == "R" ? TRoad::CheckedRename : TRoad::Swap;
+            Entry.Aside = Fields[i + 5] == "-" ? std::string() : Fields[i + 5];
+            Entry.File = IdentityOf(Fields, i + 6);
+            if (Entry.Older)
+                Entry.OlderFile = IdentityOf(Fields, i + 13);
+        } else {
+            Entry.File = IdentityOf(Fields, i + 4);
+        }
         Entries.push_back(std::move(Entry));
     }
     return TRecordText::Whole;

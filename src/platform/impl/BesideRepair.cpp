@@ -87,12 +87,68 @@ void RemoveHidden(int FolderFd, const std::string& Name, pid_t RecordPid)
 
 enum class TRecovery { Done, Kept, Unreadable, Foreign };
 
+// Where an entry's older file is kept once its new file is in place: at the temporary's name
+// after a swap, else at its aside name.
+const std::string& OlderName(const TRecordEntry& Entry)
+{
+    return Entry.Road == TRoad::Swap ? Entry.Temp : Entry.Aside;
+}
+
+// Whether the file at Name is the entry's older file as the commit met it (a record that does
+// not tell its identity trusts it): another program's edit of it is never removed.
+bool IsRecordedOlder(int FolderFd, const TRecordEntry& Entry, const std::string& Name)
+{
+    return !Entry.OlderFile.Exists || IsRecorded(LookAt(FolderFd, Name), Entry.OlderFile, true);
+}
+
+// Puts the older file of an entry whose new file is at Target back over it, by the road it took.
+bool PutBack(int FolderFd, const TRecordEntry& Entry, pid_t RecordPid)
+{
+    const std::string& Older = OlderName(Entry);
+    const int Fd = ClaimHidden(FolderFd, Older, RecordPid);
+    bool Back = false;
+    if (Fd < 0 || !IsUsersFile(LookAt(FolderFd, Older))) {
+        Back = false;
+    } else if (Entry.Road != TRoad::Swap) {
+        Back = IsRecorded(LookAt(FolderFd, Entry.Target), Entry.File, true) &&
+               ::renameat(FolderFd, Older.c_str(), FolderFd, Entry.Target.c_str()) == 0;
+    } else if (::renameat2(FolderFd, Older.c_str(), FolderFd, Entry.Target.c_str(), RENAME_EXCHANGE) != 0) {
+        // A record of the first kind on a folder that cannot swap: the older file goes back over
+        // the new one.
+        Back = Unsupported(errno) && IsRecorded(LookAt(FolderFd, Entry.Target), Entry.File, true) &&
+               ::renameat(FolderFd, Older.c_str(), FolderFd, Entry.Target.c_str()) == 0;
+    } else if (IsRecorded(LookAt(FolderFd, Older), Entry.File, true)) {
+        Back = true;
+    } else {
+        ::renameat2(FolderFd, Older.c_str(), FolderFd, Entry.Target.c_str(), RENAME_EXCHANGE);
+    }
+    if (Fd >= 0)
+        ::close(Fd);
+    return Back;
+}
+
+// A checked rename cut after the older file was renamed aside and before the new one took its
+// name: the older file goes back to the free name.
+bool PutBackAside(int FolderFd, const TRecordEntry& Entry, pid_t RecordPid)
+{
+    if (Entry.Road != TRoad::CheckedRename || !Entry.Older || LookAt(FolderFd, Entry.Target).Exists)
+        return true;
+    const int Fd = ClaimHidden(FolderFd, Entry.Aside, RecordPid);
+    if (Fd < 0)
+        return false;
+    const bool Back = IsUsersFile(LookAt(FolderFd, Entry.Aside)) && RenameNoReplace(FolderFd, Entry.Aside, Entry.Target);
+    ::close(Fd);
+    return Back;
+}
+
 // Puts right what a commit cut by the end of its process left in the folder of FolderFd, from
 // its record, open as RecordFd: when every new file is in place, finishes it as the commit would
-// have; otherwise puts each older file back and removes the new ones. Kept, with the entries in
-// Entries, when a name holds a file neither of the commit's (another program's, one edited
-// since, or a later export's), so that no older file and no later edit can be lost. Unreadable:
-// a record of this program's that is damaged; Foreign: no record of this program's.
+// have; otherwise puts each older file back and removes the new ones. Every step of each road
+// leaves the older file at its name, at the temporary's or at the aside name the record tells.
+// Kept, with the entries in Entries, when a name holds a file neither of the commit's (another
+// program's, one edited since, or a later export's), so that no older file and no later edit can
+// be lost. Unreadable: a record of this program's that is damaged; Foreign: no record of this
+// program's.
 TRecovery RecoverCommit(int FolderFd, int RecordFd, pid_t RecordPid, std::vector<TRecordEntry>& Entries)
 {
     std::string Text;
@@ -123,41 +179,61 @@ TRecovery RecoverCommit(int FolderFd, int RecordFd, pid_t RecordPid, std::vector
         States.push_back(State);
     }
     if (AllPlaced) {
+        // An older file another program changed at its hidden name stays, with the record.
+        for (const TRecordEntry& Entry : Entries)
+            if (!Entry.Dropped && Entry.Older && LookAt(FolderFd, OlderName(Entry)).Exists &&
+                !IsRecordedOlder(FolderFd, Entry, OlderName(Entry)))
+                return TRecovery::Kept;
         for (const TRecordEntry& Entry : Entries) {
             if (Entry.Dropped)
                 RemoveIfStill(FolderFd, Entry.Target, Entry.File, false);
             // What stands at the freed hidden name of a new file is not the commit's.
             else if (Entry.Older)
-                RemoveHidden(FolderFd, Entry.Temp, RecordPid);
+                RemoveHidden(FolderFd, OlderName(Entry), RecordPid);
         }
         return TRecovery::Done;
     }
     bool Judged = true;
     for (std::size_t i = 0; i < Entries.size(); ++i) {
         const TRecordEntry& Entry = Entries[i];
-        if (Entry.Dropped || States[i] != TState::Placed)
+        if (Entry.Dropped)
             continue;
-        if (!Entry.Older) {
-            if (!RemoveIfStill(FolderFd, Entry.Target, Entry.File, true))
-                Judged = false;
-            continue;
-        }
-        const int Fd = ClaimHidden(FolderFd, Entry.Temp, RecordPid);
-        if (Fd < 0 || !IsUsersFile(LookAt(FolderFd, Entry.Temp))) {
-            Judged = false;
-        } else if (::renameat2(FolderFd, Entry.Temp.c_str(), FolderFd, Entry.Target.c_str(), RENAME_EXCHANGE) != 0) {
-            // Where names cannot be swapped, the older file goes back over the new one.
-            if (!Unsupported(errno) || !IsRecorded(LookAt(FolderFd, Entry.Target), Entry.File, true) ||
-                ::renameat(FolderFd, Entry.Temp.c_str(), FolderFd, Entry.Target.c_str()) != 0)
-                Judged = false;
-        } else if (!IsRecorded(LookAt(FolderFd, Entry.Temp), Entry.File, true)) {
-            ::renameat2(FolderFd, Entry.Temp.c_str(), FolderFd, Entry.Target.c_str(), RENAME_EXCHANGE);
-            Judged = false;
-        }
-        if (Fd >= 0)
-            ::close(Fd);
+        if (States[i] == TState::Waiting)
+            Judged = PutBackAside(FolderFd, Entry, RecordPid) && Judged;
+        else if (!Entry.Older)
+            Judged = RemoveIfStill(FolderFd, Entry.Target, Entry.File, true) && Judged;
+        else
+            Judged = PutBack(FolderFd, Entry, RecordPid) && Judged;
     }
     return Judged ? TRecovery::Done : TRecovery::Kept;
+}
+
+// Ends a record left only because later writes took its names: an older file whose name is free
+// again goes back to it, one as the commit met it is removed; false, and nothing removed, when
+// one was changed since by another program, whose edit stays with the record.
+bool EndKept(int FolderFd, const std::vector<TRecordEntry>& Entries, pid_t RecordPid)
+{
+    for (const TRecordEntry& Entry : Entries)
+        if (!Entry.Dropped && Entry.Older && LookAt(FolderFd, OlderName(Entry)).Exists &&
+            !IsRecorded(LookAt(FolderFd, OlderName(Entry)), Entry.File, true) &&
+            !IsRecordedOlder(FolderFd, Entry, OlderName(Entry)))
+            return false;
+    for (const TRecordEntry& Entry : Entries) {
+        if (Entry.Dropped)
+            continue;
+        if (Entry.Older && !LookAt(FolderFd, Entry.Target).Exists) {
+            const int Fd = ClaimHidden(FolderFd, OlderName(Entry), RecordPid);
+            if (Fd >= 0) {
+                if (IsUsersFile(LookAt(FolderFd, OlderName(Entry))))
+                    RenameNoReplace(FolderFd, OlderName(Entry), Entry.Target);
+                ::close(Fd);
+            }
+        }
+        RemoveHidden(FolderFd, Entry.Temp, RecordPid);
+        if (!Entry.Aside.empty())
+            RemoveHidden(FolderFd, Entry.Aside, RecordPid);
+    }
+    return true;
 }
 
 } // namespace
@@ -200,15 +276,15 @@ void ReclaimFolderAt(int FolderFd, const std::string& Name)
             const bool Ends = !Name.empty() && std::any_of(Entries.begin(), Entries.end(), [&](const TRecordEntry& E) {
                 return E.Target == Name;
             });
-            if (Ends) {
-                for (const TRecordEntry& Entry : Entries)
-                    if (!Entry.Dropped)
-                        RemoveHidden(FolderFd, Entry.Temp, Pid);
+            if (Ends && EndKept(FolderFd, Entries, Pid)) {
                 ::unlinkat(FolderFd, Record.c_str(), 0);
             } else {
                 for (const TRecordEntry& Entry : Entries)
-                    if (!Entry.Dropped)
+                    if (!Entry.Dropped) {
                         Keep.insert(Entry.Temp);
+                        if (!Entry.Aside.empty())
+                            Keep.insert(Entry.Aside);
+                    }
             }
             break;
         }

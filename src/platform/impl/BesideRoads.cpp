@@ -1,0 +1,236 @@
+#include "platform/impl/BesideInternal.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+namespace BesideImpl {
+
+namespace {
+
+bool Exchange(int FolderFd, const std::string& A, const std::string& B)
+{
+    return ::renameat2(FolderFd, A.c_str(), FolderFd, B.c_str(), RENAME_EXCHANGE) == 0;
+}
+
+bool Rename(int FolderFd, const std::string& From, const std::string& To)
+{
+    return ::renameat(FolderFd, From.c_str(), FolderFd, To.c_str()) == 0;
+}
+
+// A fresh probe file of this process's beside Base, open as Fd: a leftover of a run ended while it
+// probed is removed as any other temporary is.
+int MakeProbe(int FolderFd, const std::string& Base, std::string& Name)
+{
+    for (int Attempt = 0; Attempt < 10; ++Attempt) {
+        Name = HiddenName(Base, TempSuffix);
+        const int Fd =
+            ::openat(FolderFd, Name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+        if (Fd >= 0 || errno != EEXIST)
+            return Fd;
+    }
+    return -1;
+}
+
+std::string FreeName(int FolderFd, const std::string& Base)
+{
+    std::string Name;
+    for (int Attempt = 0; Attempt < 10; ++Attempt)
+        if (!LookAt(FolderFd, Name = HiddenName(Base, TempSuffix)).Exists)
+            break;
+    return Name;
+}
+
+// The swap: the two names exchange, and the file that was at Target is checked at Temp after.
+TPut Swap(int FolderFd, const TPutNames& Names, const TFound& Found, TPlaced& Placed)
+{
+    if (!Found.Exists) {
+        if (::renameat2(FolderFd, Names.Temp.c_str(), FolderFd, Names.Target.c_str(), RENAME_NOREPLACE) == 0) {
+            Placed = TPlaced::Created;
+            return TPut::Done;
+        }
+        return errno == EEXIST ? TPut::Changed : TPut::Failed;
+    }
+    if (!Same(LookAt(FolderFd, Names.Target), Found))
+        return TPut::Changed;
+    if (!Exchange(FolderFd, Names.Temp, Names.Target))
+        return errno == ENOENT && LookAt(FolderFd, Names.Temp).Exists ? TPut::Changed : TPut::Failed;
+    if (SameRenamed(LookAt(FolderFd, Names.Temp), Found)) {
+        Placed = TPlaced::Swapped;
+        return TPut::Done;
+    }
+    return Exchange(FolderFd, Names.Temp, Names.Target) ? TPut::Changed : TPut::Tangled;
+}
+
+// A second hard name: the older file keeps one at Aside while the new file is renamed over it, and
+// is checked there before and after; another program's file met there goes back to Target.
+TPut SecondName(int FolderFd, const TPutNames& Names, const TFound& Found, TPlaced& Placed)
+{
+    if (!Found.Exists) {
+        // A second name is made only where none is.
+        if (::linkat(FolderFd, Names.Temp.c_str(), FolderFd, Names.Target.c_str(), 0) != 0)
+            return errno == EEXIST ? TPut::Changed : TPut::Failed;
+        ::unlinkat(FolderFd, Names.Temp.c_str(), 0);
+        Placed = TPlaced::Created;
+        return TPut::Done;
+    }
+    if (!Same(LookAt(FolderFd, Names.Target), Found))
+        return TPut::Changed;
+    if (::linkat(FolderFd, Names.Target.c_str(), FolderFd, Names.Aside.c_str(), 0) != 0)
+        return TPut::Failed;
+    Step();
+    if (!SameRenamed(LookAt(FolderFd, Names.Aside), Found)) {
+        // Another program's file came to Target before the second name: it keeps its one name.
+        ::unlinkat(FolderFd, Names.Aside.c_str(), 0);
+        return TPut::Changed;
+    }
+    if (!Rename(FolderFd, Names.Temp, Names.Target)) {
+        const int Error = errno;
+        ::unlinkat(FolderFd, Names.Aside.c_str(), 0);
+        errno = Error;
+        return TPut::Failed;
+    }
+    Placed = TPlaced::Kept;
+    if (SameRenamed(LookAt(FolderFd, Names.Aside), Found))
+        return TPut::Done;
+    // Written by another program between the check and the rename: it goes back to its name, as
+    // that program left it, and the new file is gone.
+    Placed = TPlaced::None;
+    return Rename(FolderFd, Names.Aside, Names.Target) ? TPut::Changed : TPut::Tangled;
+}
+
+// A checked rename, where a folder has neither swaps nor names that keep a file's identity: the
+// older file is renamed aside and checked there, and the new one renamed to the freed name. One
+// file alone, which has nothing to put back, is renamed over the older one once it is checked.
+TPut CheckedRename(int FolderFd, const TPutNames& Names, const TFound& Found, TPlaced& Placed)
+{
+    if (!Found.Exists) {
+        if (LookAt(FolderFd, Names.Target).Exists)
+            return TPut::Changed;
+        if (!Rename(FolderFd, Names.Temp, Names.Target))
+            return TPut::Failed;
+        Placed = TPlaced::Created;
+        return TPut::Done;
+    }
+    if (!Same(LookAt(FolderFd, Names.Target), Found))
+        return TPut::Changed;
+    if (Names.Aside.empty()) {
+        if (!Rename(FolderFd, Names.Temp, Names.Target))
+            return TPut::Failed;
+        Placed = TPlaced::Renamed;
+        return TPut::Done;
+    }
+    if (LookAt(FolderFd, Names.Aside).Exists) {
+        errno = EEXIST;
+        return TPut::Failed;
+    }
+    if (!Rename(FolderFd, Names.Target, Names.Aside))
+        return TPut::Failed;
+    Step();
+    const bool Older = SameRenamed(LookAt(FolderFd, Names.Aside), Found);
+    if (LookAt(FolderFd, Names.Target).Exists) {
+        // Another program put a file at the name while it was free: it stays, as had it come a
+        // moment later, and the older file it replaced goes.
+        if (!Older)
+            return TPut::Tangled;
+        ::unlinkat(FolderFd, Names.Aside.c_str(), 0);
+        return TPut::Changed;
+    }
+    // Another program's file was renamed aside: it goes back, as that program left it.
+    if (!Older)
+        return RenameNoReplace(FolderFd, Names.Aside, Names.Target) ? TPut::Changed : TPut::Tangled;
+    if (!Rename(FolderFd, Names.Temp, Names.Target)) {
+        const int Error = errno;
+        if (!RenameNoReplace(FolderFd, Names.Aside, Names.Target))
+            return TPut::Tangled;
+        errno = Error;
+        return TPut::Failed;
+    }
+    Placed = TPlaced::Kept;
+    return TPut::Done;
+}
+
+} // namespace
+
+TFolderKind ProbeFolder(int FolderFd, const std::string& Base)
+{
+    TFolderKind Kind;
+    std::string First;
+    const int Fd = MakeProbe(FolderFd, Base, First);
+    if (Fd < 0)
+        return Kind;
+    Kind.Locks = TryLockFile(Fd, true) || !LockUnsupported(errno);
+    Kind.Modes = ::fchmod(Fd, 0600) == 0 || !ModeUnsupported(errno);
+    const std::string Link = FreeName(FolderFd, Base);
+    Kind.HardLinks = ::linkat(FolderFd, First.c_str(), FolderFd, Link.c_str(), 0) == 0;
+    if (Kind.HardLinks) {
+        struct stat Open {};
+        const TFound Linked = LookAt(FolderFd, Link);
+        Kind.StableLinks = ::fstat(Fd, &Open) == 0 && Linked.Exists && Linked.Device == Open.st_dev &&
+                           Linked.Inode == Open.st_ino;
+        ::unlinkat(FolderFd, Link.c_str(), 0);
+    }
+    ::close(Fd);
+    std::string Second;
+    const int SecondFd = MakeProbe(FolderFd, Base, Second);
+    if (SecondFd >= 0) {
+        ::close(SecondFd);
+        // Both flags: a swap, and a name given only where none is.
+        Kind.RenameFlags = (Exchange(FolderFd, First, Second) || !Unsupported(errno)) &&
+                           (::renameat2(FolderFd, Second.c_str(), FolderFd, First.c_str(), RENAME_NOREPLACE) == 0 ||
+                            !Unsupported(errno));
+        ::unlinkat(FolderFd, Second.c_str(), 0);
+    }
+    ::unlinkat(FolderFd, First.c_str(), 0);
+    return Kind;
+}
+
+TRoad RoadOf(const TFolderKind& Kind)
+{
+    if (Kind.RenameFlags)
+        return TRoad::Swap;
+    return Kind.HardLinks && Kind.StableLinks ? TRoad::SecondName : TRoad::CheckedRename;
+}
+
+TPut PutInPlace(int FolderFd, TRoad Road, const TPutNames& Names, const TFound& Found, TPlaced& Placed)
+{
+    Placed = TPlaced::None;
+    switch (Road) {
+    case TRoad::Swap: return Swap(FolderFd, Names, Found, Placed);
+    case TRoad::SecondName: return SecondName(FolderFd, Names, Found, Placed);
+    case TRoad::CheckedRename: return CheckedRename(FolderFd, Names, Found, Placed);
+    }
+    return TPut::Failed;
+}
+
+bool Undo(int FolderFd, const TPutNames& Names, TPlaced Placed, const TFound& New)
+{
+    switch (Placed) {
+    case TPlaced::Swapped:
+        if (!Exchange(FolderFd, Names.Temp, Names.Target))
+            return false;
+        if (SameRenamed(LookAt(FolderFd, Names.Temp), New))
+            return true;
+        // Another file stood at Target: swapped back, it stays there, the older file at Temp.
+        Exchange(FolderFd, Names.Temp, Names.Target);
+        return false;
+    case TPlaced::Kept:
+        // The older file goes back over the new one, and only over it.
+        return SameRenamed(LookAt(FolderFd, Names.Target), New) && Rename(FolderFd, Names.Aside, Names.Target);
+    case TPlaced::Created: return RemoveIfStill(FolderFd, Names.Target, New, true);
+    case TPlaced::None:
+    case TPlaced::Renamed: return true;
+    }
+    return true;
+}
+
+const std::string& OlderAt(const TPutNames& Names, TPlaced Placed)
+{
+    static const std::string None;
+    return Placed == TPlaced::Swapped ? Names.Temp : Placed == TPlaced::Kept ? Names.Aside : None;
+}
+
+} // namespace BesideImpl
+} // namespace platform

@@ -1,0 +1,126 @@
+#pragma once
+// Test seams for folders of other kinds than a local disk, each answering as its file system does:
+// fsync where it cannot sync, renameat2 without flags (NFS, ntfs-3g, sshfs, FAT through FUSE) or
+// without the swap alone, linkat where there are no hard links (FAT) or where each name of a file
+// gets an inode number of its own (sshfs: here a copy with the same size and times), fchmod where
+// the folder keeps no modes (FAT through FUSE: ENOSYS). Include this in one file of a test
+// program alone: it defines those calls.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace Testing {
+namespace Seams {
+inline int SyncError = 0;
+inline int RenameFlagsError = 0;
+inline int ExchangeError = 0;
+inline int LinkError = 0;
+inline bool LinkGivesNewInode = false;
+inline int ModeError = 0;
+
+// A kind of folder, set while its object lives.
+struct TFolderKind {
+    const char* Name;
+    int RenameFlags = 0;
+    int Link = 0;
+    bool NewInode = false;
+    int Mode = 0;
+};
+
+inline const TFolderKind FolderKinds[] = {
+    {"no rename flags (NFS, ntfs-3g)", EINVAL, 0, false, 0},
+    {"no rename flags, no hard links, no modes (FAT through FUSE)", EINVAL, EPERM, false, ENOSYS},
+    {"no rename flags, names of one file of different inode numbers (sshfs)", EINVAL, 0, true, 0},
+    {"no modes (fchmod ENOSYS)", 0, 0, false, ENOSYS},
+};
+
+class TAsFolderKind {
+public:
+    explicit TAsFolderKind(const TFolderKind& Kind)
+    {
+        RenameFlagsError = Kind.RenameFlags;
+        LinkError = Kind.Link;
+        LinkGivesNewInode = Kind.NewInode;
+        ModeError = Kind.Mode;
+    }
+    ~TAsFolderKind()
+    {
+        RenameFlagsError = 0;
+        LinkError = 0;
+        LinkGivesNewInode = false;
+        ModeError = 0;
+    }
+    TAsFolderKind(const TAsFolderKind&) = delete;
+    TAsFolderKind& operator=(const TAsFolderKind&) = delete;
+};
+
+} // namespace Seams
+} // namespace Testing
+
+extern "C" int fsync(int Fd)
+{
+    if (Testing::Seams::SyncError != 0) {
+        errno = Testing::Seams::SyncError;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_fsync, Fd));
+}
+
+extern "C" int renameat2(int OldFolder, const char* Old, int NewFolder, const char* New, unsigned int Flags)
+{
+    if (Flags != 0 && Testing::Seams::RenameFlagsError != 0) {
+        errno = Testing::Seams::RenameFlagsError;
+        return -1;
+    }
+    if ((Flags & RENAME_EXCHANGE) != 0 && Testing::Seams::ExchangeError != 0) {
+        errno = Testing::Seams::ExchangeError;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_renameat2, OldFolder, Old, NewFolder, New, Flags));
+}
+
+extern "C" int fchmod(int Fd, mode_t Mode)
+{
+    if (Testing::Seams::ModeError != 0) {
+        errno = Testing::Seams::ModeError;
+        return -1;
+    }
+    return static_cast<int>(::syscall(SYS_fchmod, Fd, Mode));
+}
+
+extern "C" int linkat(int OldFolder, const char* Old, int NewFolder, const char* New, int Flags)
+{
+    if (Testing::Seams::LinkError != 0) {
+        errno = Testing::Seams::LinkError;
+        return -1;
+    }
+    if (!Testing::Seams::LinkGivesNewInode)
+        return static_cast<int>(::syscall(SYS_linkat, OldFolder, Old, NewFolder, New, Flags));
+    // The second name is a file of its own identity, of the same size, content and times.
+    const int From = static_cast<int>(::syscall(SYS_openat, OldFolder, Old, O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0));
+    if (From < 0)
+        return -1;
+    struct stat Info {};
+    ::fstat(From, &Info);
+    const int To = static_cast<int>(
+        ::syscall(SYS_openat, NewFolder, New, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, Info.st_mode & 07777));
+    if (To < 0) {
+        const int Error = errno;
+        ::close(From);
+        errno = Error;
+        return -1;
+    }
+    char Buffer[65536];
+    ssize_t Count;
+    while ((Count = ::read(From, Buffer, sizeof Buffer)) > 0)
+        if (::write(To, Buffer, static_cast<std::size_t>(Count)) != Count)
+            break;
+    const struct timespec Times[2] = {Info.st_atim, Info.st_mtim};
+    ::futimens(To, Times);
+    ::close(From);
+    ::close(To);
+    return 0;
+}
