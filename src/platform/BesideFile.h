@@ -16,6 +16,7 @@
 // before its swap, a record before the first swap, the folder after.
 #include "platform/FolderAnswers.h"
 
+#include <set>
 #include <string>
 #include <ctime>
 #include <sys/types.h>
@@ -140,6 +141,27 @@ bool IsProcessRunning(pid_t Pid);
 
 // The mode a file created now with 0666 gets: what the umask leaves.
 mode_t NewFileMode();
+
+// A run that writes many files into one folder, one after the other (the page dump), holds one
+// of these on its thread while it writes: a folder whose clean-up found nothing hidden of another
+// run is not looked through again for each later file, which would cost the folder's whole
+// listing a file. Whatever another run leaves meanwhile is cleaned up by the next run, as it
+// would be had it ended after this one.
+class TCleanUpOnce {
+public:
+    TCleanUpOnce();
+    ~TCleanUpOnce();
+    TCleanUpOnce(const TCleanUpOnce&) = delete;
+    TCleanUpOnce& operator=(const TCleanUpOnce&) = delete;
+
+    static TCleanUpOnce* Current();
+    bool IsClean(dev_t Device, ino_t Inode) const;
+    void NoteClean(dev_t Device, ino_t Inode);
+
+private:
+    TCleanUpOnce* MOuter;
+    std::set<std::pair<dev_t, ino_t>> MClean;
+};
 
 // The files of one export, put in place together once every one of them is complete. While it
 // lives it is its thread's current set: PublishBeside hands it the finished files instead of

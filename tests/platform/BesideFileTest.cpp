@@ -618,3 +618,40 @@ TEST(BesideFile, AnotherUsersLinkAtAFreedHiddenNameBlocksNoRepair)
               0);
     EXPECT_EQ(Content(folder.Path()), (std::map<std::string, std::string>{{freed, "<link to /nowhere>"}}));
 }
+
+// A run writing many files into one folder looks through it once while it holds nothing of
+// another run's, as often as before where another run's hidden files lie: the page dump's cost
+// grows with its pages, not with their square.
+TEST(BesideFile, ACleanFolderIsLookedThroughOnceForARunsManyFiles)
+{
+    const std::string dead = std::to_string(Testing::EndedProcess());
+    const std::string ended = ".x.plvx-" + dead + "-abcdefgh.tmp";
+    const std::string other = ".y.plvx-" + std::to_string(::getppid()) + "-bcdefghi.tmp";
+    const struct {
+        const char* Case;
+        bool AnotherRunsFileFirst;
+        bool EndedFileRemovedInTheScope;
+    } cases[] = {
+        {"a clean folder", false, false},
+        {"a folder with a running run's hidden file", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        Testing::TTempFolder folder;
+        const std::string path = folder.Path() + "/";
+        if (c.AnotherRunsFileFirst)
+            Write(path + other, "another run's");
+        {
+            platform::TCleanUpOnce once;
+            ASSERT_TRUE(platform::PublishBeside(Finished(path + "a.html", "a")));
+            Write(path + ended, "an ended run's");
+            ASSERT_TRUE(platform::PublishBeside(Finished(path + "b.html", "b")));
+            EXPECT_EQ(std::filesystem::exists(path + ended), !c.EndedFileRemovedInTheScope);
+        }
+        // The next run looks again.
+        ASSERT_TRUE(platform::PublishBeside(Finished(path + "c.html", "c")));
+        EXPECT_FALSE(std::filesystem::exists(path + ended));
+        EXPECT_EQ(std::filesystem::exists(path + other), c.AnotherRunsFileFirst);
+        EXPECT_EQ(Read(path + "b.html"), "b");
+    }
+}

@@ -31,6 +31,7 @@
 #include "palvoro/resources/ExternalResources.h"
 #include "palvoro/resources/impl/ExternalResourcesImpl.h"
 #include "palvoro/variables/Variable.h"
+#include "platform/BesideFile.h"
 #include "platform/Process.h"
 #include "study-dump/StudyDump.h"
 #include "templates/EmbeddedTemplates.h"
@@ -139,6 +140,8 @@ public:
 private:
     std::filesystem::path MFolder;
     std::ostream& MOut;
+    // Every page goes into one folder: it is cleaned up once, not at each of its many pages.
+    platform::TCleanUpOnce MCleanUp;
 };
 
 std::string Attr(const char* Name, const std::string& Value) { return std::string(" ") + Name + "=" + Value; }

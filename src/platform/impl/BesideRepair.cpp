@@ -240,6 +240,11 @@ bool EndKept(int FolderFd, const std::vector<TRecordEntry>& Entries, pid_t Recor
 
 void ReclaimFolderAt(int FolderFd, const std::string& Name)
 {
+    TCleanUpOnce* Once = TCleanUpOnce::Current();
+    struct stat Folder {};
+    const bool Known = Once != nullptr && ::fstat(FolderFd, &Folder) == 0;
+    if (Known && Once->IsClean(Folder.st_dev, Folder.st_ino))
+        return;
     DIR* Listing = ::fdopendir(::dup(FolderFd));
     if (Listing == nullptr)
         return;
@@ -297,14 +302,21 @@ void ReclaimFolderAt(int FolderFd, const std::string& Name)
     }
     ::rewinddir(Listing);
     std::vector<std::string> Ends;
+    bool OthersHidden = !Records.empty();
     while (const dirent* Entry = ::readdir(Listing)) {
         std::string Base;
         pid_t Pid = 0;
-        if (ParseBesideName(Entry->d_name, TempSuffix, Base, Pid) && Ended(Pid) && Running.count(Pid) == 0 &&
-            Keep.count(Entry->d_name) == 0)
+        if (!ParseBesideName(Entry->d_name, TempSuffix, Base, Pid))
+            continue;
+        OthersHidden = OthersHidden || Pid != ::getpid();
+        if (Ended(Pid) && Running.count(Pid) == 0 && Keep.count(Entry->d_name) == 0)
             Ends.push_back(Entry->d_name);
     }
     ::closedir(Listing);
+    // Only a folder that held nothing of another run's is left alone from now on: a record or a
+    // file of a run still going is looked at again by every later file, as without the scope.
+    if (Known && !OthersHidden)
+        Once->NoteClean(Folder.st_dev, Folder.st_ino);
     for (const std::string& Hidden : Ends) {
         // Removed while it is locked here, so that no run takes it up meanwhile.
         const int Fd = Claim(FolderFd, Hidden.c_str());
@@ -336,5 +348,17 @@ void ReclaimFolder(const std::string& Folder)
     ReclaimFolderAt(FolderFd, std::string());
     ::close(FolderFd);
 }
+
+namespace {
+thread_local TCleanUpOnce* CurrentCleanUp = nullptr;
+} // namespace
+
+TCleanUpOnce::TCleanUpOnce() : MOuter(CurrentCleanUp) { CurrentCleanUp = this; }
+TCleanUpOnce::~TCleanUpOnce() { CurrentCleanUp = MOuter; }
+TCleanUpOnce* TCleanUpOnce::Current() { return CurrentCleanUp; }
+
+bool TCleanUpOnce::IsClean(dev_t Device, ino_t Inode) const { return MClean.count({Device, Inode}) != 0; }
+
+void TCleanUpOnce::NoteClean(dev_t Device, ino_t Inode) { MClean.insert({Device, Inode}); }
 
 } // namespace platform
