@@ -380,7 +380,7 @@ TEST_F(StatisticsInteropTest, FirstCasesThatWeighNothingAgreeWithPspp)
     Testing::WriteWholeFile(MFolder / "weightless.sps", syntax);
     const std::string command = "pspp -O format=csv -o " + (MFolder / "weightless-out.csv") + " " +
                                 (MFolder / "weightless.sps") + " > " + (MFolder / "weightless-log.txt") + " 2>&1";
-    std::system(command.c_str()); // the weightless cases draw a warning
+    std::system(Testing::ReaderCommandLine(command).c_str()); // the weightless cases draw a warning
     const std::string output = Testing::ReadWholeFile(MFolder / "weightless-out.csv");
     // The rows "X<s>,N,mean,deviation" of the tables, plain and weighted by turns.
     std::vector<std::vector<double>> theirs;
