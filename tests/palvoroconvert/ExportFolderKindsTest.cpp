@@ -796,7 +796,12 @@ TEST(ExportFolderKindsTest, EveryWriterReplacesItsSetOnRealSshfsAndFatFolders)
             if (kind == Testing::TFuseMount::Sshfs)
                 for (const auto& [file, content] : first)
                     Testing::WriteWholeFile(out + "/" + file, "older " + file);
-
+            // Times of another day: fusefat gives a renamed file the time of the rename, which in
+            // two-second steps could otherwise match the older file's own.
+            for (const auto& [file, content] : first) {
+                const struct timespec times[2] = {{978307200, 0}, {978307200, 0}};
+                ASSERT_EQ(::utimensat(AT_FDCWD, (out + "/" + file).c_str(), times, 0), 0) << file;
+            }
             EXPECT_EQ(RunTool(args, &err), 0) << err;
             const std::map<std::string, std::string> replaced = ShownFiles(out);
             ASSERT_EQ(replaced.size(), first.size());

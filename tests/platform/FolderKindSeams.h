@@ -3,14 +3,16 @@
 // fsync where it cannot sync, renameat2 without flags (NFS, ntfs-3g, sshfs, FAT through FUSE) or
 // without the swap alone, linkat where there are no hard links (FAT) or where each name of a file
 // gets an inode number of its own (sshfs: here a copy with the same size and times), fchmod where
-// the folder keeps no modes (FAT through FUSE: ENOSYS). Include this in one file of a test
-// program alone: it defines those calls.
+// the folder keeps no modes (FAT through FUSE: ENOSYS), renameat that gives the renamed file a new
+// modification time (FAT through FUSE sets it to the time of the rename). Include this in one
+// file of a test program alone: it defines those calls.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 
 namespace Testing {
 namespace Seams {
@@ -20,6 +22,7 @@ inline int ExchangeError = 0;
 inline int LinkError = 0;
 inline bool LinkGivesNewInode = false;
 inline int ModeError = 0;
+inline bool RenameSetsTimes = false;
 
 // A kind of folder, set while its object lives.
 struct TFolderKind {
@@ -28,11 +31,13 @@ struct TFolderKind {
     int Link = 0;
     bool NewInode = false;
     int Mode = 0;
+    bool RenameTimes = false;
 };
 
 inline const TFolderKind FolderKinds[] = {
     {"no rename flags (NFS, ntfs-3g)", EINVAL, 0, false, 0},
-    {"no rename flags, no hard links, no modes (FAT through FUSE)", EINVAL, EPERM, false, ENOSYS},
+    {"no rename flags, no hard links, no modes, renames set times (FAT through FUSE)", EINVAL, EPERM, false, ENOSYS,
+     true},
     {"no rename flags, names of one file of different inode numbers (sshfs)", EINVAL, 0, true, 0},
     {"no modes (fchmod ENOSYS)", 0, 0, false, ENOSYS},
 };
@@ -45,6 +50,7 @@ public:
         LinkError = Kind.Link;
         LinkGivesNewInode = Kind.NewInode;
         ModeError = Kind.Mode;
+        RenameSetsTimes = Kind.RenameTimes;
     }
     ~TAsFolderKind()
     {
@@ -52,6 +58,7 @@ public:
         LinkError = 0;
         LinkGivesNewInode = false;
         ModeError = 0;
+        RenameSetsTimes = false;
     }
     TAsFolderKind(const TAsFolderKind&) = delete;
     TAsFolderKind& operator=(const TAsFolderKind&) = delete;
@@ -79,7 +86,19 @@ extern "C" int renameat2(int OldFolder, const char* Old, int NewFolder, const ch
         errno = Testing::Seams::ExchangeError;
         return -1;
     }
-    return static_cast<int>(::syscall(SYS_renameat2, OldFolder, Old, NewFolder, New, Flags));
+    if (::syscall(SYS_renameat2, OldFolder, Old, NewFolder, New, Flags) != 0)
+        return -1;
+    if (Testing::Seams::RenameSetsTimes) {
+        // A time no write of the test gave: two seconds on, as a volume of two-second times rounds.
+        const struct timespec Times[2] = {{0, UTIME_OMIT}, {::time(nullptr) + 2, 0}};
+        ::utimensat(NewFolder, New, Times, AT_SYMLINK_NOFOLLOW);
+    }
+    return 0;
+}
+
+extern "C" int renameat(int OldFolder, const char* Old, int NewFolder, const char* New)
+{
+    return renameat2(OldFolder, Old, NewFolder, New, 0);
 }
 
 extern "C" int fchmod(int Fd, mode_t Mode)

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <mutex>
+#include <set>
 #include <unistd.h>
 
 namespace platform {
@@ -44,11 +46,34 @@ bool Same(const TFound& A, const TFound& B)
                           SameTime(A.Modified, B.Modified) && SameTime(A.Changed, B.Changed)));
 }
 
-// The same file, unchanged, after this process renamed it, which sets its change time.
+namespace {
+// The devices whose renames give a file a new modification time, as their folders' probes found.
+std::mutex TimesMutex;
+std::set<dev_t> RenamesSetTimes;
+
+bool RenameKeepsTimes(dev_t Device)
+{
+    const std::lock_guard<std::mutex> Lock(TimesMutex);
+    return RenamesSetTimes.count(Device) == 0;
+}
+} // namespace
+
+void NoteRenameKeepsTimes(dev_t Device, bool Keeps)
+{
+    const std::lock_guard<std::mutex> Lock(TimesMutex);
+    if (Keeps)
+        RenamesSetTimes.erase(Device);
+    else
+        RenamesSetTimes.insert(Device);
+}
+
+// A rename sets the change time; where it sets the modification time too, another program's
+// edit in place between the check before a rename and the rename itself is not told.
 bool SameRenamed(const TFound& A, const TFound& B)
 {
-    return A.Exists == B.Exists && (!A.Exists || (A.Device == B.Device && A.Inode == B.Inode &&
-                                                  A.Size == B.Size && SameTime(A.Modified, B.Modified)));
+    return A.Exists == B.Exists &&
+           (!A.Exists || (A.Device == B.Device && A.Inode == B.Inode && A.Size == B.Size &&
+                          (SameTime(A.Modified, B.Modified) || !RenameKeepsTimes(A.Device))));
 }
 
 bool Unsupported(int Error) { return CallUnsupported(Error); }

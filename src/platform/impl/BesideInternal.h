@@ -39,7 +39,12 @@ bool SameTime(const timespec& A, const timespec& B);
 TFound FoundOf(const struct stat& Info);
 TFound LookAt(int FolderFd, const std::string& Name);
 bool Same(const TFound& A, const TFound& B);
+// The same file, unchanged, after this process renamed it: its identity, size and, on a device
+// whose renames keep it, its modification time.
 bool SameRenamed(const TFound& A, const TFound& B);
+// What ProbeFolder found a rename on the device to do to a file's modification time (FAT through
+// FUSE sets it to the time of the rename); until a probe, a rename is taken to keep it.
+void NoteRenameKeepsTimes(dev_t Device, bool Keeps);
 bool Unsupported(int Error);
 bool RemoveIfStill(int FolderFd, const std::string& Name, const TFound& File, bool Renamed);
 bool IsUsersFile(const TFound& Found);
@@ -68,7 +73,10 @@ struct TFolderKind {
     bool Modes = true;
     // Open file description locks are taken; else files are used unlocked.
     bool Locks = true;
+    // A renamed file keeps its modification time (not FAT through FUSE, which sets it anew).
+    bool RenameKeepsTimes = true;
 };
+// Also notes what the folder's renames keep for SameRenamed.
 TFolderKind ProbeFolder(int FolderFd, const std::string& Base);
 // The roads of a commit: two names swapped; the older file kept under a second hard name while the
 // new one is renamed over it; the older file renamed aside, checked, and the new one renamed in.

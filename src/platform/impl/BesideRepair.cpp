@@ -255,14 +255,20 @@ void ReclaimFolderAt(int FolderFd, const std::string& Name)
     // an older file. The hidden files of a run whose record is not put right stay with it.
     std::set<std::string> Keep;
     std::set<pid_t> Running;
-    std::vector<std::pair<std::string, pid_t>> Records;
+    struct TRecordName {
+        std::string Name;
+        pid_t Pid;
+        std::string Base;
+    };
+    std::vector<TRecordName> Records;
     while (const dirent* Entry = ::readdir(Listing)) {
         std::string Base;
         pid_t Pid = 0;
         if (ParseBesideName(Entry->d_name, RecordSuffix, Base, Pid))
-            Records.emplace_back(Entry->d_name, Pid);
+            Records.push_back({Entry->d_name, Pid, Base});
     }
-    for (const auto& [Record, Pid] : Records) {
+    bool Probed = false;
+    for (const auto& [Record, Pid, Base] : Records) {
         // A record of this process is a commit that failed, once no commit holds its lock.
         bool Locked = false;
         const int RecordFd = Ended(Pid) || Pid == ::getpid() ? Claim(FolderFd, Record.c_str(), &Locked) : -1;
@@ -271,6 +277,11 @@ void ReclaimFolderAt(int FolderFd, const std::string& Name)
                 ::close(RecordFd);
             Running.insert(Pid);
             continue;
+        }
+        // What the folder's renames keep tells the files the record names after their renames.
+        if (!Probed) {
+            ProbeFolder(FolderFd, Base);
+            Probed = true;
         }
         std::vector<TRecordEntry> Entries;
         switch (RecoverCommit(FolderFd, RecordFd, Pid, Entries)) {

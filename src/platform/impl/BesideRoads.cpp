@@ -1,6 +1,7 @@
 #include "platform/impl/BesideInternal.h"
 
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -172,6 +173,18 @@ TFolderKind ProbeFolder(int FolderFd, const std::string& Base)
                            Linked.Inode == Open.st_ino;
         ::unlinkat(FolderFd, Link.c_str(), 0);
     }
+    // A time of no file of this program's: whether the file still has it once renamed. Where it
+    // cannot be set, a rename's times are not relied on either.
+    constexpr time_t SetTime = 946684800;
+    const struct timespec Times[2] = {{0, UTIME_OMIT}, {SetTime, 0}};
+    const bool TimeSet = ::futimens(Fd, Times) == 0;
+    if (const std::string Moved = FreeName(FolderFd, Base); Rename(FolderFd, First, Moved)) {
+        const TFound After = LookAt(FolderFd, Moved);
+        Kind.RenameKeepsTimes = TimeSet && After.Exists && After.Modified.tv_sec == SetTime && After.Modified.tv_nsec == 0;
+        First = Moved;
+    }
+    if (struct stat Open {}; ::fstat(Fd, &Open) == 0)
+        NoteRenameKeepsTimes(Open.st_dev, Kind.RenameKeepsTimes);
     ::close(Fd);
     std::string Second;
     const int SecondFd = MakeProbe(FolderFd, Base, Second);
