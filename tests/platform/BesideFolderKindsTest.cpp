@@ -16,11 +16,6 @@
 
 namespace {
 
-using BesideTesting::Finished;
-using BesideTesting::HiddenNames;
-using BesideTesting::Read;
-using BesideTesting::Write;
-
 int Steps = 0;
 int KillAt = 0;
 
@@ -37,7 +32,7 @@ bool Replace(const std::vector<std::string>& Files)
     for (const std::string& file : Files)
         set.Expect(file, true);
     for (const std::string& file : Files)
-        if (!platform::PublishBeside(Finished(file, "new " + file)))
+        if (!platform::PublishBeside(BesideTesting::Finished(file, "new " + file)))
             return false;
     std::string target;
     return set.Commit(target) == platform::TReplaceSet::TCommit::Done;
@@ -55,7 +50,7 @@ TEST(BesideFolderKinds, ACutCommitWhereRenamesSetTimesIsPutRightByTheNextProcess
                                             folder.Path() + "/d.txt"};
     auto writeOlder = [&] {
         for (const std::string& file : files)
-            Write(file, "older " + file);
+            BesideTesting::Write(file, "older " + file);
     };
     writeOlder();
     const int steps = Testing::RunInChild([&] {
@@ -85,12 +80,12 @@ TEST(BesideFolderKinds, ACutCommitWhereRenamesSetTimesIsPutRightByTheNextProcess
                   0);
         int older = 0;
         for (const std::string& file : files) {
-            const std::string now = Read(file);
+            const std::string now = BesideTesting::Read(file);
             older += now == "older " + file;
             EXPECT_TRUE(now == "older " + file || now == "new " + file) << file << ": " << now;
         }
         EXPECT_TRUE(older == 0 || older == static_cast<int>(files.size())) << older << " older files";
-        const std::vector<std::string> hidden = HiddenNames(folder.Path());
+        const std::vector<std::string> hidden = BesideTesting::HiddenNames(folder.Path());
         EXPECT_TRUE(hidden.empty()) << hidden.front();
     }
 }
