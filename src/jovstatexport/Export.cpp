@@ -715,6 +715,38 @@ bool IsVariableNameSelected(const std::set<std::string>& Selected, const std::st
     return Selected.empty() || Selected.count(ToSentenceCase(TrimWhiteSpace(Name))) != 0;
 }
 
+std::string SelectionWithoutNames(const std::string& Selection, const std::vector<std::string>& Names)
+{
+    std::vector<std::string> pieces;
+    if (Names.empty() || SplitString(Selection, ", ", pieces, true) == 0)
+        return Selection;
+    std::set<std::string> names;
+    for (const std::string& name : Names)
+        names.insert(ToSentenceCase(TrimWhiteSpace(name)));
+    std::string rest;
+    std::size_t kept = 0;
+    bool removed = false;
+    for (const std::string& piece : pieces) {
+        const std::string name = Trim(piece);
+        if (!name.empty() && names.count(ToSentenceCase(name)) != 0) {
+            removed = true;
+            continue;
+        }
+        // The pieces hold no separator: joined by one they split as before.
+        rest += (kept++ == 0 ? "" : ",") + piece;
+    }
+    if (!removed)
+        return Selection;
+    // One empty item left alone would read as no selection: two read as the empty item they are.
+    return rest.empty() && kept > 0 ? std::string(",") : rest;
+}
+
+void EXPORT::SelectVariableName(const std::string& Name)
+{
+    MSelectedNames.insert(ToSentenceCase(TrimWhiteSpace(Name)));
+    MSelectedCache.clear();
+}
+
 bool EXPORT::IsKnownVariable(const std::string& Name) const { return MDataset->ContainsVariable(Name); }
 
 bool EXPORT::NextCase()

@@ -77,6 +77,11 @@ void ValueRangeOf(Jovstat::TNumericVariable* Variable, std::int32_t CaseCount, T
 std::set<std::string> SelectedVariableNames(const Jovstat::TDataset& Dataset, const std::string& Selection);
 // Whether a variable of that name passes such a selection; an empty one chooses every variable.
 bool IsVariableNameSelected(const std::set<std::string>& Selected, const std::string& Name);
+// The selection without its items that name one of Names alone (in any letter case), for a
+// caller that selects those itself: the computed variables, which the dataset the parser reads
+// does not hold yet. An item that names none, a range and a text that does not split stay, so
+// that the parser refuses what it refused before; empty when every item was one of Names.
+std::string SelectionWithoutNames(const std::string& Selection, const std::vector<std::string>& Names);
 
 class EXPORT : public VarCollection {
 public:
@@ -110,6 +115,9 @@ public:
     void AddCondAssignment(const Computing::CondAssignment& Assignment);
     // Lower level: an entry and the three containers it draws from.
     void AddComputeEntry(const TComputeEntry& Entry) { MComputeEntries.push_back(Entry); }
+    // Selects the variable Name beside those of the selection text, which may have selected
+    // every variable (an empty text) or none: then only the names selected this way pass.
+    void SelectVariableName(const std::string& Name);
 
     // The output name of a dataset name; the name itself when the adjustment gave none.
     std::string GetAdjustedName(const std::string& Name) const;

@@ -384,7 +384,19 @@ bool Run(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName& FileName, 
     if (!Convert(Study, DatasetID, TempFolder, Options, run))
         return false;
     run.Dataset = std::make_unique<Jovstat::TDataset>(run.TempFile, true);
-    run.Exporter = Format.Factory(FileName.GetFullName(), run.Dataset.get(), Options);
+    // The exporter's selection knows the stored variables only; the computed ones it is told.
+    std::vector<std::string> computed;
+    for (const TCompute& compute : Options.Computes)
+        if (compute.Kind != TCompute::RECODE)
+            computed.push_back(compute.Kind == TCompute::NEW_VARIABLE ? compute.Definition.MName
+                                                                      : compute.Assignment.MDefinition.MName);
+    TExportOptions stored = Options;
+    if (!Options.VariableSelection.empty())
+        stored.VariableSelection = JovstatExport::SelectionWithoutNames(Options.VariableSelection, computed);
+    run.Exporter = Format.Factory(FileName.GetFullName(), run.Dataset.get(), stored);
+    if (!Options.VariableSelection.empty())
+        for (const std::string& name : computed)
+            run.Exporter->SelectVariableName(name);
     // The writing steps the study's progress as the conversion did.
     run.Exporter->SetProgress(Study.GetProgress().Get());
     for (const TCompute& compute : Options.Computes) {

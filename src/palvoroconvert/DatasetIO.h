@@ -43,6 +43,8 @@ struct TCompute {
 // What an export asks beyond the dataset. The entry points pass the defaults: every variable,
 // every case, nothing computed, the format's own flags and delimiter.
 struct TExportOptions {
+    // The stored variables exported; it may name the variables Computes adds too. Those are
+    // exported with any selection: they were asked for by name.
     std::string VariableSelection;
     std::string CaseSelection;
     std::vector<TCompute> Computes;

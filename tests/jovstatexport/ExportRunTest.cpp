@@ -177,6 +177,33 @@ TEST(ExportRun, VariableSelectionTexts)
     }
 }
 
+// A caller selects computed variables itself: their items leave the text the parser reads,
+// which then refuses exactly what it refused with them (an empty item stays one), and a text of
+// computed variables alone leaves nothing; selected by name, they pass beside the text's.
+TEST(ExportRun, ComputedVariablesLeaveTheSelectionTextAndAreSelectedByName)
+{
+    const std::vector<std::string> computed = {"Z", "twice"};
+    const struct {
+        std::string Text;
+        std::string Rest;
+    } cases[] = {
+        {"age", "age"},          {"age,z", "age"},   {"TWICE age Z", "age"}, {"z", ""},
+        {"z twice", ""},         {"age, z", "age,"}, {",z", ","},            {"z-age", "z-age"},
+        {" \t ", " \t "},        {"agez", "agez"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(JovstatExport::SelectionWithoutNames(c.Text, computed), c.Rest) << c.Text;
+    EXPECT_EQ(JovstatExport::SelectionWithoutNames("z", {}), "z");
+
+    TExportFixture data;
+    TRecordingWriter writer("out", &data.Dataset, 0, "age", "");
+    writer.SelectVariableName("twice");
+    EXPECT_EQ((std::set<std::string>{"Age", "Twice"}), writer.MSelectedNames);
+    TRecordingWriter alone("out", &data.Dataset, 0, "", "");
+    alone.SelectVariableName("Z");
+    EXPECT_EQ(std::set<std::string>{"Z"}, alone.MSelectedNames);
+}
+
 TEST(ExportRun, CaseSelectionThatCannotBeReadThrowsFromTheConstructor)
 {
     TExportFixture data;

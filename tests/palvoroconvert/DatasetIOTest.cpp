@@ -482,8 +482,13 @@ TEST(DatasetIOTest, OptionsReachTheExporterSelectionsComputeEntriesAndFlags)
     options.Computes.push_back(twice);
     ASSERT_TRUE(DatasetIO::RunExport(f.Study.Study(), 1, FileUtils::TFileName(f.Out / "data"), f.TempBase,
                                      DatasetIO::DelimitedTextFormat(), options));
-    // The selection names stored variables; the computed one is not among them.
-    EXPECT_EQ(Testing::ReadWholeFile(f.Out / "data.txt"), "N\r\n2.5\r\n");
+    // The computed variable was asked for by name: the selection keeps it after the stored
+    // ones, and may name it, alone too.
+    EXPECT_EQ(Testing::ReadWholeFile(f.Out / "data.txt"), "N;Z\r\n2.5;5\r\n");
+    options.VariableSelection = "z";
+    ASSERT_TRUE(DatasetIO::RunExport(f.Study.Study(), 1, FileUtils::TFileName(f.Out / "data"), f.TempBase,
+                                     DatasetIO::DelimitedTextFormat(), options));
+    EXPECT_EQ(Testing::ReadWholeFile(f.Out / "data.txt"), "Z\r\n5\r\n");
     options.VariableSelection.clear();
     ASSERT_TRUE(DatasetIO::RunExport(f.Study.Study(), 1, FileUtils::TFileName(f.Out / "data"), f.TempBase,
                                      DatasetIO::DelimitedTextFormat(), options));

@@ -61,9 +61,19 @@ std::string FirstUnsafeByte(const std::string& Text)
     return std::string();
 }
 
+// A command line a tool cannot read, and the line it answers.
+struct TToolRun {
+    std::string Command;
+    int ExitCode;
+    std::string Says; // the one line begins with it; empty for --help, whose text is free
+};
+
 class ToolProgramsTest : public ::testing::Test {
 protected:
     std::string Path(const std::string& Name) const { return Folder / Name; }
+    // Each run answers as its row says, in one line that ends with the pointer to the help, and
+    // writes nothing: not the file x, nothing into the empty folder "folder".
+    void Check(const std::vector<TToolRun>& Runs);
     Testing::TScratchFolder Folder;
 };
 
@@ -127,11 +137,7 @@ TEST_F(ToolProgramsTest, EveryToolAnswersAnUnreadableCommandLineInOneLineWithExi
     Testing::WriteWholeFile(Path("source"), "0=text\n");
     const std::string source = Quoted(Path("source"));
     const std::string out = Quoted(Path("x"));
-    const struct {
-        std::string Command;
-        int ExitCode;
-        std::string Says; // in the one line; empty for --help, whose text is free
-    } runs[] = {
+    const std::vector<TToolRun> runs = {
         {StudyDump, 2, "study-dump: no study file named"},
         {StudyDump + " --bogus " + Demo, 2, "study-dump: unknown option '--bogus'"},
         {StudyDump + " --values x " + Demo, 2, "study-dump: bad value 'x' for --values"},
@@ -141,7 +147,7 @@ TEST_F(ToolProgramsTest, EveryToolAnswersAnUnreadableCommandLineInOneLineWithExi
         {StudyDump + " --help", 0, ""},
         {JovstatDump, 2, "jovstat-dump: no statistics dataset file named"},
         {JovstatDump + " --bogus x", 2, "jovstat-dump: unknown option '--bogus'"},
-        {JovstatDump + " --type 7 x", 2, "jovstat-dump: bad value '7' for --type"},
+        {JovstatDump + " --compute X=1 --type 7 x", 2, "jovstat-dump: bad value '7' for --type (0, 1, 2 or 3)"},
         {JovstatDump + " x --select", 2, "jovstat-dump: --select needs a value"},
         {JovstatDump + " --help", 0, ""},
         {PldbDump, 2, "pldb-dump: no language database named"},
@@ -204,7 +210,156 @@ TEST_F(ToolProgramsTest, EveryToolAnswersAnUnreadableCommandLineInOneLineWithExi
          "study-export: --delimiter takes at most two characters"},
         {StudyExport + " --help", 0, ""},
     };
+    Check(runs);
+}
+
+// An option's value missing, or an option that takes one value given twice (the later value
+// silently replaced the earlier one), is the same fault in every tool; an option that qualifies
+// another comes after it; a --temp folder is one that exists (the export used another one).
+TEST_F(ToolProgramsTest, EveryToolRefusesAMissingValueAndAnOptionGivenTwiceAlike)
+{
+    Testing::WriteWholeFile(Path("file"), "x");
+    std::filesystem::create_directory(Path("folder"));
+    const std::string folder = Quoted(Path("folder"));
+    const std::string out = Quoted(Path("x"));
+    const std::string exportText = StudyExport + " " + Demo + " --dataset 2 --format text ";
+    const std::vector<TToolRun> runs = {
+        // The value last on the line: once "unknown option", now said as missing.
+        {exportText + "--vars", 2, "study-export: --vars needs a value"},
+        {exportText + "--cases", 2, "study-export: --cases needs a value"},
+        {exportText + "--compute", 2, "study-export: --compute needs a value"},
+        {exportText + "--compute X=1 --type", 2, "study-export: --type needs a value"},
+        {exportText + "--delimiter", 2, "study-export: --delimiter needs a value"},
+        {exportText + "--temp", 2, "study-export: --temp needs a value"},
+        {StudyExport + " " + Demo + " --format", 2, "study-export: --format needs a value"},
+        {StudyExport + " " + Demo + " --ddi x --lang", 2, "study-export: --lang needs a value"},
+        {StudyExport + " " + Demo + " --dc x --resource", 2, "study-export: --resource needs a value"},
+        {StudyExport + " " + Demo + " --format text x --dataset", 2, "study-export: --dataset needs a value"},
+        {JovstatDump + " x --compute", 2, "jovstat-dump: --compute needs a value"},
+        {JovstatDump + " x --compute X=1 --type", 2, "jovstat-dump: --type needs a value"},
+        {StudyDump + " " + Demo + " --values", 2, "study-dump: --values needs a value"},
+        {StudyDump + " " + Demo + " --psd-text", 2, "study-dump: --psd-text needs a value"},
+        {StudyDump + " " + Demo + " --ui-lang", 2, "study-dump: --ui-lang needs a value"},
+        {StudyDump + " " + Demo + " --stats-html", 2, "study-dump: --stats-html needs a value"},
+        {StudyPages + " " + Demo + " --lang", 2, "study-pages: --lang needs a value"},
+        {StudyPages + " " + Demo + " --ui-lang", 2, "study-pages: --ui-lang needs a value"},
+        {StudyPages + " " + Demo + " --langdb", 2, "study-pages: --langdb needs a value"},
+        {StudyBuilder + " --folder " + folder + " x --data", 2, "study-builder: --data needs a value"},
+        // Given twice where once is meant.
+        {exportText + "--cases 'FID = 1' --cases 'FID = 2' " + out, 2, "study-export: --cases is given twice"},
+        {exportText + "--vars FID --vars PID " + out, 2, "study-export: --vars is given twice"},
+        {exportText + "--delimiter ';' --delimiter ',' " + out, 2, "study-export: --delimiter is given twice"},
+        {exportText + "--temp " + folder + " --temp " + folder + " " + out, 2, "study-export: --temp is given twice"},
+        {exportText + "--dataset 1 " + out, 2, "study-export: --dataset is given twice"},
+        {StudyExport + " " + Demo + " --ddi x --lang EN --lang EN", 2, "study-export: --lang is given twice"},
+        {StudyExport + " " + Demo + " --dc x --resource 0 --resource 1", 2, "study-export: --resource is given twice"},
+        {JovstatDump + " --compute X=1 --compute Y=2 x", 2, "jovstat-dump: --compute is given twice"},
+        {JovstatDump + " --select 'A = 1' --select 'A = 2' x", 2, "jovstat-dump: --select is given twice"},
+        {JovstatDump + " --compute X=1 --type 1 --type 2 x", 2, "jovstat-dump: --type is given twice"},
+        {StudyDump + " --values 0 --values 1 " + Demo, 2, "study-dump: --values is given twice"},
+        {StudyDump + " --lang EN --lang EN " + Demo, 2, "study-dump: --lang is given twice"},
+        {StudyPages + " --out " + folder + " --out " + folder + " " + Demo, 2, "study-pages: --out is given twice"},
+        {StudyBuilder + " --folder " + folder + " --folder " + folder + " x", 2, "study-builder: --folder is given twice"},
+        {StudyBuilder + " --folder " + folder + " --data a --data b x", 2, "study-builder: --data is given twice"},
+        {PldbDump + " --strings EN --strings NO x", 2, "pldb-dump: --strings is given twice"},
+        // A kind qualifies the --compute it follows; without one it was taken and dropped.
+        {exportText + "--type 1 " + out, 2, "study-export: --type follows a --compute"},
+        {exportText + "--type 1 --compute X=1 " + out, 2, "study-export: --type follows a --compute"},
+        {exportText + "--compute X=1 --type 1 --type 2 " + out, 2, "study-export: --type follows a --compute"},
+        {JovstatDump + " --type 1 x", 2, "jovstat-dump: --type follows a --compute"},
+        {JovstatDump + " --type 1 --compute X=1 x", 2, "jovstat-dump: --type follows a --compute"},
+        // A temporary folder that is not there, or not a folder.
+        {exportText + "--temp " + Quoted(Path("nowhere")) + " " + out, 2,
+         "study-export: --temp '" + Path("nowhere") + "' does not exist"},
+        {exportText + "--temp " + Quoted(Path("file")) + " " + out, 2,
+         "study-export: --temp '" + Path("file") + "' is not a folder"},
+        {exportText + "--temp '' " + out, 2, "study-export: --temp needs a folder"},
+    };
+    Check(runs);
+}
+
+// A name longer than the system's paths (4,096 bytes) names no file: every tool says so in its
+// own line and exits 1, as for a file that is not there; two of them once ended on the
+// exception (exit 134), the dump of a study in every mode and the pages.
+TEST_F(ToolProgramsTest, EveryToolRefusesANameLongerThanTheSystemsPathsInALine)
+{
+    const std::string name = Path(std::string(4096 - Path("").size(), 'a'));
+    ASSERT_EQ(name.size(), 4096u);
+    Testing::WriteWholeFile(Path("s.txt"), "dataset 1 cases 1\n  var 1 numeric N\n    values 1\nend\n");
+    Testing::WriteWholeFile(Path("b.txt"), "0=text\n");
+    const std::string tooLong = "File name exceeds maximum length.";
+    const std::string notFound = "check STUDY_NOT_FOUND failed: cannot be read: " + tooLong + "\n";
+    const std::string cannotRead = ": cannot be read (File name too long)\n";
+    const std::string cannotWrite = ": cannot be written (File name too long)\n";
+    const std::string x = Quoted(Path("x"));
+    const std::string exportDemo = StudyExport + " " + Demo + " ";
+    const struct {
+        std::string Command; // LONG stands for the name
+        std::string Output;
+    } runs[] = {
+        {StudyDump + " LONG", notFound + "open STUDY_NOT_FOUND\n"},
+        {StudyDump + " --vars --values all LONG", notFound + "open STUDY_NOT_FOUND\n"},
+        {StudyDump + " --stats LONG", notFound + "open STUDY_NOT_FOUND\n"},
+        {StudyDump + " --psd-text 1 LONG", notFound + "open STUDY_NOT_FOUND\n"},
+        {StudyDump + " --tree LONG", notFound},
+        {StudyDump + " --locations LONG", notFound},
+        {StudyDump + " --stats-html 1 LONG", "error open: the study cannot be read: " + tooLong + "\n"},
+        {StudyPages + " --out " + Quoted(Path("pages")) + " LONG", notFound},
+        {StudyExport + " LONG --ddi " + x, tooLong + "\n"},
+        {exportDemo + "--ddi LONG", tooLong + "\n"},
+        {exportDemo + "--dc LONG", tooLong + "\n"},
+        {exportDemo + "--dataset 2 --convert LONG", tooLong + "\n"},
+        {exportDemo + "--dataset 2 --format sav LONG", tooLong + "\n"},
+        {exportDemo + "--dataset 2 --format sps LONG", tooLong + "\n"},
+        {JovstatDump + " LONG", "error FileUtils::EInvalidFileName: " + tooLong + "\n"},
+        {JovstatDump + " --select 'x = 1' LONG", "error 0 " + tooLong + "\n"},
+        {StudyBuilder + " LONG " + x, "study-builder: LONG" + cannotRead},
+        {StudyBuilder + " " + Quoted(Path("s.txt")) + " LONG", "study-builder: LONG: the name is too long\n"},
+        {StudyBuilder + " --folder LONG " + x, "study-builder: LONG/study.xml" + cannotRead},
+        {PldbDump + " LONG", "pldb-dump: LONG" + cannotRead},
+        {PldbBuild + " LONG " + x, "pldb-build: LONG" + cannotRead},
+        {BtxBuilder + " LONG " + x, "btx-builder: LONG" + cannotRead},
+        {BtxBuilder + " " + Quoted(Path("b.txt")) + " LONG", "btx-builder: LONG" + cannotWrite},
+    };
+    const auto replaced = [&](std::string Text, const std::string& By) {
+        for (std::size_t at; (at = Text.find("LONG")) != std::string::npos;)
+            Text.replace(at, 4, By);
+        return Text;
+    };
     for (const auto& run : runs) {
+        const std::string command = replaced(run.Command, Quoted(name));
+        const TRun result = RunTool(command);
+        EXPECT_EQ(result.ExitCode, 1) << run.Command << "\n" << result.Output.substr(0, 300);
+        EXPECT_EQ(result.Output, replaced(run.Output, name)) << run.Command;
+        EXPECT_FALSE(std::filesystem::exists(Path("x"))) << run.Command;
+        EXPECT_FALSE(std::filesystem::exists(Path("pages"))) << run.Command;
+    }
+}
+
+// OUT names a file in every export: a folder given as OUT, with a slash or without, is refused
+// by the one check of the codebook's, in every format, and nothing is written into it or beside
+// it (a dataset export once wrote the hidden out/.sav, out/.dat and out/.sps, out/.txt).
+TEST_F(ToolProgramsTest, EveryExportRefusesAFolderAsItsOutputAndWritesNothing)
+{
+    std::filesystem::create_directory(Path("out"));
+    std::vector<std::string> exports = {"--ddi", "--dc", "--dataset 2 --convert"};
+    for (const char* format : {"text", "sav", "fixed", "sps", "sas", "por", "dbf", "dif", "stata7", "stata8", "jsf",
+                               "statistica"})
+        exports.push_back(std::string("--dataset 2 --format ") + format);
+    for (const std::string& exportOptions : exports)
+        for (const std::string& name : {Path("out"), Path("out/"), Path("out/.")}) {
+            const std::string command = StudyExport + " " + Demo + " --replace " + exportOptions + " " + Quoted(name);
+            const TRun run = RunTool(command);
+            EXPECT_EQ(run.ExitCode, 1) << command << "\n" << run.Output;
+            EXPECT_EQ(run.Output, "The file '" + name + "' is a folder, not a file.\n") << command;
+            EXPECT_TRUE(std::filesystem::is_empty(Path("out"))) << command;
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("")), {}), 1) << command;
+        }
+}
+
+void ToolProgramsTest::Check(const std::vector<TToolRun>& Runs)
+{
+    for (const auto& run : Runs) {
         const TRun result = RunTool(run.Command);
         EXPECT_EQ(result.ExitCode, run.ExitCode) << run.Command << "\n" << result.Output;
         // Nothing was written, and the folders are left as they were.

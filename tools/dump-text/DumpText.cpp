@@ -128,6 +128,30 @@ int UsageError(std::ostream& Err, const std::string& Tool, const std::string& Fa
     return 2;
 }
 
+std::string TOptionValues::Take(const std::string& Option, bool ValueFollows, bool Repeatable)
+{
+    if (!ValueFollows)
+        return Option + " needs a value";
+    if (!MTaken.insert(Option).second && !Repeatable)
+        return Option + " is given twice";
+    return std::string();
+}
+
+const char* const TypeWithoutCompute = "--type follows a --compute";
+
+bool ReadComputeType(const std::string& Value, int& Type)
+{
+    if (Value.size() != 1 || Value[0] < '0' || Value[0] > '3')
+        return false;
+    Type = Value[0] - '0';
+    return true;
+}
+
+std::string BadTypeValue(const std::string& Value)
+{
+    return "bad value '" + Value + "' for --type (0, 1, 2 or 3)";
+}
+
 int AnswerHelp(int Argc, const char* const* Argv, const std::string& Tool, const std::string& Help, std::ostream& Out,
                std::ostream& Err)
 {

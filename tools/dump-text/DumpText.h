@@ -6,6 +6,7 @@
 // the help options every tool answers alike.
 #include <cstddef>
 #include <ostream>
+#include <set>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -32,6 +33,27 @@ std::string Number(double Value);
 // The one answer of every tool to a command line it cannot read: "TOOL: FAULT (see TOOL --help)"
 // on Err; returns 2, the tools' exit status for it.
 int UsageError(std::ostream& Err, const std::string& Tool, const std::string& Fault);
+
+// The one rule of every tool for an option that takes a value: the value is the next argument,
+// whatever it holds, and an option that takes one value is refused the second time, since the
+// later value would silently replace the earlier. One object follows one command line.
+class TOptionValues {
+public:
+    // Empty when Option may take its value here; else the fault: "--x needs a value" when
+    // ValueFollows is false, "--x is given twice" when Option took a value before and is not
+    // Repeatable.
+    std::string Take(const std::string& Option, bool ValueFollows, bool Repeatable = false);
+
+private:
+    std::set<std::string> MTaken;
+};
+
+// The value of --type, a computed variable's kind (0 numeric, 1 fixed string, 2 dynamic string,
+// 3 date), in Type; else false. The tools that compute take it only right after its --compute:
+// TypeWithoutCompute is their fault otherwise, BadTypeValue when it does not read.
+bool ReadComputeType(const std::string& Value, int& Type);
+extern const char* const TypeWithoutCompute;
+std::string BadTypeValue(const std::string& Value);
 
 // Every tool's help options, "-h" and "--help", wherever they stand: no file or value is taken
 // for one ("./-h" names a file). Returns -1 when Argv holds neither; else the tool's exit status

@@ -26,8 +26,8 @@ With --select TEXT (a case-selection condition) and/or --compute TEXT [--type N]
                              code and message, or 0 and a dataset error's message), on
                              standard error; stops there
 
---type N is the definition's value type: 0 numeric (default), 1 fixed string, 2 dynamic
-string (UTF-8), 3 date.
+--type N, right after --compute, is the definition's value type: 0 numeric (default), 1 fixed
+string, 2 dynamic string (UTF-8), 3 date. --select and --compute are given once each.
 )";
 
 namespace {

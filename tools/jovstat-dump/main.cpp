@@ -19,8 +19,19 @@ int main(int argc, char** argv)
     JovstatDump::TDumpOptions options;
     ComputeDump::TComputeOptions compute;
     std::string file;
+    DumpText::TOptionValues values;
+    bool afterCompute = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        // One definition is dumped: a second --compute would drop the first, as a second
+        // --select would.
+        if (arg == "--select" || arg == "--compute" || arg == "--type") {
+            if (const std::string fault = values.Take(arg, i + 1 < argc); !fault.empty())
+                return DumpText::UsageError(std::cerr, "jovstat-dump", fault);
+            if (arg == "--type" && !afterCompute)
+                return DumpText::UsageError(std::cerr, "jovstat-dump", DumpText::TypeWithoutCompute);
+        }
+        afterCompute = arg == "--compute";
         if (arg == "--values")
             options.Values = true;
         else if (arg == "--elements")
@@ -29,8 +40,6 @@ int main(int argc, char** argv)
             options.Vars = true;
         else if (arg == "--groups")
             options.Groups = true;
-        else if ((arg == "--select" || arg == "--compute" || arg == "--type") && i + 1 >= argc)
-            return DumpText::UsageError(std::cerr, "jovstat-dump", arg + " needs a value");
         else if (arg == "--select") {
             compute.Select = true;
             compute.SelectText = argv[++i];
@@ -39,9 +48,8 @@ int main(int argc, char** argv)
             compute.ComputeText = argv[++i];
         } else if (arg == "--type") {
             const std::string value = argv[++i];
-            if (value.size() != 1 || value[0] < '0' || value[0] > '3')
-                return DumpText::UsageError(std::cerr, "jovstat-dump", "bad value '" + value + "' for --type (0 to 3)");
-            compute.Type = value[0] - '0';
+            if (!DumpText::ReadComputeType(value, compute.Type))
+                return DumpText::UsageError(std::cerr, "jovstat-dump", DumpText::BadTypeValue(value));
         } else if (arg.rfind("--", 0) == 0)
             return DumpText::UsageError(std::cerr, "jovstat-dump", "unknown option '" + arg + "'");
         else if (!file.empty())

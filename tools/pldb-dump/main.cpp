@@ -46,6 +46,7 @@ int main(int argc, char** argv)
     DumpText::TSafeOutput safeErr(std::cerr);
     bool header = false, table = false, source = false;
     std::string code, file;
+    DumpText::TOptionValues values;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--header") == 0)
             header = true;
@@ -56,6 +57,8 @@ int main(int argc, char** argv)
         else if (std::strcmp(argv[i], "--strings") == 0) {
             if (i + 1 >= argc || argv[i + 1][0] == '\0')
                 return DumpText::UsageError(std::cerr, "pldb-dump", "--strings needs a language code");
+            if (const std::string fault = values.Take(argv[i], true); !fault.empty())
+                return DumpText::UsageError(std::cerr, "pldb-dump", fault);
             code = argv[++i];
         } else if (argv[i][0] == '-')
             return DumpText::UsageError(std::cerr, "pldb-dump", std::string("unknown option '") + argv[i] + "'");

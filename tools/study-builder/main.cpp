@@ -76,16 +76,15 @@ int BuildFromFolder(int argc, char** argv)
     std::string folder;
     std::string data;
     std::string output;
+    DumpText::TOptionValues values;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--folder" && i + 1 < argc && folder.empty())
-            folder = argv[++i];
-        else if (arg == "--data" && i + 1 < argc && data.empty())
-            data = argv[++i];
-        else if (output.empty() && arg.rfind("--", 0) != 0)
+        if (arg == "--folder" || arg == "--data") {
+            if (const std::string fault = values.Take(arg, i + 1 < argc); !fault.empty())
+                return DumpText::UsageError(std::cerr, "study-builder", fault);
+            (arg == "--folder" ? folder : data) = argv[++i];
+        } else if (output.empty() && arg.rfind("--", 0) != 0)
             output = arg;
-        else if ((arg == "--folder" || arg == "--data") && i + 1 == argc)
-            return DumpText::UsageError(std::cerr, "study-builder", arg + " needs a value");
         else
             return DumpText::UsageError(std::cerr, "study-builder", Unreadable(arg));
     }

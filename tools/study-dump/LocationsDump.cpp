@@ -22,7 +22,10 @@ const char* const LocationsHelpText =
 
 int DumpLocations(const std::string& FileName, std::ostream& Out)
 {
-    const FileUtils::TFileName name(FileName);
+    const std::optional<FileUtils::TFileName> studyName = StudyName(FileName, Out);
+    if (!studyName)
+        return 1;
+    const FileUtils::TFileName& name = *studyName;
     std::string reason;
     if (const Translation::Keys::TKey* failed = Ombrix::FailedOpenCheck(name, &reason); failed != nullptr) {
         Out << StudyDump::FailedCheckLine(failed->Name, reason);

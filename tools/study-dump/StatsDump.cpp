@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <typeinfo>
 #include <vector>
 
@@ -96,7 +97,14 @@ void PrintError(const std::exception& Error, std::ostream& Out)
 // opens only after the checks the browser makes; a file they refuse is no study.
 int OpenStudy(const std::string& FileName, Memory::TSafePointer<Palvoro::TStudy>& Study, std::ostream& Out)
 {
-    const FileUtils::TFileName name(FileName);
+    std::optional<FileUtils::TFileName> studyName;
+    try {
+        studyName.emplace(FileName);
+    } catch (const FileUtils::EInvalidFileName& error) {
+        Out << "error open: the study cannot be read: " << error.what() << "\n";
+        return 1;
+    }
+    const FileUtils::TFileName& name = *studyName;
     using Palvoro::TStudy;
     try {
         if (!FileUtils::FileExists(name)) {

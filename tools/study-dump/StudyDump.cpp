@@ -437,6 +437,16 @@ std::string FailedCheckLine(const std::string& Key, const std::string& Reason)
     return "check " + Key + " failed" + (Reason.empty() ? std::string() : ": cannot be read: " + Reason) + "\n";
 }
 
+std::optional<FileUtils::TFileName> StudyName(const std::string& FileName, std::ostream& Out)
+{
+    try {
+        return FileUtils::TFileName(FileName);
+    } catch (const FileUtils::EInvalidFileName& error) {
+        Out << FailedCheckLine("STUDY_NOT_FOUND", error.what());
+        return std::nullopt;
+    }
+}
+
 int DumpStudy(const std::string& FileName, std::ostream& Out)
 {
     return DumpStudy(FileName, TDumpOptions(), Out);
@@ -515,7 +525,12 @@ int DumpStudy(const std::string& FileName, const TDumpOptions& Options, std::ost
             Out << quiet.str();
         return Result;
     };
-    const FileUtils::TFileName name(FileName);
+    const std::optional<FileUtils::TFileName> studyName = StudyName(FileName, log);
+    if (!studyName) {
+        log << "open STUDY_NOT_FOUND\n";
+        return failed(1);
+    }
+    const FileUtils::TFileName& name = *studyName;
     using Palvoro::TStudy;
     struct TCheck {
         const char* Key;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dump-text/DumpText.h"
+#include "fileutils/FileName.h"
 
 namespace StudyDump {
 
@@ -57,6 +58,11 @@ bool ParseDumpOption(const std::string& Option, const std::string& Value, TDumpO
 // (a file the user may not read, not another program's hold) ": cannot be read: REASON"; with
 // its line end.
 std::string FailedCheckLine(const std::string& Key, const std::string& Reason);
+
+// The study's name as the model takes it; none, after the line of the first open check,
+// FailedCheckLine("STUDY_NOT_FOUND", its reason), on Out, when the model refuses the name (one
+// longer than the system's paths): no file can be found by it.
+std::optional<FileUtils::TFileName> StudyName(const std::string& FileName, std::ostream& Out);
 
 using DumpText::Quote;
 

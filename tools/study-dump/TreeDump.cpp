@@ -72,7 +72,10 @@ void DumpNodes(const std::vector<Ombrix::TStudyTreeNode>& Nodes, const std::stri
 
 int DumpTree(const std::string& FileName, const std::string& UILang, std::ostream& Out)
 {
-    const FileUtils::TFileName name(FileName);
+    const std::optional<FileUtils::TFileName> studyName = StudyName(FileName, Out);
+    if (!studyName)
+        return 1;
+    const FileUtils::TFileName& name = *studyName;
     std::string reason;
     if (const Translation::Keys::TKey* failed = Ombrix::FailedOpenCheck(name, &reason); failed != nullptr) {
         Out << StudyDump::FailedCheckLine(failed->Name, reason);

@@ -43,6 +43,7 @@ int main(int argc, char** argv)
     std::string uiLang;
     std::int32_t htmlID = 0;
     std::string file;
+    DumpText::TOptionValues values;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--vars" || arg == "--elements" || arg == "--extinfo" || arg == "--extres" ||
@@ -51,8 +52,8 @@ int main(int argc, char** argv)
             continue;
         }
         if (arg == "--values" || arg == "--lang" || arg == "--psd-text" || arg == "--ui-lang" || arg == "--stats-html") {
-            if (i + 1 >= argc)
-                return DumpText::UsageError(std::cerr, "study-dump", arg + " needs a value");
+            if (const std::string fault = values.Take(arg, i + 1 < argc); !fault.empty())
+                return DumpText::UsageError(std::cerr, "study-dump", fault);
             const std::string value = argv[++i];
             bool read = false;
             if (arg == "--ui-lang") {

@@ -175,6 +175,13 @@ std::string CheckDatasetRequest(const TDatasetRequest& Request)
         return "unknown format '" + Request.Format + "'";
     if (!row->TextOptions && (Request.HasDelimiter || Request.Names || Request.Labels))
         return "--delimiter, --names and --labels belong to --format text";
+    // A folder that is not there would be replaced by the driver's fallbacks without a word.
+    if (!Request.TempFolder.empty()) {
+        std::error_code error;
+        if (!std::filesystem::is_directory(Request.TempFolder, error))
+            return "--temp '" + Request.TempFolder + "' " +
+                   (std::filesystem::exists(Request.TempFolder, error) ? "is not a folder" : "does not exist");
+    }
     if (Request.HasDelimiter && Request.Delimiter.empty())
         return "--delimiter needs a text";
     std::string ansi;

@@ -25,6 +25,8 @@ struct TDatasetRequest {
     std::string Delimiter;
     bool Names = false;
     bool Labels = false;
+    // Empty for the default; else an existing folder (CheckDatasetRequest): the export driver's
+    // fallbacks are for a folder another user holds, not for one that is not there.
     std::string TempFolder;
 
     // Nothing beyond the format: the entry point runs as the browser calls it.

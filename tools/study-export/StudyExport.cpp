@@ -60,14 +60,17 @@ Opens STUDY read-only and writes one export of it, as the browser's export actio
                           or an existing file the format writes beside it, is refused, and with
                           --replace replaced once the export succeeded, or removed then when
                           the new export writes no such file), through a temporary file in
-                          --temp DIR (default $TMPDIR, else /tmp) that is gone afterwards;
+                          --temp DIR (an existing folder; default $TMPDIR, else /tmp) that
+                          is gone afterwards;
                           without the options below exactly the browser's entry point; a
                           fixed-column format (fixed, sps, sas) first runs the browser's check
                           of the variables' columns and gives its warning; what the format
                           cannot hold (missing values beyond the one range and one value, or
                           three values, of the SPSS formats) is named on standard error
   --vars LIST             only these stored variables: names separated by commas or spaces,
-                          A-B for the variables from A to B in dataset order
+                          A-B for the stored variables from A to B in dataset order; the
+                          variables of --compute are exported after them whether LIST names
+                          them or not (a LIST of computed variables alone exports only them)
   --cases TEXT            only the cases that meet the condition TEXT
   --compute NAME=EXPR     a computed variable NAME added to the export (repeatable); --type N
                           after it gives its kind: 0 numeric (default), 1 fixed string,
@@ -82,6 +85,8 @@ Opens STUDY read-only and writes one export of it, as the browser's export actio
   character a code page lacks is written as "?". pandas reads the delimited text with
       pandas.read_csv(OUT, sep='\t', header=None, encoding='cp1252')
   (sep= the --delimiter; header=0 with --names and without --labels).
+OUT names a file in every form: a folder is refused, and nothing is written. An option that
+takes a value takes it once (--compute and its --type aside).
 Exit status 0 when the file was written; 1 with the reason on standard error (for a dataset
 export the browser's message, "Export failed. ..."); 2 when the command line cannot be read (one
 line names the fault), and for a dataset export also when the study or the dataset is refused.
@@ -97,6 +102,7 @@ std::string Help()
 std::string ParseOptions(const std::vector<std::string>& Arguments, TOptions& Options)
 {
     TDatasetRequest& request = Options.Request;
+    DumpText::TOptionValues values;
     bool afterCompute = false;
     for (std::size_t i = 0; i < Arguments.size(); ++i) {
         const std::string& arg = Arguments[i];
@@ -105,53 +111,62 @@ std::string ParseOptions(const std::vector<std::string>& Arguments, TOptions& Op
             if (Options.Kind != TOptions::NONE)
                 return "only one export at a time: '" + arg + "' follows another";
             if (!hasValue)
-                return arg + " needs the output file";
+                return arg + (Kind == TOptions::DATASET_EXPORT ? " needs a value" : " needs the output file");
             Options.Kind = Kind;
             Options.Output = Arguments[++i];
             return std::string();
         };
+        // The options that take one value each; --compute may come again, each a variable.
+        const bool takesValue = arg == "--vars" || arg == "--cases" || arg == "--compute" || arg == "--type" ||
+                                arg == "--delimiter" || arg == "--temp" || arg == "--dataset" || arg == "--lang" ||
+                                arg == "--resource";
+        if (takesValue) {
+            if (std::string fault = values.Take(arg, hasValue, arg == "--compute" || arg == "--type"); !fault.empty())
+                return fault;
+        }
         std::string error;
         const bool typeOfCompute = arg == "--type";
         if (typeOfCompute && !afterCompute)
-            return "--type follows a --compute";
+            return DumpText::TypeWithoutCompute;
         afterCompute = false;
-        if (arg == "--format" && hasValue) {
+        if (arg == "--format") {
             error = kind(TOptions::DATASET_EXPORT);
             request.Format = Options.Output;
             Options.Output.clear();
-        } else if (arg == "--vars" && hasValue)
+        } else if (arg == "--vars")
             request.Vars = Arguments[++i];
-        else if (arg == "--cases" && hasValue) {
+        else if (arg == "--cases") {
             request.HasCases = true;
             request.Cases = Arguments[++i];
-        } else if (arg == "--compute" && hasValue) {
+        } else if (arg == "--compute") {
             request.Computes.emplace_back(Arguments[++i], 0);
             afterCompute = true;
-        } else if (typeOfCompute && hasValue) {
+        } else if (typeOfCompute) {
             const std::string& type = Arguments[++i];
-            if (type.size() != 1 || type[0] < '0' || type[0] > '3')
-                return "bad value '" + type + "' for --type (0, 1, 2 or 3)";
-            request.Computes.back().second = type[0] - '0';
-        } else if (arg == "--delimiter" && hasValue) {
+            if (!DumpText::ReadComputeType(type, request.Computes.back().second))
+                return DumpText::BadTypeValue(type);
+        } else if (arg == "--delimiter") {
             request.HasDelimiter = true;
             request.Delimiter = Arguments[++i];
         } else if (arg == "--names")
             request.Names = true;
         else if (arg == "--labels")
             request.Labels = true;
-        else if (arg == "--temp" && hasValue)
+        else if (arg == "--temp") {
             request.TempFolder = Arguments[++i];
-        else if (arg == "--ddi")
+            if (request.TempFolder.empty())
+                return "--temp needs a folder";
+        } else if (arg == "--ddi")
             error = kind(TOptions::DDI_CODEBOOK);
         else if (arg == "--dc")
             error = kind(TOptions::DUBLIN_CORE);
         else if (arg == "--convert")
             error = kind(TOptions::DATASET_CONVERT);
-        else if (arg == "--dataset" && hasValue)
+        else if (arg == "--dataset")
             Options.Dataset = Arguments[++i];
-        else if (arg == "--lang" && hasValue)
+        else if (arg == "--lang")
             Options.Language = Arguments[++i];
-        else if (arg == "--resource" && hasValue) {
+        else if (arg == "--resource") {
             if (!TypeConversion::TryFromString(Arguments[++i], Options.Resource) || Options.Resource < 0)
                 return "--resource needs a definition number from 0 on";
         } else if (arg == "--brief")
@@ -397,6 +412,12 @@ int Run(const TOptions& Options, std::ostream& Err)
         if (datasetExport && datasetID < 0) {
             return DumpText::UsageError(Err, "study-export", "the study has no dataset '" + Options.Dataset + "'");
         }
+        // OUT names a file in every kind of export: a folder would be written into (a dataset
+        // export's name with its extension replaced is a hidden file in it: "out/.sav").
+        if (std::error_code error; std::filesystem::is_directory(Options.Output, error)) {
+            Err << "The file '" << Options.Output << "' is a folder, not a file.\n";
+            return 1;
+        }
         if (Options.Kind == TOptions::DATASET_EXPORT) {
             // A folder at any of the names is no file to replace, with --replace or without.
             std::vector<FileUtils::TFileName> targets;
@@ -407,10 +428,6 @@ int Run(const TOptions& Options, std::ostream& Err)
             return ExportDatasetTogether(*study, datasetID, Options, Err);
         }
         const FileUtils::TFileName output(Options.Output);
-        if (std::error_code error; std::filesystem::is_directory(Options.Output, error)) {
-            Err << "The file '" << Options.Output << "' is a folder, not a file.\n";
-            return 1;
-        }
         // Said before anything else about the name: --replace would not help.
         if (const std::string refusal = study->OwnFileRefusal({output}); !refusal.empty()) {
             Err << refusal << "\n";

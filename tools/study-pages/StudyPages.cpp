@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
 #include <system_error>
 #include <vector>
@@ -203,7 +204,10 @@ int WritePages(const TOptions& Options, std::ostream& Out)
     // leave relative to wherever the pages are read from.
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(Options.File, error).lexically_normal();
-    const FileUtils::TFileName name(error ? Options.File : absolute.string());
+    const std::optional<FileUtils::TFileName> studyName = StudyDump::StudyName(error ? Options.File : absolute.string(), Out);
+    if (!studyName)
+        return 1;
+    const FileUtils::TFileName& name = *studyName;
     std::string reason;
     if (const Translation::Keys::TKey* failed = Ombrix::FailedOpenCheck(name, &reason); failed != nullptr) {
         Out << StudyDump::FailedCheckLine(failed->Name, reason);

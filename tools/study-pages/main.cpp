@@ -14,11 +14,12 @@ int main(int argc, char** argv)
     DumpText::TSafeOutput safeOut(std::cout);
     DumpText::TSafeOutput safeErr(std::cerr);
     StudyPages::TOptions options;
+    DumpText::TOptionValues values;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--lang" || arg == "--ui-lang" || arg == "--langdb" || arg == "--out") {
-            if (i + 1 >= argc)
-                return DumpText::UsageError(std::cerr, "study-pages", arg + " needs a value");
+            if (const std::string fault = values.Take(arg, i + 1 < argc); !fault.empty())
+                return DumpText::UsageError(std::cerr, "study-pages", fault);
             const std::string value = argv[++i];
             if (arg == "--lang")
                 options.Lang = value;
