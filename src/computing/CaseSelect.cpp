@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "core/Date.h"
 #include "core/StringUtils.h"
 #include "core/TypeConversion.h"
+#include "core/Unicode.h"
 #include "jovstat/Dataset.h"
 
 namespace CaseSelect {
@@ -160,6 +162,46 @@ bool HasOpenQuote(const std::string& Text)
 
 double ToNumber(const std::string& Text) { return TypeConversion::FromString<double>(Text); }
 
+// A fixed string holds the code page's bytes, the condition's texts and a dynamic string UTF-8:
+// compared as they are, "S = 'Æøå'" would find no case that holds it.
+std::string FixedAsUTF8(std::string Text)
+{
+    for (const char c : Text)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return Unicode::AnsiToUTF8(Text);
+    return Text;
+}
+
+bool ReadDigits(const std::string& Text, std::size_t From, std::size_t Count, std::int32_t& Value)
+{
+    if (From + Count > Text.size())
+        return false;
+    Value = 0;
+    for (std::size_t i = From; i < From + Count; ++i) {
+        if (Text[i] < '0' || Text[i] > '9')
+            return false;
+        Value = Value * 10 + (Text[i] - '0');
+    }
+    return true;
+}
+
+// Whether Text is a date as a date variable's values are written: YYYY-MM-DD, or YYYY-MM and
+// YYYY for the dates that hold only those parts. So written, texts sort as the dates do.
+bool IsDateText(const std::string& Text)
+{
+    std::int32_t year = 0, month = 1, day = 1;
+    if (!ReadDigits(Text, 0, 4, year) || year < Utils::TDate::GetMinYear() || year > Utils::TDate::GetMaxYear())
+        return false;
+    if (Text.size() == 4)
+        return true;
+    if (Text.size() < 7 || Text[4] != '-' || !ReadDigits(Text, 5, 2, month) || month < 1 || month > 12)
+        return false;
+    if (Text.size() == 7)
+        return true;
+    return Text.size() == 10 && Text[7] == '-' && ReadDigits(Text, 8, 2, day) &&
+           Utils::TDate::IsLegalDate(year, month, day);
+}
+
 bool IsNumber(const std::string& Text) { return TypeConversion::IsConvertible<double>(Text); }
 
 } // namespace
@@ -238,16 +280,26 @@ VarRelation::VarRelation(Jovstat::TDataset* Dataset, const std::string& VarName,
     MSecondIsNumeric = MDataset->IsNumericVariable(SecondVarName);
 }
 
-std::string VarRelation::ReadText(std::int32_t Index, const std::string& Name, std::int32_t CaseIndex) const
+bool VarRelation::ReadText(std::int32_t Index, const std::string& Name, std::int32_t CaseIndex,
+                           std::string& Text) const
 {
     const Jovstat::TVariable::TType type =
         Index != -1 ? MDataset->GetVariableType(Index) : MDataset->GetVariableType(Name);
-    if (type == Jovstat::TVariable::FIXEDSTRING)
-        return Index != -1 ? MDataset->GetFixedStringVariable(Index).GetValue(CaseIndex)
-                           : MDataset->GetFixedStringVariable(Name).GetValue(CaseIndex);
-    // A date raises the dataset's error for a variable that is no string.
-    return Index != -1 ? MDataset->GetDynamicStringVariable(Index).GetValue(CaseIndex)
-                       : MDataset->GetDynamicStringVariable(Name).GetValue(CaseIndex);
+    switch (type) {
+    case Jovstat::TVariable::FIXEDSTRING:
+        Text = FixedAsUTF8(Index != -1 ? MDataset->GetFixedStringVariable(Index).GetValue(CaseIndex)
+                                       : MDataset->GetFixedStringVariable(Name).GetValue(CaseIndex));
+        return true;
+    case Jovstat::TVariable::DATE:
+        Text = (Index != -1 ? MDataset->GetDateVariable(Index).GetValue(CaseIndex)
+                            : MDataset->GetDateVariable(Name).GetValue(CaseIndex))
+                   .ToString();
+        return !Text.empty();
+    default:
+        Text = Index != -1 ? MDataset->GetDynamicStringVariable(Index).GetValue(CaseIndex)
+                           : MDataset->GetDynamicStringVariable(Name).GetValue(CaseIndex);
+        return true;
+    }
 }
 
 double VarRelation::SecondAsNumber(std::int32_t CaseIndex) const
@@ -255,17 +307,21 @@ double VarRelation::SecondAsNumber(std::int32_t CaseIndex) const
     if (MDataset->IsNumericVariable(MSecondVarName))
         return MSecondVarIndex != -1 ? MDataset->GetNumericVariable(MSecondVarIndex).GetValue(CaseIndex)
                                      : MDataset->GetNumericVariable(MSecondVarName).GetValue(CaseIndex);
-    const std::string text = ReadText(MSecondVarIndex, MSecondVarName, CaseIndex);
-    return IsNumber(text) ? ToNumber(text) : Jovstat::GetSysMiss();
+    std::string text;
+    return ReadText(MSecondVarIndex, MSecondVarName, CaseIndex, text) && IsNumber(text) ? ToNumber(text)
+                                                                                        : Jovstat::GetSysMiss();
 }
 
-std::string VarRelation::SecondAsText(std::int32_t CaseIndex) const
+bool VarRelation::SecondAsText(std::int32_t CaseIndex, std::string& Text) const
 {
-    if (MDataset->IsNumericVariable(MSecondVarName))
-        return TypeConversion::DoubleToString(
-            MSecondVarIndex != -1 ? MDataset->GetNumericVariable(MSecondVarIndex).GetValue(CaseIndex)
-                                  : MDataset->GetNumericVariable(MSecondVarName).GetValue(CaseIndex));
-    return ReadText(MSecondVarIndex, MSecondVarName, CaseIndex);
+    if (!MDataset->IsNumericVariable(MSecondVarName))
+        return ReadText(MSecondVarIndex, MSecondVarName, CaseIndex, Text);
+    const double value = MSecondVarIndex != -1 ? MDataset->GetNumericVariable(MSecondVarIndex).GetValue(CaseIndex)
+                                               : MDataset->GetNumericVariable(MSecondVarName).GetValue(CaseIndex);
+    if (value == MMissing)
+        return false;
+    Text = TypeConversion::DoubleToString(value);
+    return true;
 }
 
 bool VarRelation::Evaluate(std::int32_t CaseIndex) const
@@ -275,16 +331,27 @@ bool VarRelation::Evaluate(std::int32_t CaseIndex) const
                                              : MDataset->GetNumericVariable(MVarName).GetValue(CaseIndex);
         if (value == MMissing)
             return false;
-        if (MKind == 1)
-            return CompareNumbers(value, MOperator, SecondAsNumber(CaseIndex));
+        if (MKind == 1) {
+            // Either side without a value makes the relation false. Taking a missing second
+            // value for the largest double would keep "A < B" for every case whose B is
+            // empty: a case selected by a value it does not have. A second text that is no
+            // number is no value either.
+            const double second = SecondAsNumber(CaseIndex);
+            return second != MMissing && CompareNumbers(value, MOperator, second);
+        }
         for (const simpleRel& test : MTests)
             if (test.Test(value))
                 return true;
         return false;
     }
-    const std::string text = ReadText(MVarIndex, MVarName, CaseIndex);
-    if (MKind == 1)
-        return CompareTexts(text, MOperator, SecondAsText(CaseIndex));
+    // A date without a value holds no relation, as a missing number holds none.
+    std::string text;
+    if (!ReadText(MVarIndex, MVarName, CaseIndex, text))
+        return false;
+    if (MKind == 1) {
+        std::string second;
+        return SecondAsText(CaseIndex, second) && CompareTexts(text, MOperator, second);
+    }
     for (const simpleRel& test : MTests)
         if (test.Test(text))
             return true;
@@ -369,12 +436,17 @@ Expression::Expression(Jovstat::TDataset* Dataset, const std::string& Text) : MD
     Interpret(Text);
 }
 
+void CheckNotEmpty(const std::string& Text)
+{
+    if (TrimWhiteSpace(Text).empty())
+        throw ExcInfo(ErrMissingExpression, "The case selection is empty.");
+}
+
 bool Expression::Interpret(const std::string& Text)
 {
     if (!MDataset)
         throw ExcInfo(ErrUnknownOperator, PALVORO_CASESELECT_LOCATED(NotOpened));
-    if (TrimWhiteSpace(Text).empty())
-        throw ExcInfo(ErrMissingExpression, "The case selection is empty.");
+    CheckNotEmpty(Text);
     InterpretScan(RemoveParentheses(Text), 0);
     return true;
 }
@@ -388,10 +460,26 @@ void Expression::InterpretScan(const std::string& Scan, std::int32_t Depth)
     std::size_t start = 0;
     std::int32_t connector = 1;
     char quote = 0;
+    // The connector word that no term has followed yet: a word that joins nothing would be
+    // dropped, or (a leading Or) make every case selected.
+    const char* joining = nullptr;
     auto endPending = [&](std::size_t End) {
-        if (pending)
+        if (pending) {
             MTerms.emplace_back(connector, ParseRelation(MDataset, Scan.substr(start, End - start)));
+            joining = nullptr;
+        }
         pending = false;
+    };
+    auto connect = [&](const char* Word, std::size_t At) {
+        if (!pending && (MTerms.empty() || joining != nullptr))
+            throw ExcInfo(ErrMisplacedLogicalExpression,
+                          joining != nullptr
+                              ? std::string("'") + joining + "' is followed by '" + Word +
+                                    "' without a condition between them in the case selection " + Quoted(Scan) + "."
+                              : "The case selection " + Quoted(Scan) + " begins with '" + Word +
+                                    "', which has no condition before it to join.");
+        endPending(At);
+        joining = Word;
     };
     std::size_t i = 0;
     while (i < Scan.size()) {
@@ -421,6 +509,7 @@ void Expression::InterpretScan(const std::string& Scan, std::int32_t Depth)
             // RemoveParentheses from seeing it.
             sub.InterpretScan(group.substr(1, group.size() - 2), Depth + 1);
             MTerms.emplace_back(connector, std::move(sub));
+            joining = nullptr;
             i += static_cast<std::size_t>(length);
             continue;
         }
@@ -428,13 +517,13 @@ void Expression::InterpretScan(const std::string& Scan, std::int32_t Depth)
             throw ExcInfo(ErrUnmatchedParenthesis, "The parenthesis ')' at " + Quoted(Scan.substr(i)) +
                                                        " in the case selection has no '(' before it.");
         if (IsWordStart(Scan, i) && MatchKeyword(Scan, "AND", i)) {
-            endPending(i);
+            connect("And", i);
             connector = 2;
             i += 3;
             continue;
         }
         if (IsWordStart(Scan, i) && MatchKeyword(Scan, "OR", i)) {
-            endPending(i);
+            connect("Or", i);
             connector = 3;
             i += 2;
             continue;
@@ -446,6 +535,9 @@ void Expression::InterpretScan(const std::string& Scan, std::int32_t Depth)
         ++i;
     }
     endPending(Scan.size());
+    if (joining != nullptr && !MTerms.empty())
+        throw ExcInfo(ErrMisplacedLogicalExpression, "The case selection " + Quoted(Scan) + " ends with '" +
+                                                         joining + "', which has no condition after it to join.");
     if (MTerms.empty())
         throw ExcInfo(ErrMissingExpression,
                       TrimWhiteSpace(Scan).empty()
@@ -519,6 +611,7 @@ VarRelation ParseRelation(Jovstat::TDataset* Dataset, const std::string& Text)
         throw ExcInfo(ErrNoVariable, "The case selection names the variable " + Quoted(name) +
                                          ", which the dataset does not hold.");
     const bool numeric = Dataset->IsNumericVariable(name);
+    const bool date = !numeric && Dataset->GetVariableType(name) == Jovstat::TVariable::DATE;
     const std::string values = TrimWhiteSpace(Text.substr(at + length));
     const std::vector<std::string> pieces = numeric ? SplitAtCommas(values) : SplitQuotedAtCommas(values);
     if (pieces.size() == 1 && Dataset->ContainsVariable(values))
@@ -537,7 +630,14 @@ VarRelation ParseRelation(Jovstat::TDataset* Dataset, const std::string& Text)
             throw Unreadable(piece, term);
         }
         if (!numeric) {
-            tests.emplace_back(RemoveQuotes(piece), code, std::string());
+            const std::string text = RemoveQuotes(piece);
+            // A date is compared as the text it is written as, which sorts as the date only
+            // in its one form.
+            if (date && !IsDateText(text))
+                throw ExcInfo(ErrVoid, "Unable to interpret case selection: " + Quoted(text) + " is not a date " +
+                                           "written YYYY-MM-DD (or YYYY-MM, YYYY) for the date variable " +
+                                           Quoted(name) + " in the term " + Quoted(term) + ".");
+            tests.emplace_back(text, code, std::string());
             continue;
         }
         // A leading minus belongs to the number.
@@ -551,6 +651,16 @@ VarRelation ParseRelation(Jovstat::TDataset* Dataset, const std::string& Text)
             const std::string high = piece.substr(dash + 1);
             if (!IsNumber(low) || !IsNumber(high))
                 throw Unreadable(piece, term);
+            // Either would select nothing without a word.
+            if (ToNumber(low) > ToNumber(high))
+                throw ExcInfo(ErrVoid, "Unable to interpret case selection: the range " + Quoted(piece) +
+                                           " runs from its high bound down; write the low bound first, as " +
+                                           Quoted(TrimWhiteSpace(high) + "-" + TrimWhiteSpace(low)) + ", in the term " +
+                                           Quoted(term) + ".");
+            if (code != 1 && code != 2)
+                throw ExcInfo(ErrIntervalNotValidForOperator,
+                              "A range such as " + Quoted(piece) + " takes '=' (inside) or '<>' (outside) only, in "
+                              "the case selection's term " + Quoted(term) + ".");
             tests.emplace_back(ToNumber(low), code, ToNumber(high));
         }
     }

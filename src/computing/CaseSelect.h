@@ -86,9 +86,13 @@ public:
     bool IsNumeric() const { return MIsNumeric; }
 
 private:
-    std::string ReadText(std::int32_t Index, const std::string& Name, std::int32_t CaseIndex) const;
+    // The value of a string or date variable as UTF-8 text (a date as YYYY-MM-DD); false for a
+    // date without a value.
+    bool ReadText(std::int32_t Index, const std::string& Name, std::int32_t CaseIndex, std::string& Text) const;
+    // The system-missing value when the second variable has no number.
     double SecondAsNumber(std::int32_t CaseIndex) const;
-    std::string SecondAsText(std::int32_t CaseIndex) const;
+    // False when the second variable has no value.
+    bool SecondAsText(std::int32_t CaseIndex, std::string& Text) const;
 
     Jovstat::TDataset* MDataset = nullptr;
     std::int32_t MKind = 0;
@@ -152,6 +156,10 @@ private:
     Jovstat::TDataset* MDataset = nullptr;
     std::vector<Relation> MTerms;
 };
+
+// ExcInfo ErrMissingExpression for a condition of white space only, which Interpret refuses
+// first; for callers that take an empty text for no selection at all.
+void CheckNotEmpty(const std::string& Text);
 
 // One relation's text: variable, operator, values.
 VarRelation ParseRelation(Jovstat::TDataset* Dataset, const std::string& Text);

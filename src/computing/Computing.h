@@ -165,6 +165,8 @@ public:
     CreateVar() { Clear(); }
 
     void Clear();
+    // The expression is one variable and nothing else (no sign, no brackets): the new variable
+    // is then a copy that takes over the variable's description.
     bool IsSingleVariableReference() const;
     // Whether the expression names the variable it defines, whose value it would then need.
     bool NamesItself() const;

@@ -59,6 +59,20 @@ void GatherDecimals(const TParts& Parts, const Jovstat::TDataset& Dataset, std::
     }
 }
 
+// The text of a part of a dynamic-string result: a dynamic-string variable that stands alone
+// in it gives its own (UTF-8) text, which the part evaluation, reading fixed strings only, would
+// refuse; anything else is the part's text.
+std::string DynamicPartText(const ExpressionPart& Part, const Jovstat::TDataset& Dataset, std::int32_t CaseIndex)
+{
+    if (Part.MElements.size() == 1) {
+        const ExpressionElement& element = Part.MElements[0];
+        if (element.MKind == KindVariable && element.MOperator == OperatorIs &&
+            Dataset.GetVariableType(element.MVariableName) == Jovstat::TVariable::DYNAMICSTRING)
+            return Dataset.GetDynamicStringVariable(element.MVariableName).GetValue(CaseIndex);
+    }
+    return Part.GetStringValue(Dataset, CaseIndex);
+}
+
 } // namespace
 
 void CreateVar::Clear()
@@ -70,7 +84,11 @@ void CreateVar::Clear()
 
 bool CreateVar::IsSingleVariableReference() const
 {
-    return MParts.size() == 1 && MParts[0].MElements.size() == 1 && MParts[0].MElements[0].MKind == KindVariable;
+    // Only the variable as it stands: a signed reference such as -A is a new value, and taking
+    // A's label, value labels and missing values would mark valid negated answers missing (A's
+    // -9 "Refused" where A is 9).
+    return MParts.size() == 1 && MParts[0].MOperator == OperatorStart && MParts[0].MElements.size() == 1 &&
+           MParts[0].MElements[0].MKind == KindVariable && MParts[0].MElements[0].MOperator == OperatorIs;
 }
 
 bool CreateVar::NamesItself() const
@@ -144,9 +162,9 @@ TUnicode CreateVar::EvaluateDynamicString(const Jovstat::TDataset& Dataset, std:
         case OperatorStart:
             if (i != 0)
                 throw ExcInfo(2, PALVORO_COMPUTE_LOCATED());
-            result = TUnicode(part.GetStringValue(Dataset, CaseIndex));
+            result = TUnicode(DynamicPartText(part, Dataset, CaseIndex));
             break;
-        case OperatorPlus: result = TUnicode(result.GetNarrow() + part.GetStringValue(Dataset, CaseIndex)); break;
+        case OperatorPlus: result = TUnicode(result.GetNarrow() + DynamicPartText(part, Dataset, CaseIndex)); break;
         case OperatorMinus: throw TextOperatorError(126, "'-'", PALVORO_COMPUTE_LOCATED());
         default: break;
         }

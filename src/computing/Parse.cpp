@@ -1,6 +1,6 @@
 // The reader of compute definitions. Grammar (white space between tokens is skipped):
 //   definition := name "=" sum
-//   sum        := empty | ["+" | "-"] product {("+" | "-") product}
+//   sum        := ["+" | "-"] product {("+" | "-") product}
 //   product    := operand {("*" | "/") operand}
 //   operand    := number | signed-number (only right after an operator) | quoted
 //               | name | function "(" sum {"," sum} ")" | "(" sum ")"
@@ -67,9 +67,11 @@ public:
         if (Depth > MaxDepth)
             Fail(MPos, "at most " + std::to_string(MaxDepth) + " nested brackets");
         TParts parts;
+        // An empty sum would evaluate to system-missing in every case: "X=", "X=()" and
+        // "Abs()" are texts left unfinished, not a definition of a missing value.
         SkipSpace();
         if (AtEnd() || Peek() == ')' || Peek() == ',')
-            return parts;
+            Fail(MPos, "an operand");
         for (;;) {
             ExpressionPart part;
             SkipSpace();

@@ -1,5 +1,6 @@
 #include "palvoroconvert/DatasetIO.h"
 
+#include "computing/CaseSelect.h"
 #include "computing/ExcInfo.h"
 #include "core/Exceptions.h"
 #include "core/MessageBoxes.h"
@@ -384,6 +385,17 @@ bool Run(Palvoro::TStudy& Study, int DatasetID, FileUtils::TFileName& FileName, 
     if (!Convert(Study, DatasetID, TempFolder, Options, run))
         return false;
     run.Dataset = std::make_unique<Jovstat::TDataset>(run.TempFile, true);
+    if (Options.RefusedCaseSelection != nullptr && !Options.CaseSelection.empty()) {
+        try {
+            const CaseSelect::Expression selection(run.Dataset.get(), Options.CaseSelection);
+        } catch (const ExcInfo& error) {
+            *Options.RefusedCaseSelection = !error.GetMessage().empty()
+                                                ? error.GetMessage()
+                                                : "The case selection could not be used (error " +
+                                                      std::to_string(error.GetCode()) + ").";
+            return false;
+        }
+    }
     // The exporter's selection knows the stored variables only; the computed ones it is told.
     std::vector<std::string> computed;
     for (const TCompute& compute : Options.Computes)

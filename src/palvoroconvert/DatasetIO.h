@@ -55,6 +55,10 @@ struct TExportOptions {
     // Where given, receives after a written export what its format could not hold and left
     // out, lines that end in "\n"; empty when nothing was.
     std::string* LeftOut = nullptr;
+    // Where given, receives the message of a case selection that does not read against the
+    // dataset, and the export fails without an error box: for a caller that answers the text
+    // itself, as a command line it cannot read.
+    std::string* RefusedCaseSelection = nullptr;
 };
 
 // The exporter of a format over the open dataset, writing OutputFileName.

@@ -56,9 +56,13 @@ TEST(CaseSelectionTest, ConditionsReadAsTheirTextOrTheirError)
         {"x = 1 AND y = 2", "x = 1And y = 2"},
         {"x = 1 And y = 2", "x = 1And y = 2"},
         {"x = 1 andy = 2", "error 1 Unable to interpret case selection: '1 andy = 2' is not a number or a number range (such as 1-5) in the term 'x = 1 andy = 2'."},
-        {"x = 1 And", "x = 1"},
-        {"x = 1 And Or y = 2", "x = 1Or  y = 2"},
-        {"OR = 1", "error 9 The term '1' of the case selection has no operator (=, <>, <, <=, > or >=)."},
+        // A connector word that joins nothing is refused, not dropped.
+        {"x = 1 And", "error 10 The case selection 'x = 1 And' ends with 'And', which has no condition after it to join."},
+        {"(x = 1) Or", "error 10 The case selection '(x = 1) Or' ends with 'Or', which has no condition after it to join."},
+        {"x = 1 And Or y = 2", "error 10 'And' is followed by 'Or' without a condition between them in the case selection 'x = 1 And Or y = 2'."},
+        {"Or x = 1", "error 10 The case selection 'Or x = 1' begins with 'Or', which has no condition before it to join."},
+        {"x = 1 And (Or y = 2)", "error 10 The case selection 'Or y = 2' begins with 'Or', which has no condition before it to join."},
+        {"OR = 1", "error 10 The case selection 'OR = 1' begins with 'Or', which has no condition before it to join."},
         {"(x = 1) Or y = 2", "(x = 1)Or  y = 2"},
         {"((x = 1))", "(x = 1)"},
         {"x = 1) Or y = 2", "error 15 The parenthesis ')' at ') Or y = 2' in the case selection has no '(' before it."},
@@ -76,6 +80,15 @@ TEST(CaseSelectionTest, ConditionsReadAsTheirTextOrTheirError)
         {"x = 1 - 5", "error 1 Unable to interpret case selection: '1 - 5' is not a number or a number range (such as 1-5) in the term 'x = 1 - 5'."},
         {"x = 1e-5", "error 1 Unable to interpret case selection: '1e-5' is not a number or a number range (such as 1-5) in the term 'x = 1e-5'."},
         {"x = 0.125, 1e3", "x = 0.125, 1000"},
+        // A range that would select nothing without a word.
+        {"x = 5-1", "error 1 Unable to interpret case selection: the range '5-1' runs from its high bound down; write the low bound first, as '1-5', in the term 'x = 5-1'."},
+        {"x = -1--5", "error 1 Unable to interpret case selection: the range '-1--5' runs from its high bound down; write the low bound first, as '-5--1', in the term 'x = -1--5'."},
+        {"x < 1-5", "error 14 A range such as '1-5' takes '=' (inside) or '<>' (outside) only, in the case selection's term 'x < 1-5'."},
+        {"x = 2-2", "x = 2-2"},
+        // A date is written as its values are.
+        {"when >= '2020-03-01', \"2021\", 2020-04", "when >= '2020-03-01', '2021', '2020-04'"},
+        {"when = '2020-02-30'", "error 1 Unable to interpret case selection: '2020-02-30' is not a date written YYYY-MM-DD (or YYYY-MM, YYYY) for the date variable 'when' in the term 'when = '2020-02-30''."},
+        {"when = '19.03.2020'", "error 1 Unable to interpret case selection: '19.03.2020' is not a date written YYYY-MM-DD (or YYYY-MM, YYYY) for the date variable 'when' in the term 'when = '19.03.2020''."},
         {"x =", "error 1 Unable to interpret case selection: a value is missing in the term 'x ='."},
         {"city =", "error 7 No value after the operator in the case selection's term 'city ='."},
         {"city = Oslo", "city = Oslo"},
@@ -143,19 +156,23 @@ TEST(CaseSelectionTest, ConditionsSelectCases)
         {"x <> 99", "0 1 2 4 5"},
         {"x = 1-5", "0 1 2"},
         {"x <> 1-5", "4 5"},
-        {"x < 1-5", ""},
         {"x >= 5", "2 4"},
         {"x = 5 Or y = 4", "2 3"},
         {"x < y", "0 5"},
         {"x = 1 Or y = 2 And x = 2", "1"},
-        {"Or x = 1", "0 1 2 3 4 5"},
-        {"And x = 1", "0"},
         {"(x = 1 Or x = 2) And y = 2", "0 1"},
         {"Calc >= 30", "3 4 5"},
         {"city = 'OSLO'", "0 1 2"},
         {"city = Oslo", "0 2 4"},
         {"name < 'b'", "0 1 2"},
-        {"x < numtext", "0 1 5"},
+        // Either side without a value (system-missing, or a text that is no number) holds no
+        // relation: AGE is missing in case 4, x in case 3, numtext is no number in 1 and 3.
+        {"x < numtext", "0 5"},
+        {"y < AGE", "0 1 2 3 5"},
+        {"y <> AGE", "0 1 2 3 5"},
+        {"AGE > y", "0 1 2 3 5"},
+        {"x < AGE", "0 1 2 5"},
+        {"city <> AGE", "0 1 2 3 5"},
         {"numtext > x", "0 1 4"},
         {"fixed = 'ab'", "0 1 4"},
         {"city = ''", "4"},
@@ -258,16 +275,55 @@ TEST(CaseSelectionTest, StatesOfTheSelection)
     EXPECT_TRUE(selection.IsSelected(1));
 }
 
-TEST(CaseSelectionTest, DatesAreReadAsTextsAndFailWhenEvaluated)
+// A date compares as its text YYYY-MM-DD, which sorts as the dates do; a date without a value
+// holds no relation, "<>" included.
+TEST(CaseSelectionTest, DatesCompareAsTheyAreWritten)
 {
     Testing::TComputingFixture fixture;
+    Utils::TDate day;
+    day.Set(2019, 12, 31);
+    fixture.Dataset.GetDateVariable("when").SetValue(2, day);
+    // when: 2020-03-19, none, 2019-12-31, none, none, none.
+    const struct {
+        const char* Text;
+        const char* Cases;
+    } cases[] = {
+        {"when = '2020-03-19'", "0"},
+        {"when <> '2020-03-19'", "2"},
+        {"when >= '2020'", "0"},
+        {"when < '2020-01-01'", "2"},
+        {"when = '2019-12-31', '2020-03-19'", "0 2"},
+        {"when = when", "0 2"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Selected(fixture.Dataset, c.Text), c.Cases) << c.Text;
     CaseSelection selection;
     selection.Dataset = &fixture.Dataset;
     selection.SetText("when = '2020'");
     selection.Interpret();
-    EXPECT_EQ(selection.GetInterpretedText(), "when = '2020'");
-    EXPECT_ANY_THROW(selection.IsSelected(0));
     EXPECT_THROW(selection.IsSelected(99), std::exception) << "a case out of range is the dataset's error";
+}
+
+// The study keeps fixed strings in its code page, the condition is UTF-8 as dynamic strings are:
+// a fixed string compares as the text it stands for.
+TEST(CaseSelectionTest, AFixedStringComparesAsTheTextItHolds)
+{
+    Testing::TComputingFixture fixture;
+    fixture.Dataset.GetFixedStringVariable("fixed").SetValue(3, "\xC6\xF8\xE5");
+    fixture.Texts("name", {"Apple", "apple", "1a", "\xC3\x86\xC3\xB8\xC3\xA5", "B", "Oslo"});
+    const struct {
+        const char* Text;
+        const char* Cases;
+    } cases[] = {
+        {"fixed = '\xC3\x86\xC3\xB8\xC3\xA5'", "3"},
+        {"fixed <> '\xC3\x86\xC3\xB8\xC3\xA5', 'ab'", "0 1 2 3 4 5"},
+        {"fixed = 'ab', '\xC3\x86\xC3\xB8\xC3\xA5'", "0 1 3 4"},
+        {"fixed = name", "3"},
+        {"name = fixed", "3"},
+        {"fixed > 'zz'", "3"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Selected(fixture.Dataset, c.Text), c.Cases) << c.Text;
 }
 
 TEST(CaseSelectionTest, CopiesOwnTheirSubExpressions)

@@ -53,7 +53,7 @@ TEST(ComputeDumpTest, SelectedCasesAndComputedValues)
               "open ok\ncompute S=fixed+!\ncase 0 [ab!]\ncase 1 [AB!]\ncase 2 [cd!]\ncase 3 [!]\ncase 4 [ab!]\ncase 5 [zz!]\n");
 
     options.ComputeText = "S=Abs(";
-    EXPECT_EQ(Dump(file, options, status), "open ok\nerror 2 At position 6: expected ')' or ','\n");
+    EXPECT_EQ(Dump(file, options, status), "open ok\nerror 2 At position 6: expected an operand\n");
     EXPECT_EQ(status, 2);
     options.Type = 0;
     options.ComputeText = "Z=nosuch";
@@ -62,19 +62,26 @@ TEST(ComputeDumpTest, SelectedCasesAndComputedValues)
     EXPECT_EQ(status, 1);
 }
 
-// A condition on a date variable is read, then fails at its first case: the "selected" line it
-// cut short is ended before the error line.
+// A condition on a date whose third value is damaged selects the first case, then fails: the
+// "selected" line it cut short is ended before the error line.
 TEST(ComputeDumpTest, AnErrorHalfwayThroughALineGetsALineOfItsOwn)
 {
     Testing::TComputingFixture fixture;
     const std::string file = SavedCopy(fixture);
+    // The date column: 2020-03-19 (day, month, year in two bytes), then empty dates; the third
+    // gets month 13.
+    std::string bytes = Testing::ReadWholeFile(file);
+    const std::size_t column = bytes.find(std::string("\x13\x03\xE4\x07\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 12));
+    ASSERT_NE(column, std::string::npos);
+    bytes.replace(column + 8, 4, std::string("\x01\x0D\xE4\x07", 4));
+    Testing::WriteWholeFile(file, bytes);
     int status = -1;
     ComputeDump::TComputeOptions options;
     options.Select = true;
-    options.SelectText = "when = 'x'";
+    options.SelectText = "when = '2020-03-19'";
     const std::string out = Dump(file, options, status);
     EXPECT_EQ(status, 2);
-    EXPECT_EQ(out.rfind("open ok\nselection when = 'x'\nselected\nerror 0 ", 0), 0u) << out;
+    EXPECT_EQ(out.rfind("open ok\nselection when = '2020-03-19'\nselected 0\nerror 0 ", 0), 0u) << out;
     EXPECT_EQ(out.find('\n', out.find("error 0 ")), out.size() - 1) << out;
 }
 

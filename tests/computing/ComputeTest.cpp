@@ -84,8 +84,6 @@ TEST(ComputeTest, DefinitionsGiveTheirValuePerCase)
         {"Z=Square(1e200)", ". . . . . ."},
         {"Z=1e-07*1e7", "1 1 1 1 1 1"},
         {"Z=5*-2+-1", "-11 -11 -11 -11 -11 -11"},
-        {"Z=()", ". . . . . ."},
-        {"Z=", ". . . . . ."},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Values(fixture.Dataset, c.Text), c.Values) << c.Text;
@@ -122,6 +120,10 @@ TEST(ComputeTest, StringAndDateDefinitions)
         {"S=('a'-'b')", 1, "error 126 Text values cannot be combined with '-'; a text definition joins texts with '+'. @"},
         {"S=Abs(1)", 1, "error 2 A function gives a number, not a text or a date. @"},
         {"S=REGION", 1, "failure Trying to call GetFixedStringVariable on a non-FixedString variable. Name=REGION."},
+        // A dynamic-string result takes a dynamic string standing alone in a part as it is.
+        {"S=REGION", 2, "[North] [South] [East] [north] [] [West]"},
+        {"S=city+'/'+REGION", 2, "[Oslo/North] [OSLO/South] [oslo/East] [Bergen/north] [/] [x/West]"},
+        {"S=(REGION)", 2, "failure Trying to call GetFixedStringVariable on a non-FixedString variable. Name=REGION."},
         {"D=when", 3, "[2020-03-19] [] [] [] [] []"},
         {"D='2009-03-19'", 3, "[2009-03-19] [2009-03-19] [2009-03-19] [2009-03-19] [2009-03-19] [2009-03-19]"},
         {"D=when+'2009-03-19'", 3, "error 2 Date values cannot be combined with '+' or '-'; a date definition takes one date. @"},
@@ -157,6 +159,14 @@ TEST(ComputeTest, ReaderErrorsNameThePositionAndWhatWasExpected)
         {"=1", 0, "At position 0: expected a variable name"},
         {"Z 1", 0, "At position 2: expected '='"},
         {"Z=1", 7, "Value type 7 is none of 0 to 3"},
+        // An expression left empty would be system-missing in every case.
+        {"Z=", 0, "At position 2: expected an operand"},
+        {"Z= ", 0, "At position 3: expected an operand"},
+        {"Z=()", 0, "At position 3: expected an operand"},
+        {"Z=Abs()", 0, "At position 6: expected an operand"},
+        {"Z=Percent(x,)", 0, "At position 12: expected an operand"},
+        {"Z=Percent(,x)", 0, "At position 10: expected an operand"},
+        {"S=", 1, "At position 2: expected an operand"},
     };
     for (const auto& c : cases) {
         try {
@@ -174,7 +184,7 @@ TEST(ComputeTest, ReaderErrorsNameThePositionAndWhatWasExpected)
 TEST(ComputeTest, TheTextFormIsWhatTheReaderReads)
 {
     for (const char* text : {"Z=A+B*2-Log(C)/(D-1)", "Z=Percent(X,Y)", "Z=-X", "Z=1e-07", "Z=A*-3+-0.5",
-                             "Z=--3", "Z=+Abs(-2)", "Z=", "Z=Exp(())", "Z=1e+20/3"})
+                             "Z=--3", "Z=+Abs(-2)", "Z=Exp((1))", "Z=1e+20/3"})
         EXPECT_EQ(ParseDefinition(text, 0).ToString(), text);
     EXPECT_EQ(ParseDefinition(" Z = a + sqUARE ( 2 ) ", 0).ToString(), "Z=a+Square(2)");
     EXPECT_EQ(ParseDefinition("S=abc", 1).ToString(), "S=abc");
@@ -275,7 +285,7 @@ TEST(ComputeTest, DecimalsWidthsAndReferences)
     } decimals[] = {
         {"Z=1.125", 3, 3, false}, {"Z=0.5+x", 4, 4, false},        {"Z=x/2", 2, 4, true},
         {"Z=1.123456", 2, 6, false}, {"Z=1e-07", 0, 0, false},      {"Z=3+Abs(0.25)", 2, 2, false},
-        {"Z=(1.5)*2", 1, 1, false},  {"Z=", 2, 0, false},
+        {"Z=(1.5)*2", 1, 1, false},
     };
     for (const auto& c : decimals) {
         std::int32_t count = -1;
@@ -286,6 +296,12 @@ TEST(ComputeTest, DecimalsWidthsAndReferences)
     }
     std::int32_t count = -1;
     bool undetermined = true;
+    // An expression built empty (the reader refuses one): system-missing, two decimals.
+    CreateVar empty;
+    empty.MName = "Z";
+    EXPECT_EQ(empty.ToString(), "Z=");
+    EXPECT_EQ(empty.EvaluateNumber(dataset, 0), DBL_MAX);
+    EXPECT_EQ(empty.GetNumberOfDecimals(dataset, count, undetermined), 2);
     EXPECT_EQ(ParseDefinition("S='1.5'", 1).GetNumberOfDecimals(dataset, count, undetermined), 0);
     EXPECT_EQ(count, 0);
     EXPECT_FALSE(undetermined);
@@ -304,10 +320,11 @@ TEST(ComputeTest, DecimalsWidthsAndReferences)
     numeric.SetFixedStringWidth(dataset);
     EXPECT_EQ(numeric.MWidth, 0);
 
-    for (const char* text : {"Z=A", "Z=-A"})
+    // Only the variable itself is a copy of it: -A is a new value.
+    for (const char* text : {"Z=A", "Z= A "})
         EXPECT_TRUE(ParseDefinition(text, 0).IsSingleVariableReference()) << text;
-    EXPECT_EQ(ParseDefinition("Z=-A", 0).GetSingleVariableName(), "A");
-    for (const char* text : {"Z=A*1", "Z=(A)", "Z=A+B", "Z=1"})
+    EXPECT_EQ(ParseDefinition("Z=A", 0).GetSingleVariableName(), "A");
+    for (const char* text : {"Z=-A", "Z=+A", "Z=A*1", "Z=(A)", "Z=A+B", "Z=1"})
         EXPECT_FALSE(ParseDefinition(text, 0).IsSingleVariableReference()) << text;
 }
 

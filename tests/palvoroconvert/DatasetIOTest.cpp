@@ -337,7 +337,8 @@ TEST(DatasetIOTest, AFaultOfTheProgramStillReachesTheErrorReportAfterTheCleanUp)
 }
 
 // A bad selection or compute text is the export's message, naming what is wrong and where; the
-// tool ends with 1 and leaves neither output nor temporary file.
+// tool ends with 1 and leaves neither output nor temporary file. A condition that does not read
+// is a command line the tool cannot read: its one line and 2.
 TEST(DatasetIOTest, BadSelectionAndComputeTextsAreClearMessages)
 {
     const struct {
@@ -358,6 +359,8 @@ TEST(DatasetIOTest, BadSelectionAndComputeTextsAreClearMessages)
          "term 'N = 1 junk'."},
         {"--cases 'N 1'", "The term 'N 1' of the case selection has no operator (=, <>, <, <=, > or >=)."},
         {"--cases ' '", "The case selection is empty."},
+        {"--cases ''", "The case selection is empty."},
+        {"--cases 'N = 1 Or'", "The case selection 'N = 1 Or' ends with 'Or', which has no condition after it to join."},
         {"--cases \"T = 'a\"", "A quote is not closed in the case selection's term 'T = 'a'."},
         {"--compute \"S='a'-'b'\" --type 1",
          "Text values cannot be combined with '-'; a text definition joins texts with '+'. "},
@@ -376,8 +379,19 @@ TEST(DatasetIOTest, BadSelectionAndComputeTextsAreClearMessages)
             Testing::RunTool(std::string(PALVORO_STUDY_EXPORT) + " '" + study.Folder() / "study.Palvoro" +
                              "' --dataset 1 --format text " + c.Option + " --temp '" + temp / "" + "' '" +
                              out / "data.txt" + "'");
-        EXPECT_EQ(run.ExitCode, 1) << run.Output;
-        EXPECT_EQ(run.Output.rfind(std::string("Error: Export\nExport failed. ") + c.Message, 0), 0u) << run.Output;
+        const std::string option = c.Option;
+        if (option.rfind("--cases ", 0) == 0) {
+            // The shell's quotes are gone from the text the line repeats.
+            std::string text = option.substr(8);
+            text = text.substr(1, text.size() - 2);
+            std::string message = c.Message;
+            message.pop_back();
+            EXPECT_EQ(run.ExitCode, 2) << run.Output;
+            EXPECT_EQ(run.Output, "study-export: --cases " + text + ": " + message + " (see study-export --help)\n");
+        } else {
+            EXPECT_EQ(run.ExitCode, 1) << run.Output;
+            EXPECT_EQ(run.Output.rfind(std::string("Error: Export\nExport failed. ") + c.Message, 0), 0u) << run.Output;
+        }
         EXPECT_TRUE(FolderContent(temp / "").empty());
         EXPECT_TRUE(FolderContent(out / "").empty());
     }

@@ -2,6 +2,9 @@
 # The readers' tests (test_tools_interop) run them as well.
 set(_tools study-builder study-dump study-pages study-export jovstat-dump pldb-build pldb-dump btx-builder)
 foreach(target test_tools test_tools_interop)
+  if(NOT TARGET ${target})
+    continue()
+  endif()
   foreach(tool ${_tools})
     if(TARGET ${tool})
       string(MAKE_C_IDENTIFIER ${tool} _name)

@@ -27,7 +27,11 @@ With --select TEXT (a case-selection condition) and/or --compute TEXT [--type N]
                              standard error; stops there
 
 --type N, right after --compute, is the definition's value type: 0 numeric (default), 1 fixed
-string, 2 dynamic string (UTF-8), 3 date. --select and --compute are given once each.
+string, 2 dynamic string (UTF-8), 3 date. --select and --compute are given once each. A text
+definition joins quoted texts and fixed-string variables with "+", a dynamic-string one also
+dynamic-string variables that stand alone between its "+"; a date definition is one date
+variable or date 'YYYY-MM-DD'. In --select, a date variable's values are dates 'YYYY-MM-DD' (or
+'YYYY-MM', 'YYYY'), and a relation is false when either side has no value.
 )";
 
 namespace {

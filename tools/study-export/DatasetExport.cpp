@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "computing/CaseSelect.h"
 #include "computing/Computing.h"
 #include "core/MessageBoxes.h"
 #include "core/StringUtils.h"
@@ -29,17 +30,27 @@ namespace {
 
 const char* const KindNames[] = {"numeric", "fixed string", "dynamic string", "date"};
 
+// A variable that stands alone in a part of a dynamic-string expression: a fixed or a dynamic
+// string.
+constexpr int ReadsAnyText = -1;
+
 // Every variable an expression names, in its brackets and its functions' arguments too, with the
-// kind it is read as: an expression reads numbers, texts (from fixed strings) or dates as its
-// kind says, a function's argument reads numbers.
+// kind it is read as: an expression reads numbers, texts (from fixed strings; in a dynamic-string
+// expression a part that is one variable also from a dynamic string) or dates as its kind says,
+// a function's argument reads numbers.
 void NamedVariables(const Computing::TParts& Parts, int Reads, std::vector<std::pair<std::string, int>>& Names)
 {
+    const int nested = Reads == Computing::ValueDynamicString ? Computing::ValueFixedString : Reads;
     for (const Computing::ExpressionPart& part : Parts)
         for (const Computing::ExpressionElement& element : part.MElements) {
             if (element.MKind == Computing::KindVariable)
-                Names.emplace_back(element.MVariableName, Reads);
+                Names.emplace_back(element.MVariableName,
+                                   Reads == Computing::ValueDynamicString && part.MElements.size() == 1 &&
+                                           element.MOperator == Computing::OperatorIs
+                                       ? ReadsAnyText
+                                       : nested);
             else if (element.MKind == Computing::KindSubExpression)
-                NamedVariables(element.MSubExpression, Reads, Names);
+                NamedVariables(element.MSubExpression, nested, Names);
             else if (element.MKind == Computing::KindFunction)
                 for (const Computing::FunctionParameter& argument : element.MParameters)
                     NamedVariables(argument.MParts, Computing::ValueNumeric, Names);
@@ -56,8 +67,7 @@ std::string KindMismatch(Palvoro::TStudy& Study, int DatasetID, const Computing:
         return std::string();
     const bool single = Definition.IsSingleVariableReference();
     std::vector<std::pair<std::string, int>> names;
-    NamedVariables(Definition.MParts, Type == Computing::ValueDynamicString ? Computing::ValueFixedString : Type,
-                   names);
+    NamedVariables(Definition.MParts, Type, names);
     const PalvoroImpl::TDatasetImpl& dataset = *Study.GetDataset(DatasetID).GetImpl();
     for (const auto& [name, readsAs] : names) {
         const int reads = single ? Type : readsAs;
@@ -65,15 +75,18 @@ std::string KindMismatch(Palvoro::TStudy& Study, int DatasetID, const Computing:
             if (ToUpper(dataset.GetVarName(i)) != ToUpper(name))
                 continue;
             const int kind = dataset.GetVarClass(i);
-            if (kind == reads || kind < 0 || kind > 3)
+            if (kind == reads || kind < 0 || kind > 3 ||
+                (reads == ReadsAnyText &&
+                 (kind == Computing::ValueFixedString || kind == Computing::ValueDynamicString)))
                 break;
             if (single)
                 return "the computed variable " + Definition.MName + " is " + KindNames[Type] + ", but " +
                        dataset.GetVarName(i) + " is a " + KindNames[kind] + " variable: give --type " +
                        std::to_string(kind) + " after this --compute";
             static const char* const readAs[] = {"a number", "a fixed-string text", "", "a date"};
-            return "the expression reads " + dataset.GetVarName(i) + " as " + readAs[reads] + ", but it is a " +
-                   KindNames[kind] + " variable";
+            return "the expression reads " + dataset.GetVarName(i) + " as " +
+                   (reads == ReadsAnyText ? "a text" : readAs[reads]) + ", but it is a " + KindNames[kind] +
+                   " variable";
         }
     }
     return std::string();
@@ -252,8 +265,21 @@ int RunDatasetExport(Palvoro::TStudy& Study, int DatasetID, const std::string& O
         }
         options.Computes.push_back(compute);
     }
-    if (!DatasetIO::RunExport(Study, DatasetID, output, temp, row.Format(), options))
+    // A condition that does not read is a command line that cannot be read, as a definition is.
+    if (Request.HasCases) {
+        try {
+            CaseSelect::CheckNotEmpty(Request.Cases);
+        } catch (const ExcInfo& error) {
+            return DumpText::UsageError(Err, "study-export", "--cases " + Request.Cases + ": " + error.GetMessage());
+        }
+    }
+    std::string refusedCases;
+    options.RefusedCaseSelection = &refusedCases;
+    if (!DatasetIO::RunExport(Study, DatasetID, output, temp, row.Format(), options)) {
+        if (!refusedCases.empty())
+            return DumpText::UsageError(Err, "study-export", "--cases " + Request.Cases + ": " + refusedCases);
         return 1;
+    }
     Err << leftOut;
     return 0;
 }

@@ -60,7 +60,8 @@ std::string DatasetExportFileName(const std::string& Output, const TDatasetReque
 // files of a set), the data file first.
 std::vector<std::string> DatasetExportFileNames(const std::string& Output, const TDatasetRequest& Request);
 
-// 0 written, 1 failed (the message went to standard error), 2 a compute text that does not read.
+// 0 written, 1 failed (the message went to standard error), 2 a compute or case-selection text
+// that does not read.
 int RunDatasetExport(Palvoro::TStudy& Study, int DatasetID, const std::string& Output, const TDatasetRequest& Request,
                      std::ostream& Err);
 

@@ -71,10 +71,22 @@ Opens STUDY read-only and writes one export of it, as the browser's export actio
                           A-B for the stored variables from A to B in dataset order; the
                           variables of --compute are exported after them whether LIST names
                           them or not (a LIST of computed variables alone exports only them)
-  --cases TEXT            only the cases that meet the condition TEXT
-  --compute NAME=EXPR     a computed variable NAME added to the export (repeatable); --type N
-                          after it gives its kind: 0 numeric (default), 1 fixed string,
-                          2 dynamic string, 3 date
+  --cases TEXT            only the cases that meet the condition TEXT: relations VAR OP VALUES
+                          (OP one of = <> < <= > >=) or VAR OP VAR2, joined by And and Or from
+                          left to right, grouped in parentheses; numbers and ranges LOW-HIGH
+                          (= and <> only) for a numeric variable, texts in quotes for a string
+                          one, dates as 'YYYY-MM-DD' (or 'YYYY-MM', 'YYYY') for a date one;
+                          a text value matches in any ASCII letter case, VAR2's text exactly;
+                          a relation is false when either side has no value (a missing number
+                          or date); a condition that does not read is refused (exit 2)
+  --compute NAME=EXPR     a computed variable NAME added to the export (repeatable): numbers,
+                          variables, + - * /, brackets and Abs IntPart DecPart Exp Log Log10
+                          Square SquareRoot Percent(X,Y); --type N after it gives its kind:
+                          0 numeric (default), 1 fixed string, 2 dynamic string, 3 date. A
+                          text joins 'quoted texts' and fixed-string variables with +, and with
+                          --type 2 also dynamic-string variables (not inside brackets); a date
+                          is one date variable or 'YYYY-MM-DD'; NAME=VAR alone copies VAR with
+                          its label, value labels and missing values (and must have its kind)
   --delimiter TEXT        text: the field delimiter (default a tab): one or two characters of
                           Windows-1252, neither a double quote nor a line break
   --names, --labels       text: a first line of variable names, then one of labels
