@@ -348,6 +348,9 @@ TEST_F(ToolProgramsTest, EveryExportRefusesAFolderAsItsOutputAndWritesNothing)
         exports.push_back(std::string("--dataset 2 --format ") + format);
     for (const std::string& exportOptions : exports)
         for (const std::string& name : {Path("out"), Path("out/"), Path("out/.")}) {
+            // A dataset export's "out" is "out.sav" beside the folder: the next test.
+            if (name == Path("out") && exportOptions.find("--format") != std::string::npos)
+                continue;
             const std::string command = StudyExport + " " + Demo + " --replace " + exportOptions + " " + Quoted(name);
             const TRun run = RunTool(command);
             EXPECT_EQ(run.ExitCode, 1) << command << "\n" << run.Output;
@@ -355,6 +358,23 @@ TEST_F(ToolProgramsTest, EveryExportRefusesAFolderAsItsOutputAndWritesNothing)
             EXPECT_TRUE(std::filesystem::is_empty(Path("out"))) << command;
             EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Path("")), {}), 1) << command;
         }
+}
+
+// A dataset export replaces OUT's extension, so "out" beside a folder "out" names the file
+// "out.sav", not the folder; a name that ends in a folder by its form names no file, there or not.
+TEST_F(ToolProgramsTest, ADatasetExportBesideAFolderOfItsNameWritesItsFileAndANameEndingInAFolderIsRefused)
+{
+    std::filesystem::create_directory(Path("out"));
+    const TRun beside = RunTool(StudyExport + " " + Demo + " --dataset 2 --format sav " + Quoted(Path("out")));
+    EXPECT_EQ(beside.ExitCode, 0) << beside.Output;
+    EXPECT_TRUE(std::filesystem::is_regular_file(Path("out.sav")));
+    EXPECT_TRUE(std::filesystem::is_empty(Path("out")));
+    for (const std::string& name : {Path("gone/"), Path("gone/.")}) {
+        const TRun run = RunTool(StudyExport + " " + Demo + " --dataset 2 --format text " + Quoted(name));
+        EXPECT_EQ(run.ExitCode, 1) << name << "\n" << run.Output;
+        EXPECT_EQ(run.Output, "The name '" + name + "' names a folder, not a file.\n") << name;
+        EXPECT_FALSE(std::filesystem::exists(Path("gone"))) << name;
+    }
 }
 
 void ToolProgramsTest::Check(const std::vector<TToolRun>& Runs)

@@ -97,7 +97,8 @@ Opens STUDY read-only and writes one export of it, as the browser's export actio
   character a code page lacks is written as "?". pandas reads the delimited text with
       pandas.read_csv(OUT, sep='\t', header=None, encoding='cp1252')
   (sep= the --delimiter; header=0 with --names and without --labels).
-OUT names a file in every form: a folder is refused, and nothing is written. An option that
+OUT names a file in every form: a folder is refused, and nothing is written (a dataset export's
+OUT "out" beside a folder "out" is the file "out.sav"). An option that
 takes a value takes it once (--compute and its --type aside).
 Exit status 0 when the file was written; 1 with the reason on standard error (for a dataset
 export the browser's message, "Export failed. ..."); 2 when the command line cannot be read (one
@@ -393,6 +394,13 @@ void Export(Palvoro::TStudy& Study, const TOptions& Options, const FileUtils::TF
     }
 }
 
+// A name whose last part is empty, "." or ".." is a folder's whatever the disk holds.
+bool NamesAFolderByItsForm(const std::string& Name)
+{
+    const std::string last = std::filesystem::path(Name).filename().string();
+    return last.empty() || last == "." || last == "..";
+}
+
 } // namespace
 
 int Run(const TOptions& Options, std::ostream& Err)
@@ -424,10 +432,20 @@ int Run(const TOptions& Options, std::ostream& Err)
         if (datasetExport && datasetID < 0) {
             return DumpText::UsageError(Err, "study-export", "the study has no dataset '" + Options.Dataset + "'");
         }
-        // OUT names a file in every kind of export: a folder would be written into (a dataset
-        // export's name with its extension replaced is a hidden file in it: "out/.sav").
-        if (std::error_code error; std::filesystem::is_directory(Options.Output, error)) {
+        // OUT names a file in every kind of export. A name that ends in a folder by its form
+        // ("out/", "out/.") would put a dataset export's files into it as hidden ones
+        // ("out/.sav"); the other exports write OUT itself, so an existing folder there is no file
+        // either. A dataset export's "out" beside a folder "out" writes "out.sav": lawful.
+        const bool isFolder = [&] {
+            std::error_code error;
+            return std::filesystem::is_directory(Options.Output, error);
+        }();
+        if (isFolder && (Options.Kind != TOptions::DATASET_EXPORT || NamesAFolderByItsForm(Options.Output))) {
             Err << "The file '" << Options.Output << "' is a folder, not a file.\n";
+            return 1;
+        }
+        if (Options.Kind == TOptions::DATASET_EXPORT && NamesAFolderByItsForm(Options.Output)) {
+            Err << "The name '" << Options.Output << "' names a folder, not a file.\n";
             return 1;
         }
         if (Options.Kind == TOptions::DATASET_EXPORT) {
