@@ -583,7 +583,7 @@ bool TMainForm::OpenStudy(const FileUtils::TFileName& FileName)
     // The stages of the open step this progress, and the form paints itself as they do: the
     // reading holds the main thread.
     Progress::TProgress opening;
-    auto progress = std::make_unique<TProgressForm>();
+    auto progress = std::make_unique<TProgressForm>(this);
     progress->Follow(opening);
     progress->show();
     const Progress::TLevelGuard stages(opening, OpenStages);
