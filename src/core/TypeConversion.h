@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <locale>
 #include <sstream>
 #include <string>
@@ -95,11 +96,20 @@ TValue Round(TValue Value, TDecimals Decimals)
     const int used = static_cast<int>(std::min<TDecimals>(Decimals, 15));
     const TValue factor = static_cast<TValue>(std::pow(TValue(10), used));
     const TValue scaled = Value * factor;
-    // A value too large to scale has no places left to round.
-    if (!std::isfinite(scaled))
+    // A value too large to scale, or so large scaled that it keeps no fraction, has no places
+    // left to round.
+    if (!std::isfinite(scaled) || !(std::fabs(scaled) < std::ldexp(TValue(1), std::numeric_limits<TValue>::digits)))
         return Value;
-    const TValue low = std::floor(scaled);
-    return (scaled - low >= TValue(0.5) ? std::ceil(scaled) : low) / factor;
+    // The product is itself rounded (577350269189.04846 * 1000 becomes ...048.5): the half is
+    // decided on the exact product, the rounded one plus what fma finds it lost.
+    const TValue lost = std::fma(Value, factor, -scaled);
+    TValue low = std::floor(scaled);
+    TValue fraction = scaled - low;
+    if (fraction == 0 && lost < 0) {
+        low -= 1;
+        fraction = 1;
+    }
+    return (fraction - TValue(0.5) >= -lost ? low + 1 : low) / factor;
 }
 
 } // namespace TypeConversion

@@ -184,8 +184,8 @@ void TSplashForm::closeEvent(QCloseEvent* Event)
 void TSplashForm::mousePressEvent(QMouseEvent*) { close(); }
 void TSplashForm::keyPressEvent(QKeyEvent*) { close(); }
 
-TProgressForm::TProgressForm()
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), MTimer(new QTimer(this))
+TProgressForm::TProgressForm(QWidget* Starter)
+    : QDialog(Starter != nullptr ? Starter->window() : nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), MTimer(new QTimer(this))
 {
     setObjectName("ProgressForm");
     setWindowTitle("Working, please wait...");

@@ -56,6 +56,8 @@ private:
 };
 
 // "Working, please wait..."; only its creator ends it (deleting it), a close request does nothing.
+// It stands over the window that started the work (its transient parent), which a window manager
+// keeps beneath it, a modal dialog too; it is still freed by its creator, before that window.
 // The work it stands beside runs on the main thread, which serves no timer meanwhile: the form
 // paints itself (and lets the other windows repaint) when it is shown and whenever a followed
 // progress changes, at most once a frame of its clip, taking no user input and firing no timer.
@@ -65,7 +67,7 @@ public:
     // The frame time of the clip, 12 frames a second; also the least time between two paints.
     static constexpr std::int64_t FrameMilliseconds = 83;
 
-    TProgressForm();
+    explicit TProgressForm(QWidget* Starter);
     ~TProgressForm() override;
     int Frame() const { return MFrame; }
 

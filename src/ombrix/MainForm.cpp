@@ -583,7 +583,7 @@ bool TMainForm::OpenStudy(const FileUtils::TFileName& FileName)
     // The stages of the open step this progress, and the form paints itself as they do: the
     // reading holds the main thread.
     Progress::TProgress opening;
-    auto progress = std::make_unique<TProgressForm>();
+    auto progress = std::make_unique<TProgressForm>(this);
     progress->Follow(opening);
     progress->show();
     const Progress::TLevelGuard stages(opening, OpenStages);
@@ -664,6 +664,7 @@ void TMainForm::ClearStudy()
     ClearVarPanes();
     MReportedVars.clear();
     MLabelWidths.Clear();
+    MFittedWidths.clear();
     MStudyLangCB->clear();
     MStudyLangCB->setEnabled(false);
     MStudyView->blockSignals(true);
@@ -853,13 +854,13 @@ void TMainForm::UpdateInfoPanel()
     UpdateExportActions();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     MDataViewDatasetID = 0;
-    ClearDataView();
     QTreeWidgetItem* selected = MStudyView->currentItem();
     if (selected != nullptr && !selected->isSelected())
         selected = nullptr;
     const int id = selected != nullptr ? selected->data(0, Qt::UserRole).toInt() : 0;
     // One look at the file a step: a study changed on disk shows nothing more of itself.
     if (!MStudy || id == 0 || StudyLost()) {
+        ClearDataView();
         SetInfoPage(MHTMLViewTab);
         MHTMLView->clear();
         MTitleLabel->setText(QString());
@@ -869,6 +870,10 @@ void TMainForm::UpdateInfoPanel()
     MTitleLabel->setText(selected->text(0));
     Utils::TMappedNode& node = MNodeMap.GetMappedNode(id);
     const int kind = node.GetType();
+    // A variable keeps the grid set up for its dataset when it shows one already: a step from
+    // variable to variable sets up nothing that belongs to every variable of the dataset.
+    if (kind != nkVariable)
+        ClearDataView();
     if (kind == nkVariable) {
         MTitleLabel->setText(Q(Translation::ScreenText(Translation::GetLangDB(), PK::DATA_VIEW)));
         MDataViewDatasetID = node.GetIntProperty(PropDatasetID);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -34,6 +35,7 @@ class QToolButton;
 class QUrl;
 
 namespace Palvoro {
+class TDataset;
 class TStudy;
 class TOtherMaterials;
 }
@@ -110,6 +112,7 @@ public:
     QAction* ExportAllDCAction() const { return MExportAllDCAction; }
     // The data tab: the grid for the dataset MDataViewDatasetID with VarID's column current.
     void UpdateDataView(int VarID);
+    // Sets the width of every column, measured once for the dataset in the study language shown.
     void FitDataColWidths();
     // Makes Column (a variable index) the selected one and fills the three panes.
     void UpdateVarPanes(int Column);
@@ -204,6 +207,8 @@ private:
     // VARIABLE_NOT_READABLE once per variable of the open study, shown after the current event.
     void ReportUnreadable(int VarIndex, const std::string& Error);
     void ShowVarPanes(int Column);
+    // The fitted width of every column of Dataset.
+    std::vector<int> MeasureDataColWidths(const Palvoro::TDataset& Dataset);
     void ClearVarPanes();
     void ClearDataView();
     void AboutActionExecute();
@@ -242,6 +247,14 @@ private:
     bool MStudyLost = false;
     // The category labels' widths in the grid's font, kept while the study is open.
     TTextWidths MLabelWidths;
+    // The fitted column widths of each dataset the grid has shown, with the study language and
+    // grid font they were measured in: a step onto another variable measures no column again.
+    struct TFittedWidths {
+        std::string Language;
+        QFont Font;
+        std::vector<int> Widths;
+    };
+    std::map<int, TFittedWidths> MFittedWidths;
     QWidget* MActivePage = nullptr;
     std::string MClickedAnchor;
 

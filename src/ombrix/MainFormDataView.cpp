@@ -90,7 +90,10 @@ void TMainForm::UpdateDataView(int VarID)
         [&] {
             const TUpdating updating(MUpdatingDataView);
             const Palvoro::TDataset& dataset = MStudy->GetDataset(MDataViewDatasetID);
-            MDataView->Model()->SetDataset(&dataset);
+            // A grid that shows the dataset already keeps its rows and columns: setting them
+            // anew would drop every column's width.
+            if (MDataView->Model()->Dataset() != &dataset)
+                MDataView->Model()->SetDataset(&dataset);
             MDataView->scrollToTop();
             column = dataset.GetVar(VarID).GetIndex();
             MDataView->setCurrentIndex(MDataView->Model()->index(0, column));
@@ -112,24 +115,45 @@ void TMainForm::FitDataColWidths()
 {
     PALVORO_TRACE("TMainForm::FitDataColWidths");
     const Palvoro::TDataset& dataset = MStudy->GetDataset(MDataViewDatasetID);
+    TFittedWidths& fitted = MFittedWidths[MDataViewDatasetID];
+    const std::string language = MStudy->GetLanguage();
+    // Measured once for the dataset, in the language its labels show in and in the grid's font.
+    if (static_cast<int>(fitted.Widths.size()) != dataset.VarCount() || fitted.Language != language ||
+        fitted.Font != MDataView->font()) {
+        fitted.Widths = MeasureDataColWidths(dataset);
+        fitted.Language = language;
+        fitted.Font = MDataView->font();
+    }
+    // A column of its width already is passed over at once; without updates the header does not
+    // look for the place of each column it resizes.
+    QHeaderView* header = MDataView->horizontalHeader();
+    const bool updates = header->updatesEnabled();
+    header->setUpdatesEnabled(false);
+    for (int i = 0; i < dataset.VarCount(); ++i)
+        header->resizeSection(i, fitted.Widths[static_cast<std::size_t>(i)]);
+    header->setUpdatesEnabled(updates);
+}
+
+std::vector<int> TMainForm::MeasureDataColWidths(const Palvoro::TDataset& Dataset)
+{
     const QFontMetrics metrics(MDataView->font());
     MLabelWidths.SetFont(MDataView->font());
-    QHeaderView* header = MDataView->horizontalHeader();
-    const bool hasCases = dataset.CaseCount() > 0;
+    const bool hasCases = Dataset.CaseCount() > 0;
     // Numbers are measured in the font's widest digit, so that any value of their shape fits.
     char digit = '0';
     for (char c = '1'; c <= '9'; ++c)
         if (MLabelWidths.Width(std::string(1, c)) > MLabelWidths.Width(std::string(1, digit)))
             digit = c;
-    for (int i = 0; i < dataset.VarCount(); ++i) {
-        int width = std::max(metrics.horizontalAdvance(VariableHeaderText(dataset, i)) + 8, 50);
+    std::vector<int> widths(static_cast<std::size_t>(Dataset.VarCount()));
+    for (int i = 0; i < Dataset.VarCount(); ++i) {
+        int width = std::max(metrics.horizontalAdvance(VariableHeaderText(Dataset, i)) + 8, 50);
         std::string error;
         const bool read = Readable(
             [&] {
-                const Palvoro::TVariable& variable = dataset.GetVarAtIndex(i);
+                const Palvoro::TVariable& variable = Dataset.GetVarAtIndex(i);
                 const Palvoro::TCategories* categories = nullptr;
                 if (hasCases && variable.GetType() == Palvoro::TVariable::NUMERIC) {
-                    const Palvoro::TNumericVar& numeric = dataset.GetNumericVarAtIndex(i);
+                    const Palvoro::TNumericVar& numeric = Dataset.GetNumericVarAtIndex(i);
                     // A number is shown whole or not at all: the column holds the widest.
                     for (const std::string& text : NumberWidthTexts(numeric))
                         width = std::max(width, MLabelWidths.Width(DigitShape(text, digit)) + 8);
@@ -137,7 +161,7 @@ void TMainForm::FitDataColWidths()
                 } else if (hasCases && variable.GetType() == Palvoro::TVariable::DATE) {
                     width = std::max(width, MLabelWidths.Width(DigitShape(DateWidthText(), digit)) + 8);
                 } else if (hasCases && variable.GetType() == Palvoro::TVariable::FIXED_STRING)
-                    categories = &dataset.GetFixedStringVarAtIndex(i).GetCategories();
+                    categories = &Dataset.GetFixedStringVarAtIndex(i).GetCategories();
                 if (categories == nullptr)
                     return;
                 const std::int32_t count = categories->Count();
@@ -147,8 +171,9 @@ void TMainForm::FitDataColWidths()
             error);
         if (!read)
             ReportUnreadable(i, error);
-        header->resizeSection(i, width);
+        widths[static_cast<std::size_t>(i)] = width;
     }
+    return widths;
 }
 
 void TMainForm::UpdateVarPanes(int Column)

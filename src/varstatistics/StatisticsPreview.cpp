@@ -77,10 +77,11 @@ void WriteFrequencyRow(std::ostream& Out, const TLabels& Label, const TCategoryF
             Out << Spacer << "<td>" << Label(Keys::MISSING) << "</td>\n";
         } else {
             // Valid percentages: of the (weighted) number of cases with a valid value, divided in
-            // the precision the weighted counts are kept in. A share that is no number (an
-            // infinite weight) is left out, as a figure that cannot be had.
+            // the precision the weighted counts are kept in. A share of nothing (no valid case, or
+            // none that weighs anything) or one that is no number (an infinite weight) is left
+            // out, as a figure that cannot be had: 0% on every row would not add up to 100%.
             double percent = 0;
-            bool known = true;
+            bool known = false;
             if (Weighted) {
                 if (WeightedValidCount > 0) {
                     const long double share = Row.WeightedFrequency / WeightedValidCount * 100;
@@ -89,6 +90,7 @@ void WriteFrequencyRow(std::ostream& Out, const TLabels& Label, const TCategoryF
                         percent = TypeConversion::Round(static_cast<double>(share), 1);
                 }
             } else if (ValidCount > 0) {
+                known = true;
                 percent = TypeConversion::Round(Row.Frequency / ValidCount * 100, 1);
             }
             Out << Spacer << "\n";

@@ -239,6 +239,12 @@ TEST(TypeConversion, FormatDouble)
         {2.0625, 3, false, "2.063"},
         {2.5e15, 3, false, "2.5e+15"},
         {1519.375, 3, false, "1519.375"},
+        // Thousandfolds that a double rounds onto a half (...048.46 to ...048.5, 1000.49999... to
+        // 1000.5) round as the values themselves do; exact halves and values beyond them go up.
+        {577350269189.0485, 3, false, "577350269189.048"},
+        {1.0005, 3, false, "1"},
+        {1234.5675, 3, false, "1234.568"},
+        {-1234.5675, 3, false, "-1234.568"},
         {42.5, 3, false, "42.5"},
         {0.5, 0, false, "0.5"},
         {3.14159, -4, false, "3"},
@@ -319,6 +325,9 @@ TEST(TypeConversion, Round)
     } cases[] = {
         {1.25, 1, 1.3}, {-1.25, 1, -1.2}, {2.5, 0, 3},  {-2.5, 0, -2},
         {1.24, 1, 1.2}, {0.0, 3, 0},      {7.0, 20, 7}, {1e300, 15, 1e300},
+        // Products a double rounds onto a half, or onto a whole number from below.
+        {1.0005, 3, 1}, {2.675, 2, 2.67}, {-1234.5675, 3, -1234.568}, {577350269189.0485, 3, 577350269189.048},
+        {4503599627370497.0, 1, 4503599627370497.0}, {0.49999999999999994, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(DoubleToString(c.Value) + " to " + std::to_string(c.Decimals));

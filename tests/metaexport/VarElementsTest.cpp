@@ -105,6 +105,12 @@ TEST(DDIVarElementsTest, SummaryStatisticsComeInTheirOrderWithWeightedTwins)
          "<sumStat type=\"min\">1</sumStat><sumStat type=\"max\">1000000000000</sumStat>"
          "<sumStat type=\"mean\">166666666669.167</sumStat><sumStat wgtd=\"wgtd\" type=\"mean\">3</sumStat>"
          "<sumStat type=\"stdev\">408248290462.638</sumStat><sumStat wgtd=\"wgtd\" type=\"stdev\">1.581</sumStat>"},
+        // A deviation of 577350269189.04846...: its thousandfold is ...048.46, which a double
+        // rounds to ...048.5; the figure is rounded from the value itself.
+        {"var 1 numeric x\n values 1 1e12 1e12 1\n", 4,
+         "<sumStat type=\"vald\">4</sumStat><sumStat type=\"invd\">0</sumStat>"
+         "<sumStat type=\"min\">1</sumStat><sumStat type=\"max\">1000000000000</sumStat>"
+         "<sumStat type=\"mean\">500000000000.5</sumStat><sumStat type=\"stdev\">577350269189.048</sumStat>"},
         {"var 1 date t\n values 1990-07-03 . 2001-02-28\n", 3,
          "<sumStat type=\"vald\">2</sumStat><sumStat type=\"min\">1990-07-03</sumStat>"
          "<sumStat type=\"max\">2001-02-28</sumStat>"},

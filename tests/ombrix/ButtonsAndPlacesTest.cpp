@@ -145,7 +145,7 @@ TEST(WindowPlaces, SplashDialogsAndTheMainWindowOpenCentredOnTheScreen)
     const TWindow windows[] = {
         {"splash", [] { return std::make_unique<Ombrix::TSplashForm>(); }},
         {"about", [] { return std::make_unique<Ombrix::TAboutForm>(); }},
-        {"progress", [] { return std::make_unique<Ombrix::TProgressForm>(); }},
+        {"progress", [] { return std::make_unique<Ombrix::TProgressForm>(nullptr); }},
         {"export", [&] { return std::make_unique<Ombrix::TExportDatasetsForm>(*study, true); }},
         {"main window", [&] { return std::make_unique<Ombrix::TMainForm>(&key); }},
     };

@@ -29,6 +29,9 @@
 #include "palvoro/container/Dataset.h"
 #include "palvoro/container/Study.h"
 #include "palvoro/extinfo/MissingValues.h"
+#include "palvoro/variables/Categories.h"
+#include "palvoro/variables/Category.h"
+#include "palvoro/variables/FixedStringVar.h"
 #include "palvoro/variables/NumericVar.h"
 #include "study-builder/StudyWriter.h"
 #include "tests/ombrix/DataGridTesting.h"
@@ -238,6 +241,62 @@ TEST_F(DataGridTest, SampleVariableShowsItsDatasetWithFittedWidths)
     Form->ViewLabelsBtn()->click();
     EXPECT_TRUE(Form->ViewLabels());
     EXPECT_EQ(snapshot(), before);
+}
+
+// A step onto another variable of the dataset shown keeps the grid as it is set up: no reset of
+// its rows and columns, the widths measured once; another study language measures them anew,
+// and another dataset sets the grid up for itself.
+TEST_F(DataGridTest, AStepWithinTheDatasetShownKeepsItsGridAndWidths)
+{
+    Open(Testing::SampleStudy());
+    SelectVariable("SEX");
+    int resets = 0;
+    const QObject counting;
+    QObject::connect(&Model(), &QAbstractItemModel::modelReset, &counting, [&] { ++resets; });
+    const auto widths = [this] {
+        std::vector<int> list;
+        for (int c = 0; c < Model().columnCount(); ++c)
+            list.push_back(Grid().horizontalHeader()->sectionSize(c));
+        return list;
+    };
+    const std::vector<int> english = widths();
+    const Palvoro::TDataset* persons = Model().Dataset();
+
+    SelectVariable("COUNTY");
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(Model().Dataset(), persons);
+    EXPECT_EQ(Model().headerData(Grid().currentIndex().column(), Qt::Horizontal).toString().toStdString(),
+              Model().headerData(Form->SelectedVarColumn(), Qt::Horizontal).toString().toStdString());
+    const int county = Form->SelectedVarColumn();
+    EXPECT_TRUE(Model().headerData(county, Qt::Horizontal).toString().endsWith(" - COUNTY"));
+    EXPECT_EQ(widths(), english);
+    // A column the user widened is fitted again at the next step, as at every step.
+    Grid().horizontalHeader()->resizeSection(0, english[0] + 40);
+    SelectVariable("SEX");
+    EXPECT_EQ(widths(), english);
+
+    // The labels of another language: each column holds its widest label in that language.
+    Form->StudyLangCB()->setCurrentIndex(1);
+    Form->StudyLangCBCloseUp();
+    ASSERT_EQ(Form->Study()->GetLanguage(), "NO");
+    EXPECT_EQ(resets, 0);
+    const std::vector<int> norwegian = widths();
+    EXPECT_NE(norwegian, english);
+    const QFontMetrics metrics(Grid().font());
+    const Palvoro::TCategories& categories = persons->GetFixedStringVarAtIndex(county).GetCategories();
+    for (std::int32_t k = 0; k < categories.Count(); ++k)
+        EXPECT_GE(norwegian[static_cast<std::size_t>(county)],
+                  std::min(metrics.horizontalAdvance(QString::fromStdString(categories.Get(k).GetLabel())) + 8,
+                           Ombrix::MaxShownCellWidth + 8))
+            << categories.Get(k).GetLabel();
+
+    // Another dataset, then back: set up anew, with the widths of the language shown.
+    SelectVariable("DIARYDAY");
+    EXPECT_EQ(resets, 1);
+    EXPECT_NE(Model().Dataset(), persons);
+    SelectVariable("SEX");
+    EXPECT_EQ(resets, 2);
+    EXPECT_EQ(widths(), norwegian);
 }
 
 // Numbers whose text is wider than their header: the record's extremes and a discrete missing

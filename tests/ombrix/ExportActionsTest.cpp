@@ -6,7 +6,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QApplication>
+#include <QPointer>
+#include <QProcess>
+#include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <filesystem>
@@ -699,6 +703,89 @@ TEST_F(ExportActionsTest, TheProgressFormIsPaintedAndFollowsTheStudysProgressWhi
     ASSERT_TRUE(std::filesystem::exists(Folder / "result.txt"));
     EXPECT_EQ(progress.OnProgressChanged.EventCount(), 0u) << "the form is gone";
     EXPECT_FALSE(progress.IsInProgress());
+}
+
+// Each progress form shown while it lives, with what it stands over: its parent, and the window
+// its window is transient for, which every window manager keeps beneath it, a modal dialog too.
+// On an X screen also what the server holds as its WM_TRANSIENT_FOR (what the window manager
+// reads), against the window of the modal dialog then running.
+class TProgressStands {
+public:
+    struct TStand {
+        QWidget* Parent;
+        QWindow* Transient;
+        QWidget* Modal;
+        QWindow* ModalWindow;
+        QString Expected;
+        QString OnX;
+        QWidget* Form;
+    };
+    std::vector<TStand> Seen;
+
+    TProgressStands()
+    {
+        MWatch.OnShow = [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (window->objectName() == "ProgressForm" && window->isVisible())
+                    Seen.push_back({window->parentWidget(), window->windowHandle()->transientParent(), modal,
+                                    modal != nullptr ? modal->windowHandle() : nullptr,
+                                    modal != nullptr ? XWindow(*modal) : QString(), {}, window});
+        };
+        // Mapped by its first paint: the server holds what the window manager reads.
+        MWatch.OnPaint = [this] {
+            if (Seen.empty() || !Seen.back().OnX.isEmpty() || QGuiApplication::platformName() != "xcb")
+                return;
+            QProcess xprop;
+            xprop.start("xprop", {"-id", XWindow(*Seen.back().Form), "WM_TRANSIENT_FOR"});
+            xprop.waitForFinished(10000);
+            Seen.back().OnX = QString::fromUtf8(xprop.readAllStandardOutput()).trimmed();
+        };
+    }
+
+private:
+    // "0x..." as xprop names a window.
+    static QString XWindow(const QWidget& Window) { return "0x" + QString::number(Window.winId(), 16); }
+
+    Testing::TProgressFormWatch MWatch;
+};
+
+// The Export All Datasets dialog runs modally; the progress form of its export stands over it,
+// as the one of a one-dataset export stands over the main window.
+TEST_F(ExportActionsTest, TheProgressFormStandsOverTheWindowThatStartedTheExport)
+{
+    MForm->show();
+    TProgressStands stands;
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        auto* form = qobject_cast<Ombrix::TExportDatasetsForm*>(QApplication::activeModalWidget());
+        if (form == nullptr)
+            return;
+        ran = true;
+        form->ExportFolderEdit()->setText(QString::fromStdString(Folder / ""));
+        form->OKBtnClick();
+        if (form->isVisible())
+            form->reject();
+    });
+    MForm->ExportAllDatasetsActionExecute();
+    ASSERT_TRUE(ran) << "the dialog did not run modally";
+    EXPECT_TRUE(Recorder.Log.empty()) << Recorder.Log.front();
+    EXPECT_TRUE(std::filesystem::exists(Folder / "persons.sav"));
+    ASSERT_EQ(stands.Seen.size(), 1u);
+    const TProgressStands::TStand& all = stands.Seen[0];
+    ASSERT_NE(all.Modal, nullptr);
+    EXPECT_EQ(all.Parent, all.Modal);
+    EXPECT_EQ(all.Transient, all.ModalWindow);
+    if (QGuiApplication::platformName() == "xcb") {
+        EXPECT_TRUE(all.OnX.endsWith("window id # " + all.Expected)) << all.OnX.toStdString();
+    }
+
+    Select(ItemAt("followup"));
+    Recorder.Saves.push_back({Folder / "result.txt", 12});
+    MForm->ExportDatasetActionExecute();
+    ASSERT_EQ(stands.Seen.size(), 2u);
+    EXPECT_EQ(stands.Seen[1].Parent, MForm.get());
+    EXPECT_EQ(stands.Seen[1].Transient, MForm->windowHandle());
 }
 
 } // namespace

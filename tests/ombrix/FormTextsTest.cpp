@@ -156,7 +156,7 @@ TEST_F(FormTextsTest, EveryShownTextOfEveryFormIsADatabaseTextInEachLanguage)
         {"main window", [] { return std::make_unique<Ombrix::TMainForm>(); }},
         {"export datasets", [&] { return std::make_unique<Ombrix::TExportDatasetsForm>(study, true); }},
         {"about box", [] { return std::make_unique<Ombrix::TAboutForm>(); }},
-        {"progress form", [] { return std::make_unique<Ombrix::TProgressForm>(); }},
+        {"progress form", [] { return std::make_unique<Ombrix::TProgressForm>(nullptr); }},
         {"question box",
          [] { return Components::CreateMessageBox("text", "caption", MessageBoxes::YesNo | MessageBoxes::IconQuestion); }},
         {"error box", [] { return Components::CreateMessageBox("text", "caption", MessageBoxes::IconError); }},

@@ -95,7 +95,7 @@ TEST(AboutForm, IsThePictureOverTheInfoPanelWithTheAuthorAfterItsLabel)
 
 TEST(ProgressForm, RefusesToCloseAndLoopsOverTwentySixFrames)
 {
-    Ombrix::TProgressForm progress;
+    Ombrix::TProgressForm progress(nullptr);
     progress.show();
     EXPECT_FALSE(progress.close());
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -137,7 +137,7 @@ protected:
 TEST(ProgressForm, PaintsWhenShownAndAsTheFollowedProgressChangesAtMostOnceAFrame)
 {
     std::int64_t now = 1000;
-    Ombrix::TProgressForm form;
+    Ombrix::TProgressForm form(nullptr);
     form.SetClock([&] { return now; });
     TPaintCounter counter(form.findChild<QWidget*>("Animate"));
     form.show();
@@ -188,7 +188,7 @@ TEST(ProgressForm, PaintsWhenShownAndAsTheFollowedProgressChangesAtMostOnceAFram
 
 TEST(ProgressForm, AProgressThatEndsFirstOrOutlivesTheFormIsSafe)
 {
-    auto form = std::make_unique<Ombrix::TProgressForm>();
+    auto form = std::make_unique<Ombrix::TProgressForm>(nullptr);
     {
         Progress::TProgress shortLived;
         form->Follow(shortLived);

@@ -40,6 +40,20 @@ else()
   palvoro_skipped_test(ombrix_grid_picture "xvfb-run is not installed (scripts/install-deps)")
 endif()
 
+# The progress form of an export over its modal dialog on a real X screen: the transient-for
+# window the server holds, which window managers keep beneath the form.
+find_program(XPROP xprop)
+if(XVFB_RUN AND XPROP)
+  add_test(NAME ombrix_progress_on_x
+    COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:test_ombrix>
+      --gtest_filter=ExportActionsTest.TheProgressFormStandsOverTheWindowThatStartedTheExport)
+  set_tests_properties(ombrix_progress_on_x PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/components/lsan.supp"
+    RESOURCE_LOCK xvfb LABELS pictures TIMEOUT 120)
+else()
+  palvoro_skipped_test(ombrix_progress_on_x "xvfb-run or xprop is not installed (scripts/install-deps)")
+endif()
+
 # The browser's exports read by outside readers: the same offscreen window and language
 # databases, the Statistica stand-in library of the writer's tests.
 if(TARGET test_ombrix_interop)

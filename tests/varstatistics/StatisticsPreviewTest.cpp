@@ -64,7 +64,9 @@ std::string Golden(const std::string& Name)
 //   1 w, 2 f (weights); 3 x nominal without weights; 4 xw weighted by w; 5 xu weighted, shown
 //   unweighted; 6 categories only, with a missing one; 7 categories only, none missing, Valid
 //   off; 8 t dates; 9 only the weighted mean; 10 d dynamic with nothing to show; 11 c one
-//   value; 12 p weighted by f (percentages 0.04, 0.06, 99.9 and 0); 13 s a system-missing row.
+//   value; 12 p weighted by f (percentages 0.04, 0.06, 99.9 and 0); 13 s a system-missing row;
+//   14 b huge weights, 15 o weighted by them; 16 to 18 weights all 0, all missing, all negative,
+//   19 to 21 weighted by them; 22 xm only missing cases; 23 sd a deviation a double rounds badly.
 const char* const Source = R"(dataset 1 cases 4
 var 1 numeric w
  values 2 1 1 0.5
@@ -141,6 +143,35 @@ var 15 numeric o
  extvarinfo
 <ExtVarInf><Weighting><Vars><Var ID="14"/></Vars></Weighting></ExtVarInf>
 end
+var 16 numeric z
+ values 0 0 0 0
+var 17 numeric n
+ values . . . .
+var 18 numeric g
+ values -1 -2 -0.5 -3
+var 19 numeric xz
+ values 1 1 2 3
+ extvarinfo
+<ExtVarInf><Weighting><Vars><Var ID="16"/></Vars></Weighting></ExtVarInf>
+end
+var 20 numeric xn
+ values 1 1 2 3
+ extvarinfo
+<ExtVarInf><Weighting><Vars><Var ID="17"/></Vars></Weighting></ExtVarInf>
+end
+var 21 numeric xg
+ values 1 1 2 3
+ extvarinfo
+<ExtVarInf><Weighting><Vars><Var ID="18"/></Vars></Weighting></ExtVarInf>
+end
+var 22 numeric xm
+ missing 1 discrete 9
+ values 9 9 9 9
+ categories
+<Categories><Category Value="1" Label="one"/><Category Value="9" Label="refused"/></Categories>
+end
+var 23 numeric sd
+ values 1 1e12 1e12 1
 end
 )";
 
@@ -222,6 +253,41 @@ TEST_F(StatisticsPreviewTest, CountFormatAndTheSystemMissingRow)
     EXPECT_TRUE(Has(text, "<td nowrap>MAX</td><td>&nbsp;&nbsp;</td><td align=\"right\">1234.568</td>")) << text;
     EXPECT_TRUE(Has(text, "<td align=\"right\">415.564</td>")) << text;
     EXPECT_TRUE(Has(Fragment(5), "<td nowrap>MAX</td><td>&nbsp;&nbsp;</td><td align=\"right\">3</td>"));
+    // A deviation of 577350269189.04846...: rounded once, from the value, not from its
+    // thousandfold that a double holds as ...048.5.
+    const std::string deviation = Fragment(23);
+    EXPECT_TRUE(Has(deviation, "<td align=\"right\">577350269189.048</td>")) << deviation;
+    EXPECT_TRUE(Has(deviation, "<td align=\"right\">500000000000.5</td>")) << deviation;
+}
+
+TEST_F(StatisticsPreviewTest, SharesOfNothingAreLeftOutNotZero)
+{
+    const struct {
+        int VarID;
+        const char* Case;
+    } cases[] = {
+        {19, "every weight 0"},
+        {20, "every weight missing"},
+        {21, "every weight negative"},
+        {22, "no valid case, unweighted"},
+    };
+    // The percentage cell of a valid row, empty, as an unset figure is.
+    const std::string undefined = "<td>&nbsp;&nbsp;</td>\n<td></td>\n</tr>\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        const std::string text = Fragment(c.VarID);
+        ASSERT_TRUE(Has(text, "<h5>FREQUENCIES</h5>")) << text;
+        EXPECT_FALSE(Has(text, "%</td>")) << text;
+        EXPECT_FALSE(Has(text, "bgcolor")) << text;
+        const auto first = text.find(undefined);
+        ASSERT_NE(first, std::string::npos) << text;
+        if (c.VarID != 22)
+            EXPECT_NE(text.find(undefined, first + 1), std::string::npos) << "one row of three" << text;
+    }
+    // The weighted counts themselves are figures: 0 cases' weight is 0.
+    EXPECT_TRUE(Has(Fragment(19), "<td align=\"right\">2</td>\n<td>&nbsp;&nbsp;</td>\n<td align=\"right\">0</td>\n"));
+    // Rows of missing values keep their mark.
+    EXPECT_TRUE(Has(Fragment(22), "<td>MISSING</td>"));
 }
 
 TEST_F(StatisticsPreviewTest, WeightsBeyondADoublesRangeShowTheirSharesAndNoFalseCount)

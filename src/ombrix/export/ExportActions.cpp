@@ -46,11 +46,11 @@ namespace {
 // The hourglass and the progress form of one export; both end with the scope, however it ends.
 class TBusy {
 public:
-    // The form paints itself as the work steps Followed, where there is one.
-    explicit TBusy(Progress::TProgress* Followed)
+    // The form paints itself as the work steps Followed, where there is one, over Starter.
+    TBusy(QWidget* Starter, Progress::TProgress* Followed)
     {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        MProgress = std::make_unique<TProgressForm>();
+        MProgress = std::make_unique<TProgressForm>(Starter);
         if (Followed != nullptr)
             MProgress->Follow(*Followed);
         MProgress->show();
@@ -117,7 +117,7 @@ void RunMetaExport(QWidget* Parent, const Palvoro::TStudy& Study, TSaveDialogReq
         }
         if (FileUtils::FileExists(name) && !AskOverwrite({name}))
             continue;
-        TBusy busy(Followed);
+        TBusy busy(Parent, Followed);
         SaveInitialDir(Purpose, Folder(name.GetFullName()));
         if (Before)
             Before();
@@ -266,7 +266,7 @@ void TMainForm::ExportDatasetActionExecute()
     }
 
     // The conversion steps the study's progress.
-    TBusy busy(MStudy->GetProgress().Get());
+    TBusy busy(this, MStudy->GetProgress().Get());
     const TExportFileType& type = GetExportFileType(position);
     SaveInitialDir(type.TypeKey, "Export", Folder(name.GetFullName()));
     if (type.FixedColumns && !CheckVarColumns(MStudy->GetDataset(id)))

@@ -86,8 +86,8 @@ bool IsBlankOrControl(char C) { return static_cast<unsigned char>(C) <= ' '; }
 // The hourglass and the progress form of one run; either can be set aside for a question.
 class TRunBusy {
 public:
-    // The form paints itself as the conversions step the study's progress.
-    explicit TRunBusy(Progress::TProgress& Followed) : MFollowed(Followed) {}
+    // The form paints itself as the conversions step the study's progress, over the dialog.
+    TRunBusy(Progress::TProgress& Followed, QWidget& Dialog) : MFollowed(Followed), MDialog(Dialog) {}
     void Begin()
     {
         if (!MCursor) {
@@ -95,7 +95,7 @@ public:
             MCursor = true;
         }
         if (!MProgress) {
-            MProgress = std::make_unique<TProgressForm>();
+            MProgress = std::make_unique<TProgressForm>(&MDialog);
             MProgress->Follow(MFollowed);
         }
         MProgress->show();
@@ -116,6 +116,7 @@ public:
 
 private:
     Progress::TProgress& MFollowed;
+    QWidget& MDialog;
     bool MCursor = false;
     std::unique_ptr<TProgressForm> MProgress;
 };
@@ -641,7 +642,7 @@ void TExportDatasetsForm::OKBtnClick()
         }
     }
 
-    TRunBusy busy(*MStudy.GetProgress());
+    TRunBusy busy(*MStudy.GetProgress(), *this);
     busy.Begin();
     bool overwrite = false;
     for (const TTarget& target : targets) {
