@@ -7,6 +7,7 @@
 #include "core/TypeConversion.h"
 #include "core/Unicode.h"
 #include "jovstat/Dataset.h"
+#include "platform/AsciiCase.h"
 
 namespace CaseSelect {
 
@@ -16,17 +17,15 @@ const char* const NotOpened = "Dataset is not opened yet";
 
 bool IsQuoteChar(char C) { return C == '\'' || C == '"'; }
 
-char UpperAscii(char C) { return C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a' + 'A') : C; }
 
-bool IsAsciiAlnum(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= '0' && C <= '9'); }
 
 // -1, 0 or 1 over unsigned bytes, a prefix first; with Fold, ASCII letters compare upper-cased.
 int CompareBytes(const std::string& S, const std::string& T, bool Fold)
 {
     const std::size_t common = S.size() < T.size() ? S.size() : T.size();
     for (std::size_t i = 0; i < common; ++i) {
-        const auto a = static_cast<unsigned char>(Fold ? UpperAscii(S[i]) : S[i]);
-        const auto b = static_cast<unsigned char>(Fold ? UpperAscii(T[i]) : T[i]);
+        const auto a = static_cast<unsigned char>(Fold ? platform::AsciiUpper(S[i]) : S[i]);
+        const auto b = static_cast<unsigned char>(Fold ? platform::AsciiUpper(T[i]) : T[i]);
         if (a != b)
             return a < b ? -1 : 1;
     }
@@ -528,7 +527,7 @@ void Expression::InterpretScan(const std::string& Scan, std::int32_t Depth)
             i += 2;
             continue;
         }
-        if (!pending && IsAsciiAlnum(c)) {
+        if (!pending && platform::IsAsciiAlnum(c)) {
             pending = true;
             start = i;
         }
@@ -705,7 +704,7 @@ bool MatchKeyword(const std::string& Text, const std::string& Keyword, std::size
     if (Position + Keyword.size() > Text.size())
         return false;
     for (std::size_t k = 0; k < Keyword.size(); ++k)
-        if (UpperAscii(Text[Position + k]) != UpperAscii(Keyword[k]))
+        if (platform::AsciiUpper(Text[Position + k]) != platform::AsciiUpper(Keyword[k]))
             return false;
     const std::size_t after = Position + Keyword.size();
     return after == Text.size() || !IsNameChar(Text[after]);

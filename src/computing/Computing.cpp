@@ -4,6 +4,7 @@
 
 #include "core/TypeConversion.h"
 #include "jovstat/Dataset.h"
+#include "platform/AsciiCase.h"
 
 namespace Computing {
 
@@ -38,14 +39,6 @@ bool IsMiss(double Value) { return Value == SysMiss; }
 
 // A sum or product that left the doubles is system-missing, as a division by zero is.
 bool Overflowed(double Value) { return !std::isfinite(Value); }
-
-std::string UpperAscii(std::string Text)
-{
-    for (char& c : Text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return Text;
-}
 
 } // namespace
 
@@ -92,7 +85,7 @@ const FunctionRef* FindFunction(const std::string& Name)
 {
     if (MathFunctionList.empty())
         InitMathFunctionList();
-    const auto found = MathFunctionList.find(UpperAscii(Name));
+    const auto found = MathFunctionList.find(platform::AsciiUppered(Name));
     return found == MathFunctionList.end() ? nullptr : &found->second;
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/Unicode.h"
+#include "platform/AsciiCase.h"
 #include "platform/CodePage.h"
 #include "platform/Process.h"
 
@@ -13,9 +14,6 @@ bool IsQuote(char C) { return C == '"' || C == '\''; }
 
 // The classic locale's space class; never the user's locale, and never the byte 0xA0.
 bool IsClassicSpace(char C) { return C == ' ' || C == '\t' || C == '\n' || C == '\v' || C == '\f' || C == '\r'; }
-
-char AsciiUpper(char C) { return C >= 'a' && C <= 'z' ? static_cast<char>(C - 'a' + 'A') : C; }
-char AsciiLower(char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; }
 
 // One character of UTF-8 text, cut the way Unicode::UTF8ToWide cuts it.
 struct TUTF8Char {
@@ -80,21 +78,9 @@ bool IsWhiteSpace(char C) { return IsBlank(C) || static_cast<unsigned char>(C) =
 
 bool IsBlank(char C) { return C == '\t' || C == '\n' || C == '\r' || C == ' '; }
 
-std::string ToUpper(const std::string& Text)
-{
-    std::string result(Text);
-    for (char& c : result)
-        c = AsciiUpper(c);
-    return result;
-}
+std::string ToUpper(const std::string& Text) { return platform::AsciiUppered(Text); }
 
-std::string ToLower(const std::string& Text)
-{
-    std::string result(Text);
-    for (char& c : result)
-        c = AsciiLower(c);
-    return result;
-}
+std::string ToLower(const std::string& Text) { return platform::AsciiLowered(Text); }
 
 std::string ToSentenceCase(const std::string& Text)
 {
@@ -103,13 +89,13 @@ std::string ToSentenceCase(const std::string& Text)
     for (char& c : result) {
         if (sentenceStart) {
             if (!IsWhiteSpace(c)) {
-                c = AsciiUpper(c);
+                c = platform::AsciiUpper(c);
                 sentenceStart = false;
             }
         } else if (c == '.') {
             sentenceStart = true;
         } else {
-            c = AsciiLower(c);
+            c = platform::AsciiLower(c);
         }
     }
     return result;

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <ctime>
 #include <sstream>
@@ -15,6 +14,7 @@
 #include "core/StringUtils.h"
 #include "core/TypeConversion.h"
 #include "core/Unicode.h"
+#include "platform/AsciiCase.h"
 #include "jovstatexport/DateKeys.h"
 #include "jovstat/Descriptions.h"
 #include "jovstat/Link.h"
@@ -117,14 +117,13 @@ void AddTextLength(VarDesc& Desc, const std::string& Text) { AddTextLength(Desc,
 
 bool Allowed(char C, bool First, const char* FirstExtra, const char* OtherExtra)
 {
-    const unsigned char u = static_cast<unsigned char>(C);
     if (C == 0)
         return false;
-    if (std::isalpha(u))
+    if (platform::IsAsciiLetter(C))
         return true;
     if (First)
         return FirstExtra != nullptr && std::strchr(FirstExtra, C) != nullptr;
-    return std::isdigit(u) || (OtherExtra != nullptr && std::strchr(OtherExtra, C) != nullptr);
+    return platform::IsAsciiDigit(C) || (OtherExtra != nullptr && std::strchr(OtherExtra, C) != nullptr);
 }
 
 } // namespace

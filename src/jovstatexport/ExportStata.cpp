@@ -9,6 +9,7 @@
 
 #include "core/TypeConversion.h"
 #include "core/Unicode.h"
+#include "platform/AsciiCase.h"
 #include "jovstat/Categories.h"
 #include "jovstat/Variable.h"
 #include "jovstatexport/OutputFile.h"
@@ -119,7 +120,7 @@ bool IsStataReservedName(const char* Name)
     if (Name == nullptr)
         return false;
     for (const char* Word : Words)
-        if (::strcasecmp(Name, Word) == 0)
+        if (platform::EqualsIgnoringAsciiCase(Name, Word))
             return true;
     return false;
 }

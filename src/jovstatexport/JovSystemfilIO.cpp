@@ -1,7 +1,5 @@
 #include "jovstatexport/JovSystemfilIO.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <bit>
 #include <cfloat>
@@ -11,6 +9,7 @@
 #include "computing/Computing.h"
 #include "fileutils/DataBuffer.h"
 #include "fileutils/FileName.h"
+#include "platform/AsciiCase.h"
 #include "jovstat/Dataset.h"
 #include "jovstatexport/ValueLabels.h"
 #include "jovstatexport/VarDesc.h"
@@ -28,7 +27,7 @@ constexpr std::int64_t ZeroPiece = 10000;
 std::string SetName(const std::string& Name)
 {
     std::string name = Name;
-    const bool endsJsf = name.size() >= 4 && strcasecmp(name.c_str() + name.size() - 4, ".jsf") == 0;
+    const bool endsJsf = platform::EndsWithIgnoringAsciiCase(name, ".jsf");
     if (name.size() > 4 && !endsJsf && name.back() != '.')
         name += ".jsf";
     FileUtils::TFileName file(name);

@@ -1,5 +1,7 @@
 #include "jovstatexport/PortSkriver.h"
 
+#include "platform/AsciiCase.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -415,10 +417,7 @@ void PORT_SKRIVER::PutRun(const char* Data, std::size_t Size)
 
 void PORT_SKRIVER::PutNumberText(std::string_view Text)
 {
-    std::string upper(Text);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+    std::string upper = platform::AsciiUppered(Text);
     upper.push_back('/');
     PutRun(upper.data(), upper.size());
 }

@@ -1,13 +1,12 @@
 #include "jovstatexport/SasCommandFile.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
-#include <strings.h>
 
 #include "computing/VarMissInfo.h"
 #include "core/Unicode.h"
+#include "platform/AsciiCase.h"
 #include "fileutils/FileName.h"
 #include "jovstat/Categories.h"
 
@@ -118,7 +117,7 @@ std::vector<sasMissRecode> SasMissRecodes(const TCommandFileVariable& Variable)
 
 bool IsSasFillerName(const std::string& Name)
 {
-    if (Name.size() < 6 || ::strncasecmp(Name.c_str(), "FILLER", 6) != 0)
+    if (!platform::StartsWithIgnoringAsciiCase(Name, "FILLER"))
         return false;
     const std::string rest = Name.substr(6);
     return rest.empty() || rest == "0" || std::strtoll(rest.c_str(), nullptr, 10) > 0;
@@ -132,7 +131,7 @@ TSasProgramFiles SasProgramFiles(const std::string& SasFileName, const std::stri
     if (files.LibraryFolder.empty() || files.LibraryFolder.back() != '/')
         files.LibraryFolder += '/';
     const std::string name = FileUtils::TFileName(SasFileName).GetName();
-    files.MemberName = (!name.empty() && std::isdigit(static_cast<unsigned char>(name[0])) ? "Sas" : "") + name;
+    files.MemberName = (!name.empty() && platform::IsAsciiDigit(name[0]) ? "Sas" : "") + name;
     files.DataFilePath = files.LibraryFolder + name + "." + FileUtils::TFileName(DataFileName).GetExtension();
     files.RecordLength = RecordLength;
     return files;

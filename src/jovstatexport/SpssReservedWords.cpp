@@ -1,6 +1,6 @@
 #include "jovstatexport/SpssReservedWords.h"
 
-#include <strings.h>
+#include "platform/AsciiCase.h"
 
 bool IsSpssReservedWord(const char* Name)
 {
@@ -8,7 +8,7 @@ bool IsSpssReservedWord(const char* Name)
     if (Name == nullptr)
         return false;
     for (const char* word : Words)
-        if (strcasecmp(Name, word) == 0)
+        if (platform::EqualsIgnoringAsciiCase(Name, word))
             return true;
     return false;
 }

@@ -1,13 +1,12 @@
 #include "jovstatexport/VarDesc.h"
 
-#include <strings.h>
-
 #include <cmath>
 #include <algorithm>
 #include <cstdio>
 
 #include "core/StringUtils.h"
 #include "core/TypeConversion.h"
+#include "platform/AsciiCase.h"
 #include "jovstat/Dataset.h"
 
 namespace {
@@ -242,7 +241,7 @@ std::int32_t VarCollection::FindVariable(const std::string& Name)
     if (MVariables.empty())
         return 104;
     for (std::size_t i = 0; i < MVariables.size(); ++i)
-        if (strcasecmp(MVariables[i].MName.c_str(), Name.c_str()) == 0) {
+        if (platform::EqualsIgnoringAsciiCase(MVariables[i].MName, Name)) {
             MCurrent = static_cast<std::int32_t>(i + 1);
             return 0;
         }

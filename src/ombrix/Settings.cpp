@@ -12,19 +12,14 @@
 #include "core/StringUtils.h"
 #include "core/Tracker.h"
 #include "fileutils/FileUtils.h"
+#include "platform/AsciiCase.h"
 #include "platform/Registry.h"
 
 namespace Ombrix {
 
 namespace {
 
-std::string Upper(std::string Text)
-{
-    for (char& c : Text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return Text;
-}
+std::string Upper(const std::string& Text) { return platform::AsciiUppered(Text); }
 
 void OpenProgramKey(platform::Registry& Registry, const std::string& Sub)
 {

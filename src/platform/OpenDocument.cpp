@@ -7,6 +7,8 @@
 #include <QString>
 #include <QUrl>
 
+#include "platform/AsciiCase.h"
+
 namespace platform {
 
 namespace {
@@ -25,8 +27,7 @@ bool HasScheme(const std::string& Target)
         return false;
     for (std::size_t i = 0; i < colon; ++i) {
         const char c = Target[i];
-        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-        if (!letter && (i == 0 || !((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.')))
+        if (!IsAsciiLetter(c) && (i == 0 || !(IsAsciiDigit(c) || c == '+' || c == '-' || c == '.')))
             return false;
     }
     return true;

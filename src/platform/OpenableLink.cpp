@@ -12,11 +12,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <array>
-#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/AsciiCase.h"
 #include "platform/impl/PercentDecoding.h"
 
 namespace platform {
@@ -52,13 +52,6 @@ constexpr std::array LauncherExtensions = {
 // How much of a file the content check reads (the type database looks no further).
 constexpr std::size_t SniffSize = 16384;
 
-std::string Lower(std::string Text)
-{
-    std::transform(Text.begin(), Text.end(), Text.begin(),
-                   [](unsigned char C) { return static_cast<char>(std::tolower(C)); });
-    return Text;
-}
-
 // Mail programs attach, without asking, the file that an "attach" or "attachment" header names.
 // Every header is looked at as any reader might split it ("&", ";" or a further "?"), after
 // decoding as often as an opener might; a name with "attach" in it refuses the address.
@@ -74,7 +67,7 @@ bool NamesNoFile(const std::string& Address)
             break;
         headers = std::move(decoded);
     }
-    headers = Lower(headers);
+    headers = AsciiLowered(headers);
     std::size_t start = 0;
     while (start <= headers.size()) {
         const std::size_t end = std::min(headers.find_first_of("&;?", start), headers.size());
@@ -91,7 +84,7 @@ bool IsWebOrMailAddress(const std::string& Target)
     const std::size_t colon = Target.find(':');
     if (colon == std::string::npos || colon + 1 >= Target.size())
         return false;
-    const std::string scheme = Lower(Target.substr(0, colon));
+    const std::string scheme = AsciiLowered(Target.substr(0, colon));
     if (scheme == "mailto")
         return NamesNoFile(Target.substr(colon + 1));
     return scheme == "http" || scheme == "https";
@@ -103,7 +96,7 @@ bool HasLauncherExtension(const std::string& Name)
     const std::size_t dot = Name.rfind('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
         return false;
-    const std::string extension = Lower(Name.substr(dot + 1));
+    const std::string extension = AsciiLowered(Name.substr(dot + 1));
     return std::find(LauncherExtensions.begin(), LauncherExtensions.end(), std::string_view(extension)) !=
            LauncherExtensions.end();
 }

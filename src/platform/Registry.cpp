@@ -1,5 +1,6 @@
 #include "platform/Registry.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/impl/Folders.h"
 #include "platform/PrivateFolder.h"
 #include "platform/impl/PercentDecoding.h"
@@ -7,7 +8,6 @@
 #include <QString>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <dirent.h>
@@ -532,7 +532,7 @@ void Registry::RemoveLeftovers()
             const std::string name = entry->d_name;
             if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0 ||
                 !std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
-                             [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
+                             IsAsciiAlnum))
                 continue;
             const std::string path = folder + name;
             if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == geteuid())

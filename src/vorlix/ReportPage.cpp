@@ -3,6 +3,7 @@
 #include "core/StringUtils.h"
 #include "core/Unicode.h"
 #include "errorreport/ParamsIO.h"
+#include "platform/AsciiCase.h"
 #include "vorlix/Language.h"
 
 namespace Vorlix {
@@ -39,12 +40,7 @@ bool IsReportAddress(const std::string& URL)
         if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F)
             return false;
     const auto startsWith = [&URL](const std::string& Scheme) {
-        if (URL.size() <= Scheme.size())
-            return false;
-        for (std::size_t i = 0; i < Scheme.size(); ++i)
-            if ((URL[i] >= 'A' && URL[i] <= 'Z' ? URL[i] - 'A' + 'a' : URL[i]) != Scheme[i])
-                return false;
-        return true;
+        return URL.size() > Scheme.size() && platform::StartsWithIgnoringAsciiCase(URL, Scheme);
     };
     // A web address names a host.
     for (const std::string scheme : {"http://", "https://"})

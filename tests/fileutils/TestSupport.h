@@ -11,15 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/core/AnotherUser.h"
+
 namespace Testing {
 
 class TScratchFolder {
 public:
-    TScratchFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "fileutils-XXXXXX").string();
-        MPath = ::mkdtemp(pattern.data());
-    }
+    TScratchFolder() : TScratchFolder(std::filesystem::temp_directory_path().string()) {}
+    // For a test that opens the folder to another user, whatever TMPDIR is.
+    explicit TScratchFolder(TForAnotherUser) : TScratchFolder(FolderAnotherUserReaches()) {}
     ~TScratchFolder()
     {
         std::error_code ignored;
@@ -32,6 +32,12 @@ public:
     std::string operator/(const std::string& Name) const { return MPath + "/" + Name; }
 
 private:
+    explicit TScratchFolder(const std::string& Parent)
+    {
+        std::string pattern = (std::filesystem::path(Parent) / "fileutils-XXXXXX").string();
+        MPath = ::mkdtemp(pattern.data());
+    }
+
     std::string MPath;
 };
 

@@ -65,8 +65,9 @@ protected:
         std::filesystem::create_directory(MOut / "");
     }
     std::string Out(const std::string& Leaf) const { return MOut / Leaf; }
-    Testing::TScratchFolder MDataFolder;
-    Testing::TScratchFolder MOut;
+    // Open to another user in AReadOnlyFolderGives35.
+    Testing::TScratchFolder MDataFolder{Testing::ForAnotherUser};
+    Testing::TScratchFolder MOut{Testing::ForAnotherUser};
     std::string MData;
 };
 

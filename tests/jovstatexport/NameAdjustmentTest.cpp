@@ -1,8 +1,12 @@
 // Output names made valid and unique for each writer's rules.
 #include <gtest/gtest.h>
 
+#include "jovstatexport/ExportStata.h"
+#include "jovstatexport/SasCommandFile.h"
 #include "jovstatexport/SpssReservedWords.h"
+#include "jovstatexport/VarDesc.h"
 #include "tests/jovstatexport/ExportTesting.h"
+#include "tests/platform/DesktopLocale.h"
 
 namespace {
 
@@ -91,4 +95,34 @@ TEST(IsSpssReservedWord, IgnoresLetterCase)
         EXPECT_TRUE(IsSpssReservedWord(word)) << word;
     for (const char* word : {"", "ANDY", "BYE", "T"})
         EXPECT_FALSE(IsSpssReservedWord(word)) << word;
+}
+
+// The browser keeps the desktop's LC_CTYPE, under which the C library on a Turkish desktop pairs
+// neither "I" with "i" nor "i" with "I"; every rule that ignores letter case still holds there.
+class NameRulesOnATurkishDesktop : public Testing::TurkishDesktopTest {};
+
+TEST_F(NameRulesOnATurkishDesktop, IgnoreAsciiLetterCaseOnly)
+{
+    for (const char* word : {"WITH", "With", "with", "wITH", "NOT", "not", "ALL", "all"})
+        EXPECT_TRUE(IsSpssReservedWord(word)) << word;
+    for (const char* word : {"W\xC4\xB0TH", "w\xC4\xB1th", "WITHIN"})
+        EXPECT_FALSE(IsSpssReservedWord(word)) << word;
+    for (const char* word : {"if", "IF", "If", "in", "IN", "int", "INT", "with", "WITH", "using", "USING", "_pi", "_PI"})
+        EXPECT_TRUE(JovstatExport::IsStataReservedName(word)) << word;
+    for (const char* name : {"FILLER", "filler", "Filler3", "fIlLeR12", "FILLER7x"})
+        EXPECT_TRUE(JovstatExport::IsSasFillerName(name)) << name;
+    EXPECT_FALSE(JovstatExport::IsSasFillerName("F\xC4\xB0LLER1"));
+
+    VarCollection collection;
+    collection.AddVariable("INCOME", "");
+    collection.AddVariable("with", "");
+    EXPECT_EQ(collection.FindVariable("income"), 0);
+    EXPECT_EQ(collection.GetCurrent(), 1);
+    EXPECT_EQ(collection.FindVariable("WITH"), 0);
+    EXPECT_EQ(collection.GetCurrent(), 2);
+    EXPECT_EQ(collection.FindVariable("\xC4\xB0NCOME"), 104);
+
+    Testing::TExportFixture data;
+    TNamesWriter writer(&data.Dataset, {"With", "wIth1", "Index"});
+    EXPECT_EQ(writer.Adjust(Sav), (std::vector<std::string>{"@With", "wIth1", "Index"}));
 }

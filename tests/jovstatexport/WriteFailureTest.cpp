@@ -82,7 +82,7 @@ TEST(WriteFailure, ARenameTheStickyFolderRefusesIsNoWriteAccess)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "needs root to run the export as another user";
-    Testing::TScratchFolder folder;
+    Testing::TScratchFolder folder(Testing::ForAnotherUser);
     std::filesystem::permissions(folder / "", std::filesystem::perms::all);
     const std::string sticky = folder / "sticky";
     std::filesystem::create_directory(sticky);

@@ -212,8 +212,10 @@ TEST_F(StudyOnDiskTest, AStudyRemovedRenamedOrOfAnotherModeGoesOnShowingItsValue
 // another program holds still is.
 TEST_F(StudyOnDiskTest, AStudyTheUserMayNotReadIsSaidUnreadableWithTheSystemsReason)
 {
-    ASSERT_EQ(::chmod((Folder / "").c_str(), 0755), 0);
-    const std::string refused = Build(Source(1), "refused.Palvoro");
+    const Testing::TScratchFolder reachable(Testing::ForAnotherUser);
+    ASSERT_EQ(::chmod((reachable / "").c_str(), 0755), 0);
+    const std::string refused = reachable / "refused.Palvoro";
+    StudyBuilder::BuildStudy(Source(1), refused);
     ASSERT_EQ(::chmod(refused.c_str(), 0), 0);
     {
         const Testing::TFilesAsAnotherUser other;

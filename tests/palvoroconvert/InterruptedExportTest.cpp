@@ -669,8 +669,8 @@ TEST(InterruptedExportTest, OnlyAFileOfTheUsersOwnHandsOnItsMode)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        Testing::TScratchFolder temp;
-        Testing::TScratchFolder out;
+        Testing::TScratchFolder temp(Testing::ForAnotherUser);
+        Testing::TScratchFolder out(Testing::ForAnotherUser);
         ASSERT_EQ(::chmod((out / "").c_str(), 0777), 0);
         ASSERT_EQ(::chown((temp / "").c_str(), nobody, nobody), 0);
         const std::string target = out / "data.txt";

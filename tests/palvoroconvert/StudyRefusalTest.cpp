@@ -51,7 +51,7 @@ TToolRun Dump(const std::string& File)
 
 TEST(StudyRefusalTest, AStudyTheUserMayNotReadIsSaidUnreadableByTheDumpAndTheExports)
 {
-    Testing::TScratchFolder folder;
+    Testing::TScratchFolder folder(Testing::ForAnotherUser);
     ASSERT_EQ(::chmod((folder / "").c_str(), 0755), 0);
     const std::string study = folder / "study.Palvoro";
     StudyBuilder::BuildStudy("dataset 1 cases 2\n var 1 numeric X\n  values 1 2\nend\n", study);

@@ -583,7 +583,7 @@ TEST(BesideFile, AnotherUsersLinkAtAFreedHiddenNameBlocksNoRepair)
     if (::geteuid() != 0)
         GTEST_SKIP() << "acting as two other users needs root";
     const uid_t exporter = 65534, other = 65533;
-    Testing::TTempFolder folder;
+    Testing::TTempFolder folder(Testing::ForAnotherUser);
     ASSERT_EQ(::chmod(folder.Path().c_str(), 01777), 0);
     auto as = [](uid_t User, const std::function<bool()>& Action) {
         return Testing::RunInChild([&] { return ::setgid(User) == 0 && ::setuid(User) == 0 && Action(); });

@@ -12,6 +12,7 @@
 
 #include "platform/OpenableLink.h"
 #include "tests/platform/ChildProcess.h"
+#include "tests/platform/DesktopLocale.h"
 #include "tests/platform/TempFolder.h"
 
 namespace {
@@ -96,6 +97,25 @@ TEST(OpenableLink, LocalFilesOnlyWhenTheDesktopWouldShowThem)
         // In a child with a deadline: a FIFO must not hold the check up.
         const int result = Testing::RunInChild([&target] { return platform::IsOpenableLink(target); });
         EXPECT_EQ(result, openable ? 0 : 1) << target;
+    }
+}
+
+// Schemes and extensions compare by ASCII rules also under the browser's locale on a Turkish
+// desktop, where the C library does not lower "I" to "i".
+class OpenableLinkOnATurkishDesktop : public Testing::TurkishDesktopTest {};
+
+TEST_F(OpenableLinkOnATurkishDesktop, SchemesAndExtensionsInCapitals)
+{
+    EXPECT_TRUE(platform::IsOpenableLink("MAILTO:someone@example.org"));
+    EXPECT_FALSE(platform::IsOpenableLink("MAILTO:a@b?ATTACH=/etc/passwd"));
+    EXPECT_TRUE(platform::IsOpenableLink("HTTPS://example.org"));
+    Testing::TTempFolder temp;
+    for (const char* name : {"SETUP.BIN", "SETUP.MSI", "OLD.PIF", "Setup.Bin", "TOOL.PI"}) {
+        const std::string target = temp.Path() + "/" + name;
+        std::ofstream(target, std::ios::binary) << "plain words\n";
+        const bool launcher = std::string(name) != "TOOL.PI";
+        const int result = Testing::RunInChild([&target] { return platform::IsOpenableLink(target); });
+        EXPECT_EQ(result, launcher ? 1 : 0) << name;
     }
 }
 

@@ -17,6 +17,7 @@
 #include "platform/Registry.h"
 #include "tests/core/AnotherUser.h"
 #include "tests/platform/ChildProcess.h"
+#include "tests/platform/DesktopLocale.h"
 #include "tests/platform/TempFolder.h"
 
 using platform::Registry;
@@ -461,3 +462,28 @@ TEST_F(RegistryTest, LeftoversOfDeadWritersAreRemoved)
     Registry(MFolder.Path() + "/none/Registry.ini").RemoveLeftovers();
     EXPECT_FALSE(std::filesystem::exists(MFolder.Path() + "/none"));
 }
+
+namespace {
+
+// Key and value names fold by Unicode's rules, never the C library's locale: on a Turkish
+// desktop "I" and "i" still name the same key and value.
+class RegistryOnATurkishDesktop : public Testing::TurkishDesktopTest {
+protected:
+    Testing::TTempFolder MFolder;
+};
+
+TEST_F(RegistryOnATurkishDesktop, NamesWithIAndiAreOneName)
+{
+    const std::string file = MFolder.Path() + "/config/Palvoro/Registry.ini";
+    {
+        Registry registry(file);
+        ASSERT_TRUE(registry.OpenKey("Software\\Palvoro\\Ombrix\\MainForm", true));
+        registry.WriteInteger("Width", 1280);
+    }
+    Registry registry(file);
+    ASSERT_TRUE(registry.OpenKey("\\SOFTWARE\\PALVORO\\OMBRIX\\MAINFORM", false));
+    EXPECT_EQ(registry.ReadInteger("WIDTH"), 1280);
+    EXPECT_EQ(registry.ReadInteger("width"), 1280);
+}
+
+} // namespace

@@ -4,16 +4,15 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/core/AnotherUser.h"
+
 namespace Testing {
 
 class TTempFolder {
 public:
-    TTempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "palvoro-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr)
-            MPath = pattern;
-    }
+    TTempFolder() : TTempFolder(std::filesystem::temp_directory_path().string()) {}
+    // For a test that opens the folder to another user, whatever TMPDIR is.
+    explicit TTempFolder(TForAnotherUser) : TTempFolder(FolderAnotherUserReaches()) {}
     ~TTempFolder()
     {
         std::error_code ignored;
@@ -24,6 +23,13 @@ public:
     const std::string& Path() const { return MPath; }
 
 private:
+    explicit TTempFolder(const std::string& Parent)
+    {
+        std::string pattern = (std::filesystem::path(Parent) / "palvoro-test-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr)
+            MPath = pattern;
+    }
+
     std::string MPath;
 };
 

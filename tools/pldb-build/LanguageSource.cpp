@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "dump-text/InputFile.h"
+#include "platform/AsciiCase.h"
 #include "translation/LanguageDB.h"
 
 namespace PLDB {
@@ -60,10 +61,10 @@ std::vector<std::string> Placeholders(const std::string& Text)
 {
     std::vector<std::string> found;
     for (std::size_t i = 0; i < Text.size(); ++i) {
-        if (Text[i] != '%' || i + 1 >= Text.size() || !std::isalpha(static_cast<unsigned char>(Text[i + 1])))
+        if (Text[i] != '%' || i + 1 >= Text.size() || !platform::IsAsciiLetter(Text[i + 1]))
             continue;
         std::size_t end = i + 1;
-        while (end < Text.size() && std::isalnum(static_cast<unsigned char>(Text[end])))
+        while (end < Text.size() && platform::IsAsciiAlnum(Text[end]))
             ++end;
         found.push_back(Text.substr(i, end - i));
         i = end - 1;

@@ -1,7 +1,6 @@
 #include "study-builder/StudyFolder.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include "palvoro/container/Exceptions.h"
 #include "palvoro/container/impl/StudyFormat.h"
 #include "palvoro/variables/impl/VariableImpl.h"
+#include "platform/AsciiCase.h"
 #include "xml/Attribute.h"
 #include "xml/CdataSection.h"
 #include "xml/CharData.h"
@@ -145,13 +145,13 @@ bool ParseDecimal(const std::string& Text, double& Value)
 {
     std::size_t i = Text.empty() || Text[0] != '-' ? 0 : 1;
     const std::size_t digits = i;
-    while (i < Text.size() && std::isdigit(static_cast<unsigned char>(Text[i])))
+    while (i < Text.size() && platform::IsAsciiDigit(Text[i]))
         ++i;
     if (i == digits)
         return false;
     if (i < Text.size() && Text[i] == '.') {
         const std::size_t fraction = ++i;
-        while (i < Text.size() && std::isdigit(static_cast<unsigned char>(Text[i])))
+        while (i < Text.size() && platform::IsAsciiDigit(Text[i]))
             ++i;
         if (i == fraction)
             return false;
@@ -178,7 +178,7 @@ bool ParseDate(const std::string& Text, Utils::TDate& Date)
         return false;
     for (std::size_t i = 0; i < size; ++i) {
         const bool dash = i == 4 || i == 7;
-        if (dash ? Text[i] != '-' : !std::isdigit(static_cast<unsigned char>(Text[i])))
+        if (dash ? Text[i] != '-' : !platform::IsAsciiDigit(Text[i]))
             return false;
     }
     const int year = std::stoi(Text.substr(0, 4));
@@ -260,18 +260,11 @@ int Bits(std::uint8_t DataType)
     return bits[DataType];
 }
 
-std::string UpperASCII(std::string Text)
-{
-    for (char& c : Text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return Text;
-}
+std::string UpperASCII(const std::string& Text) { return platform::AsciiUppered(Text); }
 
 bool IsLanguageCode(const std::string& Code)
 {
-    return Code.size() == 2 && std::isupper(static_cast<unsigned char>(Code[0])) &&
-           std::isupper(static_cast<unsigned char>(Code[1]));
+    return Code.size() == 2 && platform::IsAsciiUpper(Code[0]) && platform::IsAsciiUpper(Code[1]);
 }
 
 class TReader {

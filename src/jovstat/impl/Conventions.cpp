@@ -10,6 +10,7 @@
 #include "jovstat/Dataset.h"
 #include "jovstat/Exceptions.h"
 #include "jovstat/impl/ExceptionUtils.h"
+#include "platform/AsciiCase.h"
 
 using TypeConversion::ToString;
 
@@ -144,7 +145,7 @@ namespace {
 
 bool IsLetter(char C)
 {
-    return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z');
+    return platform::IsAsciiLetter(C);
 }
 
 bool IsNameByte(char C)
@@ -168,14 +169,7 @@ void CheckVarName(const std::string& Name)
         InvalidOp(refused + "Characters in the name must be one of the following: [a-z,A-Z,0-9,.,_,#,@,$].");
 }
 
-std::string UpperCase(const std::string& Text)
-{
-    std::string result = Text;
-    for (char& c : result)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return result;
-}
+std::string UpperCase(const std::string& Text) { return platform::AsciiUppered(Text); }
 
 void CheckBlockDesc(const FileUtils::TDataBuffer& DataBuffer, std::int32_t Position, std::int32_t Size)
 {

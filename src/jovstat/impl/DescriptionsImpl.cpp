@@ -5,6 +5,7 @@
 #include "jovstat/Exceptions.h"
 #include "jovstat/impl/SectionSupport.h"
 #include "jovstat/impl/XMLHelpers.h"
+#include "platform/AsciiCase.h"
 #include "xml/Attribute.h"
 #include "xml/Element.h"
 
@@ -51,13 +52,6 @@ void AppendWrappedIfContent(XML::TElement& Parent, const char* Wrapper, THandle*
 {
     if (Part->HasContent())
         AppendWrapped(Parent, Wrapper, Part->GetImpl().GetElement());
-}
-
-std::string Lowered(std::string Text)
-{
-    std::transform(Text.begin(), Text.end(), Text.begin(),
-                   [](unsigned char C) { return C >= 'A' && C <= 'Z' ? char(C - 'A' + 'a') : char(C); });
-    return Text;
 }
 
 bool AnyContent(const std::unique_ptr<Jovstat::TLinkedText>* Texts, int Count)
@@ -465,7 +459,8 @@ TAccessPermissionsImpl::TAccessPermissionsImpl(TUseStatementImpl* Owner, std::un
     if (MElement->HasElement("Text"))
         MText = MElement->GetElement("Text")->GetText();
     if (MElement->HasAttribute("Required"))
-        MRequired = Lowered(MElement->GetAttribute("Required")->GetValue()) != "false";
+        MRequired = !platform::EqualsIgnoringAsciiCase(
+            static_cast<std::string>(MElement->GetAttribute("Required")->GetValue()), "false");
     if (MElement->HasAttribute("FormNumber"))
         MFormNumber = MElement->GetAttribute("FormNumber")->GetValue();
     if (MElement->HasAttribute("URI"))

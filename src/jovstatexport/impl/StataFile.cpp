@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "fileutils/DataBuffer.h"
+#include "platform/AsciiCase.h"
 
 namespace JovstatExportImpl {
 
@@ -231,10 +232,7 @@ int TStataFile::AddValueLabel(int Position, const char* Name, const std::int32_t
     std::string LabelName = Cut(Name, static_cast<std::size_t>(MFormat.NameWidth - 1));
     if (LabelName.empty())
         LabelName = Cut(("V" + std::to_string(Position)).c_str(), static_cast<std::size_t>(MFormat.NameWidth - 1));
-    std::string lowered = LabelName;
-    for (char& c : lowered)
-        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    if (!MValueLabelNames.insert(std::move(lowered)).second)
+    if (!MValueLabelNames.insert(platform::AsciiLowered(LabelName)).second)
         return DuplicateLabel;
     TValueLabel Label;
     Label.Name = LabelName;

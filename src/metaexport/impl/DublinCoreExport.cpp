@@ -2,7 +2,6 @@
 #include "metaexport/DublinCoreExport.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include "core/TypeConversion.h"
@@ -13,6 +12,7 @@
 #include "palvoro/resources/ResDescParts.h"
 #include "palvoro/resources/ResourceDescription.h"
 #include "palvoro/resources/impl/ExternalResourcesImpl.h"
+#include "platform/AsciiCase.h"
 #include "xml/Document.h"
 #include "xml/Element.h"
 
@@ -49,7 +49,7 @@ std::string PercentEncodedPath(const std::string& Path, bool Colon)
     std::string encoded;
     for (const char c : Path) {
         const auto byte = static_cast<unsigned char>(c);
-        if (std::isalnum(byte) != 0 && byte < 0x80)
+        if (platform::IsAsciiAlnum(c))
             encoded += c;
         else if ((std::strchr("-._~/", c) != nullptr || (Colon && c == ':')) && c != '\0')
             encoded += c;
@@ -69,7 +69,7 @@ std::string FileURI(const Palvoro::TResourceDescription& Description)
     if (stored.empty())
         return {};
     const bool unc = stored.rfind("\\\\", 0) == 0;
-    const bool drive = stored.size() >= 2 && std::isalpha(static_cast<unsigned char>(stored[0])) && stored[1] == ':';
+    const bool drive = stored.size() >= 2 && platform::IsAsciiLetter(stored[0]) && stored[1] == ':';
     std::replace(stored.begin(), stored.end(), '\\', '/');
     if (unc)
         return "file:" + PercentEncodedPath(stored, true);

@@ -1,12 +1,12 @@
 #include "palvoro/resources/ResourceDescription.h"
 
-#include <cctype>
 
 #include "palvoro/container/impl/StudyImpl.h"
 #include "palvoro/resources/impl/ExternalResourcesImpl.h"
 #include "palvoro/resources/impl/MLStringImpl.h"
 #include "palvoro/resources/impl/ResDescPartsImpl.h"
 #include "palvoro/resources/impl/ResourceDescriptionImpl.h"
+#include "platform/AsciiCase.h"
 
 namespace PalvoroImpl {
 
@@ -189,7 +189,7 @@ std::string ResolveResourceFile(const std::string& StudyFileName, const std::str
 {
     if (StoredName.empty() || StoredName.rfind("\\\\", 0) == 0)
         return {};
-    if (StoredName.size() >= 2 && std::isalpha(static_cast<unsigned char>(StoredName[0])) && StoredName[1] == ':')
+    if (StoredName.size() >= 2 && platform::IsAsciiLetter(StoredName[0]) && StoredName[1] == ':')
         return {};
     std::string name = StoredName;
     for (char& c : name)

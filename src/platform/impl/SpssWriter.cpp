@@ -8,6 +8,7 @@
 #include <ctime>
 #include <unordered_set>
 
+#include "platform/AsciiCase.h"
 #include "platform/CodePage.h"
 #include "platform/SpssIO.h"
 
@@ -26,25 +27,15 @@ constexpr std::size_t MaxValueLabel = 120;
 // The file header's case count, patched when the file is closed.
 constexpr std::int64_t CaseCountOffset = 80;
 
-bool IsLetter(char C) { return (C >= 'A' && C <= 'Z') || (C >= 'a' && C <= 'z'); }
-bool IsDigit(char C) { return C >= '0' && C <= '9'; }
-
-std::string Upper(const std::string& Text)
-{
-    std::string Result = Text;
-    for (char& C : Result)
-        if (C >= 'a' && C <= 'z')
-            C = static_cast<char>(C - 'a' + 'A');
-    return Result;
-}
+std::string Upper(const std::string& Text) { return AsciiUppered(Text); }
 
 int CheckName(const char* Name)
 {
     const std::size_t Length = std::strlen(Name);
-    if (Length == 0 || Length > 64 || !(IsLetter(Name[0]) || Name[0] == '@'))
+    if (Length == 0 || Length > 64 || !(IsAsciiLetter(Name[0]) || Name[0] == '@'))
         return SpssInvalidName;
     for (std::size_t i = 1; i < Length; ++i)
-        if (!IsLetter(Name[i]) && !IsDigit(Name[i]) && std::strchr("@#$_.", Name[i]) == nullptr)
+        if (!IsAsciiAlnum(Name[i]) && std::strchr("@#$_.", Name[i]) == nullptr)
             return SpssInvalidName;
     static const char* const Reserved[] = {"ALL", "AND", "BY", "EQ", "GE", "GT", "LE",
                                            "LT", "NE", "NOT", "OR", "TO", "WITH"};
