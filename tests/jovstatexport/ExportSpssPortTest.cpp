@@ -174,7 +174,11 @@ TEST(ExportWritersTest, FailuresAreReported)
                    {"dif", RunWriter<JovstatExport::EXPORT_DIF>, 0}};
     for (const auto& w : writers) {
         Testing::TCasesFixture data;
-        const std::string locked = data.Folder / "locked";
+        // The child runs as another user: the folder must be one that user reaches, so that
+        // only the missing write access refuses the file.
+        Testing::TScratchFolder reachable(Testing::ForAnotherUser);
+        std::filesystem::permissions(reachable / "", std::filesystem::perms::all);
+        const std::string locked = reachable / "locked";
         ::mkdir(locked.c_str(), 0700);
         Testing::RunWithoutWriteAccess(locked, [&] {
             const std::int32_t code = w.Run(data, locked + "/out." + w.Name, w.Flags);

@@ -281,8 +281,9 @@ TEST_F(StatisticsPreviewTest, SharesOfNothingAreLeftOutNotZero)
         EXPECT_FALSE(Has(text, "bgcolor")) << text;
         const auto first = text.find(undefined);
         ASSERT_NE(first, std::string::npos) << text;
-        if (c.VarID != 22)
+        if (c.VarID != 22) {
             EXPECT_NE(text.find(undefined, first + 1), std::string::npos) << "one row of three" << text;
+        }
     }
     // The weighted counts themselves are figures: 0 cases' weight is 0.
     EXPECT_TRUE(Has(Fragment(19), "<td align=\"right\">2</td>\n<td>&nbsp;&nbsp;</td>\n<td align=\"right\">0</td>\n"));
