@@ -169,6 +169,9 @@ std::optional<TFolderKind> ProbeFolder(int FolderFd, const std::string& Base)
     const int Fd = MakeProbe(FolderFd, Base, First);
     if (Fd < 0)
         return std::nullopt;
+    // Locked as every temporary of a run, so that a run of another PID namespace leaves it alone;
+    // where the folder keeps no locks each lock says so where it is taken.
+    TryLockFile(Fd, true);
     Kind.Modes = ::fchmod(Fd, 0600) == 0 || !ModeUnsupported(errno);
     const std::string Link = FreeName(FolderFd, Base);
     Kind.HardLinks = ::linkat(FolderFd, First.c_str(), FolderFd, Link.c_str(), 0) == 0;
