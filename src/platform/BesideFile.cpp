@@ -279,15 +279,17 @@ bool PublishBeside(TBesideTemp Temp)
         Temp.Release();
         return true;
     case TPut::Changed:
+        ForgetFolderKind(Temp.FolderFd());
         Temp.Discard();
         errno = EEXIST;
         return false;
     case TPut::Tangled:
         // The hidden name holds what another program put at the target: it stays.
+        ForgetFolderKind(Temp.FolderFd());
         Temp.Release();
         errno = EEXIST;
         return false;
-    case TPut::Failed: break;
+    case TPut::Failed: ForgetFolderKind(Temp.FolderFd()); break;
     }
     Temp.Discard();
     return false;

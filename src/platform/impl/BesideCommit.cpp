@@ -283,6 +283,7 @@ TReplaceSet::TCommit TReplaceSet::Commit(std::string& Target)
             continue;
         }
         const int Error = errno;
+        ForgetFolderKind(Place.Entry->FolderFd);
         EndRecords(Folders, Unwind(Placing, i, Put, MKept));
         Target = Place.Entry->Target;
         errno = Error;
@@ -295,6 +296,7 @@ TReplaceSet::TCommit TReplaceSet::Commit(std::string& Target)
         if (const TFound Now = LookAt(Place.Entry->FolderFd, Place.Names.Target);
             !Now.Exists || Now.Device != Place.Entry->New.Device || Now.Inode != Place.Entry->New.Inode) {
             Target = Place.Entry->Target;
+            ForgetFolderKind(Place.Entry->FolderFd);
             EndRecords(Folders, Unwind(Placing, Placing.size(), TPut::Changed, MKept));
             errno = EEXIST;
             return TCommit::Changed;

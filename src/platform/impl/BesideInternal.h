@@ -82,6 +82,10 @@ std::optional<TFolderKind> ProbeFolder(int FolderFd, const std::string& Base);
 // known after. A folder is told by its device and inode, and once more by its mount and birth
 // time, so that a folder mounted again or made anew at a freed inode is probed anew.
 TFolderKind FolderKindOf(int FolderFd, const std::string& Base);
+// After a put in place that failed or met a changed file: the next write into the folder probes
+// it anew, so that an answer that no longer holds (another folder mounted where it was, of the
+// same numbers) fails one write at most.
+void ForgetFolderKind(int FolderFd);
 // The roads of a commit: two names swapped; the older file kept under a second hard name while the
 // new one is renamed over it; the older file renamed aside, checked, and the new one renamed in.
 enum class TRoad { Swap, SecondName, CheckedRename };

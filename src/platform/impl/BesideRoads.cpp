@@ -7,6 +7,7 @@
 #include <mutex>
 #include <optional>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -212,7 +213,9 @@ namespace {
 TProbeHook ProbeHook = nullptr;
 
 // A folder as this process met it: its mount and birth time tell a folder mounted again, or
-// made anew at an inode number freed meanwhile, from the one probed.
+// made anew at an inode number freed meanwhile, from the one probed. A mount's number is given
+// anew to the next mount once it is unmounted, and a FUSE folder tells no birth time: where the
+// kernel gives one, the mount's number of its own that no later mount takes.
 struct TFolderIdentity {
     dev_t Device = 0;
     ino_t Inode = 0;
@@ -222,15 +225,18 @@ struct TFolderIdentity {
     bool operator==(const TFolderIdentity&) const = default;
 };
 
+// Linux 6.8 on; older kernels leave the bit out of their answer.
+constexpr unsigned UniqueMountId = 0x4000U;
+
 bool IdentityOf(int FolderFd, TFolderIdentity& Identity)
 {
     // From what the system holds of the folder already: on a network folder no round trip a file.
     struct statx Info {};
-    if (::statx(FolderFd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_INO | STATX_MNT_ID | STATX_BTIME, &Info) ==
-        0) {
+    if (::statx(FolderFd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC,
+                STATX_INO | STATX_MNT_ID | UniqueMountId | STATX_BTIME, &Info) == 0) {
         Identity.Device = makedev(Info.stx_dev_major, Info.stx_dev_minor);
         Identity.Inode = Info.stx_ino;
-        Identity.Mount = (Info.stx_mask & STATX_MNT_ID) != 0 ? Info.stx_mnt_id : 0;
+        Identity.Mount = (Info.stx_mask & (STATX_MNT_ID | UniqueMountId)) != 0 ? Info.stx_mnt_id : 0;
         if ((Info.stx_mask & STATX_BTIME) != 0) {
             Identity.Born = Info.stx_btime.tv_sec;
             Identity.BornNs = Info.stx_btime.tv_nsec;
@@ -252,6 +258,27 @@ struct TKnownFolder {
 std::mutex KnownMutex;
 std::map<std::pair<dev_t, ino_t>, TKnownFolder> Known;
 
+// Whether a file system was mounted or unmounted since the last look, as the process's mount
+// table tells it to a poll (a priority event once a change): then nothing known holds, since a
+// folder mounted where another was may bear its numbers, on a kernel without mount numbers of
+// their own. Each process opens the table for itself: a child of a fork would otherwise take its
+// parent's events. Under KnownMutex.
+bool MountsChanged()
+{
+    static int Mounts = -1;
+    static pid_t OpenedBy = 0;
+    if (OpenedBy != ::getpid()) {
+        if (Mounts >= 0)
+            ::close(Mounts);
+        Mounts = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+        OpenedBy = ::getpid();
+        // What the parent knew may be older than the table now open.
+        return true;
+    }
+    struct pollfd Table = {Mounts, POLLPRI, 0};
+    return Mounts >= 0 && ::poll(&Table, 1, 0) > 0 && (Table.revents & (POLLPRI | POLLERR)) != 0;
+}
+
 } // namespace
 
 TFolderKind FolderKindOf(int FolderFd, const std::string& Base)
@@ -260,6 +287,8 @@ TFolderKind FolderKindOf(int FolderFd, const std::string& Base)
     const bool Told = IdentityOf(FolderFd, Identity);
     if (Told) {
         const std::lock_guard<std::mutex> Lock(KnownMutex);
+        if (MountsChanged())
+            Known.clear();
         if (const auto Found = Known.find({Identity.Device, Identity.Inode});
             Found != Known.end() && Found->second.Identity == Identity)
             return Found->second.Kind;
@@ -275,6 +304,15 @@ TFolderKind FolderKindOf(int FolderFd, const std::string& Base)
         Known[{Identity.Device, Identity.Inode}] = {Identity, *Kind};
     }
     return *Kind;
+}
+
+void ForgetFolderKind(int FolderFd)
+{
+    TFolderIdentity Identity;
+    if (!IdentityOf(FolderFd, Identity))
+        return;
+    const std::lock_guard<std::mutex> Lock(KnownMutex);
+    Known.erase({Identity.Device, Identity.Inode});
 }
 
 TRoad RoadOf(const TFolderKind& Kind)
