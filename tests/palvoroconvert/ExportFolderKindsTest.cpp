@@ -759,6 +759,21 @@ TEST(ExportFolderKindsTest, TheConversionSaysWhyItsFileCouldNotBeLocked)
     EXPECT_EQ(Testing::ReadWholeFile(target), "older");
 }
 
+namespace {
+
+// The hidden names of this program's in Folder: FUSE keeps a file removed while it was open under
+// a hidden name of its own until the file is released, which comes a moment later.
+std::vector<std::string> OwnHidden(const std::string& Folder)
+{
+    std::vector<std::string> names;
+    for (const std::string& name : Testing::Hidden(Folder))
+        if (name.find(".plvx-") != std::string::npos)
+            names.push_back(name);
+    return names;
+}
+
+} // namespace
+
 // Real folders of other kinds, mounted through FUSE: sshfs over a local sftp-server (no rename
 // flags; each name of a file its own inode number), with its caches and without, and FAT through
 // fusefat (no rename flags, no hard links, no modes). Every writer exports into an empty folder
@@ -818,7 +833,7 @@ TEST(ExportFolderKindsTest, EveryWriterReplacesItsSetOnRealSshfsAndFatFolders)
             ASSERT_EQ(replaced.size(), first.size());
             for (const auto& [file, content] : first)
                 EXPECT_EQ(replaced.at(file).size(), content.size()) << file << " is not the new file";
-            EXPECT_TRUE(Testing::Hidden(out).empty()) << Testing::Hidden(out).front();
+            EXPECT_TRUE(OwnHidden(out).empty()) << OwnHidden(out).front();
             // fusefat loops without end on some of the repairs' renames: the kills run on sshfs.
             if (first.size() < 2 || kind == Testing::TFuseMount::Fat)
                 continue;
@@ -839,18 +854,10 @@ TEST(ExportFolderKindsTest, EveryWriterReplacesItsSetOnRealSshfsAndFatFolders)
                 }
                 EXPECT_TRUE(older == 0 || older == static_cast<int>(first.size())) << older << " older files";
                 // The repair read the folder anew after it put the set right: nothing of the killed
-                // run's is left, nor after a further export (FUSE's own name for a file removed
-                // while a run held it open goes once the file is released).
-                auto left = [&] {
-                    std::vector<std::string> names;
-                    for (const std::string& name : Testing::Hidden(out))
-                        if (name.find(".plvx-") != std::string::npos)
-                            names.push_back(name);
-                    return names;
-                };
-                EXPECT_TRUE(left().empty()) << left().front();
+                // run's is left, nor after a further export.
+                EXPECT_TRUE(OwnHidden(out).empty()) << OwnHidden(out).front();
                 EXPECT_EQ(RunTool(args, &err), 0) << err;
-                EXPECT_TRUE(left().empty()) << left().front();
+                EXPECT_TRUE(OwnHidden(out).empty()) << OwnHidden(out).front();
             }
         }
     }
