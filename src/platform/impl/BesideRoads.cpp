@@ -222,6 +222,8 @@ struct TFolderIdentity {
     std::uint64_t Mount = 0;
     std::int64_t Born = 0;
     std::uint32_t BornNs = 0;
+    // The mount's number is its own, never given to a later mount.
+    bool UniqueMount = false;
     bool operator==(const TFolderIdentity&) const = default;
 };
 
@@ -237,6 +239,7 @@ bool IdentityOf(int FolderFd, TFolderIdentity& Identity)
         Identity.Device = makedev(Info.stx_dev_major, Info.stx_dev_minor);
         Identity.Inode = Info.stx_ino;
         Identity.Mount = (Info.stx_mask & (STATX_MNT_ID | UniqueMountId)) != 0 ? Info.stx_mnt_id : 0;
+        Identity.UniqueMount = (Info.stx_mask & UniqueMountId) != 0;
         if ((Info.stx_mask & STATX_BTIME) != 0) {
             Identity.Born = Info.stx_btime.tv_sec;
             Identity.BornNs = Info.stx_btime.tv_nsec;
@@ -261,7 +264,7 @@ std::map<std::pair<dev_t, ino_t>, TKnownFolder> Known;
 // Whether a file system was mounted or unmounted since the last look, as the process's mount
 // table tells it to a poll (a priority event once a change): then nothing known holds, since a
 // folder mounted where another was may bear its numbers, on a kernel without mount numbers of
-// their own. Each process opens the table for itself: a child of a fork would otherwise take its
+// their own (before Linux 6.8). Each process opens the table for itself: a child of a fork would otherwise take its
 // parent's events. Under KnownMutex.
 bool MountsChanged()
 {
@@ -287,7 +290,7 @@ TFolderKind FolderKindOf(int FolderFd, const std::string& Base)
     const bool Told = IdentityOf(FolderFd, Identity);
     if (Told) {
         const std::lock_guard<std::mutex> Lock(KnownMutex);
-        if (MountsChanged())
+        if (!Identity.UniqueMount && MountsChanged())
             Known.clear();
         if (const auto Found = Known.find({Identity.Device, Identity.Inode});
             Found != Known.end() && Found->second.Identity == Identity)
