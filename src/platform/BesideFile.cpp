@@ -31,7 +31,7 @@ bool IsMadeFile(int FolderFd, const std::string& Base, int Fd)
            S_ISREG(Named.st_mode) && IsSameFile(Made, Named);
 }
 
-bool PrepareTemp(TBesideTemp& Temp, const TFound& Found, TFound& Synced)
+bool PrepareTemp(TBesideTemp& Temp, const TFound& Found, const TFolderKind& Kind, TFound& Synced)
 {
     if (Temp.Fd() < 0 || !IsMadeFile(Temp.FolderFd(), Temp.HiddenBase(), Temp.Fd())) {
         // A folder removed meanwhile is gone; else another file took the hidden name.
@@ -44,10 +44,11 @@ bool PrepareTemp(TBesideTemp& Temp, const TFound& Found, TFound& Synced)
     // data of this user.
     const bool Keep = Found.Exists && S_ISREG(Found.Mode) && Found.Owner == ::geteuid();
     const mode_t Mode = Keep ? (Found.Mode & 0777) : NewFileMode();
-    // A folder that keeps no modes (FAT) holds the file without one.
+    // A folder that keeps no modes (FAT through FUSE) holds the file without one; one that keeps
+    // some and not others (the kernel's FAT) refuses those alone.
     struct stat Info;
-    if ((::fchmod(Temp.Fd(), Mode) != 0 && !ModeUnsupported(errno)) || !SyncToDisk(TSyncOf::File, Temp.Fd()) ||
-        ::fstat(Temp.Fd(), &Info) != 0)
+    if ((Kind.Modes && ::fchmod(Temp.Fd(), Mode) != 0 && !ModeUnsupported(errno)) ||
+        !SyncToDisk(TSyncOf::File, Temp.Fd()) || ::fstat(Temp.Fd(), &Info) != 0)
         return false;
     Synced = FoundOf(Info);
     return true;
@@ -254,35 +255,41 @@ bool PublishBeside(TBesideTemp Temp)
         return true;
     }
     const TFound Found = Temp.FoundAtStart() != nullptr ? *Temp.FoundAtStart() : LookAt(Temp.FolderFd(), Temp.TargetBase());
+    const TFolderKind Kind = FolderKindOf(Temp.FolderFd(), Temp.TargetBase());
     TFound Synced;
-    if (!PrepareTemp(Temp, Found, Synced)) {
+    if (!PrepareTemp(Temp, Found, Kind, Synced)) {
         Temp.Discard();
         return false;
     }
     // One file alone: a checked rename has nothing to put back, a second hard name keeps the
     // older file only while it is checked.
-    const TRoad Road = RoadOf(ProbeFolder(Temp.FolderFd(), Temp.TargetBase()));
+    const TRoad Road = RoadOf(Kind);
     const TPutNames Names = {Temp.HiddenBase(), Temp.TargetBase(),
                              Road == TRoad::SecondName ? HiddenName(Temp.TargetBase(), TempSuffix) : std::string()};
     TPlaced Placed = TPlaced::None;
-    switch (PutInPlace(Temp.FolderFd(), Road, Names, Found, Placed)) {
+    switch (PutInPlace(Temp.FolderFd(), Kind, Names, Found, Placed)) {
     case TPut::Done:
         if (!OlderAt(Names, Placed).empty())
             ::unlinkat(Temp.FolderFd(), OlderAt(Names, Placed).c_str(), 0);
         // The file is in place by now; a folder that cannot be synced leaves it so.
-        SyncToDisk(TSyncOf::Folder, Temp.FolderFd());
+        if (TCleanUpOnce* Run = TCleanUpOnce::Current())
+            Run->SyncAtEnd(Temp.FolderFd());
+        else
+            SyncToDisk(TSyncOf::Folder, Temp.FolderFd());
         Temp.Release();
         return true;
     case TPut::Changed:
+        ForgetFolderKind(Temp.FolderFd());
         Temp.Discard();
         errno = EEXIST;
         return false;
     case TPut::Tangled:
         // The hidden name holds what another program put at the target: it stays.
+        ForgetFolderKind(Temp.FolderFd());
         Temp.Release();
         errno = EEXIST;
         return false;
-    case TPut::Failed: break;
+    case TPut::Failed: ForgetFolderKind(Temp.FolderFd()); break;
     }
     Temp.Discard();
     return false;

@@ -16,6 +16,7 @@
 // before its swap, a record before the first swap, the folder after.
 #include "platform/FolderAnswers.h"
 
+#include <map>
 #include <set>
 #include <string>
 #include <ctime>
@@ -111,7 +112,8 @@ TBesideTemp CreateBeside(const std::string& Target);
 // only over the file that was at the target when the temporary was made (or the set first met
 // it), unchanged, or where there was none, only where there still is none; it takes the older
 // file's permissions when that name held a regular file of the user's (not a link), else those a
-// new file gets. The file is synced before its swap, the folder after. False with errno set when
+// new file gets. The file is synced before its swap, the folder after (within a TCleanUpOnce,
+// once it ends). False with errno set when
 // it was not put in place (the temporary is then removed; EEXIST when another file took the
 // target's name meanwhile, or the temporary is no longer the file made). Temp is empty after.
 bool PublishBeside(TBesideTemp Temp);
@@ -146,7 +148,10 @@ mode_t NewFileMode();
 // of these on its thread while it writes: a folder whose clean-up found nothing hidden of another
 // run is not looked through again for each later file, which would cost the folder's whole
 // listing a file. Whatever another run leaves meanwhile is cleaned up by the next run, as it
-// would be had it ended after this one.
+// would be had it ended after this one. A folder a file was put in place in is synced once, when
+// this ends, not after each file: every file is still synced before its rename, whole, and the
+// sync of each next file puts the rename before it on the disk as well where a journal holds
+// both (ext4), so that a page costs one commit of the journal, not two.
 class TCleanUpOnce {
 public:
     TCleanUpOnce();
@@ -157,10 +162,14 @@ public:
     static TCleanUpOnce* Current();
     bool IsClean(dev_t Device, ino_t Inode) const;
     void NoteClean(dev_t Device, ino_t Inode);
+    // The folder open as FolderFd is synced when this ends.
+    void SyncAtEnd(int FolderFd);
 
 private:
     TCleanUpOnce* MOuter;
     std::set<std::pair<dev_t, ino_t>> MClean;
+    // Each folder to sync, open once.
+    std::map<std::pair<dev_t, ino_t>, int> MToSync;
 };
 
 // The files of one export, put in place together once every one of them is complete. While it
@@ -240,6 +249,11 @@ bool SyncToDisk(TSyncOf What, int Fd);
 // namespace or on another host of a network folder, and it lasts while any descriptor of that
 // open file lives. False with errno set (EAGAIN when another holds it).
 bool TryLockFile(int Fd, bool Exclusive);
+
+// A test hook that sees each probe of what a folder keeps (once per folder a process meets), with
+// the folder's descriptor, before it is made.
+using TProbeHook = void (*)(int FolderFd);
+void SetProbeHook(TProbeHook Hook);
 
 // A test hook that sees each lock taken by TryLockFile: an error number it returns is the lock's
 // failure, as the file system's own would be; 0 takes the lock.

@@ -759,20 +759,46 @@ TEST(ExportFolderKindsTest, TheConversionSaysWhyItsFileCouldNotBeLocked)
     EXPECT_EQ(Testing::ReadWholeFile(target), "older");
 }
 
+namespace {
+
+// The hidden names of this program's in Folder: FUSE keeps a file removed while it was open under
+// a hidden name of its own until the file is released, which comes a moment later.
+std::vector<std::string> OwnHidden(const std::string& Folder)
+{
+    std::vector<std::string> names;
+    for (const std::string& name : Testing::Hidden(Folder))
+        if (name.find(".plvx-") != std::string::npos)
+            names.push_back(name);
+    return names;
+}
+
+} // namespace
+
 // Real folders of other kinds, mounted through FUSE: sshfs over a local sftp-server (no rename
-// flags; each name of a file its own inode number) and FAT through fusefat (no rename flags, no
-// hard links, no modes). Every writer exports into an empty folder and replaces its set, which is
-// then whole, every file new, and nothing hidden; on sshfs a set of several files killed at any
-// step of a replace is whole again after the next export's repair. Skipped, with the reason, where FUSE
+// flags; each name of a file its own inode number), with its caches and without, and FAT through
+// fusefat (no rename flags, no hard links, no modes). Every writer exports into an empty folder
+// and replaces its set, which is then whole, every file new, and nothing hidden; on sshfs a set of
+// several files killed at any step of a replace is whole again, and nothing of it hidden, after
+// the next repair. Skipped, with the reason, where FUSE
 // cannot be mounted; unmounted whatever the outcome.
 TEST(ExportFolderKindsTest, EveryWriterReplacesItsSetOnRealSshfsAndFatFolders)
 {
     TStudyFixture study(StudySource());
     std::string skipped;
-    for (const auto kind : {Testing::TFuseMount::Sshfs, Testing::TFuseMount::Fat}) {
-        SCOPED_TRACE(kind == Testing::TFuseMount::Sshfs ? "sshfs" : "FAT through fusefat");
+    const struct {
+        Testing::TFuseMount::TKind Kind;
+        const char* Options;
+        const char* Name;
+    } folders[] = {
+        {Testing::TFuseMount::Sshfs, "", "sshfs"},
+        // Every listing from the server, and a rewound one empty.
+        {Testing::TFuseMount::Sshfs, "-o cache=no", "sshfs -o cache=no"},
+        {Testing::TFuseMount::Fat, "", "FAT through fusefat"},
+    };
+    for (const auto& [kind, options, folderName] : folders) {
+        SCOPED_TRACE(folderName);
         Testing::TScratchFolder scratch;
-        const Testing::TFuseMount mount(kind, scratch / "");
+        const Testing::TFuseMount mount(kind, scratch / "", options);
         if (!mount.Reason().empty()) {
             skipped += mount.Reason() + "; ";
             continue;
@@ -807,7 +833,7 @@ TEST(ExportFolderKindsTest, EveryWriterReplacesItsSetOnRealSshfsAndFatFolders)
             ASSERT_EQ(replaced.size(), first.size());
             for (const auto& [file, content] : first)
                 EXPECT_EQ(replaced.at(file).size(), content.size()) << file << " is not the new file";
-            EXPECT_TRUE(Testing::Hidden(out).empty()) << Testing::Hidden(out).front();
+            EXPECT_TRUE(OwnHidden(out).empty()) << OwnHidden(out).front();
             // fusefat loops without end on some of the repairs' renames: the kills run on sshfs.
             if (first.size() < 2 || kind == Testing::TFuseMount::Fat)
                 continue;
@@ -827,10 +853,11 @@ TEST(ExportFolderKindsTest, EveryWriterReplacesItsSetOnRealSshfsAndFatFolders)
                     EXPECT_TRUE(now == "older " + file || now.size() == content.size()) << file;
                 }
                 EXPECT_TRUE(older == 0 || older == static_cast<int>(first.size())) << older << " older files";
-                // sshfs lists a folder from a cache of its own for a while: what the killed run left
-                // hidden is looked for once a further export ran.
+                // The repair read the folder anew after it put the set right: nothing of the killed
+                // run's is left, nor after a further export.
+                EXPECT_TRUE(OwnHidden(out).empty()) << OwnHidden(out).front();
                 EXPECT_EQ(RunTool(args, &err), 0) << err;
-                EXPECT_TRUE(Testing::Hidden(out).empty()) << Testing::Hidden(out).front();
+                EXPECT_TRUE(OwnHidden(out).empty()) << OwnHidden(out).front();
             }
         }
     }

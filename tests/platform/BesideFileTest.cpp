@@ -655,3 +655,84 @@ TEST(BesideFile, ACleanFolderIsLookedThroughOnceForARunsManyFiles)
         EXPECT_EQ(Read(path + "b.html"), "b");
     }
 }
+
+namespace {
+
+int Probes = 0;
+void CountProbe(int) { ++Probes; }
+
+int StepsTaken = 0;
+int KillAtStep = 0;
+void KillAtTheStep()
+{
+    if (++StepsTaken == KillAtStep)
+        ::raise(SIGKILL);
+}
+
+// A replace of the three names in Folder, with the step hook of the caller.
+bool ReplaceThree(const std::string& Folder)
+{
+    platform::TReplaceSet set;
+    for (const char* name : {"set-a", "set-b", "set-c"}) {
+        set.Expect(Folder + name, true);
+        if (!platform::PublishBeside(Finished(Folder + name, std::string("new ") + name)))
+            return false;
+    }
+    std::string target;
+    return set.Commit(target) == platform::TReplaceSet::TCommit::Done;
+}
+
+} // namespace
+
+// What a folder keeps is probed once a process: single files, with a run's scope and without,
+// replace sets and the repair of a commit another process left cut all take the one answer; another
+// folder is probed on its own, and so is a folder made anew at the name (and perhaps the inode
+// number) of one probed before. A kernel without mount numbers of their own probes anew after any
+// mount or unmount: the counts hold where the mount table stayed as it was.
+TEST(BesideFile, AFolderIsProbedOnceAProcess)
+{
+    auto mounts = [] { return Read("/proc/self/mountinfo"); };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const std::string mountsBefore = mounts();
+        std::vector<int> counts;
+        Testing::TTempFolder first;
+        Testing::TTempFolder second;
+        const std::string a = first.Path() + "/";
+        const std::string b = second.Path() + "/";
+        Probes = 0;
+        platform::SetProbeHook(&CountProbe);
+        for (int i = 0; i < 20; ++i)
+            ASSERT_TRUE(platform::PublishBeside(Finished(a + "page-" + std::to_string(i), "page")));
+        {
+            platform::TCleanUpOnce run;
+            for (int i = 0; i < 20; ++i)
+                ASSERT_TRUE(platform::PublishBeside(Finished(a + "page-" + std::to_string(i), "again")));
+        }
+        ASSERT_TRUE(ReplaceThree(a));
+        ASSERT_TRUE(ReplaceThree(a));
+        counts.push_back(Probes);
+        // A child killed in the middle of a replace leaves a record, which this process puts right.
+        StepsTaken = 0;
+        platform::SetStepHook(&KillAtTheStep);
+        for (KillAtStep = 6; KillAtStep <= 9; ++KillAtStep)
+            EXPECT_EQ(Testing::RunInChild([&] { return ReplaceThree(a); }), Testing::ChildKilled);
+        platform::SetStepHook(nullptr);
+        platform::ReclaimFolder(a);
+        EXPECT_TRUE(HiddenNames(first.Path()).empty());
+        counts.push_back(Probes);
+        ASSERT_TRUE(platform::PublishBeside(Finished(b + "page", "page")));
+        ASSERT_TRUE(ReplaceThree(b));
+        counts.push_back(Probes);
+        std::filesystem::remove_all(first.Path());
+        ASSERT_TRUE(std::filesystem::create_directory(first.Path()));
+        ASSERT_TRUE(platform::PublishBeside(Finished(a + "page", "page")));
+        ASSERT_TRUE(platform::PublishBeside(Finished(a + "page", "again")));
+        counts.push_back(Probes);
+        platform::SetProbeHook(nullptr);
+        if (mounts() != mountsBefore)
+            continue;
+        EXPECT_EQ(counts, (std::vector<int>{1, 1, 2, 3}));
+        return;
+    }
+    GTEST_SKIP() << "the mount table changed under every try";
+}

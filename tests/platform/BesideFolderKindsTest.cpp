@@ -1,9 +1,11 @@
-// Commits of several files on a folder whose renames give a file the time of the rename (FAT
-// through FUSE), each step run in a process of its own as the world runs them: the run that is
-// cut, and the next one that puts right what it left, which has not yet looked at the folder.
+// Commits of several files on every kind of folder (one whose renames give a file the time of the
+// rename, FAT through FUSE; one whose rewound listing is empty, sshfs), each step run in a process
+// of its own as the world runs them: the run that is cut, and the next one that puts right what
+// it left, which has not yet looked at the folder; and the same on a real sshfs folder.
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "tests/platform/BesideTesting.h"
 #include "tests/platform/ChildProcess.h"
 #include "tests/platform/FolderKindSeams.h"
+#include "tests/platform/FuseMount.h"
 #include "tests/platform/TempFolder.h"
 
 namespace {
@@ -38,23 +41,24 @@ bool Replace(const std::vector<std::string>& Files)
     return set.Commit(target) == platform::TReplaceSet::TCommit::Done;
 }
 
-} // namespace
-
-// The parent never writes into the folder itself, so that each child meets it as a new process.
-TEST(BesideFolderKinds, ACutCommitWhereRenamesSetTimesIsPutRightByTheNextProcess)
+// Kills a replace of three older files in Folder at every step, each in a child of Kind (none:
+// the folder as it is), and puts right what it left in the next child: every older file or every
+// new one, and nothing hidden. The parent never writes into the folder itself, so that each child
+// meets it as a new process.
+void KillAtEveryStepAndRepair(const std::string& Folder, const Testing::Seams::TFolderKind* Kind)
 {
-    const Testing::Seams::TFolderKind& fat = Testing::Seams::FolderKinds[1];
-    ASSERT_TRUE(fat.RenameTimes);
-    Testing::TTempFolder folder;
-    const std::vector<std::string> files = {folder.Path() + "/d.dat", folder.Path() + "/d.sps",
-                                            folder.Path() + "/d.txt"};
+    const Testing::Seams::TFolderKind none = {"as it is"};
+    const Testing::Seams::TFolderKind& kind = Kind != nullptr ? *Kind : none;
+    const std::vector<std::string> files = {Folder + "/d.dat", Folder + "/d.sps", Folder + "/d.txt"};
     auto writeOlder = [&] {
         for (const std::string& file : files)
             BesideTesting::Write(file, "older " + file);
     };
     writeOlder();
+    Steps = 0;
+    KillAt = 0;
     const int steps = Testing::RunInChild([&] {
-        const Testing::Seams::TAsFolderKind as(fat);
+        const Testing::Seams::TAsFolderKind as(kind);
         platform::SetStepHook(&CountOrKill);
         const bool done = Replace(files);
         ::_exit(done ? Steps : 255);
@@ -66,15 +70,15 @@ TEST(BesideFolderKinds, ACutCommitWhereRenamesSetTimesIsPutRightByTheNextProcess
         SCOPED_TRACE("killed at step " + std::to_string(KillAt) + " of " + std::to_string(steps));
         writeOlder();
         EXPECT_EQ(Testing::RunInChild([&] {
-                      const Testing::Seams::TAsFolderKind as(fat);
+                      const Testing::Seams::TAsFolderKind as(kind);
                       Steps = 0;
                       platform::SetStepHook(&CountOrKill);
                       return Replace(files);
                   }),
                   Testing::ChildKilled);
         ASSERT_EQ(Testing::RunInChild([&] {
-                      const Testing::Seams::TAsFolderKind as(fat);
-                      platform::ReclaimFolder(folder.Path() + "/");
+                      const Testing::Seams::TAsFolderKind as(kind);
+                      platform::ReclaimFolder(Folder + "/");
                       return true;
                   }),
                   0);
@@ -85,7 +89,45 @@ TEST(BesideFolderKinds, ACutCommitWhereRenamesSetTimesIsPutRightByTheNextProcess
             EXPECT_TRUE(now == "older " + file || now == "new " + file) << file << ": " << now;
         }
         EXPECT_TRUE(older == 0 || older == static_cast<int>(files.size())) << older << " older files";
-        const std::vector<std::string> hidden = BesideTesting::HiddenNames(folder.Path());
+        // FUSE keeps a file removed while the killed child held it open under a hidden name of
+        // its own until the file is released: it is no file of this program's.
+        std::vector<std::string> hidden;
+        for (const std::string& name : BesideTesting::HiddenNames(Folder))
+            if (name.find(".plvx-") != std::string::npos)
+                hidden.push_back(name);
         EXPECT_TRUE(hidden.empty()) << hidden.front();
+    }
+}
+
+} // namespace
+
+// FAT through FUSE gives a renamed file the time of the rename, which the next process's probe
+// finds; sshfs with cache=no lists nothing on a rewound listing, so the clean-up after a repair
+// reads the folder anew.
+TEST(BesideFolderKinds, ACutCommitOnEveryFolderKindIsPutRightByTheNextProcess)
+{
+    ASSERT_TRUE(Testing::Seams::FolderKinds[1].RenameTimes);
+    ASSERT_TRUE(Testing::Seams::FolderKinds[2].RewoundEmpty);
+    for (const Testing::Seams::TFolderKind& kind : Testing::Seams::FolderKinds) {
+        SCOPED_TRACE(kind.Name);
+        Testing::TTempFolder folder;
+        KillAtEveryStepAndRepair(folder.Path(), &kind);
+    }
+}
+
+// A real sshfs folder over a local sftp-server, with its default caches and with none (a rewound
+// listing there gives nothing, and the listing is the server's at each look): the next process's
+// repair leaves nothing hidden at once. Skipped, with the reason, where FUSE cannot be mounted.
+TEST(BesideFolderKinds, ACutCommitOnARealSshfsFolderIsPutRightByTheNextProcess)
+{
+    for (const char* options : {"-o cache=no", ""}) {
+        SCOPED_TRACE(std::string("sshfs ") + options);
+        Testing::TTempFolder scratch;
+        const Testing::TFuseMount mount(Testing::TFuseMount::Sshfs, scratch.Path(), options);
+        if (!mount.Reason().empty())
+            GTEST_SKIP() << mount.Reason();
+        const std::string folder = mount.Point() + "/out";
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        KillAtEveryStepAndRepair(folder, nullptr);
     }
 }

@@ -4,8 +4,12 @@
 // without the swap alone, linkat where there are no hard links (FAT) or where each name of a file
 // gets an inode number of its own (sshfs: here a copy with the same size and times), fchmod where
 // the folder keeps no modes (FAT through FUSE: ENOSYS), renameat that gives the renamed file a new
-// modification time (FAT through FUSE sets it to the time of the rename). Include this in one
-// file of a test program alone: it defines those calls.
+// modification time (FAT through FUSE sets it to the time of the rename), and a folder's listing
+// that gives nothing more once rewound (sshfs with cache=no answers a getdents64 after
+// lseek(fd, 0, SEEK_SET) with no entries). Include this in one file of a test program alone: it
+// defines those calls.
+#include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -23,6 +27,7 @@ inline int LinkError = 0;
 inline bool LinkGivesNewInode = false;
 inline int ModeError = 0;
 inline bool RenameSetsTimes = false;
+inline bool RewoundListingEmpty = false;
 
 // A kind of folder, set while its object lives.
 struct TFolderKind {
@@ -32,13 +37,15 @@ struct TFolderKind {
     bool NewInode = false;
     int Mode = 0;
     bool RenameTimes = false;
+    bool RewoundEmpty = false;
 };
 
 inline const TFolderKind FolderKinds[] = {
     {"no rename flags (NFS, ntfs-3g)", EINVAL, 0, false, 0},
     {"no rename flags, no hard links, no modes, renames set times (FAT through FUSE)", EINVAL, EPERM, false, ENOSYS,
      true},
-    {"no rename flags, names of one file of different inode numbers (sshfs)", EINVAL, 0, true, 0},
+    {"no rename flags, names of one file of different inode numbers, a rewound listing empty (sshfs)", EINVAL, 0, true,
+     0, false, true},
     {"no modes (fchmod ENOSYS)", 0, 0, false, ENOSYS},
 };
 
@@ -51,6 +58,7 @@ public:
         LinkGivesNewInode = Kind.NewInode;
         ModeError = Kind.Mode;
         RenameSetsTimes = Kind.RenameTimes;
+        RewoundListingEmpty = Kind.RewoundEmpty;
     }
     ~TAsFolderKind()
     {
@@ -59,6 +67,7 @@ public:
         LinkGivesNewInode = false;
         ModeError = 0;
         RenameSetsTimes = false;
+        RewoundListingEmpty = false;
     }
     TAsFolderKind(const TAsFolderKind&) = delete;
     TAsFolderKind& operator=(const TAsFolderKind&) = delete;
@@ -142,4 +151,29 @@ extern "C" int linkat(int OldFolder, const char* Old, int NewFolder, const char*
     ::close(From);
     ::close(To);
     return 0;
+}
+
+// A rewound listing stays where it was, at its end once read: nothing more comes.
+extern "C" void rewinddir(DIR* Listing)
+{
+    using TRewind = void (*)(DIR*);
+    static const auto Next = reinterpret_cast<TRewind>(::dlsym(RTLD_NEXT, "rewinddir"));
+    if (!Testing::Seams::RewoundListingEmpty)
+        Next(Listing);
+}
+
+extern "C" void seekdir(DIR* Listing, long Position)
+{
+    using TSeek = void (*)(DIR*, long);
+    static const auto Next = reinterpret_cast<TSeek>(::dlsym(RTLD_NEXT, "seekdir"));
+    if (!Testing::Seams::RewoundListingEmpty)
+        Next(Listing, Position);
+}
+
+extern "C" off_t lseek(int Fd, off_t Offset, int Whence)
+{
+    struct stat Info {};
+    if (Testing::Seams::RewoundListingEmpty && ::fstat(Fd, &Info) == 0 && S_ISDIR(Info.st_mode))
+        return 0;
+    return static_cast<off_t>(::syscall(SYS_lseek, Fd, Offset, Whence));
 }

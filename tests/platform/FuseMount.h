@@ -16,8 +16,9 @@ class TFuseMount {
 public:
     enum TKind { Sshfs, Fat };
 
-    // Mounts a folder of Kind at Scratch/mount, with what it needs beside it in Scratch.
-    TFuseMount(TKind Kind, const std::string& Scratch) : MPoint(Scratch + "/mount")
+    // Mounts a folder of Kind at Scratch/mount, with what it needs beside it in Scratch; Options
+    // are sshfs's own ("-o cache=no").
+    TFuseMount(TKind Kind, const std::string& Scratch, const std::string& Options = "") : MPoint(Scratch + "/mount")
     {
         if (::access("/dev/fuse", R_OK | W_OK) != 0) {
             MReason = "/dev/fuse cannot be opened";
@@ -38,7 +39,7 @@ public:
             ::mkdir(served.c_str(), 0700);
             std::ofstream(script) << "#!/bin/sh\ncd '" << served << "' && exec " << SftpServer << "\n";
             ::chmod(script.c_str(), 0700);
-            command = "sshfs -o ssh_command='" + script + "' 'x:" + served + "' '" + MPoint + "'";
+            command = "sshfs -o ssh_command='" + script + "' " + Options + " 'x:" + served + "' '" + MPoint + "'";
         } else {
             const std::string image = Scratch + "/fat.img";
             command = "truncate -s 16M '" + image + "' && mkfs.vfat '" + image + "' >/dev/null && fusefat -o rw+ '" +

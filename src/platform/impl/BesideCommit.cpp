@@ -26,16 +26,16 @@ using TEntry = TReplaceSet::TEntry;
 // A new file of the commit: its road, its names in its folder and where its older file is.
 struct TPlacing {
     TEntry* Entry = nullptr;
+    // What its folder keeps, and so its road.
+    TFolderKind Kind;
     TRoad Road = TRoad::Swap;
     TPutNames Names;
     TPlaced Placed = TPlaced::None;
 };
 
-// A folder of the commit: the road its kind takes and the record of its swaps.
+// A folder of the commit and the record of its swaps.
 struct TFolderCommit {
     int Fd = -1;
-    bool Probed = false;
-    TRoad Road = TRoad::Swap;
     std::vector<TRecordEntry> Entries;
     TRecord Record;
 };
@@ -66,31 +66,27 @@ TReplaceSet::TCommit CheckNames(std::vector<TEntry>& Entries, std::vector<TPlaci
         if (FolderIdentity(Entry.Temp.FolderFd()) != FolderIdentity(Entry.FolderFd) ||
             !Same(LookAt(Entry.FolderFd, Base), Entry.Found))
             return Refuse(Entry, EEXIST, TReplaceSet::TCommit::Changed);
-        if (!PrepareTemp(Entry.Temp, Entry.Found, Entry.New)) {
+        const TFolderKind Kind = FolderKindOf(Entry.FolderFd, Base);
+        if (!PrepareTemp(Entry.Temp, Entry.Found, Kind, Entry.New)) {
             const int Error = errno;
             return Refuse(Entry, Error,
                           Error == EEXIST ? TReplaceSet::TCommit::Changed : TReplaceSet::TCommit::Failed);
         }
         TPlacing Place;
         Place.Entry = &Entry;
+        Place.Kind = Kind;
+        Place.Road = RoadOf(Kind);
         Place.Names = {Entry.Temp.HiddenBase(), Base, std::string()};
         Placing.push_back(std::move(Place));
     }
     return TReplaceSet::TCommit::Done;
 }
 
-// Each folder's road, found once from what it keeps, and where each older file goes meanwhile:
-// a name of its own on the roads without a swap, except for a single file on a checked rename,
-// which has nothing to put back.
-void ChooseRoads(std::vector<TPlacing>& Placing, TFolders& Folders, bool Recorded)
+// Where each older file goes meanwhile: a name of its own on the roads without a swap, except
+// for a single file on a checked rename, which has nothing to put back.
+void ChooseAsides(std::vector<TPlacing>& Placing, bool Recorded)
 {
     for (TPlacing& Place : Placing) {
-        TFolderCommit& Folder = Folders[FolderIdentity(Place.Entry->FolderFd)];
-        if (!Folder.Probed) {
-            Folder.Road = RoadOf(ProbeFolder(Place.Entry->FolderFd, Place.Names.Target));
-            Folder.Probed = true;
-        }
-        Place.Road = Folder.Road;
         if (Place.Road == TRoad::SecondName || (Place.Road == TRoad::CheckedRename && Recorded))
             for (int Attempt = 0; Attempt < 10; ++Attempt)
                 if (!LookAt(Place.Entry->FolderFd, Place.Names.Aside = HiddenName(Place.Names.Target, TempSuffix))
@@ -153,7 +149,7 @@ void FollowChangeTime(const TPlacing& Place, std::vector<TEntry>& Entries)
         return;
     const TFound Aside = LookAt(Place.Entry->FolderFd, Older);
     for (TEntry& Other : Entries)
-        if (&Other != Place.Entry && SameRenamed(Aside, Other.Found))
+        if (&Other != Place.Entry && SameRenamed(Aside, Other.Found, Place.Kind))
             Other.Found.Changed = Aside.Changed;
 }
 
@@ -172,7 +168,7 @@ bool Unwind(std::vector<TPlacing>& Placing, std::size_t Failed, TPut Put, std::v
     for (std::size_t i = Failed; i-- > 0;) {
         TPlacing& Place = Placing[i];
         Step();
-        if (!Undo(Place.Entry->FolderFd, Place.Names, Place.Placed, Place.Entry->New)) {
+        if (!Undo(Place.Entry->FolderFd, Place.Kind, Place.Names, Place.Placed, Place.Entry->New)) {
             // The older file stays under its hidden name, and the record that tells it.
             if (!OlderAt(Place.Names, Place.Placed).empty())
                 Kept.push_back(FolderOf(Place.Entry->Target) + OlderAt(Place.Names, Place.Placed));
@@ -275,18 +271,19 @@ TReplaceSet::TCommit TReplaceSet::Commit(std::string& Target)
     for (const TEntry* Entry : Dropping)
         Folders[FolderIdentity(Entry->FolderFd)].Fd = Entry->FolderFd;
     const bool Recorded = Placing.size() + Dropping.size() > 1;
-    ChooseRoads(Placing, Folders, Recorded);
+    ChooseAsides(Placing, Recorded);
     if (Recorded && !WriteRecords(Placing, Dropping, Folders, Target))
         return TCommit::Failed;
     for (std::size_t i = 0; i < Placing.size(); ++i) {
         TPlacing& Place = Placing[i];
         Step();
-        const TPut Put = PutInPlace(Place.Entry->FolderFd, Place.Road, Place.Names, Place.Entry->Found, Place.Placed);
+        const TPut Put = PutInPlace(Place.Entry->FolderFd, Place.Kind, Place.Names, Place.Entry->Found, Place.Placed);
         if (Put == TPut::Done) {
             FollowChangeTime(Place, MEntries);
             continue;
         }
         const int Error = errno;
+        ForgetFolderKind(Place.Entry->FolderFd);
         EndRecords(Folders, Unwind(Placing, i, Put, MKept));
         Target = Place.Entry->Target;
         errno = Error;
@@ -299,6 +296,7 @@ TReplaceSet::TCommit TReplaceSet::Commit(std::string& Target)
         if (const TFound Now = LookAt(Place.Entry->FolderFd, Place.Names.Target);
             !Now.Exists || Now.Device != Place.Entry->New.Device || Now.Inode != Place.Entry->New.Inode) {
             Target = Place.Entry->Target;
+            ForgetFolderKind(Place.Entry->FolderFd);
             EndRecords(Folders, Unwind(Placing, Placing.size(), TPut::Changed, MKept));
             errno = EEXIST;
             return TCommit::Changed;
@@ -312,7 +310,7 @@ TReplaceSet::TCommit TReplaceSet::Commit(std::string& Target)
         Place.Entry->Temp.Release();
     }
     for (TEntry* Entry : Dropping)
-        RemoveIfStill(Entry->FolderFd, BaseOf(Entry->Target), Entry->Found, false);
+        RemoveIfStill(Entry->FolderFd, BaseOf(Entry->Target), Entry->Found, nullptr);
     EndRecords(Folders, true);
     for (const auto& [Identity, Folder] : Folders)
         SyncToDisk(TSyncOf::Folder, Folder.Fd);

@@ -1,9 +1,8 @@
 #include "platform/impl/BesideInternal.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
-#include <mutex>
-#include <set>
 #include <unistd.h>
 
 namespace platform {
@@ -12,6 +11,25 @@ namespace BesideImpl {
 int OpenFolder(const std::string& Folder)
 {
     return ::open(Folder.empty() ? "." : Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+std::vector<std::string> FolderNames(int FolderFd)
+{
+    // The folder opened again, never a duplicate, which shares the offset of every listing made
+    // through FolderFd before.
+    std::vector<std::string> Names;
+    const int Fd = ::openat(FolderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (Fd < 0)
+        return Names;
+    DIR* Listing = ::fdopendir(Fd);
+    if (Listing == nullptr) {
+        CloseKeepingError(Fd);
+        return Names;
+    }
+    while (const dirent* Entry = ::readdir(Listing))
+        Names.emplace_back(Entry->d_name);
+    ::closedir(Listing);
+    return Names;
 }
 
 // Closes Fd and keeps errno as it was.
@@ -46,34 +64,13 @@ bool Same(const TFound& A, const TFound& B)
                           SameTime(A.Modified, B.Modified) && SameTime(A.Changed, B.Changed)));
 }
 
-namespace {
-// The devices whose renames give a file a new modification time, as their folders' probes found.
-std::mutex TimesMutex;
-std::set<dev_t> RenamesSetTimes;
-
-bool RenameKeepsTimes(dev_t Device)
-{
-    const std::lock_guard<std::mutex> Lock(TimesMutex);
-    return RenamesSetTimes.count(Device) == 0;
-}
-} // namespace
-
-void NoteRenameKeepsTimes(dev_t Device, bool Keeps)
-{
-    const std::lock_guard<std::mutex> Lock(TimesMutex);
-    if (Keeps)
-        RenamesSetTimes.erase(Device);
-    else
-        RenamesSetTimes.insert(Device);
-}
-
 // A rename sets the change time; where it sets the modification time too, another program's
 // edit in place between the check before a rename and the rename itself is not told.
-bool SameRenamed(const TFound& A, const TFound& B)
+bool SameRenamed(const TFound& A, const TFound& B, const TFolderKind& Kind)
 {
     return A.Exists == B.Exists &&
            (!A.Exists || (A.Device == B.Device && A.Inode == B.Inode && A.Size == B.Size &&
-                          (SameTime(A.Modified, B.Modified) || !RenameKeepsTimes(A.Device))));
+                          (SameTime(A.Modified, B.Modified) || !Kind.RenameKeepsTimes)));
 }
 
 bool Unsupported(int Error) { return CallUnsupported(Error); }
@@ -86,14 +83,16 @@ bool IsUsersFile(const TFound& Found)
     return Found.Exists && S_ISREG(Found.Mode) && Found.Owner == ::geteuid();
 }
 
-bool RemoveIfStill(int FolderFd, const std::string& Name, const TFound& File, bool Renamed)
+bool RemoveIfStill(int FolderFd, const std::string& Name, const TFound& File, const TFolderKind* Renamed)
 {
     auto Still = [&](const TFound& Now) {
-        return IsUsersFile(Now) && (Renamed ? SameRenamed(Now, File) : Same(Now, File));
+        return IsUsersFile(Now) && (Renamed != nullptr ? SameRenamed(Now, File, *Renamed) : Same(Now, File));
     };
     // Only a regular file of the user's: a folder or a device a record names is never moved.
     if (!Still(LookAt(FolderFd, Name)))
         return false;
+    // Moved aside, the file is one this process renamed.
+    const TFolderKind Kind = Renamed != nullptr ? *Renamed : FolderKindOf(FolderFd, Name);
     for (int Attempt = 0; Attempt < 10; ++Attempt) {
         const std::string Aside = HiddenName(Name, TempSuffix);
         if (::renameat2(FolderFd, Name.c_str(), FolderFd, Aside.c_str(), RENAME_NOREPLACE) != 0) {
@@ -103,7 +102,7 @@ bool RemoveIfStill(int FolderFd, const std::string& Name, const TFound& File, bo
                 return ::unlinkat(FolderFd, Name.c_str(), 0) == 0;
             return false;
         }
-        if (IsUsersFile(LookAt(FolderFd, Aside)) && SameRenamed(LookAt(FolderFd, Aside), File) &&
+        if (IsUsersFile(LookAt(FolderFd, Aside)) && SameRenamed(LookAt(FolderFd, Aside), File, Kind) &&
             ::unlinkat(FolderFd, Aside.c_str(), 0) == 0)
             return true;
         // Not the file, or it cannot be removed: it goes back to its name.

@@ -5,6 +5,7 @@
 // putting right what a cut commit left (BesideRepair.cpp), and the commit itself (BesideCommit.cpp).
 #include "platform/BesideFile.h"
 
+#include <optional>
 #include <set>
 #include <string>
 #include <sys/stat.h>
@@ -39,14 +40,17 @@ bool SameTime(const timespec& A, const timespec& B);
 TFound FoundOf(const struct stat& Info);
 TFound LookAt(int FolderFd, const std::string& Name);
 bool Same(const TFound& A, const TFound& B);
-// The same file, unchanged, after this process renamed it: its identity, size and, on a device
-// whose renames keep it, its modification time.
-bool SameRenamed(const TFound& A, const TFound& B);
-// What ProbeFolder found a rename on the device to do to a file's modification time (FAT through
-// FUSE sets it to the time of the rename); until a probe, a rename is taken to keep it.
-void NoteRenameKeepsTimes(dev_t Device, bool Keeps);
+struct TFolderKind;
+// The same file, unchanged, after this process renamed it in a folder of Kind: its identity, size
+// and, where the folder's renames keep it, its modification time.
+bool SameRenamed(const TFound& A, const TFound& B, const TFolderKind& Kind);
 bool Unsupported(int Error);
-bool RemoveIfStill(int FolderFd, const std::string& Name, const TFound& File, bool Renamed);
+// Removes the file at Name of the folder if it is still File: unchanged, or where Renamed (the
+// folder's kind) as it is after renames of this process.
+bool RemoveIfStill(int FolderFd, const std::string& Name, const TFound& File, const TFolderKind* Renamed);
+// The folder's names as they are now, from a listing of its own: a stream read once and rewound
+// gives nothing on some network folders (sshfs).
+std::vector<std::string> FolderNames(int FolderFd);
 bool IsUsersFile(const TFound& Found);
 // Renames From of the folder to To only where no file is at To (EEXIST else), also on a file
 // system that has no renameat2 flags.
@@ -55,13 +59,11 @@ bool RenameNoReplace(int FolderFd, const std::string& From, const std::string& T
 // The temporaries.
 // True when Base of the folder is the very file open as Fd, a regular file.
 bool IsMadeFile(int FolderFd, const std::string& Base, int Fd);
-// Checks that Temp is still the file made at its name, gives it the permissions it goes in place
-// with (those of the older file Found, when it is the user's) and syncs it; what it is then in
-// Synced. False with errno set.
-bool PrepareTemp(TBesideTemp& Temp, const TFound& Found, TFound& Synced);
-
-// What a folder was found to keep, and so the road its commits take. Found once per folder with
-// a probe file of this process's (ProbeFolder), as the first file is about to go in place.
+// What a folder was found to keep, and so the road its commits take. Found once per folder and
+// process with a probe file of this process's (FolderKindOf), as the first file is about to go in
+// place or the first record is read, and carried to every writer into that folder. Locks are no
+// part of it: a lock that fails where the folder keeps none (ENOLCK of a lock service that is
+// down) is answered call by call, as the file objects and the study's open check answer theirs.
 struct TFolderKind {
     // renameat2 swaps two names and gives a name only where none is (not NFS, sshfs, FUSE FAT).
     bool RenameFlags = true;
@@ -69,19 +71,30 @@ struct TFolderKind {
     bool HardLinks = true;
     // ... under which it is told as the same file (sshfs gives each name an inode of its own).
     bool StableLinks = true;
-    // fchmod sets a mode (not FAT through FUSE); the file is then written without one.
+    // fchmod sets a mode (not FAT through FUSE); else no mode is set, and the file is held without.
     bool Modes = true;
-    // Open file description locks are taken; else files are used unlocked.
-    bool Locks = true;
     // A renamed file keeps its modification time (not FAT through FUSE, which sets it anew).
     bool RenameKeepsTimes = true;
 };
-// Also notes what the folder's renames keep for SameRenamed.
-TFolderKind ProbeFolder(int FolderFd, const std::string& Base);
+// Probes the folder with files named after Base; nothing when no probe file could be made.
+std::optional<TFolderKind> ProbeFolder(int FolderFd, const std::string& Base);
+// The kind of the folder open as FolderFd: probed the first time this process meets the folder,
+// known after. A folder is told by its device and inode, and once more by its mount and birth
+// time, so that a folder mounted again or made anew at a freed inode is probed anew.
+TFolderKind FolderKindOf(int FolderFd, const std::string& Base);
+// After a put in place that failed or met a changed file: the next write into the folder probes
+// it anew, so that an answer that no longer holds (another folder mounted where it was, of the
+// same numbers) fails one write at most.
+void ForgetFolderKind(int FolderFd);
 // The roads of a commit: two names swapped; the older file kept under a second hard name while the
 // new one is renamed over it; the older file renamed aside, checked, and the new one renamed in.
 enum class TRoad { Swap, SecondName, CheckedRename };
 TRoad RoadOf(const TFolderKind& Kind);
+
+// Checks that Temp is still the file made at its name, gives it the permissions it goes in place
+// with (those of the older file Found, when it is the user's, where the folder keeps modes) and
+// syncs it; what it is then in Synced. False with errno set.
+bool PrepareTemp(TBesideTemp& Temp, const TFound& Found, const TFolderKind& Kind, TFound& Synced);
 
 // The record of a commit. Each new file's entry says the road it took and where its older file
 // is kept meanwhile (Aside; the temporary's own name on a swap), with both files' identities, so
@@ -129,13 +142,14 @@ struct TPutNames {
     // a folder that has neither swaps nor stable hard names).
     std::string Aside;
 };
-// Puts Temp of the folder in place of Target, over the file Found alone, by the road. Tangled: the
-// older file or another program's could not be put back, so that what is at Temp or Aside is
-// no file of the caller's to remove.
-TPut PutInPlace(int FolderFd, TRoad Road, const TPutNames& Names, const TFound& Found, TPlaced& Placed);
+// Puts Temp of the folder in place of Target, over the file Found alone, by the road of the
+// folder's Kind. Tangled: the older file or another program's could not be put back, so that what
+// is at Temp or Aside is no file of the caller's to remove.
+TPut PutInPlace(int FolderFd, const TFolderKind& Kind, const TPutNames& Names, const TFound& Found,
+                TPlaced& Placed);
 // Puts the older file back or takes the new one New away again; false when the older file may
 // still be at its hidden name, or the new file is still at Target.
-bool Undo(int FolderFd, const TPutNames& Names, TPlaced Placed, const TFound& New);
+bool Undo(int FolderFd, const TFolderKind& Kind, const TPutNames& Names, TPlaced Placed, const TFound& New);
 // The name that holds the older file once it was placed so, or empty.
 const std::string& OlderAt(const TPutNames& Names, TPlaced Placed);
 

@@ -16,8 +16,15 @@ const char* const RecordSuffix = ".commit";
 std::string RandomSuffix()
 {
     static const char Digits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device Seed;
-    std::mt19937 Random(Seed());
+    // One generator, seeded once a process: a child of a fork seeds its own, so that it does not
+    // repeat its parent's names (a run of another PID namespace may bear the same number).
+    thread_local std::mt19937 Random;
+    thread_local pid_t SeededFor = 0;
+    if (const pid_t Pid = ::getpid(); Pid != SeededFor) {
+        std::random_device Seed;
+        Random.seed(Seed());
+        SeededFor = Pid;
+    }
     std::string Suffix;
     for (int i = 0; i < 8; ++i)
         Suffix += Digits[Random() % (sizeof Digits - 1)];

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <set>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -58,9 +58,10 @@ namespace {
 
 // The file a record holds, as it left it: the same identity, size and modification time; the
 // commit's swaps set the change time, which a file no rename came to since must keep as well.
-bool IsRecorded(const TFound& Found, const TFound& File, bool MayBeRenamed)
+// Renamed: the kind of the folder whose renames may have come to it since.
+bool IsRecorded(const TFound& Found, const TFound& File, const TFolderKind& Renamed)
 {
-    return S_ISREG(Found.Mode) && (MayBeRenamed ? SameRenamed(Found, File) : Same(Found, File));
+    return S_ISREG(Found.Mode) && SameRenamed(Found, File, Renamed);
 }
 
 // A hidden name a record lists, claimed as Claim does, and only when it is a temporary of the
@@ -96,13 +97,13 @@ const std::string& OlderName(const TRecordEntry& Entry)
 
 // Whether the file at Name is the entry's older file as the commit met it (a record that does
 // not tell its identity trusts it): another program's edit of it is never removed.
-bool IsRecordedOlder(int FolderFd, const TRecordEntry& Entry, const std::string& Name)
+bool IsRecordedOlder(int FolderFd, const TFolderKind& Kind, const TRecordEntry& Entry, const std::string& Name)
 {
-    return !Entry.OlderFile.Exists || IsRecorded(LookAt(FolderFd, Name), Entry.OlderFile, true);
+    return !Entry.OlderFile.Exists || IsRecorded(LookAt(FolderFd, Name), Entry.OlderFile, Kind);
 }
 
 // Puts the older file of an entry whose new file is at Target back over it, by the road it took.
-bool PutBack(int FolderFd, const TRecordEntry& Entry, pid_t RecordPid)
+bool PutBack(int FolderFd, const TFolderKind& Kind, const TRecordEntry& Entry, pid_t RecordPid)
 {
     const std::string& Older = OlderName(Entry);
     const int Fd = ClaimHidden(FolderFd, Older, RecordPid);
@@ -110,14 +111,14 @@ bool PutBack(int FolderFd, const TRecordEntry& Entry, pid_t RecordPid)
     if (Fd < 0 || !IsUsersFile(LookAt(FolderFd, Older))) {
         Back = false;
     } else if (Entry.Road != TRoad::Swap) {
-        Back = IsRecorded(LookAt(FolderFd, Entry.Target), Entry.File, true) &&
+        Back = IsRecorded(LookAt(FolderFd, Entry.Target), Entry.File, Kind) &&
                ::renameat(FolderFd, Older.c_str(), FolderFd, Entry.Target.c_str()) == 0;
     } else if (::renameat2(FolderFd, Older.c_str(), FolderFd, Entry.Target.c_str(), RENAME_EXCHANGE) != 0) {
         // A record of the first kind on a folder that cannot swap: the older file goes back over
         // the new one.
-        Back = Unsupported(errno) && IsRecorded(LookAt(FolderFd, Entry.Target), Entry.File, true) &&
+        Back = Unsupported(errno) && IsRecorded(LookAt(FolderFd, Entry.Target), Entry.File, Kind) &&
                ::renameat(FolderFd, Older.c_str(), FolderFd, Entry.Target.c_str()) == 0;
-    } else if (IsRecorded(LookAt(FolderFd, Older), Entry.File, true)) {
+    } else if (IsRecorded(LookAt(FolderFd, Older), Entry.File, Kind)) {
         Back = true;
     } else {
         ::renameat2(FolderFd, Older.c_str(), FolderFd, Entry.Target.c_str(), RENAME_EXCHANGE);
@@ -149,7 +150,8 @@ bool PutBackAside(int FolderFd, const TRecordEntry& Entry, pid_t RecordPid)
 // program's, one edited since, or a later export's), so that no older file and no later edit can
 // be lost. Unreadable: a record of this program's that is damaged; Foreign: no record of this
 // program's.
-TRecovery RecoverCommit(int FolderFd, int RecordFd, pid_t RecordPid, std::vector<TRecordEntry>& Entries)
+TRecovery RecoverCommit(int FolderFd, const TFolderKind& Kind, int RecordFd, pid_t RecordPid,
+                        std::vector<TRecordEntry>& Entries)
 {
     std::string Text;
     char Buffer[4096];
@@ -169,9 +171,9 @@ TRecovery RecoverCommit(int FolderFd, int RecordFd, pid_t RecordPid, std::vector
     for (const TRecordEntry& Entry : Entries) {
         TState State = TState::Placed;
         if (!Entry.Dropped) {
-            if (IsRecorded(LookAt(FolderFd, Entry.Temp), Entry.File, true))
+            if (IsRecorded(LookAt(FolderFd, Entry.Temp), Entry.File, Kind))
                 State = TState::Waiting;
-            else if (!IsRecorded(LookAt(FolderFd, Entry.Target), Entry.File, true))
+            else if (!IsRecorded(LookAt(FolderFd, Entry.Target), Entry.File, Kind))
                 // Changed or gone: the file is someone else's now, and the set is left as it is.
                 return TRecovery::Kept;
         }
@@ -182,11 +184,11 @@ TRecovery RecoverCommit(int FolderFd, int RecordFd, pid_t RecordPid, std::vector
         // An older file another program changed at its hidden name stays, with the record.
         for (const TRecordEntry& Entry : Entries)
             if (!Entry.Dropped && Entry.Older && LookAt(FolderFd, OlderName(Entry)).Exists &&
-                !IsRecordedOlder(FolderFd, Entry, OlderName(Entry)))
+                !IsRecordedOlder(FolderFd, Kind, Entry, OlderName(Entry)))
                 return TRecovery::Kept;
         for (const TRecordEntry& Entry : Entries) {
             if (Entry.Dropped)
-                RemoveIfStill(FolderFd, Entry.Target, Entry.File, false);
+                RemoveIfStill(FolderFd, Entry.Target, Entry.File, nullptr);
             // What stands at the freed hidden name of a new file is not the commit's.
             else if (Entry.Older)
                 RemoveHidden(FolderFd, OlderName(Entry), RecordPid);
@@ -201,9 +203,9 @@ TRecovery RecoverCommit(int FolderFd, int RecordFd, pid_t RecordPid, std::vector
         if (States[i] == TState::Waiting)
             Judged = PutBackAside(FolderFd, Entry, RecordPid) && Judged;
         else if (!Entry.Older)
-            Judged = RemoveIfStill(FolderFd, Entry.Target, Entry.File, true) && Judged;
+            Judged = RemoveIfStill(FolderFd, Entry.Target, Entry.File, &Kind) && Judged;
         else
-            Judged = PutBack(FolderFd, Entry, RecordPid) && Judged;
+            Judged = PutBack(FolderFd, Kind, Entry, RecordPid) && Judged;
     }
     return Judged ? TRecovery::Done : TRecovery::Kept;
 }
@@ -211,12 +213,12 @@ TRecovery RecoverCommit(int FolderFd, int RecordFd, pid_t RecordPid, std::vector
 // Ends a record left only because later writes took its names: an older file whose name is free
 // again goes back to it, one as the commit met it is removed; false, and nothing removed, when
 // one was changed since by another program, whose edit stays with the record.
-bool EndKept(int FolderFd, const std::vector<TRecordEntry>& Entries, pid_t RecordPid)
+bool EndKept(int FolderFd, const TFolderKind& Kind, const std::vector<TRecordEntry>& Entries, pid_t RecordPid)
 {
     for (const TRecordEntry& Entry : Entries)
         if (!Entry.Dropped && Entry.Older && LookAt(FolderFd, OlderName(Entry)).Exists &&
-            !IsRecorded(LookAt(FolderFd, OlderName(Entry)), Entry.File, true) &&
-            !IsRecordedOlder(FolderFd, Entry, OlderName(Entry)))
+            !IsRecorded(LookAt(FolderFd, OlderName(Entry)), Entry.File, Kind) &&
+            !IsRecordedOlder(FolderFd, Kind, Entry, OlderName(Entry)))
             return false;
     for (const TRecordEntry& Entry : Entries) {
         if (Entry.Dropped)
@@ -245,9 +247,6 @@ void ReclaimFolderAt(int FolderFd, const std::string& Name)
     const bool Known = Once != nullptr && ::fstat(FolderFd, &Folder) == 0;
     if (Known && Once->IsClean(Folder.st_dev, Folder.st_ino))
         return;
-    DIR* Listing = ::fdopendir(::dup(FolderFd));
-    if (Listing == nullptr)
-        return;
     // The number is a first hint: a process of that number here may be running it. Another PID
     // namespace's run holds the lock instead.
     auto Ended = [](pid_t Pid) { return Pid != ::getpid() && !IsProcessRunning(Pid); };
@@ -261,13 +260,13 @@ void ReclaimFolderAt(int FolderFd, const std::string& Name)
         std::string Base;
     };
     std::vector<TRecordName> Records;
-    while (const dirent* Entry = ::readdir(Listing)) {
+    for (const std::string& Entry : FolderNames(FolderFd)) {
         std::string Base;
         pid_t Pid = 0;
-        if (ParseBesideName(Entry->d_name, RecordSuffix, Base, Pid))
-            Records.push_back({Entry->d_name, Pid, Base});
+        if (ParseBesideName(Entry, RecordSuffix, Base, Pid))
+            Records.push_back({Entry, Pid, Base});
     }
-    bool Probed = false;
+    std::optional<TFolderKind> Kind;
     for (const auto& [Record, Pid, Base] : Records) {
         // A record of this process is a commit that failed, once no commit holds its lock.
         bool Locked = false;
@@ -279,12 +278,10 @@ void ReclaimFolderAt(int FolderFd, const std::string& Name)
             continue;
         }
         // What the folder's renames keep tells the files the record names after their renames.
-        if (!Probed) {
-            ProbeFolder(FolderFd, Base);
-            Probed = true;
-        }
+        if (!Kind)
+            Kind = FolderKindOf(FolderFd, Base);
         std::vector<TRecordEntry> Entries;
-        switch (RecoverCommit(FolderFd, RecordFd, Pid, Entries)) {
+        switch (RecoverCommit(FolderFd, *Kind, RecordFd, Pid, Entries)) {
         case TRecovery::Done: ::unlinkat(FolderFd, Record.c_str(), 0); break;
         case TRecovery::Kept: {
             // Left only because later writes took its names: the next export of one of them,
@@ -292,7 +289,7 @@ void ReclaimFolderAt(int FolderFd, const std::string& Name)
             const bool Ends = !Name.empty() && std::any_of(Entries.begin(), Entries.end(), [&](const TRecordEntry& E) {
                 return E.Target == Name;
             });
-            if (Ends && EndKept(FolderFd, Entries, Pid)) {
+            if (Ends && EndKept(FolderFd, *Kind, Entries, Pid)) {
                 ::unlinkat(FolderFd, Record.c_str(), 0);
             } else {
                 for (const TRecordEntry& Entry : Entries)
@@ -311,19 +308,19 @@ void ReclaimFolderAt(int FolderFd, const std::string& Name)
         }
         ::close(RecordFd);
     }
-    ::rewinddir(Listing);
+    // The folder is read again, as the repairs left it: by a listing of its own, since a network
+    // folder gives a rewound one nothing more (sshfs).
     std::vector<std::string> Ends;
     bool OthersHidden = !Records.empty();
-    while (const dirent* Entry = ::readdir(Listing)) {
+    for (const std::string& Entry : FolderNames(FolderFd)) {
         std::string Base;
         pid_t Pid = 0;
-        if (!ParseBesideName(Entry->d_name, TempSuffix, Base, Pid))
+        if (!ParseBesideName(Entry, TempSuffix, Base, Pid))
             continue;
         OthersHidden = OthersHidden || Pid != ::getpid();
-        if (Ended(Pid) && Running.count(Pid) == 0 && Keep.count(Entry->d_name) == 0)
-            Ends.push_back(Entry->d_name);
+        if (Ended(Pid) && Running.count(Pid) == 0 && Keep.count(Entry) == 0)
+            Ends.push_back(Entry);
     }
-    ::closedir(Listing);
     // Only a folder that held nothing of another run's is left alone from now on: a record or a
     // file of a run still going is looked at again by every later file, as without the scope.
     if (Known && !OthersHidden)
@@ -365,7 +362,31 @@ thread_local TCleanUpOnce* CurrentCleanUp = nullptr;
 } // namespace
 
 TCleanUpOnce::TCleanUpOnce() : MOuter(CurrentCleanUp) { CurrentCleanUp = this; }
-TCleanUpOnce::~TCleanUpOnce() { CurrentCleanUp = MOuter; }
+
+TCleanUpOnce::~TCleanUpOnce()
+{
+    CurrentCleanUp = MOuter;
+    for (const auto& [Identity, Fd] : MToSync) {
+        SyncToDisk(TSyncOf::Folder, Fd);
+        ::close(Fd);
+    }
+}
+
+void TCleanUpOnce::SyncAtEnd(int FolderFd)
+{
+    struct stat Folder {};
+    if (::fstat(FolderFd, &Folder) != 0) {
+        SyncToDisk(TSyncOf::Folder, FolderFd);
+        return;
+    }
+    if (MToSync.count({Folder.st_dev, Folder.st_ino}) != 0)
+        return;
+    const int Fd = ::fcntl(FolderFd, F_DUPFD_CLOEXEC, 0);
+    if (Fd < 0)
+        SyncToDisk(TSyncOf::Folder, FolderFd);
+    else
+        MToSync[{Folder.st_dev, Folder.st_ino}] = Fd;
+}
 TCleanUpOnce* TCleanUpOnce::Current() { return CurrentCleanUp; }
 
 bool TCleanUpOnce::IsClean(dev_t Device, ino_t Inode) const { return MClean.count({Device, Inode}) != 0; }

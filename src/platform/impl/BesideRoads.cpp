@@ -1,9 +1,15 @@
 #include "platform/impl/BesideInternal.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <ctime>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace platform {
@@ -45,7 +51,7 @@ std::string FreeName(int FolderFd, const std::string& Base)
 }
 
 // The swap: the two names exchange, and the file that was at Target is checked at Temp after.
-TPut Swap(int FolderFd, const TPutNames& Names, const TFound& Found, TPlaced& Placed)
+TPut Swap(int FolderFd, const TFolderKind& Kind, const TPutNames& Names, const TFound& Found, TPlaced& Placed)
 {
     if (!Found.Exists) {
         if (::renameat2(FolderFd, Names.Temp.c_str(), FolderFd, Names.Target.c_str(), RENAME_NOREPLACE) == 0) {
@@ -58,7 +64,7 @@ TPut Swap(int FolderFd, const TPutNames& Names, const TFound& Found, TPlaced& Pl
         return TPut::Changed;
     if (!Exchange(FolderFd, Names.Temp, Names.Target))
         return errno == ENOENT && LookAt(FolderFd, Names.Temp).Exists ? TPut::Changed : TPut::Failed;
-    if (SameRenamed(LookAt(FolderFd, Names.Temp), Found)) {
+    if (SameRenamed(LookAt(FolderFd, Names.Temp), Found, Kind)) {
         Placed = TPlaced::Swapped;
         return TPut::Done;
     }
@@ -67,7 +73,8 @@ TPut Swap(int FolderFd, const TPutNames& Names, const TFound& Found, TPlaced& Pl
 
 // A second hard name: the older file keeps one at Aside while the new file is renamed over it, and
 // is checked there before and after; another program's file met there goes back to Target.
-TPut SecondName(int FolderFd, const TPutNames& Names, const TFound& Found, TPlaced& Placed)
+TPut SecondName(int FolderFd, const TFolderKind& Kind, const TPutNames& Names, const TFound& Found,
+                TPlaced& Placed)
 {
     if (!Found.Exists) {
         // A second name is made only where none is.
@@ -82,7 +89,7 @@ TPut SecondName(int FolderFd, const TPutNames& Names, const TFound& Found, TPlac
     if (::linkat(FolderFd, Names.Target.c_str(), FolderFd, Names.Aside.c_str(), 0) != 0)
         return TPut::Failed;
     Step();
-    if (!SameRenamed(LookAt(FolderFd, Names.Aside), Found)) {
+    if (!SameRenamed(LookAt(FolderFd, Names.Aside), Found, Kind)) {
         // Another program's file came to Target before the second name: it keeps its one name.
         ::unlinkat(FolderFd, Names.Aside.c_str(), 0);
         return TPut::Changed;
@@ -94,7 +101,7 @@ TPut SecondName(int FolderFd, const TPutNames& Names, const TFound& Found, TPlac
         return TPut::Failed;
     }
     Placed = TPlaced::Kept;
-    if (SameRenamed(LookAt(FolderFd, Names.Aside), Found))
+    if (SameRenamed(LookAt(FolderFd, Names.Aside), Found, Kind))
         return TPut::Done;
     // Written by another program between the check and the rename: it goes back to its name, as
     // that program left it, and the new file is gone.
@@ -105,7 +112,8 @@ TPut SecondName(int FolderFd, const TPutNames& Names, const TFound& Found, TPlac
 // A checked rename, where a folder has neither swaps nor names that keep a file's identity: the
 // older file is renamed aside and checked there, and the new one renamed to the freed name. One
 // file alone, which has nothing to put back, is renamed over the older one once it is checked.
-TPut CheckedRename(int FolderFd, const TPutNames& Names, const TFound& Found, TPlaced& Placed)
+TPut CheckedRename(int FolderFd, const TFolderKind& Kind, const TPutNames& Names, const TFound& Found,
+                   TPlaced& Placed)
 {
     if (!Found.Exists) {
         if (LookAt(FolderFd, Names.Target).Exists)
@@ -130,7 +138,7 @@ TPut CheckedRename(int FolderFd, const TPutNames& Names, const TFound& Found, TP
     if (!Rename(FolderFd, Names.Target, Names.Aside))
         return TPut::Failed;
     Step();
-    const bool Older = SameRenamed(LookAt(FolderFd, Names.Aside), Found);
+    const bool Older = SameRenamed(LookAt(FolderFd, Names.Aside), Found, Kind);
     if (LookAt(FolderFd, Names.Target).Exists) {
         // Another program put a file at the name while it was free: it stays, as had it come a
         // moment later, and the older file it replaced goes.
@@ -155,14 +163,16 @@ TPut CheckedRename(int FolderFd, const TPutNames& Names, const TFound& Found, TP
 
 } // namespace
 
-TFolderKind ProbeFolder(int FolderFd, const std::string& Base)
+std::optional<TFolderKind> ProbeFolder(int FolderFd, const std::string& Base)
 {
     TFolderKind Kind;
     std::string First;
     const int Fd = MakeProbe(FolderFd, Base, First);
     if (Fd < 0)
-        return Kind;
-    Kind.Locks = TryLockFile(Fd, true) || !LockUnsupported(errno);
+        return std::nullopt;
+    // Locked as every temporary of a run, so that a run of another PID namespace leaves it alone;
+    // where the folder keeps no locks each lock says so where it is taken.
+    TryLockFile(Fd, true);
     Kind.Modes = ::fchmod(Fd, 0600) == 0 || !ModeUnsupported(errno);
     const std::string Link = FreeName(FolderFd, Base);
     Kind.HardLinks = ::linkat(FolderFd, First.c_str(), FolderFd, Link.c_str(), 0) == 0;
@@ -183,8 +193,6 @@ TFolderKind ProbeFolder(int FolderFd, const std::string& Base)
         Kind.RenameKeepsTimes = TimeSet && After.Exists && After.Modified.tv_sec == SetTime && After.Modified.tv_nsec == 0;
         First = Moved;
     }
-    if (struct stat Open {}; ::fstat(Fd, &Open) == 0)
-        NoteRenameKeepsTimes(Open.st_dev, Kind.RenameKeepsTimes);
     ::close(Fd);
     std::string Second;
     const int SecondFd = MakeProbe(FolderFd, Base, Second);
@@ -200,6 +208,116 @@ TFolderKind ProbeFolder(int FolderFd, const std::string& Base)
     return Kind;
 }
 
+namespace {
+
+TProbeHook ProbeHook = nullptr;
+
+// A folder as this process met it: its mount and birth time tell a folder mounted again, or
+// made anew at an inode number freed meanwhile, from the one probed. A mount's number is given
+// anew to the next mount once it is unmounted, and a FUSE folder tells no birth time: where the
+// kernel gives one, the mount's number of its own that no later mount takes.
+struct TFolderIdentity {
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    std::uint64_t Mount = 0;
+    std::int64_t Born = 0;
+    std::uint32_t BornNs = 0;
+    // The mount's number is its own, never given to a later mount.
+    bool UniqueMount = false;
+    bool operator==(const TFolderIdentity&) const = default;
+};
+
+// Linux 6.8 on; older kernels leave the bit out of their answer.
+constexpr unsigned UniqueMountId = 0x4000U;
+
+bool IdentityOf(int FolderFd, TFolderIdentity& Identity)
+{
+    // From what the system holds of the folder already: on a network folder no round trip a file.
+    struct statx Info {};
+    if (::statx(FolderFd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC,
+                STATX_INO | STATX_MNT_ID | UniqueMountId | STATX_BTIME, &Info) == 0) {
+        Identity.Device = makedev(Info.stx_dev_major, Info.stx_dev_minor);
+        Identity.Inode = Info.stx_ino;
+        Identity.Mount = (Info.stx_mask & (STATX_MNT_ID | UniqueMountId)) != 0 ? Info.stx_mnt_id : 0;
+        Identity.UniqueMount = (Info.stx_mask & UniqueMountId) != 0;
+        if ((Info.stx_mask & STATX_BTIME) != 0) {
+            Identity.Born = Info.stx_btime.tv_sec;
+            Identity.BornNs = Info.stx_btime.tv_nsec;
+        }
+        return true;
+    }
+    struct stat Folder {};
+    if (::fstat(FolderFd, &Folder) != 0)
+        return false;
+    Identity.Device = Folder.st_dev;
+    Identity.Inode = Folder.st_ino;
+    return true;
+}
+
+struct TKnownFolder {
+    TFolderIdentity Identity;
+    TFolderKind Kind;
+};
+std::mutex KnownMutex;
+std::map<std::pair<dev_t, ino_t>, TKnownFolder> Known;
+
+// Whether a file system was mounted or unmounted since the last look, as the process's mount
+// table tells it to a poll (a priority event once a change): then nothing known holds, since a
+// folder mounted where another was may bear its numbers, on a kernel without mount numbers of
+// their own (before Linux 6.8). Each process opens the table for itself: a child of a fork would otherwise take its
+// parent's events. Under KnownMutex.
+bool MountsChanged()
+{
+    static int Mounts = -1;
+    static pid_t OpenedBy = 0;
+    if (OpenedBy != ::getpid()) {
+        if (Mounts >= 0)
+            ::close(Mounts);
+        Mounts = ::open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+        OpenedBy = ::getpid();
+        // What the parent knew may be older than the table now open.
+        return true;
+    }
+    struct pollfd Table = {Mounts, POLLPRI, 0};
+    return Mounts >= 0 && ::poll(&Table, 1, 0) > 0 && (Table.revents & (POLLPRI | POLLERR)) != 0;
+}
+
+} // namespace
+
+TFolderKind FolderKindOf(int FolderFd, const std::string& Base)
+{
+    TFolderIdentity Identity;
+    const bool Told = IdentityOf(FolderFd, Identity);
+    if (Told) {
+        const std::lock_guard<std::mutex> Lock(KnownMutex);
+        if (!Identity.UniqueMount && MountsChanged())
+            Known.clear();
+        if (const auto Found = Known.find({Identity.Device, Identity.Inode});
+            Found != Known.end() && Found->second.Identity == Identity)
+            return Found->second.Kind;
+    }
+    if (ProbeHook != nullptr)
+        ProbeHook(FolderFd);
+    const std::optional<TFolderKind> Kind = ProbeFolder(FolderFd, Base);
+    // A folder where no probe file could be made (no room, for now) is probed again next time.
+    if (!Kind)
+        return TFolderKind();
+    if (Told) {
+        const std::lock_guard<std::mutex> Lock(KnownMutex);
+        Known[{Identity.Device, Identity.Inode}] = {Identity, *Kind};
+    }
+    return *Kind;
+}
+
+void ForgetFolderKind(int FolderFd)
+{
+    TFolderIdentity Identity;
+    if (!IdentityOf(FolderFd, Identity))
+        return;
+    const std::lock_guard<std::mutex> Lock(KnownMutex);
+    Known.erase({Identity.Device, Identity.Inode});
+}
+
 TRoad RoadOf(const TFolderKind& Kind)
 {
     if (Kind.RenameFlags)
@@ -207,32 +325,33 @@ TRoad RoadOf(const TFolderKind& Kind)
     return Kind.HardLinks && Kind.StableLinks ? TRoad::SecondName : TRoad::CheckedRename;
 }
 
-TPut PutInPlace(int FolderFd, TRoad Road, const TPutNames& Names, const TFound& Found, TPlaced& Placed)
+TPut PutInPlace(int FolderFd, const TFolderKind& Kind, const TPutNames& Names, const TFound& Found,
+                TPlaced& Placed)
 {
     Placed = TPlaced::None;
-    switch (Road) {
-    case TRoad::Swap: return Swap(FolderFd, Names, Found, Placed);
-    case TRoad::SecondName: return SecondName(FolderFd, Names, Found, Placed);
-    case TRoad::CheckedRename: return CheckedRename(FolderFd, Names, Found, Placed);
+    switch (RoadOf(Kind)) {
+    case TRoad::Swap: return Swap(FolderFd, Kind, Names, Found, Placed);
+    case TRoad::SecondName: return SecondName(FolderFd, Kind, Names, Found, Placed);
+    case TRoad::CheckedRename: return CheckedRename(FolderFd, Kind, Names, Found, Placed);
     }
     return TPut::Failed;
 }
 
-bool Undo(int FolderFd, const TPutNames& Names, TPlaced Placed, const TFound& New)
+bool Undo(int FolderFd, const TFolderKind& Kind, const TPutNames& Names, TPlaced Placed, const TFound& New)
 {
     switch (Placed) {
     case TPlaced::Swapped:
         if (!Exchange(FolderFd, Names.Temp, Names.Target))
             return false;
-        if (SameRenamed(LookAt(FolderFd, Names.Temp), New))
+        if (SameRenamed(LookAt(FolderFd, Names.Temp), New, Kind))
             return true;
         // Another file stood at Target: swapped back, it stays there, the older file at Temp.
         Exchange(FolderFd, Names.Temp, Names.Target);
         return false;
     case TPlaced::Kept:
         // The older file goes back over the new one, and only over it.
-        return SameRenamed(LookAt(FolderFd, Names.Target), New) && Rename(FolderFd, Names.Aside, Names.Target);
-    case TPlaced::Created: return RemoveIfStill(FolderFd, Names.Target, New, true);
+        return SameRenamed(LookAt(FolderFd, Names.Target), New, Kind) && Rename(FolderFd, Names.Aside, Names.Target);
+    case TPlaced::Created: return RemoveIfStill(FolderFd, Names.Target, New, &Kind);
     case TPlaced::None:
     case TPlaced::Renamed: return true;
     }
@@ -246,4 +365,7 @@ const std::string& OlderAt(const TPutNames& Names, TPlaced Placed)
 }
 
 } // namespace BesideImpl
+
+void SetProbeHook(TProbeHook Hook) { BesideImpl::ProbeHook = Hook; }
+
 } // namespace platform
