@@ -17,7 +17,8 @@
 #include "jovstat/impl/DatasetImpl.h"
 #include "tests/fileutils/FileSizeLimit.h"
 #include "tests/jovstat/DatasetTesting.h"
-#include "tests/platform/OpenLockSeams.h"
+#include "tests/platform/FlockAsByteRange.h"
+#include "tests/platform/OpenSeam.h"
 #include "xml/Element.h"
 
 using namespace Jovstat;
@@ -197,10 +198,18 @@ TEST(JovstatDatasetFile, AFailingOpenOrLockIsRefusedWithTheSystemsReason)
                     SCOPED_TRACE(std::string(call) + " " + std::to_string(failing) + " failing with " +
                                  std::strerror(error) + (readOnly ? ", read-only" : ", writable"));
                     std::string message;
-                    {
-                        const Testing::Seams::TFailCall fail(call, failing, error, "data.jovs");
+                    if (std::string(call) == "open") {
+                        const Testing::Seams::TFailOpen fail("data.jovs", failing, error);
                         message = OpenError<EDatasetError>(name, readOnly);
                         calls = fail.Calls();
+                    } else {
+                        Testing::FlockCalls = 0;
+                        Testing::FailingFlock = failing;
+                        Testing::FlockError = error;
+                        message = OpenError<EDatasetError>(name, readOnly);
+                        calls = Testing::FlockCalls;
+                        Testing::FailingFlock = 0;
+                        Testing::FlockError = 0;
                     }
                     if (failing > calls) {
                         EXPECT_EQ(message, "<none>");

@@ -29,6 +29,7 @@
 #include "tests/platform/FlockAsByteRange.h"
 #include "tests/platform/FolderKindSeams.h"
 #include "tests/platform/FuseMount.h"
+#include "tests/platform/OpenSeam.h"
 
 namespace {
 
@@ -351,6 +352,9 @@ TEST(ExportFolderKindsTest, ALockFailingAtAnyPlaceLeavesAWholeSetAndNothingHidde
                 EXPECT_TRUE(result == 0 || result == 1) << err;
                 if (result != 0) {
                     EXPECT_EQ(after, before) << err;
+                    if (name != "sav") {
+                        EXPECT_NE(err.find(std::strerror(error)), std::string::npos) << err;
+                    }
                     EXPECT_FALSE(err.empty());
                 } else {
                     EXPECT_EQ(after.size(), before.size());
@@ -362,6 +366,61 @@ TEST(ExportFolderKindsTest, ALockFailingAtAnyPlaceLeavesAWholeSetAndNothingHidde
             }
             platform::SetLockHook(nullptr);
         }
+}
+
+// Every open of the export's folder and every lock of a file, the study's open checks among
+// them, failing in turn as the system can: an export that fails says the system's reason.
+TEST(ExportFolderKindsTest, AFailingOpenOfTheFolderOrLockSaysTheSystemsReason)
+{
+    TStudyFixture study(StudySource());
+    for (const auto& [name, arguments] : EveryWriter("")) {
+        // The .sav's library answers an open with codes of its own, which hold no system error.
+        if (name == "sav")
+            continue;
+        Testing::TScratchFolder out;
+        Testing::TScratchFolder temp;
+        std::vector<std::string> args = With(study.Folder() / "study.Palvoro", arguments);
+        args.back() = out / ("data" + args.back());
+        if (name != "ddi" && name != "convert")
+            args.insert(args.end() - 1, {"--temp", temp / ""});
+        std::string err;
+        ASSERT_EQ(RunTool(args, &err), 0) << err;
+        const std::string folder = out / "";
+        for (const int error : {EIO, EPERM, EACCES})
+            for (int failing = 1;; ++failing) {
+                SCOPED_TRACE(name + ", open " + std::to_string(failing) + " of the folder failing " +
+                             std::strerror(error));
+                int calls = 0;
+                int result = 0;
+                {
+                    const Testing::Seams::TFailOpen fail(folder, failing, error);
+                    result = RunTool(args, &err);
+                    calls = fail.Calls();
+                }
+                if (failing > calls)
+                    break;
+                EXPECT_EQ(result, 1) << err;
+                // A permission the writers name as theirs, "No write access", else the system's words.
+                EXPECT_TRUE(err.find(std::strerror(error)) != std::string::npos ||
+                            (error != EIO && err.find("No write access") != std::string::npos))
+                    << err;
+            }
+        for (int failing = 1;; ++failing) {
+            SCOPED_TRACE(name + ", lock " + std::to_string(failing) + " failing " + std::strerror(EIO));
+            Testing::FlockCalls = 0;
+            Testing::FailingFlock = failing;
+            Testing::FlockError = EIO;
+            const int result = RunTool(args, &err);
+            const int calls = Testing::FlockCalls;
+            Testing::FailingFlock = 0;
+            Testing::FlockError = 0;
+            if (failing > calls)
+                break;
+            // A study that cannot be read is a refusal of the study (2), one of the export's writing 1.
+            EXPECT_NE(result, 0) << err;
+            EXPECT_NE(err.find(std::strerror(EIO)), std::string::npos) << err;
+        }
+    }
 }
 
 namespace {
