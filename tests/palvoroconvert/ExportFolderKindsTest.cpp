@@ -246,6 +246,35 @@ std::map<std::string, std::string> ShownFiles(const std::string& Folder)
     return files;
 }
 
+// The files of Folder, the folder's own name in them (the command files name their data file by
+// its path) put as "FOLDER".
+std::map<std::string, std::string> FilesWithoutFolder(const std::string& Folder)
+{
+    std::map<std::string, std::string> files = ShownFiles(Folder);
+    // As the export writes it: "a//b" is "a/b".
+    const std::string name = std::filesystem::path(Folder).lexically_normal().string();
+    for (auto& [file, content] : files)
+        for (std::size_t at = content.find(name); at != std::string::npos; at = content.find(name, at))
+            content.replace(at, name.size(), "FOLDER");
+    return files;
+}
+
+// Where two contents differ: how many bytes and the first offset; empty when they are alike.
+std::string Difference(const std::string& A, const std::string& B)
+{
+    if (A == B)
+        return std::string();
+    std::size_t count = A.size() > B.size() ? A.size() - B.size() : B.size() - A.size();
+    std::size_t first = std::string::npos;
+    for (std::size_t i = 0; i < std::min(A.size(), B.size()); ++i)
+        if (A[i] != B[i]) {
+            ++count;
+            first = std::min(first, i);
+        }
+    return std::to_string(count) + " bytes differ (sizes " + std::to_string(A.size()) + " and " +
+           std::to_string(B.size()) + "), the first at " + std::to_string(std::min(first, std::min(A.size(), B.size())));
+}
+
 } // namespace
 
 // On every kind of folder (no rename flags; nor hard links nor modes; names of one file of
@@ -845,10 +874,37 @@ TEST(ExportFolderKindsTest, EveryWriterReplacesItsSetOnRealSshfsAndFatFolders)
             const std::string out = mount.Point() + "/" + name;
             ASSERT_EQ(::mkdir(out.c_str(), 0700), 0);
             std::vector<std::string> args = With(study.Folder() / "study.Palvoro", arguments);
-            args.back() = out + "/data" + args.back();
+            const std::string suffix = args.back();
+            args.back() = out + "/data" + suffix;
             std::string err;
-            ASSERT_EQ(RunTool(args, &err), 0) << err;
-            const std::map<std::string, std::string> first = ShownFiles(out);
+            // Every file is the one the same export writes on a local disk, byte for byte (a
+            // folder that drops rewrites, as fusefat does, keeps a file's first bytes). The
+            // formats hold the time of the export: a local export before and one after tell
+            // when the clock went on meanwhile, and the three are made again.
+            Testing::TScratchFolder local;
+            std::map<std::string, std::string> first;
+            for (int attempt = 1;; ++attempt) {
+                std::map<std::string, std::string> locals[2];
+                for (int k = 0; k < 2; ++k) {
+                    const std::string folder = local / ("run" + std::to_string(2 * attempt + k));
+                    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+                    std::vector<std::string> here = args;
+                    here.back() = folder + "/data" + suffix;
+                    ASSERT_EQ(RunTool(here, &err), 0) << err;
+                    locals[k] = FilesWithoutFolder(folder);
+                    if (k == 0)
+                        ASSERT_EQ(RunTool(args, &err), 0) << err;
+                }
+                if (locals[0] != locals[1] && attempt < 4)
+                    continue;
+                ASSERT_EQ(locals[0], locals[1]) << "the local exports differ";
+                const std::map<std::string, std::string> mounted = FilesWithoutFolder(out);
+                ASSERT_EQ(mounted.size(), locals[0].size());
+                for (const auto& [file, content] : locals[0])
+                    EXPECT_EQ(Difference(mounted.at(file), content), "") << file;
+                first = ShownFiles(out);
+                break;
+            }
             ASSERT_FALSE(first.empty());
             // fusefat loops without end once a file it holds was cut short and written again: there
             // the older set is the first export's own.
