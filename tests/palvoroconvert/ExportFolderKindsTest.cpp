@@ -398,14 +398,12 @@ TEST(ExportFolderKindsTest, ALockFailingAtAnyPlaceLeavesAWholeSetAndNothingHidde
 }
 
 // Every open of the export's folder and every lock of a file, the study's open checks among
-// them, failing in turn as the system can: an export that fails says the system's reason.
+// them, and the renames with flags, failing as the system can: an export that fails says the
+// system's reason.
 TEST(ExportFolderKindsTest, AFailingOpenOfTheFolderOrLockSaysTheSystemsReason)
 {
     TStudyFixture study(StudySource());
     for (const auto& [name, arguments] : EveryWriter("")) {
-        // The .sav's library answers an open with codes of its own, which hold no system error.
-        if (name == "sav")
-            continue;
         Testing::TScratchFolder out;
         Testing::TScratchFolder temp;
         std::vector<std::string> args = With(study.Folder() / "study.Palvoro", arguments);
@@ -414,6 +412,18 @@ TEST(ExportFolderKindsTest, AFailingOpenOfTheFolderOrLockSaysTheSystemsReason)
             args.insert(args.end() - 1, {"--temp", temp / ""});
         std::string err;
         ASSERT_EQ(RunTool(args, &err), 0) << err;
+        // Every rename with flags, the one that places the run's folder of temporaries among them.
+        for (const int error : {EIO, EPERM}) {
+            SCOPED_TRACE(name + ", renames with flags failing " + std::string(std::strerror(error)));
+            RenameFlagsError = error;
+            const int result = RunTool(args, &err);
+            RenameFlagsError = 0;
+            EXPECT_EQ(result, 1) << err;
+            EXPECT_NE(err.find(std::strerror(error)), std::string::npos) << err;
+        }
+        // The .sav's library answers an open with codes of its own, which hold no system error.
+        if (name == "sav")
+            continue;
         const std::string folder = out / "";
         for (const int error : {EIO, EPERM, EACCES})
             for (int failing = 1;; ++failing) {
