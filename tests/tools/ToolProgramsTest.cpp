@@ -604,7 +604,8 @@ TEST_F(ToolProgramsTest, TheBuildToolsReadOnlyRegularFilesOfASaneSize)
         const TRun run = RunTool(command);
         EXPECT_EQ(run.ExitCode, 1) << run.Output;
         EXPECT_EQ(run.Output, std::string(c.Case).find("large") != std::string::npos
-                                  ? "study-builder: d.csv line 1: the row is longer than 268435456 bytes\n"
+                                  ? "study-builder: d.csv line 1: the row is longer than 6 bytes, more than the names "
+                                    "of the variables take\n"
                                   : "study-builder: " + (source / c.Name) + regular);
         EXPECT_FALSE(std::filesystem::exists(Path("out")));
     }
@@ -625,10 +626,10 @@ TEST_F(ToolProgramsTest, TheBuildToolsReadOnlyRegularFilesOfASaneSize)
         std::filesystem::remove(Path("link"));
     }
     // None of them read the gigabyte: the largest child's resident memory stayed far below it
-    // (the study builder's is the line it refuses, 256 MiB, in a buffer that grows as it reads).
+    // (the study builder's is the longest line it holds, 256 MiB, which it refuses).
     rusage usage{};
     ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &usage), 0);
-    EXPECT_LT(usage.ru_maxrss, 640L * 1024) << "KiB";
+    EXPECT_LT(usage.ru_maxrss, 400L * 1024) << "KiB";
 }
 
 } // namespace

@@ -121,6 +121,11 @@ bool TInputStream::ReadLine(std::string& Line, std::size_t MaxBytes)
         const auto* feed = static_cast<const char*>(std::memchr(from, '\n', MEnd - MAt));
         const std::size_t count = std::min((feed ? static_cast<std::size_t>(feed - from) : MEnd - MAt),
                                            MaxBytes + 1 - Line.size());
+        // A long line under a bound gets the bound's room at once: growing by doubling would
+        // hold an old and a new copy, twice the bound, when the line reaches it.
+        if (Line.size() + count > Line.capacity() && Line.size() + count > (std::size_t(1) << 20) &&
+            MaxBytes < (std::size_t(1) << 40))
+            Line.reserve(MaxBytes + 1);
         Line.append(from, count);
         MAt += count;
         if (Line.size() > MaxBytes)

@@ -652,7 +652,12 @@ private:
             TCSVRows rows(in, name);
             std::int64_t line = 0;
             std::vector<std::string> header;
-            if (!rows.Next(line, header))
+            // The header holds the names alone, each quoted at most: a longer first line (a file
+            // of something else) is refused before it is held.
+            std::size_t headerBytes = 1;
+            for (const TFolderVariable& var : Dataset.Variables)
+                headerBytes += 2 * var.Name.size() + 3;
+            if (!rows.Next(line, header, headerBytes, ", more than the names of the variables take"))
                 Refuse(name + ": has no header line");
             if (header.size() != Dataset.Variables.size())
                 Refuse(name + " line 1: " + ToString(static_cast<std::int64_t>(header.size())) + " columns for " +
@@ -768,9 +773,9 @@ int TCSVRows::Get()
     const int c = MIn.Get();
     if (c >= 0)
         MLast = c;
-    if (++MRowBytes > MaxLineBytes)
+    if (++MRowBytes > MMaxBytes)
         Refuse(MFile + " line " + ToString(MRowLine) + ": the row is longer than " +
-               ToString(static_cast<std::int64_t>(MaxLineBytes)) + " bytes");
+               ToString(static_cast<std::int64_t>(MMaxBytes)) + " bytes" + MWhy);
     return c;
 }
 
@@ -779,7 +784,8 @@ void TCSVRows::RefuseUnended() const
     Refuse(MFile + ": the last line does not end with a line feed");
 }
 
-bool TCSVRows::Next(std::int64_t& Line, std::vector<std::string>& Fields)
+bool TCSVRows::Next(std::int64_t& Line, std::vector<std::string>& Fields, std::size_t MaxBytes,
+                    const std::string& Why)
 {
     Fields.clear();
     if (MIn.Peek() < 0)
@@ -787,6 +793,8 @@ bool TCSVRows::Next(std::int64_t& Line, std::vector<std::string>& Fields)
     Line = MLine;
     MRowLine = MLine;
     MRowBytes = 0;
+    MMaxBytes = MaxBytes;
+    MWhy = Why;
     for (;;) {
         std::string field;
         if (MIn.Peek() == '"') {

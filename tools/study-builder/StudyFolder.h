@@ -84,8 +84,10 @@ TStudyFolder ReadStudyFolder(const std::string& SourceFolder, const std::string&
 class TCSVRows {
 public:
     TCSVRows(DumpText::TInputStream& In, std::string File);
-    // The next row's fields and the line it starts on; false at the end of the text.
-    bool Next(std::int64_t& Line, std::vector<std::string>& Fields);
+    // The next row's fields and the line it starts on; false at the end of the text. A row of
+    // more than MaxBytes is refused as soon as it passes them, Why saying what it passes.
+    bool Next(std::int64_t& Line, std::vector<std::string>& Fields, std::size_t MaxBytes = MaxLineBytes,
+              const std::string& Why = std::string());
 
 private:
     int Get();
@@ -96,6 +98,8 @@ private:
     std::int64_t MLine = 1;
     std::int64_t MRowLine = 1;
     std::size_t MRowBytes = 0;
+    std::size_t MMaxBytes = MaxLineBytes;
+    std::string MWhy;
     int MLast = '\n';
 };
 
