@@ -98,6 +98,13 @@ std::string SystemErrorText(int Error)
     return FileUtilsImpl::SystemErrorText(Error);
 }
 
+bool HeldByAnotherProgram(int Error) { return Error == EWOULDBLOCK; }
+
+std::string OpenErrorReason(int Error, const std::string& Failure)
+{
+    return Error != 0 ? SystemErrorText(Error) + "." : Failure;
+}
+
 bool IsRegularFile(const TFileName& Name)
 {
     struct stat info;

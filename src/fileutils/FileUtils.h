@@ -22,6 +22,12 @@ bool CanOpenFile(const TFileName& Name, int Access, int Share);
 int OpenFileError(const TFileName& Name, int Access, int Share);
 // The system's words for an error number ("Permission denied").
 std::string SystemErrorText(int Error);
+// How a message says why a file was not opened: Error as OpenFileError gives it. Another
+// program is named only where it holds the file (its lock met, EWOULDBLOCK); any other error is
+// the system's own reason, "Input/output error.", and no error (the check passed, the open
+// failed after) the open's own Failure.
+bool HeldByAnotherProgram(int Error);
+std::string OpenErrorReason(int Error, const std::string& Failure);
 // A plain file (reached through links): no folder, pipe or device, which no "is it in use"
 // question is about.
 bool IsRegularFile(const TFileName& Name);

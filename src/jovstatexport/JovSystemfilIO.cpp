@@ -164,6 +164,10 @@ std::int32_t SYSDATASET::Commit()
     if (MOpened) {
         StoreRecord();
         WriteHeader();
+        // The index is written once, whole: a folder that keeps only the first write to bytes
+        // written before (FAT through fusefat) would keep a record's first form.
+        MIndex.SetPosition(0);
+        MIndex.Write(MIndexBytes.data(), static_cast<std::int64_t>(MIndexBytes.size()));
         MOpened = false;
     }
     std::int32_t result = Result();
@@ -223,12 +227,9 @@ void SYSDATASET::StoreRecord()
     }
     CheckVersion(MVersion);
     const std::int64_t at = static_cast<std::int64_t>(MCurrent - 1) * RecordSize;
-    // Lower numbers the file does not reach yet get empty records first.
-    if (MIndex.GetSize() < at) {
-        const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(at - MIndex.GetSize()), 0);
-        MIndex.SetPosition(MIndex.GetSize());
-        MIndex.Write(zeros.data(), static_cast<std::int64_t>(zeros.size()));
-    }
+    // Lower numbers the index does not reach yet get empty records first.
+    if (MIndexBytes.size() < static_cast<std::size_t>(at + RecordSize))
+        MIndexBytes.resize(static_cast<std::size_t>(at + RecordSize), 0);
     FileUtils::TDataBuffer record(RecordSize);
     record.Write_uint32(0, Field(MRecord.DataOffset, MaxUInt32));
     record.Write_uint32(4, Field(MRecord.LabelOffset, MaxUInt32));
@@ -251,8 +252,8 @@ void SYSDATASET::StoreRecord()
     record.Write_uint16(63, MRecord.Position);
     record.Write_uint8(65, MRecord.Record);
     record.Write_uint8(66, MRecord.Flags);
-    MIndex.SetPosition(at);
-    MIndex.Write(record);
+    for (std::int32_t b = 0; b < RecordSize; ++b)
+        MIndexBytes[static_cast<std::size_t>(at + b)] = record.Read_uint8(b);
     if (MTypes.size() < static_cast<std::size_t>(MCurrent))
         MTypes.resize(static_cast<std::size_t>(MCurrent), 0);
     MTypes[static_cast<std::size_t>(MCurrent - 1)] = MRecord.StorageType;
@@ -268,11 +269,9 @@ void SYSDATASET::LoadRecord(std::int32_t N)
         return;
     }
     CheckVersion(MVersion);
-    if (MIndex.GetSize() < static_cast<std::int64_t>(N) * RecordSize)
+    if (MIndexBytes.size() < static_cast<std::size_t>(N) * RecordSize)
         return;
-    std::uint8_t raw[RecordSize];
-    if (!MIndex.Read(static_cast<std::int64_t>(N - 1) * RecordSize, raw, RecordSize))
-        return;
+    const std::uint8_t* raw = MIndexBytes.data() + static_cast<std::size_t>(N - 1) * RecordSize;
     auto u32 = [&](int At) {
         return static_cast<std::int64_t>(raw[At]) | static_cast<std::int64_t>(raw[At + 1]) << 8 |
                static_cast<std::int64_t>(raw[At + 2]) << 16 | static_cast<std::int64_t>(raw[At + 3]) << 24;

@@ -130,6 +130,9 @@ private:
     JovioConversion::TNativeFile MDocs;
     SYSFILEINDEX MHeader;
     SYSVARINDEX MRecord;
+    // The index's records, kept here and written to its file once, whole, by Commit: a record
+    // is stored again as the variable is described.
+    std::vector<std::uint8_t> MIndexBytes;
     // Storage types of the variables with records, for CaseLength.
     std::vector<std::uint8_t> MTypes;
 };

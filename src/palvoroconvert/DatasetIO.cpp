@@ -186,10 +186,12 @@ void ReclaimUserFolder(const std::string& Folder)
 
 // This run's folder inside User, its name this run's alone, with its lock file; empty when User
 // cannot be made private. Lock receives the lock file's descriptor, holding its lock, or -1
-// where the file system keeps no locks.
-std::string PrepareRunFolder(const std::string& User, int& Lock)
+// where the file system keeps no locks; Error the system's error of the last call that failed
+// in the private folder, 0 where none did (the folder is none that may be used).
+std::string PrepareRunFolder(const std::string& User, int& Lock, int& Error)
 {
     Lock = -1;
+    Error = 0;
     const std::string pid = std::to_string(::getpid());
     // Another run may remove the user's folder, empty, or this run's new folder, still without
     // its lock, between two steps: each such step starts again.
@@ -198,23 +200,29 @@ std::string PrepareRunFolder(const std::string& User, int& Lock)
             return std::string();
         std::string staging = User + "/" + StagingPrefix + pid + "-XXXXXX";
         if (::mkdtemp(staging.data()) == nullptr) {
+            Error = errno;
             if (errno == ENOENT)
                 continue;
             return std::string();
         }
         const int fd = ::open(staging.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0)
+        if (fd < 0) {
+            Error = errno;
             continue;
-        const int lock = IsPrivateFolder(fd)
-                             ? ::openat(fd, RunLockName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)
-                             : -1;
+        }
+        const bool isPrivate = IsPrivateFolder(fd);
+        const int lock =
+            isPrivate ? ::openat(fd, RunLockName, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600) : -1;
         if (lock < 0) {
+            Error = isPrivate ? errno : 0;
             ::close(fd);
             continue;
         }
         const bool locked = platform::TryLockFile(lock, true);
         // Held: another run found the folder as it was made and is removing it.
         const bool taken = !locked && (errno == EAGAIN || errno == EACCES);
+        if (taken)
+            Error = errno;
         const std::string run = User + "/" + staging.substr(User.size() + 1 + std::strlen(StagingPrefix));
         bool placed = false;
         if (!taken) {
@@ -223,6 +231,8 @@ std::string PrepareRunFolder(const std::string& User, int& Lock)
             // took it, and a folder of another run's holds its lock file, which no rename replaces.
             if (!placed && errno == EINVAL)
                 placed = ::rename(staging.c_str(), run.c_str()) == 0;
+            if (!placed)
+                Error = errno;
         }
         // What went to the run's name must be the folder made here, not one another run made
         // under the same new name after a removal of this one.
@@ -307,30 +317,40 @@ bool Convert(Palvoro::TStudy& Study, int DatasetID, const FileUtils::TFileName& 
     ReclaimExportTemporaries(TempFolder);
     // Another user may have taken the name in a shared folder; the fallbacks are the user's own.
     const std::vector<std::string> folders = ExportTempFolders(TempFolder);
+    // Why each folder tried could not be used: the system's error, or 0 for one that is not private.
+    std::vector<int> errors;
     for (const std::string& user : folders) {
         // A fallback's parent (the cache folder) may not exist yet; it is the user's, as the home.
         if (user != folders.front())
             ::mkdir(user.substr(0, user.rfind('/')).c_str(), 0700);
-        Run.RunFolder = PrepareRunFolder(user, Run.RunLock);
+        errors.push_back(0);
+        Run.RunFolder = PrepareRunFolder(user, Run.RunLock, errors.back());
         if (!Run.RunFolder.empty()) {
             Run.UserFolder = user;
             break;
         }
     }
     if (Run.RunFolder.empty()) {
+        const std::string rule = "must be a folder, not a link, that only you own and may enter.";
+        const bool anyError = std::any_of(errors.begin(), errors.end(), [](int Error) { return Error != 0; });
         if (folders.size() == 1) {
-            ShowFailure("The folder " + folders.front() +
-                        " for the temporary file cannot be used: it must be a folder, not a link, that only you "
-                        "own and may enter.");
+            ShowFailure("The folder " + folders.front() + " for the temporary file cannot be used: " +
+                        (errors.front() != 0 ? std::string(std::strerror(errors.front())) + "." : "it " + rule));
             return false;
         }
-        // Every one that was tried, so that the user can mend any of them.
+        // Every one that was tried, so that the user can mend any of them; a failed call with the
+        // system's reason for it.
         std::string named;
         for (std::size_t i = 0; i < folders.size(); ++i)
             named += (i == 0 ? "" : i + 1 == folders.size() ? " and " : ", ") + folders[i];
-        ShowFailure("The folders " + named +
-                    " for the temporary file cannot be used: one of them must be a folder, not a link, that only "
-                    "you own and may enter.");
+        std::string why = "one of them " + rule;
+        if (anyError) {
+            why.clear();
+            for (std::size_t i = 0; i < folders.size(); ++i)
+                why += (i == 0 ? "" : " ") + folders[i] + ": " +
+                       (errors[i] != 0 ? std::string(std::strerror(errors[i])) + "." : "it " + rule);
+        }
+        ShowFailure("The folders " + named + " for the temporary file cannot be used: " + why);
         return false;
     }
     FileUtils::TFileName base(Run.RunFolder);

@@ -216,6 +216,8 @@ public:
         bool Agreed = false;
         // The target's folder as the set first met it: the commit acts in it alone.
         int FolderFd = -1;
+        // Why the folder could not be opened, when it could not.
+        int FolderError = 0;
         // The handed file; empty until then and once it is in place.
         TBesideTemp Temp;
         // The handed file as it was synced, for the commit's record and its undo.

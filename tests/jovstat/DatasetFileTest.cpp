@@ -2,6 +2,7 @@
 // of opening and creating, in their order; saves the disk refuses.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <sys/stat.h>
@@ -16,6 +17,8 @@
 #include "jovstat/impl/DatasetImpl.h"
 #include "tests/fileutils/FileSizeLimit.h"
 #include "tests/jovstat/DatasetTesting.h"
+#include "tests/platform/FlockAsByteRange.h"
+#include "tests/platform/OpenSeam.h"
 #include "xml/Element.h"
 
 using namespace Jovstat;
@@ -176,6 +179,62 @@ TEST(JovstatDatasetFile, ReadOnlyAttributeAndSecondWriterAreRefused)
                   "Cannot modify a read-only dataset.");
     }
     EXPECT_EQ(ReadWholeFile(name), before);
+}
+
+// Each open and lock of the file, the check's and the file's own, failing as the system can: the
+// message gives the system's reason, and names another program only where one holds the file.
+TEST(JovstatDatasetFile, AFailingOpenOrLockIsRefusedWithTheSystemsReason)
+{
+    Testing::TScratchFolder folder;
+    const std::string name = MakeDataset(folder, "data.jovs");
+    const std::string quotedName = "\"" + name + "\"";
+    for (const bool readOnly : {true, false})
+        for (const char* call : {"open", "flock"})
+            for (int failing = 1;; ++failing) {
+                int calls = 0;
+                for (const int error : {EIO, EACCES, EPERM, ENOMEM, EWOULDBLOCK}) {
+                    if (error == EWOULDBLOCK && std::string(call) == "open")
+                        continue;
+                    SCOPED_TRACE(std::string(call) + " " + std::to_string(failing) + " failing with " +
+                                 std::strerror(error) + (readOnly ? ", read-only" : ", writable"));
+                    std::string message;
+                    if (std::string(call) == "open") {
+                        const Testing::Seams::TFailOpen fail("data.jovs", failing, error);
+                        message = OpenError<EDatasetError>(name, readOnly);
+                        calls = fail.Calls();
+                    } else {
+                        Testing::FlockCalls = 0;
+                        Testing::FailingFlock = failing;
+                        Testing::FlockError = error;
+                        message = OpenError<EDatasetError>(name, readOnly);
+                        calls = Testing::FlockCalls;
+                        Testing::FailingFlock = 0;
+                        Testing::FlockError = 0;
+                    }
+                    if (failing > calls) {
+                        EXPECT_EQ(message, "<none>");
+                        continue;
+                    }
+                    if (error == EWOULDBLOCK && failing == 1)
+                        EXPECT_EQ(message, "The file " + quotedName + " is open in another program.");
+                    else if (error == EWOULDBLOCK)
+                        // Held for that moment alone: the check after finds it free, the file's
+                        // own words remain.
+                        EXPECT_NE(message.find("used by another process"), std::string::npos) << message;
+                    else if (failing == 1)
+                        EXPECT_EQ(message, "The file " + quotedName + " cannot be read: " + std::strerror(error) + ".");
+                    else {
+                        EXPECT_EQ(message.rfind("The file " + quotedName + " cannot be read: ", 0), 0u) << message;
+                        EXPECT_NE(message.find(std::strerror(error)), std::string::npos) << message;
+                    }
+                }
+                if (failing > calls) {
+                    // The check's call and the file's own, each failed in turn.
+                    EXPECT_EQ(failing, 3) << call;
+                    break;
+                }
+            }
+    EXPECT_NO_THROW(TDataset(name, false));
 }
 
 TEST(JovstatDatasetFile, CreateRefusesTakenNamesAndUnknownTypesLeavingNoFile)

@@ -29,6 +29,7 @@
 #include "tests/platform/FlockAsByteRange.h"
 #include "tests/platform/FolderKindSeams.h"
 #include "tests/platform/FuseMount.h"
+#include "tests/platform/OpenSeam.h"
 
 namespace {
 
@@ -245,6 +246,35 @@ std::map<std::string, std::string> ShownFiles(const std::string& Folder)
     return files;
 }
 
+// The files of Folder, the folder's own name in them (the command files name their data file by
+// its path) put as "FOLDER".
+std::map<std::string, std::string> FilesWithoutFolder(const std::string& Folder)
+{
+    std::map<std::string, std::string> files = ShownFiles(Folder);
+    // As the export writes it: "a//b" is "a/b".
+    const std::string name = std::filesystem::path(Folder).lexically_normal().string();
+    for (auto& [file, content] : files)
+        for (std::size_t at = content.find(name); at != std::string::npos; at = content.find(name, at))
+            content.replace(at, name.size(), "FOLDER");
+    return files;
+}
+
+// Where two contents differ: how many bytes and the first offset; empty when they are alike.
+std::string Difference(const std::string& A, const std::string& B)
+{
+    if (A == B)
+        return std::string();
+    std::size_t count = A.size() > B.size() ? A.size() - B.size() : B.size() - A.size();
+    std::size_t first = std::string::npos;
+    for (std::size_t i = 0; i < std::min(A.size(), B.size()); ++i)
+        if (A[i] != B[i]) {
+            ++count;
+            first = std::min(first, i);
+        }
+    return std::to_string(count) + " bytes differ (sizes " + std::to_string(A.size()) + " and " +
+           std::to_string(B.size()) + "), the first at " + std::to_string(std::min(first, std::min(A.size(), B.size())));
+}
+
 } // namespace
 
 // On every kind of folder (no rename flags; nor hard links nor modes; names of one file of
@@ -351,6 +381,9 @@ TEST(ExportFolderKindsTest, ALockFailingAtAnyPlaceLeavesAWholeSetAndNothingHidde
                 EXPECT_TRUE(result == 0 || result == 1) << err;
                 if (result != 0) {
                     EXPECT_EQ(after, before) << err;
+                    if (name != "sav") {
+                        EXPECT_NE(err.find(std::strerror(error)), std::string::npos) << err;
+                    }
                     EXPECT_FALSE(err.empty());
                 } else {
                     EXPECT_EQ(after.size(), before.size());
@@ -362,6 +395,71 @@ TEST(ExportFolderKindsTest, ALockFailingAtAnyPlaceLeavesAWholeSetAndNothingHidde
             }
             platform::SetLockHook(nullptr);
         }
+}
+
+// Every open of the export's folder and every lock of a file, the study's open checks among
+// them, and the renames with flags, failing as the system can: an export that fails says the
+// system's reason.
+TEST(ExportFolderKindsTest, AFailingOpenOfTheFolderOrLockSaysTheSystemsReason)
+{
+    TStudyFixture study(StudySource());
+    for (const auto& [name, arguments] : EveryWriter("")) {
+        Testing::TScratchFolder out;
+        Testing::TScratchFolder temp;
+        std::vector<std::string> args = With(study.Folder() / "study.Palvoro", arguments);
+        args.back() = out / ("data" + args.back());
+        if (name != "ddi" && name != "convert")
+            args.insert(args.end() - 1, {"--temp", temp / ""});
+        std::string err;
+        ASSERT_EQ(RunTool(args, &err), 0) << err;
+        // Every rename with flags, the one that places the run's folder of temporaries among them.
+        for (const int error : {EIO, EPERM}) {
+            SCOPED_TRACE(name + ", renames with flags failing " + std::string(std::strerror(error)));
+            RenameFlagsError = error;
+            const int result = RunTool(args, &err);
+            RenameFlagsError = 0;
+            EXPECT_EQ(result, 1) << err;
+            EXPECT_NE(err.find(std::strerror(error)), std::string::npos) << err;
+        }
+        // The .sav's library answers an open with codes of its own, which hold no system error.
+        if (name == "sav")
+            continue;
+        const std::string folder = out / "";
+        for (const int error : {EIO, EPERM, EACCES})
+            for (int failing = 1;; ++failing) {
+                SCOPED_TRACE(name + ", open " + std::to_string(failing) + " of the folder failing " +
+                             std::strerror(error));
+                int calls = 0;
+                int result = 0;
+                {
+                    const Testing::Seams::TFailOpen fail(folder, failing, error);
+                    result = RunTool(args, &err);
+                    calls = fail.Calls();
+                }
+                if (failing > calls)
+                    break;
+                EXPECT_EQ(result, 1) << err;
+                // A permission the writers name as theirs, "No write access", else the system's words.
+                EXPECT_TRUE(err.find(std::strerror(error)) != std::string::npos ||
+                            (error != EIO && err.find("No write access") != std::string::npos))
+                    << err;
+            }
+        for (int failing = 1;; ++failing) {
+            SCOPED_TRACE(name + ", lock " + std::to_string(failing) + " failing " + std::strerror(EIO));
+            Testing::FlockCalls = 0;
+            Testing::FailingFlock = failing;
+            Testing::FlockError = EIO;
+            const int result = RunTool(args, &err);
+            const int calls = Testing::FlockCalls;
+            Testing::FailingFlock = 0;
+            Testing::FlockError = 0;
+            if (failing > calls)
+                break;
+            // A study that cannot be read is a refusal of the study (2), one of the export's writing 1.
+            EXPECT_NE(result, 0) << err;
+            EXPECT_NE(err.find(std::strerror(EIO)), std::string::npos) << err;
+        }
+    }
 }
 
 namespace {
@@ -812,10 +910,37 @@ TEST(ExportFolderKindsTest, EveryWriterReplacesItsSetOnRealSshfsAndFatFolders)
             const std::string out = mount.Point() + "/" + name;
             ASSERT_EQ(::mkdir(out.c_str(), 0700), 0);
             std::vector<std::string> args = With(study.Folder() / "study.Palvoro", arguments);
-            args.back() = out + "/data" + args.back();
+            const std::string suffix = args.back();
+            args.back() = out + "/data" + suffix;
             std::string err;
-            ASSERT_EQ(RunTool(args, &err), 0) << err;
-            const std::map<std::string, std::string> first = ShownFiles(out);
+            // Every file is the one the same export writes on a local disk, byte for byte (a
+            // folder that drops rewrites, as fusefat does, keeps a file's first bytes). The
+            // formats hold the time of the export: a local export before and one after tell
+            // when the clock went on meanwhile, and the three are made again.
+            Testing::TScratchFolder local;
+            std::map<std::string, std::string> first;
+            for (int attempt = 1;; ++attempt) {
+                std::map<std::string, std::string> locals[2];
+                for (int k = 0; k < 2; ++k) {
+                    const std::string folder = local / ("run" + std::to_string(2 * attempt + k));
+                    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+                    std::vector<std::string> here = args;
+                    here.back() = folder + "/data" + suffix;
+                    ASSERT_EQ(RunTool(here, &err), 0) << err;
+                    locals[k] = FilesWithoutFolder(folder);
+                    if (k == 0)
+                        ASSERT_EQ(RunTool(args, &err), 0) << err;
+                }
+                if (locals[0] != locals[1] && attempt < 4)
+                    continue;
+                ASSERT_EQ(locals[0], locals[1]) << "the local exports differ";
+                const std::map<std::string, std::string> mounted = FilesWithoutFolder(out);
+                ASSERT_EQ(mounted.size(), locals[0].size());
+                for (const auto& [file, content] : locals[0])
+                    EXPECT_EQ(Difference(mounted.at(file), content), "") << file;
+                first = ShownFiles(out);
+                break;
+            }
             ASSERT_FALSE(first.empty());
             // fusefat loops without end once a file it holds was cut short and written again: there
             // the older set is the first export's own.

@@ -5,8 +5,8 @@
 // share with mandatory byte-range locks it meets every other lock of the file, the process's own
 // open-file-description locks on the same open file included: a process-owned fcntl lock of the
 // whole file acts so (FlockKind Process). While FlockError is set, every flock fails with it
-// (ENOLCK: a lock service that is down). Include this in one file of a test program alone: it
-// defines flock.
+// (ENOLCK: a lock service that is down), or, FailingFlock set, only the call of that number
+// (FlockCalls counts them). Include this in one file of a test program alone: it defines flock.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/syscall.h>
@@ -18,6 +18,8 @@ namespace Testing {
 enum class TFlockKind { Local, OpenFile, Process };
 inline TFlockKind FlockKind = TFlockKind::Local;
 inline int FlockError = 0;
+inline int FailingFlock = 0;
+inline int FlockCalls = 0;
 
 // The kinds of network folder's flock, named for a test's trace.
 inline const char* FlockKindName(TFlockKind Kind)
@@ -30,7 +32,7 @@ inline const char* FlockKindName(TFlockKind Kind)
 
 extern "C" int flock(int Fd, int Operation)
 {
-    if (Testing::FlockError != 0) {
+    if (Testing::FlockError != 0 && (Testing::FailingFlock == 0 || ++Testing::FlockCalls == Testing::FailingFlock)) {
         errno = Testing::FlockError;
         return -1;
     }

@@ -702,7 +702,8 @@ TEST_F(ToolProgramsTest, APldbDumpOfAFileThatIsNoLanguageDatabasePrintsNothingBu
 }
 
 // What the build tools read: a device or a FIFO is refused at once (no endless read, no wait for
-// a writer), a huge file is refused by its head or its size before it is read, and a NUL byte in
+// a writer), a huge file is refused by its head or its size before it is read (the study
+// builder reads any size in turn, and refuses a line too long to hold), and a NUL byte in
 // a text is refused naming its line, since the database it would make is one its loader refuses;
 // a builder's source is never its output.
 TEST_F(ToolProgramsTest, TheBuildToolsReadOnlyRegularFilesOfASaneSize)
@@ -734,7 +735,8 @@ TEST_F(ToolProgramsTest, TheBuildToolsReadOnlyRegularFilesOfASaneSize)
         {BtxBuilder, Path("huge"), "btx-builder: " + Path("huge") + tooLarge},
         {StudyBuilder, "/dev/zero", "study-builder: /dev/zero" + regular},
         {StudyBuilder, Path("fifo"), "study-builder: " + Path("fifo") + regular},
-        {StudyBuilder, Path("huge"), "study-builder: " + Path("huge") + tooLarge},
+        // Read in turn whatever its size: refused at a line too long to hold.
+        {StudyBuilder, Path("huge"), "study-builder: " + Path("huge") + ": line 1 is longer than 268435456 bytes\n"},
     };
     for (const auto& c : cases) {
         const bool dump = c.Tool == PldbDump;
@@ -776,8 +778,10 @@ TEST_F(ToolProgramsTest, TheBuildToolsReadOnlyRegularFilesOfASaneSize)
             "timeout 10 " + StudyBuilder + " --folder " + Quoted(source / "") + " " + Quoted(Path("out"));
         const TRun run = RunTool(command);
         EXPECT_EQ(run.ExitCode, 1) << run.Output;
-        EXPECT_EQ(run.Output, "study-builder: " + (source / c.Name) +
-                                  (std::string(c.Case).find("large") != std::string::npos ? tooLarge : regular));
+        EXPECT_EQ(run.Output, std::string(c.Case).find("large") != std::string::npos
+                                  ? "study-builder: d.csv line 1: the row is longer than 6 bytes, more than the names "
+                                    "of the variables take\n"
+                                  : "study-builder: " + (source / c.Name) + regular);
         EXPECT_FALSE(std::filesystem::exists(Path("out")));
     }
     // A builder given its source as its output, by the same name or a second hard link, would
@@ -796,7 +800,8 @@ TEST_F(ToolProgramsTest, TheBuildToolsReadOnlyRegularFilesOfASaneSize)
         }
         std::filesystem::remove(Path("link"));
     }
-    // None of them read the gigabyte: the largest child's resident memory stayed far below it.
+    // None of them read the gigabyte: the largest child's resident memory stayed far below it
+    // (the study builder's is the longest line it holds, 256 MiB, which it refuses).
     rusage usage{};
     ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &usage), 0);
     EXPECT_LT(usage.ru_maxrss, 400L * 1024) << "KiB";

@@ -82,6 +82,61 @@ std::string TInputFile::ReadAll(std::uint64_t MaxBytes) const
     return bytes;
 }
 
+std::size_t TInputFile::ReadNext(char* Into, std::size_t Count)
+{
+    for (;;) {
+        const ssize_t n = ::pread(MFd, Into, Count, static_cast<off_t>(MNext));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            Fail("cannot be read (" + std::string(std::strerror(errno)) + ")");
+        MNext += static_cast<std::uint64_t>(n);
+        return static_cast<std::size_t>(n);
+    }
+}
+
+TInputStream::TInputStream(TFill Fill) : MFill(std::move(Fill)), MBuffer(std::size_t(1) << 16, '\0') {}
+
+TInputStream::TInputStream(TInputFile& File)
+    : TInputStream([&File](char* Into, std::size_t Count) { return File.ReadNext(Into, Count); })
+{
+}
+
+bool TInputStream::Refill()
+{
+    MAt = 0;
+    MEnd = MFill(MBuffer.data(), MBuffer.size());
+    return MEnd > 0;
+}
+
+bool TInputStream::ReadLine(std::string& Line, std::size_t MaxBytes)
+{
+    Line.clear();
+    bool any = false;
+    for (;;) {
+        if (MAt == MEnd && !Refill())
+            return any;
+        any = true;
+        const char* from = MBuffer.data() + MAt;
+        const auto* feed = static_cast<const char*>(std::memchr(from, '\n', MEnd - MAt));
+        const std::size_t count = std::min((feed ? static_cast<std::size_t>(feed - from) : MEnd - MAt),
+                                           MaxBytes + 1 - Line.size());
+        // A long line under a bound gets the bound's room at once: growing by doubling would
+        // hold an old and a new copy, twice the bound, when the line reaches it.
+        if (Line.size() + count > Line.capacity() && Line.size() + count > (std::size_t(1) << 20) &&
+            MaxBytes < (std::size_t(1) << 40))
+            Line.reserve(MaxBytes + 1);
+        Line.append(from, count);
+        MAt += count;
+        if (Line.size() > MaxBytes)
+            return true;
+        if (feed) {
+            ++MAt;
+            return true;
+        }
+    }
+}
+
 std::string ReadInputFile(const std::string& FileName, std::uint64_t MaxBytes)
 {
     return TInputFile(FileName).ReadAll(MaxBytes);

@@ -1,9 +1,11 @@
 #pragma once
 // How the build tools read their input file: only a regular file (or a link to one), so that a
 // device or a FIFO given by mistake is refused at once instead of read without end or waited
-// on, and only up to a bound the tool sets, so that a huge file costs no more memory than that.
+// on; read whole only up to a bound the tool sets, or in turn through a TInputStream, so that a
+// huge file costs no more memory than what is made of it.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -30,6 +32,9 @@ public:
     // The whole file; refused when it holds more than MaxBytes, also when it grew past them
     // since it was opened.
     std::string ReadAll(std::uint64_t MaxBytes) const;
+    // The next bytes from where the last call stopped (the start at first), at most Count of
+    // them; 0 at the end of the file.
+    std::size_t ReadNext(char* Into, std::size_t Count);
 
 private:
     [[noreturn]] void Fail(const std::string& Why) const;
@@ -38,6 +43,44 @@ private:
     std::string MFileName;
     int MFd = -1;
     std::uint64_t MSize = 0;
+    std::uint64_t MNext = 0;
+};
+
+// Bytes read in turn through a buffer of a fixed size, from a file or any other source.
+class TInputStream {
+public:
+    // Fill puts up to Count bytes into Into and says how many; 0 at the end. It throws for an
+    // error.
+    using TFill = std::function<std::size_t(char* Into, std::size_t Count)>;
+
+    explicit TInputStream(TFill Fill);
+    explicit TInputStream(TInputFile& File);
+
+    // The next byte, or -1 at the end; Peek leaves it to be read.
+    int Get()
+    {
+        if (MAt == MEnd && !Refill())
+            return -1;
+        return static_cast<unsigned char>(MBuffer[MAt++]);
+    }
+    int Peek()
+    {
+        if (MAt == MEnd && !Refill())
+            return -1;
+        return static_cast<unsigned char>(MBuffer[MAt]);
+    }
+    // The next line without its line feed; false at the end, when nothing is left. A last
+    // line without a line feed is a line too. Of a line longer than MaxBytes only MaxBytes + 1
+    // bytes are read, so that a caller refuses it without holding it.
+    bool ReadLine(std::string& Line, std::size_t MaxBytes = std::string::npos - 1);
+
+private:
+    bool Refill();
+
+    TFill MFill;
+    std::string MBuffer;
+    std::size_t MAt = 0;
+    std::size_t MEnd = 0;
 };
 
 // TInputFile(FileName).ReadAll(MaxBytes).

@@ -253,6 +253,10 @@ void WriteVariable(PalvoroImpl::TDatasetImpl& Dataset, int Index, TFolderVariabl
             Dataset.GetFixedStringVarAtIndex(Index).GetKindImpl()->SetCategoriesElement(std::move(Var.Categories));
     }
     WriteValues(Dataset, Index, Var);
+    // The study holds the values now: the build's memory is one copy of them, not two.
+    std::vector<double>().swap(Var.Numbers);
+    std::vector<std::string>().swap(Var.Texts);
+    std::vector<Utils::TDate>().swap(Var.Dates);
 }
 
 using PalvoroImpl::AttributeOf;

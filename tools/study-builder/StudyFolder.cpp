@@ -43,13 +43,15 @@ std::string NameOf(const XML::TElement& Element)
     return Element.GetName().GetNarrow();
 }
 
+// A file that becomes part of the study as it is (study.xml, whose elements the study takes, or
+// a program's data): read whole, whatever its size.
 std::string ReadFile(const std::string& Name)
 {
-    // The tools' bounded reader: a regular file of a sane size alone. A read cut short (an I/O
-    // error, no memory left) must not pass for the whole file, or the error named later is about
-    // a file that was never there.
+    // The tools' reader: a regular file alone. A read cut short (an I/O error, no memory left)
+    // must not pass for the whole file, or the error named later is about a file that was never
+    // there.
     try {
-        return DumpText::ReadInputFile(Name, MaxInputBytes);
+        return DumpText::TInputFile(Name).ReadAll(std::numeric_limits<std::uint64_t>::max() - 1);
     } catch (const DumpText::EReadError& error) {
         Refuse(error.what());
     } catch (const std::bad_alloc&) {
@@ -633,43 +635,66 @@ private:
         const std::string& name = Dataset.Data;
         if (name.empty() || name.find('/') != std::string::npos)
             Refuse(Where + ": Data=\"" + name + "\" is no file name of the folder");
-        const auto rows = ParseCSV(ReadFile(DataFile(name)), name);
-        if (rows.empty())
-            Refuse(name + ": has no header line");
-        const std::vector<std::string>& header = rows.front().second;
-        if (header.size() != Dataset.Variables.size())
-            Refuse(name + " line 1: " + ToString(static_cast<std::int64_t>(header.size())) + " columns for " +
-                   ToString(static_cast<std::int64_t>(Dataset.Variables.size())) + " variables");
-        for (std::size_t c = 0; c < header.size(); ++c)
-            if (header[c] != Dataset.Variables[c].Name)
-                Refuse(name + " line 1 column " + ToString(static_cast<std::int64_t>(c + 1)) + ": \"" + header[c] +
-                       "\" where the variable " + Dataset.Variables[c].Name + " stands");
-        if (static_cast<std::int64_t>(rows.size()) - 1 != Dataset.Cases)
-            Refuse(name + ": " + ToString(static_cast<std::int64_t>(rows.size()) - 1) + " rows where Cases is " +
-                   ToString(Dataset.Cases));
-        for (TFolderVariable& var : Dataset.Variables) {
-            if (var.Kind == 0)
-                var.Numbers.reserve(static_cast<std::size_t>(Dataset.Cases));
-            else if (var.Kind == 3)
-                var.Dates.reserve(static_cast<std::size_t>(Dataset.Cases));
-            else
-                var.Texts.reserve(static_cast<std::size_t>(Dataset.Cases));
-        }
-        for (std::size_t r = 1; r < rows.size(); ++r) {
-            const auto& [line, fields] = rows[r];
-            if (fields.size() != header.size())
-                Refuse(name + " line " + ToString(line) + ": " + ToString(static_cast<std::int64_t>(fields.size())) +
-                       " fields where there are " + ToString(static_cast<std::int64_t>(header.size())) + " variables");
-            for (std::size_t c = 0; c < fields.size(); ++c)
-                ReadCell(Dataset.Variables[c], fields[c], name + " line " + ToString(line) + " column " +
-                                                              ToString(static_cast<std::int64_t>(c + 1)) + " (" +
-                                                              Dataset.Variables[c].Name + ")");
+        // Read row by row into the columns: what the build holds is the study's values, and a
+        // file with more rows than Cases is refused at the first row too many.
+        try {
+            DumpText::TInputFile file(DataFile(name));
+            if (file.Head(3) == "\xEF\xBB\xBF")
+                Refuse(name + ": starts with a byte-order mark");
+            DumpText::TInputStream in(file);
+            TCSVRows rows(in, name);
+            std::int64_t line = 0;
+            std::vector<std::string> header;
+            // The header holds the names alone, each quoted at most: a longer first line (a file
+            // of something else) is refused before it is held.
+            std::size_t headerBytes = 1;
+            for (const TFolderVariable& var : Dataset.Variables)
+                headerBytes += 2 * var.Name.size() + 3;
+            if (!rows.Next(line, header, headerBytes, ", more than the names of the variables take"))
+                Refuse(name + ": has no header line");
+            if (header.size() != Dataset.Variables.size())
+                Refuse(name + " line 1: " + ToString(static_cast<std::int64_t>(header.size())) + " columns for " +
+                       ToString(static_cast<std::int64_t>(Dataset.Variables.size())) + " variables");
+            for (std::size_t c = 0; c < header.size(); ++c)
+                if (header[c] != Dataset.Variables[c].Name)
+                    Refuse(name + " line 1 column " + ToString(static_cast<std::int64_t>(c + 1)) + ": \"" + header[c] +
+                           "\" where the variable " + Dataset.Variables[c].Name + " stands");
+            for (TFolderVariable& var : Dataset.Variables) {
+                if (var.Kind == 0)
+                    var.Numbers.reserve(static_cast<std::size_t>(Dataset.Cases));
+                else if (var.Kind == 3)
+                    var.Dates.reserve(static_cast<std::size_t>(Dataset.Cases));
+                else
+                    var.Texts.reserve(static_cast<std::size_t>(Dataset.Cases));
+            }
+            std::int64_t count = 0;
+            for (std::vector<std::string> fields; rows.Next(line, fields); ++count) {
+                if (count == Dataset.Cases)
+                    Refuse(name + " line " + ToString(line) + ": a row more than Cases, which is " +
+                           ToString(Dataset.Cases));
+                if (fields.size() != header.size())
+                    Refuse(name + " line " + ToString(line) + ": " + ToString(static_cast<std::int64_t>(fields.size())) +
+                           " fields where there are " + ToString(static_cast<std::int64_t>(header.size())) + " variables");
+                for (std::size_t c = 0; c < fields.size(); ++c)
+                    ReadCell(Dataset.Variables[c], fields[c], [&] {
+                        return name + " line " + ToString(line) + " column " + ToString(static_cast<std::int64_t>(c + 1)) +
+                               " (" + Dataset.Variables[c].Name + ")";
+                    });
+            }
+            if (count != Dataset.Cases)
+                Refuse(name + ": " + ToString(count) + " rows where Cases is " + ToString(Dataset.Cases));
+        } catch (const DumpText::EReadError& error) {
+            Refuse(error.what());
+        } catch (const std::bad_alloc&) {
+            Refuse(name + ": too large to read into memory");
         }
     }
 
-    static void ReadCell(TFolderVariable& Var, const std::string& Cell, const std::string& Where)
+    // Where names the cell, made only for a refusal.
+    template <typename TWhere>
+    static void ReadCell(TFolderVariable& Var, const std::string& Cell, const TWhere& Where)
     {
-        auto refuse = [&](const std::string& Why) { Refuse(Where + ": \"" + Cell + "\" " + Why); };
+        auto refuse = [&](const std::string& Why) { Refuse(Where() + ": \"" + Cell + "\" " + Why); };
         switch (Var.Kind) {
         case 0: {
             if (Cell.empty()) {
@@ -734,58 +759,98 @@ private:
 
 } // namespace
 
+TCSVRows::TCSVRows(DumpText::TInputStream& In, std::string File) : MIn(In), MFile(std::move(File)) {}
+
+int TCSVRows::Get()
+{
+    const int c = MIn.Get();
+    if (c >= 0)
+        MLast = c;
+    if (++MRowBytes > MMaxBytes)
+        Refuse(MFile + " line " + ToString(MRowLine) + ": the row is longer than " +
+               ToString(static_cast<std::int64_t>(MMaxBytes)) + " bytes" + MWhy);
+    return c;
+}
+
+void TCSVRows::RefuseUnended() const
+{
+    Refuse(MFile + ": the last line does not end with a line feed");
+}
+
+bool TCSVRows::Next(std::int64_t& Line, std::vector<std::string>& Fields, std::size_t MaxBytes,
+                    const std::string& Why)
+{
+    Fields.clear();
+    if (MIn.Peek() < 0)
+        return false;
+    Line = MLine;
+    MRowLine = MLine;
+    MRowBytes = 0;
+    MMaxBytes = MaxBytes;
+    MWhy = Why;
+    for (;;) {
+        std::string field;
+        if (MIn.Peek() == '"') {
+            Get();
+            for (;;) {
+                const int c = Get();
+                if (c < 0) {
+                    if (MLast != '\n')
+                        RefuseUnended();
+                    Refuse(MFile + " line " + ToString(Line) + ": a quoted field does not end");
+                }
+                if (c == '"') {
+                    if (MIn.Peek() == '"') {
+                        field += static_cast<char>(Get());
+                        continue;
+                    }
+                    break;
+                }
+                if (c == '\n')
+                    ++MLine;
+                field += static_cast<char>(c);
+            }
+            const int next = MIn.Peek();
+            if (next < 0)
+                RefuseUnended();
+            if (next != ',' && next != '\n')
+                Refuse(MFile + " line " + ToString(MLine) + ": a quoted field is followed by text");
+        } else {
+            for (int c = MIn.Peek(); c >= 0 && c != ',' && c != '\n'; c = MIn.Peek()) {
+                if (c == '"')
+                    Refuse(MFile + " line " + ToString(MLine) + ": a double quote inside an unquoted field");
+                field += static_cast<char>(Get());
+            }
+        }
+        Fields.push_back(std::move(field));
+        const int end = Get();
+        if (end == ',')
+            continue;
+        if (end < 0)
+            RefuseUnended();
+        ++MLine; // the line feed
+        return true;
+    }
+}
+
 std::vector<std::pair<std::int64_t, std::vector<std::string>>> ParseCSV(const std::string& Text, const std::string& File)
 {
     if (Text.rfind("\xEF\xBB\xBF", 0) == 0)
         Refuse(File + ": starts with a byte-order mark");
     if (!Text.empty() && Text.back() != '\n')
         Refuse(File + ": the last line does not end with a line feed");
+    std::size_t at = 0;
+    DumpText::TInputStream in([&](char* Into, std::size_t Count) {
+        const std::size_t n = std::min(Count, Text.size() - at);
+        Text.copy(Into, n, at);
+        at += n;
+        return n;
+    });
+    TCSVRows reader(in, File);
     std::vector<std::pair<std::int64_t, std::vector<std::string>>> rows;
-    std::int64_t line = 1;
-    std::size_t i = 0;
-    while (i < Text.size()) {
-        std::vector<std::string> fields;
-        const std::int64_t start = line;
-        for (;;) {
-            std::string field;
-            if (i < Text.size() && Text[i] == '"') {
-                ++i;
-                for (;;) {
-                    if (i >= Text.size())
-                        Refuse(File + " line " + ToString(start) + ": a quoted field does not end");
-                    if (Text[i] == '"') {
-                        if (i + 1 < Text.size() && Text[i + 1] == '"') {
-                            field += '"';
-                            i += 2;
-                            continue;
-                        }
-                        ++i;
-                        break;
-                    }
-                    if (Text[i] == '\n')
-                        ++line;
-                    field += Text[i++];
-                }
-                if (i < Text.size() && Text[i] != ',' && Text[i] != '\n')
-                    Refuse(File + " line " + ToString(line) + ": a quoted field is followed by text");
-            } else {
-                while (i < Text.size() && Text[i] != ',' && Text[i] != '\n') {
-                    if (Text[i] == '"')
-                        Refuse(File + " line " + ToString(line) + ": a double quote inside an unquoted field");
-                    field += Text[i++];
-                }
-            }
-            fields.push_back(std::move(field));
-            if (Text[i] == ',') {
-                ++i;
-                continue;
-            }
-            ++i; // the line feed
-            ++line;
-            break;
-        }
-        rows.emplace_back(start, std::move(fields));
-    }
+    std::int64_t line = 0;
+    for (std::vector<std::string> fields; reader.Next(line, fields);)
+        rows.emplace_back(line, fields);
     return rows;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/Date.h"
+#include "dump-text/InputFile.h"
 #include "study-builder/StudySource.h"
 #include "xml/Element.h"
 
@@ -77,6 +78,30 @@ struct TStudyFolder {
 // given) and in SourceFolder second. Anything the format does not allow raises
 // EStudySourceError naming the file and the element, or the line and column.
 TStudyFolder ReadStudyFolder(const std::string& SourceFolder, const std::string& DataFolder = std::string());
+
+// The rows of a CSV text read in turn, the first the header. EStudySourceError, naming File, for
+// a text the format does not allow (a file's byte-order mark is for its reader to refuse).
+class TCSVRows {
+public:
+    TCSVRows(DumpText::TInputStream& In, std::string File);
+    // The next row's fields and the line it starts on; false at the end of the text. A row of
+    // more than MaxBytes is refused as soon as it passes them, Why saying what it passes.
+    bool Next(std::int64_t& Line, std::vector<std::string>& Fields, std::size_t MaxBytes = MaxLineBytes,
+              const std::string& Why = std::string());
+
+private:
+    int Get();
+    [[noreturn]] void RefuseUnended() const;
+
+    DumpText::TInputStream& MIn;
+    std::string MFile;
+    std::int64_t MLine = 1;
+    std::int64_t MRowLine = 1;
+    std::size_t MRowBytes = 0;
+    std::size_t MMaxBytes = MaxLineBytes;
+    std::string MWhy;
+    int MLast = '\n';
+};
 
 // The rows of a CSV text (its first row the header), each with the line it starts on.
 // EStudySourceError, naming File, for a text the format does not allow.

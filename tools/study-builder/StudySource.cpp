@@ -41,15 +41,7 @@ std::string RestAfter(const std::string& Line, std::size_t N)
 
 class TParser {
 public:
-    explicit TParser(const std::string& Text)
-    {
-        std::istringstream in(Text);
-        for (std::string line; std::getline(in, line);) {
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            MLines.push_back(line);
-        }
-    }
+    explicit TParser(const TLineSource& NextLine) : MNextLine(NextLine) {}
 
     TStudySource Parse()
     {
@@ -109,9 +101,8 @@ private:
     // Moves to the next statement; false at the end of the text.
     bool Next()
     {
-        while (MIndex < MLines.size()) {
-            MLine = ++MIndex;
-            MText = MLines[MIndex - 1];
+        while (ReadLine(MText)) {
+            MLine = MIndex;
             MWords = Words(MText);
             if (!MWords.empty() && MWords[0][0] != '#')
                 return true;
@@ -154,8 +145,7 @@ private:
         const std::size_t start = MLine;
         std::string text;
         bool first = true;
-        while (MIndex < MLines.size()) {
-            const std::string line = MLines[MIndex++];
+        for (std::string line; ReadLine(line);) {
             if (Words(line) == std::vector<std::string>{"end"})
                 return text;
             if (!first)
@@ -335,7 +325,19 @@ private:
         }
     }
 
-    std::vector<std::string> MLines;
+    // The next line of the description, without its line end; false at the end.
+    bool ReadLine(std::string& Line)
+    {
+        if (!MNextLine(Line))
+            return false;
+        ++MIndex;
+        if (!Line.empty() && Line.back() == '\r')
+            Line.pop_back();
+        return true;
+    }
+
+    // Read in turn: the description is never held whole beside what is made of it.
+    const TLineSource& MNextLine;
     std::size_t MIndex = 0;
     std::size_t MLine = 0;
     std::string MText;
@@ -369,7 +371,23 @@ std::string ParseHex(const std::string& Text)
 
 TStudySource ParseStudySource(const std::string& Text)
 {
-    return TParser(Text).Parse();
+    std::size_t at = 0;
+    const TLineSource next = [&](std::string& Line) {
+        if (at >= Text.size())
+            return false;
+        std::size_t end = Text.find('\n', at);
+        if (end == std::string::npos)
+            end = Text.size();
+        Line.assign(Text, at, end - at);
+        at = end + 1;
+        return true;
+    };
+    return TParser(next).Parse();
+}
+
+TStudySource ParseStudySource(const TLineSource& NextLine)
+{
+    return TParser(NextLine).Parse();
 }
 
 } // namespace StudyBuilder

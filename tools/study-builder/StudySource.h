@@ -49,6 +49,7 @@
 // Damage, applied last: patch file OFFSET HEX, or patch LABEL OFFSET HEX with LABEL a block label
 // of the layout (see StudyWriter.h).
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -62,10 +63,15 @@ namespace StudyBuilder {
 // A description that cannot be read; the message names the line.
 PALVORO_DECLARE_EXCEPTION(EStudySourceError);
 
-// The most the builder reads of any one input (a description, study.xml, a data or CSV file):
-// each is read whole into memory. Only a regular file is read, so that a device or a FIFO given
-// by mistake is refused at once instead of read without end or waited on.
+// The most the builder reads from a standard input that is no regular file (a pipe, a
+// device): a stream without end is refused once it passes it. A named input is read only when
+// it is a regular file, so that a device or a FIFO given by mistake is refused at once instead
+// of read without end or waited on; such a file is read in turn whatever its size, and the
+// memory a build takes follows the study it writes.
 constexpr std::uint64_t MaxInputBytes = std::uint64_t(256) << 20;
+// The longest line of a description, the longest row of a CSV file: what the builder holds of a
+// file at once, so that a file that is one endless line (zero bytes, say) costs no more.
+constexpr std::size_t MaxLineBytes = std::size_t(256) << 20;
 
 struct TBlockSource {
     enum TKind { ELEMENT, TEXT, BYTES };
@@ -134,6 +140,10 @@ struct TStudySource {
 };
 
 TStudySource ParseStudySource(const std::string& Text);
+// The same from lines given in turn: NextLine puts the next one, without its line feed, into
+// Line, and is false at the end.
+using TLineSource = std::function<bool(std::string& Line)>;
+TStudySource ParseStudySource(const TLineSource& NextLine);
 
 // The bytes of HEX text ("00 1f", "001f"); EStudySourceError for anything else.
 std::string ParseHex(const std::string& Text);

@@ -1,6 +1,11 @@
 // study-builder: writes a study file from its readable description.
+#include <cerrno>
+#include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "dump-text/DumpText.h"
 #include "dump-text/InputFile.h"
@@ -20,8 +25,9 @@ looked for in DATA_FOLDER first and in FOLDER second (the format: data/samples/d
 Everything is checked before anything is written, the counts the format's fixed-width fields
 hold among it (at most 65535 datasets); the study's content is written through the study model
 and saved. In both forms OUTPUT is written beside under a hidden name and replaces an older file
-only once it is complete, and every input is read only when it is a regular file (standard
-input may be any stream) of at most 256 MiB.
+only once it is complete, and every input is read only when it is a regular file, of any size
+with lines (rows of a CSV file) of at most 256 MiB; standard input may be any stream, of at most
+256 MiB when it is no regular file.
 
 Otherwise writes the study file OUTPUT from the low-level description in SOURCE ("-" reads
 standard input), the form test fixtures are written in. With --layout, prints every block as
@@ -53,21 +59,26 @@ std::string Unreadable(const std::string& Arg)
     return (Arg.size() > 1 && Arg[0] == '-' ? "unknown option '" : "unexpected argument '") + Arg + "'";
 }
 
-// Standard input up to the builder's bound: a stream without end (a device, a pipe from one)
-// is refused once it passes it.
-std::string ReadStandardInput()
+// Standard input in pieces: a regular file whatever its size, any other stream (a device, a pipe
+// from one) up to the builder's bound, so that one without end is refused once it passes it.
+DumpText::TInputStream::TFill StandardInput()
 {
-    std::string text;
-    char piece[1 << 16];
-    while (std::cin.read(piece, sizeof piece) || std::cin.gcount() > 0) {
-        text.append(piece, static_cast<std::size_t>(std::cin.gcount()));
-        if (text.size() > StudyBuilder::MaxInputBytes)
-            throw DumpText::EReadError("standard input: is larger than " + std::to_string(StudyBuilder::MaxInputBytes) +
-                                       " bytes");
-    }
-    if (std::cin.bad())
-        throw DumpText::EReadError("standard input: cannot be read");
-    return text;
+    struct stat info {};
+    const bool regular = ::fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode);
+    return [regular, read = std::uint64_t(0)](char* Into, std::size_t Count) mutable -> std::size_t {
+        for (;;) {
+            const ssize_t n = ::read(STDIN_FILENO, Into, Count);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                throw DumpText::EReadError("standard input: cannot be read (" + std::string(std::strerror(errno)) + ")");
+            read += static_cast<std::uint64_t>(n);
+            if (!regular && read > StudyBuilder::MaxInputBytes)
+                throw DumpText::EReadError("standard input: is larger than " +
+                                           std::to_string(StudyBuilder::MaxInputBytes) + " bytes");
+            return static_cast<std::size_t>(n);
+        }
+    };
 }
 
 // study-builder --folder FOLDER [--data DATA_FOLDER] OUTPUT
@@ -136,15 +147,24 @@ int main(int argc, char** argv)
     for (const std::string& name : {source, output})
         if (name != "-" && DumpText::IsFolder(name))
             return DumpText::UsageError(std::cerr, "study-builder", "'" + name + "' is a folder");
-    std::string text;
     try {
-        text = source == "-" ? ReadStandardInput() : DumpText::ReadInputFile(source, StudyBuilder::MaxInputBytes);
-    } catch (const DumpText::EReadError& error) {
-        std::cerr << "study-builder: " << error.what() << "\n";
-        return 1;
-    }
-    try {
-        const StudyBuilder::TStudyLayout places = StudyBuilder::BuildStudy(text, output);
+        // The description is read line by line as it is parsed, never whole.
+        std::unique_ptr<DumpText::TInputFile> file;
+        if (source != "-")
+            file = std::make_unique<DumpText::TInputFile>(source);
+        DumpText::TInputStream in(file ? DumpText::TInputStream(*file) : DumpText::TInputStream(StandardInput()));
+        const StudyBuilder::TStudyLayout places =
+            StudyBuilder::BuildStudy(StudyBuilder::ParseStudySource([&, line = std::uint64_t(0)](std::string& Line) mutable {
+                                         const bool more = in.ReadLine(Line, StudyBuilder::MaxLineBytes);
+                                         ++line;
+                                         if (Line.size() > StudyBuilder::MaxLineBytes)
+                                             throw DumpText::EReadError(
+                                                 (source == "-" ? std::string("standard input") : source) + ": line " +
+                                                 std::to_string(line) + " is longer than " +
+                                                 std::to_string(StudyBuilder::MaxLineBytes) + " bytes");
+                                         return more;
+                                     }),
+                                     output);
         if (layout)
             std::cout << StudyBuilder::LayoutText(places);
     } catch (const std::exception& error) {

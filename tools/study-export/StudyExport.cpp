@@ -251,11 +251,14 @@ std::unique_ptr<Palvoro::TStudy> OpenStudy(const std::string& FileName, std::str
         return nullptr;
     }
     // Another program's hold is one of the open checks; a refusal of the system has its reason.
-    if (const int error = TStudy::StudyOpenError(name, true); error != 0 && error != EWOULDBLOCK) {
-        Error = "The study '" + FileName + "' cannot be read: " + FileUtils::SystemErrorText(error) + ".";
+    // One lock answers both: a second one could fail for a reason of its own, which the checks
+    // would not say.
+    const int error = TStudy::StudyOpenError(name, true);
+    if (error != 0 && !FileUtils::HeldByAnotherProgram(error)) {
+        Error = "The study '" + FileName + "' cannot be read: " + FileUtils::OpenErrorReason(error, std::string());
         return nullptr;
     }
-    if (TStudy::IsStudyOpen(name, true) || !TStudy::IsStudy(name) || !TStudy::ValidateStudyFileSize(name) ||
+    if (error != 0 || !TStudy::IsStudy(name) || !TStudy::ValidateStudyFileSize(name) ||
         TStudy::GetStudyStatus(name) == 2 || !TStudy::CompatibleStudyVersion(name)) {
         Error = "'" + FileName + "' cannot be opened as a study (it fails the open checks).";
         return nullptr;

@@ -107,9 +107,21 @@ void TDatasetImpl::Open(const FileUtils::TFileName& FileName, bool ReadOnly)
     MReadOnly = ReadOnly || FileUtils::IsFileReadOnly(FileName);
     const int mode = MReadOnly ? TFile::READ : TFile::READWRITE;
     const int share = MReadOnly ? TFile::SHARE_READ : TFile::SHARE_NONE;
-    if (!FileUtils::CanOpenFile(FileName, MReadOnly ? 0 : 2, share))
-        InvalidOp("The file " + QuotedName() + " is open in another program.");
-    MFile = std::make_unique<TFile>(FileName, mode, share);
+    // Another program is named only where it holds the file; any other refusal of the open or
+    // the lock is the system's, said as such.
+    const auto notOpened = [&](int Error, const std::string& Failure) {
+        InvalidOp(FileUtils::HeldByAnotherProgram(Error)
+                      ? "The file " + QuotedName() + " is open in another program."
+                      : "The file " + QuotedName() + " cannot be read: " + FileUtils::OpenErrorReason(Error, Failure));
+    };
+    if (const int error = FileUtils::OpenFileError(FileName, MReadOnly ? 0 : 2, share); error != 0)
+        notOpened(error, std::string());
+    try {
+        MFile = std::make_unique<TFile>(FileName, mode, share);
+    } catch (const FileUtils::EFileError& failure) {
+        // Refused between the check and the open: the check tells why, when it can.
+        notOpened(FileUtils::OpenFileError(FileName, MReadOnly ? 0 : 2, share), failure.what());
+    }
 
     const std::string notDataset = "The file " + QuotedName() + " is not a Jovstat dataset.";
     if (MFile->GetSize() < PreambleSize)

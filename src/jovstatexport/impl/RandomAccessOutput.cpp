@@ -34,6 +34,10 @@ int BesideOpenCode(const platform::TBesideTemp& Temp)
     case platform::TBesideError::NoPermission:
         return 35;
     case platform::TBesideError::OpenFailed:
+        // The system's reason, where it gave one: a folder that cannot be read, a failing disk.
+        if (Temp.SystemError() != 0)
+            return JovstatExport::WriteFailureCode(Temp.SystemError());
+        break;
     case platform::TBesideError::NotRegular:
     case platform::TBesideError::NameTooLong:
         break;

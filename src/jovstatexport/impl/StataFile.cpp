@@ -138,12 +138,9 @@ TStataFile::TStataFile(const std::string& FileName, std::int32_t NumberOfVariabl
         Time = &Now;
     }
     MTimeStamp = TimeStamp(*Time);
-    // The descriptor area goes out empty now so that records follow at their place.
-    if (!WriteHeader() || !MFile.Write(HeaderSize, FileUtils::TDataBuffer(static_cast<std::int32_t>(
-                                                                FirstObservation() - HeaderSize)))) {
-        MState = 2;
-        MOpenResult = WriteFailed;
-    }
+    // The header and the descriptor area go out once every variable is described, before the
+    // first record (WriteFront), never empty first: a folder that keeps only the first write to
+    // bytes written before (FAT through fusefat) would keep the empty ones.
 }
 
 TStataFile::~TStataFile() = default;
@@ -166,7 +163,7 @@ int TStataFile::Failure()
     return WriteFailed;
 }
 
-bool TStataFile::WriteHeader()
+std::string TStataFile::Front(std::int32_t Cases) const
 {
     FileUtils::TDataBuffer Header(HeaderSize);
     Header.Write_uint8(0, MFormat.Release);
@@ -174,13 +171,8 @@ bool TStataFile::WriteHeader()
     Header.Write_uint8(2, 1);
     Header.Write_uint8(3, 0);
     PutHost16(Header, 4, static_cast<std::uint16_t>(MNumberOfVariables));
-    PutHost32(Header, 6, MRecordsWritten);
+    PutHost32(Header, 6, Cases);
     Header.WriteCStr(10 + DataLabelWidth, TimeStampWidth, MTimeStamp);
-    return MFile.Write(0, Header);
-}
-
-bool TStataFile::WriteDescriptors()
-{
     const std::int32_t n = MNumberOfVariables;
     const int NW = MFormat.NameWidth;
     FileUtils::TDataBuffer Area(static_cast<std::int32_t>(FirstObservation() - HeaderSize));
@@ -201,7 +193,25 @@ bool TStataFile::WriteDescriptors()
     for (std::int32_t i = 0; i < n; ++i)
         Area.WriteCStr(At + i * VariableLabelWidth, VariableLabelWidth, MVariableLabels[static_cast<std::size_t>(i)]);
     // The expansion area's terminating record stays zero bytes.
-    return MFile.Write(HeaderSize, Area);
+    std::string Bytes;
+    Bytes.reserve(static_cast<std::size_t>(FirstObservation()));
+    for (std::int32_t i = 0; i < Header.GetSize(); ++i)
+        Bytes += static_cast<char>(Header.Read_uint8(i));
+    for (std::int32_t i = 0; i < Area.GetSize(); ++i)
+        Bytes += static_cast<char>(Area.Read_uint8(i));
+    return Bytes;
+}
+
+bool TStataFile::WriteFront(std::int32_t Cases)
+{
+    std::string Bytes = Front(Cases);
+    // Written again only where it changed: fewer records than declared.
+    if (Bytes == MWrittenFront)
+        return true;
+    if (!MFile.Write(0, Bytes.data(), static_cast<std::int64_t>(Bytes.size())))
+        return false;
+    MWrittenFront = std::move(Bytes);
+    return true;
 }
 
 int TStataFile::SetVariable(int Position, unsigned char Type, const char* Name, const char* Format,
@@ -265,6 +275,10 @@ int TStataFile::MakeRecord()
     for (std::size_t i = 0; i < MTypes.size(); ++i)
         if (MTypes[i] == 0 || MNames[i].empty())
             return IncompleteVariable;
+    // Every variable is described: what stands before the records goes out, with the cases
+    // declared, for the records to follow it.
+    if (!WriteFront(MDeclaredCases))
+        return Failure();
     auto Record = std::make_unique<TStataCaseRecord>();
     Record->NumberOfVariables = MNumberOfVariables;
     Record->Types = MTypes;
@@ -436,14 +450,16 @@ int TStataFile::Finish()
         return Failure();
     if (MCurrentCase != 0 && !WriteRecord(MCurrentCase))
         return Failure();
-    if (!FlushPending() || !WriteDescriptors())
+    // The front goes out here when no record went (the labels follow it), or again when fewer
+    // records went than were declared.
+    if (!FlushPending() || !WriteFront(MRecordsWritten))
         return Failure();
     // The labels follow the records actually written, where readers look for them.
     std::int64_t Position = FirstObservation() + (MRecord ? std::int64_t{MRecord->RecordLength} * MRecordsWritten : 0);
     for (const TValueLabel& Label : MValueLabels)
         if (!WriteValueLabel(Label, Position, Position))
             return Failure();
-    if (!WriteHeader() || !MFile.Finish())
+    if (!MFile.Finish())
         return Failure();
     return 0;
 }

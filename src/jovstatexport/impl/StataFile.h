@@ -104,8 +104,10 @@ private:
     void ClearRecord();
     bool WriteRecord(std::int32_t Case);
     bool FlushPending();
-    bool WriteHeader();
-    bool WriteDescriptors();
+    // The header with Cases observations and the descriptor area, the bytes before the records.
+    std::string Front(std::int32_t Cases) const;
+    // Writes them where they differ from what was written; false when the write failed.
+    bool WriteFront(std::int32_t Cases);
     bool WriteValueLabel(const TValueLabel& Label, std::int64_t Position, std::int64_t& Next);
     std::int64_t DescriptorBytes() const;
     std::int64_t FirstObservation() const;
@@ -128,6 +130,7 @@ private:
     std::unordered_set<std::string> MValueLabelNames;
     std::unique_ptr<TStataCaseRecord> MRecord;
     std::vector<unsigned char> MEmptyRecord;
+    std::string MWrittenFront;
     std::int32_t MCurrentCase = 0;
     bool MDeclared = false;
     std::int32_t MDeclaredCases = 0;

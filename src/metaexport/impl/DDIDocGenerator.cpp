@@ -83,8 +83,10 @@ void WriteDocumentFile(const XML::TDocument& Document, const FileUtils::TFileNam
             throw EMetaExportError(
                 PALVORO_EXCEPTION_INFO(platform::NameTooLongText(FileName.GetFullName()), "WriteDocumentFile"));
         // Refused without a failed call: a folder holds the name.
-        const int error = temp.SystemError() != 0 ? temp.SystemError() : errno != 0 ? errno : EISDIR;
-        WriteFailed(FileName, temp.Error() == platform::TBesideError::NoFolder       ? ENOENT
+        // The system's own error where a call failed, which a kind of failure alone would not tell.
+        const int error = errno != 0 ? errno : EISDIR;
+        WriteFailed(FileName, temp.SystemError() != 0                                 ? temp.SystemError()
+                              : temp.Error() == platform::TBesideError::NoFolder       ? ENOENT
                               : temp.Error() == platform::TBesideError::NoPermission ? EACCES
                                                                                      : error);
     }

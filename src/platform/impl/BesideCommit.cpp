@@ -53,7 +53,7 @@ TReplaceSet::TCommit CheckNames(std::vector<TEntry>& Entries, std::vector<TPlaci
     };
     for (TEntry& Entry : Entries) {
         if (Entry.FolderFd < 0)
-            return Refuse(Entry, ENOENT, TReplaceSet::TCommit::Failed);
+            return Refuse(Entry, Entry.FolderError, TReplaceSet::TCommit::Failed);
         const std::string Base = BaseOf(Entry.Target);
         if (Entry.Temp.Fd() < 0) {
             // Only a regular file of the user's is removed: a device or a FIFO at a name of the
@@ -241,6 +241,7 @@ void TReplaceSet::Meet(const std::string& Target)
     TEntry Entry;
     Entry.Target = Target;
     Entry.FolderFd = OpenFolder(FolderOf(Target));
+    Entry.FolderError = Entry.FolderFd < 0 ? errno : 0;
     if (Entry.FolderFd >= 0) {
         // What a cut commit left is put right first: it is what the user saw and agreed to.
         ReclaimFolderAt(Entry.FolderFd, BaseOf(Target));

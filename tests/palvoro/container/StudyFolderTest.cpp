@@ -222,6 +222,9 @@ TEST_F(StudyFolderTest, TheBuilderRefusesWhatTheFormatDoesNotAllowAndWritesNothi
         {"csv", ",plain,,", "x,plain,,", "line 5 column 1 (AGE): \"x\" is no whole number"},
         {"csv", "A1", "A1234", "line 2 column 3 (CODE): \"A1234\" is longer than 3 bytes"},
         {"csv", "plain,,\n", "plain,,", "the last line does not end with a line feed"},
+        {"csv", "plain,,\n", "plain,,\n,,,\n", "persons.csv line 6: a row more than Cases, which is 3"},
+        {"csv", "plain,,\n", "plain,,\n\n", "persons.csv line 6: a row more than Cases, which is 3"},
+        {"csv", "AGE,", "\xEF\xBB\xBF" "AGE,", "persons.csv: starts with a byte-order mark"},
     };
     for (const TCase& c : cases) {
         const std::string message = Refusal(c.In, c.From, c.To);
@@ -232,6 +235,25 @@ TEST_F(StudyFolderTest, TheBuilderRefusesWhatTheFormatDoesNotAllowAndWritesNothi
     const std::string cut = Refusal(
         "xml", "</Datasets>", "</Datasets><ProgramSpecificData><Data ID=\"A\" File=\"sub\"/></ProgramSpecificData>");
     EXPECT_NE(cut.find("sub: is a folder"), std::string::npos) << cut;
+}
+
+// A data file is read row by row whatever its size, and refused at its first row past Cases:
+// what follows (here a hole of 300 MiB that reads as zero bytes, the stand-in for any padding)
+// is never read, and a short file is counted whole.
+TEST_F(StudyFolderTest, ADataFileOfAnySizeIsReadInTurnAndRefusedAtItsFirstRowPastCases)
+{
+    Write("study.xml", StudyXML);
+    Write("persons.csv", std::string(PersonsCSV) + "\n");
+    const std::filesystem::path csv = Folder / "persons.csv";
+    std::filesystem::resize_file(csv, std::filesystem::file_size(csv) + (std::uintmax_t(300) << 20));
+    try {
+        StudyBuilder::BuildStudyFromFolder(Folder / "", "", Output);
+        ADD_FAILURE() << "built";
+    } catch (const StudyBuilder::EStudySourceError& error) {
+        EXPECT_NE(std::string(error.what()).find("persons.csv line 6: a row more than Cases, which is 3"), std::string::npos)
+            << error.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(Output));
 }
 
 // Counts the format's fixed-width fields cannot hold are refused before anything is written; a

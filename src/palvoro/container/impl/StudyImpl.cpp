@@ -185,8 +185,8 @@ TStudyImpl::TStudyImpl(Palvoro::TStudy* Owner, const FileUtils::TFileName& FileN
 
 void TStudyImpl::NotOpened(int Error, const std::string& Failure) const
 {
-    const std::string reason = Error != 0 ? FileUtils::SystemErrorText(Error) + "." : Failure;
-    const std::string message = Error == EWOULDBLOCK
+    const std::string reason = FileUtils::OpenErrorReason(Error, Failure);
+    const std::string message = FileUtils::HeldByAnotherProgram(Error)
                                     ? "The study " + QuotedName() + " is open in another program and cannot be read now."
                                     : "The study " + QuotedName() + " cannot be read: " + reason;
     throw Palvoro::EStudyNotOpened(PALVORO_EXCEPTION_INFO(message, "TStudyImpl::TStudyImpl"), Error, reason);
