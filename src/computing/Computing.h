@@ -4,7 +4,9 @@
 // structure. Evaluated for one case of a statistics dataset as a number, a text or a date;
 // written back as text; read from text by ParseDefinition.
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -196,5 +198,23 @@ public:
 CreateVar ParseDefinition(const std::string& Text, std::int32_t ValueType);
 // The expression alone, as read after the "=".
 TParts ParseExpression(const std::string& Text, std::int32_t ValueType);
+
+// A stored variable as a definition would read it: its kind (a TValueType; a number outside
+// them agrees with every reading) and its name as the dataset spells it.
+struct TVariableKind {
+    std::int32_t Kind = ValueNumeric;
+    std::string Name;
+};
+// The variable a name in a definition means, by ASCII letter case; none when there is no such
+// variable (the definition then fails where it is computed, naming it).
+using TKindLookup = std::function<std::optional<TVariableKind>(const std::string& Name)>;
+// A definition of the value type (0 to 3) that reads a variable as a kind it is not fails deep
+// in the evaluators, naming neither: empty when the kinds agree, else one sentence saying which
+// variable and what is allowed. A definition that is one variable is a copy, so its type must be
+// that variable's kind (the sentence then names the "--type" the tools take); in any other
+// expression each variable must be of the kind it is read as.
+std::string KindMismatch(const CreateVar& Definition, std::int32_t Type, const TKindLookup& Lookup);
+// The lookup over a statistics dataset's stored variables.
+TKindLookup DatasetKinds(const Jovstat::TDataset& Dataset);
 
 } // namespace Computing

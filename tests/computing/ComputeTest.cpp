@@ -134,6 +134,41 @@ TEST(ComputeTest, StringAndDateDefinitions)
         EXPECT_EQ(Unlocated(Values(fixture.Dataset, c.Text, c.Type)), c.Values) << c.Text;
 }
 
+// A variable read as a kind it is not is named in one sentence before anything is computed, by
+// its stored name whatever the definition's letter case; the rule refuses exactly what the
+// evaluators fail on with the dataset's own texts.
+TEST(ComputeTest, AVariableReadAsAnotherKindIsNamedBeforeComputing)
+{
+    Testing::TComputingFixture fixture;
+    const struct {
+        const char* Text;
+        std::int32_t Type;
+        const char* Message; // empty: the kinds agree
+    } cases[] = {
+        {"S=region", 1, "the computed variable S is fixed string, but REGION is a dynamic string variable: give "
+                        "--type 2 after this --compute"},
+        {"D=X", 3, "the computed variable D is date, but x is a numeric variable: give --type 0 after this --compute"},
+        {"S=REGION", 2, ""},
+        {"S=city+'/'+REGION", 2, ""},
+        {"S=(REGION)", 2, "the expression reads REGION as a fixed-string text, but it is a dynamic string variable"},
+        {"S=fixed+REGION", 1, "the expression reads REGION as a fixed-string text, but it is a dynamic string variable"},
+        {"S='a'+fixed", 2, ""},
+        {"Z=-fixed", 0, "the expression reads fixed as a number, but it is a fixed string variable"},
+        {"Z=x+SquareRoot(WHEN)", 0, "the expression reads when as a number, but it is a date variable"},
+        {"Z=x*(y+Abs(AGE))", 0, ""},
+        {"D=when", 3, ""},
+        // A name the dataset does not hold is left to the evaluation, which names it.
+        {"Z=nosuch+1", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        const CreateVar definition = ParseDefinition(c.Text, c.Type);
+        const std::string message = KindMismatch(definition, c.Type, DatasetKinds(fixture.Dataset));
+        EXPECT_EQ(message, c.Message);
+        EXPECT_EQ(!message.empty(), Values(fixture.Dataset, c.Text, c.Type).rfind("failure Tr", 0) == 0);
+    }
+}
+
 TEST(ComputeTest, ReaderErrorsNameThePositionAndWhatWasExpected)
 {
     const struct {

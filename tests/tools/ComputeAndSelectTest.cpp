@@ -216,10 +216,10 @@ TEST_F(ComputeAndSelectTest, ADefinitionThatDoesNotReadIsRefusedByBothTools)
         {"X=Abs()", 0, "At position 6: expected an operand", true},
         {"X=Percent(A,)", 0, "At position 12: expected an operand", true},
         {"X=D", 0, "the computed variable X is numeric, but D is a dynamic string variable: give --type 2 after this "
-                   "--compute", false},
-        {"X=(D)", 2, "the expression reads D as a fixed-string text, but it is a dynamic string variable", false},
+                   "--compute", true},
+        {"X=(D)", 2, "the expression reads D as a fixed-string text, but it is a dynamic string variable", true},
         {"X=DT", 1, "the computed variable X is fixed string, but DT is a date variable: give --type 3 after this "
-                    "--compute", false},
+                    "--compute", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Definition);

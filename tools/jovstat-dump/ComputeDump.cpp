@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "computing/CaseSelect.h"
+#include "computing/Computing.h"
 #include "computing/Evaluators.h"
 #include "core/Exceptions.h"
 #include "core/TypeConversion.h"
@@ -22,16 +23,18 @@ With --select TEXT (a case-selection condition) and/or --compute TEXT [--type N]
                              numbers as 15 significant digits, SYSMISS for system-missing;
                              texts in brackets [...], quoted inside them when they hold a
                              line break; dates YYYY-MM-DD in brackets
-  error CODE MESSAGE         the text did not read or a value could not be computed (ExcInfo
-                             code and message, or 0 and a dataset error's message), on
-                             standard error; stops there
+  error CODE MESSAGE         the text did not read, read a variable as a kind it is not, or
+                             a value could not be computed (ExcInfo code and message, or 0
+                             and a dataset error's message), on standard error; stops there
 
 --type N, right after --compute, is the definition's value type: 0 numeric (default), 1 fixed
-string, 2 dynamic string (UTF-8), 3 date. --select and --compute are given once each. A text
-definition joins quoted texts and fixed-string variables with "+", a dynamic-string one also
-dynamic-string variables that stand alone between its "+"; a date definition is one date
-variable or date 'YYYY-MM-DD'. In --select, a date variable's values are dates 'YYYY-MM-DD' (or
-'YYYY-MM', 'YYYY'), and a relation is false when either side has no value.
+string, 2 dynamic string (UTF-8), 3 date. --select and --compute are given once each. A numeric
+definition, and every function's argument, reads numeric variables. A text definition joins
+quoted texts and fixed-string variables with "+", a dynamic-string one also dynamic-string
+variables that stand alone between its "+"; a date definition is one date variable or date
+'YYYY-MM-DD'. NAME=VAR alone is a copy of VAR, so its --type is VAR's kind. In --select, a
+date variable's values are dates 'YYYY-MM-DD' (or 'YYYY-MM', 'YYYY'), and a relation is false
+when either side has no value.
 )";
 
 namespace {
@@ -68,6 +71,10 @@ void Run(Jovstat::TDataset& Dataset, const TComputeOptions& Options, std::ostrea
     if (!Options.Compute)
         return;
     const Computing::CreateVar definition = Computing::ParseDefinition(Options.ComputeText, Options.Type);
+    // A variable read as another kind would fail in the evaluators with the dataset's own text.
+    if (const std::string mismatch = Computing::KindMismatch(definition, Options.Type, Computing::DatasetKinds(Dataset));
+        !mismatch.empty())
+        throw ExcInfo(2, mismatch);
     Out << "compute " << definition.ToString() << "\n";
     Computing::AddComputedVariable(Dataset, definition);
     for (std::int32_t c = 0; c < Dataset.GetCaseCount(); ++c)

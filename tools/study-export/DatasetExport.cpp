@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "computing/CaseSelect.h"
 #include "computing/Computing.h"
 #include "core/MessageBoxes.h"
-#include "core/StringUtils.h"
 #include "core/Unicode.h"
 #include "dump-text/DumpText.h"
 #include "computing/ExcInfo.h"
@@ -18,6 +18,7 @@
 #include "palvoro/container/Study.h"
 #include "palvoro/container/impl/DatasetImpl.h"
 #include "palvoro/variables/Variable.h"
+#include "platform/AsciiCase.h"
 #include "platform/CodePage.h"
 #include "palvoroconvert/VariableLocations.h"
 #include "platform/Process.h"
@@ -28,68 +29,16 @@ namespace StudyExport {
 
 namespace {
 
-const char* const KindNames[] = {"numeric", "fixed string", "dynamic string", "date"};
-
-// A variable that stands alone in a part of a dynamic-string expression: a fixed or a dynamic
-// string.
-constexpr int ReadsAnyText = -1;
-
-// Every variable an expression names, in its brackets and its functions' arguments too, with the
-// kind it is read as: an expression reads numbers, texts (from fixed strings; in a dynamic-string
-// expression a part that is one variable also from a dynamic string) or dates as its kind says,
-// a function's argument reads numbers.
-void NamedVariables(const Computing::TParts& Parts, int Reads, std::vector<std::pair<std::string, int>>& Names)
+// The kinds of the dataset's variables as a computed definition reads them.
+Computing::TKindLookup DatasetKinds(Palvoro::TStudy& Study, int DatasetID)
 {
-    const int nested = Reads == Computing::ValueDynamicString ? Computing::ValueFixedString : Reads;
-    for (const Computing::ExpressionPart& part : Parts)
-        for (const Computing::ExpressionElement& element : part.MElements) {
-            if (element.MKind == Computing::KindVariable)
-                Names.emplace_back(element.MVariableName,
-                                   Reads == Computing::ValueDynamicString && part.MElements.size() == 1 &&
-                                           element.MOperator == Computing::OperatorIs
-                                       ? ReadsAnyText
-                                       : nested);
-            else if (element.MKind == Computing::KindSubExpression)
-                NamedVariables(element.MSubExpression, nested, Names);
-            else if (element.MKind == Computing::KindFunction)
-                for (const Computing::FunctionParameter& argument : element.MParameters)
-                    NamedVariables(argument.MParts, Computing::ValueNumeric, Names);
-        }
-}
-
-// A computed variable that is one stored variable takes that variable's values as they are, so
-// its kind must be the stored one's; in any other expression each variable must be of the kind
-// it is read as. Another kind fails deep inside the export without naming either: empty when
-// the kinds agree, else the message.
-std::string KindMismatch(Palvoro::TStudy& Study, int DatasetID, const Computing::CreateVar& Definition, int Type)
-{
-    if (Type < 0 || Type > 3)
-        return std::string();
-    const bool single = Definition.IsSingleVariableReference();
-    std::vector<std::pair<std::string, int>> names;
-    NamedVariables(Definition.MParts, Type, names);
     const PalvoroImpl::TDatasetImpl& dataset = *Study.GetDataset(DatasetID).GetImpl();
-    for (const auto& [name, readsAs] : names) {
-        const int reads = single ? Type : readsAs;
-        for (int i = 0; i < dataset.VarCount(); ++i) {
-            if (ToUpper(dataset.GetVarName(i)) != ToUpper(name))
-                continue;
-            const int kind = dataset.GetVarClass(i);
-            if (kind == reads || kind < 0 || kind > 3 ||
-                (reads == ReadsAnyText &&
-                 (kind == Computing::ValueFixedString || kind == Computing::ValueDynamicString)))
-                break;
-            if (single)
-                return "the computed variable " + Definition.MName + " is " + KindNames[Type] + ", but " +
-                       dataset.GetVarName(i) + " is a " + KindNames[kind] + " variable: give --type " +
-                       std::to_string(kind) + " after this --compute";
-            static const char* const readAs[] = {"a number", "a fixed-string text", "", "a date"};
-            return "the expression reads " + dataset.GetVarName(i) + " as " +
-                   (reads == ReadsAnyText ? "a text" : readAs[reads]) + ", but it is a " + KindNames[kind] +
-                   " variable";
-        }
-    }
-    return std::string();
+    return [&dataset](const std::string& Name) -> std::optional<Computing::TVariableKind> {
+        for (int i = 0; i < dataset.VarCount(); ++i)
+            if (platform::EqualsIgnoringAsciiCase(dataset.GetVarName(i), Name))
+                return Computing::TVariableKind{dataset.GetVarClass(i), dataset.GetVarName(i)};
+        return std::nullopt;
+    };
 }
 
 // The shipped common language database, which holds the browser's warnings; null with the
@@ -260,7 +209,7 @@ int RunDatasetExport(Palvoro::TStudy& Study, int DatasetID, const std::string& O
         } catch (const ExcInfo& error) {
             return DumpText::UsageError(Err, "study-export", "--compute " + text + ": " + error.GetMessage());
         }
-        if (const std::string mismatch = KindMismatch(Study, DatasetID, compute.Definition, type); !mismatch.empty()) {
+        if (const std::string mismatch = Computing::KindMismatch(compute.Definition, type, DatasetKinds(Study, DatasetID)); !mismatch.empty()) {
             return DumpText::UsageError(Err, "study-export", "--compute " + text + ": " + mismatch);
         }
         options.Computes.push_back(compute);
