@@ -259,7 +259,13 @@ struct TKnownFolder {
     TFolderKind Kind;
 };
 std::mutex KnownMutex;
-std::map<std::pair<dev_t, ino_t>, TKnownFolder> Known;
+// Made at its first use: a writer may run while other files' statics are still being made
+// (a test fixture built before main), when a map of namespace scope may not exist yet.
+std::map<std::pair<dev_t, ino_t>, TKnownFolder>& KnownFolders()
+{
+    static std::map<std::pair<dev_t, ino_t>, TKnownFolder> Known;
+    return Known;
+}
 
 // Whether a file system was mounted or unmounted since the last look, as the process's mount
 // table tells it to a poll (a priority event once a change): then nothing known holds, since a
@@ -290,6 +296,7 @@ TFolderKind FolderKindOf(int FolderFd, const std::string& Base)
     const bool Told = IdentityOf(FolderFd, Identity);
     if (Told) {
         const std::lock_guard<std::mutex> Lock(KnownMutex);
+        auto& Known = KnownFolders();
         if (!Identity.UniqueMount && MountsChanged())
             Known.clear();
         if (const auto Found = Known.find({Identity.Device, Identity.Inode});
@@ -304,7 +311,7 @@ TFolderKind FolderKindOf(int FolderFd, const std::string& Base)
         return TFolderKind();
     if (Told) {
         const std::lock_guard<std::mutex> Lock(KnownMutex);
-        Known[{Identity.Device, Identity.Inode}] = {Identity, *Kind};
+        KnownFolders()[{Identity.Device, Identity.Inode}] = {Identity, *Kind};
     }
     return *Kind;
 }
@@ -315,7 +322,7 @@ void ForgetFolderKind(int FolderFd)
     if (!IdentityOf(FolderFd, Identity))
         return;
     const std::lock_guard<std::mutex> Lock(KnownMutex);
-    Known.erase({Identity.Device, Identity.Inode});
+    KnownFolders().erase({Identity.Device, Identity.Inode});
 }
 
 TRoad RoadOf(const TFolderKind& Kind)
