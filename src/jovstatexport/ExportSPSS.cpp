@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/Date.h"
+#include "core/Logfile.h"
 #include "jovstat/Dataset.h"
 #include "jovstatexport/SpssReservedWords.h"
 #include "jovstatexport/WriteFailure.h"
@@ -112,14 +113,40 @@ std::int32_t EXPORT_SPSS::BeginData()
         Variable.ValueType = GetCurrentVar().MValueType;
         Variable.Width = GetCurrentVar().MWidth;
         MStringLengths[i] = SpssStringLength(Variable);
+        if (MStringLengths[i] > 0) {
+            // The file holds a text cut to the string length; readers ignore the blanks after it.
+            const std::size_t Length = static_cast<std::size_t>(MStringLengths[i]);
+            JovstatExportImpl::TSpssStringMissingAsRead Codes(
+                GetCurrentVar().MMissing, GetCurrentVar().MWidth,
+                [Length](std::string_view Text) { return std::string(Text.substr(0, Length)); });
+            if (Codes.Declares())
+                MStringMissing.emplace(i, std::move(Codes));
+        }
     }
     return 0;
+}
+
+void EXPORT_SPSS::CheckStringMissing(std::int32_t N, std::string_view Held)
+{
+    const auto Codes = MStringMissing.find(N);
+    if (Codes != MStringMissing.end() && Codes->second.TakenForMissing(Held))
+        MReadAsMissing.Note(N, "'" + std::string(Held) + "'");
 }
 
 std::int32_t EXPORT_SPSS::EndData()
 {
     MVarHandles.clear();
     MStringLengths.clear();
+    const std::string Report = MReadAsMissing.Report(
+        "Valid values written as the text of a missing value, which readers of the file take for missing:\n",
+        [this](std::int32_t N) {
+            SetCurrentVariable(N);
+            return FileVariableName(N);
+        });
+    if (!Report.empty()) {
+        MLeftOut += Report;
+        WriteToLog(Report);
+    }
     return 0;
 }
 
@@ -138,10 +165,13 @@ std::int32_t EXPORT_SPSS::WriteString(std::int32_t Variable, const char* Text, b
         Text = "";
     // A text can be longer than the file's longest string only when its variable is.
     const std::size_t Length = static_cast<std::size_t>(MStringLengths[N]);
+    const std::string_view Held = Text;
     if (std::strlen(Text) > Length) {
         MCutText.assign(Text, Length);
         Text = MCutText.c_str();
     }
+    if (!MStringMissing.empty())
+        CheckStringMissing(Variable, Held);
     return Checked(spssSetValueChar(MFileHandle, MVarHandles[N], Text));
 }
 
@@ -189,6 +219,10 @@ std::int32_t EXPORT_SPSS::WriteFixedRun(std::int32_t Variable, const char* Slots
         MRunTexts[static_cast<std::size_t>(r)] = Text;
         MRunLengths[static_cast<std::size_t>(r)] = ::strnlen(Text, Longest);
     }
+    if (!MStringMissing.empty())
+        for (std::int32_t r = 0; r < Count; ++r)
+            CheckStringMissing(Variable, std::string_view(MRunTexts[static_cast<std::size_t>(r)],
+                                                          ::strnlen(MRunTexts[static_cast<std::size_t>(r)], SlotWidth - 1)));
     return Checked(spssSetValueCharRun(MFileHandle, MVarHandles[N], MRunTexts.data(), MRunLengths.data(), Count));
 }
 
@@ -210,6 +244,9 @@ std::int32_t EXPORT_SPSS::WriteTextRun(std::int32_t Variable, const std::string*
         MRunTexts[static_cast<std::size_t>(r)] = Text.data();
         MRunLengths[static_cast<std::size_t>(r)] = ::strnlen(Text.data(), std::min(Text.size(), Longest));
     }
+    if (!MStringMissing.empty())
+        for (std::int32_t r = 0; r < Count; ++r)
+            CheckStringMissing(Variable, Texts[Rows[r]]);
     return Checked(spssSetValueCharRun(MFileHandle, MVarHandles[N], MRunTexts.data(), MRunLengths.data(), Count));
 }
 

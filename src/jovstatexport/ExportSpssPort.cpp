@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "core/Date.h"
+#include "core/Logfile.h"
 #include "core/Unicode.h"
 #include "jovstatexport/SpssReservedWords.h"
 #include "jovstatexport/impl/SpssNumericMissing.h"
@@ -145,8 +146,16 @@ void EXPORT_SPSSPORT::WriteVariable(std::int32_t Number)
 {
     const VarDesc& variable = GetCurrentVar();
     const bool isString = IsString(variable);
-    if (isString)
-        MStringWidths[static_cast<std::size_t>(Number)] = PortStringWidth(variable);
+    if (isString) {
+        const std::size_t width = PortStringWidth(variable);
+        MStringWidths[static_cast<std::size_t>(Number)] = width;
+        JovstatExportImpl::TSpssStringMissingAsRead codes(variable.MMissing, static_cast<std::int32_t>(width),
+                                                          [width](std::string_view Text) {
+                                                              return PORT_SKRIVER::AsWritten(Text.substr(0, width));
+                                                          });
+        if (codes.Declares())
+            MStringMissing.emplace(Number, std::move(codes));
+    }
     MWriter.PutChar('7');
     MWriter.PutInt(isString ? static_cast<std::int32_t>(PortStringWidth(variable)) : 0);
     MWriter.PutString(GetAdjustedName(variable.MName));
@@ -256,6 +265,10 @@ std::int32_t EXPORT_SPSSPORT::WriteString(std::int32_t Variable, const char* Tex
                                   : 0;
     // Fixed strings come as the dataset stores them, in ANSI, like every other text handed here.
     std::string_view text = Text != nullptr ? std::string_view(Text) : std::string_view();
+    if (!MStringMissing.empty())
+        if (const auto codes = MStringMissing.find(Variable);
+            codes != MStringMissing.end() && codes->second.TakenForMissing(text))
+            MReadAsMissing.Note(Variable, "'" + std::string(text) + "'");
     if (width == 0) {
         MWriter.PutString(text);
     } else if (text.size() >= width) {
@@ -281,6 +294,16 @@ std::int32_t EXPORT_SPSSPORT::EndData()
         MWriter.PutChar('Z');
     while (MWriter.GetColumn() <= PORT_SKRIVER::LineLength)
         MWriter.PutChar('Z');
+    const std::string report = MReadAsMissing.Report(
+        "Valid values written as the text of a missing value, which readers of the file take for missing:\n",
+        [this](std::int32_t Number) {
+            SetCurrentVariable(Number);
+            return GetAdjustedName(GetCurrentVar().MName);
+        });
+    if (!report.empty()) {
+        MLeftOut += report;
+        WriteToLog(report);
+    }
     return 0;
 }
 

@@ -3,12 +3,15 @@
 // and dictionary (variables with formats, missing values and labels; value labels), then the
 // values case by case, the last line filled with "Z".
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "jovstatexport/Export.h"
 #include "jovstatexport/PortSkriver.h"
 #include "jovstatexport/impl/SpssNumericMissing.h"
+#include "jovstatexport/impl/SpssStringMissing.h"
+#include "jovstatexport/impl/ValueNotes.h"
 
 namespace JovstatExport {
 
@@ -51,6 +54,9 @@ private:
     // The last string value padded to its width, kept to reuse its room.
     std::string MPadded;
     std::vector<JovstatExportImpl::TLeftOutEntry> MLeftOutEntries;
+    // The string variables with missing values, by number, and the values readers misread.
+    std::map<std::int32_t, JovstatExportImpl::TSpssStringMissingAsRead> MStringMissing;
+    JovstatExportImpl::TValueNotes MReadAsMissing;
 };
 
 } // namespace JovstatExport

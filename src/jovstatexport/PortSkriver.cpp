@@ -455,6 +455,14 @@ void PORT_SKRIVER::PutSysMiss()
     PutChar('.');
 }
 
+std::string PORT_SKRIVER::AsWritten(std::string_view Text)
+{
+    std::string text(Text.substr(0, MaxString));
+    for (char& c : text)
+        c = PortableCharacter(c);
+    return text;
+}
+
 void PORT_SKRIVER::PutString(std::string_view Text)
 {
     if (Text.size() > MaxString)

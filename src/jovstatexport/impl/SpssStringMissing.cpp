@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "computing/VarMissInfo.h"
-
 namespace JovstatExportImpl {
 
 std::vector<std::string> SpssStringMissingValues(const JovstatExts::VarMissInfo& Missing, std::int32_t Width)
@@ -17,6 +15,28 @@ std::vector<std::string> SpssStringMissingValues(const JovstatExts::VarMissInfo&
             values.push_back(std::move(value));
     }
     return values;
+}
+
+TSpssStringMissingAsRead::TSpssStringMissingAsRead(const JovstatExts::VarMissInfo& Missing, std::int32_t Width,
+                                                   TWritten Written)
+    : MMissing(Missing), MWritten(std::move(Written))
+{
+    for (const std::string& value : SpssStringMissingValues(Missing, Width))
+        MCodes.push_back(AsRead(value));
+}
+
+std::string TSpssStringMissingAsRead::AsRead(std::string_view Text) const
+{
+    std::string text = MWritten ? MWritten(Text) : std::string(Text);
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+bool TSpssStringMissingAsRead::TakenForMissing(std::string_view Text) const
+{
+    if (MCodes.empty() || MMissing.IsMissing(std::string(Text)))
+        return false;
+    return std::find(MCodes.begin(), MCodes.end(), AsRead(Text)) != MCodes.end();
 }
 
 } // namespace JovstatExportImpl
