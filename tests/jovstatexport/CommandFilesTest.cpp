@@ -67,6 +67,7 @@ TEST(SpssCommandFile, OneNumericVariableWithoutDictionary)
     v.Add("AGE", 1, 1, 3);
     EXPECT_EQ(SpssCommandFileText(v.List(), "/data/survey.dat"),
               "TITLE 'JOVSTAT GENERATED SPSS COMMANDFILE'.\r\n"
+              "PRESERVE.\r\n"
               "SET DECIMAL=DOT BLANKS=SYSMIS.\r\n"
               "DATA LIST FILE='/data/survey.dat' ENCODING='WINDOWS-1252' FIXED /\r\n"
               "  AGE 1-3.\r\n"
@@ -74,7 +75,8 @@ TEST(SpssCommandFile, OneNumericVariableWithoutDictionary)
               ".\r\n"
               "MISSING VALUES\r\n"
               ".\r\n"
-              "Execute.\r\n");
+              "Execute.\r\n"
+              "RESTORE.\r\n");
 }
 
 TEST(SpssCommandFile, APrintFormatHasFewerDecimalsThanColumns)
@@ -120,7 +122,8 @@ TEST(SpssCommandFile, EverySection)
     // one column without decimals as 2.
     EXPECT_EQ(Lines(SpssCommandFileText(v.List(), "/data/o'brien.dat")),
               Lines("TITLE 'JOVSTAT GENERATED SPSS COMMANDFILE'.\r\n"
-                    "SET DECIMAL=DOT BLANKS=SYSMIS.\r\n"
+                    "PRESERVE.\r\n"
+              "SET DECIMAL=DOT BLANKS=SYSMIS.\r\n"
                     "DATA LIST FILE='/data/o''brien.dat' ENCODING='WINDOWS-1252' FIXED /\r\n"
                     "  @by 1-3  S 4 (A)  INC 5-12 (2)  C 13  D 14-23 (A).\r\n"
                     "FORMATS\r\n"
@@ -147,7 +150,8 @@ TEST(SpssCommandFile, EverySection)
                     "  INC  (97.00 THRU HI) /\r\n"
                     "  C  (2)\r\n"
                     ".\r\n"
-                    "Execute.\r\n"));
+                    "Execute.\r\n"
+                    "RESTORE.\r\n"));
 }
 
 TEST(SpssCommandFile, LinesOfEntriesAndNames)
