@@ -2,6 +2,7 @@
 // against golden text, and one row per rule that decides a line.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <deque>
 #include <string>
 #include <vector>
@@ -310,6 +311,18 @@ TEST(SasProgram, RecodesOfMissingRangesAndNonNumericCategories)
     EXPECT_NE(text.find("  Value  V1_F\r\n    .D='L7'\r\n    .E='L8'\r\n    .F='L9'\r\n    10='L10'\r\n  ;\r\n"),
               std::string::npos)
         << Lines(text);
+
+    // Mended: a range from the system-missing value is open below, as the dataset reads it.
+    TVariables from;
+    from.Add("F", 1, 1, 2);
+    from.Missing(Info::KindRangeStart, DBL_MAX);
+    from.Missing(Info::KindRangeStart, -1);
+    for (const char* value : {"-2", "-1", "0"})
+        from.Category(value, std::string("L") + value);
+    const std::vector<sasMissRecode> fromRecodes = SasMissRecodes(from.List()[0]);
+    ASSERT_EQ(fromRecodes.size(), 2u);
+    EXPECT_EQ(fromRecodes[0].Value, -2);
+    EXPECT_EQ(fromRecodes[1].Value, -1);
 
     TVariables low;
     low.Add("X", 1, 1, 1);
