@@ -130,8 +130,8 @@ void EXPORT_FIXEDFORMAT::FitValues(std::int32_t Number, VarDesc& Variable, Jovst
 // the data file, and so in the code's text, so "t b" reads as the code "t\tb".
 void EXPORT_FIXEDFORMAT::NoteStringMissing(std::int32_t Number, const VarDesc& Variable)
 {
-    JovstatExportImpl::TSpssStringMissingAsRead codes(
-        Variable.MMissing, Variable.MWidth, [](std::string_view Text) { return FixedTextValue(std::string(Text)); });
+    JovstatExportImpl::TSpssStringMissingAsRead codes(Variable.MMissing, Variable.MWidth, std::string::npos,
+                                                      BlankControlCharacter);
     if (codes.Declares())
         MStringMissing.emplace(Number, std::move(codes));
 }

@@ -115,22 +115,27 @@ std::int32_t EXPORT_SPSS::BeginData()
         MStringLengths[i] = SpssStringLength(Variable);
         if (MStringLengths[i] > 0) {
             // The file holds a text cut to the string length; readers ignore the blanks after it.
-            const std::size_t Length = static_cast<std::size_t>(MStringLengths[i]);
-            JovstatExportImpl::TSpssStringMissingAsRead Codes(
-                GetCurrentVar().MMissing, GetCurrentVar().MWidth,
-                [Length](std::string_view Text) { return std::string(Text.substr(0, Length)); });
-            if (Codes.Declares())
-                MStringMissing.emplace(i, std::move(Codes));
+            JovstatExportImpl::TSpssStringMissingAsRead Codes(GetCurrentVar().MMissing, GetCurrentVar().MWidth,
+                                                              static_cast<std::size_t>(MStringLengths[i]),
+                                                              [](char C) { return C; });
+            if (Codes.Declares()) {
+                MStringMissing.resize(static_cast<std::size_t>(Count) + 1);
+                MStringMissing[static_cast<std::size_t>(i)].emplace(std::move(Codes));
+            }
         }
     }
     return 0;
 }
 
-void EXPORT_SPSS::CheckStringMissing(std::int32_t N, std::string_view Held)
+const JovstatExportImpl::TSpssStringMissingAsRead* EXPORT_SPSS::StringCodes(std::int32_t N) const
 {
-    const auto Codes = MStringMissing.find(N);
-    if (Codes != MStringMissing.end() && Codes->second.TakenForMissing(Held))
-        MReadAsMissing.Note(N, "'" + std::string(Held) + "'");
+    const std::size_t At = static_cast<std::size_t>(N);
+    return At < MStringMissing.size() && MStringMissing[At] ? &*MStringMissing[At] : nullptr;
+}
+
+void EXPORT_SPSS::NoteReadAsMissing(std::int32_t N, std::string_view Held)
+{
+    MReadAsMissing.Note(N, "'" + std::string(Held) + "'");
 }
 
 std::int32_t EXPORT_SPSS::EndData()
@@ -170,8 +175,9 @@ std::int32_t EXPORT_SPSS::WriteString(std::int32_t Variable, const char* Text, b
         MCutText.assign(Text, Length);
         Text = MCutText.c_str();
     }
-    if (!MStringMissing.empty())
-        CheckStringMissing(Variable, Held);
+    if (const JovstatExportImpl::TSpssStringMissingAsRead* Codes = StringCodes(Variable))
+        if (Codes->TakenForMissing(Held))
+            NoteReadAsMissing(Variable, Held);
     return Checked(spssSetValueChar(MFileHandle, MVarHandles[N], Text));
 }
 
@@ -219,10 +225,14 @@ std::int32_t EXPORT_SPSS::WriteFixedRun(std::int32_t Variable, const char* Slots
         MRunTexts[static_cast<std::size_t>(r)] = Text;
         MRunLengths[static_cast<std::size_t>(r)] = ::strnlen(Text, Longest);
     }
-    if (!MStringMissing.empty())
-        for (std::int32_t r = 0; r < Count; ++r)
-            CheckStringMissing(Variable, std::string_view(MRunTexts[static_cast<std::size_t>(r)],
-                                                          ::strnlen(MRunTexts[static_cast<std::size_t>(r)], SlotWidth - 1)));
+    if (const JovstatExportImpl::TSpssStringMissingAsRead* Codes = StringCodes(Variable))
+        for (std::size_t r = 0; r < static_cast<std::size_t>(Count); ++r) {
+            // The text as the slot holds it, of which the file may keep less.
+            const std::string_view Held(MRunTexts[r], MRunLengths[r] < Longest ? MRunLengths[r]
+                                                                              : ::strnlen(MRunTexts[r], SlotWidth - 1));
+            if (Codes->TakenForMissing(Held)) [[unlikely]]
+                NoteReadAsMissing(Variable, Held);
+        }
     return Checked(spssSetValueCharRun(MFileHandle, MVarHandles[N], MRunTexts.data(), MRunLengths.data(), Count));
 }
 
@@ -244,9 +254,10 @@ std::int32_t EXPORT_SPSS::WriteTextRun(std::int32_t Variable, const std::string*
         MRunTexts[static_cast<std::size_t>(r)] = Text.data();
         MRunLengths[static_cast<std::size_t>(r)] = ::strnlen(Text.data(), std::min(Text.size(), Longest));
     }
-    if (!MStringMissing.empty())
+    if (const JovstatExportImpl::TSpssStringMissingAsRead* Codes = StringCodes(Variable))
         for (std::int32_t r = 0; r < Count; ++r)
-            CheckStringMissing(Variable, Texts[Rows[r]]);
+            if (Codes->TakenForMissing(Texts[Rows[r]])) [[unlikely]]
+                NoteReadAsMissing(Variable, Texts[Rows[r]]);
     return Checked(spssSetValueCharRun(MFileHandle, MVarHandles[N], MRunTexts.data(), MRunLengths.data(), Count));
 }
 

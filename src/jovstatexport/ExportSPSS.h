@@ -5,7 +5,7 @@
 // close, 104 for a refused name, 2 otherwise); an unfinished file is dropped, so the output is
 // either the whole new file or the older one left as it was.
 #include <cstdint>
-#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,8 +55,10 @@ private:
     std::string FileVariableName(std::int32_t N) const;
     // Records the call's result; the export code it stands for.
     std::int32_t Checked(int SpssCode);
+    // The missing values of string variable N as readers compare them; null when it has none.
+    const JovstatExportImpl::TSpssStringMissingAsRead* StringCodes(std::int32_t N) const;
     // Notes a value of variable N that its readers take for a missing value the study does not.
-    void CheckStringMissing(std::int32_t N, std::string_view Held);
+    void NoteReadAsMissing(std::int32_t N, std::string_view Held);
 
     int MLibraryStatus = 0;
     int MFileHandle = 0;
@@ -73,7 +75,7 @@ private:
     std::vector<std::size_t> MRunLengths;
     std::vector<JovstatExportImpl::TLeftOutEntry> MLeftOutEntries;
     // The string variables with missing values, by number, and the values readers misread.
-    std::map<std::int32_t, JovstatExportImpl::TSpssStringMissingAsRead> MStringMissing;
+    std::vector<std::optional<JovstatExportImpl::TSpssStringMissingAsRead>> MStringMissing;
     JovstatExportImpl::TValueNotes MReadAsMissing;
 };
 

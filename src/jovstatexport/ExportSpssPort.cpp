@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "core/Date.h"
 #include "core/Logfile.h"
@@ -149,12 +150,12 @@ void EXPORT_SPSSPORT::WriteVariable(std::int32_t Number)
     if (isString) {
         const std::size_t width = PortStringWidth(variable);
         MStringWidths[static_cast<std::size_t>(Number)] = width;
-        JovstatExportImpl::TSpssStringMissingAsRead codes(variable.MMissing, static_cast<std::int32_t>(width),
-                                                          [width](std::string_view Text) {
-                                                              return PORT_SKRIVER::AsWritten(Text.substr(0, width));
-                                                          });
-        if (codes.Declares())
-            MStringMissing.emplace(Number, std::move(codes));
+        JovstatExportImpl::TSpssStringMissingAsRead codes(variable.MMissing, static_cast<std::int32_t>(width), width,
+                                                          PORT_SKRIVER::AsWritten);
+        if (codes.Declares()) {
+            MStringMissing.resize(MStringWidths.size());
+            MStringMissing[static_cast<std::size_t>(Number)].emplace(std::move(codes));
+        }
     }
     MWriter.PutChar('7');
     MWriter.PutInt(isString ? static_cast<std::int32_t>(PortStringWidth(variable)) : 0);
@@ -265,20 +266,28 @@ std::int32_t EXPORT_SPSSPORT::WriteString(std::int32_t Variable, const char* Tex
                                   : 0;
     // Fixed strings come as the dataset stores them, in ANSI, like every other text handed here.
     std::string_view text = Text != nullptr ? std::string_view(Text) : std::string_view();
-    if (!MStringMissing.empty())
-        if (const auto codes = MStringMissing.find(Variable);
-            codes != MStringMissing.end() && codes->second.TakenForMissing(text))
-            MReadAsMissing.Note(Variable, "'" + std::string(text) + "'");
+    if (const std::size_t at = static_cast<std::size_t>(Variable); at < MStringMissing.size() && MStringMissing[at])
+        [[unlikely]] CheckStringMissing(*MStringMissing[at], Variable, text);
     if (width == 0) {
         MWriter.PutString(text);
     } else if (text.size() >= width) {
         MWriter.PutString(text.substr(0, width));
     } else {
-        MPadded.assign(text.data(), text.size());
-        MPadded.resize(width, ' ');
+        // Padded in the room of the last value, without a call to the string's general copy.
+        MPadded.resize(width);
+        if (!text.empty())
+            std::memcpy(MPadded.data(), text.data(), text.size());
+        std::memset(MPadded.data() + text.size(), ' ', width - text.size());
         MWriter.PutString(MPadded);
     }
     return 0;
+}
+
+void EXPORT_SPSSPORT::CheckStringMissing(const JovstatExportImpl::TSpssStringMissingAsRead& Codes, std::int32_t Variable,
+                                         std::string_view Text)
+{
+    if (Codes.TakenForMissing(Text)) [[unlikely]]
+        MReadAsMissing.Note(Variable, "'" + std::string(Text) + "'");
 }
 
 std::int32_t EXPORT_SPSSPORT::WriteDate(std::int32_t Variable, const Utils::TDate& Date)

@@ -455,13 +455,7 @@ void PORT_SKRIVER::PutSysMiss()
     PutChar('.');
 }
 
-std::string PORT_SKRIVER::AsWritten(std::string_view Text)
-{
-    std::string text(Text.substr(0, MaxString));
-    for (char& c : text)
-        c = PortableCharacter(c);
-    return text;
-}
+char PORT_SKRIVER::AsWritten(char C) { return PortableCharacter(C); }
 
 void PORT_SKRIVER::PutString(std::string_view Text)
 {
