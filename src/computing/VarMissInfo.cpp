@@ -52,6 +52,12 @@ const VarMissInfo::TStringEntry& VarMissInfo::GetStringMissing(unsigned Index) c
 
 bool VarMissInfo::IsSysMis(double Value) const { return Jovstat::IsSysMiss(Value); }
 
+bool VarMissInfo::RangeCovers(double Low, double High, double Value) const
+{
+    const bool openLow = IsSysMis(Low), openHigh = IsSysMis(High);
+    return !(openLow && openHigh) && (openLow || Value >= Low) && (openHigh || Value <= High);
+}
+
 bool VarMissInfo::IsUserMissing(double Value) const
 {
     for (std::size_t i = 0; i < MNumeric.size(); ++i) {
@@ -64,7 +70,7 @@ bool VarMissInfo::IsUserMissing(double Value) const
         case KindRangeStart:
             // The next entry is the range's upper end; a start without one covers nothing.
             if (i + 1 < MNumeric.size()) {
-                if (Value >= entry.Value && Value <= MNumeric[i + 1].Value)
+                if (RangeCovers(entry.Value, MNumeric[i + 1].Value, Value))
                     return true;
                 ++i;
             }

@@ -40,6 +40,10 @@ public:
 
     bool IsSysMis(double Value) const;
     bool IsUserMissing(double Value) const;
+    // Whether the range from Low to High (a kind-2 pair) covers Value. An end at the
+    // system-missing value leaves the range open there, as the dataset reads its intervals;
+    // both ends there cover nothing.
+    bool RangeCovers(double Low, double High, double Value) const;
     bool IsMissing(double Value) const;
     bool IsMissing(const std::string& Value) const;
     // "1-5, 97-HI, LO-0, -1", or the string values "NA, na".

@@ -130,14 +130,10 @@ void EXPORT_FIXEDFORMAT::FitValues(std::int32_t Number, VarDesc& Variable, Jovst
 // the data file, and so in the code's text, so "t b" reads as the code "t\tb".
 void EXPORT_FIXEDFORMAT::NoteStringMissing(std::int32_t Number, const VarDesc& Variable)
 {
-    std::vector<std::string> texts;
-    for (const std::string& value : JovstatExportImpl::SpssStringMissingValues(Variable.MMissing, Variable.MWidth)) {
-        std::string text = FixedTextValue(value);
-        text.erase(text.find_last_not_of(' ') + 1);
-        texts.push_back(std::move(text));
-    }
-    if (!texts.empty())
-        MStringMissing.emplace(Number, std::move(texts));
+    JovstatExportImpl::TSpssStringMissingAsRead codes(Variable.MMissing, Variable.MWidth, std::string::npos,
+                                                      BlankControlCharacter);
+    if (codes.Declares())
+        MStringMissing.emplace(Number, std::move(codes));
 }
 
 void EXPORT_FIXEDFORMAT::AdjustVariableNames() { MakeValidVariableNames({nullptr, 31, "_", "_", '_', '_'}); }
@@ -205,20 +201,13 @@ std::int32_t EXPORT_FIXEDFORMAT::WriteNumeric(std::int32_t Variable, double Valu
     }
     const std::string field = FixedNumericField(Value, variable.MWidth, variable.MDecimals, variable.MImplicitDecimals);
     if (!field.empty() && field.front() == '#')
-        Note(MUnfit, Variable, TypeConversion::DoubleToExportString(Value));
+        MUnfit.Note(Variable, TypeConversion::DoubleToExportString(Value));
     else if (!MMissingChecks.empty())
         if (const auto check = MMissingChecks.find(Variable);
             check != MMissingChecks.end() && !variable.IsMissing(Value) && check->second.ReadsAsMissing(Value))
-            Note(MReadAsMissing, Variable, TypeConversion::DoubleToExactString(Value));
+            MReadAsMissing.Note(Variable, TypeConversion::DoubleToExactString(Value));
     MDataStream.Write(field);
     return 0;
-}
-
-void EXPORT_FIXEDFORMAT::Note(std::map<std::int32_t, TMisread>& Notes, std::int32_t Variable, const std::string& Value)
-{
-    TMisread& note = Notes[Variable];
-    if (note.Count++ == 0)
-        note.FirstValue = Value;
 }
 
 std::int32_t EXPORT_FIXEDFORMAT::WriteString(std::int32_t Variable, const char* Text, bool)
@@ -227,15 +216,11 @@ std::int32_t EXPORT_FIXEDFORMAT::WriteString(std::int32_t Variable, const char* 
     const std::string text = Text == nullptr ? std::string() : std::string(Text);
     const std::string field = FixedTextField(text, GetCurrentVar().MWidth);
     if (text.size() > field.size()) {
-        Note(MUnfit, Variable, "'" + text + "'");
+        MUnfit.Note(Variable, "'" + text + "'");
     } else if (!MStringMissing.empty()) {
         if (const auto codes = MStringMissing.find(Variable);
-            codes != MStringMissing.end() && !GetCurrentVar().IsMissing(text)) {
-            std::string written = FixedTextValue(text);
-            written.erase(written.find_last_not_of(' ') + 1);
-            if (std::find(codes->second.begin(), codes->second.end(), written) != codes->second.end())
-                Note(MReadAsMissing, Variable, "'" + text + "'");
-        }
+            codes != MStringMissing.end() && codes->second.TakenForMissing(text))
+            MReadAsMissing.Note(Variable, "'" + text + "'");
     }
     MDataStream.Write(field);
     return 0;
@@ -254,10 +239,11 @@ std::int32_t EXPORT_FIXEDFORMAT::EndCase()
 
 std::int32_t EXPORT_FIXEDFORMAT::EndData()
 {
-    std::string report = NotesReport("Values too wide for their columns, written as '#':\n", MUnfit);
-    report += NotesReport("Valid values written as the text of a missing value, which readers of the command "
-                          "files take for missing:\n",
-                          MReadAsMissing);
+    const auto name = [this](std::int32_t Number) { return ReportName(Number); };
+    std::string report = MUnfit.Report("Values too wide for their columns, written as '#':\n", name);
+    report += MReadAsMissing.Report("Valid values written as the text of a missing value, which readers of the "
+                                    "command files take for missing:\n",
+                                    name);
     if (report.empty())
         return 0;
     MLeftOut += report;
@@ -265,17 +251,10 @@ std::int32_t EXPORT_FIXEDFORMAT::EndData()
     return 0;
 }
 
-std::string EXPORT_FIXEDFORMAT::NotesReport(const std::string& Heading, const std::map<std::int32_t, TMisread>& Notes)
+std::string EXPORT_FIXEDFORMAT::ReportName(std::int32_t Number)
 {
-    if (Notes.empty())
-        return std::string();
-    std::string report = Heading;
-    for (const auto& [number, note] : Notes) {
-        SetCurrentVariable(number);
-        report += "  " + GetCurrentVar().MName + ": " + note.FirstValue +
-                  (note.Count > 1 ? " and " + std::to_string(note.Count - 1) + " more" : std::string()) + "\n";
-    }
-    return report;
+    SetCurrentVariable(Number);
+    return GetCurrentVar().MName;
 }
 
 // The command files describe these columns: all are put in place together or none is.

@@ -10,6 +10,8 @@
 #include "jovstatexport/Export.h"
 #include "jovstatexport/FixedFormatFields.h"
 #include "jovstatexport/OutputFile.h"
+#include "jovstatexport/impl/SpssStringMissing.h"
+#include "jovstatexport/impl/ValueNotes.h"
 
 namespace JovstatExport {
 
@@ -52,22 +54,16 @@ private:
     // The string missing values the SPSS command file declares, as a reader reads them.
     void NoteStringMissing(std::int32_t Number, const VarDesc& Variable);
 
-    // A value the data file writes so that readers misread it, by variable number: its first
-    // value and the count, kept for the report of the export.
-    struct TMisread {
-        std::string FirstValue;
-        std::int64_t Count = 0;
-    };
-    static void Note(std::map<std::int32_t, TMisread>& Notes, std::int32_t Variable, const std::string& Value);
-    std::string NotesReport(const std::string& Heading, const std::map<std::int32_t, TMisread>& Notes);
+    // The name the report gives variable Number.
+    std::string ReportName(std::int32_t Number);
     // Values too wide for their field, written as '#'.
-    std::map<std::int32_t, TMisread> MUnfit;
+    JovstatExportImpl::TValueNotes MUnfit;
     // Valid values written as a missing code.
-    std::map<std::int32_t, TMisread> MReadAsMissing;
+    JovstatExportImpl::TValueNotes MReadAsMissing;
     // The variables where some valid value cannot be kept apart from a missing code, with their
     // codes as readers read them.
     std::map<std::int32_t, TFieldMissing> MMissingChecks;
-    std::map<std::int32_t, std::vector<std::string>> MStringMissing;
+    std::map<std::int32_t, JovstatExportImpl::TSpssStringMissingAsRead> MStringMissing;
     // The variables' own decimals where the field writes more; their print formats keep them.
     std::map<std::int32_t, std::int32_t> MPrintDecimals;
 

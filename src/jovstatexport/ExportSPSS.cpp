@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/Date.h"
+#include "core/Logfile.h"
 #include "jovstat/Dataset.h"
 #include "jovstatexport/SpssReservedWords.h"
 #include "jovstatexport/WriteFailure.h"
@@ -112,14 +113,45 @@ std::int32_t EXPORT_SPSS::BeginData()
         Variable.ValueType = GetCurrentVar().MValueType;
         Variable.Width = GetCurrentVar().MWidth;
         MStringLengths[i] = SpssStringLength(Variable);
+        if (MStringLengths[i] > 0) {
+            // The file holds a text cut to the string length; readers ignore the blanks after it.
+            JovstatExportImpl::TSpssStringMissingAsRead Codes(GetCurrentVar().MMissing, GetCurrentVar().MWidth,
+                                                              static_cast<std::size_t>(MStringLengths[i]),
+                                                              [](char C) { return C; });
+            if (Codes.Declares()) {
+                MStringMissing.resize(static_cast<std::size_t>(Count) + 1);
+                MStringMissing[static_cast<std::size_t>(i)].emplace(std::move(Codes));
+            }
+        }
     }
     return 0;
+}
+
+const JovstatExportImpl::TSpssStringMissingAsRead* EXPORT_SPSS::StringCodes(std::int32_t N) const
+{
+    const std::size_t At = static_cast<std::size_t>(N);
+    return At < MStringMissing.size() && MStringMissing[At] ? &*MStringMissing[At] : nullptr;
+}
+
+void EXPORT_SPSS::NoteReadAsMissing(std::int32_t N, std::string_view Held)
+{
+    MReadAsMissing.Note(N, "'" + std::string(Held) + "'");
 }
 
 std::int32_t EXPORT_SPSS::EndData()
 {
     MVarHandles.clear();
     MStringLengths.clear();
+    const std::string Report = MReadAsMissing.Report(
+        "Valid values written as the text of a missing value, which readers of the file take for missing:\n",
+        [this](std::int32_t N) {
+            SetCurrentVariable(N);
+            return FileVariableName(N);
+        });
+    if (!Report.empty()) {
+        MLeftOut += Report;
+        WriteToLog(Report);
+    }
     return 0;
 }
 
@@ -138,10 +170,14 @@ std::int32_t EXPORT_SPSS::WriteString(std::int32_t Variable, const char* Text, b
         Text = "";
     // A text can be longer than the file's longest string only when its variable is.
     const std::size_t Length = static_cast<std::size_t>(MStringLengths[N]);
+    const std::string_view Held = Text;
     if (std::strlen(Text) > Length) {
         MCutText.assign(Text, Length);
         Text = MCutText.c_str();
     }
+    if (const JovstatExportImpl::TSpssStringMissingAsRead* Codes = StringCodes(Variable))
+        if (Codes->TakenForMissing(Held))
+            NoteReadAsMissing(Variable, Held);
     return Checked(spssSetValueChar(MFileHandle, MVarHandles[N], Text));
 }
 
@@ -189,6 +225,14 @@ std::int32_t EXPORT_SPSS::WriteFixedRun(std::int32_t Variable, const char* Slots
         MRunTexts[static_cast<std::size_t>(r)] = Text;
         MRunLengths[static_cast<std::size_t>(r)] = ::strnlen(Text, Longest);
     }
+    if (const JovstatExportImpl::TSpssStringMissingAsRead* Codes = StringCodes(Variable))
+        for (std::size_t r = 0; r < static_cast<std::size_t>(Count); ++r) {
+            // The text as the slot holds it, of which the file may keep less.
+            const std::string_view Held(MRunTexts[r], MRunLengths[r] < Longest ? MRunLengths[r]
+                                                                              : ::strnlen(MRunTexts[r], SlotWidth - 1));
+            if (Codes->TakenForMissing(Held)) [[unlikely]]
+                NoteReadAsMissing(Variable, Held);
+        }
     return Checked(spssSetValueCharRun(MFileHandle, MVarHandles[N], MRunTexts.data(), MRunLengths.data(), Count));
 }
 
@@ -210,6 +254,10 @@ std::int32_t EXPORT_SPSS::WriteTextRun(std::int32_t Variable, const std::string*
         MRunTexts[static_cast<std::size_t>(r)] = Text.data();
         MRunLengths[static_cast<std::size_t>(r)] = ::strnlen(Text.data(), std::min(Text.size(), Longest));
     }
+    if (const JovstatExportImpl::TSpssStringMissingAsRead* Codes = StringCodes(Variable))
+        for (std::int32_t r = 0; r < Count; ++r)
+            if (Codes->TakenForMissing(Texts[Rows[r]])) [[unlikely]]
+                NoteReadAsMissing(Variable, Texts[Rows[r]]);
     return Checked(spssSetValueCharRun(MFileHandle, MVarHandles[N], MRunTexts.data(), MRunLengths.data(), Count));
 }
 

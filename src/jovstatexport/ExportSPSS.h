@@ -5,11 +5,15 @@
 // close, 104 for a refused name, 2 otherwise); an unfinished file is dropped, so the output is
 // either the whole new file or the older one left as it was.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "jovstatexport/Export.h"
 #include "jovstatexport/impl/SpssNumericMissing.h"
+#include "jovstatexport/impl/SpssStringMissing.h"
+#include "jovstatexport/impl/ValueNotes.h"
 
 namespace JovstatExport {
 
@@ -51,6 +55,10 @@ private:
     std::string FileVariableName(std::int32_t N) const;
     // Records the call's result; the export code it stands for.
     std::int32_t Checked(int SpssCode);
+    // The missing values of string variable N as readers compare them; null when it has none.
+    const JovstatExportImpl::TSpssStringMissingAsRead* StringCodes(std::int32_t N) const;
+    // Notes a value of variable N that its readers take for a missing value the study does not.
+    void NoteReadAsMissing(std::int32_t N, std::string_view Held);
 
     int MLibraryStatus = 0;
     int MFileHandle = 0;
@@ -66,6 +74,9 @@ private:
     std::vector<const char*> MRunTexts;
     std::vector<std::size_t> MRunLengths;
     std::vector<JovstatExportImpl::TLeftOutEntry> MLeftOutEntries;
+    // The string variables with missing values, by number, and the values readers misread.
+    std::vector<std::optional<JovstatExportImpl::TSpssStringMissingAsRead>> MStringMissing;
+    JovstatExportImpl::TValueNotes MReadAsMissing;
 };
 
 } // namespace JovstatExport

@@ -4,8 +4,10 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "core/Date.h"
+#include "core/Logfile.h"
 #include "core/Unicode.h"
 #include "jovstatexport/SpssReservedWords.h"
 #include "jovstatexport/impl/SpssNumericMissing.h"
@@ -145,8 +147,16 @@ void EXPORT_SPSSPORT::WriteVariable(std::int32_t Number)
 {
     const VarDesc& variable = GetCurrentVar();
     const bool isString = IsString(variable);
-    if (isString)
-        MStringWidths[static_cast<std::size_t>(Number)] = PortStringWidth(variable);
+    if (isString) {
+        const std::size_t width = PortStringWidth(variable);
+        MStringWidths[static_cast<std::size_t>(Number)] = width;
+        JovstatExportImpl::TSpssStringMissingAsRead codes(variable.MMissing, static_cast<std::int32_t>(width), width,
+                                                          PORT_SKRIVER::AsWritten);
+        if (codes.Declares()) {
+            MStringMissing.resize(MStringWidths.size());
+            MStringMissing[static_cast<std::size_t>(Number)].emplace(std::move(codes));
+        }
+    }
     MWriter.PutChar('7');
     MWriter.PutInt(isString ? static_cast<std::int32_t>(PortStringWidth(variable)) : 0);
     MWriter.PutString(GetAdjustedName(variable.MName));
@@ -256,16 +266,28 @@ std::int32_t EXPORT_SPSSPORT::WriteString(std::int32_t Variable, const char* Tex
                                   : 0;
     // Fixed strings come as the dataset stores them, in ANSI, like every other text handed here.
     std::string_view text = Text != nullptr ? std::string_view(Text) : std::string_view();
+    if (const std::size_t at = static_cast<std::size_t>(Variable); at < MStringMissing.size() && MStringMissing[at])
+        [[unlikely]] CheckStringMissing(*MStringMissing[at], Variable, text);
     if (width == 0) {
         MWriter.PutString(text);
     } else if (text.size() >= width) {
         MWriter.PutString(text.substr(0, width));
     } else {
-        MPadded.assign(text.data(), text.size());
-        MPadded.resize(width, ' ');
+        // Padded in the room of the last value, without a call to the string's general copy.
+        MPadded.resize(width);
+        if (!text.empty())
+            std::memcpy(MPadded.data(), text.data(), text.size());
+        std::memset(MPadded.data() + text.size(), ' ', width - text.size());
         MWriter.PutString(MPadded);
     }
     return 0;
+}
+
+void EXPORT_SPSSPORT::CheckStringMissing(const JovstatExportImpl::TSpssStringMissingAsRead& Codes, std::int32_t Variable,
+                                         std::string_view Text)
+{
+    if (Codes.TakenForMissing(Text)) [[unlikely]]
+        MReadAsMissing.Note(Variable, "'" + std::string(Text) + "'");
 }
 
 std::int32_t EXPORT_SPSSPORT::WriteDate(std::int32_t Variable, const Utils::TDate& Date)
@@ -281,6 +303,16 @@ std::int32_t EXPORT_SPSSPORT::EndData()
         MWriter.PutChar('Z');
     while (MWriter.GetColumn() <= PORT_SKRIVER::LineLength)
         MWriter.PutChar('Z');
+    const std::string report = MReadAsMissing.Report(
+        "Valid values written as the text of a missing value, which readers of the file take for missing:\n",
+        [this](std::int32_t Number) {
+            SetCurrentVariable(Number);
+            return GetAdjustedName(GetCurrentVar().MName);
+        });
+    if (!report.empty()) {
+        MLeftOut += report;
+        WriteToLog(report);
+    }
     return 0;
 }
 

@@ -3,12 +3,16 @@
 // and dictionary (variables with formats, missing values and labels; value labels), then the
 // values case by case, the last line filled with "Z".
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "jovstatexport/Export.h"
 #include "jovstatexport/PortSkriver.h"
 #include "jovstatexport/impl/SpssNumericMissing.h"
+#include "jovstatexport/impl/SpssStringMissing.h"
+#include "jovstatexport/impl/ValueNotes.h"
 
 namespace JovstatExport {
 
@@ -42,6 +46,9 @@ private:
     void WriteVariable(std::int32_t Number);
     void WriteMissingValues(const VarDesc& Variable);
     void WriteValueLabels(const VarDesc& Variable);
+    // Notes a value the study counts valid that the file's readers take for a missing value.
+    [[gnu::noinline]] void CheckStringMissing(const JovstatExportImpl::TSpssStringMissingAsRead& Codes,
+                                              std::int32_t Variable, std::string_view Text);
 
     // The base-30 digits that carry 15 decimal digits.
     const std::int32_t MPrecision = DigitsForPrecision(15, 30);
@@ -51,6 +58,9 @@ private:
     // The last string value padded to its width, kept to reuse its room.
     std::string MPadded;
     std::vector<JovstatExportImpl::TLeftOutEntry> MLeftOutEntries;
+    // The string variables with missing values, by number, and the values readers misread.
+    std::vector<std::optional<JovstatExportImpl::TSpssStringMissingAsRead>> MStringMissing;
+    JovstatExportImpl::TValueNotes MReadAsMissing;
 };
 
 } // namespace JovstatExport

@@ -263,13 +263,16 @@ std::string FixedTextField(const std::string& Text, std::int32_t Width)
 
 std::string FixedTextValue(const std::string& Text) { return BlankControlCharacters(Text); }
 
+char BlankControlCharacter(char C)
+{
+    const auto byte = static_cast<unsigned char>(C);
+    return byte < 0x20 || byte == 0x7F ? ' ' : C;
+}
+
 std::string BlankControlCharacters(std::string Text)
 {
-    for (char& c : Text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F)
-            c = ' ';
-    }
+    for (char& c : Text)
+        c = BlankControlCharacter(c);
     return Text;
 }
 

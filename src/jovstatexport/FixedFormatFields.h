@@ -113,5 +113,7 @@ std::string BlankLineBreaks(std::string Text);
 // The text with every control character written as a blank: besides the line ends, a column
 // reader expands a tab (or a form feed) and shifts every later column.
 std::string BlankControlCharacters(std::string Text);
+// One character of a text as BlankControlCharacters writes it.
+char BlankControlCharacter(char C);
 
 } // namespace JovstatExport

@@ -454,6 +454,8 @@ void PORT_SKRIVER::PutSysMiss()
     PutChar('.');
 }
 
+char PORT_SKRIVER::AsWritten(char C) { return PortableCharacter(C); }
+
 void PORT_SKRIVER::PutString(std::string_view Text)
 {
     if (Text.size() > MaxString)

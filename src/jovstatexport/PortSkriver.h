@@ -69,6 +69,8 @@ public:
     // A control character goes out as a blank (a line break would shift every later column),
     // a byte beyond ASCII, which the translation table does not hold, as '?'.
     void PutString(std::string_view Text);
+    // A character of a text as PutString writes it.
+    static char AsWritten(char C);
 
 private:
     // The characters as PutChar would put them one by one, in pieces that end at a line's end.

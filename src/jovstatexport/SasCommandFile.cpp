@@ -106,7 +106,9 @@ std::vector<sasMissRecode> SasMissRecodes(const TCommandFileVariable& Variable)
             recodeCategories([high = entry(i).Value](double v) { return v <= high; });
     for (std::size_t i = 0; i + 1 < count; ++i)
         if (entry(i).Kind == Info::KindRangeStart && entry(i + 1).Kind == Info::KindRangeStart) {
-            recodeCategories([low = entry(i).Value, high = entry(i + 1).Value](double v) { return v >= low && v <= high; });
+            recodeCategories([&missing, low = entry(i).Value, high = entry(i + 1).Value](double v) {
+                return missing.RangeCovers(low, high, v);
+            });
             ++i;
         }
     for (std::size_t i = 0; i < count; ++i)

@@ -184,7 +184,10 @@ std::string SpssCommandFileText(const std::vector<TCommandFileVariable>& Variabl
 {
     std::string out = std::string("TITLE 'JOVSTAT GENERATED SPSS COMMANDFILE'.") + EOL;
     // The data file is written with a decimal point and blanks for system-missing values on
-    // every desktop; without this the reader takes the decimal mark of its user's locale.
+    // every desktop; without this the reader takes the decimal mark of its user's locale. The
+    // file is often INCLUDEd in a session of the user's own, which gets its settings back after
+    // the last command.
+    out += std::string("PRESERVE.") + EOL;
     out += std::string("SET DECIMAL=DOT BLANKS=SYSMIS.") + EOL;
     WriteDataList(out, Variables, DataFileName);
     WriteFormats(out, Variables);
@@ -193,6 +196,7 @@ std::string SpssCommandFileText(const std::vector<TCommandFileVariable>& Variabl
     WriteValueLabels(out, Variables);
     WriteMissingValues(out, Variables);
     out += std::string("Execute.") + EOL;
+    out += std::string("RESTORE.") + EOL;
     return out;
 }
 

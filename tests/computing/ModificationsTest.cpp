@@ -5,6 +5,7 @@
 #include <cfloat>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "computing/Evaluators.h"
 #include "jovstat/Dataset.h"
@@ -162,6 +163,26 @@ TEST(VarMissInfoTest, DefinitionsCoverAndPrint)
         EXPECT_FALSE(range.IsMissing(kept)) << kept;
     EXPECT_FALSE(range.IsUserMissing(DBL_MAX));
     EXPECT_EQ(range.ToString(), "1-5");
+
+    // Mended: a range with one end at the system-missing value is open there, as the dataset
+    // reads it; LO up to -1 covered nothing.
+    const struct {
+        double Low, High;
+        std::vector<double> Missing, Kept;
+    } ends[] = {
+        {97, DBL_MAX, {97, 150, 1e300}, {96.5, -1}},
+        {DBL_MAX, -1, {-1, -5, -1e300}, {-0.5, 97}},
+        {DBL_MAX, DBL_MAX, {}, {-1, 97, 1e300}},
+    };
+    for (const auto& end : ends) {
+        VarMissInfo open;
+        open.AddNumericMissing(end.Low, VarMissInfo::KindRangeStart);
+        open.AddNumericMissing(end.High, VarMissInfo::KindRangeStart);
+        for (double missing : end.Missing)
+            EXPECT_TRUE(open.IsUserMissing(missing)) << end.Low << " " << end.High << ": " << missing;
+        for (double kept : end.Kept)
+            EXPECT_FALSE(open.IsUserMissing(kept)) << end.Low << " " << end.High << ": " << kept;
+    }
 
     VarMissInfo open;
     open.AddNumericMissing(97, VarMissInfo::KindValueThruHigh);

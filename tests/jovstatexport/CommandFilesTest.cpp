@@ -2,6 +2,7 @@
 // against golden text, and one row per rule that decides a line.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <deque>
 #include <string>
 #include <vector>
@@ -67,6 +68,7 @@ TEST(SpssCommandFile, OneNumericVariableWithoutDictionary)
     v.Add("AGE", 1, 1, 3);
     EXPECT_EQ(SpssCommandFileText(v.List(), "/data/survey.dat"),
               "TITLE 'JOVSTAT GENERATED SPSS COMMANDFILE'.\r\n"
+              "PRESERVE.\r\n"
               "SET DECIMAL=DOT BLANKS=SYSMIS.\r\n"
               "DATA LIST FILE='/data/survey.dat' ENCODING='WINDOWS-1252' FIXED /\r\n"
               "  AGE 1-3.\r\n"
@@ -74,7 +76,8 @@ TEST(SpssCommandFile, OneNumericVariableWithoutDictionary)
               ".\r\n"
               "MISSING VALUES\r\n"
               ".\r\n"
-              "Execute.\r\n");
+              "Execute.\r\n"
+              "RESTORE.\r\n");
 }
 
 TEST(SpssCommandFile, APrintFormatHasFewerDecimalsThanColumns)
@@ -120,7 +123,8 @@ TEST(SpssCommandFile, EverySection)
     // one column without decimals as 2.
     EXPECT_EQ(Lines(SpssCommandFileText(v.List(), "/data/o'brien.dat")),
               Lines("TITLE 'JOVSTAT GENERATED SPSS COMMANDFILE'.\r\n"
-                    "SET DECIMAL=DOT BLANKS=SYSMIS.\r\n"
+                    "PRESERVE.\r\n"
+              "SET DECIMAL=DOT BLANKS=SYSMIS.\r\n"
                     "DATA LIST FILE='/data/o''brien.dat' ENCODING='WINDOWS-1252' FIXED /\r\n"
                     "  @by 1-3  S 4 (A)  INC 5-12 (2)  C 13  D 14-23 (A).\r\n"
                     "FORMATS\r\n"
@@ -147,7 +151,8 @@ TEST(SpssCommandFile, EverySection)
                     "  INC  (97.00 THRU HI) /\r\n"
                     "  C  (2)\r\n"
                     ".\r\n"
-                    "Execute.\r\n"));
+                    "Execute.\r\n"
+                    "RESTORE.\r\n"));
 }
 
 TEST(SpssCommandFile, LinesOfEntriesAndNames)
@@ -306,6 +311,18 @@ TEST(SasProgram, RecodesOfMissingRangesAndNonNumericCategories)
     EXPECT_NE(text.find("  Value  V1_F\r\n    .D='L7'\r\n    .E='L8'\r\n    .F='L9'\r\n    10='L10'\r\n  ;\r\n"),
               std::string::npos)
         << Lines(text);
+
+    // Mended: a range from the system-missing value is open below, as the dataset reads it.
+    TVariables from;
+    from.Add("F", 1, 1, 2);
+    from.Missing(Info::KindRangeStart, DBL_MAX);
+    from.Missing(Info::KindRangeStart, -1);
+    for (const char* value : {"-2", "-1", "0"})
+        from.Category(value, std::string("L") + value);
+    const std::vector<sasMissRecode> fromRecodes = SasMissRecodes(from.List()[0]);
+    ASSERT_EQ(fromRecodes.size(), 2u);
+    EXPECT_EQ(fromRecodes[0].Value, -2);
+    EXPECT_EQ(fromRecodes[1].Value, -1);
 
     TVariables low;
     low.Add("X", 1, 1, 1);

@@ -84,6 +84,11 @@ TEST(SpssDictionary, NumericMissingValuesFollowTheEntries)
         // Mended: a range start as the last entry has no end; it gives no range.
         {"a last range start", {{1, 9}, {2, 5}}, 1, {9}},
         {"a reversed range covers nothing", {{2, 5}, {1, 1}}, 0, {}},
+        // Mended: a range with one end at the system-missing value is open there, as the
+        // dataset counts it; both ends there cover nothing.
+        {"a range up to the system-missing value", {{2, 97}, {2, DBL_MAX}}, -2, {97, Highest}},
+        {"a range from the system-missing value", {{2, DBL_MAX}, {2, -1}, {1, 9}}, -3, {Lowest, -1, 9}},
+        {"a range of the system-missing value alone", {{2, DBL_MAX}, {2, DBL_MAX}, {1, 9}}, 1, {9}},
     };
     for (const TMissingCase& Case : Cases) {
         VarMissInfo Missing;

@@ -323,6 +323,59 @@ TEST(FixedFormatSampleExport, PsppReadsTheDataFileAlikeUnderADecimalCommaLocale)
                               << " in " << comma << (++wrong == 5 ? " (and so on)" : "");
 }
 
+// The command file is often INCLUDEd in a session of the user's own: its SET holds for its own
+// commands only, and the data the session reads after it are read with the session's settings
+// (a decimal comma and blanks as 0 set by the user, or a decimal-comma desktop's own), while the
+// sample reads as it does alone.
+TEST(FixedFormatSampleExport, ASessionThatIncludesTheCommandFileKeepsItsOwnSettings)
+{
+    Testing::TScratchFolder folder;
+    const Testing::TRun run = Testing::RunTool(std::string(PALVORO_STUDY_EXPORT) + " '" + PALVORO_DEMO_STUDY +
+                                               "' --dataset 2 --format sps --temp '" + (folder / "") + "' '" +
+                                               (folder / "data.x") + "'");
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    const Testing::TPsppResult alone = Testing::RunPsppCommandFile(folder, folder / "data.sps");
+    ASSERT_TRUE(alone.Complaints.empty()) << alone.Output;
+    ASSERT_GT(alone.Cases.size(), 1u);
+    const struct {
+        const char* What;
+        const char* Locale;
+        const char* Settings;
+        const char* Blank; // a blank field as the session reads it
+    } sessions[] = {
+        {"its own SETs", Testing::ReaderLocale, "SET DECIMAL=COMMA.\nSET BLANKS=0.\n", "0"},
+        {"a decimal-comma desktop", "nb_NO.UTF-8", "", "."},
+    };
+    for (const auto& session : sessions) {
+        SCOPED_TRACE(session.What);
+        if (const locale_t installed = newlocale(LC_ALL_MASK, session.Locale, static_cast<locale_t>(nullptr))) {
+            freelocale(installed);
+        } else {
+            // The last session: the others have run.
+            GTEST_SKIP() << session.Locale << " is not installed (scripts/install-deps generates it)";
+        }
+        const std::string syntax = folder / "session.sps";
+        const std::string saved = folder / "session.sav";
+        Testing::WriteWholeFile(syntax, std::string("SET LOCALE='windows-1252'.\n") + session.Settings +
+                                            "INCLUDE FILE=" + Testing::SpssQuoted(folder / "data.sps") +
+                                            ".\nSAVE OUTFILE=" + Testing::SpssQuoted(saved) +
+                                            ".\nDATA LIST LIST /x y.\nBEGIN DATA\n3,5 2,25\nEND DATA.\nLIST.\n"
+                                            "DATA LIST FIXED /a 1-4 (1) b 5-8.\nBEGIN DATA\n 3,5    \nEND DATA.\n"
+                                            "LIST.\n");
+        const Testing::TRun pspp =
+            Testing::RunReader("pspp -o '" + (folder / "session.csv") + "' '" + syntax + "'", session.Locale);
+        EXPECT_EQ(pspp.ExitCode, 0) << pspp.Output;
+        EXPECT_EQ(pspp.Output.find("warning:"), std::string::npos) << pspp.Output;
+        const std::string shown = Testing::ReadWholeFile(folder / "session.csv");
+        EXPECT_NE(shown.find("x,y\n\"3,50\",\"2,25\"\n"), std::string::npos) << shown;
+        EXPECT_NE(shown.find(std::string("a,b\n\"3,5\",") + session.Blank + "\n"), std::string::npos) << shown;
+        const Testing::TRun convert = Testing::RunReader("pspp-convert '" + saved + "' '" + (folder / "session-data.csv") + "'");
+        ASSERT_EQ(convert.ExitCode, 0) << convert.Output;
+        EXPECT_TRUE(SampleDump::ReadCsv(Testing::ReadWholeFile(folder / "session-data.csv")) == alone.Cases)
+            << "the sample reads otherwise inside the session";
+    }
+}
+
 // A relative OUT goes into the command files as an absolute name, so that they read the data
 // file from any folder; an existing OUT is refused unless --replace, which then replaces it.
 TEST(FixedFormatSampleExport, ARelativeOutIsNamedAbsoluteAndAnExistingOneNeedsReplace)

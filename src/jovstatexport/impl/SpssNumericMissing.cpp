@@ -52,8 +52,14 @@ TSpssMissingChoice ChooseSpssMissing(const VarMissInfo& Missing)
         case VarMissInfo::KindRangeStart:
             if (i + 1 < count) {
                 const double end = Missing.GetNumericMissing(static_cast<unsigned>(++i)).Value;
+                // The dataset reads a range with one end at the system-missing value as open at
+                // that end; both formats hold it so.
                 if (usable(entry.Value) && usable(end) && entry.Value <= end)
                     setRange(TSpssMissingChoice::Closed, entry.Value, end);
+                else if (Missing.IsSysMis(entry.Value) && usable(end))
+                    setRange(TSpssMissingChoice::LowThru, 0, end);
+                else if (usable(entry.Value) && Missing.IsSysMis(end))
+                    setRange(TSpssMissingChoice::ThruHigh, entry.Value, 0);
             }
             break;
         case VarMissInfo::KindValueThruHigh:

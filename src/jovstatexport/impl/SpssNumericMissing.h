@@ -26,9 +26,10 @@ struct TSpssMissingChoice {
     std::vector<std::string> LeftOut; // the definitions no SPSS file holds, in SPSS syntax
 };
 
-// A later range replaces an earlier one; a range start without its end, a closed range whose
-// ends are reversed and a bound that is no finite value (or the system-missing value) cover
-// nothing and are passed over, not reported.
+// A later range replaces an earlier one. A range with one end at the system-missing value is
+// open at that end (LO THRU x, x THRU HI), as the dataset counts it. A range start without its
+// end, a closed range whose ends are reversed, a range with both ends at the system-missing
+// value and a bound that is no finite value cover nothing and are passed over, not reported.
 TSpssMissingChoice ChooseSpssMissing(const JovstatExts::VarMissInfo& Missing);
 
 // A definition in SPSS syntax ("LO THRU -1", "1 THRU 5", "99 THRU HI", "9"), the numbers in 15
