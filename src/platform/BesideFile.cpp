@@ -3,6 +3,7 @@
 #include "platform/impl/BesideInternal.h"
 #include "platform/FileIdentity.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -31,6 +32,15 @@ bool IsMadeFile(int FolderFd, const std::string& Base, int Fd)
            S_ISREG(Named.st_mode) && IsSameFile(Made, Named);
 }
 
+// The older file's permissions, never more, when the name held a regular file of the user's
+// own; else those of a new file: a link, another user's file or a FIFO would hand its mode to
+// data of this user.
+mode_t ModeFor(const TFound& Found)
+{
+    const bool Keep = Found.Exists && S_ISREG(Found.Mode) && Found.Owner == ::geteuid();
+    return Keep ? (Found.Mode & 0777) : NewFileMode();
+}
+
 bool PrepareTemp(TBesideTemp& Temp, const TFound& Found, const TFolderKind& Kind, TFound& Synced)
 {
     if (Temp.Fd() < 0 || !IsMadeFile(Temp.FolderFd(), Temp.HiddenBase(), Temp.Fd())) {
@@ -39,14 +49,15 @@ bool PrepareTemp(TBesideTemp& Temp, const TFound& Found, const TFolderKind& Kind
         errno = ::fstat(Temp.FolderFd(), &Folder) == 0 && Folder.st_nlink == 0 ? ENOENT : EEXIST;
         return false;
     }
-    // The older file's permissions, never more, when the name held a regular file of the user's
-    // own; else those of a new file: a link, another user's file or a FIFO would hand its mode to
-    // data of this user.
-    const bool Keep = Found.Exists && S_ISREG(Found.Mode) && Found.Owner == ::geteuid();
-    const mode_t Mode = Keep ? (Found.Mode & 0777) : NewFileMode();
+    const mode_t Mode = ModeFor(Found);
+    struct stat Info;
+    // Synced with its batch, with this mode: nothing left to put on the disk.
+    if (Temp.SyncedAlready() && ::fstat(Temp.Fd(), &Info) == 0 && (Info.st_mode & 0777) == Mode) {
+        Synced = FoundOf(Info);
+        return true;
+    }
     // A folder that keeps no modes (FAT through FUSE) holds the file without one; one that keeps
     // some and not others (the kernel's FAT) refuses those alone.
-    struct stat Info;
     if ((Kind.Modes && ::fchmod(Temp.Fd(), Mode) != 0 && !ModeUnsupported(errno)) ||
         !SyncToDisk(TSyncOf::File, Temp.Fd()) || ::fstat(Temp.Fd(), &Info) != 0)
         return false;
@@ -63,7 +74,8 @@ TBesideTemp::TBesideTemp(TBesideError Error, int SystemError) : MError(Error), M
 TBesideTemp::TBesideTemp(TBesideTemp&& Other) noexcept
     : MFd(Other.MFd), MFolderFd(Other.MFolderFd), MTarget(std::move(Other.MTarget)),
       MTargetBase(std::move(Other.MTargetBase)), MBase(std::move(Other.MBase)), MName(std::move(Other.MName)),
-      MHasFound(Other.MHasFound), MFound(Other.MFound), MError(Other.MError), MSystemError(Other.MSystemError)
+      MHasFound(Other.MHasFound), MFound(Other.MFound), MError(Other.MError), MSystemError(Other.MSystemError),
+      MSynced(Other.MSynced)
 {
     Other.MFd = -1;
     Other.MFolderFd = -1;
@@ -84,6 +96,7 @@ TBesideTemp& TBesideTemp::operator=(TBesideTemp&& Other) noexcept
         MFound = Other.MFound;
         MError = Other.MError;
         MSystemError = Other.MSystemError;
+        MSynced = Other.MSynced;
         Other.MFd = -1;
         Other.MFolderFd = -1;
         Other.MName.clear();
@@ -293,6 +306,30 @@ bool PublishBeside(TBesideTemp Temp)
     }
     Temp.Discard();
     return false;
+}
+
+bool SyncBesideTogether(const std::vector<TBesideTemp*>& Temps)
+{
+    for (const TBesideTemp* Temp : Temps)
+        if (Temp->Fd() < 0 || TReplaceSet::Current() != nullptr ||
+            !FolderKindOf(Temp->FolderFd(), Temp->TargetBase()).WholeSync)
+            return false;
+    std::vector<dev_t> Synced;
+    for (TBesideTemp* Temp : Temps) {
+        const TFound Found =
+            Temp->FoundAtStart() != nullptr ? *Temp->FoundAtStart() : LookAt(Temp->FolderFd(), Temp->TargetBase());
+        struct stat Info;
+        if (::fchmod(Temp->Fd(), ModeFor(Found)) != 0 || ::fstat(Temp->Fd(), &Info) != 0)
+            return false;
+        if (std::find(Synced.begin(), Synced.end(), Info.st_dev) != Synced.end())
+            continue;
+        Synced.push_back(Info.st_dev);
+        if (::syncfs(Temp->Fd()) != 0)
+            return false;
+    }
+    for (TBesideTemp* Temp : Temps)
+        Temp->MarkSynced();
+    return true;
 }
 
 void SetStepHook(TStepHook Hook) { StepHook = Hook; }

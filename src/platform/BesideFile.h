@@ -84,6 +84,10 @@ public:
     const TFound* FoundAtStart() const { return MHasFound ? &MFound : nullptr; }
     // Lets go of the file without removing it (it is in place, or holds what must stay).
     void Release();
+    // On the disk with its mode, by SyncBesideTogether: put in place without a sync of its own
+    // unless its mode must change after all.
+    bool SyncedAlready() const { return MSynced; }
+    void MarkSynced() { MSynced = true; }
     void Adopt(int Fd, int FolderFd, std::string Target, std::string Base, const TFound* Found);
 
 private:
@@ -97,6 +101,7 @@ private:
     TFound MFound;
     TBesideError MError = TBesideError::None;
     int MSystemError = 0;
+    bool MSynced = false;
 };
 
 // Refuses a target that is a folder, a device, a FIFO or another thing that is no regular file
@@ -117,6 +122,15 @@ TBesideTemp CreateBeside(const std::string& Target);
 // it was not put in place (the temporary is then removed; EEXIST when another file took the
 // target's name meanwhile, or the temporary is no longer the file made). Temp is empty after.
 bool PublishBeside(TBesideTemp Temp);
+
+// A run that writes many files into one folder (the page dump) puts a batch of finished files on
+// the disk with one sync of their file system, not one sync a file (each a flush of the disk's
+// cache), where that sync syncs each file (a local disk's file system): each file first gets the
+// mode PublishBeside would give it. PublishBeside then puts them in place without a sync of their
+// own, unless a file's mode must change after all. Nothing may be written to them after. False
+// (errno set where a call failed) when the batch was not synced so: PublishBeside then syncs each
+// file as it would alone.
+bool SyncBesideTogether(const std::vector<TBesideTemp*>& Temps);
 
 // True when Name, a file name without folder, is a temporary CreateBeside made for a target
 // named Base; Pid tells the process that made it.

@@ -16,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <vector>
 
 #include "platform/BesideFile.h"
 #include "tests/platform/BesideTesting.h"
@@ -103,6 +104,58 @@ TEST(BesideFile, TheNewFileTakesTheOlderFilesPermissionsOrThoseOfANewFile)
         ASSERT_TRUE(platform::PublishBeside(std::move(temp)));
         EXPECT_EQ(ModeOf(target), older != 0 ? older : platform::NewFileMode());
     }
+}
+
+// A batch synced together goes in place with no sync a file, each file with the mode it would
+// get alone. Where one sync of the file system does not sync each file, nothing is batched and
+// each file is synced as alone.
+std::vector<int> SyncedFiles;
+TEST(BesideFile, ABatchSyncedTogetherGoesInPlaceWithTheModesItsFilesGetAlone)
+{
+    const struct {
+        const char* Name;
+        mode_t Older; // 0: no older file
+    } cases[] = {
+        {"no older file", 0},
+        {"older files of mode 0640", 0640},
+        {"older files of mode 0604", 0604},
+    };
+    platform::SetSyncHook([](platform::TSyncOf What, int Fd) {
+        if (What == platform::TSyncOf::File)
+            SyncedFiles.push_back(Fd);
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Testing::TTempFolder folder;
+        std::vector<std::string> targets;
+        std::vector<platform::TBesideTemp> temps;
+        for (int i = 0; i < 3; ++i) {
+            targets.push_back(folder.Path() + "/page-" + std::to_string(i) + ".html");
+            if (c.Older != 0) {
+                Write(targets.back(), "older");
+                ::chmod(targets.back().c_str(), c.Older);
+            }
+            temps.push_back(Finished(targets.back(), "new " + std::to_string(i)));
+        }
+        std::vector<platform::TBesideTemp*> batch;
+        for (platform::TBesideTemp& temp : temps)
+            batch.push_back(&temp);
+        SyncedFiles.clear();
+        const bool together = platform::SyncBesideTogether(batch);
+        for (platform::TBesideTemp& temp : temps)
+            ASSERT_TRUE(platform::PublishBeside(std::move(temp)));
+        EXPECT_EQ(SyncedFiles.size(), together ? 0u : 3u);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(Read(targets[i]), "new " + std::to_string(i));
+            EXPECT_EQ(ModeOf(targets[i]), c.Older != 0 ? c.Older : platform::NewFileMode()) << i;
+        }
+        EXPECT_EQ(Entries(folder.Path()), 3u);
+        if (!together) {
+            platform::SetSyncHook(nullptr);
+            GTEST_SKIP() << "the temp folder's file system is not synced whole by one sync";
+        }
+    }
+    platform::SetSyncHook(nullptr);
 }
 
 // A set one of whose files another writer makes meanwhile, before the commit or between its

@@ -30,7 +30,10 @@ int CreateError(const platform::TBesideTemp& Temp)
 
 } // namespace
 
-void WriteFileBeside(const std::string& FileName, std::string_view Bytes)
+namespace {
+
+// The hidden file of FileName, written whole, not yet synced or put in place.
+platform::TBesideTemp WrittenBeside(const std::string& FileName, std::string_view Bytes)
 {
     // Renaming over a device or a FIFO would take the name from what it stands for, and a failed
     // write must not remove it either.
@@ -58,8 +61,51 @@ void WriteFileBeside(const std::string& FileName, std::string_view Bytes)
         }
         done += static_cast<std::size_t>(n);
     }
-    if (!platform::PublishBeside(std::move(temp)))
+    return temp;
+}
+
+void Publish(const std::string& FileName, platform::TBesideTemp Temp)
+{
+    if (!platform::PublishBeside(std::move(Temp)))
         Fail(FileName, errno);
+}
+
+} // namespace
+
+void WriteFileBeside(const std::string& FileName, std::string_view Bytes)
+{
+    Publish(FileName, WrittenBeside(FileName, Bytes));
+}
+
+void TFilesBeside::Write(const std::string& FileName, std::string_view Bytes, std::function<void()> Done)
+{
+    platform::TBesideTemp temp;
+    try {
+        temp = WrittenBeside(FileName, Bytes);
+    } catch (const EWriteError&) {
+        // What was written before the failure is put in place and said first.
+        Finish();
+        throw;
+    }
+    MPending.push_back({FileName, std::move(temp), std::move(Done)});
+    if (MPending.size() >= MBatchSize)
+        Finish();
+}
+
+void TFilesBeside::Finish()
+{
+    std::vector<TPending> pending;
+    pending.swap(MPending);
+    // One sync for the batch where the folder allows it; else each file is synced as it goes in.
+    std::vector<platform::TBesideTemp*> temps;
+    for (TPending& file : pending)
+        temps.push_back(&file.Temp);
+    platform::SyncBesideTogether(temps);
+    for (TPending& file : pending) {
+        Publish(file.FileName, std::move(file.Temp));
+        if (file.Done)
+            file.Done();
+    }
 }
 
 bool IsFolder(const std::string& Name)

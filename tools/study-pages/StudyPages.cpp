@@ -133,14 +133,25 @@ public:
     {
         // As every output: written beside its name and put in place when complete, so that a
         // FIFO at the name is refused rather than waited on, and a link is replaced, not written
-        // through to whatever it points at.
-        DumpText::WriteFileBeside((MFolder / File).string(), HTML);
-        MOut << "page " << File << " builder=" << Builder << Attributes << " shown=" << (Shown ? 1 : 0) << "\n";
+        // through to whatever it points at. Its line is printed once it is in place.
+        std::string line = "page " + File + " builder=" + Builder + Attributes + " shown=" + (Shown ? "1" : "0") + "\n";
+        MFiles.Write((MFolder / File).string(), HTML, [this, line = std::move(line)] { MOut << line; });
+    }
+    // Puts the pages written so far in place; throws as Page does.
+    void Finish() { MFiles.Finish(); }
+    // The same where another error is about to be said: a page that then fails is not said.
+    void FinishBeforeAnError() noexcept
+    {
+        try {
+            MFiles.Finish();
+        } catch (const std::exception&) {
+        }
     }
 
 private:
     std::filesystem::path MFolder;
     std::ostream& MOut;
+    DumpText::TFilesBeside MFiles;
     // Every page goes into one folder: it is cleaned up once, not at each of its many pages.
     platform::TCleanUpOnce MCleanUp;
 };
@@ -299,89 +310,96 @@ int WritePages(const TOptions& Options, std::ostream& Out)
 
         std::filesystem::create_directories(Options.Out);
         TWriter writer(Options.Out, Out);
-        const Pages::TBorrowed<Palvoro::TStudy> borrowed(study);
-        const Templates::TStudyPointer pointer = borrowed.Get();
-        const Templates::TTemplateItemsDesc itemsDesc(itemDesc);
-        const ResDescTemplates::TTemplateItemsDesc resDescItemsDesc(itemDesc);
+        try {
+            const Pages::TBorrowed<Palvoro::TStudy> borrowed(study);
+            const Templates::TStudyPointer pointer = borrowed.Get();
+            const Templates::TTemplateItemsDesc itemsDesc(itemDesc);
+            const ResDescTemplates::TTemplateItemsDesc resDescItemsDesc(itemDesc);
 
-        if (haveTemplate) {
-            const Templates::TTemplate& t = templates->Get(0);
-            WriteTabGroupPages(pointer, t.GetDocDesc(), 0, "docdesc", itemsDesc, *manager, dbs, shown, writer);
-            WriteTabGroupPages(pointer, t.GetStudyDesc(), 1, "studydesc", itemsDesc, *manager, dbs, shown, writer);
-        }
-        Palvoro::TOtherStudyMaterials* studyMaterials = study.GetStudyDescription().GetOtherStudyMaterials();
-        if (studyMaterials != nullptr) {
-            writer.Page("otherstudymaterials.html", "GetOtherStudyMaterialsAsHTML", "",
-                        shown.Has(Ombrix::nkOtherStudyMaterials, -1, -1, -1, -1, -1),
-                        Pages::GetOtherStudyMaterialsAsHTML(*studyMaterials, dbs));
-            WriteMaterialsPages(studyMaterials->GetRelatedMaterials(), "related-materials", Ombrix::nkRelatedMaterials,
-                                dbs, shown, writer);
-            WriteMaterialsPages(studyMaterials->GetRelatedStudies(), "related-studies", Ombrix::nkRelatedStudies, dbs,
-                                shown, writer);
-            WriteMaterialsPages(studyMaterials->GetRelatedPublications(), "related-publications",
-                                Ombrix::nkRelatedPublications, dbs, shown, writer);
-            WriteMaterialsPages(studyMaterials->GetReferences(), "references", Ombrix::nkReferences, dbs, shown,
-                                writer);
-        }
-        WriteMaterialsPages(&study.GetOtherMaterials(), "study", Ombrix::nkOtherMaterials, dbs, shown, writer);
-
-        BufferedStatistics::TBufferedStatistics cache;
-        PalvoroTavrane::TPalvoroStatPreview preview(common);
-        for (int i = 0; i < study.DatasetCount(); ++i) {
-            Palvoro::TDataset& dataset = study.GetDatasetAtIndex(i);
-            const int id = dataset.GetID();
-            const std::string d = std::to_string(id);
             if (haveTemplate) {
-                const Templates::TTemplates& set = *templates;
-                writer.Page("filedesc-" + d + ".html", "GetFileDescAsHTML", Attr("dataset", id),
-                            shown.Has(Ombrix::nkFileDescGroup, -1, -1, -1, id, -1),
-                            Pages::GetFileDescAsHTML(pointer, id, set, itemsDesc, *manager));
-                for (int t = 0; t < set.Get(0).GetFileDesc().Count(); ++t)
-                    writer.Page("filedesc-" + d + "-tab-" + std::to_string(t) + ".html", "GetFileDescTabAsHTML",
-                                Attr("dataset", id) + Attr("tab", t),
-                                shown.Has(Ombrix::nkFileDescTab, -1, t, -1, id, -1),
-                                Pages::GetFileDescTabAsHTML(pointer, id, t, set, itemsDesc, *manager));
+                const Templates::TTemplate& t = templates->Get(0);
+                WriteTabGroupPages(pointer, t.GetDocDesc(), 0, "docdesc", itemsDesc, *manager, dbs, shown, writer);
+                WriteTabGroupPages(pointer, t.GetStudyDesc(), 1, "studydesc", itemsDesc, *manager, dbs, shown, writer);
             }
-            writer.Page("dataset-" + d + ".html", "GetDatasetInfoAsHTML", Attr("dataset", id),
-                        shown.Has(Ombrix::nkDataset, -1, -1, -1, id, -1), Pages::GetDatasetInfoAsHTML(dataset, dbs));
-            for (int v = 0; v < dataset.VarCount(); ++v) {
-                const int varID = dataset.GetVarAtIndex(v).GetID();
-                const std::string stem = "var-" + std::to_string(varID);
-                const std::string attrs = Attr("dataset", id) + Attr("var", varID);
-                const bool varShown = shown.Has(Ombrix::nkVariable, -1, -1, -1, id, varID);
-                writer.Page(stem + "-info.html", "GetVarInfoAsHTML", attrs, varShown,
-                            Pages::GetVarInfoAsHTML(pointer, varID, dbs));
-                if (haveTemplate)
-                    writer.Page(stem + "-doc.html", "GetVarDocAsHTML", attrs, varShown,
-                                Pages::GetVarDocAsHTML(pointer, varID, *templates, itemsDesc, *manager));
-                writer.Page(stem + "-stats.html", "GetFormattedStatistics", attrs, varShown,
-                            preview.GetFormattedStatistics(pointer, varID, cache));
+            Palvoro::TOtherStudyMaterials* studyMaterials = study.GetStudyDescription().GetOtherStudyMaterials();
+            if (studyMaterials != nullptr) {
+                writer.Page("otherstudymaterials.html", "GetOtherStudyMaterialsAsHTML", "",
+                            shown.Has(Ombrix::nkOtherStudyMaterials, -1, -1, -1, -1, -1),
+                            Pages::GetOtherStudyMaterialsAsHTML(*studyMaterials, dbs));
+                WriteMaterialsPages(studyMaterials->GetRelatedMaterials(), "related-materials", Ombrix::nkRelatedMaterials,
+                                    dbs, shown, writer);
+                WriteMaterialsPages(studyMaterials->GetRelatedStudies(), "related-studies", Ombrix::nkRelatedStudies, dbs,
+                                    shown, writer);
+                WriteMaterialsPages(studyMaterials->GetRelatedPublications(), "related-publications",
+                                    Ombrix::nkRelatedPublications, dbs, shown, writer);
+                WriteMaterialsPages(studyMaterials->GetReferences(), "references", Ombrix::nkReferences, dbs, shown,
+                                    writer);
             }
-        }
+            WriteMaterialsPages(&study.GetOtherMaterials(), "study", Ombrix::nkOtherMaterials, dbs, shown, writer);
 
-        Palvoro::TVarGroups& groups = study.GetVarGroups();
-        int counter = 0;
-        for (int i = 0; i < groups.VarGroupCount(); ++i)
-            WriteVarGroupPages(groups.GetVarGroup(i).GetDef(), counter, dbs, shown, writer);
-
-        if (haveResDescTemplate) {
-            const ResDescTemplates::TTabGroup& group = resDescTemplates->Get(0).GetTabGroup();
-            const std::string studyFile = study.GetStudyFileName().GetFullName();
-            PalvoroImpl::TExternalResourcesImpl& resources = *study.GetExternalResources().GetImpl();
-            for (int r = 0; r < resources.ExtResDefCount(); ++r) {
-                Palvoro::TExtResDef* def = resources.GetExtResDef(r);
-                const std::string stem = "resdesc-" + std::to_string(r);
-                const Palvoro::TResourceDescriptionPointer desc = def->GetResourceDescription();
-                writer.Page(stem + ".html", "GetResDescAsHTML", Attr("index", r),
-                            shown.Has(Ombrix::nkExtRes, -1, -1, -1, -1, -1, nullptr, def),
-                            Pages::GetResDescAsHTML(studyFile, desc, group, resDescItemsDesc, *resDescManager, dbs));
-                for (int t = 0; t < group.Count(); ++t)
-                    writer.Page(stem + "-tab-" + std::to_string(t) + ".html", "GetResDescTabAsHTML",
-                                Attr("index", r) + Attr("tab", t),
-                                shown.Has(Ombrix::nkResDescTab, -1, t, -1, -1, -1, nullptr, def),
-                                Pages::GetResDescTabAsHTML(desc, group, t, resDescItemsDesc, *resDescManager));
+            BufferedStatistics::TBufferedStatistics cache;
+            PalvoroTavrane::TPalvoroStatPreview preview(common);
+            for (int i = 0; i < study.DatasetCount(); ++i) {
+                Palvoro::TDataset& dataset = study.GetDatasetAtIndex(i);
+                const int id = dataset.GetID();
+                const std::string d = std::to_string(id);
+                if (haveTemplate) {
+                    const Templates::TTemplates& set = *templates;
+                    writer.Page("filedesc-" + d + ".html", "GetFileDescAsHTML", Attr("dataset", id),
+                                shown.Has(Ombrix::nkFileDescGroup, -1, -1, -1, id, -1),
+                                Pages::GetFileDescAsHTML(pointer, id, set, itemsDesc, *manager));
+                    for (int t = 0; t < set.Get(0).GetFileDesc().Count(); ++t)
+                        writer.Page("filedesc-" + d + "-tab-" + std::to_string(t) + ".html", "GetFileDescTabAsHTML",
+                                    Attr("dataset", id) + Attr("tab", t),
+                                    shown.Has(Ombrix::nkFileDescTab, -1, t, -1, id, -1),
+                                    Pages::GetFileDescTabAsHTML(pointer, id, t, set, itemsDesc, *manager));
+                }
+                writer.Page("dataset-" + d + ".html", "GetDatasetInfoAsHTML", Attr("dataset", id),
+                            shown.Has(Ombrix::nkDataset, -1, -1, -1, id, -1), Pages::GetDatasetInfoAsHTML(dataset, dbs));
+                for (int v = 0; v < dataset.VarCount(); ++v) {
+                    const int varID = dataset.GetVarAtIndex(v).GetID();
+                    const std::string stem = "var-" + std::to_string(varID);
+                    const std::string attrs = Attr("dataset", id) + Attr("var", varID);
+                    const bool varShown = shown.Has(Ombrix::nkVariable, -1, -1, -1, id, varID);
+                    writer.Page(stem + "-info.html", "GetVarInfoAsHTML", attrs, varShown,
+                                Pages::GetVarInfoAsHTML(pointer, varID, dbs));
+                    if (haveTemplate)
+                        writer.Page(stem + "-doc.html", "GetVarDocAsHTML", attrs, varShown,
+                                    Pages::GetVarDocAsHTML(pointer, varID, *templates, itemsDesc, *manager));
+                    writer.Page(stem + "-stats.html", "GetFormattedStatistics", attrs, varShown,
+                                preview.GetFormattedStatistics(pointer, varID, cache));
+                }
             }
+
+            Palvoro::TVarGroups& groups = study.GetVarGroups();
+            int counter = 0;
+            for (int i = 0; i < groups.VarGroupCount(); ++i)
+                WriteVarGroupPages(groups.GetVarGroup(i).GetDef(), counter, dbs, shown, writer);
+
+            if (haveResDescTemplate) {
+                const ResDescTemplates::TTabGroup& group = resDescTemplates->Get(0).GetTabGroup();
+                const std::string studyFile = study.GetStudyFileName().GetFullName();
+                PalvoroImpl::TExternalResourcesImpl& resources = *study.GetExternalResources().GetImpl();
+                for (int r = 0; r < resources.ExtResDefCount(); ++r) {
+                    Palvoro::TExtResDef* def = resources.GetExtResDef(r);
+                    const std::string stem = "resdesc-" + std::to_string(r);
+                    const Palvoro::TResourceDescriptionPointer desc = def->GetResourceDescription();
+                    writer.Page(stem + ".html", "GetResDescAsHTML", Attr("index", r),
+                                shown.Has(Ombrix::nkExtRes, -1, -1, -1, -1, -1, nullptr, def),
+                                Pages::GetResDescAsHTML(studyFile, desc, group, resDescItemsDesc, *resDescManager, dbs));
+                    for (int t = 0; t < group.Count(); ++t)
+                        writer.Page(stem + "-tab-" + std::to_string(t) + ".html", "GetResDescTabAsHTML",
+                                    Attr("index", r) + Attr("tab", t),
+                                    shown.Has(Ombrix::nkResDescTab, -1, t, -1, -1, -1, nullptr, def),
+                                    Pages::GetResDescTabAsHTML(desc, group, t, resDescItemsDesc, *resDescManager));
+                }
+            }
+        } catch (const std::exception&) {
+            // The pages made before the error are in place and said, as each was at once before.
+            writer.FinishBeforeAnError();
+            throw;
         }
+        writer.Finish();
     } catch (const std::exception& e) {
         Out << "error " << Quote(e.what()) << "\n";
         return 2;
