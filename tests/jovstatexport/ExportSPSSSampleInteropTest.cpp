@@ -46,7 +46,12 @@ int StringWidth(const TDumpVariable& Variable)
 {
     if (Variable.Kind == "fixed")
         return Variable.Width;
-    return Variable.Width > 0 && Variable.Width != 2147483647 ? Variable.Width : 255;
+    // An open answer is as wide as its longest value in the code page, whatever width the
+    // study records: the file holds 32,767 bytes.
+    std::size_t Longest = 1;
+    for (const std::string& Value : Variable.Values)
+        Longest = std::max(Longest, Unicode::UTF8ToAnsi(Value).size());
+    return static_cast<int>(std::min<std::size_t>(Longest, 32767));
 }
 
 // pspp's missing-value column in one form: "range LO HI" and "value V" entries joined by "; ".
