@@ -144,9 +144,11 @@ TUnicode CreateVar::EvaluateDynamicString(const Jovstat::TDataset& Dataset, std:
         case OperatorStart:
             if (i != 0)
                 throw ExcInfo(2, PALVORO_COMPUTE_LOCATED());
-            result = TUnicode(part.GetStringValue(Dataset, CaseIndex));
+            result = TUnicode(part.GetStringValue(Dataset, CaseIndex, TextUTF8));
             break;
-        case OperatorPlus: result = TUnicode(result.GetNarrow() + part.GetStringValue(Dataset, CaseIndex)); break;
+        case OperatorPlus:
+            result = TUnicode(result.GetNarrow() + part.GetStringValue(Dataset, CaseIndex, TextUTF8));
+            break;
         case OperatorMinus: throw TextOperatorError(126, "'-'", PALVORO_COMPUTE_LOCATED());
         default: break;
         }
