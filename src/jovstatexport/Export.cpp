@@ -467,6 +467,11 @@ std::int32_t EXPORT::ScanStringValues(Progress::TProgress& Progress)
                     if (!MRecodeStrings && !counted)
                         continue;
                     std::string& raw = texts[static_cast<std::size_t>(k)];
+                    if (!MRecodeStrings && !MCountTextLengths) {
+                        // Only the length: the text keeps its buffer for the next run.
+                        Measure(i, IsAsciiText(raw) ? raw.size() : Unicode::UTF8ToAnsi(raw).size());
+                        continue;
+                    }
                     const std::string text = IsAsciiText(raw) ? std::move(raw) : Unicode::UTF8ToAnsi(std::move(raw));
                     if (MRecodeStrings && desc.AddRecodeValue(text))
                         result = 1;
