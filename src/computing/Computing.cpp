@@ -248,23 +248,29 @@ const ExpressionElement& ExpressionPart::GetElement(std::size_t Index) const
     return MElements[Index];
 }
 
-std::string ExpressionPart::GetStringValue(const Jovstat::TDataset& Dataset, std::int32_t CaseIndex) const
+std::string ExpressionPart::GetStringValue(const Jovstat::TDataset& Dataset, std::int32_t CaseIndex,
+                                           TTextForm Form) const
 {
     if (MElements.size() != 1)
         throw TextOperatorError(2, "'*' or '/'", PALVORO_COMPUTE_LOCATED());
     const ExpressionElement& element = MElements[0];
     if (element.MOperator == OperatorIs)
-        return element.GetStringValue(Dataset, CaseIndex);
+        return element.GetStringValue(Dataset, CaseIndex, Form);
     if (element.MOperator == OperatorMultiply || element.MOperator == OperatorDivide)
         throw TextOperatorError(126, "'*' or '/'", PALVORO_COMPUTE_LOCATED());
     return std::string();
 }
 
-std::string ExpressionElement::GetStringValue(const Jovstat::TDataset& Dataset, std::int32_t CaseIndex) const
+std::string ExpressionElement::GetStringValue(const Jovstat::TDataset& Dataset, std::int32_t CaseIndex,
+                                              TTextForm Form) const
 {
     switch (MKind) {
-    case KindConstant: return MText;
-    case KindVariable: return Dataset.GetFixedStringVariable(MVariableName).GetValue(CaseIndex);
+    case KindConstant: return Form == TextUTF8 ? MUnicodeText.GetNarrow() : MText;
+    case KindVariable: {
+        // A fixed string holds the code page's bytes.
+        std::string value = Dataset.GetFixedStringVariable(MVariableName).GetValue(CaseIndex);
+        return Form == TextUTF8 ? Unicode::AnsiToUTF8(value) : value;
+    }
     case KindFunction: throw FunctionInTextError(PALVORO_COMPUTE_LOCATED());
     case KindSubExpression: {
         std::string result;
@@ -274,9 +280,9 @@ std::string ExpressionElement::GetStringValue(const Jovstat::TDataset& Dataset, 
             case OperatorStart:
                 if (i != 0)
                     throw ExcInfo(2, PALVORO_COMPUTE_LOCATED());
-                result = part.GetStringValue(Dataset, CaseIndex);
+                result = part.GetStringValue(Dataset, CaseIndex, Form);
                 break;
-            case OperatorPlus: result += part.GetStringValue(Dataset, CaseIndex); break;
+            case OperatorPlus: result += part.GetStringValue(Dataset, CaseIndex, Form); break;
             case OperatorMinus: throw TextOperatorError(126, "'-'", PALVORO_COMPUTE_LOCATED());
             default: break;
             }
@@ -348,6 +354,8 @@ std::int32_t ExpressionElement::GetWidth(const Jovstat::TDataset& Dataset) const
         return width;
     }
     case KindSubExpression: return GetPartsWidth(MSubExpression, Dataset);
+    // A text constant (or a number in a text) is as long as its text in the code page.
+    case KindConstant: return static_cast<std::int32_t>(MText.size());
     default: return 0;
     }
 }

@@ -48,10 +48,15 @@ enum TFunctionNumber : std::int32_t {
 class ExpressionPart;
 class FunctionParameter;
 
+// The form a text value takes: a fixed string's bytes in the ANSI code page, or a dynamic
+// string's UTF-8.
+enum TTextForm : std::int32_t { TextAnsi = 0, TextUTF8 = 1 };
+
 class ExpressionElement {
 public:
     double GetNumericValue(const Jovstat::TDataset& Dataset, std::int32_t CaseIndex) const;
-    std::string GetStringValue(const Jovstat::TDataset& Dataset, std::int32_t CaseIndex) const;
+    std::string GetStringValue(const Jovstat::TDataset& Dataset, std::int32_t CaseIndex,
+                               TTextForm Form = TextAnsi) const;
     Utils::TDate GetDateValue(const Jovstat::TDataset& Dataset, std::int32_t CaseIndex) const;
     std::int32_t GetWidth(const Jovstat::TDataset& Dataset) const;
     std::string ToString() const;
@@ -74,7 +79,8 @@ public:
     // ExcInfo code 2 "vector out of bounds" past the last element.
     const ExpressionElement& GetElement(std::size_t Index) const;
     double GetNumericValue(const Jovstat::TDataset& Dataset, std::int32_t CaseIndex) const;
-    std::string GetStringValue(const Jovstat::TDataset& Dataset, std::int32_t CaseIndex) const;
+    std::string GetStringValue(const Jovstat::TDataset& Dataset, std::int32_t CaseIndex,
+                               TTextForm Form = TextAnsi) const;
     Utils::TDate GetDateValue(const Jovstat::TDataset& Dataset, std::int32_t CaseIndex) const;
     std::int32_t GetWidth(const Jovstat::TDataset& Dataset) const;
     std::string ToString() const;

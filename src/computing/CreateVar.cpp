@@ -70,7 +70,7 @@ std::string DynamicPartText(const ExpressionPart& Part, const Jovstat::TDataset&
             Dataset.GetVariableType(element.MVariableName) == Jovstat::TVariable::DYNAMICSTRING)
             return Dataset.GetDynamicStringVariable(element.MVariableName).GetValue(CaseIndex);
     }
-    return Part.GetStringValue(Dataset, CaseIndex);
+    return Part.GetStringValue(Dataset, CaseIndex, TextUTF8);
 }
 
 } // namespace

@@ -195,7 +195,8 @@ private:
         case ValueDate: Element.MDate = ReadDate(text, start); break;
         default: break;
         }
-        Element.MText = text;
+        // The text as a fixed string holds it, in the code page, and as a dynamic one.
+        Element.MText = Unicode::UTF8ToAnsi(text);
         Element.MUnicodeText = text;
     }
 

@@ -191,10 +191,13 @@ std::int32_t EXPORT::Export()
         result = CountSelectedCases();
     if (result == 0)
         ComputeNumericWidths();
-    if (result == 0 && (MRecodeStrings || MCountTextLengths)) {
+    const bool measuring = result == 0 && PlanTextMeasures();
+    if (result == 0 && (MRecodeStrings || MCountTextLengths || measuring)) {
         progress.SetSubProgress(ScanShare);
         result = ScanStringValues(progress);
     }
+    if (result == 0 && measuring)
+        ApplyTextMeasures();
     if (result == 0)
         result = OpenOutput();
     if (result == 0)
@@ -214,7 +217,86 @@ std::int32_t EXPORT::Export()
     if (result == 0)
         result = CloseOutput();
     WriteToLog("Time used writing data values " + Milliseconds(timer) + " ms.");
+    if (result == 0 && !MTextCutReport.empty()) {
+        MLeftOut += MTextCutReport;
+        WriteToLog(MTextCutReport);
+    }
     return result;
+}
+
+bool EXPORT::PlanTextMeasures()
+{
+    const std::int32_t n = GetVariableCount();
+    MTextMeasures.assign(static_cast<std::size_t>(n) + 1, TTextMeasure());
+    MRecordedWidths.resize(static_cast<std::size_t>(n) + 1, 0);
+    // Codes stand for the texts: no text is written.
+    if (MRecodeStrings)
+        return false;
+    const std::int32_t limit = GetTextLimit();
+    bool any = false;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        if (!IsNumberSelected(i))
+            continue;
+        VarDesc& desc = MVariables[i - 1];
+        TTextMeasure& measure = MTextMeasures[static_cast<std::size_t>(i)];
+        const std::int32_t kind = MVariableKinds[i];
+        const bool computedFixed = kind == Jovstat::TVariable::FIXEDSTRING && i > MStoredCount;
+        if (kind == Jovstat::TVariable::DYNAMICSTRING || computedFixed) {
+            const std::int32_t recorded = MRecordedWidths[static_cast<std::size_t>(i)];
+            measure.Kept = KeepsRecordedTextWidths() && recorded > 0;
+            if (!measure.Kept && limit == NoTextLimit && !StatesTextWidths()) {
+                // Nothing to lay out and nothing cut: the text goes out whole.
+                desc.SetWidth(static_cast<std::uint32_t>(NoTextLimit));
+                continue;
+            }
+            if (measure.Kept)
+                desc.SetWidth(static_cast<std::uint32_t>(recorded));
+            measure.Bound = static_cast<std::size_t>(measure.Kept ? std::min(recorded, limit) : limit);
+        } else if (kind == Jovstat::TVariable::FIXEDSTRING && desc.MWidth > limit) {
+            // A stored fixed string keeps its own width; only its cut values are told.
+            measure.Kept = true;
+            measure.Bound = static_cast<std::size_t>(limit);
+        } else {
+            continue;
+        }
+        measure.On = true;
+        any = true;
+    }
+    return any;
+}
+
+void EXPORT::Measure(std::int32_t Variable, std::size_t Length)
+{
+    TTextMeasure& measure = MTextMeasures[static_cast<std::size_t>(Variable)];
+    measure.Longest = std::max(measure.Longest, Length);
+    if (Length > measure.Bound)
+        ++measure.Cut;
+}
+
+void EXPORT::ApplyTextMeasures()
+{
+    const std::int32_t limit = GetTextLimit();
+    std::string lines;
+    for (std::size_t i = 1; i < MTextMeasures.size(); ++i) {
+        const TTextMeasure& measure = MTextMeasures[i];
+        if (!measure.On)
+            continue;
+        VarDesc& desc = MVariables[i - 1];
+        if (!measure.Kept) {
+            // A computed fixed string is a string of the width it needs, however long its
+            // derived width was.
+            if (MVariableKinds[i] == Jovstat::TVariable::FIXEDSTRING)
+                desc.MValueType = VarDesc::TypeString;
+            const std::size_t longest = std::max<std::size_t>(measure.Longest, 1);
+            desc.SetWidth(static_cast<std::uint32_t>(std::min(longest, static_cast<std::size_t>(limit))));
+        }
+        if (measure.Cut > 0)
+            lines += "  " + desc.MName + ": " + std::to_string(measure.Cut) + (measure.Cut == 1 ? " case" : " cases") +
+                     " cut to " + std::to_string(measure.Bound) + " bytes, the longest " +
+                     std::to_string(measure.Longest) + " bytes\n";
+    }
+    if (!lines.empty())
+        MTextCutReport = "Texts longer than the file holds, cut:\n" + lines;
 }
 
 std::int32_t EXPORT::SetUpVariables(Progress::TProgress& Progress)
@@ -236,6 +318,9 @@ std::int32_t EXPORT::SetUpVariables(Progress::TProgress& Progress)
     MMinValues.assign(static_cast<std::size_t>(n) + 1, Jovstat::GetSysMiss());
     MMaxValues.assign(static_cast<std::size_t>(n) + 1, Jovstat::GetSysMiss());
     MVariableKinds.assign(static_cast<std::size_t>(n) + 1, 0);
+    MRecordedWidths.assign(static_cast<std::size_t>(n) + 1, 0);
+    MTextMeasures.clear();
+    MTextCutReport.clear();
     for (std::int32_t i = 1; i <= n; ++i) {
         Jovstat::TVariable* variable = AsVariable(MDataset->GetVariable(i - 1));
         AddVariable(variable->GetName(), Unicode::UTF8ToAnsi(variable->GetLabel()));
@@ -246,6 +331,10 @@ std::int32_t EXPORT::SetUpVariables(Progress::TProgress& Progress)
             desc.SetWidth(static_cast<std::uint32_t>(std::max(GetDateWidth(), 0)));
         const std::int32_t kind = variable->GetType();
         MVariableKinds[i] = kind;
+        if (kind == Jovstat::TVariable::DYNAMICSTRING) {
+            const std::int32_t recorded = variable->GetWidth();
+            MRecordedWidths[i] = Jovstat::IsSysMissInt(recorded) || recorded <= 0 ? 0 : recorded;
+        }
         if (kind == Jovstat::TVariable::NUMERIC && MComputeValueRanges) {
             GetMinMax(&MDataset->GetNumericVariable(i - 1), MDataset->GetCaseCount(), MMinValues[i], MMaxValues[i]);
             if (!Jovstat::IsSysMiss(MMaxValues[i])) {
@@ -274,6 +363,27 @@ std::int32_t EXPORT::PrepareCasePass()
     return 0;
 }
 
+namespace {
+
+// Whether every byte is below 0x80: such a text is its own ANSI form.
+bool IsAsciiText(const std::string& Text)
+{
+    const char* at = Text.data();
+    std::size_t left = Text.size();
+    for (; left >= 8; left -= 8, at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at, 8);
+        if ((word & 0x8080808080808080ull) != 0)
+            return false;
+    }
+    for (; left > 0; --left, ++at)
+        if (static_cast<unsigned char>(*at) >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
 std::int32_t EXPORT::ScanStringValues(Progress::TProgress& Progress)
 {
     const Progress::TLevelGuard level(Progress, static_cast<std::uint32_t>(std::max(MDataset->GetCaseCount(), 0)));
@@ -283,13 +393,18 @@ std::int32_t EXPORT::ScanStringValues(Progress::TProgress& Progress)
     const std::int32_t n = GetVariableCount();
     std::vector<std::int32_t> selected;
     bool dynamicSelected = false;
+    bool measuring = false;
     for (std::int32_t i = 1; i <= n; ++i)
         if (IsNumberSelected(i)) {
             selected.push_back(i);
             dynamicSelected = dynamicSelected || MVariables[i - 1].MValueType == VarDesc::TypeLongString;
+            measuring = measuring || (static_cast<std::size_t>(i) < MTextMeasures.size() && MTextMeasures[i].On);
         }
-    if (MCountTextLengths && !MRecodeStrings && !dynamicSelected)
+    if (MCountTextLengths && !MRecodeStrings && !dynamicSelected && !measuring)
         return 0;
+    const auto measured = [this](std::int32_t I) {
+        return static_cast<std::size_t>(I) < MTextMeasures.size() && MTextMeasures[static_cast<std::size_t>(I)].On;
+    };
     std::int32_t result = PrepareCasePass();
     if (result != 0)
         return result;
@@ -316,7 +431,8 @@ std::int32_t EXPORT::ScanStringValues(Progress::TProgress& Progress)
                 auto* fixed = static_cast<Jovstat::TFixedStringVariable*>(variable);
                 // A fixed string wider than 100 is stored as a long text too.
                 const bool countLengths = MCountTextLengths && desc.MValueType == VarDesc::TypeLongString;
-                if (!MRecodeStrings && !countLengths)
+                const bool measure = measured(i);
+                if (!MRecodeStrings && !countLengths && !measure)
                     break;
                 // A computed text is read case by case: its length is not the variable's.
                 const std::size_t slotWidth = i <= MStoredCount ? static_cast<std::size_t>(fixed->GetLength()) + 1 : 0;
@@ -325,27 +441,49 @@ std::int32_t EXPORT::ScanStringValues(Progress::TProgress& Progress)
                     fixed->GetValues(from, count, slots.data());
                 }
                 for (std::int32_t k = 0; k < count && result == 0; ++k) {
+                    const bool counted = caseSelected[static_cast<std::size_t>(k)] != 0;
+                    // Without a recode the cases left out need no value: a computed one costs.
+                    if (!MRecodeStrings && !counted)
+                        continue;
                     const std::string text = slotWidth > 0 ? std::string(slots.data() + static_cast<std::size_t>(k) * slotWidth)
                                                            : fixed->GetValue(from + k);
                     if (MRecodeStrings && desc.AddRecodeValue(text))
                         result = 1;
-                    if (countLengths && caseSelected[static_cast<std::size_t>(k)])
+                    if (countLengths && counted)
                         AddTextLength(desc, text);
+                    if (measure && counted)
+                        Measure(i, text.size());
                 }
                 break;
             }
             case Jovstat::TVariable::DYNAMICSTRING: {
+                const bool measure = measured(i);
+                if (!MRecodeStrings && !MCountTextLengths && !measure)
+                    break;
                 static_cast<Jovstat::TDynamicStringVariable*>(variable)->GetValues(from, count, texts);
                 for (std::int32_t k = 0; k < count && result == 0; ++k) {
-                    const std::string text = Unicode::UTF8ToAnsi(std::move(texts[static_cast<std::size_t>(k)]));
+                    const bool counted = caseSelected[static_cast<std::size_t>(k)] != 0;
+                    if (!MRecodeStrings && !counted)
+                        continue;
+                    std::string& raw = texts[static_cast<std::size_t>(k)];
+                    if (!MRecodeStrings && !MCountTextLengths) {
+                        // Only the length: the text keeps its buffer for the next run.
+                        Measure(i, IsAsciiText(raw) ? raw.size() : Unicode::UTF8ToAnsi(raw).size());
+                        continue;
+                    }
+                    const std::string text = IsAsciiText(raw) ? std::move(raw) : Unicode::UTF8ToAnsi(std::move(raw));
                     if (MRecodeStrings && desc.AddRecodeValue(text))
                         result = 1;
-                    if (MCountTextLengths && caseSelected[static_cast<std::size_t>(k)])
+                    if (MCountTextLengths && counted)
                         AddTextLength(desc, text);
+                    if (measure && counted)
+                        Measure(i, text.size());
                 }
                 break;
             }
             case Jovstat::TVariable::DATE: {
+                if (!MRecodeStrings && !MCountTextLengths)
+                    break;
                 dates.resize(static_cast<std::size_t>(count));
                 static_cast<Jovstat::TDateVariable*>(variable)->GetValues(from, count, dates.data());
                 auto& lengths = dateLengths[s];
@@ -382,23 +520,6 @@ constexpr std::int32_t CaseRun = 4096;
 constexpr std::int32_t WriteRun = 512;
 // Distinct texts of a dynamic-string variable whose ANSI form the case loop keeps.
 constexpr std::size_t KeptConversions = 4096;
-
-// Whether every byte is below 0x80: such a text is its own ANSI form.
-bool IsAsciiText(const std::string& Text)
-{
-    const char* at = Text.data();
-    std::size_t left = Text.size();
-    for (; left >= 8; left -= 8, at += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, at, 8);
-        if ((word & 0x8080808080808080ull) != 0)
-            return false;
-    }
-    for (; left > 0; --left, ++at)
-        if (static_cast<unsigned char>(*at) >= 0x80)
-            return false;
-    return true;
-}
 
 // One variable of the case loop and the run of its values read last.
 struct TCaseColumn {
@@ -905,6 +1026,9 @@ std::int32_t EXPORT::ApplyComputeEntries()
             // then look for a variable that does not exist.
             if (!IsValidVariableName(definition.MName) || definition.MName != entry.MName)
                 throw ExcInfo(104, "Invalid variable name '" + entry.MName + "' in new-variable list");
+            // A width the definition gives is recorded as a study's is; one derived from the
+            // expression only stands in until the text pass measures the values.
+            const std::int32_t givenWidth = definition.MWidth;
             result = JovstatExts::CreateNewVariable(MDataset, entry.MName, definition);
             if (result != 0)
                 break;
@@ -912,6 +1036,7 @@ std::int32_t EXPORT::ApplyComputeEntries()
             VarDesc& desc = GetCurrentVar();
             DeriveDescription(desc, *AsVariable(MDataset->GetVariable(entry.MName)), *MDataset, entry.MName, true);
             MVariableKinds.push_back(definition.MValueType);
+            MRecordedWidths.push_back(givenWidth > 0 ? givenWidth : 0);
             MMinValues.push_back(Jovstat::GetSysMiss());
             MMaxValues.push_back(Jovstat::GetSysMiss());
             desc.MValueType = ValueTypeFromKind(definition.MValueType);

@@ -174,6 +174,16 @@ protected:
     virtual std::int32_t OpenOutput() = 0;
     virtual std::int32_t CloseOutput() = 0;
     virtual std::int32_t GetDateWidth() { return 10; }
+    // Texts: the most bytes one value of the format holds (NoTextLimit: none); whether its file
+    // states a text variable's width (delimited text and DIF do not: a text there is measured
+    // only against the limit); whether a recorded width lays out the file (fixed columns), so
+    // that an open answer keeps it. Elsewhere an open answer's width, and a computed text's, is
+    // its longest value among the selected cases, up to the limit; every value the width cuts
+    // is named in the report.
+    static constexpr std::int32_t NoTextLimit = 0x7FFFFFFF;
+    virtual std::int32_t GetTextLimit() const { return NoTextLimit; }
+    virtual bool StatesTextWidths() const { return true; }
+    virtual bool KeepsRecordedTextWidths() const { return false; }
     virtual void AdjustVariableNames() {}
     // The range of the selected cases' values, system-missing skipped (user-missing counted).
     virtual void GetMinMax(Jovstat::TNumericVariable* Variable, std::int32_t CaseCount, double& Min, double& Max);
@@ -222,7 +232,22 @@ protected:
     std::string MLeftOut;
 
 private:
+    // What the text pass found of one variable: its longest value among the selected cases, and
+    // how many of them pass the width it is cut to (Bound).
+    struct TTextMeasure {
+        bool On = false;
+        // The width the description keeps: recorded and kept, or a stored fixed string's own.
+        bool Kept = false;
+        std::size_t Bound = 0;
+        std::size_t Longest = 0;
+        std::int32_t Cut = 0;
+    };
     void Reset();
+    // Which text variables the pass measures; false when none.
+    bool PlanTextMeasures();
+    // The widths and the report of what the pass found.
+    void ApplyTextMeasures();
+    void Measure(std::int32_t Variable, std::size_t Length);
     std::int32_t SetUpVariables(Progress::TProgress& Progress);
     std::int32_t ScanStringValues(Progress::TProgress& Progress);
     std::int32_t RunCaseLoop(Progress::TProgress& Progress);
@@ -237,6 +262,11 @@ private:
     std::int32_t MStoredCount = 0;
     std::vector<std::int8_t> MSelectedCache;
     Progress::TProgress* MProgress = nullptr;
+    // By variable number: the text width a study or a definition recorded, 0 for none.
+    std::vector<std::int32_t> MRecordedWidths;
+    std::vector<TTextMeasure> MTextMeasures;
+    // The texts cut to fit the file, told with what the writer left out.
+    std::string MTextCutReport;
 };
 
 } // namespace JovstatExport

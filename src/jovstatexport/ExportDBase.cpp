@@ -42,7 +42,7 @@ std::vector<DBase::TField> EXPORT_DBASE::CollectFields()
         if (numeric && variable.MImplicitDecimals && decimals > 0)
             ++width;
         // The length is one byte; a wider variable's texts are cut to fit.
-        field.Length = static_cast<int>(std::clamp<std::int64_t>(width, 1, DBase::MaxFieldLength));
+        field.Length = static_cast<int>(std::clamp<std::int64_t>(width, 1, numeric ? DBase::MaxFieldLength : GetTextLimit()));
         field.Decimals = std::min(decimals, field.Length);
         MFieldIndex[static_cast<std::size_t>(i)] = static_cast<std::int32_t>(fields.size());
         fields.push_back(field);

@@ -23,6 +23,8 @@ public:
 
 protected:
     void InitExport() override;
+    // A string cell is as long as its text.
+    bool StatesTextWidths() const override { return false; }
     std::int32_t OpenOutput() override;
     std::int32_t WriteDictionary() override;
     std::int32_t BeginData() override;

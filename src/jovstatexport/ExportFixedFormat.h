@@ -39,6 +39,9 @@ protected:
     std::int32_t OpenOutput() override;
     std::int32_t CloseOutput() override;
     std::int32_t GetDateWidth() override { return 10; }
+    bool KeepsRecordedTextWidths() const override { return true; }
+    // The command files declare a text at most 32,767 wide.
+    std::int32_t GetTextLimit() const override { return MWriteSpss || MWriteSas ? 32767 : NoTextLimit; }
     void AdjustVariableNames() override;
 
     // Opens and writes the SAS program, which CloseOutput puts in place with the data file; 0, or

@@ -48,6 +48,7 @@ protected:
     std::int32_t OpenOutput() override;
     std::int32_t CloseOutput() override;
     std::int32_t GetDateWidth() override { return 11; }
+    std::int32_t GetTextLimit() const override { return 32767; }
     void AdjustVariableNames() override;
 
 private:

@@ -40,6 +40,7 @@ protected:
     std::int32_t EndData() override;
     std::int32_t CloseOutput() override;
     std::int32_t GetDateWidth() override { return 11; }
+    std::int32_t GetTextLimit() const override { return static_cast<std::int32_t>(PORT_SKRIVER::MaxString); }
 
 private:
     void WriteHeader();

@@ -620,7 +620,7 @@ unsigned char EXPORT_STATA7::OtherType(const VarDesc& Desc) const
 {
     const std::int32_t Width = std::max(Desc.MWidth, 1);
     if (Desc.MValueType == VarDesc::TypeString || Desc.MValueType == VarDesc::TypeLongString)
-        return Stata7::StringType(std::min(Width, 128));
+        return Stata7::StringType(std::min(Width, GetTextLimit()));
     return 0;
 }
 

@@ -122,6 +122,8 @@ protected:
     unsigned char NumericType(std::int32_t I, VarDesc& Desc) override;
     unsigned char OtherType(const VarDesc& Desc) const override;
     const char* DateFormat() const override { return "%dDmCY"; }
+    // Release 110 holds str1 to str80.
+    std::int32_t GetTextLimit() const override { return 80; }
     bool MissingCode(std::int32_t, double&) override { return false; }
 };
 
@@ -140,6 +142,7 @@ protected:
     unsigned char NumericType(std::int32_t I, VarDesc& Desc) override;
     unsigned char OtherType(const VarDesc& Desc) const override;
     const char* DateFormat() const override { return "%dD_m_CY"; }
+    std::int32_t GetTextLimit() const override { return Stata8::MaxStringWidth; }
     bool LeavesOut(const VarDesc& Desc, double Value) const override { return Desc.IsMissing(Value); }
     bool MissingCode(std::int32_t I, double& Value) override;
     std::int32_t BeforeOpen() override;

@@ -26,6 +26,8 @@ public:
 
 protected:
     void InitExport() override;
+    // A field is as long as its text.
+    bool StatesTextWidths() const override { return false; }
     std::int32_t WriteDictionary() override;
     std::int32_t BeginCase() override;
     std::int32_t EndCase() override;

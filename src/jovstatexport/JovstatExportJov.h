@@ -44,6 +44,8 @@ protected:
     std::int32_t WriteDateRun(std::int32_t Variable, const Utils::TDate* Dates, const std::int32_t* Rows,
                               std::int32_t Count) override;
     std::int32_t OpenOutput() override;
+    // A long text keeps 255 bytes after its length byte.
+    std::int32_t GetTextLimit() const override { return 255; }
     std::int32_t CloseOutput() override;
     // Also notes the variables with a value that no integer type holds.
     void GetMinMax(Jovstat::TNumericVariable* Variable, std::int32_t CaseCount, double& Min, double& Max) override;

@@ -345,7 +345,9 @@ TEST(ComputeTest, DecimalsWidthsAndReferences)
     const struct {
         const char* Text;
         std::int32_t Width;
-    } widths[] = {{"S=fixed+when", 17}, {"S=(x)", 3}, {"S=(REGION)", 20}, {"S='abc'", 0}, {"S=fixed", 6}};
+    } widths[] = {{"S=fixed+when", 17}, {"S=(x)", 3}, {"S=(REGION)", 20},
+                   // A text constant counts by its length in the code page: blåbær is six bytes.
+                   {"S='abc'", 3}, {"S=fixed+'-suffix'", 13}, {"S='bl\xC3\xA5" "b\xC3\xA6" "r'", 6}, {"S=fixed", 6}};
     for (const auto& c : widths) {
         CreateVar definition = ParseDefinition(c.Text, 1);
         EXPECT_TRUE(definition.SetFixedStringWidth(dataset));

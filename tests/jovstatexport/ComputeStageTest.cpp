@@ -67,9 +67,10 @@ TEST(ComputeStage, NewVariablesGetDescriptionsAndAreWritten)
     // The range is over all cases, whatever the case selection.
     EXPECT_EQ(2, z.MMin);
     EXPECT_EQ(8, z.MMax);
-    // Widths derived from the referenced variable; above 100 a long string.
+    // Widths of the longest value among the selected cases (the one selected code is empty);
+    // above 100 a long string.
     EXPECT_EQ(VarDesc::TypeString, writer.MVariables[7].MValueType);
-    EXPECT_EQ(4, writer.MVariables[7].MWidth);
+    EXPECT_EQ(1, writer.MVariables[7].MWidth);
     EXPECT_EQ(VarDesc::TypeLongString, writer.MVariables[8].MValueType);
     EXPECT_EQ(150, writer.MVariables[8].MWidth);
     EXPECT_EQ(0, writer.MVariableKinds[7]);

@@ -1,6 +1,8 @@
 // The export run over a writer that records its steps.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "computing/ExcInfo.h"
 #include "tests/jovstatexport/ExportTesting.h"
 
@@ -74,18 +76,73 @@ TEST(ExportRun, FailingStepStopsTheRunWithItsCode)
     }
 }
 
+// A writer of fixed columns: a recorded text width lays them out.
+class TColumnsWriter : public TRecordingWriter {
+public:
+    using TRecordingWriter::TRecordingWriter;
+
+protected:
+    bool KeepsRecordedTextWidths() const override { return true; }
+};
+
+// A writer whose file holds texts of 5 bytes.
+class TFiveBytesWriter : public TRecordingWriter {
+public:
+    using TRecordingWriter::TRecordingWriter;
+
+protected:
+    std::int32_t GetTextLimit() const override { return 5; }
+};
+
 TEST(ExportRun, DynamicStringsAreCutToTheirWidthFixedOnesPassAsStored)
 {
     TExportFixture data;
     data.Dataset.GetVariable("note").SetLabel("x");
     static_cast<Jovstat::TVariable&>(data.Dataset.GetVariable("note")).SetWidth(3);
     data.Dataset.GetFixedStringVariable("code").SetValue(0, "abcd");
-    TRecordingWriter writer("out", &data.Dataset, 0, "note code", "");
+    TColumnsWriter writer("out", &data.Dataset, 0, "note code", "");
     EXPECT_EQ(0, writer.Export());
     EXPECT_EQ((Steps{"Open", "Dict", "BeginData", "Case", "S 2 abcd 1", "S 3 hel 0", "EndCase", "Case", "S 2  1",
                      "S 3 tab 0", "EndCase", "Case", "S 2 x 1", "S 3  0", "EndCase", "Case", "S 2 abc 1", "S 3 a l 0",
                      "EndCase", "EndData", "Close"}),
               writer.Steps);
+    EXPECT_EQ("Texts longer than the file holds, cut:\n  note: 3 cases cut to 3 bytes, the longest 13 bytes\n",
+              writer.GetLeftOut());
+}
+
+// Elsewhere the recorded width plays no part: an open answer is as wide as its longest value
+// among the selected cases, up to what the file holds, and what that cuts is told.
+TEST(ExportRun, OpenAnswersAreMeasuredUpToTheFormatsLimit)
+{
+    struct TCase {
+        std::int32_t Recorded;
+        std::string Cases;
+        bool Limited;
+        std::int32_t Width;
+        std::string LeftOut;
+    };
+    const std::vector<TCase> cases = {
+        {0, "", false, 13, ""},
+        {3, "", false, 13, ""},
+        {3, "w < 3", false, 8, ""},
+        {0, "w = 3", false, 1, ""},
+        {3, "", true, 5, "Texts longer than the file holds, cut:\n  note: 2 cases cut to 5 bytes, the longest 13 bytes\n"},
+        {0, "w = 1", true, 5, ""},
+    };
+    for (const TCase& c : cases) {
+        TExportFixture data;
+        if (c.Recorded > 0)
+            static_cast<Jovstat::TVariable&>(data.Dataset.GetVariable("note")).SetWidth(c.Recorded);
+        std::unique_ptr<TRecordingWriter> writer;
+        if (c.Limited)
+            writer = std::make_unique<TFiveBytesWriter>("out", &data.Dataset, 0, "note", c.Cases);
+        else
+            writer = std::make_unique<TRecordingWriter>("out", &data.Dataset, 0, "note", c.Cases);
+        const std::string where = std::to_string(c.Recorded) + " " + c.Cases + " " + std::to_string(c.Limited);
+        ASSERT_EQ(0, writer->Export()) << where;
+        EXPECT_EQ(c.Width, writer->MVariables[2].MWidth) << where;
+        EXPECT_EQ(c.LeftOut, writer->GetLeftOut()) << where;
+    }
 }
 
 TEST(ExportRun, RecodeStringsHandsCodesAsNumbers)
@@ -240,7 +297,8 @@ TEST(ExportRun, SetUpDescribesEveryVariable)
     EXPECT_EQ(4, writer.MVariables[1].MWidth);
     EXPECT_EQ('A', writer.MVariables[1].MFormatLetter);
     EXPECT_EQ(VarDesc::TypeLongString, writer.MVariables[2].MValueType);
-    EXPECT_EQ(255, writer.MVariables[2].MWidth);
+    // As wide as its longest value, "a longer note".
+    EXPECT_EQ(13, writer.MVariables[2].MWidth);
     const VarDesc& when = writer.MVariables[3];
     EXPECT_EQ(VarDesc::TypeDate, when.MValueType);
     EXPECT_EQ(10, when.MWidth);

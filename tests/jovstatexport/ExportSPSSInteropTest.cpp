@@ -177,7 +177,8 @@ TEST_F(ExportSPSSInterop, PsppReadsTheDictionaryWithoutWarnings)
         "code10,6,,Nominal,Input,10,Left,A10,A10,\"\"\"ABCDEFGH\"\"\"",
         "wide,7,,Nominal,Input,120,Left,A120,A120,",
         "when,8,,Nominal,Input,11,Right,EDATE11,EDATE11,",
-        "note,9,,Nominal,Input,255,Left,A255,A255,",
+        // An open answer as wide as its longest value, "hello æøå" in the code page.
+        "note,9,,Nominal,Input,9,Left,A9,A9,",
         // Value labels: "DK" on a number and a value longer than its variable are left out;
         // strings of every width keep theirs.
         "Answer \u00e6\u00f8\u00e5,1,yes",

@@ -46,7 +46,12 @@ int StringWidth(const TDumpVariable& Variable)
 {
     if (Variable.Kind == "fixed")
         return Variable.Width;
-    return Variable.Width > 0 && Variable.Width != 2147483647 ? Variable.Width : 255;
+    // An open answer is as wide as its longest value in the code page, whatever width the
+    // study records: the file holds 32,767 bytes.
+    std::size_t Longest = 1;
+    for (const std::string& Value : Variable.Values)
+        Longest = std::max(Longest, Unicode::UTF8ToAnsi(Value).size());
+    return static_cast<int>(std::min<std::size_t>(Longest, 32767));
 }
 
 // pspp's missing-value column in one form: "range LO HI" and "value V" entries joined by "; ".
@@ -225,6 +230,7 @@ TEST_P(ExportSPSSSample, PsppConvertGivesEveryValue)
     for (std::size_t i = 0; i < MVariables.size(); ++i) {
         const TDumpVariable& V = MVariables[i];
         EXPECT_EQ(Rows[0][i], SpssName(V.Name));
+        const int Width = V.Kind == "numeric" || V.Kind == "date" ? 0 : StringWidth(V);
         int Wrong = 0;
         for (std::size_t c = 0; c < V.Values.size() && Wrong < 3; ++c) {
             const std::string& Shown = Rows[c + 1][i];
@@ -235,7 +241,7 @@ TEST_P(ExportSPSSSample, PsppConvertGivesEveryValue)
             else if (V.Kind == "date")
                 Expected = Value == "." ? " " : DateOfDump(Value);
             else
-                Expected = FileText(Value, StringWidth(V));
+                Expected = FileText(Value, Width);
             const std::string Got = V.Kind == "numeric" && Shown != " " ? Number(Shown) : Shown;
             if (Got != Expected) {
                 ++Wrong;
@@ -262,10 +268,11 @@ TEST_P(ExportSPSSSample, ReadstatReadsTheFile)
         EXPECT_EQ(Rows[0][i], SpssName(V.Name));
         if (V.Kind == "date")
             continue;
+        const int Width = V.Kind == "numeric" ? 0 : StringWidth(V);
         int Wrong = 0;
         for (std::size_t c = 0; c < V.Values.size() && Wrong < 3; ++c) {
             const std::string& Value = V.Values[c];
-            const std::string Expected = V.Kind != "numeric" ? FileText(Value, StringWidth(V))
+            const std::string Expected = V.Kind != "numeric" ? FileText(Value, Width)
                                          : Value == "."     ? ""
                                                             : Number(Value);
             const std::string& Shown = Rows[c + 1][i];

@@ -117,13 +117,14 @@ TEST(ExportSpssPortTest, ValuesPaddedToTheirWidth)
     Utils::TDate year;
     year.SetYear(1999);
     auto number = [](double Value) { return JovstatExport::DoubleToBase30(Value, 11) + "/"; };
-    std::string expected = "F1/8/abcdefgh8F/" + std::string(255, 'z') + "8F/" + "a long value here" +
-                           std::string(255 - 17, ' ') + number(TypeConversion::DateToSeconds(day)) + "1/";
+    // The 300-wide text is cut to the 255 the file holds; the other is as wide as its longest value.
+    std::string expected = "F1/8/abcdefgh8F/" + std::string(255, 'z') + "H/" + "a long value here" +
+                           number(TypeConversion::DateToSeconds(day)) + "1/";
     // A short string after a long one, an empty string, a year-only date.
-    expected += "-1/8/x       8F/zzz" + std::string(252, ' ') + "8F/" + std::string(255, ' ') +
+    expected += "-1/8/x       8F/zzz" + std::string(252, ' ') + "H/" + std::string(17, ' ') +
                 number(TypeConversion::DateToSeconds(year)) + "2/";
     // A line break inside a value; a date that is not set.
-    expected += "35.F/8/NA      8F/zzz" + std::string(252, ' ') + "8F/line break" + std::string(245, ' ') + "*." +
+    expected += "35.F/8/NA      8F/zzz" + std::string(252, ' ') + "H/line break" + std::string(7, ' ') + "*." +
                 number(1e300);
     EXPECT_EQ(text.substr(data0, expected.size()), expected);
     EXPECT_EQ(text.substr(data0 + expected.size()).find_first_not_of('Z'), std::string::npos);

@@ -99,7 +99,7 @@ TEST_F(StataInteropTest, PandasReadsRelease113WithItsMissingValueCodes)
     EXPECT_EQ("var EDUC \"Education, highest level\" %8.0f labels=EDUC\n"
               "var income \"\" %10.2f labels=\n"
               "var name \"\" %-5s labels=\n"
-              "var comment \"\" %-300s labels=\n"
+              "var comment \"\" %-244s labels=\n"
               "var born \"\" %dD_m_CY labels=\n"
               "var _Using \"\" %8.0f labels=\n"
               "label EDUC 1=Primary 2=Lower secondary 11=Upper secondary 12=Vocational\n"
@@ -130,7 +130,8 @@ TEST_F(StataInteropTest, ReadstatReadsBothReleases)
 
         Run = Testing::RunReader("readstat " + Quoted(File) + " " + Quoted(File + ".csv"));
         ASSERT_EQ(0, Run.ExitCode) << Run.Output;
-        const std::string Comment(Release == 8 ? 244 : 128, 'c');
+        // Release 110 holds str80, 113 str244.
+        const std::string Comment(Release == 8 ? 244 : 80, 'c');
         EXPECT_EQ("\"EDUC\",\"income\",\"name\",\"comment\",\"born\",\"_Using\"\n"
                   "1,1234.500000,\"Ola\",\"" + Comment + "\",14669,1\n"
                   "11,0.250000,\"Kari\",\"short\",0,2\n"

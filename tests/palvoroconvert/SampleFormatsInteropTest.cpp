@@ -71,13 +71,35 @@ public:
     std::int32_t Variables() const { return MDataset->GetVariableCount(); }
     std::int32_t Cases() const { return MDataset->GetCaseCount(); }
     Jovstat::TVariable::TType Kind(std::int32_t i) const { return MDataset->GetVariableType(i); }
-    // The field width of a text: the fixed length, else the fixed-format width, else 255.
+    // The field width of a text: the fixed length; an open answer is as long as its longest
+    // value, whatever width the study records.
     std::size_t Width(std::int32_t i)
     {
         if (Kind(i) == Jovstat::TVariable::FIXEDSTRING)
             return static_cast<std::size_t>(MDataset->GetFixedStringVariable(i).GetLength());
-        const std::int32_t width = MDataset->GetDynamicStringVariable(i).GetWidth();
-        return width <= 0 || width == 0x7FFFFFFF ? 255 : static_cast<std::size_t>(width);
+        return std::string::npos;
+    }
+    // The report of the texts a format that holds Limit bytes cuts, as the export gives it.
+    std::string CutReport(std::size_t Limit)
+    {
+        std::string lines;
+        for (std::int32_t i = 0; i < Variables(); ++i) {
+            const bool fixed = Kind(i) == Jovstat::TVariable::FIXEDSTRING;
+            if (Kind(i) != Jovstat::TVariable::DYNAMICSTRING && !(fixed && Width(i) > Limit))
+                continue;
+            std::size_t longest = 0;
+            std::int32_t cut = 0;
+            for (std::int32_t c = 0; c < Cases(); ++c) {
+                const std::size_t length = Text(i, c).size();
+                longest = std::max(longest, length);
+                cut += length > Limit ? 1 : 0;
+            }
+            if (cut > 0)
+                lines += "  " + MDataset->GetVariable(i).GetName() + ": " + std::to_string(cut) +
+                         (cut == 1 ? " case" : " cases") + " cut to " + std::to_string(Limit) + " bytes, the longest " +
+                         std::to_string(longest) + " bytes\n";
+        }
+        return lines.empty() ? lines : "Texts longer than the file holds, cut:\n" + lines;
     }
     double Number(std::int32_t i, std::int32_t c) { return MDataset->GetNumericVariable(i).GetValue(c); }
     Utils::TDate Date(std::int32_t i, std::int32_t c) { return MDataset->GetDateVariable(i).GetValue(c); }
@@ -99,7 +121,8 @@ bool Near(double Read, double Value) { return std::fabs(Read - Value) <= std::fa
 class SampleFormatsInteropTest : public ::testing::TestWithParam<int> {
 protected:
     // The file the format's entry point writes; its temporary file is gone afterwards.
-    std::string Export(const TSampleDataset& Sample, const std::string& Format)
+    // Limit: the bytes a text of the format holds, whose cuts the export names.
+    std::string Export(TSampleDataset& Sample, const std::string& Format, std::size_t Limit = std::string::npos)
     {
         const std::string temp = Sample / "temp";
         std::filesystem::create_directory(temp);
@@ -107,7 +130,7 @@ protected:
                                                    " --dataset " + std::to_string(GetParam()) + " --format " + Format +
                                                    " --temp " + Quoted(temp) + " " + Quoted(Sample / "s.out"));
         EXPECT_EQ(run.ExitCode, 0) << run.Output;
-        EXPECT_EQ(run.Output, "");
+        EXPECT_EQ(run.Output, Limit == std::string::npos ? std::string() : Sample.CutReport(Limit));
         EXPECT_TRUE(std::filesystem::is_empty(temp));
         return Sample / ("s." + Format);
     }
@@ -116,7 +139,7 @@ protected:
 TEST_P(SampleFormatsInteropTest, PsppConvertReadsThePortableFile)
 {
     TSampleDataset sample(GetParam());
-    const std::string out = Export(sample, "por");
+    const std::string out = Export(sample, "por", 255);
     const Testing::TRun run = Testing::RunReader("pspp-convert " + Quoted(out) + " " + Quoted(sample / "s.csv"));
     ASSERT_EQ(run.ExitCode, 0) << run.Output;
     EXPECT_EQ(run.Output, "");
@@ -173,7 +196,7 @@ TEST_P(SampleFormatsInteropTest, PsppConvertReadsThePortableFile)
 TEST_P(SampleFormatsInteropTest, DbfreadReadsTheTable)
 {
     TSampleDataset sample(GetParam());
-    const std::string out = Export(sample, "dbf");
+    const std::string out = Export(sample, "dbf", 254);
     const std::string script = sample / "read.py";
     // Texts as their code page 850 bytes in hex, numbers as repr, an empty field as "-".
     Testing::WriteWholeFile(script, "import sys, dbfread\n"
@@ -207,7 +230,7 @@ TEST_P(SampleFormatsInteropTest, DbfreadReadsTheTable)
                 expected = TypeConversion::DoubleToString(value);
             } else {
                 std::string text = sample.Kind(i) == Jovstat::TVariable::DATE ? sample.Date(i, c).ToString()
-                                                                              : LineBreaksAsBlanks(sample.Text(i, c)).substr(0, 255);
+                                                                              : LineBreaksAsBlanks(sample.Text(i, c)).substr(0, 254);
                 text = AnsiToOem(RightTrimmed(text));
                 std::ostringstream hex;
                 for (const unsigned char ch : text)

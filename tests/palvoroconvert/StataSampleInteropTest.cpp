@@ -39,8 +39,9 @@ std::string StataName(std::string Name)
 // Width of the string field: the variable's, cut to the release's longest string.
 int StataWidth(const TDumpVariable& V, int Release)
 {
-    const int Width = V.Kind == "fixed" ? V.Width : V.Width > 0 && V.Width != 2147483647 ? V.Width : 255;
-    return std::min(Width, Release == 8 ? 244 : 128);
+    // An open answer is as wide as the release holds, whatever width the study records.
+    const int Width = V.Kind == "fixed" ? V.Width : 244;
+    return std::min(Width, Release == 8 ? 244 : 80);
 }
 
 bool IsUserMissing(const TDumpVariable& V, const std::string& Value)

@@ -84,12 +84,10 @@ std::string Expected(const Palvoro::TDataset& Dataset, int Var, int Case)
     }
     case Palvoro::TVariable::FIXED_STRING: return Dataset.GetFixedStringVarAtIndex(Var).GetData(Case);
     case Palvoro::TVariable::DYNAMIC_STRING: {
-        // Texts leave in the ANSI code page, cut to their variable's width as in every writer
-        // (255 when the study sets none), no longer at 255 whatever the width.
+        // Texts leave in the ANSI code page, whole: the recorded width lays out fixed columns
+        // only, and the delimited text holds any length.
         const Palvoro::TDynamicStringVar& variable = Dataset.GetDynamicStringVarAtIndex(Var);
-        const std::int32_t width = variable.GetWidth();
-        const std::size_t limit = width > 0 && width < 2147483647 ? static_cast<std::size_t>(width) : 255;
-        return Unicode::AnsiToUTF8(Unicode::UTF8ToAnsi(variable.GetData(Case)).substr(0, limit));
+        return Unicode::AnsiToUTF8(Unicode::UTF8ToAnsi(variable.GetData(Case)));
     }
     case Palvoro::TVariable::DATE: return Dataset.GetDateVarAtIndex(Var).GetData(Case).ToString();
     }

@@ -1,0 +1,257 @@
+// Texts in every format, read back by the format's own reader. An open answer (a dynamic
+// string) is as long as the file holds it, whatever width the study recorded (only the fixed
+// columns keep that), and every text the file's limit cuts is named in the export's report. A
+// computed text is as wide as its longest value and in the code page the study's texts are.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "computing/Computing.h"
+#include "jovstat/Dataset.h"
+#include "jovstatexport/ExportDBase.h"
+#include "jovstatexport/ExportFixedFormat.h"
+#include "jovstatexport/ExportSPSS.h"
+#include "jovstatexport/ExportSpssPort.h"
+#include "jovstatexport/ExportStata.h"
+#include "jovstatexport/ExportTextData.h"
+#include "tests/core/ReaderOutput.h"
+#include "tests/core/RunTool.h"
+#include "tests/fileutils/TestSupport.h"
+#include "tests/jovstatexport/PsppCommandFile.h"
+
+using Testing::Quoted;
+
+namespace {
+
+using TLengths = std::map<std::string, std::size_t>;
+
+std::string Lower(std::string Text)
+{
+    for (char& c : Text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return Text;
+}
+
+// The first case's length of each column, blanks at the end not counted, names in lower case.
+TLengths FirstCaseLengths(const std::vector<std::vector<std::string>>& Rows)
+{
+    TLengths lengths;
+    if (Rows.size() < 2)
+        return lengths;
+    for (std::size_t i = 0; i < Rows[0].size() && i < Rows[1].size(); ++i) {
+        std::string value = Rows[1][i];
+        value.erase(value.find_last_not_of(' ') + 1);
+        lengths[Lower(Rows[0][i])] = value.size();
+    }
+    return lengths;
+}
+
+TLengths ReadstatLengths(const Testing::TScratchFolder& Folder, const std::string& File)
+{
+    const std::string csv = Folder / "readstat.csv";
+    const Testing::TRun run = Testing::RunReader("readstat " + Quoted(File) + " " + Quoted(csv));
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
+    return FirstCaseLengths(Testing::ReadCsvRows(Testing::ReadWholeFile(csv)));
+}
+
+TLengths PsppConvertLengths(const Testing::TScratchFolder& Folder, const std::string& File)
+{
+    const std::string csv = Folder / "pspp.csv";
+    const Testing::TRun run = Testing::RunReader("pspp-convert " + Quoted(File) + " " + Quoted(csv));
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
+    return FirstCaseLengths(Testing::ReadCsvRows(Testing::ReadWholeFile(csv)));
+}
+
+// pandas for Stata and the delimited text, dbfread for dBase: "name length" a column.
+TLengths PythonLengths(const Testing::TScratchFolder& Folder, const std::string& Kind, const std::string& File)
+{
+    const std::string script = Folder / "lengths.py";
+    Testing::WriteWholeFile(script,
+                            "import sys\n"
+                            "kind, path = sys.argv[1], sys.argv[2]\n"
+                            "if kind == 'dbf':\n"
+                            "    import dbfread\n"
+                            "    row = next(iter(dbfread.DBF(path, encoding='cp850')))\n"
+                            "    first = {k: v for k, v in row.items()}\n"
+                            "else:\n"
+                            "    import pandas\n"
+                            "    if kind == 'stata':\n"
+                            "        frame = pandas.read_stata(path)\n"
+                            "    else:\n"
+                            "        frame = pandas.read_csv(path, sep='\\t', dtype=str, keep_default_na=False)\n"
+                            "    first = {c: frame[c][0] for c in frame.columns}\n"
+                            "for name, value in first.items():\n"
+                            "    print(name.lower(), len(str(value).rstrip(' ')))\n");
+    const Testing::TRun run = Testing::RunReader("/usr/bin/python3 " + Quoted(script) + " " + Kind + " " + Quoted(File));
+    EXPECT_EQ(run.ExitCode, 0) << run.Output;
+    TLengths lengths;
+    std::istringstream lines(run.Output);
+    std::string name;
+    std::size_t length = 0;
+    while (lines >> name >> length)
+        lengths[name] = length;
+    return lengths;
+}
+
+// pspp reads the fixed columns through the SPSS command file.
+TLengths PsppFixedLengths(const Testing::TScratchFolder& Folder, const std::string& File)
+{
+    const Testing::TPsppResult result = Testing::RunPsppCommandFile(Folder, File);
+    EXPECT_EQ(result.ExitCode, 0) << result.Output;
+    EXPECT_TRUE(result.Complaints.empty()) << result.Output;
+    return FirstCaseLengths(result.Cases);
+}
+
+// Four open answers of one case: none (no recorded width, 563 letters), rec40 (recorded 40,
+// 700 letters), at (the format's limit) and past (one more), then a short second case.
+struct TAnswers {
+    explicit TAnswers(std::size_t Limit) : Dataset(FileUtils::TFileName(Folder / "answers.jovs"), 1)
+    {
+        using Jovstat::TNewVarInfo;
+        Dataset.AddCases(2, true);
+        Dataset.AddVariables({TNewVarInfo("none", TNewVarInfo::DYNAMICSTRING), TNewVarInfo("rec40", TNewVarInfo::DYNAMICSTRING),
+                              TNewVarInfo("at", TNewVarInfo::DYNAMICSTRING), TNewVarInfo("past", TNewVarInfo::DYNAMICSTRING)},
+                             true);
+        Dataset.GetDynamicStringVariable("rec40").SetWidth(40);
+        const std::pair<const char*, std::size_t> values[] = {{"none", 563}, {"rec40", 700}, {"at", Limit}, {"past", Limit + 1}};
+        for (const auto& [name, length] : values) {
+            Dataset.GetDynamicStringVariable(name).SetValue(0, std::string(length, name[0]));
+            Dataset.GetDynamicStringVariable(name).SetValue(1, "x");
+        }
+    }
+    Testing::TScratchFolder Folder;
+    Jovstat::TDataset Dataset;
+};
+
+std::string CutLine(const char* Name, std::size_t Cut, std::size_t Longest)
+{
+    return std::string("  ") + Name + ": 1 case cut to " + std::to_string(Cut) + " bytes, the longest " +
+           std::to_string(Longest) + " bytes\n";
+}
+
+const std::string Heading = "Texts longer than the file holds, cut:\n";
+
+TEST(OpenAnswersInterop, EveryFormatHoldsWhatItCanAndNamesWhatItCuts)
+{
+    struct TCase {
+        const char* Format;
+        std::size_t Limit;
+        // The lengths of none, rec40, at and past the reader sees.
+        std::vector<std::size_t> Lengths;
+        std::string LeftOut;
+        std::function<std::string(TAnswers&, std::string&)> Export;
+        std::function<TLengths(TAnswers&, const std::string&)> Read;
+    };
+    const auto run = [](JovstatExport::EXPORT&& Writer, std::string& LeftOut) {
+        EXPECT_EQ(Writer.Export(), 0);
+        LeftOut = Writer.GetLeftOut();
+    };
+    const std::vector<TCase> cases = {
+        {"text", 40000, {563, 700, 40000, 40001}, "",
+         [&](TAnswers& A, std::string& LeftOut) {
+             const std::string out = A.Folder / "a.txt";
+             run(JovstatExport::EXPORT_TEXTDATA(out, &A.Dataset, "\t", JovstatExport::EXPORT_TEXTDATA::NameRowFlag, "", ""), LeftOut);
+             return out;
+         },
+         [](TAnswers& A, const std::string& Out) { return PythonLengths(A.Folder, "text", Out); }},
+        {"sav", 32767, {563, 700, 32767, 32767}, Heading + CutLine("past", 32767, 32768),
+         [&](TAnswers& A, std::string& LeftOut) {
+             const std::string out = A.Folder / "a.sav";
+             run(JovstatExport::EXPORT_SPSS(out, &A.Dataset, 0, "", ""), LeftOut);
+             return out;
+         },
+         [](TAnswers& A, const std::string& Out) { return PsppConvertLengths(A.Folder, Out); }},
+        {"por", 255, {255, 255, 255, 255},
+         Heading + CutLine("none", 255, 563) + CutLine("rec40", 255, 700) + CutLine("past", 255, 256),
+         [&](TAnswers& A, std::string& LeftOut) {
+             const std::string out = A.Folder / "a.por";
+             run(JovstatExport::EXPORT_SPSSPORT(out, &A.Dataset, 0, "", ""), LeftOut);
+             return out;
+         },
+         [](TAnswers& A, const std::string& Out) { return ReadstatLengths(A.Folder, Out); }},
+        {"stata7", 80, {80, 80, 80, 80}, Heading + CutLine("none", 80, 563) + CutLine("rec40", 80, 700) + CutLine("past", 80, 81),
+         [&](TAnswers& A, std::string& LeftOut) {
+             const std::string out = A.Folder / "a.dta";
+             run(JovstatExport::EXPORT_STATA7(out, &A.Dataset, 7, 8, "", ""), LeftOut);
+             return out;
+         },
+         [](TAnswers& A, const std::string& Out) { return ReadstatLengths(A.Folder, Out); }},
+        {"stata8", 244, {244, 244, 244, 244},
+         Heading + CutLine("none", 244, 563) + CutLine("rec40", 244, 700) + CutLine("past", 244, 245),
+         [&](TAnswers& A, std::string& LeftOut) {
+             const std::string out = A.Folder / "a.dta";
+             run(JovstatExport::EXPORT_STATA8(out, &A.Dataset, 8, 8, "", ""), LeftOut);
+             return out;
+         },
+         [](TAnswers& A, const std::string& Out) { return PythonLengths(A.Folder, "stata", Out); }},
+        {"dbf", 254, {254, 254, 254, 254},
+         Heading + CutLine("none", 254, 563) + CutLine("rec40", 254, 700) + CutLine("past", 254, 255),
+         [&](TAnswers& A, std::string& LeftOut) {
+             const std::string out = A.Folder / "a.dbf";
+             run(JovstatExport::EXPORT_DBASE(out, &A.Dataset, 0x8000, "", ""), LeftOut);
+             return out;
+         },
+         [](TAnswers& A, const std::string& Out) { return PythonLengths(A.Folder, "dbf", Out); }},
+        // The fixed columns keep the recorded width; the command file declares 32,767 at most.
+        {"fixed", 32767, {563, 40, 32767, 32767}, Heading + CutLine("rec40", 40, 700) + CutLine("past", 32767, 32768),
+         [&](TAnswers& A, std::string& LeftOut) {
+             const std::string out = A.Folder / "a.dat";
+             run(JovstatExport::EXPORT_FIXEDFORMAT(out, &A.Dataset, true, "", false, "", "", 0, "", ""), LeftOut);
+             return A.Folder / "a.sps";
+         },
+         [](TAnswers& A, const std::string& Out) { return PsppFixedLengths(A.Folder, Out); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Format);
+        TAnswers answers(c.Limit);
+        std::string leftOut;
+        const std::string out = c.Export(answers, leftOut);
+        EXPECT_EQ(leftOut, c.LeftOut);
+        const TLengths read = c.Read(answers, out);
+        const char* names[] = {"none", "rec40", "at", "past"};
+        for (std::size_t k = 0; k < 4; ++k) {
+            const auto found = read.find(names[k]);
+            ASSERT_NE(found, read.end()) << names[k];
+            EXPECT_EQ(found->second, c.Lengths[k]) << names[k];
+        }
+    }
+}
+
+// A fixed string S of width 6 holding abc and Æøå (in the code page); computed from it a fixed
+// string with a suffix, a fixed string constant with letters beyond ASCII, and an open answer.
+TEST(ComputedTextsInterop, PsppReadsTheirWholeTextsInTheCodePage)
+{
+    Testing::TScratchFolder folder;
+    Jovstat::TDataset dataset(FileUtils::TFileName(folder / "c.jovs"), 1);
+    Jovstat::TNewVarInfo fixed("S", Jovstat::TNewVarInfo::FIXEDSTRING);
+    fixed.FixedStringLength = 6;
+    dataset.AddCases(2, true);
+    dataset.AddVariables({fixed}, true);
+    dataset.GetFixedStringVariable("S").SetValue(0, "abc");
+    dataset.GetFixedStringVariable("S").SetValue(1, "\xC6\xF8\xE5");
+    const std::string out = folder / "c.sav";
+    JovstatExport::EXPORT_SPSS writer(out, &dataset, 0, "", "");
+    writer.AddNewVariable(Computing::ParseDefinition("Y=S+'-suffix'", 1));
+    writer.AddNewVariable(Computing::ParseDefinition("X='bl\xC3\xA5" "b\xC3\xA6" "r'", 1));
+    writer.AddNewVariable(Computing::ParseDefinition("D=S", 2));
+    ASSERT_EQ(writer.Export(), 0);
+    EXPECT_EQ(writer.GetLeftOut(), "");
+    const std::string syntax = folder / "show.sps";
+    const std::string shown = folder / "show.csv";
+    Testing::WriteWholeFile(syntax, "GET FILE=" + Quoted(out) + ".\nDISPLAY DICTIONARY.\nLIST.\n");
+    const Testing::TRun run = Testing::RunReader("pspp -o " + Quoted(shown) + " " + Quoted(syntax));
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    const std::vector<std::string> lines = Testing::Lines(Testing::ReadWholeFile(shown));
+    for (const std::string line : {"Y,2,Nominal,Input,10,Left,A10,A10", "X,3,Nominal,Input,6,Left,A6,A6",
+                                   "D,4,Nominal,Input,3,Left,A3,A3", "abc,abc-suffix,bl\u00e5b\u00e6r,abc",
+                                   "\u00c6\u00f8\u00e5,\u00c6\u00f8\u00e5-suffix,bl\u00e5b\u00e6r,\u00c6\u00f8\u00e5"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line << "\n" << Testing::ReadWholeFile(shown);
+}
+
+} // namespace
