@@ -23,8 +23,8 @@ protected:
     // 102, before any file is made, when the fields do not fit the header's 16-bit lengths.
     std::int32_t OpenOutput() override;
     void AdjustVariableNames() override;
-    // A character field holds 254 bytes.
-    std::int32_t GetTextLimit() const override { return 254; }
+    // A field's length is one byte: a character field holds 255 bytes.
+    std::int32_t GetTextLimit() const override { return 255; }
     std::int32_t WriteDictionary() override;
     std::int32_t BeginCase() override;
     std::int32_t WriteNumeric(std::int32_t Variable, double Value, bool SystemMissing) override;

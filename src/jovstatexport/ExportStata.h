@@ -122,8 +122,8 @@ protected:
     unsigned char NumericType(std::int32_t I, VarDesc& Desc) override;
     unsigned char OtherType(const VarDesc& Desc) const override;
     const char* DateFormat() const override { return "%dDmCY"; }
-    // Release 110 holds str1 to str80.
-    std::int32_t GetTextLimit() const override { return 80; }
+    // The release's string types go to str128 (127 + width), which its readers take whole.
+    std::int32_t GetTextLimit() const override { return 128; }
     bool MissingCode(std::int32_t, double&) override { return false; }
 };
 

@@ -77,21 +77,21 @@ TEST(ExportDBaseTest, NamesOfTenCharactersMadeUnique)
     EXPECT_EQ(bytes.substr(96, 11), std::string("x_y\0\0\0\0\0\0\0\0", 11));
 }
 
-TEST(ExportDBaseTest, WideFieldsAreCutTo254AndANumberThatDoesNotFitIsStars)
+TEST(ExportDBaseTest, WideFieldsAreCutTo255AndANumberThatDoesNotFitIsStars)
 {
     Testing::TCasesFixture data;
     const std::string out = data.Folder / "c.dbf";
     EXPORT_DBASE writer(out, &data.Dataset, 0x8000, "long by", "");
     ASSERT_EQ(writer.Export(), 0);
     const std::string bytes = Testing::ReadWholeFile(out);
-    EXPECT_EQ(static_cast<unsigned char>(bytes[48]), 254);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[48]), 255);
     EXPECT_EQ(static_cast<unsigned char>(bytes[80]), 255);
-    EXPECT_EQ(Testing::U16(bytes, 10), 1u + 254 + 255);
-    ASSERT_EQ(bytes.size(), 97u + 3 * 510);
+    EXPECT_EQ(Testing::U16(bytes, 10), 1u + 255 + 255);
+    ASSERT_EQ(bytes.size(), 97u + 3 * 511);
     // The numeric field is as wide as its largest value needs, up to the limit.
-    EXPECT_EQ(bytes.substr(97, 510), " " + std::string(254, 'z') + std::string(254, ' ') + "1");
-    EXPECT_EQ(bytes.substr(97 + 2 * 510, 510), " zzz" + std::string(251, ' ') + std::string(255, '*'));
-    EXPECT_EQ(writer.GetLeftOut(), "Texts longer than the file holds, cut:\n  long: 1 case cut to 254 bytes, the longest 300 bytes\n");
+    EXPECT_EQ(bytes.substr(97, 511), " " + std::string(255, 'z') + std::string(254, ' ') + "1");
+    EXPECT_EQ(bytes.substr(97 + 2 * 511, 511), " zzz" + std::string(252, ' ') + std::string(255, '*'));
+    EXPECT_EQ(writer.GetLeftOut(), "Texts longer than the file holds, cut:\n  long: 1 case cut to 255 bytes, the longest 300 bytes\n");
 }
 
 TEST(ExportDBaseTest, ImpliedAndUnknownDecimalsStillFit)
@@ -125,9 +125,9 @@ TEST(ExportDBaseTest, TooManyFieldsAreRefusedBeforeAnyFile)
     Testing::TScratchFolder folder;
     Jovstat::TDataset dataset(FileUtils::TFileName(folder / "w.jovs"), 1);
     std::vector<Jovstat::TNewVarInfo> variables;
-    for (int i = 0; i < 259; ++i) {
+    for (int i = 0; i < 258; ++i) {
         variables.emplace_back("s" + std::to_string(i), Jovstat::TNewVarInfo::FIXEDSTRING);
-        variables.back().FixedStringLength = 254;
+        variables.back().FixedStringLength = 255;
     }
     dataset.AddVariables(variables, true);
     EXPORT_DBASE writer(folder / "w.dbf", &dataset, 0x8000, "", "");

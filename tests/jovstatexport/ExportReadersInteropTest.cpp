@@ -137,11 +137,11 @@ TEST(DBaseInteropTest, DbfreadReadsTheTable)
                                     "for r in t: print('R', '|'.join(repr(v) for v in r.values()))\n");
     const Testing::TRun run = Testing::RunReader("/usr/bin/python3 " + Quoted(script) + " " + Quoted(out));
     ASSERT_EQ(run.ExitCode, 0) << run.Output;
-    const std::string z254 = "'" + std::string(254, 'z') + "'";
-    // A number too large for its field reads as empty; the 300-long text as its first 254, the
+    const std::string z255 = "'" + std::string(255, 'z') + "'";
+    // A number too large for its field reads as empty; the 300-long text as its first 255, the
     // field a character field holds; the other text as wide as its longest value.
-    EXPECT_EQ(run.Output, "F q1 N 8 2\nF s8 C 8 0\nF long C 254 0\nF txt C 17 0\nF d C 10 0\nF by N 255 0\n"
-                          "R 1.0|'abcdefgh'|" + z254 + "|'a long value here'|'2009-03-07'|1\n"
+    EXPECT_EQ(run.Output, "F q1 N 8 2\nF s8 C 8 0\nF long C 255 0\nF txt C 17 0\nF d C 10 0\nF by N 255 0\n"
+                          "R 1.0|'abcdefgh'|" + z255 + "|'a long value here'|'2009-03-07'|1\n"
                           "R -1.0|'x'|'zzz'|'café'|'1999'|2\n"
                           "R 95.5|'NA'|'zzz'|'line break'|''|None\n");
 }

@@ -290,14 +290,14 @@ TEST_F(ExportStataTest, StringsGetTheirReleasesWidthsAndAreCutWithoutATerminator
     EXPORT_STATA7 Seven(MOut, MDataset.get(), 7, 8, "", "");
     ASSERT_EQ(0, Seven.Export());
     Testing::TStataRead File = Testing::ReadStata(MOut);
-    // Release 110 holds str80 at most; the cut values are told.
-    EXPECT_EQ((std::vector<unsigned char>{130, 207, 207}), File.Types);
+    // Release 110's string types go to str128; the cut values are told.
+    EXPECT_EQ((std::vector<unsigned char>{130, 255, 255}), File.Types);
     EXPECT_EQ("abc", File.Text(0, 0));
-    EXPECT_EQ(std::string(80, 'w'), File.Text(0, 1));
-    EXPECT_EQ(std::string(80, 'c'), File.Text(0, 2));
-    EXPECT_EQ(std::string("short") + std::string(75, '\0'), File.Text(1, 2));
-    EXPECT_EQ("Texts longer than the file holds, cut:\n  wide: 1 case cut to 80 bytes, the longest 150 bytes\n"
-              "  comment: 1 case cut to 80 bytes, the longest 300 bytes\n",
+    EXPECT_EQ(std::string(128, 'w'), File.Text(0, 1));
+    EXPECT_EQ(std::string(128, 'c'), File.Text(0, 2));
+    EXPECT_EQ(std::string("short") + std::string(123, '\0'), File.Text(1, 2));
+    EXPECT_EQ("Texts longer than the file holds, cut:\n  wide: 1 case cut to 128 bytes, the longest 150 bytes\n"
+              "  comment: 1 case cut to 128 bytes, the longest 300 bytes\n",
               Seven.GetLeftOut());
     EXPECT_EQ(std::string(3, '\0'), File.Text(1, 0));
     EXPECT_EQ("%-3s", File.Formats[0]);

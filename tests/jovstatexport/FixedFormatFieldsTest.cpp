@@ -137,11 +137,12 @@ TEST(FixedFormatFields, TheRoomOfARangeHoldsEveryValueInIt)
             const double value = c.Low + share * (c.High - c.Low);
             EXPECT_EQ(FixedNumericField(value, room, c.Decimals, c.Implied).find('#'), std::string::npos) << value;
         }
-        if (room < MaxNumericFieldWidth && c.Decimals != DecimalsNotSet)
+        if (room < MaxNumericFieldWidth && c.Decimals != DecimalsNotSet) {
             EXPECT_NE((FixedNumericField(c.Low, room - 1, c.Decimals, c.Implied) +
                        FixedNumericField(c.High, room - 1, c.Decimals, c.Implied))
                           .find('#'),
                       std::string::npos);
+        }
     }
     // Negative zero takes the columns of 0.
     EXPECT_EQ(FixedNumericField(-0.0, 4, 2, false), "0.00");

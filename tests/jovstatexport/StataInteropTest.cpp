@@ -130,8 +130,8 @@ TEST_F(StataInteropTest, ReadstatReadsBothReleases)
 
         Run = Testing::RunReader("readstat " + Quoted(File) + " " + Quoted(File + ".csv"));
         ASSERT_EQ(0, Run.ExitCode) << Run.Output;
-        // Release 110 holds str80, 113 str244.
-        const std::string Comment(Release == 8 ? 244 : 80, 'c');
+        // Release 110 holds str128, 113 str244.
+        const std::string Comment(Release == 8 ? 244 : 128, 'c');
         EXPECT_EQ("\"EDUC\",\"income\",\"name\",\"comment\",\"born\",\"_Using\"\n"
                   "1,1234.500000,\"Ola\",\"" + Comment + "\",14669,1\n"
                   "11,0.250000,\"Kari\",\"short\",0,2\n"

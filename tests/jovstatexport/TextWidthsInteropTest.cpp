@@ -175,7 +175,8 @@ TEST(OpenAnswersInterop, EveryFormatHoldsWhatItCanAndNamesWhatItCuts)
              return out;
          },
          [](TAnswers& A, const std::string& Out) { return ReadstatLengths(A.Folder, Out); }},
-        {"stata7", 80, {80, 80, 80, 80}, Heading + CutLine("none", 80, 563) + CutLine("rec40", 80, 700) + CutLine("past", 80, 81),
+        {"stata7", 128, {128, 128, 128, 128},
+         Heading + CutLine("none", 128, 563) + CutLine("rec40", 128, 700) + CutLine("past", 128, 129),
          [&](TAnswers& A, std::string& LeftOut) {
              const std::string out = A.Folder / "a.dta";
              run(JovstatExport::EXPORT_STATA7(out, &A.Dataset, 7, 8, "", ""), LeftOut);
@@ -190,8 +191,8 @@ TEST(OpenAnswersInterop, EveryFormatHoldsWhatItCanAndNamesWhatItCuts)
              return out;
          },
          [](TAnswers& A, const std::string& Out) { return PythonLengths(A.Folder, "stata", Out); }},
-        {"dbf", 254, {254, 254, 254, 254},
-         Heading + CutLine("none", 254, 563) + CutLine("rec40", 254, 700) + CutLine("past", 254, 255),
+        {"dbf", 255, {255, 255, 255, 255},
+         Heading + CutLine("none", 255, 563) + CutLine("rec40", 255, 700) + CutLine("past", 255, 256),
          [&](TAnswers& A, std::string& LeftOut) {
              const std::string out = A.Folder / "a.dbf";
              run(JovstatExport::EXPORT_DBASE(out, &A.Dataset, 0x8000, "", ""), LeftOut);

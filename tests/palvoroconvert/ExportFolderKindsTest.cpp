@@ -928,8 +928,9 @@ TEST(ExportFolderKindsTest, EveryWriterReplacesItsSetOnRealSshfsAndFatFolders)
                     here.back() = folder + "/data" + suffix;
                     ASSERT_EQ(RunTool(here, &err), 0) << err;
                     locals[k] = FilesWithoutFolder(folder);
-                    if (k == 0)
+                    if (k == 0) {
                         ASSERT_EQ(RunTool(args, &err), 0) << err;
+                    }
                 }
                 if (locals[0] != locals[1] && attempt < 4)
                     continue;

@@ -196,7 +196,7 @@ TEST_P(SampleFormatsInteropTest, PsppConvertReadsThePortableFile)
 TEST_P(SampleFormatsInteropTest, DbfreadReadsTheTable)
 {
     TSampleDataset sample(GetParam());
-    const std::string out = Export(sample, "dbf", 254);
+    const std::string out = Export(sample, "dbf", 255);
     const std::string script = sample / "read.py";
     // Texts as their code page 850 bytes in hex, numbers as repr, an empty field as "-".
     Testing::WriteWholeFile(script, "import sys, dbfread\n"
@@ -230,7 +230,7 @@ TEST_P(SampleFormatsInteropTest, DbfreadReadsTheTable)
                 expected = TypeConversion::DoubleToString(value);
             } else {
                 std::string text = sample.Kind(i) == Jovstat::TVariable::DATE ? sample.Date(i, c).ToString()
-                                                                              : LineBreaksAsBlanks(sample.Text(i, c)).substr(0, 254);
+                                                                              : LineBreaksAsBlanks(sample.Text(i, c)).substr(0, 255);
                 text = AnsiToOem(RightTrimmed(text));
                 std::ostringstream hex;
                 for (const unsigned char ch : text)

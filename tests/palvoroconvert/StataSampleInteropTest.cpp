@@ -41,7 +41,7 @@ int StataWidth(const TDumpVariable& V, int Release)
 {
     // An open answer is as wide as the release holds, whatever width the study records.
     const int Width = V.Kind == "fixed" ? V.Width : 244;
-    return std::min(Width, Release == 8 ? 244 : 80);
+    return std::min(Width, Release == 8 ? 244 : 128);
 }
 
 bool IsUserMissing(const TDumpVariable& V, const std::string& Value)
