@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/WindowBenchMain.h"
 #include "ombrix/DataView.h"
 #include "ombrix/MainForm.h"
 #include "palvoro/container/Dataset.h"
@@ -316,22 +317,4 @@ BENCHMARK(FirstUpdateDataView)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::k
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    // Offscreen, with throw-away settings folders, and the language databases of the build.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
-        const std::string folder = Folder() + "/" + name;
-        std::filesystem::create_directories(folder);
-        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
-        setenv(name, folder.c_str(), 1);
-    }
-    QApplication app(argc, argv);
-    if (!Translation::LoadLanguageDBs())
-        return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::filesystem::remove_all(Folder());
-    return 0;
-}
+int main(int argc, char** argv) { return BenchSupport::RunWindowBenchmarks(argc, argv, Folder()); }

@@ -21,6 +21,7 @@
 #include <map>
 #include <string>
 
+#include "bench/WindowBenchMain.h"
 #include "components/HtmlView.h"
 #include "pages/PageHelpers.h"
 #include "palvoro/container/Study.h"
@@ -201,22 +202,4 @@ BENCHMARK(ResizeScrolled)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    // Offscreen, with throw-away settings folders, and the language databases of the build.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
-        const std::string folder = Folder() + "/" + name;
-        std::filesystem::create_directories(folder);
-        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
-        setenv(name, folder.c_str(), 1);
-    }
-    QApplication app(argc, argv);
-    if (!Translation::LoadLanguageDBs())
-        return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::filesystem::remove_all(Folder());
-    return 0;
-}
+int main(int argc, char** argv) { return BenchSupport::RunWindowBenchmarks(argc, argv, Folder()); }

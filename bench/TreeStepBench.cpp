@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/WindowBenchMain.h"
 #include "ombrix/MainForm.h"
 #include "study-builder/FolderBuilder.h"
 #include "study-builder/MixedStudy.h"
@@ -127,19 +128,5 @@ BENCHMARK(FirstTreeStep)->Arg(200)->Arg(2000)->Arg(10000)->Iterations(3)->Unit(b
 
 int main(int argc, char** argv)
 {
-    // Offscreen, with throw-away settings folders, and the language databases of the build.
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
-        const std::string folder = BenchSupport::PathIn("treestepbench", name);
-        std::filesystem::create_directories(folder);
-        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
-        setenv(name, folder.c_str(), 1);
-    }
-    QApplication app(argc, argv);
-    if (!Translation::LoadLanguageDBs())
-        return 1;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchSupport::RunWindowBenchmarks(argc, argv, BenchSupport::PathIn("treestepbench", "windows"));
 }
