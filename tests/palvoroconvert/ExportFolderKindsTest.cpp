@@ -79,6 +79,19 @@ std::vector<std::string> With(const std::string& Study, std::vector<std::string>
     return Arguments;
 }
 
+// A writer's command line over Study into the folder Out, its temporaries (where it takes them)
+// in the folder Temp.
+std::vector<std::string> IntoFolders(const std::string& Study, const std::string& Name,
+                                     const std::vector<std::string>& Arguments, const std::string& Out,
+                                     const std::string& Temp)
+{
+    std::vector<std::string> args = With(Study, Arguments);
+    args.back() = Out + "data" + args.back();
+    if (Name != "ddi" && Name != "convert")
+        args.insert(args.end() - 1, {"--temp", Temp});
+    return args;
+}
+
 // The descriptors of this process open on a hidden file of an export.
 std::vector<std::string> OpenHiddenFiles()
 {
@@ -356,10 +369,8 @@ TEST(ExportFolderKindsTest, ALockFailingAtAnyPlaceLeavesAWholeSetAndNothingHidde
         for (const auto& [name, arguments] : EveryWriter("")) {
             Testing::TScratchFolder out;
             Testing::TScratchFolder temp;
-            std::vector<std::string> args = With(study.Folder() / "study.Palvoro", arguments);
-            args.back() = out / ("data" + args.back());
-            if (name != "ddi" && name != "convert")
-                args.insert(args.end() - 1, {"--temp", temp / ""});
+            const std::vector<std::string> args =
+                IntoFolders(study.Folder() / "study.Palvoro", name, arguments, out / "", temp / "");
             // An older set, to replace, and the number of locks a run takes.
             std::string err;
             ASSERT_EQ(RunTool(args, &err), 0) << err;
@@ -406,10 +417,8 @@ TEST(ExportFolderKindsTest, AFailingOpenOfTheFolderOrLockSaysTheSystemsReason)
     for (const auto& [name, arguments] : EveryWriter("")) {
         Testing::TScratchFolder out;
         Testing::TScratchFolder temp;
-        std::vector<std::string> args = With(study.Folder() / "study.Palvoro", arguments);
-        args.back() = out / ("data" + args.back());
-        if (name != "ddi" && name != "convert")
-            args.insert(args.end() - 1, {"--temp", temp / ""});
+        const std::vector<std::string> args =
+            IntoFolders(study.Folder() / "study.Palvoro", name, arguments, out / "", temp / "");
         std::string err;
         ASSERT_EQ(RunTool(args, &err), 0) << err;
         // Every rename with flags, the one that places the run's folder of temporaries among them.

@@ -143,6 +143,15 @@ std::vector<std::vector<std::string>> Table(const std::string& Dictionary, const
 
 class FixedFormatSampleInterop : public ::testing::TestWithParam<TSample> {};
 
+// The sample's dataset 2 as data.dat and data.sps in Folder.
+void ExportSampleCommandFile(const Testing::TScratchFolder& Folder)
+{
+    const Testing::TRun run = Testing::RunTool(std::string(PALVORO_STUDY_EXPORT) + " '" + PALVORO_DEMO_STUDY +
+                                               "' --dataset 2 --format sps --temp '" + (Folder / "") + "' '" +
+                                               (Folder / "data.x") + "'");
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+}
+
 } // namespace
 
 TEST_P(FixedFormatSampleInterop, PsppReadsTheValuesAndTheDictionary)
@@ -294,10 +303,7 @@ TEST(FixedFormatSampleExport, PsppReadsTheDataFileAlikeUnderADecimalCommaLocale)
     else
         GTEST_SKIP() << comma << " is not installed (scripts/install-deps generates it)";
     Testing::TScratchFolder folder;
-    const Testing::TRun run = Testing::RunTool(std::string(PALVORO_STUDY_EXPORT) + " '" + PALVORO_DEMO_STUDY +
-                                               "' --dataset 2 --format sps --temp '" + (folder / "") + "' '" +
-                                               (folder / "data.x") + "'");
-    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    ASSERT_NO_FATAL_FAILURE(ExportSampleCommandFile(folder));
     const Testing::TPsppResult classic = Testing::RunPsppCommandFile(folder, folder / "data.sps");
     ASSERT_TRUE(classic.Complaints.empty()) << classic.Output;
     ASSERT_GT(classic.Cases.size(), 1u);
@@ -330,10 +336,7 @@ TEST(FixedFormatSampleExport, PsppReadsTheDataFileAlikeUnderADecimalCommaLocale)
 TEST(FixedFormatSampleExport, ASessionThatIncludesTheCommandFileKeepsItsOwnSettings)
 {
     Testing::TScratchFolder folder;
-    const Testing::TRun run = Testing::RunTool(std::string(PALVORO_STUDY_EXPORT) + " '" + PALVORO_DEMO_STUDY +
-                                               "' --dataset 2 --format sps --temp '" + (folder / "") + "' '" +
-                                               (folder / "data.x") + "'");
-    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    ASSERT_NO_FATAL_FAILURE(ExportSampleCommandFile(folder));
     const Testing::TPsppResult alone = Testing::RunPsppCommandFile(folder, folder / "data.sps");
     ASSERT_TRUE(alone.Complaints.empty()) << alone.Output;
     ASSERT_GT(alone.Cases.size(), 1u);
