@@ -705,7 +705,7 @@ TEST_F(ToolProgramsTest, APldbDumpOfAFileThatIsNoLanguageDatabasePrintsNothingBu
 // a writer), a huge file is refused by its head or its size before it is read (the study
 // builder reads any size in turn, and refuses a line too long to hold), and a NUL byte in
 // a text is refused naming its line, since the database it would make is one its loader refuses;
-// a builder's source is never its output.
+// a builder's output is never a file it reads.
 TEST_F(ToolProgramsTest, TheBuildToolsReadOnlyRegularFilesOfASaneSize)
 {
     ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
@@ -799,6 +799,72 @@ TEST_F(ToolProgramsTest, TheBuildToolsReadOnlyRegularFilesOfASaneSize)
             EXPECT_EQ(Testing::ReadWholeFile(Path(source)), before);
         }
         std::filesystem::remove(Path("link"));
+    }
+    // The study builder, whatever the build reads: its description (by name or as standard
+    // input), a folder's study.xml, a data file in the folder or in --data, a program's data
+    // file; each as OUTPUT by its name, through a second hard link and through a link to it.
+    const std::string folderXml = "<StudySource Version=\"1\"><Sections/><Datasets>"
+                                  "<Dataset ID=\"1\" Name=\"d\" Cases=\"1\" Data=\"d.csv\">"
+                                  "<Variable ID=\"1\" Name=\"N\" Kind=\"numeric\" DataType=\"UINT8\"/>"
+                                  "</Dataset></Datasets><ProgramSpecificData>"
+                                  "<Data ID=\"P\" File=\"p.bin\"/></ProgramSpecificData></StudySource>\n";
+    const struct {
+        const char* Case;
+        std::string Arguments; // before OUTPUT, in the scratch folder
+        const char* Source;    // the file the build reads that OUTPUT leads to
+        std::string Says;      // what the refusal names
+    } reads[] = {
+        {"the description", "s.txt", "s.txt", "SOURCE"},
+        {"the description as standard input", "- < s.txt", "s.txt", "standard input"},
+        {"study.xml", "--folder F", "F/study.xml", "'F/study.xml'"},
+        {"the folder's data", "--folder F", "F/d.csv", "'F/d.csv'"},
+        {"the data folder's", "--folder F --data D", "D/d.csv", "'D/d.csv'"},
+        {"a program's data", "--folder F", "F/p.bin", "'F/p.bin'"},
+    };
+    for (const auto& c : reads) {
+        for (const char* way : {"name", "hard link", "link"}) {
+            SCOPED_TRACE(std::string(c.Case) + " by its " + way);
+            Testing::TScratchFolder scratch;
+            std::filesystem::create_directories(scratch / "F");
+            std::filesystem::create_directories(scratch / "D");
+            Testing::WriteWholeFile(scratch / "s.txt", "dataset 1 cases 2\n  var 1 numeric N\n    values 1 2\nend\n");
+            Testing::WriteWholeFile(scratch / "F/study.xml", folderXml);
+            Testing::WriteWholeFile(scratch / "F/d.csv", "N\n1\n");
+            Testing::WriteWholeFile(scratch / "D/d.csv", "N\n2\n");
+            Testing::WriteWholeFile(scratch / "F/p.bin", "bytes");
+            std::string output = c.Source;
+            if (std::string(way) == "hard link")
+                std::filesystem::create_hard_link(scratch / c.Source, scratch / (output = "out"));
+            else if (std::string(way) == "link")
+                std::filesystem::create_symlink(scratch / c.Source, scratch / (output = "out"));
+            const auto before = [&] {
+                std::vector<std::string> files;
+                for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch / ""))
+                    files.push_back(entry.path().string() + "=" +
+                                    (entry.is_regular_file() ? Testing::ReadWholeFile(entry.path().string()) : std::string()));
+                std::sort(files.begin(), files.end());
+                return files;
+            };
+            const std::vector<std::string> files = before();
+            const TRun run = RunTool("cd " + Quoted(scratch / "") + " && " + StudyBuilder + " " + c.Arguments + " " +
+                                     Quoted(output));
+            EXPECT_EQ(run.ExitCode, 2) << run.Output;
+            EXPECT_EQ(run.Output, "study-builder: " + c.Says + " and OUTPUT are the same file (see study-builder --help)\n");
+            EXPECT_EQ(before(), files) << "nothing is written, nothing is left beside";
+        }
+    }
+    // And a build that reads none of them writes beside them as ever.
+    {
+        Testing::TScratchFolder scratch;
+        std::filesystem::create_directories(scratch / "F");
+        Testing::WriteWholeFile(scratch / "F/study.xml", folderXml);
+        Testing::WriteWholeFile(scratch / "F/d.csv", "N\n1\n");
+        Testing::WriteWholeFile(scratch / "F/p.bin", "bytes");
+        Testing::WriteWholeFile(scratch / "F/older.pv", "older");
+        const TRun run = RunTool(StudyBuilder + " --folder " + Quoted(scratch / "F") + " " + Quoted(scratch / "F/older.pv"));
+        EXPECT_EQ(run.ExitCode, 0) << run.Output;
+        EXPECT_EQ(Testing::ReadWholeFile(scratch / "F/older.pv").rfind("PALVOROT", 0), 0u);
+        EXPECT_EQ(Testing::ReadWholeFile(scratch / "F/d.csv"), "N\n1\n");
     }
     // None of them read the gigabyte: the largest child's resident memory stayed far below it
     // (the study builder's is the longest line it holds, 256 MiB, which it refuses).
