@@ -536,6 +536,74 @@ TEST_F(ToolProgramsTest, StudyPagesReplacesAPageNeverWhatItsNameLeadsTo)
         EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
 }
 
+// What a tool prints and cannot deliver, to a full device or a closed standard output, is a
+// failure it says in one line, exit 1: a dump larger than any buffer as well as one that fits in
+// it, a help, and a tool that also writes files. A tool that prints nothing passes either way.
+TEST_F(ToolProgramsTest, EveryToolThatCannotWriteItsStandardOutputSaysWhyWithExit1)
+{
+    Testing::WriteWholeFile(Path("s.txt"), "dataset 1 cases 2\n  var 1 dynamic T\n    values \"a\" \"b\"\nend\n");
+    const std::string study = Quoted(Path("s.Palvoro"));
+    ASSERT_EQ(RunTool(StudyBuilder + " " + Quoted(Path("s.txt")) + " " + study).ExitCode, 0);
+    ASSERT_EQ(RunTool(StudyExport + " " + study + " --dataset 1 --convert " + Quoted(Path("s.jovs"))).ExitCode, 0);
+    Testing::WriteWholeFile(Path("l.txt"), "id T\nversion 1\nlowest 1\nlanguages EN\n[K]\nEN t\n");
+    ASSERT_EQ(RunTool(PldbBuild + " " + Quoted(Path("l.txt")) + " " + Quoted(Path("l.pldb"))).ExitCode, 0);
+    Testing::WriteWholeFile(Path("t.txt"), "0=text\n");
+    const struct {
+        std::string Tool;
+        std::string Arguments;
+    } printing[] = {
+        {StudyDump, "--vars --values all " + Demo}, // megabytes
+        {StudyDump, "--vars " + study},
+        {StudyDump, "--bindings"},
+        {StudyDump, "--tree " + study},
+        {JovstatDump, "--values --vars " + Quoted(Path("s.jovs"))},
+        {JovstatDump, "--select 'T = \"a\"' " + Quoted(Path("s.jovs"))},
+        {PldbDump, "--source " + Quoted(Path("l.pldb"))},
+        {StudyPages, "--out " + Quoted(Path("pages")) + " " + study},
+        {StudyBuilder, "--layout " + Quoted(Path("s.txt")) + " " + Quoted(Path("layout.Palvoro"))},
+        {StudyBuilder, "--help"},
+        {StudyDump, "--help"},
+        {StudyPages, "-h"},
+        {StudyExport, "--help"},
+        {JovstatDump, "--help"},
+        {PldbBuild, "--help"},
+        {PldbDump, "--help"},
+        {BtxBuilder, "--help"},
+    };
+    const struct {
+        const char* Redirection;
+        const char* Reason;
+    } losses[] = {{"> /dev/full", "No space left on device"}, {">&-", "Bad file descriptor"}};
+    for (const auto& c : printing) {
+        const std::string name = std::filesystem::path(c.Tool).filename();
+        const std::string command = c.Tool + " " + c.Arguments;
+        ASSERT_EQ(RunTool(command + " > /dev/null").ExitCode, 0) << command;
+        for (const auto& loss : losses) {
+            const TRun run = RunTool("{ " + command + " " + loss.Redirection + "; }");
+            EXPECT_EQ(run.ExitCode, 1) << command << " " << loss.Redirection << "\n" << run.Output;
+            EXPECT_EQ(run.Output, name + ": standard output cannot be written: " + loss.Reason + "\n")
+                << command << " " << loss.Redirection;
+        }
+    }
+    // What a printing tool writes as files is whole all the same: the study of --layout is the one
+    // built without it.
+    ASSERT_EQ(RunTool(StudyBuilder + " " + Quoted(Path("s.txt")) + " " + Quoted(Path("plain.Palvoro"))).ExitCode, 0);
+    EXPECT_EQ(Testing::ReadWholeFile(Path("layout.Palvoro")), Testing::ReadWholeFile(Path("plain.Palvoro")));
+    const std::string silent[] = {
+        StudyBuilder + " " + Quoted(Path("s.txt")) + " " + Quoted(Path("o.Palvoro")),
+        StudyExport + " " + study + " --dataset 1 --convert " + Quoted(Path("o.jovs")) + " --replace",
+        PldbBuild + " " + Quoted(Path("l.txt")) + " " + Quoted(Path("o.pldb")),
+        BtxBuilder + " " + Quoted(Path("t.txt")) + " " + Quoted(Path("o.btx")),
+    };
+    for (const std::string& command : silent) {
+        for (const auto& loss : losses) {
+            const TRun run = RunTool("{ " + command + " " + loss.Redirection + "; }");
+            EXPECT_EQ(run.ExitCode, 0) << command << " " << loss.Redirection << "\n" << run.Output;
+            EXPECT_EQ(run.Output, "") << command << " " << loss.Redirection;
+        }
+    }
+}
+
 // A dump's error line goes to standard error, what was printed before it to standard output.
 TEST_F(ToolProgramsTest, JovstatDumpWritesItsErrorsToStandardError)
 {

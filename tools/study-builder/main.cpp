@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "dump-text/DumpText.h"
+#include "dump-text/StandardOutput.h"
 #include "dump-text/InputFile.h"
 #include "dump-text/OutputFile.h"
 #include "study-builder/FolderBuilder.h"
@@ -117,9 +118,7 @@ int BuildFromFolder(int argc, char** argv)
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int Run(int argc, char** argv)
 {
     if (const int help = DumpText::AnswerHelp(argc, argv, "study-builder", Help, std::cout, std::cerr); help >= 0)
         return help;
@@ -182,4 +181,11 @@ int main(int argc, char** argv)
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return DumpText::ToolMain("study-builder", argc, argv, Run);
 }
