@@ -7,9 +7,9 @@
 
 #include "btx-builder/BtxBuilder.h"
 #include "dump-text/DumpText.h"
-#include "dump-text/StandardOutput.h"
 #include "dump-text/InputFile.h"
 #include "dump-text/OutputFile.h"
+#include "dump-text/StandardOutput.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <iostream>
 
 #include "dump-text/DumpText.h"
-#include "dump-text/StandardOutput.h"
 #include "dump-text/InputFile.h"
 #include "dump-text/OutputFile.h"
+#include "dump-text/StandardOutput.h"
 #include "pldb-build/LanguageDBWriter.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "dump-text/DumpText.h"
-#include "dump-text/StandardOutput.h"
 #include "dump-text/InputFile.h"
+#include "dump-text/StandardOutput.h"
 #include "pldb-dump/LanguageDBDump.h"
 #include "translation/LanguageDB.h"
 

@@ -8,9 +8,9 @@
 #include <unistd.h>
 
 #include "dump-text/DumpText.h"
-#include "dump-text/StandardOutput.h"
 #include "dump-text/InputFile.h"
 #include "dump-text/OutputFile.h"
+#include "dump-text/StandardOutput.h"
 #include "study-builder/FolderBuilder.h"
 #include "study-builder/StudyWriter.h"
 
