@@ -585,6 +585,11 @@ TEST_F(ToolProgramsTest, EveryToolThatCannotWriteItsStandardOutputSaysWhyWithExi
                 << command << " " << loss.Redirection;
         }
     }
+    // A file size limit is a full disk too: the dump stops at it with the reason, not by its signal.
+    const TRun limited = RunTool("{ prlimit --fsize=100000 " + StudyDump + " --vars --values all " + Demo + " > " +
+                                 Quoted(Path("cut")) + "; }");
+    EXPECT_EQ(limited.ExitCode, 1) << limited.Output;
+    EXPECT_EQ(limited.Output, "study-dump: standard output cannot be written: File too large\n");
     // What a printing tool writes as files is whole all the same: the study of --layout is the one
     // built without it.
     ASSERT_EQ(RunTool(StudyBuilder + " " + Quoted(Path("s.txt")) + " " + Quoted(Path("plain.Palvoro"))).ExitCode, 0);
