@@ -536,6 +536,79 @@ TEST_F(ToolProgramsTest, StudyPagesReplacesAPageNeverWhatItsNameLeadsTo)
         EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
 }
 
+// What a tool prints and cannot deliver, to a full device or a closed standard output, is a
+// failure it says in one line, exit 1: a dump larger than any buffer as well as one that fits in
+// it, a help, and a tool that also writes files. A tool that prints nothing passes either way.
+TEST_F(ToolProgramsTest, EveryToolThatCannotWriteItsStandardOutputSaysWhyWithExit1)
+{
+    Testing::WriteWholeFile(Path("s.txt"), "dataset 1 cases 2\n  var 1 dynamic T\n    values \"a\" \"b\"\nend\n");
+    const std::string study = Quoted(Path("s.Palvoro"));
+    ASSERT_EQ(RunTool(StudyBuilder + " " + Quoted(Path("s.txt")) + " " + study).ExitCode, 0);
+    ASSERT_EQ(RunTool(StudyExport + " " + study + " --dataset 1 --convert " + Quoted(Path("s.jovs"))).ExitCode, 0);
+    Testing::WriteWholeFile(Path("l.txt"), "id T\nversion 1\nlowest 1\nlanguages EN\n[K]\nEN t\n");
+    ASSERT_EQ(RunTool(PldbBuild + " " + Quoted(Path("l.txt")) + " " + Quoted(Path("l.pldb"))).ExitCode, 0);
+    Testing::WriteWholeFile(Path("t.txt"), "0=text\n");
+    const struct {
+        std::string Tool;
+        std::string Arguments;
+    } printing[] = {
+        {StudyDump, "--vars --values all " + Demo}, // megabytes
+        {StudyDump, "--vars " + study},
+        {StudyDump, "--bindings"},
+        {StudyDump, "--tree " + study},
+        {JovstatDump, "--values --vars " + Quoted(Path("s.jovs"))},
+        {JovstatDump, "--select 'T = \"a\"' " + Quoted(Path("s.jovs"))},
+        {PldbDump, "--source " + Quoted(Path("l.pldb"))},
+        {StudyPages, "--out " + Quoted(Path("pages")) + " " + study},
+        {StudyBuilder, "--layout " + Quoted(Path("s.txt")) + " " + Quoted(Path("layout.Palvoro"))},
+        {StudyBuilder, "--help"},
+        {StudyDump, "--help"},
+        {StudyPages, "-h"},
+        {StudyExport, "--help"},
+        {JovstatDump, "--help"},
+        {PldbBuild, "--help"},
+        {PldbDump, "--help"},
+        {BtxBuilder, "--help"},
+    };
+    const struct {
+        const char* Redirection;
+        const char* Reason;
+    } losses[] = {{"> /dev/full", "No space left on device"}, {">&-", "Bad file descriptor"}};
+    for (const auto& c : printing) {
+        const std::string name = std::filesystem::path(c.Tool).filename();
+        const std::string command = c.Tool + " " + c.Arguments;
+        ASSERT_EQ(RunTool(command + " > /dev/null").ExitCode, 0) << command;
+        for (const auto& loss : losses) {
+            const TRun run = RunTool("{ " + command + " " + loss.Redirection + "; }");
+            EXPECT_EQ(run.ExitCode, 1) << command << " " << loss.Redirection << "\n" << run.Output;
+            EXPECT_EQ(run.Output, name + ": standard output cannot be written: " + loss.Reason + "\n")
+                << command << " " << loss.Redirection;
+        }
+    }
+    // A file size limit is a full disk too: the dump stops at it with the reason, not by its signal.
+    const TRun limited = RunTool("{ prlimit --fsize=100000 " + StudyDump + " --vars --values all " + Demo + " > " +
+                                 Quoted(Path("cut")) + "; }");
+    EXPECT_EQ(limited.ExitCode, 1) << limited.Output;
+    EXPECT_EQ(limited.Output, "study-dump: standard output cannot be written: File too large\n");
+    // What a printing tool writes as files is whole all the same: the study of --layout is the one
+    // built without it.
+    ASSERT_EQ(RunTool(StudyBuilder + " " + Quoted(Path("s.txt")) + " " + Quoted(Path("plain.Palvoro"))).ExitCode, 0);
+    EXPECT_EQ(Testing::ReadWholeFile(Path("layout.Palvoro")), Testing::ReadWholeFile(Path("plain.Palvoro")));
+    const std::string silent[] = {
+        StudyBuilder + " " + Quoted(Path("s.txt")) + " " + Quoted(Path("o.Palvoro")),
+        StudyExport + " " + study + " --dataset 1 --convert " + Quoted(Path("o.jovs")) + " --replace",
+        PldbBuild + " " + Quoted(Path("l.txt")) + " " + Quoted(Path("o.pldb")),
+        BtxBuilder + " " + Quoted(Path("t.txt")) + " " + Quoted(Path("o.btx")),
+    };
+    for (const std::string& command : silent) {
+        for (const auto& loss : losses) {
+            const TRun run = RunTool("{ " + command + " " + loss.Redirection + "; }");
+            EXPECT_EQ(run.ExitCode, 0) << command << " " << loss.Redirection << "\n" << run.Output;
+            EXPECT_EQ(run.Output, "") << command << " " << loss.Redirection;
+        }
+    }
+}
+
 // A dump's error line goes to standard error, what was printed before it to standard output.
 TEST_F(ToolProgramsTest, JovstatDumpWritesItsErrorsToStandardError)
 {
@@ -705,7 +778,7 @@ TEST_F(ToolProgramsTest, APldbDumpOfAFileThatIsNoLanguageDatabasePrintsNothingBu
 // a writer), a huge file is refused by its head or its size before it is read (the study
 // builder reads any size in turn, and refuses a line too long to hold), and a NUL byte in
 // a text is refused naming its line, since the database it would make is one its loader refuses;
-// a builder's source is never its output.
+// a builder's output is never a file it reads.
 TEST_F(ToolProgramsTest, TheBuildToolsReadOnlyRegularFilesOfASaneSize)
 {
     ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
@@ -799,6 +872,72 @@ TEST_F(ToolProgramsTest, TheBuildToolsReadOnlyRegularFilesOfASaneSize)
             EXPECT_EQ(Testing::ReadWholeFile(Path(source)), before);
         }
         std::filesystem::remove(Path("link"));
+    }
+    // The study builder, whatever the build reads: its description (by name or as standard
+    // input), a folder's study.xml, a data file in the folder or in --data, a program's data
+    // file; each as OUTPUT by its name, through a second hard link and through a link to it.
+    const std::string folderXml = "<StudySource Version=\"1\"><Sections/><Datasets>"
+                                  "<Dataset ID=\"1\" Name=\"d\" Cases=\"1\" Data=\"d.csv\">"
+                                  "<Variable ID=\"1\" Name=\"N\" Kind=\"numeric\" DataType=\"UINT8\"/>"
+                                  "</Dataset></Datasets><ProgramSpecificData>"
+                                  "<Data ID=\"P\" File=\"p.bin\"/></ProgramSpecificData></StudySource>\n";
+    const struct {
+        const char* Case;
+        std::string Arguments; // before OUTPUT, in the scratch folder
+        const char* Source;    // the file the build reads that OUTPUT leads to
+        std::string Says;      // what the refusal names
+    } reads[] = {
+        {"the description", "s.txt", "s.txt", "SOURCE"},
+        {"the description as standard input", "- < s.txt", "s.txt", "standard input"},
+        {"study.xml", "--folder F", "F/study.xml", "'F/study.xml'"},
+        {"the folder's data", "--folder F", "F/d.csv", "'F/d.csv'"},
+        {"the data folder's", "--folder F --data D", "D/d.csv", "'D/d.csv'"},
+        {"a program's data", "--folder F", "F/p.bin", "'F/p.bin'"},
+    };
+    for (const auto& c : reads) {
+        for (const char* way : {"name", "hard link", "link"}) {
+            SCOPED_TRACE(std::string(c.Case) + " by its " + way);
+            Testing::TScratchFolder scratch;
+            std::filesystem::create_directories(scratch / "F");
+            std::filesystem::create_directories(scratch / "D");
+            Testing::WriteWholeFile(scratch / "s.txt", "dataset 1 cases 2\n  var 1 numeric N\n    values 1 2\nend\n");
+            Testing::WriteWholeFile(scratch / "F/study.xml", folderXml);
+            Testing::WriteWholeFile(scratch / "F/d.csv", "N\n1\n");
+            Testing::WriteWholeFile(scratch / "D/d.csv", "N\n2\n");
+            Testing::WriteWholeFile(scratch / "F/p.bin", "bytes");
+            std::string output = c.Source;
+            if (std::string(way) == "hard link")
+                std::filesystem::create_hard_link(scratch / c.Source, scratch / (output = "out"));
+            else if (std::string(way) == "link")
+                std::filesystem::create_symlink(scratch / c.Source, scratch / (output = "out"));
+            const auto before = [&] {
+                std::vector<std::string> files;
+                for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch / ""))
+                    files.push_back(entry.path().string() + "=" +
+                                    (entry.is_regular_file() ? Testing::ReadWholeFile(entry.path().string()) : std::string()));
+                std::sort(files.begin(), files.end());
+                return files;
+            };
+            const std::vector<std::string> files = before();
+            const TRun run = RunTool("cd " + Quoted(scratch / "") + " && " + StudyBuilder + " " + c.Arguments + " " +
+                                     Quoted(output));
+            EXPECT_EQ(run.ExitCode, 2) << run.Output;
+            EXPECT_EQ(run.Output, "study-builder: " + c.Says + " and OUTPUT are the same file (see study-builder --help)\n");
+            EXPECT_EQ(before(), files) << "nothing is written, nothing is left beside";
+        }
+    }
+    // And a build that reads none of them writes beside them as ever.
+    {
+        Testing::TScratchFolder scratch;
+        std::filesystem::create_directories(scratch / "F");
+        Testing::WriteWholeFile(scratch / "F/study.xml", folderXml);
+        Testing::WriteWholeFile(scratch / "F/d.csv", "N\n1\n");
+        Testing::WriteWholeFile(scratch / "F/p.bin", "bytes");
+        Testing::WriteWholeFile(scratch / "F/older.pv", "older");
+        const TRun run = RunTool(StudyBuilder + " --folder " + Quoted(scratch / "F") + " " + Quoted(scratch / "F/older.pv"));
+        EXPECT_EQ(run.ExitCode, 0) << run.Output;
+        EXPECT_EQ(Testing::ReadWholeFile(scratch / "F/older.pv").rfind("PALVOROT", 0), 0u);
+        EXPECT_EQ(Testing::ReadWholeFile(scratch / "F/d.csv"), "N\n1\n");
     }
     // None of them read the gigabyte: the largest child's resident memory stayed far below it
     // (the study builder's is the longest line it holds, 256 MiB, which it refuses).

@@ -9,8 +9,11 @@
 #include "dump-text/DumpText.h"
 #include "dump-text/InputFile.h"
 #include "dump-text/OutputFile.h"
+#include "dump-text/StandardOutput.h"
 
-int main(int argc, char** argv)
+namespace {
+
+int Run(int argc, char** argv)
 {
     if (const int help = DumpText::AnswerHelp(
             argc, argv, "btx-builder",
@@ -56,4 +59,11 @@ int main(int argc, char** argv)
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return DumpText::ToolMain("btx-builder", argc, argv, Run);
 }

@@ -11,6 +11,14 @@
 
 namespace DumpText {
 
+namespace {
+
+// The file a TOutputNotRead keeps from being read, when one lives and its file exists.
+bool OutputKnown = false;
+struct stat GuardedOutput {};
+
+} // namespace
+
 TInputFile::TInputFile(const std::string& FileName) : MFileName(FileName)
 {
     // Without O_NONBLOCK opening a FIFO waits for a writer that may never come; the type is
@@ -18,13 +26,26 @@ TInputFile::TInputFile(const std::string& FileName) : MFileName(FileName)
     MFd = ::open(FileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (MFd < 0)
         Fail("cannot be read (" + std::string(std::strerror(errno)) + ")");
+    // A refusal here leaves no object to close the file.
+    const auto release = [this] {
+        ::close(MFd);
+        MFd = -1;
+    };
+    const auto refuse = [&](const std::string& Why) {
+        release();
+        Fail(Why);
+    };
     struct stat info {};
     if (::fstat(MFd, &info) != 0)
-        Fail("cannot be read (" + std::string(std::strerror(errno)) + ")");
+        refuse("cannot be read (" + std::string(std::strerror(errno)) + ")");
     if (S_ISDIR(info.st_mode))
-        Fail("is a folder");
+        refuse("is a folder");
     if (!S_ISREG(info.st_mode))
-        Fail("is not a regular file");
+        refuse("is not a regular file");
+    if (OutputKnown && platform::IsSameFile(info, GuardedOutput)) {
+        release();
+        throw ESameFileError(FileName);
+    }
     const int flags = ::fcntl(MFd, F_GETFL);
     if (flags >= 0)
         ::fcntl(MFd, F_SETFL, flags & ~O_NONBLOCK);
@@ -145,6 +166,21 @@ std::string ReadInputFile(const std::string& FileName, std::uint64_t MaxBytes)
 bool IsSameFile(const std::string& First, const std::string& Second)
 {
     return platform::IsSameFile(First, Second);
+}
+
+bool IsSameFile(int Fd, const std::string& Name)
+{
+    return platform::IsFileAt(Fd, Name, true);
+}
+
+TOutputNotRead::TOutputNotRead(const std::string& Output)
+{
+    OutputKnown = ::stat(Output.c_str(), &GuardedOutput) == 0;
+}
+
+TOutputNotRead::~TOutputNotRead()
+{
+    OutputKnown = false;
 }
 
 } // namespace DumpText

@@ -89,5 +89,32 @@ std::string ReadInputFile(const std::string& FileName, std::uint64_t MaxBytes);
 // True when both names, their links followed, are one existing file (the same device and inode,
 // so also a second hard link): a builder writing its output over its own source would lose it.
 bool IsSameFile(const std::string& First, const std::string& Second);
+// The same for a file open as Fd (standard input) and the file Name leads to.
+bool IsSameFile(int Fd, const std::string& Name);
+
+// What a TInputFile throws when the file it opens is the one a TOutputNotRead names. Not an
+// EReadError: a reader that words its read errors passes it on, so that the tool answers it as
+// the command line it is.
+class ESameFileError : public std::runtime_error {
+public:
+    explicit ESameFileError(const std::string& Input) : std::runtime_error(Input + ": is the output"), MInput(Input) {}
+    const std::string& Input() const { return MInput; }
+
+private:
+    std::string MInput;
+};
+
+// While it lives, every TInputFile refuses the file that Output names when it exists (by
+// identity: through a second hard link or a link too), before anything of it is read: a build
+// that reads the file it then writes would replace its own source. The files a build reads may
+// be known only once it reads them (a study folder's data files); the check is on each open
+// file, so no name can slip past. One at a time, on the thread that opens the inputs.
+class TOutputNotRead {
+public:
+    explicit TOutputNotRead(const std::string& Output);
+    ~TOutputNotRead();
+    TOutputNotRead(const TOutputNotRead&) = delete;
+    TOutputNotRead& operator=(const TOutputNotRead&) = delete;
+};
 
 } // namespace DumpText

@@ -3,10 +3,13 @@
 #include <string>
 
 #include "dump-text/DumpText.h"
+#include "dump-text/StandardOutput.h"
 #include "jovstat-dump/ComputeDump.h"
 #include "jovstat-dump/JovstatDump.h"
 
-int main(int argc, char** argv)
+namespace {
+
+int Run(int argc, char** argv)
 {
     if (const int help = DumpText::AnswerHelp(argc, argv, "jovstat-dump",
                                               std::string(JovstatDump::HelpText) + ComputeDump::HelpText, std::cout,
@@ -63,4 +66,11 @@ int main(int argc, char** argv)
     if (compute.Select || compute.Compute)
         return ComputeDump::Dump(file, compute, std::cout, std::cerr);
     return JovstatDump::DumpDataset(file, options, std::cout, std::cerr);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return DumpText::ToolMain("jovstat-dump", argc, argv, Run);
 }

@@ -5,6 +5,7 @@
 #include "dump-text/DumpText.h"
 #include "dump-text/InputFile.h"
 #include "dump-text/OutputFile.h"
+#include "dump-text/StandardOutput.h"
 #include "pldb-build/LanguageDBWriter.h"
 
 namespace {
@@ -19,9 +20,7 @@ const char* const Usage =
     "text, a NUL byte in a text, differing placeholders and more than 65535 keys; and a SOURCE\n"
     "or an OUTPUT that is not a regular file, or a SOURCE larger than 256 MiB.\n";
 
-} // namespace
-
-int main(int argc, char** argv)
+int Run(int argc, char** argv)
 {
     if (const int help = DumpText::AnswerHelp(argc, argv, "pldb-build", Usage, std::cout, std::cerr); help >= 0)
         return help;
@@ -47,4 +46,11 @@ int main(int argc, char** argv)
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return DumpText::ToolMain("pldb-build", argc, argv, Run);
 }

@@ -6,6 +6,7 @@
 
 #include "dump-text/DumpText.h"
 #include "dump-text/InputFile.h"
+#include "dump-text/StandardOutput.h"
 #include "pldb-dump/LanguageDBDump.h"
 #include "translation/LanguageDB.h"
 
@@ -35,9 +36,7 @@ const char* const Usage =
 // Far above the program's databases (kilobytes), far below what would strain the memory.
 constexpr std::uint64_t MaxDatabaseBytes = std::uint64_t(256) << 20;
 
-} // namespace
-
-int main(int argc, char** argv)
+int Run(int argc, char** argv)
 {
     if (const int help = DumpText::AnswerHelp(argc, argv, "pldb-dump", Usage, std::cout, std::cerr); help >= 0)
         return help;
@@ -109,4 +108,11 @@ int main(int argc, char** argv)
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return DumpText::ToolMain("pldb-dump", argc, argv, Run);
 }

@@ -10,6 +10,7 @@
 #include "dump-text/DumpText.h"
 #include "dump-text/InputFile.h"
 #include "dump-text/OutputFile.h"
+#include "dump-text/StandardOutput.h"
 #include "study-builder/FolderBuilder.h"
 #include "study-builder/StudyWriter.h"
 
@@ -27,7 +28,8 @@ hold among it (at most 65535 datasets); the study's content is written through t
 and saved. In both forms OUTPUT is written beside under a hidden name and replaces an older file
 only once it is complete, and every input is read only when it is a regular file, of any size
 with lines (rows of a CSV file) of at most 256 MiB; standard input may be any stream, of at most
-256 MiB when it is no regular file.
+256 MiB when it is no regular file. An OUTPUT that is a file the build reads (by any name) is
+refused.
 
 Otherwise writes the study file OUTPUT from the low-level description in SOURCE ("-" reads
 standard input), the form test fixtures are written in. With --layout, prints every block as
@@ -104,7 +106,11 @@ int BuildFromFolder(int argc, char** argv)
     if (DumpText::IsFolder(output))
         return DumpText::UsageError(std::cerr, "study-builder", "'" + output + "' is a folder");
     try {
+        // The files read are known only as study.xml names them: each is checked as it opens.
+        const DumpText::TOutputNotRead notRead(output);
         StudyBuilder::BuildStudyFromFolder(folder, data, output);
+    } catch (const DumpText::ESameFileError& error) {
+        return DumpText::UsageError(std::cerr, "study-builder", "'" + error.Input() + "' and OUTPUT are the same file");
     } catch (const std::exception& error) {
         std::cerr << "study-builder: " << error.what() << "\n";
         return 1;
@@ -112,9 +118,7 @@ int BuildFromFolder(int argc, char** argv)
     return 0;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int Run(int argc, char** argv)
 {
     if (const int help = DumpText::AnswerHelp(argc, argv, "study-builder", Help, std::cout, std::cerr); help >= 0)
         return help;
@@ -147,6 +151,11 @@ int main(int argc, char** argv)
     for (const std::string& name : {source, output})
         if (name != "-" && DumpText::IsFolder(name))
             return DumpText::UsageError(std::cerr, "study-builder", "'" + name + "' is a folder");
+    // The study would replace its own description.
+    if (source == "-" ? DumpText::IsSameFile(STDIN_FILENO, output) : DumpText::IsSameFile(source, output))
+        return DumpText::UsageError(std::cerr, "study-builder",
+                                    source == "-" ? "standard input and OUTPUT are the same file"
+                                                  : "SOURCE and OUTPUT are the same file");
     try {
         // The description is read line by line as it is parsed, never whole.
         std::unique_ptr<DumpText::TInputFile> file;
@@ -172,4 +181,11 @@ int main(int argc, char** argv)
         return 1;
     }
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return DumpText::ToolMain("study-builder", argc, argv, Run);
 }

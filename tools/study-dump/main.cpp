@@ -5,6 +5,7 @@
 
 #include "core/TypeConversion.h"
 #include "dump-text/DumpText.h"
+#include "dump-text/StandardOutput.h"
 #include "study-dump/BindingsDump.h"
 #include "study-dump/LocationsDump.h"
 #include "study-dump/StatsDump.h"
@@ -19,13 +20,8 @@ std::string Help()
            StudyDump::TreeHelpText + StudyDump::LocationsHelpText;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int Run(int argc, char** argv)
 {
-    // Nothing here writes through stdio, and a synced std::cout pays a stdio call per insertion
-    // (half the time of a --values dump).
-    std::ios::sync_with_stdio(false);
     if (const int help = DumpText::AnswerHelp(argc, argv, "study-dump", Help(), std::cout, std::cerr); help >= 0)
         return help;
     if (argc == 2 && std::string(argv[1]) == "--bindings") {
@@ -97,4 +93,11 @@ int main(int argc, char** argv)
     if (result != 0 || !stats || options.PSDText)
         return result;
     return StudyDump::DumpStatistics(file, std::cout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return DumpText::ToolMain("study-dump", argc, argv, Run);
 }

@@ -4,9 +4,12 @@
 
 #include "core/MessageBoxes.h"
 #include "dump-text/DumpText.h"
+#include "dump-text/StandardOutput.h"
 #include "study-export/StudyExport.h"
 
-int main(int argc, char** argv)
+namespace {
+
+int Run(int argc, char** argv)
 {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     if (const int help = DumpText::AnswerHelp(argc, argv, "study-export", StudyExport::Help(), std::cout, std::cerr);
@@ -36,4 +39,11 @@ int main(int argc, char** argv)
     if (const std::string error = StudyExport::ParseOptions(arguments, options); !error.empty())
         return DumpText::UsageError(std::cerr, "study-export", error);
     return StudyExport::Run(options, std::cerr);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return DumpText::ToolMain("study-export", argc, argv, Run);
 }

@@ -3,9 +3,12 @@
 #include <string>
 
 #include "dump-text/DumpText.h"
+#include "dump-text/StandardOutput.h"
 #include "study-pages/StudyPages.h"
 
-int main(int argc, char** argv)
+namespace {
+
+int Run(int argc, char** argv)
 {
     if (const int help = DumpText::AnswerHelp(argc, argv, "study-pages", StudyPages::HelpText, std::cout, std::cerr);
         help >= 0)
@@ -40,4 +43,11 @@ int main(int argc, char** argv)
     if (options.File.empty() || options.Out.empty())
         return DumpText::UsageError(std::cerr, "study-pages", options.File.empty() ? "no study file named" : "no --out DIR");
     return StudyPages::WritePages(options, std::cout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return DumpText::ToolMain("study-pages", argc, argv, Run);
 }
