@@ -37,7 +37,7 @@ TEST(ComputeDumpTest, SelectedCasesAndComputedValues)
     ComputeDump::TComputeOptions options;
     options.Select = true;
     options.SelectText = "SEX = 1 And AGE < 50";
-    EXPECT_EQ(Dump(file, options, status), "open ok\nselection SEX = 1And AGE < 50\nselected 0\n");
+    EXPECT_EQ(Dump(file, options, status), "open ok\nselection SEX = 1 And AGE < 50\nselected 0\n");
     EXPECT_EQ(status, 0);
 
     options.Compute = true;
