@@ -56,11 +56,23 @@ std::string ValueText(const Jovstat::TDataset& Dataset, const std::string& Name,
 
 void Run(Jovstat::TDataset& Dataset, const TComputeOptions& Options, std::ostream& Out)
 {
+    // Both texts are read and checked against the dataset before anything is printed.
     CaseSelect::CaseSelection selection;
     selection.Dataset = &Dataset;
     if (Options.Select) {
         selection.SetText(Options.SelectText);
         selection.Interpret();
+    }
+    Computing::CreateVar definition;
+    if (Options.Compute) {
+        definition = Computing::ParseDefinition(Options.ComputeText, Options.Type);
+        // A definition that cannot run would fail at its first case, naming a source line.
+        if (const std::string refusal =
+                Computing::DefinitionRefusal(definition, Options.Type, Computing::DatasetKinds(Dataset));
+            !refusal.empty())
+            throw ExcInfo(2, refusal);
+    }
+    if (Options.Select) {
         Out << "selection " << selection.GetExpressionText() << "\n";
         Out << "selected";
         for (std::int32_t c = 0; c < Dataset.GetCaseCount(); ++c)
@@ -70,11 +82,6 @@ void Run(Jovstat::TDataset& Dataset, const TComputeOptions& Options, std::ostrea
     }
     if (!Options.Compute)
         return;
-    const Computing::CreateVar definition = Computing::ParseDefinition(Options.ComputeText, Options.Type);
-    // A variable read as another kind would fail in the evaluators with the dataset's own text.
-    if (const std::string mismatch = Computing::KindMismatch(definition, Options.Type, Computing::DatasetKinds(Dataset));
-        !mismatch.empty())
-        throw ExcInfo(2, mismatch);
     Out << "compute " << definition.ToString() << "\n";
     Computing::AddComputedVariable(Dataset, definition);
     for (std::int32_t c = 0; c < Dataset.GetCaseCount(); ++c)
