@@ -128,7 +128,7 @@ TEST_F(ComputeAndSelectTest, AConditionThatDoesNotReadIsRefusedByBothTools)
         int Code;
         const char* Message;
     } cases[] = {
-        {"", 4, "The case selection is empty."},
+        {" ", 4, "The case selection is empty."},
         {"Or ID = 1", 10, "The case selection 'Or ID = 1' begins with 'Or', which has no condition before it to join."},
         {"ID = 1 Or", 10, "The case selection 'ID = 1 Or' ends with 'Or', which has no condition after it to join."},
         {"ID = 1 And Or A = 2", 10,

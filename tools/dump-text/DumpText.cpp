@@ -139,15 +139,6 @@ std::string TOptionValues::Take(const std::string& Option, const char* Value, bo
     return std::string();
 }
 
-std::string TOptionValues::Take(const std::string& Option, bool ValueFollows, bool Repeatable)
-{
-    if (!ValueFollows)
-        return Option + " needs a value";
-    if (!MTaken.insert(Option).second && !Repeatable)
-        return Option + " is given twice";
-    return std::string();
-}
-
 const char* const TypeWithoutCompute = "--type follows a --compute";
 
 bool ReadComputeType(const std::string& Value, int& Type)

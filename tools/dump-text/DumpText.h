@@ -45,7 +45,6 @@ public:
     // fault: "--x needs a value" when Value is null, "--x needs a value, not an empty text" when
     // it is empty, "--x is given twice" when Option took a value before and is not Repeatable.
     std::string Take(const std::string& Option, const char* Value, bool Repeatable = false);
-    std::string Take(const std::string& Option, bool ValueFollows, bool Repeatable = false);
 
 private:
     std::set<std::string> MTaken;

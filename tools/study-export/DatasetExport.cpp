@@ -140,6 +140,9 @@ std::string CheckDatasetRequest(const TDatasetRequest& Request)
     const TDataFormatRow* row = FindDataFormat(Request.Format);
     if (!row)
         return "unknown format '" + Request.Format + "'";
+    // A list of separators alone would reach the export as a selection of nothing.
+    if (!Request.Vars.empty() && Request.Vars.find_first_not_of(" ,\t\n\r\f\v") == std::string::npos)
+        return "--vars '" + Request.Vars + "' names no variable";
     if (!row->TextOptions && (Request.HasDelimiter || Request.Names || Request.Labels))
         return "--delimiter, --names and --labels belong to --format text";
     // A folder that is not there would be replaced by the driver's fallbacks without a word.

@@ -102,7 +102,7 @@ Opens STUDY read-only and writes one export of it, as the browser's export actio
   (sep= the --delimiter; header=0 with --names and without --labels).
 OUT names a file in every form: a folder is refused, and nothing is written (a dataset export's
 OUT "out" beside a folder "out" is the file "out.sav"). An option that
-takes a value takes it once (--compute and its --type aside).
+takes a value takes it once (--compute and its --type aside), and an empty value is refused.
 Exit status 0 when the file was written; 1 with the reason on standard error (for a dataset
 export the browser's message, "Export failed. ..."); 2 when the command line cannot be read (one
 line names the fault), and for a dataset export also when the study or the dataset is refused.
@@ -137,7 +137,7 @@ std::string ParseOptions(const std::vector<std::string>& Arguments, TOptions& Op
                                 arg == "--delimiter" || arg == "--temp" || arg == "--dataset" || arg == "--lang" ||
                                 arg == "--resource";
         if (takesValue) {
-            if (std::string fault = values.Take(arg, hasValue, arg == "--compute" || arg == "--type"); !fault.empty())
+            if (std::string fault = values.Take(arg, hasValue ? Arguments[i + 1].c_str() : nullptr, arg == "--compute" || arg == "--type"); !fault.empty())
                 return fault;
         }
         std::string error;
@@ -170,8 +170,6 @@ std::string ParseOptions(const std::vector<std::string>& Arguments, TOptions& Op
             request.Labels = true;
         else if (arg == "--temp") {
             request.TempFolder = Arguments[++i];
-            if (request.TempFolder.empty())
-                return "--temp needs a folder";
         } else if (arg == "--ddi")
             error = kind(TOptions::DDI_CODEBOOK);
         else if (arg == "--dc")
