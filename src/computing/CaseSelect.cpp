@@ -252,6 +252,11 @@ std::vector<TTextValue> ReadTextValues(const std::string& Values, const std::str
                                            " goes on after its closing quote, at " + Quoted(Values.substr(i)) +
                                            " (a comma separates values) in the term " + Quoted(Term) + ".");
         } else {
+            // "S => abc" would compare with the text "> abc".
+            if (i < Values.size() && (Values[i] == '<' || Values[i] == '>' || Values[i] == '='))
+                throw ExcInfo(ErrUnexpectedOperator, "A second operator stands at " + Quoted(Values.substr(i)) +
+                                                         " in the case selection's term " + Quoted(Term) +
+                                                         "; a text that begins with it is written in quotes.");
             while (i < Values.size() && Values[i] != ',') {
                 if (IsQuoteChar(Values[i]))
                     throw ExcInfo(ErrVoid, "Unable to interpret case selection: a quote stands inside the value at " +

@@ -110,6 +110,8 @@ TEST(CaseSelectionTest, ConditionsReadAsTheirTextOrTheirError)
         {"city = 'Oslo", "error 7 A quote is not closed in the case selection's term 'city = 'Oslo'."},
         {"city = A-B", "city = 'A-B'"},
         {"city <> \"a,b\", c", "city <> 'a,b', 'c'"},
+        {"city => Oslo", "error 3 A second operator stands at '> Oslo' in the case selection's term 'city => Oslo'; a text that begins with it is written in quotes."},
+        {"city = '>', '=x'", "city = '>', '=x'"},
         {"city = 'a',,'b'", "error 1 Unable to interpret case selection: a value is missing in the term 'city = 'a',,'b''."},
         // A connector right after a closing quote is a word.
         {"city = 'Oslo'Or x = 1", "city = 'Oslo' Or x = 1"},
