@@ -591,7 +591,12 @@ bool Expression::Interpret(const std::string& Text)
     if (!MDataset)
         throw ExcInfo(ErrUnknownOperator, PALVORO_CASESELECT_LOCATED(NotOpened));
     CheckNotEmpty(Text);
-    InterpretScan(RemoveParentheses(Text), 0);
+    // One pair around the whole text goes, found as a group is: a parenthesis inside quotes
+    // ("(S = '(') Or (A = 1)") neither makes nor breaks a pair.
+    std::string group;
+    const bool enclosed = Text.size() >= 2 && Text.front() == '(' && Text.back() == ')' &&
+                          static_cast<std::size_t>(FindGroupEnd(Text, group)) == Text.size();
+    InterpretScan(enclosed ? Text.substr(1, Text.size() - 2) : Text, 0);
     return true;
 }
 
@@ -666,7 +671,7 @@ void Expression::InterpretScan(const std::string& Scan, std::int32_t Depth)
             Expression sub;
             sub.MDataset = MDataset;
             // The group search matched the first and last characters, also where quotes keep
-            // RemoveParentheses from seeing it.
+            // a simple count from seeing it.
             sub.InterpretScan(group.substr(1, group.size() - 2), Depth + 1);
             MTerms.emplace_back(connector, std::move(sub));
             joining = nullptr;

@@ -68,7 +68,9 @@ TEST(CaseSelectionTest, ConditionsReadAsTheirTextOrTheirError)
         {"x = 1) Or y = 2", "error 15 The parenthesis ')' at ') Or y = 2' in the case selection has no '(' before it."},
         {"(x = 1 Or y = 2", "error 4 The parenthesis '(' at '(x = 1 Or y = 2' in the case selection is not closed."},
         {"city = 'A (b) or c'", "city = 'A (b) or c'"},
-        {"(city = ')')", "(city = ')')"},
+        {"(city = ')')", "city = ')'"},
+        {"(city = '(') Or (x = 1)", "(city = '(') Or (x = 1)"},
+        {"(city = ')') Or (x = 1)", "(city = ')') Or (x = 1)"},
         {"city = 'a<b'", "city = 'a<b'"},
         // An operator inside quotes is part of the text.
         {"city = 'a<=b'", "city = 'a<=b'"},
