@@ -95,42 +95,6 @@ std::vector<std::string> SplitAtCommas(const std::string& Text)
     }
 }
 
-// Commas inside quotes do not separate; a doubled quote character inside its quotes stands for
-// one; pieces keep their quotes; empty pieces are dropped; a quote left open gives no pieces.
-std::vector<std::string> SplitQuotedAtCommas(const std::string& Text)
-{
-    std::vector<std::string> pieces;
-    std::string piece;
-    char quote = 0;
-    for (std::size_t i = 0; i < Text.size(); ++i) {
-        const char c = Text[i];
-        if (quote) {
-            if (c == quote && i + 1 < Text.size() && Text[i + 1] == quote) {
-                piece += c;
-                ++i;
-            } else {
-                if (c == quote)
-                    quote = 0;
-                piece += c;
-            }
-        } else if (IsQuoteChar(c)) {
-            quote = c;
-            piece += c;
-        } else if (c == ',') {
-            if (!piece.empty())
-                pieces.push_back(piece);
-            piece.clear();
-        } else {
-            piece += c;
-        }
-    }
-    if (quote)
-        return {};
-    if (!piece.empty())
-        pieces.push_back(piece);
-    return pieces;
-}
-
 // Deeper parentheses would only exhaust the stack of the recursive reader and evaluator.
 constexpr std::int32_t MaxNesting = 200;
 
@@ -150,13 +114,192 @@ ExcInfo Unreadable(const std::string& Piece, const std::string& Term)
                                 " is not a number or a number range (such as 1-5) in the term " + Quoted(Term) + ".");
 }
 
-bool HasOpenQuote(const std::string& Text)
+bool IsBlank(char C) { return C == ' ' || C == '\t' || C == '\n' || C == '\v' || C == '\f' || C == '\r'; }
+
+bool IsDigit(char C) { return C >= '0' && C <= '9'; }
+
+// The end of the number that starts at From: a sign, digits with at most one point, and an
+// exponent with its own sign; From when no number starts there.
+std::size_t NumberEnd(const std::string& Text, std::size_t From)
+{
+    std::size_t i = From;
+    if (i < Text.size() && (Text[i] == '-' || Text[i] == '+'))
+        ++i;
+    std::size_t digits = 0;
+    for (; i < Text.size() && IsDigit(Text[i]); ++i)
+        ++digits;
+    if (i < Text.size() && Text[i] == '.')
+        for (++i; i < Text.size() && IsDigit(Text[i]); ++i)
+            ++digits;
+    if (digits == 0)
+        return From;
+    if (i < Text.size() && (Text[i] == 'e' || Text[i] == 'E')) {
+        std::size_t e = i + 1;
+        if (e < Text.size() && (Text[e] == '-' || Text[e] == '+'))
+            ++e;
+        if (e < Text.size() && IsDigit(Text[e]))
+            for (i = e; i < Text.size() && IsDigit(Text[i]); ++i) {
+            }
+    }
+    return i;
+}
+
+// The first operator outside quotes, its code and its length; npos when there is none. An
+// operator inside a quoted text ('a<=b') is part of the text.
+std::size_t FindOperator(const std::string& Text, std::int32_t& Code, std::size_t& Length)
 {
     char quote = 0;
+    for (std::size_t i = 0; i < Text.size(); ++i) {
+        const char c = Text[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+            continue;
+        }
+        if (IsQuoteChar(c)) {
+            quote = c;
+            continue;
+        }
+        if (c != '<' && c != '>' && c != '=')
+            continue;
+        const char next = i + 1 < Text.size() ? Text[i + 1] : '\0';
+        Length = 2;
+        if (c == '<' && next == '=')
+            Code = 4;
+        else if (c == '>' && next == '=')
+            Code = 6;
+        else if (c == '<' && next == '>')
+            Code = 2;
+        else {
+            Length = 1;
+            Code = c == '=' ? 1 : (c == '<' ? 3 : 5);
+        }
+        return i;
+    }
+    return std::string::npos;
+}
+
+// One text value of a term: a text, or a range of two quoted texts; Written as the term has it.
+struct TTextValue {
+    std::string Low;
+    std::string High;
+    bool Range = false;
+    std::string Written;
+};
+
+// The quoted text at From (a quote character), a doubled quote standing for one; End after its
+// closing quote, npos when it never closes.
+std::string ReadQuoted(const std::string& Text, std::size_t From, std::size_t& End)
+{
+    const char quote = Text[From];
+    std::string value;
+    for (std::size_t i = From + 1; i < Text.size(); ++i) {
+        if (Text[i] == quote) {
+            if (i + 1 < Text.size() && Text[i + 1] == quote) {
+                value += quote;
+                ++i;
+                continue;
+            }
+            End = i + 1;
+            return value;
+        }
+        value += Text[i];
+    }
+    End = std::string::npos;
+    return value;
+}
+
+std::size_t SkipBlanks(const std::string& Text, std::size_t From)
+{
+    while (From < Text.size() && IsBlank(Text[From]))
+        ++From;
+    return From;
+}
+
+// The values of a text variable's term, separated by commas outside quotes: each a text as it
+// stands, a quoted text, or a range 'LOW'-'HIGH'. A quote that is not a quoted value's own
+// closing one would make the value compared another text than written ('abc' 'def' would be
+// abc' 'def), so it is refused where it stands; as a number's are, an empty value is refused
+// but after a last comma.
+std::vector<TTextValue> ReadTextValues(const std::string& Values, const std::string& Term)
+{
+    std::vector<TTextValue> read;
+    std::size_t i = 0;
+    for (;;) {
+        i = SkipBlanks(Values, i);
+        const std::size_t from = i;
+        TTextValue value;
+        if (i < Values.size() && IsQuoteChar(Values[i])) {
+            std::size_t end = 0;
+            value.Low = ReadQuoted(Values, i, end);
+            if (end != std::string::npos) {
+                i = SkipBlanks(Values, end);
+                if (i < Values.size() && Values[i] == '-') {
+                    const std::size_t high = SkipBlanks(Values, i + 1);
+                    if (high < Values.size() && IsQuoteChar(Values[high])) {
+                        value.High = ReadQuoted(Values, high, end);
+                        value.Range = true;
+                        if (end != std::string::npos)
+                            i = SkipBlanks(Values, end);
+                    }
+                }
+            }
+            if (end == std::string::npos)
+                throw ExcInfo(ErrNoValues, "A quote is not closed in the case selection's term " + Quoted(Term) + ".");
+            if (i < Values.size() && Values[i] != ',')
+                throw ExcInfo(ErrVoid, "Unable to interpret case selection: the value " +
+                                           Quoted(TrimWhiteSpace(Values.substr(from, i - from))) +
+                                           " goes on after its closing quote, at " + Quoted(Values.substr(i)) +
+                                           " (a comma separates values) in the term " + Quoted(Term) + ".");
+        } else {
+            // "S => abc" would compare with the text "> abc".
+            if (i < Values.size() && (Values[i] == '<' || Values[i] == '>' || Values[i] == '='))
+                throw ExcInfo(ErrUnexpectedOperator, "A second operator stands at " + Quoted(Values.substr(i)) +
+                                                         " in the case selection's term " + Quoted(Term) +
+                                                         "; a text that begins with it is written in quotes.");
+            while (i < Values.size() && Values[i] != ',') {
+                if (IsQuoteChar(Values[i]))
+                    throw ExcInfo(ErrVoid, "Unable to interpret case selection: a quote stands inside the value at " +
+                                               Quoted(Values.substr(i)) + "; a text in quotes begins with its quote, "
+                                               "in the term " + Quoted(Term) + ".");
+                ++i;
+            }
+            value.Low = TrimWhiteSpace(Values.substr(from, i - from));
+            if (value.Low.empty()) {
+                if (i >= Values.size() && !read.empty())
+                    return read;
+                throw Unreadable(std::string(), Term);
+            }
+        }
+        value.Written = TrimWhiteSpace(Values.substr(from, i - from));
+        read.push_back(value);
+        if (i >= Values.size())
+            return read;
+        ++i;
+    }
+}
+
+// A downward range selects nothing, and a range compared by another operator than "=" or "<>"
+// nothing either: both are refused.
+void CheckRange(bool Downward, std::int32_t Operator, const std::string& Written, const std::string& Upward,
+                const std::string& Term)
+{
+    if (Downward)
+        throw ExcInfo(ErrVoid, "Unable to interpret case selection: the range " + Quoted(Written) +
+                                   " runs from its high bound down; write the low bound first, as " + Quoted(Upward) +
+                                   ", in the term " + Quoted(Term) + ".");
+    if (Operator != 1 && Operator != 2)
+        throw ExcInfo(ErrIntervalNotValidForOperator, "A range such as " + Quoted(Written) +
+                                                          " takes '=' (inside) or '<>' (outside) only, in the case "
+                                                          "selection's term " + Quoted(Term) + ".");
+}
+
+std::string QuotedValue(const std::string& Text)
+{
+    std::string quoted = "'";
     for (const char c : Text)
-        if (IsQuoteChar(c) && (!quote || c == quote))
-            quote = quote ? 0 : c;
-    return quote != 0;
+        quoted += c == '\'' ? std::string("''") : std::string(1, c);
+    return quoted + "'";
 }
 
 double ToNumber(const std::string& Text) { return TypeConversion::FromString<double>(Text); }
@@ -368,15 +511,16 @@ std::string VarRelation::GetText() const
             text += OperatorText(test.Operator);
         if (k > 0)
             text += ", ";
+        // Written as it reads back: a number in its shortest exact form, a text in quotes with
+        // its own quotes doubled, a text range as two quoted bounds.
         if (test.Numeric) {
-            text += TypeConversion::DoubleToString(test.LowNumber);
+            text += TypeConversion::DoubleToShortestString(test.LowNumber);
             if (test.Range)
-                text += "-" + TypeConversion::DoubleToString(test.HighNumber);
+                text += "-" + TypeConversion::DoubleToShortestString(test.HighNumber);
         } else {
-            text += "'" + test.LowText;
+            text += QuotedValue(test.LowText);
             if (test.Range)
-                text += "-" + test.HighText;
-            text += "'";
+                text += "-" + QuotedValue(test.HighText);
         }
     }
     return text;
@@ -421,9 +565,10 @@ std::string Relation::GetText() const
     std::string text;
     switch (MConnector) {
     case 1: break;
-    case 2: text = "And "; break;
-    case 3: text = "Or  "; break;
-    default: text = "??? "; break;
+    // A blank on either side: the text reads back as the same terms after a number too.
+    case 2: text = " And "; break;
+    case 3: text = " Or "; break;
+    default: text = " ??? "; break;
     }
     return MSub ? text + "(" + MSub->GetText() + ")" : text + MVar.GetText();
 }
@@ -446,7 +591,12 @@ bool Expression::Interpret(const std::string& Text)
     if (!MDataset)
         throw ExcInfo(ErrUnknownOperator, PALVORO_CASESELECT_LOCATED(NotOpened));
     CheckNotEmpty(Text);
-    InterpretScan(RemoveParentheses(Text), 0);
+    // One pair around the whole text goes, found as a group is: a parenthesis inside quotes
+    // ("(S = '(') Or (A = 1)") neither makes nor breaks a pair.
+    std::string group;
+    const bool enclosed = Text.size() >= 2 && Text.front() == '(' && Text.back() == ')' &&
+                          static_cast<std::size_t>(FindGroupEnd(Text, group)) == Text.size();
+    InterpretScan(enclosed ? Text.substr(1, Text.size() - 2) : Text, 0);
     return true;
 }
 
@@ -459,6 +609,8 @@ void Expression::InterpretScan(const std::string& Scan, std::int32_t Depth)
     std::size_t start = 0;
     std::int32_t connector = 1;
     char quote = 0;
+    // Right after a closing quote a connector is a word: "S = 'a'Or S = 'b'" joins two terms.
+    std::size_t closedAt = std::string::npos;
     // The connector word that no term has followed yet: a word that joins nothing would be
     // dropped, or (a leading Or) make every case selected.
     const char* joining = nullptr;
@@ -480,22 +632,36 @@ void Expression::InterpretScan(const std::string& Scan, std::int32_t Depth)
         endPending(At);
         joining = Word;
     };
+    // A term that follows another without a connector word would take its place: the cases of
+    // the first would be dropped without a word.
+    auto beginTerm = [&](std::size_t At) {
+        if (pending || (!MTerms.empty() && joining == nullptr))
+            throw ExcInfo(ErrMissingLogicalExpression, "'And' or 'Or' is missing before " + Quoted(Scan.substr(At)) +
+                                                           " in the case selection " + Quoted(Scan) + ".");
+    };
     std::size_t i = 0;
     while (i < Scan.size()) {
         const char c = Scan[i];
-        if (IsQuoteChar(c)) {
-            if (!quote)
-                quote = c;
-            else if (c == quote)
+        if (quote) {
+            if (c == quote) {
                 quote = 0;
+                closedAt = i + 1;
+            }
             ++i;
             continue;
         }
-        if (quote) {
+        if (IsQuoteChar(c)) {
+            if (!pending) {
+                beginTerm(i);
+                pending = true;
+                start = i;
+            }
+            quote = c;
             ++i;
             continue;
         }
         if (c == '(') {
+            beginTerm(i);
             std::string group;
             const std::int32_t length = FindGroupEnd(Scan.substr(i), group);
             // The code of a group that never closes stays that of a missing condition.
@@ -505,7 +671,7 @@ void Expression::InterpretScan(const std::string& Scan, std::int32_t Depth)
             Expression sub;
             sub.MDataset = MDataset;
             // The group search matched the first and last characters, also where quotes keep
-            // RemoveParentheses from seeing it.
+            // a simple count from seeing it.
             sub.InterpretScan(group.substr(1, group.size() - 2), Depth + 1);
             MTerms.emplace_back(connector, std::move(sub));
             joining = nullptr;
@@ -515,19 +681,23 @@ void Expression::InterpretScan(const std::string& Scan, std::int32_t Depth)
         if (c == ')')
             throw ExcInfo(ErrUnmatchedParenthesis, "The parenthesis ')' at " + Quoted(Scan.substr(i)) +
                                                        " in the case selection has no '(' before it.");
-        if (IsWordStart(Scan, i) && MatchKeyword(Scan, "AND", i)) {
+        const bool wordStart = IsWordStart(Scan, i) || i == closedAt;
+        if (wordStart && MatchKeyword(Scan, "AND", i)) {
             connect("And", i);
             connector = 2;
             i += 3;
             continue;
         }
-        if (IsWordStart(Scan, i) && MatchKeyword(Scan, "OR", i)) {
+        if (wordStart && MatchKeyword(Scan, "OR", i)) {
             connect("Or", i);
             connector = 3;
             i += 2;
             continue;
         }
-        if (!pending && platform::IsAsciiAlnum(c)) {
+        // Any other character starts a term, so that none is passed over: a name of letters
+        // beyond ASCII or one beginning with "#" is read whole, a stray sign is refused.
+        if (!pending && !IsBlank(c)) {
+            beginTerm(i);
             pending = true;
             start = i;
         }
@@ -578,21 +748,9 @@ VarRelation ParseRelation(Jovstat::TDataset* Dataset, const std::string& Text)
 {
     if (!Dataset)
         throw ExcInfo(ErrUnknownOperator, PALVORO_CASESELECT_LOCATED(NotOpened));
-    static const struct {
-        const char* Text;
-        std::int32_t Code;
-    } operators[] = {{"<=", 4}, {">=", 6}, {"<>", 2}, {"=", 1}, {"<", 3}, {">", 5}};
-    std::size_t at = std::string::npos;
     std::int32_t code = 0;
     std::size_t length = 0;
-    for (const auto& op : operators) {
-        at = Text.find(op.Text);
-        if (at != std::string::npos) {
-            code = op.Code;
-            length = std::strlen(op.Text);
-            break;
-        }
-    }
+    const std::size_t at = FindOperator(Text, code, length);
     const std::string term = TrimWhiteSpace(Text);
     if (at == std::string::npos)
         throw ExcInfo(ErrMissingOperator, "The term " + Quoted(term) +
@@ -612,56 +770,66 @@ VarRelation ParseRelation(Jovstat::TDataset* Dataset, const std::string& Text)
     const bool numeric = Dataset->IsNumericVariable(name);
     const bool date = !numeric && Dataset->GetVariableType(name) == Jovstat::TVariable::DATE;
     const std::string values = TrimWhiteSpace(Text.substr(at + length));
-    const std::vector<std::string> pieces = numeric ? SplitAtCommas(values) : SplitQuotedAtCommas(values);
-    if (pieces.size() == 1 && Dataset->ContainsVariable(values))
+    if (values.find(',') == std::string::npos && Dataset->ContainsVariable(values)) {
+        // A number and a date do not compare: as texts "2020-01-15" sorts before "3.5", and a
+        // year alone reads as a number.
+        const bool secondNumeric = Dataset->IsNumericVariable(values);
+        const bool secondDate = !secondNumeric && Dataset->GetVariableType(values) == Jovstat::TVariable::DATE;
+        if ((numeric && secondDate) || (date && secondNumeric))
+            throw ExcInfo(ErrVoid, "Unable to interpret case selection: the " +
+                                       std::string(numeric ? "numeric" : "date") + " variable " + Quoted(name) +
+                                       " and the " + (secondNumeric ? "numeric" : "date") + " variable " +
+                                       Quoted(values) + " do not compare, in the term " + Quoted(term) + ".");
         return VarRelation(Dataset, name, values, code);
-    if (pieces.empty())
-        throw ExcInfo(ErrNoValues, HasOpenQuote(values)
-                                       ? "A quote is not closed in the case selection's term " + Quoted(term) + "."
-                                       : "No value after the operator in the case selection's term " + Quoted(term) +
-                                             ".");
+    }
+    if (values.empty())
+        throw numeric ? Unreadable(values, term)
+                      : ExcInfo(ErrNoValues, "No value after the operator in the case selection's term " +
+                                                 Quoted(term) + ".");
     std::vector<simpleRel> tests;
+    if (!numeric) {
+        for (const TTextValue& value : ReadTextValues(values, term)) {
+            // A date is compared as the text it is written as, which sorts as the date only
+            // in its one form.
+            for (const std::string* bound : {&value.Low, &value.High})
+                if (date && (bound == &value.Low || value.Range) && !IsDateText(*bound))
+                    throw ExcInfo(ErrVoid, "Unable to interpret case selection: " + Quoted(*bound) +
+                                               " is not a date written YYYY-MM-DD (or YYYY-MM, YYYY) for the date "
+                                               "variable " + Quoted(name) + " in the term " + Quoted(term) + ".");
+            if (value.Range) {
+                CheckRange(CompareBytes(value.Low, value.High, true) > 0, code, value.Written,
+                           "'" + value.High + "'-'" + value.Low + "'", term);
+                // An empty high bound would make the test a single text; the range from ''
+                // to '' holds the empty text alone, as that test does.
+            }
+            tests.emplace_back(value.Low, code, value.Range ? value.High : std::string());
+        }
+        return VarRelation(Dataset, name, numeric, tests);
+    }
+    const std::vector<std::string> pieces = SplitAtCommas(values);
     for (std::size_t k = 0; k < pieces.size(); ++k) {
-        const std::string piece = TrimWhiteSpace(pieces[k]);
+        const std::string& piece = pieces[k];
         if (piece.empty()) {
             if (k + 1 == pieces.size() && pieces.size() >= 2)
                 continue;
             throw Unreadable(piece, term);
         }
-        if (!numeric) {
-            const std::string text = RemoveQuotes(piece);
-            // A date is compared as the text it is written as, which sorts as the date only
-            // in its one form.
-            if (date && !IsDateText(text))
-                throw ExcInfo(ErrVoid, "Unable to interpret case selection: " + Quoted(text) + " is not a date " +
-                                           "written YYYY-MM-DD (or YYYY-MM, YYYY) for the date variable " +
-                                           Quoted(name) + " in the term " + Quoted(term) + ".");
-            tests.emplace_back(text, code, std::string());
-            continue;
-        }
-        // A leading minus belongs to the number.
-        const std::size_t dash = piece.find('-', 1);
-        if (dash == std::string::npos) {
+        // A number is one token, its exponent's sign and all; a dash after it starts the
+        // range's high bound.
+        const std::size_t lowEnd = NumberEnd(piece, 0);
+        if (lowEnd == piece.size()) {
             if (!IsNumber(piece))
                 throw Unreadable(piece, term);
             tests.emplace_back(ToNumber(piece), code);
-        } else {
-            const std::string low = piece.substr(0, dash);
-            const std::string high = piece.substr(dash + 1);
-            if (!IsNumber(low) || !IsNumber(high))
-                throw Unreadable(piece, term);
-            // Either would select nothing without a word.
-            if (ToNumber(low) > ToNumber(high))
-                throw ExcInfo(ErrVoid, "Unable to interpret case selection: the range " + Quoted(piece) +
-                                           " runs from its high bound down; write the low bound first, as " +
-                                           Quoted(TrimWhiteSpace(high) + "-" + TrimWhiteSpace(low)) + ", in the term " +
-                                           Quoted(term) + ".");
-            if (code != 1 && code != 2)
-                throw ExcInfo(ErrIntervalNotValidForOperator,
-                              "A range such as " + Quoted(piece) + " takes '=' (inside) or '<>' (outside) only, in "
-                              "the case selection's term " + Quoted(term) + ".");
-            tests.emplace_back(ToNumber(low), code, ToNumber(high));
+            continue;
         }
+        const std::string low = piece.substr(0, lowEnd);
+        const std::string high = lowEnd > 0 && piece[lowEnd] == '-' ? piece.substr(lowEnd + 1) : std::string();
+        if (lowEnd == 0 || high.empty() || NumberEnd(high, 0) != high.size() || !IsNumber(low) || !IsNumber(high))
+            throw Unreadable(piece, term);
+        // Either would select nothing without a word.
+        CheckRange(ToNumber(low) > ToNumber(high), code, piece, high + "-" + low, term);
+        tests.emplace_back(ToNumber(low), code, ToNumber(high));
     }
     return VarRelation(Dataset, name, numeric, tests);
 }

@@ -1,8 +1,12 @@
 #pragma once
 // Case selection: a condition text such as "AGE >= 18 And (SEX = 1 Or REGION = 'North', 'South')"
 // interpreted against one statistics dataset into a tree of terms, and evaluated for each case.
-// Terms are combined strictly from left to right, without precedence. Parse errors are ExcInfo
-// with the codes of TErrorCode and a message naming the term or text at fault.
+// Terms are combined strictly from left to right, without precedence, and each after the first
+// follows its And or Or (a word after a blank, a ")" or a value's closing quote). A text is read
+// whole or refused: a number is one token with its exponent, a quoted value ends at its closing
+// quote ('A'-'M' is a range of texts), a number is never compared with a date. Parse errors are
+// ExcInfo with the codes of TErrorCode and a message naming the term or text at fault. The text
+// written back reads again as the same terms.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -224,21 +224,31 @@ double EvaluateFunction(const Jovstat::TDataset& Dataset, std::int32_t CaseIndex
 
 // ---- Texts and dates ----
 
+std::string TextOperatorText(const char* Operators)
+{
+    return std::string("Text values cannot be combined with ") + Operators + "; a text definition joins texts with '+'.";
+}
+
+std::string DateOperatorText(const char* Operators)
+{
+    return std::string("Date values cannot be combined with ") + Operators + "; a date definition takes one date.";
+}
+
+const char* const FunctionInTextText = "A function gives a number, not a text or a date.";
+
 ExcInfo TextOperatorError(std::int32_t Code, const char* Operators, const std::string& Located)
 {
-    return ExcInfo(Code, std::string("Text values cannot be combined with ") + Operators +
-                            "; a text definition joins texts with '+'. " + Located);
+    return ExcInfo(Code, TextOperatorText(Operators) + " " + Located);
 }
 
 ExcInfo DateOperatorError(std::int32_t Code, const char* Operators, const std::string& Located)
 {
-    return ExcInfo(Code, std::string("Date values cannot be combined with ") + Operators +
-                            "; a date definition takes one date. " + Located);
+    return ExcInfo(Code, DateOperatorText(Operators) + " " + Located);
 }
 
 ExcInfo FunctionInTextError(const std::string& Located)
 {
-    return ExcInfo(2, "A function gives a number, not a text or a date. " + Located);
+    return ExcInfo(2, std::string(FunctionInTextText) + " " + Located);
 }
 
 const ExpressionElement& ExpressionPart::GetElement(std::size_t Index) const

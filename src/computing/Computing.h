@@ -136,8 +136,12 @@ std::int32_t GetNumberOfParameters(std::int32_t Number);
 // zero, Exp overflow), since callers test results only for system-missing.
 double EvaluateMathFunction(std::int32_t Number, double X, double Y);
 
-// The refusals of a text or date definition at evaluation: what the user's definition asks that
-// the value type cannot do, followed by the located form Located.
+// What a text or date definition asks that the value type cannot do, as one sentence.
+std::string TextOperatorText(const char* Operators);
+std::string DateOperatorText(const char* Operators);
+extern const char* const FunctionInTextText;
+// The refusals of a text or date definition at evaluation: the sentences above followed by the
+// located form Located.
 ExcInfo TextOperatorError(std::int32_t Code, const char* Operators, const std::string& Located);
 ExcInfo DateOperatorError(std::int32_t Code, const char* Operators, const std::string& Located);
 ExcInfo FunctionInTextError(const std::string& Located);
@@ -212,7 +216,7 @@ struct TVariableKind {
     std::string Name;
 };
 // The variable a name in a definition means, by ASCII letter case; none when there is no such
-// variable (the definition then fails where it is computed, naming it).
+// variable (KindMismatch passes it over; DefinitionRefusal refuses it).
 using TKindLookup = std::function<std::optional<TVariableKind>(const std::string& Name)>;
 // A definition of the value type (0 to 3) that reads a variable as a kind it is not fails deep
 // in the evaluators, naming neither: empty when the kinds agree, else one sentence saying which
@@ -222,5 +226,12 @@ using TKindLookup = std::function<std::optional<TVariableKind>(const std::string
 std::string KindMismatch(const CreateVar& Definition, std::int32_t Type, const TKindLookup& Lookup);
 // The lookup over a statistics dataset's stored variables.
 TKindLookup DatasetKinds(const Jovstat::TDataset& Dataset);
+// Whether a definition of the value type (0 to 3) can be computed over the variables Lookup
+// knows, checked before any value is asked for: empty when it can, else one sentence. It is
+// refused when it names itself, names a variable Lookup does not know, reads a variable as a
+// kind it is not (KindMismatch), or combines values its kind cannot combine (texts with '-',
+// '*' or '/', dates with any operator, a function in a text or a date): each would fail at
+// the first case, deep in an export, naming a source line.
+std::string DefinitionRefusal(const CreateVar& Definition, std::int32_t Type, const TKindLookup& Lookup);
 
 } // namespace Computing

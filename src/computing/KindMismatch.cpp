@@ -38,7 +38,44 @@ void NamedVariables(const TParts& Parts, int Reads, std::vector<std::pair<std::s
         }
 }
 
+// The first thing a text or date expression asks that its kind cannot do, as the evaluators
+// refuse it; empty for a numeric one.
+std::string OperatorMismatch(const TParts& Parts, std::int32_t Type)
+{
+    if (Type != ValueFixedString && Type != ValueDynamicString && Type != ValueDate)
+        return std::string();
+    const bool date = Type == ValueDate;
+    for (const ExpressionPart& part : Parts) {
+        // A date takes no sign and no second part; a text takes '+' only.
+        if (date ? part.MOperator != OperatorStart : part.MOperator == OperatorMinus)
+            return date ? DateOperatorText("'+' or '-'") : TextOperatorText("'-'");
+        if (part.MElements.size() != 1)
+            return date ? DateOperatorText("'*' or '/'") : TextOperatorText("'*' or '/'");
+        const ExpressionElement& element = part.MElements[0];
+        if (element.MKind == KindFunction)
+            return FunctionInTextText;
+        if (element.MKind == KindSubExpression)
+            if (std::string refusal = OperatorMismatch(element.MSubExpression, Type); !refusal.empty())
+                return refusal;
+    }
+    return std::string();
+}
+
 } // namespace
+
+std::string DefinitionRefusal(const CreateVar& Definition, std::int32_t Type, const TKindLookup& Lookup)
+{
+    if (Definition.NamesItself())
+        return "The computed variable '" + Definition.MName + "' refers to itself.";
+    std::vector<std::pair<std::string, int>> names;
+    NamedVariables(Definition.MParts, Type, names);
+    for (const auto& named : names)
+        if (!Lookup(named.first))
+            return "the definition names the variable '" + named.first + "', which the dataset does not hold";
+    if (std::string mismatch = KindMismatch(Definition, Type, Lookup); !mismatch.empty())
+        return mismatch;
+    return OperatorMismatch(Definition.MParts, Type);
+}
 
 std::string KindMismatch(const CreateVar& Definition, std::int32_t Type, const TKindLookup& Lookup)
 {

@@ -48,13 +48,13 @@ TEST(CaseSelectionTest, ConditionsReadAsTheirTextOrTheirError)
         const char* Text;
         const char* Read;
     } cases[] = {
-        {"AGE >= 18 And (SEX = 1 Or REGION = 'North', 'South')", "AGE >= 18And (SEX = 1Or  REGION = 'North', 'South')"},
+        {"AGE >= 18 And (SEX = 1 Or REGION = 'North', 'South')", "AGE >= 18 And (SEX = 1 Or REGION = 'North', 'South')"},
         {"", "error 4 The case selection is empty."},
         {"   ", "error 4 The case selection is empty."},
-        {"'x = 1'", "error 4 The case selection holds no condition such as AGE >= 18 in ''x = 1''."},
-        {"x = 1 and y = 2", "x = 1And y = 2"},
-        {"x = 1 AND y = 2", "x = 1And y = 2"},
-        {"x = 1 And y = 2", "x = 1And y = 2"},
+        {"'x = 1'", "error 9 The term ''x = 1'' of the case selection has no operator (=, <>, <, <=, > or >=)."},
+        {"x = 1 and y = 2", "x = 1 And y = 2"},
+        {"x = 1 AND y = 2", "x = 1 And y = 2"},
+        {"x = 1 And y = 2", "x = 1 And y = 2"},
         {"x = 1 andy = 2", "error 1 Unable to interpret case selection: '1 andy = 2' is not a number or a number range (such as 1-5) in the term 'x = 1 andy = 2'."},
         // A connector word that joins nothing is refused, not dropped.
         {"x = 1 And", "error 10 The case selection 'x = 1 And' ends with 'And', which has no condition after it to join."},
@@ -63,14 +63,18 @@ TEST(CaseSelectionTest, ConditionsReadAsTheirTextOrTheirError)
         {"Or x = 1", "error 10 The case selection 'Or x = 1' begins with 'Or', which has no condition before it to join."},
         {"x = 1 And (Or y = 2)", "error 10 The case selection 'Or y = 2' begins with 'Or', which has no condition before it to join."},
         {"OR = 1", "error 10 The case selection 'OR = 1' begins with 'Or', which has no condition before it to join."},
-        {"(x = 1) Or y = 2", "(x = 1)Or  y = 2"},
+        {"(x = 1) Or y = 2", "(x = 1) Or y = 2"},
         {"((x = 1))", "(x = 1)"},
         {"x = 1) Or y = 2", "error 15 The parenthesis ')' at ') Or y = 2' in the case selection has no '(' before it."},
         {"(x = 1 Or y = 2", "error 4 The parenthesis '(' at '(x = 1 Or y = 2' in the case selection is not closed."},
         {"city = 'A (b) or c'", "city = 'A (b) or c'"},
-        {"(city = ')')", "(city = ')')"},
+        {"(city = ')')", "city = ')'"},
+        {"(city = '(') Or (x = 1)", "(city = '(') Or (x = 1)"},
+        {"(city = ')') Or (x = 1)", "(city = ')') Or (x = 1)"},
         {"city = 'a<b'", "city = 'a<b'"},
-        {"city = 'a<=b'", "error 13 Unexpected '= 'a' after the variable name 'city' in the case selection's term 'city = 'a<=b''."},
+        // An operator inside quotes is part of the text.
+        {"city = 'a<=b'", "city = 'a<=b'"},
+        {"city < 'a=b'", "city < 'a=b'"},
         {"my var = 1", "error 13 Unexpected 'var' after the variable name 'my' in the case selection's term 'my var = 1'."},
         {"x = 1, 2, 3", "x = 1, 2, 3"},
         {"x = 1, 2,", "x = 1, 2"},
@@ -78,7 +82,15 @@ TEST(CaseSelectionTest, ConditionsReadAsTheirTextOrTheirError)
         {"x = -5", "x = -5"},
         {"x = -5--1", "x = -5--1"},
         {"x = 1 - 5", "error 1 Unable to interpret case selection: '1 - 5' is not a number or a number range (such as 1-5) in the term 'x = 1 - 5'."},
-        {"x = 1e-5", "error 1 Unable to interpret case selection: '1e-5' is not a number or a number range (such as 1-5) in the term 'x = 1e-5'."},
+        // A number is one token, its exponent and the exponent's sign included.
+        {"x = 1e-5", "x = 1e-05"},
+        {"x < 1E+3, 2.5e1", "x < 1000, 25"},
+        {"x = 1e-5-2e-3", "x = 1e-05-0.002"},
+        {"x = 2e-3-1e-5", "error 1 Unable to interpret case selection: the range '2e-3-1e-5' runs from its high bound down; write the low bound first, as '1e-5-2e-3', in the term 'x = 2e-3-1e-5'."},
+        {"x = 1e", "error 1 Unable to interpret case selection: '1e' is not a number or a number range (such as 1-5) in the term 'x = 1e'."},
+        {"x = 1-", "error 1 Unable to interpret case selection: '1-' is not a number or a number range (such as 1-5) in the term 'x = 1-'."},
+        {"x = 0.00001", "x = 1e-05"},
+        {"x = 0.1", "x = 0.1"},
         {"x = 0.125, 1e3", "x = 0.125, 1000"},
         // A range that would select nothing without a word.
         {"x = 5-1", "error 1 Unable to interpret case selection: the range '5-1' runs from its high bound down; write the low bound first, as '1-5', in the term 'x = 5-1'."},
@@ -93,21 +105,60 @@ TEST(CaseSelectionTest, ConditionsReadAsTheirTextOrTheirError)
         {"city =", "error 7 No value after the operator in the case selection's term 'city ='."},
         {"city = Oslo", "city = Oslo"},
         {"city = 'Oslo'", "city = 'Oslo'"},
-        {"city = 'It''s'", "city = 'It's'"},
+        {"city = 'It''s'", "city = 'It''s'"},
+        {"city = \"It's\"", "city = 'It''s'"},
         {"city = 'Oslo', 'Bergen'", "city = 'Oslo', 'Bergen'"},
         {"city = 'Oslo','Bergen'", "city = 'Oslo', 'Bergen'"},
         {"city = 'Oslo", "error 7 A quote is not closed in the case selection's term 'city = 'Oslo'."},
         {"city = A-B", "city = 'A-B'"},
         {"city <> \"a,b\", c", "city <> 'a,b', 'c'"},
+        {"city => Oslo", "error 3 A second operator stands at '> Oslo' in the case selection's term 'city => Oslo'; a text that begins with it is written in quotes."},
+        {"city = '>', '=x'", "city = '>', '=x'"},
+        {"city = 'a',,'b'", "error 1 Unable to interpret case selection: a value is missing in the term 'city = 'a',,'b''."},
+        // A connector right after a closing quote is a word.
+        {"city = 'Oslo'Or x = 1", "city = 'Oslo' Or x = 1"},
+        {"city = 'Oslo'and x = 1", "city = 'Oslo' And x = 1"},
+        {"city = 'It''s'Or x = 1", "city = 'It''s' Or x = 1"},
+        {"city = 'Oslo'Orx = 1", "error 1 Unable to interpret case selection: the value ''Oslo'' goes on after its closing quote, at 'Orx = 1' (a comma separates values) in the term 'city = 'Oslo'Orx = 1'."},
+        // A quote that is not a value's own closing quote is refused where it stands: the value
+        // compared would be another text than written.
+        {"city = 'abc' 'def'", "error 1 Unable to interpret case selection: the value ''abc'' goes on after its closing quote, at ''def'' (a comma separates values) in the term 'city = 'abc' 'def''."},
+        {"city = abc'def'", "error 1 Unable to interpret case selection: a quote stands inside the value at ''def''; a text in quotes begins with its quote, in the term 'city = abc'def''."},
+        // Two quoted texts joined by a dash are a range.
+        {"city = 'a'-'m'", "city = 'a'-'m'"},
+        {"city <> 'a' - 'm', 'x'", "city <> 'a'-'m', 'x'"},
+        {"city = 'm'-'A'", "error 1 Unable to interpret case selection: the range ''m'-'A'' runs from its high bound down; write the low bound first, as ''A'-'m'', in the term 'city = 'm'-'A''."},
+        {"city < 'a'-'m'", "error 14 A range such as ''a'-'m'' takes '=' (inside) or '<>' (outside) only, in the case selection's term 'city < 'a'-'m''."},
+        {"city = 'a'-", "error 1 Unable to interpret case selection: the value ''a'' goes on after its closing quote, at '-' (a comma separates values) in the term 'city = 'a'-'."},
+        {"when = '2020-01-01'-'2020-06'", "when = '2020-01-01'-'2020-06'"},
+        {"when = '2020'-'31.12.2020'", "error 1 Unable to interpret case selection: '31.12.2020' is not a date written YYYY-MM-DD (or YYYY-MM, YYYY) for the date variable 'when' in the term 'when = '2020'-'31.12.2020''."},
+        // A number and a date do not compare; a date and a text compare as the date's text.
+        {"when < x", "error 1 Unable to interpret case selection: the date variable 'when' and the numeric variable 'x' do not compare, in the term 'when < x'."},
+        {"x > when", "error 1 Unable to interpret case selection: the numeric variable 'x' and the date variable 'when' do not compare, in the term 'x > when'."},
+        {"when = city", "when = city"},
         {"x = 1And y = 2", "error 1 Unable to interpret case selection: '1And y = 2' is not a number or a number range (such as 1-5) in the term 'x = 1And y = 2'."},
-        {"x = 1 (y = 2)", "error 1 Unable to interpret case selection: '1 (y = 2)' is not a number or a number range (such as 1-5) in the term 'x = 1 (y = 2)'."},
+        // A term after another without a connector would take its place.
+        {"x = 1 (y = 2)", "error 8 'And' or 'Or' is missing before '(y = 2)' in the case selection 'x = 1 (y = 2)'."},
+        {"(x = 1) (y = 2)", "error 8 'And' or 'Or' is missing before '(y = 2)' in the case selection '(x = 1) (y = 2)'."},
+        {"(x = 1)(y = 2)", "error 8 'And' or 'Or' is missing before '(y = 2)' in the case selection '(x = 1)(y = 2)'."},
+        {"(x = 1) y = 2", "error 8 'And' or 'Or' is missing before 'y = 2' in the case selection '(x = 1) y = 2'."},
+        {"(x = 1) 'a'", "error 8 'And' or 'Or' is missing before ''a'' in the case selection '(x = 1) 'a''."},
+        {"(x = 1) =", "error 8 'And' or 'Or' is missing before '=' in the case selection '(x = 1) ='."},
+        {"- x = 1", "error 13 Unexpected 'x' after the variable name '-' in the case selection's term '- x = 1'."},
         {"zz = 1", "error 6 The case selection names the variable 'zz', which the dataset does not hold."},
         {"X = 1", "X = 1"},
         {"x 1", "error 9 The term 'x 1' of the case selection has no operator (=, <>, <, <=, > or >=)."},
         {"Calc > 5", "Calc > 5"},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(Read(fixture.Dataset, c.Text), c.Read) << c.Text;
+    for (const auto& c : cases) {
+        const std::string read = Read(fixture.Dataset, c.Text);
+        EXPECT_EQ(read, c.Read) << c.Text;
+        // The text written back reads again, and selects the same cases.
+        if (read.rfind("error ", 0) != 0) {
+            EXPECT_EQ(Read(fixture.Dataset, read).rfind("error ", 0), std::string::npos) << c.Text;
+            EXPECT_EQ(Selected(fixture.Dataset, read), Selected(fixture.Dataset, c.Text)) << c.Text;
+        }
+    }
 }
 
 // Each parenthesis is one more level of the recursive reader: deep nesting is refused before the
@@ -177,6 +228,11 @@ TEST(CaseSelectionTest, ConditionsSelectCases)
         {"fixed = 'ab'", "0 1 4"},
         {"city = ''", "4"},
         {"city >= 'B', 'Oslo'", "0 1 2 3 5"},
+        {"city = 'B'-'Oslo'", "0 1 2 3"},
+        {"city <> 'B'-'Oslo'", "4 5"},
+        {"city = 'Oslo'Or x = 10", "0 1 2 4"},
+        {"x < 1e1", "0 1 2 5"},
+        {"x = -3e0--1e-1", "5"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Selected(fixture.Dataset, c.Text), c.Cases) << c.Text;
@@ -336,7 +392,7 @@ TEST(CaseSelectionTest, CopiesOwnTheirSubExpressions)
         const Expression second(original);
         EXPECT_EQ(second.GetText(), original.GetText());
     }
-    EXPECT_EQ(copy.GetText(), "(x = 1Or  (y = 1))And x <> 3");
+    EXPECT_EQ(copy.GetText(), "(x = 1 Or (y = 1)) And x <> 3");
     EXPECT_TRUE(copy.Evaluate(0));
     EXPECT_TRUE(copy.Evaluate(2));
     EXPECT_FALSE(copy.Evaluate(1));

@@ -37,7 +37,7 @@ TEST(ComputeDumpTest, SelectedCasesAndComputedValues)
     ComputeDump::TComputeOptions options;
     options.Select = true;
     options.SelectText = "SEX = 1 And AGE < 50";
-    EXPECT_EQ(Dump(file, options, status), "open ok\nselection SEX = 1And AGE < 50\nselected 0\n");
+    EXPECT_EQ(Dump(file, options, status), "open ok\nselection SEX = 1 And AGE < 50\nselected 0\n");
     EXPECT_EQ(status, 0);
 
     options.Compute = true;
@@ -57,7 +57,8 @@ TEST(ComputeDumpTest, SelectedCasesAndComputedValues)
     EXPECT_EQ(status, 2);
     options.Type = 0;
     options.ComputeText = "Z=nosuch";
-    EXPECT_EQ(Dump(file, options, status), "open ok\ncompute Z=nosuch\nerror 0 Variable 'nosuch' doesn't exist.\n");
+    EXPECT_EQ(Dump(file, options, status),
+              "open ok\nerror 2 the definition names the variable 'nosuch', which the dataset does not hold\n");
     EXPECT_EQ(Dump(fixture.Folder / "none.jovs", options, status).substr(0, 8), "error 0 ");
     EXPECT_EQ(status, 1);
 }
@@ -113,8 +114,8 @@ TEST(ComputeDumpTest, TheToolTakesTheOptions)
     EXPECT_EQ(run.Output, "open ok\nselection x = 1\nselected 0\ncompute D=when\ncase 0 [2020-03-19]\n");
 }
 
-// A definition whose value needs its own value is refused with a message naming it; it once
-// recursed until the stack overflowed.
+// A definition whose value needs its own value is refused with a message naming it, before
+// anything is printed; it once recursed until the stack overflowed.
 TEST(ComputeDumpTest, ADefinitionNamingItselfIsAnErrorNotACrash)
 {
     Testing::TComputingFixture fixture;
@@ -123,11 +124,11 @@ TEST(ComputeDumpTest, ADefinitionNamingItselfIsAnErrorNotACrash)
         const char* Options;
         const char* Output;
     } cases[] = {
-        {"--compute 'Q=Q+1'", "compute Q=Q+1\nerror 2 The computed variable 'Q' refers to itself.\n"},
-        {"--compute 'Q=Abs(Q)'", "compute Q=Abs(Q)\nerror 2 The computed variable 'Q' refers to itself.\n"},
-        {"--compute 'q=2*(1+Q)'", "compute q=2*(1+Q)\nerror 2 The computed variable 'q' refers to itself.\n"},
-        {"--compute 'N=N' --type 1", "compute N=N\nerror 2 The computed variable 'N' refers to itself.\n"},
-        {"--compute 'D=D' --type 3", "compute D=D\nerror 2 The computed variable 'D' refers to itself.\n"},
+        {"--compute 'Q=Q+1'", "error 2 The computed variable 'Q' refers to itself.\n"},
+        {"--compute 'Q=Abs(Q)'", "error 2 The computed variable 'Q' refers to itself.\n"},
+        {"--compute 'q=2*(1+Q)'", "error 2 The computed variable 'q' refers to itself.\n"},
+        {"--compute 'N=N' --type 1", "error 2 The computed variable 'N' refers to itself.\n"},
+        {"--compute 'D=D' --type 3", "error 2 The computed variable 'D' refers to itself.\n"},
     };
     for (const auto& c : cases) {
         const TToolRun run = RunTool(std::string(c.Options) + " " + file);

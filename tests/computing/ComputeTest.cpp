@@ -157,7 +157,7 @@ TEST(ComputeTest, AVariableReadAsAnotherKindIsNamedBeforeComputing)
         {"Z=x+SquareRoot(WHEN)", 0, "the expression reads when as a number, but it is a date variable"},
         {"Z=x*(y+Abs(AGE))", 0, ""},
         {"D=when", 3, ""},
-        // A name the dataset does not hold is left to the evaluation, which names it.
+        // A name the dataset does not hold is passed over here; DefinitionRefusal names it.
         {"Z=nosuch+1", 0, ""},
     };
     for (const auto& c : cases) {
@@ -166,6 +166,53 @@ TEST(ComputeTest, AVariableReadAsAnotherKindIsNamedBeforeComputing)
         const std::string message = KindMismatch(definition, c.Type, DatasetKinds(fixture.Dataset));
         EXPECT_EQ(message, c.Message);
         EXPECT_EQ(!message.empty(), Values(fixture.Dataset, c.Text, c.Type).rfind("failure Tr", 0) == 0);
+    }
+}
+
+// Every definition that would fail at its first case is refused before anything is computed,
+// in one sentence without a source line; what the rule lets through computes.
+TEST(ComputeTest, ADefinitionThatCannotRunIsRefusedBeforeComputing)
+{
+    Testing::TComputingFixture fixture;
+    const std::string minus = "Text values cannot be combined with '-'; a text definition joins texts with '+'.";
+    const std::string times = "Text values cannot be combined with '*' or '/'; a text definition joins texts with '+'.";
+    const std::string dated = "Date values cannot be combined with '+' or '-'; a date definition takes one date.";
+    const struct {
+        const char* Text;
+        std::int32_t Type;
+        std::string Refusal; // empty: it computes
+    } cases[] = {
+        {"S=-fixed", 1, minus},
+        {"S=fixed-fixed", 1, minus},
+        {"S=fixed-'x'", 2, minus},
+        {"S='a'+('b'-fixed)", 1, minus},
+        {"S=fixed*'x'", 1, times},
+        {"S=(fixed/fixed)", 2, times},
+        {"S=Abs(1)", 1, "A function gives a number, not a text or a date."},
+        {"D=-when", 3, dated},
+        {"D=+when", 3, dated},
+        {"D=when+'2009-03-19'", 3, dated},
+        {"D=('2009-03-19'-when)", 3, dated},
+        {"D=when*when", 3, "Date values cannot be combined with '*' or '/'; a date definition takes one date."},
+        {"Z=nosuch+1", 0, "the definition names the variable 'nosuch', which the dataset does not hold"},
+        {"S=fixed+Nosuch", 1, "the definition names the variable 'Nosuch', which the dataset does not hold"},
+        {"Z=x+z", 0, "The computed variable 'Z' refers to itself."},
+        {"Z=-fixed", 0, "the expression reads fixed as a number, but it is a fixed string variable"},
+        // What computes.
+        {"S=+fixed", 1, ""},
+        {"S=fixed+'-'+(fixed+'x')", 1, ""},
+        {"S=fixed+1.5", 1, ""},
+        {"S=city+'/'+REGION", 2, ""},
+        {"D=(when)", 3, ""},
+        {"Z=-x+Abs(-y)*2", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        const CreateVar definition = ParseDefinition(c.Text, c.Type);
+        const std::string refusal = DefinitionRefusal(definition, c.Type, DatasetKinds(fixture.Dataset));
+        EXPECT_EQ(refusal, c.Refusal);
+        const std::string values = Values(fixture.Dataset, c.Text, c.Type);
+        EXPECT_EQ(refusal.empty(), values.rfind("error", 0) != 0 && values.rfind("failure", 0) != 0) << values;
     }
 }
 

@@ -359,14 +359,13 @@ TEST(DatasetIOTest, BadSelectionAndComputeTextsAreClearMessages)
          "term 'N = 1 junk'."},
         {"--cases 'N 1'", "The term 'N 1' of the case selection has no operator (=, <>, <, <=, > or >=)."},
         {"--cases ' '", "The case selection is empty."},
-        {"--cases ''", "The case selection is empty."},
         {"--cases 'N = 1 Or'", "The case selection 'N = 1 Or' ends with 'Or', which has no condition after it to join."},
         {"--cases \"T = 'a\"", "A quote is not closed in the case selection's term 'T = 'a'."},
         {"--compute \"S='a'-'b'\" --type 1",
-         "Text values cannot be combined with '-'; a text definition joins texts with '+'. "},
-        {"--compute 'S=Abs(N)' --type 1", "A function gives a number, not a text or a date. "},
+         "Text values cannot be combined with '-'; a text definition joins texts with '+'."},
+        {"--compute 'S=Abs(N)' --type 1", "A function gives a number, not a text or a date."},
         {"--compute \"D='2009-03-19'+'2009-03-20'\" --type 3",
-         "Date values cannot be combined with '+' or '-'; a date definition takes one date. "},
+         "Date values cannot be combined with '+' or '-'; a date definition takes one date."},
         // Once a stack overflow that left the temporary file behind.
         {"--compute 'Q=Abs(Q)'", "The computed variable 'Q' refers to itself."},
     };
@@ -380,18 +379,15 @@ TEST(DatasetIOTest, BadSelectionAndComputeTextsAreClearMessages)
                              "' --dataset 1 --format text " + c.Option + " --temp '" + temp / "" + "' '" +
                              out / "data.txt" + "'");
         const std::string option = c.Option;
-        if (option.rfind("--cases ", 0) == 0) {
-            // The shell's quotes are gone from the text the line repeats.
-            std::string text = option.substr(8);
-            text = text.substr(1, text.size() - 2);
-            std::string message = c.Message;
-            message.pop_back();
-            EXPECT_EQ(run.ExitCode, 2) << run.Output;
-            EXPECT_EQ(run.Output, "study-export: --cases " + text + ": " + message + " (see study-export --help)\n");
-        } else {
-            EXPECT_EQ(run.ExitCode, 1) << run.Output;
-            EXPECT_EQ(run.Output.rfind(std::string("Error: Export\nExport failed. ") + c.Message, 0), 0u) << run.Output;
-        }
+        // Both refused before the export, each in one line that repeats its text without the
+        // shell's quotes.
+        const std::size_t opening = option.find_first_of("'\"");
+        const std::string text = option.substr(opening + 1, option.find(option[opening], opening + 1) - opening - 1);
+        std::string message = c.Message;
+        message.pop_back();
+        EXPECT_EQ(run.ExitCode, 2) << run.Output;
+        EXPECT_EQ(run.Output, "study-export: " + option.substr(0, opening) + text + ": " + message +
+                                  " (see study-export --help)\n");
         EXPECT_TRUE(FolderContent(temp / "").empty());
         EXPECT_TRUE(FolderContent(out / "").empty());
     }

@@ -41,8 +41,8 @@ TEST(ComputeAndSelectInteropTest, PsppReadsANegationAsANewValueAndACopyAsItsSour
                                                            "\n"
                                                            "Table: Variables\n"
                                                            "Name,Position,Label\n"
-                                                           "Z,8,\n"
-                                                           "C,9,Question\n");
+                                                           "Z,9,\n"
+                                                           "C,10,Question\n");
 }
 
 } // namespace

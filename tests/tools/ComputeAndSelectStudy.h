@@ -1,7 +1,8 @@
 #pragma once
 // The study of the compute and case-selection tool tests, as the study builder's description:
 // five cases over numbers with a missing one, a labelled variable with two missing answers,
-// fixed strings in the study's code page (Windows-1252), dynamic strings and dates.
+// fixed strings in the study's code page (Windows-1252), dynamic strings, dates and numbers with
+// decimals.
 namespace Testing {
 
 inline constexpr const char* ComputeAndSelectStudy =
@@ -15,6 +16,7 @@ inline constexpr const char* ComputeAndSelectStudy =
     "var 5 fixed S\n length 6\n values abc xyz \"\xC6\xF8\xE5\" \"\" \xE6\n"
     "var 6 dynamic D\n values \"bl\xC3\xA5" "b\xC3\xA6r\" x \"\xC3\x86\xC3\xB8\xC3\xA5\" \"\" y\n"
     "var 7 date DT\n values 2020-01-15 2021-02-01 . 2020-01-15 2019-12-31\n"
+    "var 8 numeric R\n values 0.5 0.00001 -2.25 . 3.5\n"
     "end\n";
 
 } // namespace Testing

@@ -128,7 +128,7 @@ TEST_F(ComputeAndSelectTest, AConditionThatDoesNotReadIsRefusedByBothTools)
         int Code;
         const char* Message;
     } cases[] = {
-        {"", 4, "The case selection is empty."},
+        {" ", 4, "The case selection is empty."},
         {"Or ID = 1", 10, "The case selection 'Or ID = 1' begins with 'Or', which has no condition before it to join."},
         {"ID = 1 Or", 10, "The case selection 'ID = 1 Or' ends with 'Or', which has no condition after it to join."},
         {"ID = 1 And Or A = 2", 10,
@@ -220,6 +220,14 @@ TEST_F(ComputeAndSelectTest, ADefinitionThatDoesNotReadIsRefusedByBothTools)
         {"X=(D)", 2, "the expression reads D as a fixed-string text, but it is a dynamic string variable", true},
         {"X=DT", 1, "the computed variable X is fixed string, but DT is a date variable: give --type 3 after this "
                     "--compute", true},
+        // What would fail at the first case, inside the export, naming a source line.
+        {"Z=-S", 1, "Text values cannot be combined with '-'; a text definition joins texts with '+'.", true},
+        {"X=S-S", 2, "Text values cannot be combined with '-'; a text definition joins texts with '+'.", true},
+        {"X=S*2", 1, "Text values cannot be combined with '*' or '/'; a text definition joins texts with '+'.", true},
+        {"X=Abs(A)", 1, "A function gives a number, not a text or a date.", true},
+        {"Z=-DT", 3, "Date values cannot be combined with '+' or '-'; a date definition takes one date.", true},
+        {"Z=NOSUCH+1", 0, "the definition names the variable 'NOSUCH', which the dataset does not hold", true},
+        {"X=X+A", 0, "The computed variable 'X' refers to itself.", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Definition);
@@ -227,13 +235,133 @@ TEST_F(ComputeAndSelectTest, ADefinitionThatDoesNotReadIsRefusedByBothTools)
         TRun run;
         Export(options, run);
         EXPECT_EQ(run.ExitCode, 2);
-        EXPECT_EQ(run.Output, "study-export: --compute " + std::string(c.Definition) + ": " + c.Message +
+        EXPECT_EQ(run.Output, "study-export: --compute " + std::string(c.Definition) + ": " + WithoutPeriod(c.Message) +
                                   " (see study-export --help)\n");
+        EXPECT_FALSE(std::filesystem::exists(Path("out.txt")));
         if (c.Dump) {
             const TRun dump = Dump(options);
             EXPECT_EQ(dump.ExitCode, 2);
             EXPECT_EQ(dump.Output, "open ok\nerror 2 " + std::string(c.Message) + "\n");
         }
+    }
+}
+
+// The forms a user writes by hand, each read whole or refused with its reason by both tools from
+// one fixture; the text jovstat-dump writes back reads again as the same selection.
+TEST_F(ComputeAndSelectTest, EveryConditionIsReadWholeOrRefusedByBothTools)
+{
+    // ID, A: 1 to 5; B: 1 5 . 4 9; S: abc xyz \xC6\xF8\xE5 "" \xE6; D: bl\xE5b\xE6r x \xC6\xF8\xE5 "" y;
+    // DT: 2020-01-15 2021-02-01 . 2020-01-15 2019-12-31; R: 0.5 0.00001 -2.25 . 3.5.
+    const struct {
+        const char* Condition;
+        const char* Ids; // the IDs selected; null when refused
+        int Code;
+        const char* Message;
+    } cases[] = {
+        // A connector is a word after a blank, a ")" and a value's closing quote alike.
+        {"S = 'abc' Or A = 2", "1 2"},
+        {"S = 'abc'Or A = 2", "1 2"},
+        {"S = 'abc'And A = 1", "1"},
+        {"S = 'xyz'or(A = 1)", "1 2"},
+        {"S = 'abc'Orr A = 2", nullptr, 1,
+         "Unable to interpret case selection: the value ''abc'' goes on after its closing quote, at 'Orr A = 2' (a "
+         "comma separates values) in the term 'S = 'abc'Orr A = 2'."},
+        // A value ends at its own closing quote; two quoted texts joined by a dash are a range.
+        {"S = 'a,b', 'abc'", "1"},
+        {"S = 'A'-'B'", "1"},
+        {"S <> 'A' - 'B'", "2 3 4 5"},
+        {"DT = '2020-01-01'-'2020-12-31'", "1 4"},
+        {"S = 'abc' 'def'", nullptr, 1,
+         "Unable to interpret case selection: the value ''abc'' goes on after its closing quote, at ''def'' (a comma "
+         "separates values) in the term 'S = 'abc' 'def''."},
+        {"S = ab'c'", nullptr, 1,
+         "Unable to interpret case selection: a quote stands inside the value at ''c''; a text in quotes begins with "
+         "its quote, in the term 'S = ab'c''."},
+        {"S = 'b'-'a'", nullptr, 1,
+         "Unable to interpret case selection: the range ''b'-'a'' runs from its high bound down; write the low bound "
+         "first, as ''a'-'b'', in the term 'S = 'b'-'a''."},
+        // Groups are joined by a connector like any term.
+        {"(A = 1 Or A = 2) And (B = 5)", "2"},
+        {"(A = 1) (B = 5)", nullptr, 8, "'And' or 'Or' is missing before '(B = 5)' in the case selection '(A = 1) (B = 5)'."},
+        {"(A = 1)(B = 5)", nullptr, 8, "'And' or 'Or' is missing before '(B = 5)' in the case selection '(A = 1)(B = 5)'."},
+        {"(A = 1) B = 5", nullptr, 8, "'And' or 'Or' is missing before 'B = 5' in the case selection '(A = 1) B = 5'."},
+        {"A = 1 (B = 5)", nullptr, 8, "'And' or 'Or' is missing before '(B = 5)' in the case selection 'A = 1 (B = 5)'."},
+        // A number is one token, exponent and all.
+        {"R < 1e-4", "2 3"},
+        {"R = 1e-5", "2"},
+        {"R = 0.00001", "2"},
+        {"R = -2.25--1e-1", "3"},
+        {"R > -2.5e0 And R <= 5E-1", "1 2 3"},
+        {"R < 1e-", nullptr, 1,
+         "Unable to interpret case selection: '1e-' is not a number or a number range (such as 1-5) in the term "
+         "'R < 1e-'."},
+        // A date and a number do not compare; a date and a text compare as the date's text.
+        {"DT <> D", "1 2 4 5"},
+        {"DT < A", nullptr, 1,
+         "Unable to interpret case selection: the date variable 'DT' and the numeric variable 'A' do not compare, in "
+         "the term 'DT < A'."},
+        {"A > DT", nullptr, 1,
+         "Unable to interpret case selection: the numeric variable 'A' and the date variable 'DT' do not compare, in "
+         "the term 'A > DT'."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Condition);
+        std::filesystem::remove(Path("out.txt"));
+        TRun run;
+        const auto rows = Export("--cases \"" + std::string(c.Condition) + "\"", run);
+        const TRun dump = Dump("--select \"" + std::string(c.Condition) + "\"");
+        if (c.Ids == nullptr) {
+            EXPECT_EQ(run.ExitCode, 2);
+            EXPECT_EQ(run.Output, "study-export: --cases " + std::string(c.Condition) + ": " +
+                                      WithoutPeriod(c.Message) + " (see study-export --help)\n");
+            EXPECT_FALSE(std::filesystem::exists(Path("out.txt")));
+            EXPECT_EQ(dump.ExitCode, 2);
+            EXPECT_EQ(dump.Output, "open ok\nerror " + std::to_string(c.Code) + " " + c.Message + "\n");
+            continue;
+        }
+        ASSERT_EQ(run.ExitCode, 0) << run.Output;
+        std::string ids, cases;
+        for (const auto& row : rows) {
+            ids += (ids.empty() ? "" : " ") + row.front();
+            cases += " " + std::to_string(std::stoi(row.front()) - 1);
+        }
+        EXPECT_EQ(ids, c.Ids);
+        ASSERT_EQ(dump.ExitCode, 0) << dump.Output;
+        const std::string selected = "\nselected" + cases + "\n";
+        EXPECT_NE(dump.Output.find(selected), std::string::npos) << dump.Output;
+        const std::size_t from = dump.Output.find("selection ") + 10;
+        const std::string written = dump.Output.substr(from, dump.Output.find('\n', from) - from);
+        const TRun again = Dump("--select \"" + written + "\"");
+        EXPECT_EQ(again.ExitCode, 0) << written << ": " << again.Output;
+        EXPECT_EQ(again.Output, dump.Output) << written;
+    }
+}
+
+// A definition may name a variable computed before it, as the kind it was given; one computed
+// after it has no value yet.
+TEST_F(ComputeAndSelectTest, ADefinitionReadsTheVariablesComputedBeforeIt)
+{
+    TRun run;
+    const auto rows = Export("--compute Y=A*10 --compute X=Y+B", run);
+    ASSERT_EQ(run.ExitCode, 0) << run.Output;
+    std::vector<std::string> x;
+    for (const auto& row : rows)
+        x.push_back(row.back());
+    EXPECT_EQ(x, (std::vector<std::string>{"11", "25", "", "44", "59"}));
+    const struct {
+        const char* Options;
+        const char* Message;
+    } refused[] = {
+        {"--compute X=Y+B --compute Y=A*10",
+         "--compute X=Y+B: the definition names the variable 'Y', which the dataset does not hold"},
+        {"--compute Y=S --type 1 --compute X=Y+1",
+         "--compute X=Y+1: the expression reads Y as a number, but it is a fixed string variable"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.Options);
+        Export(c.Options, run);
+        EXPECT_EQ(run.ExitCode, 2);
+        EXPECT_EQ(run.Output, "study-export: " + std::string(c.Message) + " (see study-export --help)\n");
     }
 }
 

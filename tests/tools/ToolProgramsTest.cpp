@@ -152,7 +152,7 @@ TEST_F(ToolProgramsTest, EveryToolAnswersAnUnreadableCommandLineInOneLineWithExi
         {JovstatDump + " --help", 0, ""},
         {PldbDump, 2, "pldb-dump: no language database named"},
         {PldbDump + " --bogus x", 2, "pldb-dump: unknown option '--bogus'"},
-        {PldbDump + " x --strings", 2, "pldb-dump: --strings needs a language code"},
+        {PldbDump + " x --strings", 2, "pldb-dump: --strings needs a value"},
         {PldbDump + " --help", 0, ""},
         {PldbBuild, 2, "pldb-build: needs SOURCE and OUTPUT"},
         {PldbBuild + " a b c", 2, "pldb-build: too many arguments"},
@@ -245,6 +245,25 @@ TEST_F(ToolProgramsTest, EveryToolRefusesAMissingValueAndAnOptionGivenTwiceAlike
         {StudyPages + " " + Demo + " --ui-lang", 2, "study-pages: --ui-lang needs a value"},
         {StudyPages + " " + Demo + " --langdb", 2, "study-pages: --langdb needs a value"},
         {StudyBuilder + " --folder " + folder + " x --data", 2, "study-builder: --data needs a value"},
+        // An empty value is no value in every tool: each option read it its own way (every
+        // variable, the default language).
+        {exportText + "--vars '' " + out, 2, "study-export: --vars needs a value, not an empty text"},
+        {exportText + "--vars ' , ' " + out, 2, "study-export: --vars ' , ' names no variable"},
+        {exportText + "--cases '' " + out, 2, "study-export: --cases needs a value, not an empty text"},
+        {exportText + "--compute '' " + out, 2, "study-export: --compute needs a value, not an empty text"},
+        {exportText + "--compute X=1 --type '' " + out, 2, "study-export: --type needs a value, not an empty text"},
+        {exportText + "--delimiter '' " + out, 2, "study-export: --delimiter needs a value, not an empty text"},
+        {StudyExport + " " + Demo + " --ddi x --lang ''", 2, "study-export: --lang needs a value, not an empty text"},
+        {StudyExport + " " + Demo + " --format text x --dataset ''", 2, "study-export: --dataset needs a value, not an empty text"},
+        {JovstatDump + " --select '' x", 2, "jovstat-dump: --select needs a value, not an empty text"},
+        {JovstatDump + " --compute '' x", 2, "jovstat-dump: --compute needs a value, not an empty text"},
+        {StudyDump + " --lang '' " + Demo, 2, "study-dump: --lang needs a value, not an empty text"},
+        {StudyDump + " --ui-lang '' " + Demo, 2, "study-dump: --ui-lang needs a value, not an empty text"},
+        {StudyPages + " --lang '' --out " + folder + " " + Demo, 2, "study-pages: --lang needs a value, not an empty text"},
+        {StudyPages + " --ui-lang '' --out " + folder + " " + Demo, 2, "study-pages: --ui-lang needs a value, not an empty text"},
+        {StudyPages + " --out '' " + Demo, 2, "study-pages: --out needs a value, not an empty text"},
+        {StudyBuilder + " --folder " + folder + " --data '' x", 2, "study-builder: --data needs a value, not an empty text"},
+        {PldbDump + " --strings '' x", 2, "pldb-dump: --strings needs a value, not an empty text"},
         // Given twice where once is meant.
         {exportText + "--cases 'FID = 1' --cases 'FID = 2' " + out, 2, "study-export: --cases is given twice"},
         {exportText + "--vars FID --vars PID " + out, 2, "study-export: --vars is given twice"},
@@ -273,7 +292,7 @@ TEST_F(ToolProgramsTest, EveryToolRefusesAMissingValueAndAnOptionGivenTwiceAlike
          "study-export: --temp '" + Path("nowhere") + "' does not exist"},
         {exportText + "--temp " + Quoted(Path("file")) + " " + out, 2,
          "study-export: --temp '" + Path("file") + "' is not a folder"},
-        {exportText + "--temp '' " + out, 2, "study-export: --temp needs a folder"},
+        {exportText + "--temp '' " + out, 2, "study-export: --temp needs a value, not an empty text"},
     };
     Check(runs);
 }

@@ -128,10 +128,12 @@ int UsageError(std::ostream& Err, const std::string& Tool, const std::string& Fa
     return 2;
 }
 
-std::string TOptionValues::Take(const std::string& Option, bool ValueFollows, bool Repeatable)
+std::string TOptionValues::Take(const std::string& Option, const char* Value, bool Repeatable)
 {
-    if (!ValueFollows)
+    if (Value == nullptr)
         return Option + " needs a value";
+    if (*Value == '\0')
+        return Option + " needs a value, not an empty text";
     if (!MTaken.insert(Option).second && !Repeatable)
         return Option + " is given twice";
     return std::string();

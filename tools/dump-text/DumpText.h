@@ -35,14 +35,16 @@ std::string Number(double Value);
 int UsageError(std::ostream& Err, const std::string& Tool, const std::string& Fault);
 
 // The one rule of every tool for an option that takes a value: the value is the next argument,
-// whatever it holds, and an option that takes one value is refused the second time, since the
-// later value would silently replace the earlier. One object follows one command line.
+// whatever it holds but nothing at all: an empty value is refused as a missing one, since each
+// option would read it in its own way (every variable, the default language, no folder). An
+// option that takes one value is refused the second time, since the later value would silently
+// replace the earlier. One object follows one command line.
 class TOptionValues {
 public:
-    // Empty when Option may take its value here; else the fault: "--x needs a value" when
-    // ValueFollows is false, "--x is given twice" when Option took a value before and is not
-    // Repeatable.
-    std::string Take(const std::string& Option, bool ValueFollows, bool Repeatable = false);
+    // Empty when Option may take Value (the next argument, null when there is none); else the
+    // fault: "--x needs a value" when Value is null, "--x needs a value, not an empty text" when
+    // it is empty, "--x is given twice" when Option took a value before and is not Repeatable.
+    std::string Take(const std::string& Option, const char* Value, bool Repeatable = false);
 
 private:
     std::set<std::string> MTaken;

@@ -23,9 +23,12 @@ With --select TEXT (a case-selection condition) and/or --compute TEXT [--type N]
                              numbers as 15 significant digits, SYSMISS for system-missing;
                              texts in brackets [...], quoted inside them when they hold a
                              line break; dates YYYY-MM-DD in brackets
-  error CODE MESSAGE         the text did not read, read a variable as a kind it is not, or
-                             a value could not be computed (ExcInfo code and message, or 0
-                             and a dataset error's message), on standard error; stops there
+  error CODE MESSAGE         the text did not read, or the definition cannot be computed
+                             over the dataset (it names a variable the file lacks, reads one
+                             as a kind it is not, or combines values its kind cannot), before
+                             anything else is printed; or a value could not be computed
+                             (ExcInfo code and message, or 0 and a dataset error's message);
+                             on standard error; stops there
 
 --type N, right after --compute, is the definition's value type: 0 numeric (default), 1 fixed
 string, 2 dynamic string (UTF-8), 3 date. --select and --compute are given once each. A numeric
@@ -33,8 +36,10 @@ definition, and every function's argument, reads numeric variables. A text defin
 quoted texts and fixed-string variables with "+", a dynamic-string one also dynamic-string
 variables that stand alone between its "+"; a date definition is one date variable or date
 'YYYY-MM-DD'. NAME=VAR alone is a copy of VAR, so its --type is VAR's kind. In --select, a
-date variable's values are dates 'YYYY-MM-DD' (or 'YYYY-MM', 'YYYY'), and a relation is false
-when either side has no value.
+date variable's values are dates 'YYYY-MM-DD' (or 'YYYY-MM', 'YYYY'), 'LOW'-'HIGH' is a range of
+texts or dates, a date and a string variable compare as the date's text, a date and a numeric
+variable not at all, and a relation is false when either side has no value. The selection is
+written back as it reads again.
 )";
 
 namespace {
@@ -56,11 +61,23 @@ std::string ValueText(const Jovstat::TDataset& Dataset, const std::string& Name,
 
 void Run(Jovstat::TDataset& Dataset, const TComputeOptions& Options, std::ostream& Out)
 {
+    // Both texts are read and checked against the dataset before anything is printed.
     CaseSelect::CaseSelection selection;
     selection.Dataset = &Dataset;
     if (Options.Select) {
         selection.SetText(Options.SelectText);
         selection.Interpret();
+    }
+    Computing::CreateVar definition;
+    if (Options.Compute) {
+        definition = Computing::ParseDefinition(Options.ComputeText, Options.Type);
+        // A definition that cannot run would fail at its first case, naming a source line.
+        if (const std::string refusal =
+                Computing::DefinitionRefusal(definition, Options.Type, Computing::DatasetKinds(Dataset));
+            !refusal.empty())
+            throw ExcInfo(2, refusal);
+    }
+    if (Options.Select) {
         Out << "selection " << selection.GetExpressionText() << "\n";
         Out << "selected";
         for (std::int32_t c = 0; c < Dataset.GetCaseCount(); ++c)
@@ -70,11 +87,6 @@ void Run(Jovstat::TDataset& Dataset, const TComputeOptions& Options, std::ostrea
     }
     if (!Options.Compute)
         return;
-    const Computing::CreateVar definition = Computing::ParseDefinition(Options.ComputeText, Options.Type);
-    // A variable read as another kind would fail in the evaluators with the dataset's own text.
-    if (const std::string mismatch = Computing::KindMismatch(definition, Options.Type, Computing::DatasetKinds(Dataset));
-        !mismatch.empty())
-        throw ExcInfo(2, mismatch);
     Out << "compute " << definition.ToString() << "\n";
     Computing::AddComputedVariable(Dataset, definition);
     for (std::int32_t c = 0; c < Dataset.GetCaseCount(); ++c)

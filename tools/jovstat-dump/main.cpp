@@ -29,7 +29,7 @@ int Run(int argc, char** argv)
         // One definition is dumped: a second --compute would drop the first, as a second
         // --select would.
         if (arg == "--select" || arg == "--compute" || arg == "--type") {
-            if (const std::string fault = values.Take(arg, i + 1 < argc); !fault.empty())
+            if (const std::string fault = values.Take(arg, i + 1 < argc ? argv[i + 1] : nullptr); !fault.empty())
                 return DumpText::UsageError(std::cerr, "jovstat-dump", fault);
             if (arg == "--type" && !afterCompute)
                 return DumpText::UsageError(std::cerr, "jovstat-dump", DumpText::TypeWithoutCompute);

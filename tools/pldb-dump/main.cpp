@@ -54,9 +54,7 @@ int Run(int argc, char** argv)
         else if (std::strcmp(argv[i], "--source") == 0)
             source = true;
         else if (std::strcmp(argv[i], "--strings") == 0) {
-            if (i + 1 >= argc || argv[i + 1][0] == '\0')
-                return DumpText::UsageError(std::cerr, "pldb-dump", "--strings needs a language code");
-            if (const std::string fault = values.Take(argv[i], true); !fault.empty())
+            if (const std::string fault = values.Take(argv[i], i + 1 < argc ? argv[i + 1] : nullptr); !fault.empty())
                 return DumpText::UsageError(std::cerr, "pldb-dump", fault);
             code = argv[++i];
         } else if (argv[i][0] == '-')

@@ -93,7 +93,7 @@ int BuildFromFolder(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--folder" || arg == "--data") {
-            if (const std::string fault = values.Take(arg, i + 1 < argc); !fault.empty())
+            if (const std::string fault = values.Take(arg, i + 1 < argc ? argv[i + 1] : nullptr); !fault.empty())
                 return DumpText::UsageError(std::cerr, "study-builder", fault);
             (arg == "--folder" ? folder : data) = argv[++i];
         } else if (output.empty() && arg.rfind("--", 0) != 0)

@@ -48,7 +48,7 @@ int Run(int argc, char** argv)
             continue;
         }
         if (arg == "--values" || arg == "--lang" || arg == "--psd-text" || arg == "--ui-lang" || arg == "--stats-html") {
-            if (const std::string fault = values.Take(arg, i + 1 < argc); !fault.empty())
+            if (const std::string fault = values.Take(arg, i + 1 < argc ? argv[i + 1] : nullptr); !fault.empty())
                 return DumpText::UsageError(std::cerr, "study-dump", fault);
             const std::string value = argv[++i];
             bool read = false;

@@ -29,14 +29,19 @@ namespace StudyExport {
 
 namespace {
 
-// The kinds of the dataset's variables as a computed definition reads them.
-Computing::TKindLookup DatasetKinds(Palvoro::TStudy& Study, int DatasetID)
+// The kinds of the dataset's variables as a computed definition reads them, and after them the
+// variables computed before it (a later one has no value yet when it is computed).
+Computing::TKindLookup DatasetKinds(Palvoro::TStudy& Study, int DatasetID,
+                                    const std::vector<DatasetIO::TCompute>& Before)
 {
     const PalvoroImpl::TDatasetImpl& dataset = *Study.GetDataset(DatasetID).GetImpl();
-    return [&dataset](const std::string& Name) -> std::optional<Computing::TVariableKind> {
+    return [&dataset, &Before](const std::string& Name) -> std::optional<Computing::TVariableKind> {
         for (int i = 0; i < dataset.VarCount(); ++i)
             if (platform::EqualsIgnoringAsciiCase(dataset.GetVarName(i), Name))
                 return Computing::TVariableKind{dataset.GetVarClass(i), dataset.GetVarName(i)};
+        for (const DatasetIO::TCompute& compute : Before)
+            if (platform::EqualsIgnoringAsciiCase(compute.Definition.MName, Name))
+                return Computing::TVariableKind{compute.Definition.MValueType, compute.Definition.MName};
         return std::nullopt;
     };
 }
@@ -135,6 +140,9 @@ std::string CheckDatasetRequest(const TDatasetRequest& Request)
     const TDataFormatRow* row = FindDataFormat(Request.Format);
     if (!row)
         return "unknown format '" + Request.Format + "'";
+    // A list of separators alone would reach the export as a selection of nothing.
+    if (!Request.Vars.empty() && Request.Vars.find_first_not_of(" ,\t\n\r\f\v") == std::string::npos)
+        return "--vars '" + Request.Vars + "' names no variable";
     if (!row->TextOptions && (Request.HasDelimiter || Request.Names || Request.Labels))
         return "--delimiter, --names and --labels belong to --format text";
     // A folder that is not there would be replaced by the driver's fallbacks without a word.
@@ -209,9 +217,11 @@ int RunDatasetExport(Palvoro::TStudy& Study, int DatasetID, const std::string& O
         } catch (const ExcInfo& error) {
             return DumpText::UsageError(Err, "study-export", "--compute " + text + ": " + error.GetMessage());
         }
-        if (const std::string mismatch = Computing::KindMismatch(compute.Definition, type, DatasetKinds(Study, DatasetID)); !mismatch.empty()) {
-            return DumpText::UsageError(Err, "study-export", "--compute " + text + ": " + mismatch);
-        }
+        // Refused here, before anything is written, rather than failing at the first case.
+        if (const std::string refusal =
+                Computing::DefinitionRefusal(compute.Definition, type, DatasetKinds(Study, DatasetID, options.Computes));
+            !refusal.empty())
+            return DumpText::UsageError(Err, "study-export", "--compute " + text + ": " + refusal);
         options.Computes.push_back(compute);
     }
     // A condition that does not read is a command line that cannot be read, as a definition is.

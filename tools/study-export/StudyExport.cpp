@@ -76,12 +76,16 @@ Opens STUDY read-only and writes one export of it, as the browser's export actio
                           them or not (a LIST of computed variables alone exports only them)
   --cases TEXT            only the cases that meet the condition TEXT: relations VAR OP VALUES
                           (OP one of = <> < <= > >=) or VAR OP VAR2, joined by And and Or from
-                          left to right, grouped in parentheses; numbers and ranges LOW-HIGH
-                          (= and <> only) for a numeric variable, texts in quotes for a string
-                          one, dates as 'YYYY-MM-DD' (or 'YYYY-MM', 'YYYY') for a date one;
-                          a text value matches in any ASCII letter case, VAR2's text exactly;
-                          a relation is false when either side has no value (a missing number
-                          or date); a condition that does not read is refused (exit 2)
+                          left to right (each term after the first follows one), grouped in
+                          parentheses; values separated by commas: numbers (-2, 1.5, 1e-5) and
+                          ranges LOW-HIGH for a numeric variable, texts in quotes ('It''s') for
+                          a string one, dates as 'YYYY-MM-DD' (or 'YYYY-MM', 'YYYY') for a date
+                          one, and 'LOW'-'HIGH' a range of texts or dates (a range takes = and
+                          <> only); a text value matches in any ASCII letter case, VAR2's text
+                          exactly; a date and a string variable compare as the date's text
+                          YYYY-MM-DD, a date and a numeric one not at all; a relation is false
+                          when either side has no value (a missing number or date); a
+                          condition that does not read whole is refused (exit 2)
   --compute NAME=EXPR     a computed variable NAME added to the export (repeatable): numbers,
                           variables, + - * /, brackets and Abs IntPart DecPart Exp Log Log10
                           Square SquareRoot Percent(X,Y); --type N after it gives its kind:
@@ -89,7 +93,10 @@ Opens STUDY read-only and writes one export of it, as the browser's export actio
                           text joins 'quoted texts' and fixed-string variables with +, and with
                           --type 2 also dynamic-string variables (not inside brackets); a date
                           is one date variable or 'YYYY-MM-DD'; NAME=VAR alone copies VAR with
-                          its label, value labels and missing values (and must have its kind)
+                          its label, value labels and missing values (and must have its kind);
+                          it may name the variables of the --compute before it. A definition
+                          that cannot be computed (a variable it lacks, a kind it cannot read
+                          or combine) is refused before anything is written (exit 2)
   --delimiter TEXT        text: the field delimiter (default a tab): one or two characters of
                           Windows-1252, neither a double quote nor a line break
   --names, --labels       text: a first line of variable names, then one of labels
@@ -102,7 +109,7 @@ Opens STUDY read-only and writes one export of it, as the browser's export actio
   (sep= the --delimiter; header=0 with --names and without --labels).
 OUT names a file in every form: a folder is refused, and nothing is written (a dataset export's
 OUT "out" beside a folder "out" is the file "out.sav"). An option that
-takes a value takes it once (--compute and its --type aside).
+takes a value takes it once (--compute and its --type aside), and an empty value is refused.
 Exit status 0 when the file was written; 1 with the reason on standard error (for a dataset
 export the browser's message, "Export failed. ..."); 2 when the command line cannot be read (one
 line names the fault), and for a dataset export also when the study or the dataset is refused.
@@ -137,7 +144,7 @@ std::string ParseOptions(const std::vector<std::string>& Arguments, TOptions& Op
                                 arg == "--delimiter" || arg == "--temp" || arg == "--dataset" || arg == "--lang" ||
                                 arg == "--resource";
         if (takesValue) {
-            if (std::string fault = values.Take(arg, hasValue, arg == "--compute" || arg == "--type"); !fault.empty())
+            if (std::string fault = values.Take(arg, hasValue ? Arguments[i + 1].c_str() : nullptr, arg == "--compute" || arg == "--type"); !fault.empty())
                 return fault;
         }
         std::string error;
@@ -170,8 +177,6 @@ std::string ParseOptions(const std::vector<std::string>& Arguments, TOptions& Op
             request.Labels = true;
         else if (arg == "--temp") {
             request.TempFolder = Arguments[++i];
-            if (request.TempFolder.empty())
-                return "--temp needs a folder";
         } else if (arg == "--ddi")
             error = kind(TOptions::DDI_CODEBOOK);
         else if (arg == "--dc")

@@ -21,7 +21,7 @@ int Run(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--lang" || arg == "--ui-lang" || arg == "--langdb" || arg == "--out") {
-            if (const std::string fault = values.Take(arg, i + 1 < argc); !fault.empty())
+            if (const std::string fault = values.Take(arg, i + 1 < argc ? argv[i + 1] : nullptr); !fault.empty())
                 return DumpText::UsageError(std::cerr, "study-pages", fault);
             const std::string value = argv[++i];
             if (arg == "--lang")
