@@ -118,8 +118,13 @@ std::string VarMissInfo::ToString() const
         case KindValue: append(DoubleToExactString(entry.Value)); break;
         case KindRangeStart:
             if (i + 1 < MNumeric.size()) {
-                append(DoubleToExactString(entry.Value) + "-" + DoubleToExactString(MNumeric[i + 1].Value));
-                ++i;
+                // An end at the system-missing value leaves the range open there (RangeCovers);
+                // with both ends there it covers nothing.
+                const double high = MNumeric[++i].Value;
+                if (IsSysMis(entry.Value) && IsSysMis(high))
+                    break;
+                append((IsSysMis(entry.Value) ? std::string("LO") : DoubleToExactString(entry.Value)) + "-" +
+                       (IsSysMis(high) ? std::string("HI") : DoubleToExactString(high)));
             } else {
                 append(DoubleToExactString(entry.Value));
             }

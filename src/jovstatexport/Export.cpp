@@ -249,9 +249,11 @@ bool EXPORT::PlanTextMeasures()
                 desc.SetWidth(static_cast<std::uint32_t>(NoTextLimit));
                 continue;
             }
-            if (measure.Kept)
-                desc.SetWidth(static_cast<std::uint32_t>(recorded));
+            // A recorded width lays out no more columns than the format's readers take: the
+            // command files refuse a wider text whole.
             measure.Bound = static_cast<std::size_t>(measure.Kept ? std::min(recorded, limit) : limit);
+            if (measure.Kept)
+                desc.SetWidth(static_cast<std::uint32_t>(measure.Bound));
         } else if (kind == Jovstat::TVariable::FIXEDSTRING && desc.MWidth > limit) {
             // A stored fixed string keeps its own width; only its cut values are told.
             measure.Kept = true;

@@ -717,7 +717,9 @@ void EXPORT_STATA8::BuildMissingRecodes()
             case JovstatExts::VarMissInfo::KindRangeStart: {
                 const double High =
                     e + 1 < Missing.NumericCount() ? Missing.GetNumericMissing(static_cast<unsigned>(++e)).Value : Value;
-                AddWhere([&](double v) { return v >= Value && v <= High; });
+                // An end at the system-missing value leaves the range open there, as the dataset
+                // counts it.
+                AddWhere([&](double v) { return Missing.RangeCovers(Value, High, v); });
                 break;
             }
             case JovstatExts::VarMissInfo::KindValueThruHigh:

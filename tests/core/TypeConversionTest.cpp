@@ -262,6 +262,55 @@ TEST(TypeConversion, FormatDouble)
     }
 }
 
+// A figure is rounded once, from the exact value, at the last digit shown: 3 decimals, fewer
+// where 15 significant digits end first (from 10^12), 3 significant digits up to 1, 6 from 10^15.
+// A half goes upward there as everywhere, toward the larger value (-2.0625 gives -2.062).
+TEST(TypeConversion, FormatDoubleRoundsOnceAtTheDigitsShown)
+{
+    const TFormatCase cases[] = {
+        // Two decimals left by 15 digits: rounded from the value, not from its 3-decimal form.
+        {3116345671717.35546875, 3, false, "3116345671717.36"},
+        {1234567890123.44482421875, 3, false, "1234567890123.44"},
+        {-3116345671717.35546875, 3, false, "-3116345671717.36"},
+        {-1234567890123.44482421875, 3, false, "-1234567890123.44"},
+        {1000000000000.0625, 3, false, "1000000000000.06"},
+        // Halves at the digit shown, below 1, from 9*10^12 and from 10^15.
+        {0.5625, 3, false, "0.563"},
+        {-0.5625, 3, false, "-0.562"},
+        {1.5625, 3, false, "1.563"},
+        {0.125, 2, false, "0.13"},
+        {-0.125, 2, false, "-0.12"},
+        {0.0625, 0, false, "0.06"},
+        {9007199254740.125, 3, false, "9007199254740.13"},
+        {9500000000000.125, 3, false, "9500000000000.13"},
+        {-9500000000000.125, 3, false, "-9500000000000.12"},
+        {100000000000000.5, 3, false, "100000000000001"},
+        {-100000000000000.5, 3, false, "-100000000000000"},
+        {1000005000000000.0, 3, false, "1.00001e+15"},
+        {-1000005000000000.0, 3, false, "-1e+15"},
+        {0.00012345, 3, false, "0.000123"},
+        {0.00012355, 3, false, "0.000124"},
+        {1.2345e-5, 3, false, "1.23e-05"},
+        // A carry into a digit more keeps the form the rounded value takes.
+        {0.99951, 3, false, "1"},
+        {-0.99951, 3, false, "-1"},
+        {999.9995, 3, false, "1000"},
+        {999999999999999.625, 3, false, "1e+15"},
+        {9999994999999998.0, 3, false, "9.99999e+15"},
+        {9999995e9, 3, false, "1e+16"},
+        // Values no rounding reaches, and the ends of the doubles.
+        {3000000000.5, 3, false, "3000000000.5"},
+        {5e-324, 3, false, "4.94e-324"},
+        {-5e-324, 3, false, "-4.94e-324"},
+        {std::numeric_limits<double>::max(), 3, false, "1.79769e+308"},
+        {3116345671717.35546875, 3, true, "3116345671717.360"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Text) + " from " + DoubleToExactString(c.Value));
+        EXPECT_EQ(FormatDouble(c.Value, c.Decimals, c.Pad), c.Text);
+    }
+}
+
 TEST(TypeConversion, TryStringToDouble)
 {
     const double huge = std::numeric_limits<double>::infinity();

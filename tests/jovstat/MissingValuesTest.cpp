@@ -225,13 +225,21 @@ TEST_F(JovstatMissingValues, ExactFixedStringTextsKeepTheirBlanks)
     narrow.SetMissingExact(0, text);
     EXPECT_TRUE(narrow.IsMissing("n/a "));
     EXPECT_FALSE(narrow.IsMissing("n/a"));
-    text.Value = " \t ";
+    // A code of white space alone is the study's too; trimmed it would be none.
+    text.Value = "   ";
     narrow.SetMissingExact(1, text);
-    EXPECT_EQ(narrow.GetMissing(1).Type, TMissing::NONE) << "white space alone is no missing text";
+    EXPECT_EQ(narrow.GetMissing(1).Type, TMissing::VALUE);
+    EXPECT_TRUE(narrow.IsMissing("   "));
+    EXPECT_FALSE(narrow.IsMissing(" "));
+    text.Value = "";
+    narrow.SetMissingExact(2, text);
+    EXPECT_EQ(narrow.GetMissing(2).Type, TMissing::NONE) << "an empty text is no missing text";
     MDataset.reset();
     TDataset dataset(MName, true);
     EXPECT_EQ(dataset.GetFixedStringVariable(2).GetMissing(0).Value, "n/a ");
     EXPECT_EQ(dataset.GetFixedStringVariable(2).GetMissing(0).Type, TMissing::VALUE);
+    EXPECT_EQ(dataset.GetFixedStringVariable(2).GetMissing(1).Value, "   ");
+    EXPECT_EQ(dataset.GetFixedStringVariable(2).GetMissing(1).Type, TMissing::VALUE);
 }
 
 TEST_F(JovstatMissingValues, RangeDecimalsAndLevelFields)

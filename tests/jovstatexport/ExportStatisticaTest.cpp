@@ -222,6 +222,50 @@ TEST_F(ExportStatistica, TheReportNamesInexactValuesByTextsThatReadBackAsThem)
     EXPECT_NE(std::find(calls.begin(), calls.end(), "41 7 1 0.29999999999999999 'L1' 'exactly 0.3'"), calls.end());
 }
 
+// A range with an end at the system-missing value is open there: the report names it as the
+// range of that kind, with the categories it covers, not by the system-missing value's number.
+TEST_F(ExportStatistica, TheReportNamesARangeOpenAtOneEndAsSuch)
+{
+    using Jovstat::TMissing;
+    const struct {
+        const char* Name;
+        std::vector<TMissing> Missing;
+        const char* Named;
+        const char* Affected;
+    } cases[] = {
+        {"lothru", {{TMissing::INTERVAL, DBL_MAX}, {TMissing::INTERVAL, -1}}, "LO--1", "-1  minus one\r\n"},
+        {"lesseq", {{TMissing::LO_THRU_VALUE, -1}}, "LO--1", "-1  minus one\r\n"},
+        {"thruhi", {{TMissing::INTERVAL, 97}, {TMissing::INTERVAL, DBL_MAX}}, "97-HI", "97  refused\r\n"},
+        {"greatereq", {{TMissing::VALUE_THRU_HI, 97}}, "97-HI", "97  refused\r\n"},
+        {"closed", {{TMissing::INTERVAL, -1}, {TMissing::INTERVAL, 97}}, "-1-97", "-1  minus one\r\n1  one\r\n97  refused\r\n"},
+    };
+    Dataset.AddCases(3, true);
+    std::vector<TNewVarInfo> variables;
+    for (const auto& c : cases)
+        variables.emplace_back(c.Name, TNewVarInfo::REAL);
+    Dataset.AddVariables(variables, true);
+    for (const auto& c : cases) {
+        auto& variable = Dataset.GetNumericVariable(c.Name);
+        variable.SetValues({1, -1, 97});
+        variable.SetDecimals(0);
+        for (std::size_t m = 0; m < c.Missing.size(); ++m)
+            variable.SetMissing(static_cast<std::int32_t>(m), c.Missing[m]);
+        Jovstat::TCategories categories;
+        categories.Add(Jovstat::TCategory(-1, "minus one"));
+        categories.Add(Jovstat::TCategory(1, "one"));
+        categories.Add(Jovstat::TCategory(97, "refused"));
+        variable.SetCategories(categories);
+    }
+    ASSERT_EQ(Export(), 0);
+    const std::string report = Testing::ReadBytes(Folder / "out/data.missRecode");
+    for (const auto& c : cases)
+        EXPECT_NE(report.find(std::string(c.Name) + "  \r\nOriginal value(s):     " + c.Named +
+                              "\r\nUnified missing value: 98\r\nCategories affected by missing value recodings:\r\n" +
+                              c.Affected + "\r\n"),
+                  std::string::npos)
+            << c.Name << "\n" << report;
+}
+
 TEST_F(ExportStatistica, LabelCallsStopAt2200AndPassNullFromThe721st)
 {
     Dataset.AddCases(1, true);

@@ -460,3 +460,71 @@ TEST(FixedFormatInterop, PsppMeetsStringValuesWithControlCharactersAsTheDataFile
         read.push_back(line.substr(0, line.find_last_not_of(" |") + 1));
     EXPECT_EQ(read, (std::vector<std::string>{"1|spaced", "0", "0|odd", "1|spaced"}));
 }
+
+// The command files read a text of 32,767 bytes at most: pspp refuses a wider A field, and with
+// it the whole DATA LIST. An open answer whose recorded width is wider takes 32,767 columns
+// where a command file reads them, the longer value is cut to them in the data file and the
+// report names the cut; without a command file the recorded width lays out the columns.
+TEST(FixedFormatInterop, ARecordedWidthTakesWhatTheCommandFilesRead)
+{
+    const std::string longest(33000, 'a');
+    const struct {
+        std::int32_t Recorded;
+        bool CommandFiles;
+        std::size_t Columns;
+    } cases[] = {
+        {32766, true, 32766}, {32767, true, 32767}, {32768, true, 32767},
+        {40000, true, 32767}, {32768, false, 32768}, {40000, false, 40000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Recorded) + (c.CommandFiles ? " with command files" : " alone"));
+        Testing::TScratchFolder folder;
+        Jovstat::TDataset dataset(FileUtils::TFileName(folder / "data.jovs"), 1);
+        dataset.AddCases(2, true);
+        dataset.AddVariables({TNewVarInfo("long", TNewVarInfo::DYNAMICSTRING), TNewVarInfo("after", TNewVarInfo::REAL)},
+                             true);
+        Jovstat::TDynamicStringVariable& text = dataset.GetDynamicStringVariable("long");
+        text.SetWidth(c.Recorded);
+        text.SetValue(0, longest.substr(0, longest.size() - 1) + "z");
+        text.SetValue(1, "x");
+        dataset.GetNumericVariable("after").SetValues({1, 2});
+        dataset.GetNumericVariable("after").SetDecimals(0);
+        JovstatExport::EXPORT_FIXEDFORMAT exporter(folder / "data.dat", &dataset, c.CommandFiles, "", c.CommandFiles, "",
+                                                   "", 0, "", "");
+        ASSERT_EQ(exporter.Export(), 0);
+        const std::string data = Testing::ReadWholeFile(folder / "data.dat");
+        const std::size_t columns = c.Columns;
+        const std::string first = data.substr(0, data.find("\r\n"));
+        const std::string second = data.substr(first.size() + 2, data.find("\r\n", first.size() + 2) - first.size() - 2);
+        ASSERT_GT(first.size(), columns);
+        EXPECT_EQ(data.size(), 2 * (first.size() + 2));
+        std::string value = longest.substr(0, longest.size() - 1) + "z";
+        value.resize(columns, ' ');
+        EXPECT_EQ(first.substr(0, columns), value);
+        EXPECT_EQ(first.substr(first.find_last_of(' ') + 1), "1");
+        EXPECT_EQ(second.substr(0, columns), "x" + std::string(columns - 1, ' '));
+        EXPECT_EQ(second.substr(second.find_last_of(' ') + 1), "2");
+        const std::size_t cut = std::min<std::size_t>(c.Columns, static_cast<std::size_t>(c.Recorded));
+        EXPECT_EQ(exporter.GetLeftOut(),
+                  cut < longest.size() ? "Texts longer than the file holds, cut:\n  long: 1 case cut to " +
+                                             std::to_string(cut) + " bytes, the longest 33000 bytes\n"
+                                       : std::string());
+        if (!c.CommandFiles)
+            continue;
+        const std::string after = std::to_string(columns + 1) + "-" + std::to_string(first.size());
+        const std::string sps = Testing::ReadWholeFile(folder / "data.sps");
+        EXPECT_NE(sps.find("  long 1-" + std::to_string(columns) + " (A)  after " + after), std::string::npos)
+            << sps.substr(0, 400);
+        const std::string sas = Testing::ReadWholeFile(folder / "data.sas");
+        EXPECT_NE(sas.find("  long $ 1-" + std::to_string(columns) + "  after " + after), std::string::npos)
+            << sas.substr(0, 600);
+        const Testing::TPsppResult pspp = Testing::RunPsppCommandFile(folder, folder / "data.sps");
+        EXPECT_EQ(pspp.ExitCode, 0) << pspp.Output;
+        EXPECT_TRUE(pspp.Complaints.empty()) << pspp.Output;
+        ASSERT_EQ(pspp.Cases.size(), 3u) << pspp.Output;
+        EXPECT_EQ(pspp.Cases[1][0], std::string(columns, 'a')) << "the text as its columns hold it";
+        EXPECT_EQ(pspp.Cases[1][1], "1");
+        EXPECT_EQ(pspp.Cases[2][0], "x");
+        EXPECT_EQ(pspp.Cases[2][1], "2");
+    }
+}

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -16,6 +17,7 @@
 
 #include "jovstat/Dataset.h"
 #include "jovstat/Variable.h"
+#include "jovstatexport/ExportFixedFormat.h"
 #include "jovstatexport/ExportSPSS.h"
 #include "jovstatexport/ExportSpssPort.h"
 #include "tests/core/ReaderOutput.h"
@@ -236,6 +238,91 @@ TEST(SpssMissingInterop, StringValuesTheReadersTakeForMissingAreNamed)
         std::vector<std::string> Expected = Case.Missing;
         Expected.push_back("Missing,NA,2");
         EXPECT_EQ(Rows, Expected) << Text;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A code of blanks, as the conversion keeps the study's codes: the study counts its blank cases
+// missing, and so do pspp's readings of the system file, the portable file and the command file,
+// a short one (3 bytes) as a long one (12, past the 8 bytes of a code). A value of fewer blanks
+// is valid to the study and blank to the readers: the report names it.
+TEST(SpssMissingInterop, ACodeOfBlanksIsMissingToEveryReader)
+{
+    Testing::TScratchFolder Folder;
+    TDataset Dataset(FileUtils::TFileName(Folder / "blank.Jovstat"), 1);
+    Dataset.AddCases(4, true);
+    TNewVarInfo Short("short", TNewVarInfo::FIXEDSTRING);
+    Short.FixedStringLength = 3;
+    TNewVarInfo Long("long", TNewVarInfo::FIXEDSTRING);
+    Long.FixedStringLength = 12;
+    Dataset.AddVariables({Short, Long}, true);
+    const struct {
+        const char* Name;
+        const char* Code;
+        std::vector<std::string> Values;
+    } Variables[] = {
+        {"short", "   ", {"   ", "abc", " ", "   "}},
+        {"long", "          ", {"          ", "x", "          ", " "}},
+    };
+    for (const auto& Entry : Variables) {
+        Jovstat::TFixedStringVariable& Variable = Dataset.GetFixedStringVariable(Entry.Name);
+        Jovstat::TStringMissing Missing;
+        Missing.Type = TMissing::VALUE;
+        Missing.Value = Entry.Code;
+        Variable.SetMissingExact(0, Missing);
+        for (int c = 0; c < 4; ++c)
+            Variable.SetValue(c, Entry.Values[static_cast<std::size_t>(c)]);
+        int Counted = 0;
+        for (int c = 0; c < 4; ++c)
+            Counted += Variable.IsMissing(Variable.GetValue(c)) ? 1 : 0;
+        ASSERT_EQ(Counted, 2) << Entry.Name;
+    }
+
+    const std::string Named = "  short: ' '\n  long: ' '\n";
+    const struct {
+        const char* Extension;
+        std::string Report;
+    } Cases[] = {
+        {"sav", "Valid values written as the text of a missing value, which readers of the file take for missing:\n" + Named},
+        {"por", "Valid values written as the text of a missing value, which readers of the file take for missing:\n" + Named},
+        {"sps", "Valid values written as the text of a missing value, which readers of the command files take for "
+                "missing:\n" + Named},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Extension);
+        const std::string Extension = Case.Extension;
+        std::unique_ptr<JovstatExport::EXPORT> Exporter;
+        const std::string File = Folder / ("blank." + Extension);
+        std::string Open;
+        if (Extension == "sav") {
+            Exporter = std::make_unique<JovstatExport::EXPORT_SPSS>(File, &Dataset, 0, "", "");
+            Open = "GET FILE=" + Quoted(File) + ".\n";
+        } else if (Extension == "por") {
+            Exporter = std::make_unique<JovstatExport::EXPORT_SPSSPORT>(File, &Dataset, 0, "", "");
+            Open = "IMPORT FILE=" + Quoted(File) + ".\n";
+        } else {
+            Exporter = std::make_unique<JovstatExport::EXPORT_FIXEDFORMAT>(Folder / "blank.dat", &Dataset, true, File,
+                                                                           false, "", "", 0, "", "");
+            Open = "INCLUDE FILE=" + Quoted(File) + ".\n";
+        }
+        ASSERT_EQ(Exporter->Export(), 0);
+        EXPECT_EQ(Exporter->GetLeftOut(), Case.Report);
+        const std::string Syntax = Folder / "missing.sps";
+        const std::string Output = Folder / "missing.csv";
+        std::ofstream(Syntax) << Open << "FREQUENCIES short long.\n";
+        const Testing::TRun Pspp = Testing::RunReader("pspp -o " + Quoted(Output) + " " + Quoted(Syntax));
+        ASSERT_EQ(Pspp.ExitCode, 0) << Pspp.Output;
+        EXPECT_EQ(Pspp.Output.find("error:"), std::string::npos) << Pspp.Output;
+        // The study's one valid value; missing its two blank ones and the value the report names.
+        const std::string Text = Upper(Testing::ReadWholeFile(Output));
+        for (const auto& [Name, Valid] : {std::pair<const char*, const char*>{"SHORT", "ABC"}, {"LONG", "X"}})
+            EXPECT_NE(Text.find("TABLE: " + std::string(Name) + "\n,,FREQUENCY,PERCENT,VALID PERCENT,CUMULATIVE PERCENT\n"
+                                "VALID," + Valid + ",1,25.0%,100.0%,100.0%\nMISSING,,3,75.0%,,\n"),
+                      std::string::npos)
+                << Name << "\n" << Text;
     }
 }
 

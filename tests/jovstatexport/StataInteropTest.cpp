@@ -111,6 +111,80 @@ TEST_F(StataInteropTest, PandasReadsRelease113WithItsMissingValueCodes)
               Run.Output);
 }
 
+// Every kind of missing range the dataset stores: one with an end at the system-missing value
+// is open there, and its labelled values are the report's like those of the ranges of their own
+// kinds. pandas reads each as the letter the report gives it, the unlabelled ones as ".".
+TEST(StataMissingRangesInterop, EveryRangeKeepsTheLabelsOfItsMissingValues)
+{
+    struct TCase {
+        const char* Name;
+        std::vector<Jovstat::TMissing> Missing;
+        std::vector<double> Values;
+        const char* Cases; // pandas' reading of the values, case by case
+        const char* Report;
+    };
+    using Jovstat::TMissing;
+    const double Open = DBL_MAX;
+    const std::vector<double> Low = {1, -1, -2, -3}, High = {1, 97, 98, 99};
+    const char* const LowReport = "Orig. Value    New Value      Label\r\n"
+                                  "-1             .A             Minus one\r\n"
+                                  "-2             .B             Minus two\r\n";
+    const char* const HighReport = "Orig. Value    New Value      Label\r\n"
+                                   "97             .A             Refused\r\n"
+                                   "98             .B             Don't know\r\n";
+    const std::vector<TCase> Cases = {
+        {"lothru", {{TMissing::INTERVAL, Open}, {TMissing::INTERVAL, -1}}, Low, "1|.a|.b|.", LowReport},
+        {"lesseq", {{TMissing::LO_THRU_VALUE, -1}}, Low, "1|.a|.b|.", LowReport},
+        {"closed", {{TMissing::INTERVAL, -2}, {TMissing::INTERVAL, -1}}, Low, "1|.a|.b|-3", LowReport},
+        {"thruhi", {{TMissing::INTERVAL, 97}, {TMissing::INTERVAL, Open}}, High, "1|.a|.b|.", HighReport},
+        {"greatereq", {{TMissing::VALUE_THRU_HI, 97}}, High, "1|.a|.b|.", HighReport},
+    };
+    Testing::TScratchFolder Folder;
+    Jovstat::TDataset Dataset(FileUtils::TFileName(Folder / "ranges.jovs"), 1);
+    Dataset.AddCases(4, true);
+    std::vector<Jovstat::TNewVarInfo> Variables;
+    for (const TCase& Case : Cases)
+        Variables.emplace_back(Case.Name, Jovstat::TNewVarInfo::REAL);
+    Dataset.AddVariables(Variables, true);
+    for (const TCase& Case : Cases) {
+        Jovstat::TNumericVariable& Variable = Dataset.GetNumericVariable(Case.Name);
+        Variable.SetValues(Case.Values);
+        Variable.SetDecimals(0);
+        Jovstat::TCategories Categories;
+        for (const auto& [Value, Label] : std::vector<std::pair<double, std::string>>{
+                 {1, "One"}, {-1, "Minus one"}, {-2, "Minus two"}, {97, "Refused"}, {98, "Don't know"}})
+            Categories.Add(Jovstat::TCategory(Value, Label));
+        Variable.SetCategories(Categories);
+        for (std::size_t m = 0; m < Case.Missing.size(); ++m)
+            Variable.SetMissing(static_cast<std::int32_t>(m), Case.Missing[m]);
+        ASSERT_EQ(Variable.IsMissing(Case.Values[1]) + Variable.IsMissing(Case.Values[2]) +
+                      Variable.IsMissing(Case.Values[3]),
+                  Case.Name == std::string("closed") ? 2 : 3)
+            << Case.Name;
+    }
+    const std::string Out = Folder / "ranges.dta";
+    ASSERT_EQ(0, JovstatExport::EXPORT_STATA8(Out, &Dataset, 8, 8, "", "").Export());
+
+    std::string Report = "Recoding of missing values exported to Stata\r\n\r\n";
+    for (const TCase& Case : Cases)
+        Report += std::string(Case.Name) + "  \r\n\r\n" + Case.Report + "\r\n\r\n";
+    EXPECT_EQ(Report, Testing::ReadWholeFile(Folder / "ranges.missRecode"));
+
+    const Testing::TRun Run = Testing::RunReader("/usr/bin/python3 " PALVORO_SOURCE_DIR
+                                                 "/tests/jovstatexport/stata_pandas.py " + Quoted(Out));
+    ASSERT_EQ(0, Run.ExitCode) << Run.Output;
+    for (std::size_t c = 0; c < 4; ++c) {
+        std::string Row = "case " + std::to_string(c) + " ";
+        for (std::size_t v = 0; v < Cases.size(); ++v) {
+            std::string Shown = Cases[v].Cases;
+            for (std::size_t k = 0; k < c; ++k)
+                Shown.erase(0, Shown.find('|') + 1);
+            Row += (v == 0 ? "" : "|") + Shown.substr(0, Shown.find('|'));
+        }
+        EXPECT_NE(std::string::npos, Run.Output.find(Row + "\n")) << Row << "\n" << Run.Output;
+    }
+}
+
 std::string ReadFile(const std::string& Name)
 {
     return Testing::ReadWholeFile(Name);

@@ -119,6 +119,34 @@ TEST(DDIVarElementsTest, SummaryStatisticsComeInTheirOrderWithWeightedTwins)
         EXPECT_EQ(VarChildren(c.Vars, "sumStat", c.Cases), c.SumStats) << c.Vars;
 }
 
+// Each figure rounded once, from its exact value, at the digits the codebook writes: two
+// decimals where 15 digits leave two, three significant digits up to 1, halves upward everywhere.
+TEST(DDIVarElementsTest, FiguresRoundOnceAtTheDigitsWritten)
+{
+    const struct {
+        const char* Value;
+        const char* Written;
+    } cases[] = {
+        {"3116345671717.35546875", "3116345671717.36"},
+        {"1234567890123.44482421875", "1234567890123.44"},
+        {"-3116345671717.35546875", "-3116345671717.36"},
+        {"0.5625", "0.563"},
+        {"-0.5625", "-0.562"},
+        {"1.5625", "1.563"},
+        {"9500000000000.125", "9500000000000.13"},
+        {"100000000000000.5", "100000000000001"},
+        {"1000005000000000", "1.00001e+15"},
+    };
+    for (const auto& c : cases) {
+        const std::string figure = c.Written;
+        EXPECT_EQ(VarChildren("var 1 numeric x\n values " + std::string(c.Value) + " " + c.Value + "\n", "sumStat", 2),
+                  "<sumStat type=\"vald\">2</sumStat><sumStat type=\"invd\">0</sumStat><sumStat type=\"min\">" +
+                      figure + "</sumStat><sumStat type=\"max\">" + figure + "</sumStat><sumStat type=\"mean\">" +
+                      figure + "</sumStat><sumStat type=\"stdev\">0</sumStat>")
+            << c.Value;
+    }
+}
+
 TEST(DDIVarElementsTest, BriefVariablesKeepTheirAttributesAndLabelOnly)
 {
     DDI::TParams brief = Params();

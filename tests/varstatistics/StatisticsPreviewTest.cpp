@@ -66,7 +66,8 @@ std::string Golden(const std::string& Name)
 //   off; 8 t dates; 9 only the weighted mean; 10 d dynamic with nothing to show; 11 c one
 //   value; 12 p weighted by f (percentages 0.04, 0.06, 99.9 and 0); 13 s a system-missing row;
 //   14 b huge weights, 15 o weighted by them; 16 to 18 weights all 0, all missing, all negative,
-//   19 to 21 weighted by them; 22 xm only missing cases; 23 sd a deviation a double rounds badly.
+//   19 to 21 weighted by them; 22 xm only missing cases; 23 sd a deviation a double rounds badly;
+//   24 to 32 r0 to r8 four cases of one figure each (FiguresRoundOnceAtTheDigitsShown).
 const char* const Source = R"(dataset 1 cases 4
 var 1 numeric w
  values 2 1 1 0.5
@@ -172,6 +173,24 @@ var 22 numeric xm
 end
 var 23 numeric sd
  values 1 1e12 1e12 1
+var 24 numeric r0
+ values 3116345671717.35546875 3116345671717.35546875 3116345671717.35546875 3116345671717.35546875
+var 25 numeric r1
+ values 1234567890123.44482421875 1234567890123.44482421875 1234567890123.44482421875 1234567890123.44482421875
+var 26 numeric r2
+ values -3116345671717.35546875 -3116345671717.35546875 -3116345671717.35546875 -3116345671717.35546875
+var 27 numeric r3
+ values 0.5625 0.5625 0.5625 0.5625
+var 28 numeric r4
+ values -0.5625 -0.5625 -0.5625 -0.5625
+var 29 numeric r5
+ values 1.5625 1.5625 1.5625 1.5625
+var 30 numeric r6
+ values 9500000000000.125 9500000000000.125 9500000000000.125 9500000000000.125
+var 31 numeric r7
+ values 100000000000000.5 100000000000000.5 100000000000000.5 100000000000000.5
+var 32 numeric r8
+ values 1000005000000000 1000005000000000 1000005000000000 1000005000000000
 end
 )";
 
@@ -258,6 +277,33 @@ TEST_F(StatisticsPreviewTest, CountFormatAndTheSystemMissingRow)
     const std::string deviation = Fragment(23);
     EXPECT_TRUE(Has(deviation, "<td align=\"right\">577350269189.048</td>")) << deviation;
     EXPECT_TRUE(Has(deviation, "<td align=\"right\">500000000000.5</td>")) << deviation;
+}
+
+// Each figure rounded once, from its exact value, at the digits the pane shows: two decimals
+// where 15 digits leave two, three significant digits up to 1, halves upward everywhere.
+TEST_F(StatisticsPreviewTest, FiguresRoundOnceAtTheDigitsShown)
+{
+    const struct {
+        int VarID;
+        const char* Shown;
+    } cases[] = {
+        {24, "3116345671717.36"},
+        {25, "1234567890123.44"},
+        {26, "-3116345671717.36"},
+        {27, "0.563"},
+        {28, "-0.562"},
+        {29, "1.563"},
+        {30, "9500000000000.13"},
+        {31, "100000000000001"},
+        {32, "1.00001e+15"},
+    };
+    for (const auto& c : cases) {
+        const std::string text = Fragment(c.VarID);
+        const std::string cell = std::string("<td align=\"right\">") + c.Shown + "</td>";
+        EXPECT_TRUE(Has(text, "<td nowrap>MIN</td><td>&nbsp;&nbsp;</td>" + cell)) << c.Shown << "\n" << text;
+        EXPECT_TRUE(Has(text, "<td nowrap>MAX</td><td>&nbsp;&nbsp;</td>" + cell)) << c.Shown << "\n" << text;
+        EXPECT_TRUE(Has(text, "<tr><td nowrap>MEAN</td><td>&nbsp;&nbsp;</td>\n" + cell)) << c.Shown << "\n" << text;
+    }
 }
 
 TEST_F(StatisticsPreviewTest, SharesOfNothingAreLeftOutNotZero)

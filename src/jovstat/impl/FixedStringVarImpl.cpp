@@ -175,8 +175,9 @@ void TFixedStringVariableImpl::StoreMissing(std::int32_t Index, const Jovstat::T
     Jovstat::TStringMissing& d = MMissing[Index];
     if (Trim)
         d.Value = TrimWhiteSpace(d.Value);
-    // White space alone is no missing text either way.
-    if (TrimWhiteSpace(d.Value).empty())
+    // Trimmed, white space alone is no missing text. Kept exactly it is a code the study holds
+    // and compares byte for byte: a code of blanks makes its values of blanks missing.
+    if (d.Value.empty())
         d.Type = TMissing::NONE;
     if (d.Type == TMissing::NONE) {
         d.Value.clear();

@@ -57,6 +57,9 @@ bool TSpssStringMissingAsRead::ReadAlike(std::string_view Compared, const std::s
 
 bool TSpssStringMissingAsRead::ReadAsACode(std::string_view Text) const
 {
+    // The study counts an empty value missing, as readers do under a code of blanks.
+    if (Text.empty())
+        return false;
     const std::string_view compared = Compared(Text);
     if (std::none_of(MCodes.begin(), MCodes.end(), [&](const std::string& Code) { return ReadAlike(compared, Code); }))
         return false;

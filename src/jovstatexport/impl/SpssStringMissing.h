@@ -14,9 +14,10 @@
 namespace JovstatExportImpl {
 
 // At most three values, none longer than 8 bytes or than the variable (Width, taken as at least
-// 1): readers refuse a longer one. Blanks at the end are padding, so they go; a value still too
-// long is left out rather than cut, since cut short it would name another value. The texts stay
-// the raw bytes they are stored as.
+// 1): readers refuse a longer one. Blanks at the end are padding, so they go (a code of blanks
+// alone is the empty text, which each file pads back to blanks); a value still too long is left
+// out rather than cut, since cut short it would name another value. The texts stay the raw bytes
+// they are stored as.
 std::vector<std::string> SpssStringMissingValues(const JovstatExts::VarMissInfo& Missing, std::int32_t Width);
 
 // A string variable's declared missing values as a reader of the file compares a value with
@@ -24,7 +25,8 @@ std::vector<std::string> SpssStringMissingValues(const JovstatExts::VarMissInfo&
 // the format makes of it), with the blanks at the end ignored, as SPSS strings ignore them. The
 // study compares byte for byte, so a value it counts valid may be one the reader takes for
 // missing: 'ABC ' for the code 'ABC', and where the format writes a tab as a blank, 't b' for
-// 't<TAB>b'.
+// 't<TAB>b'. An empty value the study counts missing itself; under a code of blanks a reader
+// does too.
 class TSpssStringMissingAsRead {
 public:
     using TCharacter = char (*)(char);
