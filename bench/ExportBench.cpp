@@ -457,9 +457,9 @@ StudyBuilder::TStudyFolder MakeFolder()
         dynamic.Name = "T" + std::to_string(k);
         dynamic.Kind = 2;
         dynamic.Label = "Text " + std::to_string(k);
-        dynamic.Texts.resize(Cases);
+        dynamic.Reserve(Cases);
         for (std::int32_t c = 0; c < Cases; ++c)
-            dynamic.Texts[c] = words[(c + k) % 7];
+            dynamic.AppendText(words[(c + k) % 7]);
         dataset.Variables.push_back(std::move(dynamic));
     }
     for (int k = 0; k < 10; ++k) {
@@ -1212,10 +1212,10 @@ std::string TextsStudy(std::int32_t Cases)
                 Variable.ID = v + 1;
                 Variable.Name = "T" + std::to_string(v + 1);
                 Variable.Kind = 2;
-                Variable.Texts.resize(std::size_t(Cases));
+                Variable.Reserve(Cases);
                 for (std::int32_t c = 0; c < Cases; ++c)
-                    Variable.Texts[std::size_t(c)] =
-                        "case " + std::to_string(c) + " of text " + std::to_string(v) + std::string(80 + (c + v) % 40, char('a' + (c + v) % 26));
+                    Variable.AppendText("case " + std::to_string(c) + " of text " + std::to_string(v) +
+                                        std::string(80 + (c + v) % 40, char('a' + (c + v) % 26)));
                 Dataset.Variables.push_back(std::move(Variable));
             }
             Folder.Datasets.push_back(std::move(Dataset));

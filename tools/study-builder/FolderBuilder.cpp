@@ -141,8 +141,8 @@ void WriteTexts(PalvoroImpl::TDatasetImpl& Dataset, int Index, const TFolderVari
     const auto cases = static_cast<std::int32_t>(Dataset.CaseCount());
     PalvoroImpl::TDynamicStringVarImpl& dynamic = *Dataset.GetDynamicStringVarAtIndex(Index).GetKindImpl();
     for (std::int32_t i = 0; i < cases; ++i)
-        if (!Var.Texts[static_cast<std::size_t>(i)].empty())
-            dynamic.SetData(i, Var.Texts[static_cast<std::size_t>(i)]);
+        if (const std::string_view text = Var.TextAt(i); !text.empty())
+            dynamic.SetData(i, std::string(text));
 }
 
 void WriteVariable(PalvoroImpl::TDatasetImpl& Dataset, int Index, TFolderVariable& Var)
@@ -169,7 +169,9 @@ void WriteVariable(PalvoroImpl::TDatasetImpl& Dataset, int Index, TFolderVariabl
     }
     WriteTexts(Dataset, Index, Var);
     // The study holds the texts now: the build's memory is one copy of them, not two.
-    std::vector<std::string>().swap(Var.Texts);
+    std::vector<std::string>().swap(Var.TextBlocks);
+    std::vector<std::uint64_t>().swap(Var.TextBlockStarts);
+    std::vector<std::uint64_t>().swap(Var.TextEnds);
 }
 
 using PalvoroImpl::AttributeOf;

@@ -774,7 +774,7 @@ std::int64_t TFolderVariable::ColumnBytes(std::int64_t Cases) const
 void TFolderVariable::Reserve(std::int32_t Cases)
 {
     if (Kind == 2)
-        Texts.reserve(static_cast<std::size_t>(Cases));
+        TextEnds.reserve(static_cast<std::size_t>(Cases));
     else
         Column.reserve(static_cast<std::size_t>(ColumnBytes(Cases)));
 }
@@ -833,7 +833,17 @@ void TFolderVariable::AppendNumber(double Value)
 void TFolderVariable::AppendText(const std::string& Text)
 {
     if (Kind == 2) {
-        Texts.push_back(Text);
+        const std::uint64_t start = TextEnds.empty() ? 0 : TextEnds.back();
+        if (!Text.empty() && (TextBlocks.empty() || Text.size() > TextBlocks.back().capacity() - TextBlocks.back().size())) {
+            // A new block, twice the last up to a MiB (or the text's size): a full one is never
+            // copied into a larger one, and a column of a few texts takes a few KiB.
+            const std::size_t last = TextBlocks.empty() ? 2048 : TextBlocks.back().capacity();
+            TextBlockStarts.push_back(start);
+            TextBlocks.emplace_back().reserve(std::max(std::min<std::size_t>(2 * last, std::size_t(1) << 20), Text.size()));
+        }
+        if (!Text.empty())
+            TextBlocks.back() += Text;
+        TextEnds.push_back(start + Text.size());
         return;
     }
     if (Kind != 1)
@@ -844,6 +854,18 @@ void TFolderVariable::AppendText(const std::string& Text)
     Column += Text;
     Column.append(Length - Text.size(), '\0');
     ++ValueCount;
+}
+
+std::string_view TFolderVariable::TextAt(std::int64_t Index) const
+{
+    const std::uint64_t start = Index == 0 ? 0 : TextEnds[static_cast<std::size_t>(Index - 1)];
+    const std::uint64_t end = TextEnds[static_cast<std::size_t>(Index)];
+    if (start == end)
+        return std::string_view();
+    // The last block that starts at or before the text holds it whole.
+    const auto block = std::upper_bound(TextBlockStarts.begin(), TextBlockStarts.end(), start) - 1;
+    const std::string& bytes = TextBlocks[static_cast<std::size_t>(block - TextBlockStarts.begin())];
+    return std::string_view(bytes).substr(static_cast<std::size_t>(start - *block), static_cast<std::size_t>(end - start));
 }
 
 void TFolderVariable::AppendDate(const Utils::TDate& Date)

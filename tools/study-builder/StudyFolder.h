@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -52,11 +53,14 @@ struct TFolderVariable {
     std::unique_ptr<XML::TElement> ExtendedInfo;
     // The case values, appended in case order by AppendNumber (the system-missing value for an
     // empty cell), AppendText or AppendDate (the empty date for an empty cell), each held as the
-    // study stores it: a numeric, fixed-string or date column's own bytes, the texts of a
-    // dynamic-string column. Missing values are set first, so that the range the record
-    // holds leaves the user-missing ones out as they come.
+    // study stores it: a numeric, fixed-string or date column's own bytes; a dynamic-string
+    // column's texts one after another, in blocks of about a MiB that split none, with where
+    // each text ends. Missing values are set first, so that the range the record holds leaves
+    // the user-missing ones out as they come.
     std::string Column;
-    std::vector<std::string> Texts;
+    std::vector<std::string> TextBlocks;
+    std::vector<std::uint64_t> TextBlockStarts;
+    std::vector<std::uint64_t> TextEnds;
     // The values in Column.
     std::int64_t ValueCount = 0;
     // Over the numbers neither system- nor user-missing, over the dates that are set.
@@ -76,7 +80,10 @@ struct TFolderVariable {
     // Whether Value is one of the variable's numeric missing values.
     bool IsUserMissing(double Value) const;
     // The values held, of any kind.
-    std::int64_t HeldValues() const { return Kind == 2 ? static_cast<std::int64_t>(Texts.size()) : ValueCount; }
+    std::int64_t HeldValues() const { return Kind == 2 ? static_cast<std::int64_t>(TextEnds.size()) : ValueCount; }
+    // The dynamic-string text of case Index, which HeldValues counts; valid while no text is
+    // appended.
+    std::string_view TextAt(std::int64_t Index) const;
 };
 
 struct TFolderDataset {

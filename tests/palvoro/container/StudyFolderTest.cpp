@@ -224,6 +224,16 @@ TEST_F(StudyFolderTest, EveryDataTypeKeepsItsValuesAsItsColumnHoldsThem)
         date.AppendDate(value);
     }
     dataset.Variables.push_back(std::move(date));
+    // Texts held one after another in blocks: one longer than any block stands in its own.
+    const std::string wide(std::size_t(5) << 19, 'w');
+    const std::string notes[] = {"", "a", wide, "", "\xc3\xb8re"};
+    StudyBuilder::TFolderVariable dynamic;
+    dynamic.ID = id++;
+    dynamic.Name = "T";
+    dynamic.Kind = 2;
+    for (const std::string& note : notes)
+        dynamic.AppendText(note);
+    dataset.Variables.push_back(std::move(dynamic));
     StudyBuilder::BuildStudyFromFolder(folder, Output);
 
     ASSERT_EQ(Testing::OpenOutcome(Output), "OK");
@@ -249,6 +259,9 @@ TEST_F(StudyFolderTest, EveryDataTypeKeepsItsValuesAsItsColumnHoldsThem)
     EXPECT_EQ(dates.GetData(3).ToString(), "2020-02-29");
     EXPECT_EQ(dates.GetMin().ToString(), "2001-02");
     EXPECT_EQ(dates.GetMax().ToString(), "2020-02-29");
+    Palvoro::TDynamicStringVar& held = built.GetDynamicStringVarAtIndex(static_cast<int>(std::size(columns)) + 2);
+    for (std::int32_t c = 0; c < 5; ++c)
+        EXPECT_TRUE(held.GetData(c) == notes[c]) << "case " << c;
 
     struct TRefusal {
         std::uint8_t Kind;
