@@ -428,14 +428,14 @@ StudyBuilder::TStudyFolder MakeFolder()
         numeric.DataType = numericTypes[k % 4];
         numeric.Decimals = numeric.DataType == 10 ? 3 : 0;
         numeric.Label = "Number " + std::to_string(k);
-        numeric.Numbers.resize(Cases);
+        numeric.Reserve(Cases);
         for (std::int32_t c = 0; c < Cases; ++c) {
             const std::uint32_t r = std::uint32_t(c) * 2654435761u + std::uint32_t(k);
-            numeric.Numbers[c] = c % 97 == 0    ? Palvoro::GetSysMissing()
+            numeric.AppendNumber(c % 97 == 0    ? Palvoro::GetSysMissing()
                                  : k % 4 == 0   ? double(r % 200)
                                  : k % 4 == 1   ? double(r % 60000)
                                  : k % 4 == 2   ? double(r % 4000000)
-                                                : double(r % 1000000) / 1000.0;
+                                                : double(r % 1000000) / 1000.0);
         }
         dataset.Variables.push_back(std::move(numeric));
     }
@@ -446,9 +446,9 @@ StudyBuilder::TStudyFolder MakeFolder()
         fixed.Kind = 1;
         fixed.Length = 6;
         fixed.Label = "Code " + std::to_string(k);
-        fixed.Texts.resize(Cases);
+        fixed.Reserve(Cases);
         for (std::int32_t c = 0; c < Cases; ++c)
-            fixed.Texts[c] = std::to_string((c * 7 + k) % 100000);
+            fixed.AppendText(std::to_string((c * 7 + k) % 100000));
         dataset.Variables.push_back(std::move(fixed));
     }
     for (int k = 0; k < 10; ++k) {
@@ -457,9 +457,9 @@ StudyBuilder::TStudyFolder MakeFolder()
         dynamic.Name = "T" + std::to_string(k);
         dynamic.Kind = 2;
         dynamic.Label = "Text " + std::to_string(k);
-        dynamic.Texts.resize(Cases);
+        dynamic.Reserve(Cases);
         for (std::int32_t c = 0; c < Cases; ++c)
-            dynamic.Texts[c] = words[(c + k) % 7];
+            dynamic.AppendText(words[(c + k) % 7]);
         dataset.Variables.push_back(std::move(dynamic));
     }
     for (int k = 0; k < 10; ++k) {
@@ -468,10 +468,13 @@ StudyBuilder::TStudyFolder MakeFolder()
         date.Name = "D" + std::to_string(k);
         date.Kind = 3;
         date.Label = "Date " + std::to_string(k);
-        date.Dates.resize(Cases);
-        for (std::int32_t c = 0; c < Cases; ++c)
+        date.Reserve(Cases);
+        for (std::int32_t c = 0; c < Cases; ++c) {
+            Utils::TDate value;
             if (c % 50 != 0)
-                date.Dates[c].Set(1950 + (c + k) % 70, 1 + c % 12, 1 + c % 28);
+                value.Set(1950 + (c + k) % 70, 1 + c % 12, 1 + c % 28);
+            date.AppendDate(value);
+        }
         dataset.Variables.push_back(std::move(date));
     }
     folder.Datasets.push_back(std::move(dataset));
@@ -1209,10 +1212,10 @@ std::string TextsStudy(std::int32_t Cases)
                 Variable.ID = v + 1;
                 Variable.Name = "T" + std::to_string(v + 1);
                 Variable.Kind = 2;
-                Variable.Texts.resize(std::size_t(Cases));
+                Variable.Reserve(Cases);
                 for (std::int32_t c = 0; c < Cases; ++c)
-                    Variable.Texts[std::size_t(c)] =
-                        "case " + std::to_string(c) + " of text " + std::to_string(v) + std::string(80 + (c + v) % 40, char('a' + (c + v) % 26));
+                    Variable.AppendText("case " + std::to_string(c) + " of text " + std::to_string(v) +
+                                        std::string(80 + (c + v) % 40, char('a' + (c + v) % 26)));
                 Dataset.Variables.push_back(std::move(Variable));
             }
             Folder.Datasets.push_back(std::move(Dataset));
@@ -1289,9 +1292,8 @@ const std::string& CategoriesStudy()
                     Category->AddAttribute("Value", std::to_string(k));
                     Category->AddAttribute("Label", "code " + std::to_string(k));
                 }
-                Variable.Numbers.resize(100);
                 for (std::int32_t c = 0; c < 100; ++c)
-                    Variable.Numbers[std::size_t(c)] = double(c * 7919 % Count);
+                    Variable.AppendNumber(double(c * 7919 % Count));
                 Dataset.Variables.push_back(std::move(Variable));
                 Folder.Datasets.push_back(std::move(Dataset));
                 StudyBuilder::BuildStudyFromFolder(Folder, Name);

@@ -161,7 +161,7 @@ TEST(ConversionTest, ATextHeavyDatasetIsWrittenAboutOnce)
                 options->AddAttribute("Frequencies", "FALSE");
             }
             for (std::int32_t c = 0; c < cases; ++c)
-                variable.Texts.push_back("case " + std::to_string(c) + " " + std::string(40 + (c + v) % 30, 'x'));
+                variable.AppendText("case " + std::to_string(c) + " " + std::string(40 + (c + v) % 30, 'x'));
             dataset.Variables.push_back(std::move(variable));
         }
         source.Datasets.push_back(std::move(dataset));

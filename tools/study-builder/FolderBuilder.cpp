@@ -7,13 +7,11 @@
 #include "core/ToString.h"
 #include "core/TypeConversion.h"
 #include "palvoro/container/Dataset.h"
-#include "palvoro/variables/DateVar.h"
 #include "palvoro/variables/DynamicStringVar.h"
 #include "palvoro/variables/FixedStringVar.h"
 #include "palvoro/variables/NumericVar.h"
 #include "palvoro/container/Study.h"
 #include "palvoro/container/impl/DatasetImpl.h"
-#include "palvoro/variables/impl/DateVarImpl.h"
 #include "palvoro/variables/impl/DynamicStringVarImpl.h"
 #include "palvoro/variables/impl/FixedStringVarImpl.h"
 #include "palvoro/variables/impl/NumericVarImpl.h"
@@ -50,93 +48,34 @@ std::string DateText(const Utils::TDate& Date)
     return Date.HasYear() ? Date.ToString() : ".";
 }
 
-std::int64_t ColumnBytes(const TFolderVariable& Var, std::int64_t Cases)
-{
-    switch (Var.Kind) {
-    case 0: {
-        if (Var.DataType == 0)
-            return 0;
-        if (Var.DataType == 2)
-            return (Cases + 1) / 2;
-        const int widths[] = {0, 0, 0, 1, 2, 3, 4, 5, 6, 8, 8};
-        return Cases * widths[Var.DataType];
-    }
-    case 1:
-        return Cases * Var.Length;
-    default:
-        return Cases * 4;
-    }
-}
-
-bool IsUserMissing(const TFolderVariable& Var, double Value)
-{
-    for (const TFolderMissing& missing : Var.Missing) {
-        switch (missing.Code) {
-        case 1:
-            if (Value == missing.Value)
-                return true;
-            break;
-        case 2:
-            if (Value <= missing.Value)
-                return true;
-            break;
-        case 3:
-            if (Value >= missing.Value)
-                return true;
-            break;
-        case 4:
-            if (Value >= missing.Value && Value <= missing.High)
-                return true;
-            break;
-        default:
-            break;
-        }
-    }
-    return false;
-}
-
 // The record's minimum and maximum: over the values that are neither empty nor user-missing,
 // over the dates that are set.
 void SetRange(const TFolderVariable& Var, TColumnSource& Column)
 {
     if (Var.Kind == 0) {
-        double low = SysMissing;
-        double high = SysMissing;
-        for (const double value : Var.Numbers) {
-            if (value == SysMissing || IsUserMissing(Var, value))
-                continue;
-            if (low == SysMissing || value < low)
-                low = value;
-            if (high == SysMissing || value > high)
-                high = value;
-        }
-        Column.Min = NumberText(low);
-        Column.Max = NumberText(high);
+        Column.Min = NumberText(Var.Low);
+        Column.Max = NumberText(Var.High);
     } else if (Var.Kind == 3) {
-        const Utils::TDate* low = nullptr;
-        const Utils::TDate* high = nullptr;
-        for (const Utils::TDate& date : Var.Dates) {
-            if (!date.HasYear())
-                continue;
-            if (!low || date < *low)
-                low = &date;
-            if (!high || date > *high)
-                high = &date;
-        }
-        Column.Min = low ? DateText(*low) : ".";
-        Column.Max = high ? DateText(*high) : ".";
+        Column.Min = Var.Earliest ? DateText(*Var.Earliest) : ".";
+        Column.Max = Var.Latest ? DateText(*Var.Latest) : ".";
     }
 }
 
-TVariableSource FrameOf(const TFolderVariable& Var, std::int32_t Cases)
+// Takes the column of Var: the values held are the bytes the frame writes. A dynamic-string
+// column gets its entries from the study, once its texts have blocks.
+TVariableSource FrameOf(TFolderVariable& Var, std::int32_t Cases)
 {
     TVariableSource frame;
     frame.ID = static_cast<std::uint32_t>(Var.ID);
     frame.Kind = Var.Kind;
     frame.Name = Var.Name;
-    const std::int64_t bytes = ColumnBytes(Var, Cases);
-    if (bytes > 0)
+    const std::int64_t bytes = Var.ColumnBytes(Cases);
+    if (bytes > 0 && Var.Kind == 2)
         frame.Data = std::string(static_cast<std::size_t>(bytes), '\0');
+    else if (bytes > 0) {
+        frame.Data = std::move(Var.Column);
+        Var.Column = std::string();
+    }
     TColumnSource& column = frame.Column;
     if (Var.Kind == 0) {
         column.DataType = Var.DataType;
@@ -176,16 +115,16 @@ TVariableSource FrameOf(const TFolderVariable& Var, std::int32_t Cases)
 }
 
 // The frame: every structure the model reads but cannot make, and nothing the model can.
-TStudySource FrameOf(const TStudyFolder& Folder)
+TStudySource FrameOf(TStudyFolder& Folder)
 {
     TStudySource frame;
-    for (const TFolderDataset& dataset : Folder.Datasets) {
+    for (TFolderDataset& dataset : Folder.Datasets) {
         TDatasetSource entry;
         entry.ID = static_cast<std::uint32_t>(dataset.ID);
         entry.CaseCount = static_cast<std::uint32_t>(dataset.Cases);
         entry.CaseCapacity = static_cast<std::uint32_t>(dataset.Cases);
         entry.RecordSize = RecordLength;
-        for (const TFolderVariable& var : dataset.Variables)
+        for (TFolderVariable& var : dataset.Variables)
             entry.Variables.push_back(FrameOf(var, dataset.Cases));
         frame.Datasets.push_back(std::move(entry));
     }
@@ -193,41 +132,17 @@ TStudySource FrameOf(const TStudyFolder& Folder)
     return frame;
 }
 
-void WriteValues(PalvoroImpl::TDatasetImpl& Dataset, int Index, const TFolderVariable& Var)
+// The texts of a dynamic-string column, each a block of its own; the other kinds' values are in
+// their columns already.
+void WriteTexts(PalvoroImpl::TDatasetImpl& Dataset, int Index, const TFolderVariable& Var)
 {
+    if (Var.Kind != 2)
+        return;
     const auto cases = static_cast<std::int32_t>(Dataset.CaseCount());
-    switch (Var.Kind) {
-    case 0: {
-        PalvoroImpl::TNumericVarImpl& numeric = *Dataset.GetNumericVarAtIndex(Index).GetKindImpl();
-        if (Var.DataType == 0)
-            return;
-        for (std::int32_t i = 0; i < cases; ++i)
-            numeric.SetData(i, Var.Numbers[static_cast<std::size_t>(i)]);
-        return;
-    }
-    case 1: {
-        // A frame's slots are zero already, which is the empty value.
-        PalvoroImpl::TFixedStringVarImpl& fixed = *Dataset.GetFixedStringVarAtIndex(Index).GetKindImpl();
-        for (std::int32_t i = 0; i < cases; ++i)
-            if (!Var.Texts[static_cast<std::size_t>(i)].empty())
-                fixed.SetData(i, Var.Texts[static_cast<std::size_t>(i)]);
-        return;
-    }
-    case 2: {
-        PalvoroImpl::TDynamicStringVarImpl& dynamic = *Dataset.GetDynamicStringVarAtIndex(Index).GetKindImpl();
-        for (std::int32_t i = 0; i < cases; ++i)
-            if (!Var.Texts[static_cast<std::size_t>(i)].empty())
-                dynamic.SetData(i, Var.Texts[static_cast<std::size_t>(i)]);
-        return;
-    }
-    default: {
-        // Zero bytes are no date: every case gets its value, the empty date included.
-        PalvoroImpl::TDateVarImpl& date = *Dataset.GetDateVarAtIndex(Index).GetKindImpl();
-        for (std::int32_t i = 0; i < cases; ++i)
-            date.SetData(i, Var.Dates[static_cast<std::size_t>(i)]);
-        return;
-    }
-    }
+    PalvoroImpl::TDynamicStringVarImpl& dynamic = *Dataset.GetDynamicStringVarAtIndex(Index).GetKindImpl();
+    for (std::int32_t i = 0; i < cases; ++i)
+        if (const std::string_view text = Var.TextAt(i); !text.empty())
+            dynamic.SetData(i, std::string(text));
 }
 
 void WriteVariable(PalvoroImpl::TDatasetImpl& Dataset, int Index, TFolderVariable& Var)
@@ -252,11 +167,11 @@ void WriteVariable(PalvoroImpl::TDatasetImpl& Dataset, int Index, TFolderVariabl
         else
             Dataset.GetFixedStringVarAtIndex(Index).GetKindImpl()->SetCategoriesElement(std::move(Var.Categories));
     }
-    WriteValues(Dataset, Index, Var);
-    // The study holds the values now: the build's memory is one copy of them, not two.
-    std::vector<double>().swap(Var.Numbers);
-    std::vector<std::string>().swap(Var.Texts);
-    std::vector<Utils::TDate>().swap(Var.Dates);
+    WriteTexts(Dataset, Index, Var);
+    // The study holds the texts now: the build's memory is one copy of them, not two.
+    std::vector<std::string>().swap(Var.TextBlocks);
+    std::vector<std::uint64_t>().swap(Var.TextBlockStarts);
+    std::vector<std::uint64_t>().swap(Var.TextEnds);
 }
 
 using PalvoroImpl::AttributeOf;
@@ -377,11 +292,15 @@ void CheckCounts(const TStudyFolder& Folder)
         if (static_cast<std::int64_t>(dataset.Variables.size()) > maxVariables)
             Refuse(where + ": " + ToString(static_cast<std::int64_t>(dataset.Variables.size())) +
                    " variables, where a dataset holds at most " + ToString(maxVariables));
-        for (const TFolderVariable& var : dataset.Variables)
-            if (ColumnBytes(var, dataset.Cases) > MaxBlockSize)
+        for (const TFolderVariable& var : dataset.Variables) {
+            if (var.ColumnBytes(dataset.Cases) > MaxBlockSize)
                 Refuse(where + ": the " + ToString(static_cast<std::int64_t>(dataset.Cases)) + " values of " +
-                       var.Name + " take " + ToString(ColumnBytes(var, dataset.Cases)) +
+                       var.Name + " take " + ToString(var.ColumnBytes(dataset.Cases)) +
                        " bytes, where a column holds at most " + ToString(MaxBlockSize));
+            if (var.HeldValues() != dataset.Cases)
+                Refuse(where + ": " + var.Name + " holds " + ToString(var.HeldValues()) + " values where Cases is " +
+                       ToString(static_cast<std::int64_t>(dataset.Cases)));
+        }
     }
 }
 

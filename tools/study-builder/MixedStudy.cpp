@@ -35,7 +35,7 @@ std::unique_ptr<XML::TElement> CodeLabels()
 void FillNumbers(TFolderVariable& Variable, std::int32_t Cases, std::int32_t Index)
 {
     const std::int32_t kind = Index % MixedKinds;
-    Variable.Numbers.resize(std::size_t(Cases));
+    Variable.Reserve(Cases);
     for (std::int32_t c = 0; c < Cases; ++c) {
         const std::uint32_t r = Mix(c, Index);
         double value = 0;
@@ -47,7 +47,7 @@ void FillNumbers(TFolderVariable& Variable, std::int32_t Cases, std::int32_t Ind
         case 4: value = double(std::int64_t(r) * 4099 - 8000000000000LL); break;
         default: value = r % 23 == 0 ? 9 : double(1 + r % 5); break;
         }
-        Variable.Numbers[std::size_t(c)] = (c + Index) % 97 == 0 ? Palvoro::GetSysMissing() : value;
+        Variable.AppendNumber((c + Index) % 97 == 0 ? Palvoro::GetSysMissing() : value);
     }
 }
 
@@ -58,16 +58,17 @@ void FillTexts(TFolderVariable& Variable, std::int32_t Cases, std::int32_t Index
     static const char* const notes[] = {"hello", "\xc3\xb8re \xc3\x86\xc3\x98", "say \"hi\", then go",
                                         "  padded  ", "tab\there", "a longer note of a few words"};
     const std::int32_t kind = Index % MixedKinds;
-    Variable.Texts.resize(std::size_t(Cases));
+    Variable.Reserve(Cases);
     for (std::int32_t c = 0; c < Cases; ++c) {
         const std::uint32_t r = Mix(c, Index);
-        std::string& text = Variable.Texts[std::size_t(c)];
+        std::string text;
         if (kind == 6)
             text = r % 5 == 0 ? std::to_string(r % 100000) : codes[r % 8];
         else if (kind == 7)
             text = wide[r % 6];
         else if (r % 16 == 0)
             text = r % 64 == 0 ? std::string(40 + r % 200, char('a' + r % 26)) : notes[(r >> 8) % 6];
+        Variable.AppendText(text);
     }
 }
 
@@ -94,12 +95,12 @@ TStudyFolder MakeMixedFolder(std::int32_t Cases, std::int32_t Variables)
             variable.DataType = numericTypes[kind];
             variable.Base = kind == 1 ? -100 : 0;
             variable.Decimals = std::uint8_t(kind == 3 ? 3 : 0);
-            FillNumbers(variable, Cases, v);
             if (kind == 5) {
                 variable.Measure = 1;
                 variable.Missing.push_back(TFolderMissing{1, 9, 0, ""});
                 variable.Categories = CodeLabels();
             }
+            FillNumbers(variable, Cases, v);
         } else if (kind <= 7) {
             variable.Name = "F" + std::to_string(v + 1);
             variable.Kind = 1;
@@ -114,12 +115,13 @@ TStudyFolder MakeMixedFolder(std::int32_t Cases, std::int32_t Variables)
         } else {
             variable.Name = "D" + std::to_string(v + 1);
             variable.Kind = 3;
-            variable.Dates.resize(std::size_t(Cases));
+            variable.Reserve(Cases);
             for (std::int32_t c = 0; c < Cases; ++c) {
                 const std::uint32_t r = Mix(c, v);
+                Utils::TDate date;
                 if (r % 31 != 0)
-                    variable.Dates[std::size_t(c)].Set(std::int32_t(1940 + r % 80), std::int32_t(1 + (r >> 7) % 12),
-                                                       std::int32_t(1 + (r >> 11) % 28));
+                    date.Set(std::int32_t(1940 + r % 80), std::int32_t(1 + (r >> 7) % 12), std::int32_t(1 + (r >> 11) % 28));
+                variable.AppendDate(date);
             }
         }
         dataset.Variables.push_back(std::move(variable));

@@ -11,11 +11,15 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "core/DateRecord.h"
 #include "core/ToString.h"
+#include "core/TypeConversion.h"
 #include "core/Unicode.h"
 #include "dump-text/InputFile.h"
 #include "palvoro/container/Exceptions.h"
 #include "palvoro/container/impl/StudyFormat.h"
+#include "palvoro/variables/impl/CaseEncoding.h"
+#include "palvoro/variables/impl/VariableFormat.h"
 #include "palvoro/variables/impl/VariableImpl.h"
 #include "platform/AsciiCase.h"
 #include "xml/Attribute.h"
@@ -659,14 +663,8 @@ private:
                 if (header[c] != Dataset.Variables[c].Name)
                     Refuse(name + " line 1 column " + ToString(static_cast<std::int64_t>(c + 1)) + ": \"" + header[c] +
                            "\" where the variable " + Dataset.Variables[c].Name + " stands");
-            for (TFolderVariable& var : Dataset.Variables) {
-                if (var.Kind == 0)
-                    var.Numbers.reserve(static_cast<std::size_t>(Dataset.Cases));
-                else if (var.Kind == 3)
-                    var.Dates.reserve(static_cast<std::size_t>(Dataset.Cases));
-                else
-                    var.Texts.reserve(static_cast<std::size_t>(Dataset.Cases));
-            }
+            for (TFolderVariable& var : Dataset.Variables)
+                var.Reserve(Dataset.Cases);
             std::int64_t count = 0;
             for (std::vector<std::string> fields; rows.Next(line, fields); ++count) {
                 if (count == Dataset.Cases)
@@ -698,7 +696,7 @@ private:
         switch (Var.Kind) {
         case 0: {
             if (Cell.empty()) {
-                Var.Numbers.push_back(std::numeric_limits<double>::max());
+                Var.AppendNumber(std::numeric_limits<double>::max());
                 return;
             }
             if (Var.DataType == 0)
@@ -709,7 +707,7 @@ private:
                     refuse("is no decimal number");
                 if (value == std::numeric_limits<double>::max())
                     refuse("is the system-missing value, which only an empty cell gives");
-                Var.Numbers.push_back(value);
+                Var.AppendNumber(value);
                 return;
             }
             std::int64_t value = 0;
@@ -725,7 +723,7 @@ private:
                     refuse("gives a code outside 0 to " + ToString(static_cast<std::int64_t>(reserved - 1)) +
                            " above the base value " + ToString(Var.Base));
             }
-            Var.Numbers.push_back(static_cast<double>(value));
+            Var.AppendNumber(static_cast<double>(value));
             return;
         }
         case 1: {
@@ -734,19 +732,19 @@ private:
                 refuse("is longer than " + ToString(Var.Length) + " bytes");
             if (ansi.find('\0') != std::string::npos)
                 refuse("holds a zero byte, which ends a fixed-string value");
-            Var.Texts.push_back(ansi);
+            Var.AppendText(ansi);
             return;
         }
         case 2:
             if (!IsUTF8(Cell))
                 refuse("is no UTF-8 text");
-            Var.Texts.push_back(Cell);
+            Var.AppendText(Cell);
             return;
         default: {
             Utils::TDate date;
             if (!Cell.empty() && !ParseDate(Cell, date))
                 refuse("is no date YYYY, YYYY-MM or YYYY-MM-DD from 1601 to 9999");
-            Var.Dates.push_back(date);
+            Var.AppendDate(date);
             return;
         }
         }
@@ -758,6 +756,133 @@ private:
 };
 
 } // namespace
+
+std::int64_t TFolderVariable::ColumnBytes(std::int64_t Cases) const
+{
+    switch (Kind) {
+    case 0:
+        return PalvoroImpl::CaseEncoding::NumericColumnBytes(DataType, Cases);
+    case 1:
+        return Cases * Length;
+    case 2:
+        return Cases * PalvoroImpl::VariableFormat::DynamicEntrySize;
+    default:
+        return Cases * Utils::DateRecordBytes;
+    }
+}
+
+void TFolderVariable::Reserve(std::int32_t Cases)
+{
+    if (Kind == 2)
+        TextEnds.reserve(static_cast<std::size_t>(Cases));
+    else
+        Column.reserve(static_cast<std::size_t>(ColumnBytes(Cases)));
+}
+
+bool TFolderVariable::IsUserMissing(double Value) const
+{
+    for (const TFolderMissing& missing : Missing) {
+        switch (missing.Code) {
+        case 1:
+            if (Value == missing.Value)
+                return true;
+            break;
+        case 2:
+            if (Value <= missing.Value)
+                return true;
+            break;
+        case 3:
+            if (Value >= missing.Value)
+                return true;
+            break;
+        case 4:
+            if (Value >= missing.Value && Value <= missing.High)
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+void TFolderVariable::AppendNumber(double Value)
+{
+    if (Kind != 0)
+        Refuse(Name + ": a number for a variable that is not numeric");
+    if (!PalvoroImpl::CaseEncoding::CanStore(DataType, Base, Value))
+        Refuse(Name + ": " + TypeConversion::DoubleToShortestString(Value) + " cannot be stored in data type " +
+               ToString(static_cast<std::int32_t>(DataType)) + " with base value " + ToString(Base));
+    const auto at = static_cast<std::size_t>(ValueCount++);
+    // Two UINT4 cases share a byte: the second finds it there.
+    const std::size_t bytes = static_cast<std::size_t>(ColumnBytes(ValueCount));
+    if (bytes > Column.size())
+        Column.resize(bytes);
+    if (bytes > 0)
+        PalvoroImpl::CaseEncoding::EncodeNumeric(reinterpret_cast<std::uint8_t*>(Column.data()), at, DataType, Base,
+                                                 Value);
+    constexpr double sysMissing = std::numeric_limits<double>::max();
+    if (Value == sysMissing || IsUserMissing(Value))
+        return;
+    if (Low == sysMissing || Value < Low)
+        Low = Value;
+    if (High == sysMissing || Value > High)
+        High = Value;
+}
+
+void TFolderVariable::AppendText(const std::string& Text)
+{
+    if (Kind == 2) {
+        const std::uint64_t start = TextEnds.empty() ? 0 : TextEnds.back();
+        if (!Text.empty() && (TextBlocks.empty() || Text.size() > TextBlocks.back().capacity() - TextBlocks.back().size())) {
+            // A new block, twice the last up to a MiB (or the text's size): a full one is never
+            // copied into a larger one, and a column of a few texts takes a few KiB.
+            const std::size_t last = TextBlocks.empty() ? 2048 : TextBlocks.back().capacity();
+            TextBlockStarts.push_back(start);
+            TextBlocks.emplace_back().reserve(std::max(std::min<std::size_t>(2 * last, std::size_t(1) << 20), Text.size()));
+        }
+        if (!Text.empty())
+            TextBlocks.back() += Text;
+        TextEnds.push_back(start + Text.size());
+        return;
+    }
+    if (Kind != 1)
+        Refuse(Name + ": a text for a variable that is neither a fixed nor a dynamic string");
+    if (Text.size() > Length)
+        Refuse(Name + ": a value longer than " + ToString(Length) + " bytes");
+    // Zero-padded: zero bytes are the empty value.
+    Column += Text;
+    Column.append(Length - Text.size(), '\0');
+    ++ValueCount;
+}
+
+std::string_view TFolderVariable::TextAt(std::int64_t Index) const
+{
+    const std::uint64_t start = Index == 0 ? 0 : TextEnds[static_cast<std::size_t>(Index - 1)];
+    const std::uint64_t end = TextEnds[static_cast<std::size_t>(Index)];
+    if (start == end)
+        return std::string_view();
+    // The last block that starts at or before the text holds it whole.
+    const auto block = std::upper_bound(TextBlockStarts.begin(), TextBlockStarts.end(), start) - 1;
+    const std::string& bytes = TextBlocks[static_cast<std::size_t>(block - TextBlockStarts.begin())];
+    return std::string_view(bytes).substr(static_cast<std::size_t>(start - *block), static_cast<std::size_t>(end - start));
+}
+
+void TFolderVariable::AppendDate(const Utils::TDate& Date)
+{
+    if (Kind != 3)
+        Refuse(Name + ": a date for a variable that is no date");
+    std::uint8_t record[Utils::DateRecordBytes];
+    Utils::EncodeDateRecord(Date, record);
+    Column.append(reinterpret_cast<const char*>(record), sizeof record);
+    ++ValueCount;
+    if (!Date.HasYear())
+        return;
+    if (!Earliest || Date < *Earliest)
+        Earliest = Date;
+    if (!Latest || Date > *Latest)
+        Latest = Date;
+}
 
 TCSVRows::TCSVRows(DumpText::TInputStream& In, std::string File) : MIn(In), MFile(std::move(File)) {}
 

@@ -3,9 +3,11 @@
 // metadata sections, datasets and variable definitions, and one CSV file of case values per
 // dataset. Read and checked whole before anything is written.
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -49,11 +51,39 @@ struct TFolderVariable {
     std::unique_ptr<XML::TElement> Categories;
     std::unique_ptr<XML::TElement> Documentation;
     std::unique_ptr<XML::TElement> ExtendedInfo;
-    // The case values of the kind: numbers (the system-missing value for an empty cell),
-    // texts, or dates (empty for an empty cell).
-    std::vector<double> Numbers;
-    std::vector<std::string> Texts;
-    std::vector<Utils::TDate> Dates;
+    // The case values, appended in case order by AppendNumber (the system-missing value for an
+    // empty cell), AppendText or AppendDate (the empty date for an empty cell), each held as the
+    // study stores it: a numeric, fixed-string or date column's own bytes; a dynamic-string
+    // column's texts one after another, in blocks of about a MiB that split none, with where
+    // each text ends. Missing values are set first, so that the range the record holds leaves
+    // the user-missing ones out as they come.
+    std::string Column;
+    std::vector<std::string> TextBlocks;
+    std::vector<std::uint64_t> TextBlockStarts;
+    std::vector<std::uint64_t> TextEnds;
+    // The values in Column.
+    std::int64_t ValueCount = 0;
+    // Over the numbers neither system- nor user-missing, over the dates that are set.
+    double Low = std::numeric_limits<double>::max();
+    double High = std::numeric_limits<double>::max();
+    std::optional<Utils::TDate> Earliest;
+    std::optional<Utils::TDate> Latest;
+
+    // The bytes of the column of Cases values (a dynamic-string column's entries, 4 each).
+    std::int64_t ColumnBytes(std::int64_t Cases) const;
+    // Makes room for Cases values at once.
+    void Reserve(std::int32_t Cases);
+    // EStudySourceError for a value that the kind or data type cannot store.
+    void AppendNumber(double Value);
+    void AppendText(const std::string& Text);
+    void AppendDate(const Utils::TDate& Date);
+    // Whether Value is one of the variable's numeric missing values.
+    bool IsUserMissing(double Value) const;
+    // The values held, of any kind.
+    std::int64_t HeldValues() const { return Kind == 2 ? static_cast<std::int64_t>(TextEnds.size()) : ValueCount; }
+    // The dynamic-string text of case Index, which HeldValues counts; valid while no text is
+    // appended.
+    std::string_view TextAt(std::int64_t Index) const;
 };
 
 struct TFolderDataset {

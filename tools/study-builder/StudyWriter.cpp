@@ -88,6 +88,8 @@ struct TPlannedBlock {
     std::string Bytes;
     std::int64_t Size = 0;
     std::int32_t ID = 0;
+    // Bytes the source holds, written from there: a column of values is not copied.
+    const std::string* Held = nullptr;
 };
 
 class TWriter {
@@ -123,7 +125,7 @@ public:
             FillIndexBlocks();
             for (const TPlannedBlock& block : MBlocks) {
                 const FileUtils::TBlockInfo info = table.GetBlock(block.ID);
-                WriteBytes(file, info.GetPositionInFile(), block.Bytes);
+                WriteBytes(file, info.GetPositionInFile(), block.Held ? *block.Held : block.Bytes);
                 layout[block.Label] = TBlockPlace{block.ID, info.GetPositionInFile(), info.GetSizeInFile()};
             }
             const FileUtils::TBlockInfo info = table.GetBlock(0);
@@ -155,6 +157,13 @@ private:
     {
         AddSized(Label, static_cast<std::int64_t>(Bytes.size()));
         MBlocks.back().Bytes = Bytes;
+    }
+
+    // The same for bytes of the source, which outlives the writer.
+    void AddHeld(const std::string& Label, const std::string& Bytes)
+    {
+        AddSized(Label, static_cast<std::int64_t>(Bytes.size()));
+        MBlocks.back().Held = &Bytes;
     }
 
     // Identifiers name blocks; a second dataset or variable of one identifier is made by
@@ -198,7 +207,7 @@ private:
             for (const TVariableSource& var : dataset.Variables) {
                 const std::string v = "var:" + ToString(var.ID);
                 if (var.Data)
-                    Add(v + ":data", *var.Data);
+                    AddHeld(v + ":data", *var.Data);
                 else if (var.Column.HasValues)
                     PlanColumn(var, v);
                 if (var.Label)
@@ -217,7 +226,7 @@ private:
             AddSized("psd-index", PSDCountSize + static_cast<std::int64_t>(MSource.ProgramSpecificData.size()) *
                                                      PSDEntrySize);
         for (const TPSDSource& psd : MSource.ProgramSpecificData)
-            Add("psd:" + psd.ID, psd.Data);
+            AddHeld("psd:" + psd.ID, psd.Data);
     }
 
     // A column of values; a dynamic-string column's entries are filled in once its string

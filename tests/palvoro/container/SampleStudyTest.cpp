@@ -1,6 +1,9 @@
 // The sample study the build makes from data/samples/demo: opened read-only, every value of
 // every variable is the value of its source, and every stored part reads.
+#include <charconv>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <memory>
 #include <set>
@@ -9,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/Unicode.h"
 #include "core/Vector.h"
 #include "palvoro/variables/Categories.h"
 #include "palvoro/container/Dataset.h"
@@ -76,6 +80,13 @@ TEST_F(SampleStudyTest, EveryValueOfEveryVariableIsTheValueOfItsSource)
         ASSERT_EQ(dataset.CaseCount(), expected.Cases);
         ASSERT_EQ(dataset.VarCount(), static_cast<int>(expected.Variables.size()));
         EXPECT_EQ(dataset.GetFileDescription().GetFileName(), expected.Name);
+        std::filesystem::path data = std::filesystem::path(PALVORO_DEMO_DATA) / expected.Data;
+        if (!std::filesystem::exists(data))
+            data = std::filesystem::path(PALVORO_DEMO_SOURCE) / expected.Data;
+        std::ifstream in(data, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto rows = StudyBuilder::ParseCSV(text, expected.Data);
+        ASSERT_EQ(static_cast<std::int32_t>(rows.size()), expected.Cases + 1) << data;
         for (int v = 0; v < dataset.VarCount(); ++v) {
             const StudyBuilder::TFolderVariable& source = expected.Variables[static_cast<std::size_t>(v)];
             Palvoro::TVariable& var = dataset.GetVarAtIndex(v);
@@ -84,34 +95,43 @@ TEST_F(SampleStudyTest, EveryValueOfEveryVariableIsTheValueOfItsSource)
             ASSERT_EQ(var.GetName(), source.Name);
             ASSERT_EQ(static_cast<int>(var.GetType()), source.Kind);
             EXPECT_EQ(var.GetLabel(), source.Label);
+            // Each value against its cell of the data file, read here on its own.
             int wrong = 0;
+            const auto cell = [&](std::int32_t Case) -> const std::string& {
+                return rows[static_cast<std::size_t>(Case) + 1].second[static_cast<std::size_t>(v)];
+            };
             switch (var.GetType()) {
             case Palvoro::TVariable::NUMERIC: {
                 auto& numeric = static_cast<Palvoro::TNumericVar&>(var);
                 EXPECT_EQ(numeric.GetDataType(), source.DataType);
                 Containers::TVector<double> values;
                 numeric.GetData(values);
-                ASSERT_EQ(static_cast<std::size_t>(values.size()), source.Numbers.size());
-                for (std::int32_t i = 0; i < dataset.CaseCount(); ++i)
-                    wrong += values[i] != source.Numbers[static_cast<std::size_t>(i)];
+                ASSERT_EQ(static_cast<std::int32_t>(values.size()), dataset.CaseCount());
+                for (std::int32_t i = 0; i < dataset.CaseCount(); ++i) {
+                    double expected = Palvoro::GetSysMissing();
+                    const std::string& text = cell(i);
+                    if (!text.empty())
+                        std::from_chars(text.data(), text.data() + text.size(), expected);
+                    wrong += values[i] != expected;
+                }
                 break;
             }
             case Palvoro::TVariable::FIXED_STRING: {
                 auto& fixed = static_cast<Palvoro::TFixedStringVar&>(var);
                 for (std::int32_t i = 0; i < dataset.CaseCount(); ++i)
-                    wrong += fixed.GetData(i) != source.Texts[static_cast<std::size_t>(i)];
+                    wrong += fixed.GetData(i) != Unicode::UTF8ToAnsi(cell(i));
                 break;
             }
             case Palvoro::TVariable::DYNAMIC_STRING: {
                 auto& dynamic = static_cast<Palvoro::TDynamicStringVar&>(var);
                 for (std::int32_t i = 0; i < dataset.CaseCount(); ++i)
-                    wrong += dynamic.GetData(i) != source.Texts[static_cast<std::size_t>(i)];
+                    wrong += dynamic.GetData(i) != cell(i);
                 break;
             }
             case Palvoro::TVariable::DATE: {
                 auto& date = static_cast<Palvoro::TDateVar&>(var);
                 for (std::int32_t i = 0; i < dataset.CaseCount(); ++i)
-                    wrong += date.GetData(i) != source.Dates[static_cast<std::size_t>(i)];
+                    wrong += date.GetData(i).ToString() != cell(i);
                 break;
             }
             }

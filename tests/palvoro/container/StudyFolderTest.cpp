@@ -2,7 +2,11 @@
 // refuses before it writes anything.
 #include <filesystem>
 #include <fstream>
+#include <cmath>
+#include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +33,7 @@
 #include "tests/palvoro/StudyTesting.h"
 #include "tests/palvoro/XmlText.h"
 #include "tests/platform/FlockAsByteRange.h"
+#include "xml/Element.h"
 
 using Palvoro::TStudy;
 
@@ -146,6 +151,167 @@ TEST_F(StudyFolderTest, AFolderBecomesItsStudy)
 
     study.SetActiveLang("NO");
     EXPECT_EQ(age.GetLabel(), "Alder i år");
+}
+
+// The builder holds each value as its column stores it and writes the columns as held: every
+// data type reads back its values, system-missing ones among them, and the range leaves out
+// the user-missing ones; a value a column cannot store is refused as it comes, a column short
+// of its cases before anything is written.
+TEST_F(StudyFolderTest, EveryDataTypeKeepsItsValuesAsItsColumnHoldsThem)
+{
+    const double dot = Palvoro::GetSysMissing();
+    struct TColumn {
+        std::uint8_t DataType;
+        std::int64_t Base;
+        std::vector<double> Values;
+        double Min;
+        double Max;
+    };
+    // Five cases: a UINT4 column ends in half a byte.
+    const TColumn columns[] = {
+        {2, -3, {-3, 11, dot, 0, 5}, -3, 11},
+        {3, -9, {-9, 245, dot, 100, 7}, -9, 100}, // 245 is user-missing
+        {4, 0, {0, 65534, 1, 2, 3}, 0, 65534},
+        {5, 0, {16777214, 7, dot, dot, dot}, 7, 16777214},
+        {6, 1000, {1000, 1000 + 4294967294.0, dot, 1001, 1002}, 1000, 1000 + 4294967294.0},
+        {7, 0, {1099511627774.0, 0, 1, 2, 3}, 0, 1099511627774.0},
+        {8, -5, {-5, 281474976710649.0, dot, 0, 1}, -5, 281474976710649.0},
+        {9, 0, {-9007199254740992.0, 9007199254740992.0, dot, 0, -1}, -9007199254740992.0, 9007199254740992.0},
+        {10, 0, {-0.5, 1e300, dot, -1e-300, 2.25}, -0.5, 1e300},
+        {0, 0, {dot, dot, dot, dot, dot}, dot, dot},
+    };
+    StudyBuilder::TStudyFolder folder;
+    folder.Datasets.resize(1);
+    StudyBuilder::TFolderDataset& dataset = folder.Datasets[0];
+    dataset.ID = 1;
+    dataset.Name = "types";
+    dataset.Cases = 5;
+    dataset.FileDescription = std::make_unique<XML::TElement>("FileDesc");
+    dataset.FileDescription->AddElement("FileName", "types");
+    std::int32_t id = 1;
+    for (const TColumn& column : columns) {
+        StudyBuilder::TFolderVariable var;
+        var.ID = id;
+        var.Name = "N" + std::to_string(id++);
+        var.DataType = column.DataType;
+        var.Base = column.Base;
+        if (column.DataType == 3)
+            var.Missing.push_back(StudyBuilder::TFolderMissing{1, 245, 0, ""});
+        for (const double value : column.Values)
+            var.AppendNumber(value);
+        dataset.Variables.push_back(std::move(var));
+    }
+    StudyBuilder::TFolderVariable fixed;
+    fixed.ID = id++;
+    fixed.Name = "F";
+    fixed.Kind = 1;
+    fixed.Length = 3;
+    for (const char* text : {"", "ab", "abc", "", "x"})
+        fixed.AppendText(text);
+    dataset.Variables.push_back(std::move(fixed));
+    StudyBuilder::TFolderVariable date;
+    date.ID = id++;
+    date.Name = "D";
+    date.Kind = 3;
+    for (const auto& [year, month, day] : {std::tuple{2009, -1, -1}, {-1, -1, -1}, {2001, 2, -1}, {2020, 2, 29}, {-1, -1, -1}}) {
+        Utils::TDate value;
+        if (year > 0)
+            value.SetYear(year);
+        if (month > 0)
+            value.SetMonth(month);
+        if (day > 0)
+            value.SetDay(day);
+        date.AppendDate(value);
+    }
+    dataset.Variables.push_back(std::move(date));
+    // Texts held one after another in blocks: one longer than any block stands in its own.
+    const std::string wide(std::size_t(5) << 19, 'w');
+    const std::string notes[] = {"", "a", wide, "", "\xc3\xb8re"};
+    StudyBuilder::TFolderVariable dynamic;
+    dynamic.ID = id++;
+    dynamic.Name = "T";
+    dynamic.Kind = 2;
+    for (const std::string& note : notes)
+        dynamic.AppendText(note);
+    dataset.Variables.push_back(std::move(dynamic));
+    StudyBuilder::BuildStudyFromFolder(folder, Output);
+
+    ASSERT_EQ(Testing::OpenOutcome(Output), "OK");
+    TStudy study(Output, true);
+    PalvoroImpl::TDatasetImpl& built = *study.GetDatasetAtIndex(0).GetImpl();
+    for (std::size_t v = 0; v < std::size(columns); ++v) {
+        const TColumn& column = columns[v];
+        SCOPED_TRACE("data type " + std::to_string(column.DataType));
+        Palvoro::TNumericVar& numeric = built.GetNumericVarAtIndex(static_cast<int>(v));
+        EXPECT_EQ(numeric.GetDataType(), column.DataType);
+        for (std::int32_t c = 0; c < 5; ++c)
+            EXPECT_EQ(numeric.GetData(c), column.Values[static_cast<std::size_t>(c)]) << "case " << c;
+        EXPECT_EQ(numeric.GetMin(), column.Min);
+        EXPECT_EQ(numeric.GetMax(), column.Max);
+    }
+    Palvoro::TFixedStringVar& texts = built.GetFixedStringVarAtIndex(static_cast<int>(std::size(columns)));
+    EXPECT_EQ(texts.GetData(0), "");
+    EXPECT_EQ(texts.GetData(2), "abc");
+    EXPECT_EQ(texts.GetData(4), "x");
+    Palvoro::TDateVar& dates = built.GetDateVarAtIndex(static_cast<int>(std::size(columns)) + 1);
+    EXPECT_EQ(dates.GetData(0).ToString(), "2009");
+    EXPECT_FALSE(dates.GetData(1).HasYear());
+    EXPECT_EQ(dates.GetData(3).ToString(), "2020-02-29");
+    EXPECT_EQ(dates.GetMin().ToString(), "2001-02");
+    EXPECT_EQ(dates.GetMax().ToString(), "2020-02-29");
+    Palvoro::TDynamicStringVar& held = built.GetDynamicStringVarAtIndex(static_cast<int>(std::size(columns)) + 2);
+    for (std::int32_t c = 0; c < 5; ++c)
+        EXPECT_TRUE(held.GetData(c) == notes[c]) << "case " << c;
+
+    struct TRefusal {
+        std::uint8_t Kind;
+        std::uint8_t DataType;
+        double Number;
+        const char* Text;
+        const char* Message;
+    };
+    const TRefusal refusals[] = {
+        {0, 3, 255, nullptr, "255 cannot be stored in data type 3"}, // the reserved code
+        {0, 3, -1, nullptr, "-1 cannot be stored in data type 3"},
+        {0, 3, 1.5, nullptr, "1.5 cannot be stored"},
+        {0, 9, 9.3e18, nullptr, "cannot be stored in data type 9"},
+        {0, 10, std::nan(""), nullptr, "cannot be stored in data type 10"},
+        {0, 1, 1, nullptr, "cannot be stored in data type 1"},
+        {0, 0, 1, nullptr, "1 cannot be stored in data type 0"},
+        {1, 0, 0, "abc", "a value longer than 2 bytes"},
+        {1, 0, 1, nullptr, "a number for a variable that is not numeric"},
+        {3, 0, 1, nullptr, "a number for a variable that is not numeric"},
+        {0, 3, 0, "a", "a text for a variable that is neither"},
+    };
+    for (const TRefusal& r : refusals) {
+        StudyBuilder::TFolderVariable var;
+        var.Name = "V";
+        var.Kind = r.Kind;
+        var.DataType = r.DataType;
+        var.Length = 2;
+        try {
+            if (r.Text)
+                var.AppendText(r.Text);
+            else
+                var.AppendNumber(r.Number);
+            ADD_FAILURE() << "held: " << r.Message;
+        } catch (const StudyBuilder::EStudySourceError& error) {
+            EXPECT_NE(std::string(error.what()).find(r.Message), std::string::npos) << error.what();
+        }
+    }
+    // A column short of its cases is refused before the output is touched.
+    std::filesystem::remove(Output);
+    folder.Datasets[0].Variables.resize(1);
+    folder.Datasets[0].Variables[0].Column.clear();
+    folder.Datasets[0].Variables[0].ValueCount = 0;
+    folder.Datasets[0].Variables[0].AppendNumber(1);
+    try {
+        StudyBuilder::BuildStudyFromFolder(folder, Output);
+        ADD_FAILURE() << "built";
+    } catch (const StudyBuilder::EStudySourceError& error) {
+        EXPECT_NE(std::string(error.what()).find("N1 holds 1 values where Cases is 5"), std::string::npos) << error.what();
+    }
+    EXPECT_FALSE(std::filesystem::exists(Output));
 }
 
 // The model holds fixed strings in the ANSI code page; stored as their UTF-8 bytes, "æø" showed

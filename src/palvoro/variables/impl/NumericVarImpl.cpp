@@ -23,6 +23,7 @@
 #include "xml/Element.h"
 #include "palvoro/container/impl/DatasetImpl.h"
 #include "palvoro/container/impl/StudyImpl.h"
+#include "palvoro/variables/impl/CaseEncoding.h"
 #include "palvoro/variables/impl/VariableFormat.h"
 #include "palvoro/variables/impl/VariableImpl.h"
 
@@ -137,8 +138,8 @@ namespace {
 
 const char* const VirtualMessage = "Function cannot be used on virtual variables.";
 
-// Bytes per case of each data type; half a byte counts as 1.
-constexpr std::int32_t BytesPerCase[] = {0, 0, 1, 1, 2, 3, 4, 5, 6, 8, 8};
+using CaseEncoding::ReservedCode;
+constexpr const auto& BytesPerCase = CaseEncoding::NumericBytesPerCase;
 
 // A double read from the file: a NaN means no value, like the system-missing value itself.
 double StoredDouble(double Value)
@@ -264,9 +265,7 @@ void TNumericVarImpl::Initialize()
 
 std::int64_t TNumericVarImpl::ColumnBytes(std::int64_t Cases) const
 {
-    if (MDataType == TNumericVar::UINT4)
-        return (Cases + 1) / 2;
-    return Cases * MBytesPerCase;
+    return CaseEncoding::NumericColumnBytes(MDataType, Cases);
 }
 
 TMissing TNumericVarImpl::GetMissing(std::int32_t Index) const
@@ -964,90 +963,14 @@ TValueRange TNumericVarImpl::GetValueRange(std::int32_t From, std::int32_t Count
 // ---------------------------------------------------------------------------------------------
 // Changes
 
-namespace {
-
-// The largest code of each unsigned type, which stands for the system-missing value.
-std::uint64_t ReservedCode(std::int32_t DataType)
-{
-    switch (DataType) {
-    case TNumericVar::UINT4:
-        return 0x0F;
-    case TNumericVar::UINT8:
-        return 0xFF;
-    case TNumericVar::UINT16:
-        return 0xFFFF;
-    case TNumericVar::UINT24:
-        return 0xFFFFFF;
-    case TNumericVar::UINT32:
-        return 0xFFFFFFFFull;
-    case TNumericVar::UINT40:
-        return 0xFFFFFFFFFFull;
-    default:
-        return 0xFFFFFFFFFFFFull;
-    }
-}
-
-// Whether Value is an integer that a signed 64-bit number holds exactly.
-bool IsInt64(double Value)
-{
-    return std::isfinite(Value) && Value == std::trunc(Value) && Value >= -9223372036854775808.0 &&
-           Value < 9223372036854775808.0;
-}
-
-} // namespace
-
 bool TNumericVarImpl::CanStore(double Value) const
 {
-    if (MDataType == TNumericVar::COMPRESSED)
-        return false;
-    if (IsSysMissing(Value) && !std::isnan(Value))
-        return true;
-    switch (MDataType) {
-    case TNumericVar::NODATA:
-        return false;
-    case TNumericVar::DOUBLE:
-        return !std::isnan(Value);
-    case TNumericVar::INT64:
-        return IsInt64(Value) && static_cast<std::int64_t>(Value) != std::numeric_limits<std::int64_t>::max();
-    default: {
-        if (!IsInt64(Value))
-            return false;
-        const auto value = static_cast<std::int64_t>(Value);
-        if (value < MBaseValue)
-            return false;
-        // Both signed, value not below the base: the difference fits the unsigned range.
-        const std::uint64_t code = static_cast<std::uint64_t>(value) - static_cast<std::uint64_t>(MBaseValue);
-        return code < ReservedCode(MDataType);
-    }
-    }
+    return CaseEncoding::CanStore(MDataType, MBaseValue, Value);
 }
 
 void TNumericVarImpl::Encode(std::int32_t Offset, double Value)
 {
-    std::uint8_t* bytes = MWindow.Bytes();
-    const auto at = static_cast<std::size_t>(Offset);
-    const bool missing = IsSysMissing(Value);
-    if (MDataType == TNumericVar::DOUBLE) {
-        std::uint64_t bits;
-        std::memcpy(&bits, &Value, sizeof bits);
-        StoreLE(bytes + 8 * at, bits, 8);
-        return;
-    }
-    if (MDataType == TNumericVar::INT64) {
-        const std::int64_t stored = missing ? std::numeric_limits<std::int64_t>::max() : static_cast<std::int64_t>(Value);
-        StoreLE(bytes + 8 * at, static_cast<std::uint64_t>(stored), 8);
-        return;
-    }
-    const std::uint64_t code = missing ? ReservedCode(MDataType)
-                                       : static_cast<std::uint64_t>(static_cast<std::int64_t>(Value)) -
-                                             static_cast<std::uint64_t>(MBaseValue);
-    if (MDataType == TNumericVar::UINT4) {
-        std::uint8_t& pair = bytes[at / 2];
-        pair = at % 2 == 0 ? static_cast<std::uint8_t>((pair & 0x0F) | (code << 4))
-                           : static_cast<std::uint8_t>((pair & 0xF0) | code);
-        return;
-    }
-    StoreLE(bytes + static_cast<std::size_t>(MBytesPerCase) * at, code, MBytesPerCase);
+    CaseEncoding::EncodeNumeric(MWindow.Bytes(), static_cast<std::size_t>(Offset), MDataType, MBaseValue, Value);
 }
 
 void TNumericVarImpl::SetData(std::int32_t Index, double Value)
