@@ -75,9 +75,6 @@ struct TFolderKind {
     bool Modes = true;
     // A renamed file keeps its modification time (not FAT through FUSE, which sets it anew).
     bool RenameKeepsTimes = true;
-    // One sync of the file system puts every file of it on the disk: a local disk's own file
-    // system; a FUSE or network folder may answer such a sync without syncing any file.
-    bool WholeSync = false;
 };
 // Probes the folder with files named after Base; nothing when no probe file could be made.
 std::optional<TFolderKind> ProbeFolder(int FolderFd, const std::string& Base);

@@ -9,7 +9,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -175,11 +174,6 @@ std::optional<TFolderKind> ProbeFolder(int FolderFd, const std::string& Base)
     // where the folder keeps no locks each lock says so where it is taken.
     TryLockFile(Fd, true);
     Kind.Modes = ::fchmod(Fd, 0600) == 0 || !ModeUnsupported(errno);
-    // ext4, XFS, Btrfs and tmpfs, whose sync of the whole file system syncs each file.
-    struct statfs System {};
-    Kind.WholeSync = Kind.Modes && ::fstatfs(Fd, &System) == 0 &&
-                     (System.f_type == 0xEF53 || System.f_type == 0x58465342 ||
-                      System.f_type == static_cast<decltype(System.f_type)>(0x9123683E) || System.f_type == 0x01021994);
     const std::string Link = FreeName(FolderFd, Base);
     Kind.HardLinks = ::linkat(FolderFd, First.c_str(), FolderFd, Link.c_str(), 0) == 0;
     if (Kind.HardLinks) {
