@@ -41,6 +41,23 @@ int MakeProbe(int FolderFd, const std::string& Base, std::string& Name)
     return -1;
 }
 
+// A probe file that no descriptor of this process ever had open, as a FUSE folder needs it: a
+// file removed there while the release of its last close is still on its way to the file
+// system stays for good under a hidden name of FUSE's own (".fuse_hidden..."). A folder that
+// makes no file so has it made open, and kept open until it is removed (Fd; else -1).
+bool MakeUnopenedProbe(int FolderFd, const std::string& Base, std::string& Name, int& Fd)
+{
+    Fd = -1;
+    for (int Attempt = 0; Attempt < 10; ++Attempt) {
+        Name = HiddenName(Base, TempSuffix);
+        if (::mknodat(FolderFd, Name.c_str(), S_IFREG | 0600, 0) == 0)
+            return true;
+        if (errno != EEXIST)
+            break;
+    }
+    return (Fd = MakeProbe(FolderFd, Base, Name)) >= 0;
+}
+
 std::string FreeName(int FolderFd, const std::string& Base)
 {
     std::string Name;
@@ -163,6 +180,16 @@ TPut CheckedRename(int FolderFd, const TFolderKind& Kind, const TPutNames& Names
 
 } // namespace
 
+TFolderKind CarefulKind()
+{
+    TFolderKind Kind;
+    Kind.RenameFlags = false;
+    Kind.HardLinks = false;
+    Kind.StableLinks = false;
+    Kind.RenameKeepsTimes = false;
+    return Kind;
+}
+
 std::optional<TFolderKind> ProbeFolder(int FolderFd, const std::string& Base)
 {
     TFolderKind Kind;
@@ -181,6 +208,7 @@ std::optional<TFolderKind> ProbeFolder(int FolderFd, const std::string& Base)
         const TFound Linked = LookAt(FolderFd, Link);
         Kind.StableLinks = ::fstat(Fd, &Open) == 0 && Linked.Exists && Linked.Device == Open.st_dev &&
                            Linked.Inode == Open.st_ino;
+        // A name of its own, never open: on a FUSE folder without stable links a node of its own.
         ::unlinkat(FolderFd, Link.c_str(), 0);
     }
     // A time of no file of this program's: whether the file still has it once renamed. Where it
@@ -188,23 +216,47 @@ std::optional<TFolderKind> ProbeFolder(int FolderFd, const std::string& Base)
     constexpr time_t SetTime = 946684800;
     const struct timespec Times[2] = {{0, UTIME_OMIT}, {SetTime, 0}};
     const bool TimeSet = ::futimens(Fd, Times) == 0;
+    Kind.RenameKeepsTimes = false;
     if (const std::string Moved = FreeName(FolderFd, Base); Rename(FolderFd, First, Moved)) {
         const TFound After = LookAt(FolderFd, Moved);
         Kind.RenameKeepsTimes = TimeSet && After.Exists && After.Modified.tv_sec == SetTime && After.Modified.tv_nsec == 0;
         First = Moved;
     }
-    ::close(Fd);
-    std::string Second;
-    const int SecondFd = MakeProbe(FolderFd, Base, Second);
-    if (SecondFd >= 0) {
-        ::close(SecondFd);
-        // Both flags: a swap, and a name given only where none is.
-        Kind.RenameFlags = (Exchange(FolderFd, First, Second) || !Unsupported(errno)) &&
-                           (::renameat2(FolderFd, Second.c_str(), FolderFd, First.c_str(), RENAME_NOREPLACE) == 0 ||
-                            !Unsupported(errno));
-        ::unlinkat(FolderFd, Second.c_str(), 0);
+    // Both flags, each seen to work on two files of its own: a swap, and a name given only where
+    // none is, refused over the other. A folder that answers either with another error than
+    // that it has none (EIO of a network folder) tells nothing: the probe has failed.
+    bool Told = false;
+    Kind.RenameFlags = false;
+    std::string A;
+    std::string B;
+    int AFd = -1;
+    int BFd = -1;
+    const bool MadeA = MakeUnopenedProbe(FolderFd, Base, A, AFd);
+    const bool MadeB = MadeA && MakeUnopenedProbe(FolderFd, Base, B, BFd);
+    if (MadeB) {
+        if (Exchange(FolderFd, A, B)) {
+            const bool Refused = ::renameat2(FolderFd, A.c_str(), FolderFd, B.c_str(), RENAME_NOREPLACE) != 0;
+            const int Error = errno;
+            // One that replaced B ignored the flag; one that has it refuses with EEXIST.
+            Kind.RenameFlags = Refused && Error == EEXIST;
+            Told = !Refused || Error == EEXIST || Unsupported(Error);
+        } else {
+            Told = Unsupported(errno);
+        }
     }
+    // Both names go before either is closed: a flag that was ignored left the one file at B.
+    if (MadeA)
+        ::unlinkat(FolderFd, A.c_str(), 0);
+    if (MadeB)
+        ::unlinkat(FolderFd, B.c_str(), 0);
+    for (const int Open : {AFd, BFd})
+        if (Open >= 0)
+            ::close(Open);
+    // The first probe file is removed while still open, and closed only then (MakeUnopenedProbe).
     ::unlinkat(FolderFd, First.c_str(), 0);
+    ::close(Fd);
+    if (!Told)
+        return std::nullopt;
     return Kind;
 }
 
@@ -306,9 +358,11 @@ TFolderKind FolderKindOf(int FolderFd, const std::string& Base)
     if (ProbeHook != nullptr)
         ProbeHook(FolderFd);
     const std::optional<TFolderKind> Kind = ProbeFolder(FolderFd, Base);
-    // A folder where no probe file could be made (no room, for now) is probed again next time.
+    // A folder whose probe failed (no room or no permission for a probe file, an error of the
+    // network) takes the most careful road, which needs nothing the folder was not seen to do,
+    // and is probed again next time.
     if (!Kind)
-        return TFolderKind();
+        return CarefulKind();
     if (Told) {
         const std::lock_guard<std::mutex> Lock(KnownMutex);
         KnownFolders()[{Identity.Device, Identity.Inode}] = {Identity, *Kind};
