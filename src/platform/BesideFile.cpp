@@ -51,8 +51,9 @@ bool PrepareTemp(TBesideTemp& Temp, const TFound& Found, const TFolderKind& Kind
     }
     const mode_t Mode = ModeFor(Found);
     struct stat Info;
-    // Synced with its batch, with this mode: nothing left to put on the disk.
-    if (Temp.SyncedAlready() && ::fstat(Temp.Fd(), &Info) == 0 && (Info.st_mode & 0777) == Mode) {
+    // Synced with its batch, with this mode (or in a folder that keeps none): nothing left to put
+    // on the disk.
+    if (Temp.SyncedAlready() && ::fstat(Temp.Fd(), &Info) == 0 && (!Kind.Modes || (Info.st_mode & 0777) == Mode)) {
         Synced = FoundOf(Info);
         return true;
     }

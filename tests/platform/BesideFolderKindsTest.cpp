@@ -219,3 +219,50 @@ TEST(BesideFolderKinds, WritesOnARealSshfsFolderLeaveNothingOfFuseHidden)
         EXPECT_EQ(hidden, std::vector<std::string>());
     }
 }
+
+namespace {
+int FileSyncs = 0;
+void CountFileSync(platform::TSyncOf What, int)
+{
+    FileSyncs += What == platform::TSyncOf::File;
+}
+} // namespace
+
+// A batch of the page dump on every kind of folder: each file is synced once, with the batch,
+// and goes in place with no second sync, also where the folder keeps no modes.
+TEST(BesideFolderKinds, ABatchOnEveryFolderKindSyncsEachFileOnce)
+{
+    const Testing::Seams::TFolderKind local = {"a local disk"};
+    std::vector<const Testing::Seams::TFolderKind*> kinds = {&local};
+    for (const Testing::Seams::TFolderKind& kind : Testing::Seams::FolderKinds)
+        kinds.push_back(&kind);
+    platform::SetSyncHook(&CountFileSync);
+    for (const Testing::Seams::TFolderKind* kind : kinds) {
+        SCOPED_TRACE(kind->Name);
+        const Testing::Seams::TAsFolderKind as(*kind);
+        Testing::TTempFolder folder;
+        const platform::TCleanUpOnce run;
+        std::vector<std::string> pages;
+        std::vector<platform::TBesideTemp> temps;
+        for (int i = 0; i < 4; ++i) {
+            pages.push_back(folder.Path() + "/page-" + std::to_string(i) + ".html");
+            if (i % 2 == 0)
+                BesideTesting::Write(pages.back(), "older");
+            temps.push_back(BesideTesting::Finished(pages.back(), "new"));
+            platform::StartToDisk(temps.back().Fd());
+        }
+        std::vector<platform::TBesideTemp*> batch;
+        for (platform::TBesideTemp& temp : temps)
+            batch.push_back(&temp);
+        FileSyncs = 0;
+        EXPECT_TRUE(platform::SyncBesideTogether(batch));
+        EXPECT_EQ(FileSyncs, 4);
+        for (platform::TBesideTemp& temp : temps)
+            EXPECT_TRUE(platform::PublishBeside(std::move(temp))) << std::strerror(errno);
+        EXPECT_EQ(FileSyncs, 4);
+        for (const std::string& page : pages)
+            EXPECT_EQ(BesideTesting::Read(page), "new");
+        EXPECT_EQ(BesideTesting::HiddenNames(folder.Path()), std::vector<std::string>());
+    }
+    platform::SetSyncHook(nullptr);
+}
