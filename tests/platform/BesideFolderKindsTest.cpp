@@ -147,10 +147,10 @@ void FailTheProbe(int)
 
 } // namespace
 
-// A probe that fails (a file it makes refused, its swap answered with EIO) tells nothing of the
-// folder: the write takes the most careful road, which every kind of folder takes, and never a
-// swap the folder was not seen to make. A single file and a set of three go in place over their
-// older files, and nothing hidden stays.
+// A probe that fails (a file it makes refused, its renames with flags answered with EIO) tells
+// nothing of the folder: the write takes the most careful road, which every kind of folder takes,
+// and never a swap the folder was not seen to make. A single file and a set of three go in place
+// over their older files, and nothing hidden stays.
 TEST(BesideFolderKinds, AFailedProbeTakesARoadEveryFolderKindTakes)
 {
     const Testing::Seams::TFolderKind local = {"a local disk"};

@@ -7,8 +7,8 @@
 // modification time (FAT through FUSE sets it to the time of the rename), and a folder's listing
 // that gives nothing more once rewound (sshfs with cache=no answers a getdents64 after
 // lseek(fd, 0, SEEK_SET) with no entries), and a probe of what a folder keeps that fails as a
-// network folder's can: a file it makes refused (no room, no permission, EIO) or its swap answered
-// with EIO, once, while the folder answers every later call as its kind does. Include this in one
+// network folder's can: a file it makes refused (no room, no permission, EIO) or its renames with
+// flags answered with EIO, once, while the folder answers every later call as its kind does. Include this in one
 // file of a test program alone: it defines those calls.
 #include <dirent.h>
 #include <dlfcn.h>
@@ -32,11 +32,12 @@ inline int ModeError = 0;
 inline bool RenameSetsTimes = false;
 inline bool RewoundListingEmpty = false;
 // Counted from the time it is set, the file made of this number (openat with O_CREAT, mknodat)
-// fails with CreateError; the next swap fails with NextExchangeError. Each is cleared once used.
+// fails with CreateError; the next FlagsErrorsLeft renames with flags fail with FlagsError.
 inline int FailCreateAt = 0;
 inline int CreateError = 0;
 inline int Creates = 0;
-inline int NextExchangeError = 0;
+inline int FlagsError = 0;
+inline int FlagsErrorsLeft = 0;
 
 // True when this file's making is the one to fail, errno then set.
 inline bool CreateFails()
@@ -49,19 +50,19 @@ inline bool CreateFails()
 }
 
 // A probe of a folder that fails so: the At-th file it makes fails with Error (At 0: none), or
-// its swap with Exchange (0: none).
+// its renames with flags (a swap, a name given only where none is) with Flags (0: none).
 struct TProbeFailure {
     const char* Name;
     int At = 0;
     int Error = 0;
-    int Exchange = 0;
+    int Flags = 0;
 };
 inline const TProbeFailure ProbeFailures[] = {
     {"no room for the probe's first file", 1, ENOSPC},
     {"no permission for the probe's first file", 1, EACCES},
     {"an I/O error on the probe's first file", 1, EIO},
     {"an I/O error on a file of the probe's swap", 2, EIO},
-    {"an I/O error on the probe's swap", 0, 0, EIO},
+    {"an I/O error on the probe's renames with flags", 0, 0, EIO},
 };
 // Arms Failure for the probe about to be made (a probe hook's work).
 inline void ArmProbeFailure(const TProbeFailure& Failure)
@@ -69,7 +70,9 @@ inline void ArmProbeFailure(const TProbeFailure& Failure)
     Creates = 0;
     FailCreateAt = Failure.At;
     CreateError = Failure.Error;
-    NextExchangeError = Failure.Exchange;
+    FlagsError = Failure.Flags;
+    // The probe's two: the swap and the name given only where none is.
+    FlagsErrorsLeft = Failure.Flags != 0 ? 2 : 0;
 }
 
 // A kind of folder, set while its object lives.
@@ -130,13 +133,14 @@ extern "C" int fsync(int Fd)
 
 extern "C" int renameat2(int OldFolder, const char* Old, int NewFolder, const char* New, unsigned int Flags)
 {
-    if (Flags != 0 && Testing::Seams::RenameFlagsError != 0) {
-        errno = Testing::Seams::RenameFlagsError;
+    // An error of the network comes before any answer of the file system.
+    if (Flags != 0 && Testing::Seams::FlagsErrorsLeft > 0) {
+        --Testing::Seams::FlagsErrorsLeft;
+        errno = Testing::Seams::FlagsError;
         return -1;
     }
-    if ((Flags & RENAME_EXCHANGE) != 0 && Testing::Seams::NextExchangeError != 0) {
-        errno = Testing::Seams::NextExchangeError;
-        Testing::Seams::NextExchangeError = 0;
+    if (Flags != 0 && Testing::Seams::RenameFlagsError != 0) {
+        errno = Testing::Seams::RenameFlagsError;
         return -1;
     }
     if ((Flags & RENAME_EXCHANGE) != 0 && Testing::Seams::ExchangeError != 0) {

@@ -234,15 +234,13 @@ std::optional<TFolderKind> ProbeFolder(int FolderFd, const std::string& Base)
     const bool MadeA = MakeUnopenedProbe(FolderFd, Base, A, AFd);
     const bool MadeB = MadeA && MakeUnopenedProbe(FolderFd, Base, B, BFd);
     if (MadeB) {
-        if (Exchange(FolderFd, A, B)) {
-            const bool Refused = ::renameat2(FolderFd, A.c_str(), FolderFd, B.c_str(), RENAME_NOREPLACE) != 0;
-            const int Error = errno;
-            // One that replaced B ignored the flag; one that has it refuses with EEXIST.
-            Kind.RenameFlags = Refused && Error == EEXIST;
-            Told = !Refused || Error == EEXIST || Unsupported(Error);
-        } else {
-            Told = Unsupported(errno);
-        }
+        const bool Swapped = Exchange(FolderFd, A, B);
+        const int SwapError = errno;
+        // One that replaced B ignored the flag; one that has it refuses with EEXIST.
+        const bool Refused = ::renameat2(FolderFd, A.c_str(), FolderFd, B.c_str(), RENAME_NOREPLACE) != 0;
+        const int Error = errno;
+        Kind.RenameFlags = Swapped && Refused && Error == EEXIST;
+        Told = (Swapped || Unsupported(SwapError)) && (!Refused || Error == EEXIST || Unsupported(Error));
     }
     // Both names go before either is closed: a flag that was ignored left the one file at B.
     if (MadeA)
