@@ -51,8 +51,9 @@ bool PrepareTemp(TBesideTemp& Temp, const TFound& Found, const TFolderKind& Kind
     }
     const mode_t Mode = ModeFor(Found);
     struct stat Info;
-    // Synced with its batch, with this mode: nothing left to put on the disk.
-    if (Temp.SyncedAlready() && ::fstat(Temp.Fd(), &Info) == 0 && (Info.st_mode & 0777) == Mode) {
+    // Synced with its batch, with this mode (or in a folder that keeps none): nothing left to put
+    // on the disk.
+    if (Temp.SyncedAlready() && ::fstat(Temp.Fd(), &Info) == 0 && (!Kind.Modes || (Info.st_mode & 0777) == Mode)) {
         Synced = FoundOf(Info);
         return true;
     }
@@ -308,27 +309,37 @@ bool PublishBeside(TBesideTemp Temp)
     return false;
 }
 
+void StartToDisk(int Fd)
+{
+    // Only this file's pages, and only started: the disk writes them while the next are made.
+    if (Fd >= 0)
+        ::sync_file_range(Fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 bool SyncBesideTogether(const std::vector<TBesideTemp*>& Temps)
 {
+    if (TReplaceSet::Current() != nullptr)
+        return false;
     for (const TBesideTemp* Temp : Temps)
-        if (Temp->Fd() < 0 || TReplaceSet::Current() != nullptr ||
-            !FolderKindOf(Temp->FolderFd(), Temp->TargetBase()).WholeSync)
+        if (Temp->Fd() < 0)
             return false;
-    std::vector<dev_t> Synced;
+    // Each file with its mode and its writeback started, all of them before the first is waited
+    // for: the disk takes them together, and the journal commit the first sync waits for holds
+    // every file's, so that the syncs after it find little left to do. Never a sync of the whole
+    // file system, which would wait for every other program's writes to it as well.
     for (TBesideTemp* Temp : Temps) {
         const TFound Found =
             Temp->FoundAtStart() != nullptr ? *Temp->FoundAtStart() : LookAt(Temp->FolderFd(), Temp->TargetBase());
-        struct stat Info;
-        if (::fchmod(Temp->Fd(), ModeFor(Found)) != 0 || ::fstat(Temp->Fd(), &Info) != 0)
+        if (FolderKindOf(Temp->FolderFd(), Temp->TargetBase()).Modes && ::fchmod(Temp->Fd(), ModeFor(Found)) != 0 &&
+            !ModeUnsupported(errno))
             return false;
-        if (std::find(Synced.begin(), Synced.end(), Info.st_dev) != Synced.end())
-            continue;
-        Synced.push_back(Info.st_dev);
-        if (::syncfs(Temp->Fd()) != 0)
-            return false;
+        StartToDisk(Temp->Fd());
     }
-    for (TBesideTemp* Temp : Temps)
+    for (TBesideTemp* Temp : Temps) {
+        if (!SyncToDisk(TSyncOf::File, Temp->Fd()))
+            return false;
         Temp->MarkSynced();
+    }
     return true;
 }
 

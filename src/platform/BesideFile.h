@@ -124,13 +124,18 @@ TBesideTemp CreateBeside(const std::string& Target);
 bool PublishBeside(TBesideTemp Temp);
 
 // A run that writes many files into one folder (the page dump) puts a batch of finished files on
-// the disk with one sync of their file system, not one sync a file (each a flush of the disk's
-// cache), where that sync syncs each file (a local disk's file system): each file first gets the
-// mode PublishBeside would give it. PublishBeside then puts them in place without a sync of their
-// own, unless a file's mode must change after all. Nothing may be written to them after. False
-// (errno set where a call failed) when the batch was not synced so: PublishBeside then syncs each
-// file as it would alone.
+// the disk together: each file first gets the mode PublishBeside would give it and its writeback
+// started, then each is synced, so that the first sync's journal commit holds the whole batch
+// and the disk is not flushed for each file's metadata anew. Only the batch's own files are
+// synced, never their whole file system (which would wait for every other program's writes to
+// it). PublishBeside then puts them in place without a sync of their own, unless a file's mode
+// must change after all. Nothing may be written to them after. False (errno set where a call
+// failed) when the batch was not synced so: PublishBeside then syncs each file not yet synced
+// as it would alone.
 bool SyncBesideTogether(const std::vector<TBesideTemp*>& Temps);
+// Starts the writeback of the file open as Fd, and of it alone, without waiting for it: a writer
+// of many files calls it as each is complete, so that the disk writes it meanwhile.
+void StartToDisk(int Fd);
 
 // True when Name, a file name without folder, is a temporary CreateBeside made for a target
 // named Base; Pid tells the process that made it.

@@ -410,7 +410,8 @@ TEST(ExportFolderKindsTest, ALockFailingAtAnyPlaceLeavesAWholeSetAndNothingHidde
 
 // Every open of the export's folder and every lock of a file, the study's open checks among
 // them, and the renames with flags, failing as the system can: an export that fails says the
-// system's reason.
+// system's reason. A folder whose probe met the failing flags takes the checked rename, which
+// needs none, and may so put its files in place after all.
 TEST(ExportFolderKindsTest, AFailingOpenOfTheFolderOrLockSaysTheSystemsReason)
 {
     TStudyFixture study(StudySource());
@@ -427,8 +428,12 @@ TEST(ExportFolderKindsTest, AFailingOpenOfTheFolderOrLockSaysTheSystemsReason)
             RenameFlagsError = error;
             const int result = RunTool(args, &err);
             RenameFlagsError = 0;
-            EXPECT_EQ(result, 1) << err;
-            EXPECT_NE(err.find(std::strerror(error)), std::string::npos) << err;
+            EXPECT_TRUE(result == 0 || result == 1) << err;
+            if (result != 0)
+                EXPECT_NE(err.find(std::strerror(error)), std::string::npos) << err;
+            else
+                EXPECT_EQ(err, "");
+            EXPECT_TRUE(Testing::Hidden(out / "").empty());
         }
         // The .sav's library answers an open with codes of its own, which hold no system error.
         if (name == "sav")

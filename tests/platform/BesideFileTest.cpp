@@ -24,6 +24,16 @@
 #include "tests/platform/CommitRecord.h"
 #include "tests/platform/TempFolder.h"
 
+#include <sys/syscall.h>
+
+// Every sync of a whole file system this program makes is counted.
+int WholeSyncs = 0;
+extern "C" int syncfs(int Fd)
+{
+    ++WholeSyncs;
+    return static_cast<int>(::syscall(SYS_syncfs, Fd));
+}
+
 namespace {
 
 using BesideTesting::Finished;
@@ -106,11 +116,11 @@ TEST(BesideFile, TheNewFileTakesTheOlderFilesPermissionsOrThoseOfANewFile)
     }
 }
 
-// A batch synced together goes in place with no sync a file, each file with the mode it would
-// get alone. Where one sync of the file system does not sync each file, nothing is batched and
-// each file is synced as alone.
+// A batch synced together puts each of its own files on the disk once, before any of them goes in
+// place, each with the mode it would get alone, and goes in place with no sync a file. It never
+// syncs the whole file system, which would wait for every other program's writes to the disk.
 std::vector<int> SyncedFiles;
-TEST(BesideFile, ABatchSyncedTogetherGoesInPlaceWithTheModesItsFilesGetAlone)
+TEST(BesideFile, ABatchSyncedTogetherSyncsItsOwnFilesAloneWithTheModesTheyGetAlone)
 {
     const struct {
         const char* Name;
@@ -138,22 +148,26 @@ TEST(BesideFile, ABatchSyncedTogetherGoesInPlaceWithTheModesItsFilesGetAlone)
             temps.push_back(Finished(targets.back(), "new " + std::to_string(i)));
         }
         std::vector<platform::TBesideTemp*> batch;
-        for (platform::TBesideTemp& temp : temps)
+        std::multiset<int> fds;
+        for (platform::TBesideTemp& temp : temps) {
             batch.push_back(&temp);
+            fds.insert(temp.Fd());
+        }
         SyncedFiles.clear();
-        const bool together = platform::SyncBesideTogether(batch);
+        WholeSyncs = 0;
+        ASSERT_TRUE(platform::SyncBesideTogether(batch));
+        EXPECT_EQ(std::multiset<int>(SyncedFiles.begin(), SyncedFiles.end()), fds);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(Read(targets[i]), c.Older != 0 ? "older" : "") << i;
         for (platform::TBesideTemp& temp : temps)
             ASSERT_TRUE(platform::PublishBeside(std::move(temp)));
-        EXPECT_EQ(SyncedFiles.size(), together ? 0u : 3u);
+        EXPECT_EQ(SyncedFiles.size(), 3u);
+        EXPECT_EQ(WholeSyncs, 0);
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(Read(targets[i]), "new " + std::to_string(i));
             EXPECT_EQ(ModeOf(targets[i]), c.Older != 0 ? c.Older : platform::NewFileMode()) << i;
         }
         EXPECT_EQ(Entries(folder.Path()), 3u);
-        if (!together) {
-            platform::SetSyncHook(nullptr);
-            GTEST_SKIP() << "the temp folder's file system is not synced whole by one sync";
-        }
     }
     platform::SetSyncHook(nullptr);
 }

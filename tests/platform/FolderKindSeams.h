@@ -6,8 +6,10 @@
 // the folder keeps no modes (FAT through FUSE: ENOSYS), renameat that gives the renamed file a new
 // modification time (FAT through FUSE sets it to the time of the rename), and a folder's listing
 // that gives nothing more once rewound (sshfs with cache=no answers a getdents64 after
-// lseek(fd, 0, SEEK_SET) with no entries). Include this in one file of a test program alone: it
-// defines those calls.
+// lseek(fd, 0, SEEK_SET) with no entries), and a probe of what a folder keeps that fails as a
+// network folder's can: a file it makes refused (no room, no permission, EIO) or its renames with
+// flags answered with EIO, once, while the folder answers every later call as its kind does. Include this in one
+// file of a test program alone: it defines those calls.
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -16,6 +18,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <ctime>
 
 namespace Testing {
@@ -28,6 +31,49 @@ inline bool LinkGivesNewInode = false;
 inline int ModeError = 0;
 inline bool RenameSetsTimes = false;
 inline bool RewoundListingEmpty = false;
+// Counted from the time it is set, the file made of this number (openat with O_CREAT, mknodat)
+// fails with CreateError; the next FlagsErrorsLeft renames with flags fail with FlagsError.
+inline int FailCreateAt = 0;
+inline int CreateError = 0;
+inline int Creates = 0;
+inline int FlagsError = 0;
+inline int FlagsErrorsLeft = 0;
+
+// True when this file's making is the one to fail, errno then set.
+inline bool CreateFails()
+{
+    if (FailCreateAt == 0 || ++Creates != FailCreateAt)
+        return false;
+    errno = CreateError;
+    FailCreateAt = 0;
+    return true;
+}
+
+// A probe of a folder that fails so: the At-th file it makes fails with Error (At 0: none), or
+// its renames with flags (a swap, a name given only where none is) with Flags (0: none).
+struct TProbeFailure {
+    const char* Name;
+    int At = 0;
+    int Error = 0;
+    int Flags = 0;
+};
+inline const TProbeFailure ProbeFailures[] = {
+    {"no room for the probe's first file", 1, ENOSPC},
+    {"no permission for the probe's first file", 1, EACCES},
+    {"an I/O error on the probe's first file", 1, EIO},
+    {"an I/O error on a file of the probe's swap", 2, EIO},
+    {"an I/O error on the probe's renames with flags", 0, 0, EIO},
+};
+// Arms Failure for the probe about to be made (a probe hook's work).
+inline void ArmProbeFailure(const TProbeFailure& Failure)
+{
+    Creates = 0;
+    FailCreateAt = Failure.At;
+    CreateError = Failure.Error;
+    FlagsError = Failure.Flags;
+    // The probe's two: the swap and the name given only where none is.
+    FlagsErrorsLeft = Failure.Flags != 0 ? 2 : 0;
+}
 
 // A kind of folder, set while its object lives.
 struct TFolderKind {
@@ -87,6 +133,12 @@ extern "C" int fsync(int Fd)
 
 extern "C" int renameat2(int OldFolder, const char* Old, int NewFolder, const char* New, unsigned int Flags)
 {
+    // An error of the network comes before any answer of the file system.
+    if (Flags != 0 && Testing::Seams::FlagsErrorsLeft > 0) {
+        --Testing::Seams::FlagsErrorsLeft;
+        errno = Testing::Seams::FlagsError;
+        return -1;
+    }
     if (Flags != 0 && Testing::Seams::RenameFlagsError != 0) {
         errno = Testing::Seams::RenameFlagsError;
         return -1;
@@ -108,6 +160,27 @@ extern "C" int renameat2(int OldFolder, const char* Old, int NewFolder, const ch
 extern "C" int renameat(int OldFolder, const char* Old, int NewFolder, const char* New)
 {
     return renameat2(OldFolder, Old, NewFolder, New, 0);
+}
+
+extern "C" int openat(int Folder, const char* Path, int Flags, ...)
+{
+    mode_t Mode = 0;
+    if ((Flags & O_CREAT) != 0 || (Flags & O_TMPFILE) == O_TMPFILE) {
+        va_list Arguments;
+        va_start(Arguments, Flags);
+        Mode = static_cast<mode_t>(va_arg(Arguments, int));
+        va_end(Arguments);
+        if ((Flags & O_CREAT) != 0 && Testing::Seams::CreateFails())
+            return -1;
+    }
+    return static_cast<int>(::syscall(SYS_openat, Folder, Path, Flags, Mode));
+}
+
+extern "C" int mknodat(int Folder, const char* Path, mode_t Mode, dev_t Device)
+{
+    if (Testing::Seams::CreateFails())
+        return -1;
+    return static_cast<int>(::syscall(SYS_mknodat, Folder, Path, Mode, Device));
 }
 
 extern "C" int fchmod(int Fd, mode_t Mode)

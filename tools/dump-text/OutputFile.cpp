@@ -87,6 +87,8 @@ void TFilesBeside::Write(const std::string& FileName, std::string_view Bytes, st
         Finish();
         throw;
     }
+    // On its way to the disk while the next files are made; the batch waits for it at its end.
+    platform::StartToDisk(temp.Fd());
     MPending.push_back({FileName, std::move(temp), std::move(Done)});
     if (MPending.size() >= MBatchSize)
         Finish();
@@ -96,7 +98,7 @@ void TFilesBeside::Finish()
 {
     std::vector<TPending> pending;
     pending.swap(MPending);
-    // One sync for the batch where the folder allows it; else each file is synced as it goes in.
+    // The batch synced together, each file's own data alone; else each file is synced as it goes in.
     std::vector<platform::TBesideTemp*> temps;
     for (TPending& file : pending)
         temps.push_back(&file.Temp);

@@ -24,9 +24,10 @@ public:
 void WriteFileBeside(const std::string& FileName, std::string_view Bytes);
 
 // Many files written into one folder (the page dump): each is written whole to its hidden file
-// as WriteFileBeside writes it, but a batch of them is handed to the disk together and then put
-// in place in order, so that the batch costs one journal commit, not one a file. Each file is
-// still on disk before its rename. Done runs after a file is in place (to say so), in the order
+// as WriteFileBeside writes it and its writeback started, a batch of them is synced together and
+// then put in place in order, so that the batch costs about one journal commit, not one a file,
+// and never waits for other programs' writes to the same disk. Each file is still on disk before
+// its rename. Done runs after a file is in place (to say so), in the order
 // the files were given; a failure puts the files before it in place first, then throws.
 class TFilesBeside {
 public:

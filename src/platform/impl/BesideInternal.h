@@ -75,11 +75,12 @@ struct TFolderKind {
     bool Modes = true;
     // A renamed file keeps its modification time (not FAT through FUSE, which sets it anew).
     bool RenameKeepsTimes = true;
-    // One sync of the file system puts every file of it on the disk: a local disk's own file
-    // system; a FUSE or network folder may answer such a sync without syncing any file.
-    bool WholeSync = false;
 };
-// Probes the folder with files named after Base; nothing when no probe file could be made.
+// What is taken of a folder whose probe failed: nothing it was not seen to do (a checked
+// rename, no hard names, no rename's times).
+TFolderKind CarefulKind();
+// Probes the folder with files named after Base; nothing when the probe failed: no probe file
+// could be made, or a test met another error than that the folder has no such call (EIO).
 std::optional<TFolderKind> ProbeFolder(int FolderFd, const std::string& Base);
 // The kind of the folder open as FolderFd: probed the first time this process meets the folder,
 // known after. A folder is told by its device and inode, and once more by its mount and birth

@@ -9,7 +9,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
-#include <sys/vfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -40,6 +39,23 @@ int MakeProbe(int FolderFd, const std::string& Base, std::string& Name)
             return Fd;
     }
     return -1;
+}
+
+// A probe file that no descriptor of this process ever had open, as a FUSE folder needs it: a
+// file removed there while the release of its last close is still on its way to the file
+// system stays for good under a hidden name of FUSE's own (".fuse_hidden..."). A folder that
+// makes no file so has it made open, and kept open until it is removed (Fd; else -1).
+bool MakeUnopenedProbe(int FolderFd, const std::string& Base, std::string& Name, int& Fd)
+{
+    Fd = -1;
+    for (int Attempt = 0; Attempt < 10; ++Attempt) {
+        Name = HiddenName(Base, TempSuffix);
+        if (::mknodat(FolderFd, Name.c_str(), S_IFREG | 0600, 0) == 0)
+            return true;
+        if (errno != EEXIST)
+            break;
+    }
+    return (Fd = MakeProbe(FolderFd, Base, Name)) >= 0;
 }
 
 std::string FreeName(int FolderFd, const std::string& Base)
@@ -164,6 +180,16 @@ TPut CheckedRename(int FolderFd, const TFolderKind& Kind, const TPutNames& Names
 
 } // namespace
 
+TFolderKind CarefulKind()
+{
+    TFolderKind Kind;
+    Kind.RenameFlags = false;
+    Kind.HardLinks = false;
+    Kind.StableLinks = false;
+    Kind.RenameKeepsTimes = false;
+    return Kind;
+}
+
 std::optional<TFolderKind> ProbeFolder(int FolderFd, const std::string& Base)
 {
     TFolderKind Kind;
@@ -175,11 +201,6 @@ std::optional<TFolderKind> ProbeFolder(int FolderFd, const std::string& Base)
     // where the folder keeps no locks each lock says so where it is taken.
     TryLockFile(Fd, true);
     Kind.Modes = ::fchmod(Fd, 0600) == 0 || !ModeUnsupported(errno);
-    // ext4, XFS, Btrfs and tmpfs, whose sync of the whole file system syncs each file.
-    struct statfs System {};
-    Kind.WholeSync = Kind.Modes && ::fstatfs(Fd, &System) == 0 &&
-                     (System.f_type == 0xEF53 || System.f_type == 0x58465342 ||
-                      System.f_type == static_cast<decltype(System.f_type)>(0x9123683E) || System.f_type == 0x01021994);
     const std::string Link = FreeName(FolderFd, Base);
     Kind.HardLinks = ::linkat(FolderFd, First.c_str(), FolderFd, Link.c_str(), 0) == 0;
     if (Kind.HardLinks) {
@@ -187,6 +208,7 @@ std::optional<TFolderKind> ProbeFolder(int FolderFd, const std::string& Base)
         const TFound Linked = LookAt(FolderFd, Link);
         Kind.StableLinks = ::fstat(Fd, &Open) == 0 && Linked.Exists && Linked.Device == Open.st_dev &&
                            Linked.Inode == Open.st_ino;
+        // A name of its own, never open: on a FUSE folder without stable links a node of its own.
         ::unlinkat(FolderFd, Link.c_str(), 0);
     }
     // A time of no file of this program's: whether the file still has it once renamed. Where it
@@ -194,23 +216,45 @@ std::optional<TFolderKind> ProbeFolder(int FolderFd, const std::string& Base)
     constexpr time_t SetTime = 946684800;
     const struct timespec Times[2] = {{0, UTIME_OMIT}, {SetTime, 0}};
     const bool TimeSet = ::futimens(Fd, Times) == 0;
+    Kind.RenameKeepsTimes = false;
     if (const std::string Moved = FreeName(FolderFd, Base); Rename(FolderFd, First, Moved)) {
         const TFound After = LookAt(FolderFd, Moved);
         Kind.RenameKeepsTimes = TimeSet && After.Exists && After.Modified.tv_sec == SetTime && After.Modified.tv_nsec == 0;
         First = Moved;
     }
-    ::close(Fd);
-    std::string Second;
-    const int SecondFd = MakeProbe(FolderFd, Base, Second);
-    if (SecondFd >= 0) {
-        ::close(SecondFd);
-        // Both flags: a swap, and a name given only where none is.
-        Kind.RenameFlags = (Exchange(FolderFd, First, Second) || !Unsupported(errno)) &&
-                           (::renameat2(FolderFd, Second.c_str(), FolderFd, First.c_str(), RENAME_NOREPLACE) == 0 ||
-                            !Unsupported(errno));
-        ::unlinkat(FolderFd, Second.c_str(), 0);
+    // Both flags, each seen to work on two files of its own: a swap, and a name given only where
+    // none is, refused over the other. A folder that answers either with another error than
+    // that it has none (EIO of a network folder) tells nothing: the probe has failed.
+    bool Told = false;
+    Kind.RenameFlags = false;
+    std::string A;
+    std::string B;
+    int AFd = -1;
+    int BFd = -1;
+    const bool MadeA = MakeUnopenedProbe(FolderFd, Base, A, AFd);
+    const bool MadeB = MadeA && MakeUnopenedProbe(FolderFd, Base, B, BFd);
+    if (MadeB) {
+        const bool Swapped = Exchange(FolderFd, A, B);
+        const int SwapError = errno;
+        // One that replaced B ignored the flag; one that has it refuses with EEXIST.
+        const bool Refused = ::renameat2(FolderFd, A.c_str(), FolderFd, B.c_str(), RENAME_NOREPLACE) != 0;
+        const int Error = errno;
+        Kind.RenameFlags = Swapped && Refused && Error == EEXIST;
+        Told = (Swapped || Unsupported(SwapError)) && (!Refused || Error == EEXIST || Unsupported(Error));
     }
+    // Both names go before either is closed: a flag that was ignored left the one file at B.
+    if (MadeA)
+        ::unlinkat(FolderFd, A.c_str(), 0);
+    if (MadeB)
+        ::unlinkat(FolderFd, B.c_str(), 0);
+    for (const int Open : {AFd, BFd})
+        if (Open >= 0)
+            ::close(Open);
+    // The first probe file is removed while still open, and closed only then (MakeUnopenedProbe).
     ::unlinkat(FolderFd, First.c_str(), 0);
+    ::close(Fd);
+    if (!Told)
+        return std::nullopt;
     return Kind;
 }
 
@@ -312,9 +356,11 @@ TFolderKind FolderKindOf(int FolderFd, const std::string& Base)
     if (ProbeHook != nullptr)
         ProbeHook(FolderFd);
     const std::optional<TFolderKind> Kind = ProbeFolder(FolderFd, Base);
-    // A folder where no probe file could be made (no room, for now) is probed again next time.
+    // A folder whose probe failed (no room or no permission for a probe file, an error of the
+    // network) takes the most careful road, which needs nothing the folder was not seen to do,
+    // and is probed again next time.
     if (!Kind)
-        return TFolderKind();
+        return CarefulKind();
     if (Told) {
         const std::lock_guard<std::mutex> Lock(KnownMutex);
         KnownFolders()[{Identity.Device, Identity.Inode}] = {Identity, *Kind};
