@@ -4,6 +4,41 @@
 #include <functional>
 
 #include "core/Unicode.h"
+#include "platform/CodePage.h"
+
+namespace {
+
+// The bytes whose character XML text holds, in the ANSI code page.
+bool KeptInXml(const platform::TCodePage& Page, char C)
+{
+    return Unicode::IsValidXMLChar(Page.ToUnicode(static_cast<unsigned char>(C)));
+}
+
+// ASCII with no character that XML text drops: such a text comes back unchanged.
+bool KeepsItsForm(std::string_view Text)
+{
+    return std::all_of(Text.begin(), Text.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x80 && (u >= 0x20 || u == '\t' || u == '\n' || u == '\r');
+    });
+}
+
+} // namespace
+
+std::string CodeLabel(std::string_view Value)
+{
+    if (KeepsItsForm(Value))
+        return std::string(Value);
+    return Unicode::UTF8ToAnsi(Unicode::AnsiToUTF8(std::string(Value)));
+}
+
+std::size_t CodeLabelLength(std::string_view Value)
+{
+    // Each byte the round trip keeps is one character of the page, and comes back as one byte.
+    const platform::TCodePage& page = platform::AnsiCodePage();
+    return static_cast<std::size_t>(
+        std::count_if(Value.begin(), Value.end(), [&page](char c) { return KeptInXml(page, c); }));
+}
 
 std::size_t AutoRecode::FindSlot(std::string_view Value, std::size_t Hash) const
 {

@@ -229,9 +229,8 @@ bool EXPORT::PlanTextMeasures()
     const std::int32_t n = GetVariableCount();
     MTextMeasures.assign(static_cast<std::size_t>(n) + 1, TTextMeasure());
     MRecordedWidths.resize(static_cast<std::size_t>(n) + 1, 0);
-    // Codes stand for the texts: no text is written.
     if (MRecodeStrings)
-        return false;
+        return PlanLabelMeasures();
     const std::int32_t limit = GetTextLimit();
     bool any = false;
     for (std::int32_t i = 1; i <= n; ++i) {
@@ -265,6 +264,48 @@ bool EXPORT::PlanTextMeasures()
     return any;
 }
 
+bool EXPORT::PlanLabelMeasures()
+{
+    // Codes stand for the texts, and no text is written but as a code's label: the widths stay.
+    const std::int32_t limit = GetCodeLabelLimit();
+    if (limit == NoTextLimit)
+        return false;
+    bool any = false;
+    for (std::int32_t i = 1; i <= GetVariableCount(); ++i) {
+        const std::int32_t kind = MVariableKinds[i];
+        if (!IsNumberSelected(i) || (kind != Jovstat::TVariable::DYNAMICSTRING && kind != Jovstat::TVariable::FIXEDSTRING))
+            continue;
+        // A stored fixed string no wider than a label is never cut.
+        if (kind == Jovstat::TVariable::FIXEDSTRING && i <= MStoredCount && MVariables[i - 1].MWidth <= limit)
+            continue;
+        TTextMeasure& measure = MTextMeasures[static_cast<std::size_t>(i)];
+        measure.On = true;
+        measure.Kept = true;
+        measure.Labels = true;
+        measure.Bound = static_cast<std::size_t>(limit);
+        any = true;
+    }
+    return any;
+}
+
+std::size_t EXPORT::CodesSharingLabels(std::int32_t Variable) const
+{
+    const VarDesc& desc = MVariables[static_cast<std::size_t>(Variable) - 1];
+    const std::size_t bound = MTextMeasures[static_cast<std::size_t>(Variable)].Bound;
+    std::unordered_map<std::string, std::int32_t> labels;
+    for (std::size_t k = 0; k < desc.MRecode.Size(); ++k) {
+        std::string label = CodeLabel(desc.MRecode.GetValueAdded(k));
+        if (label.size() > bound)
+            label.resize(bound);
+        ++labels[label];
+    }
+    std::size_t sharing = 0;
+    for (const auto& [label, codes] : labels)
+        if (codes > 1)
+            sharing += static_cast<std::size_t>(codes);
+    return sharing;
+}
+
 void EXPORT::Measure(std::int32_t Variable, std::size_t Length)
 {
     TTextMeasure& measure = MTextMeasures[static_cast<std::size_t>(Variable)];
@@ -277,6 +318,7 @@ void EXPORT::ApplyTextMeasures()
 {
     const std::int32_t limit = GetTextLimit();
     std::string lines;
+    std::string alike;
     for (std::size_t i = 1; i < MTextMeasures.size(); ++i) {
         const TTextMeasure& measure = MTextMeasures[i];
         if (!measure.On)
@@ -294,9 +336,15 @@ void EXPORT::ApplyTextMeasures()
             lines += "  " + desc.MName + ": " + std::to_string(measure.Cut) + (measure.Cut == 1 ? " case" : " cases") +
                      " cut to " + std::to_string(measure.Bound) + " bytes, the longest " +
                      std::to_string(measure.Longest) + " bytes\n";
+        // Only a cut label can be alike another: two values are never alike.
+        if (measure.Labels && measure.Cut > 0)
+            if (const std::size_t sharing = CodesSharingLabels(static_cast<std::int32_t>(i)); sharing > 0)
+                alike += "  " + desc.MName + ": " + std::to_string(sharing) + " codes\n";
     }
     if (!lines.empty())
         MTextCutReport = "Texts longer than the file holds, cut:\n" + lines;
+    if (!alike.empty())
+        MTextCutReport += "Codes whose labels are alike once cut, the texts they stand for not:\n" + alike;
 }
 
 std::int32_t EXPORT::SetUpVariables(Progress::TProgress& Progress)
@@ -405,6 +453,10 @@ std::int32_t EXPORT::ScanStringValues(Progress::TProgress& Progress)
     const auto measured = [this](std::int32_t I) {
         return static_cast<std::size_t>(I) < MTextMeasures.size() && MTextMeasures[static_cast<std::size_t>(I)].On;
     };
+    // An ANSI text's length as the file holds it: a recoded one's as its code's label.
+    const auto measuredLength = [this](const std::string& Text) {
+        return MRecodeStrings ? CodeLabelLength(VarDesc::RecodeValueOf(Text)) : Text.size();
+    };
     std::int32_t result = PrepareCasePass();
     if (result != 0)
         return result;
@@ -452,7 +504,7 @@ std::int32_t EXPORT::ScanStringValues(Progress::TProgress& Progress)
                     if (countLengths && counted)
                         AddTextLength(desc, text);
                     if (measure && counted)
-                        Measure(i, text.size());
+                        Measure(i, measuredLength(text));
                 }
                 break;
             }
@@ -467,8 +519,9 @@ std::int32_t EXPORT::ScanStringValues(Progress::TProgress& Progress)
                         continue;
                     std::string& raw = texts[static_cast<std::size_t>(k)];
                     if (!MRecodeStrings && !MCountTextLengths) {
-                        // Only the length: the text keeps its buffer for the next run.
-                        Measure(i, IsAsciiText(raw) ? raw.size() : Unicode::UTF8ToAnsi(raw).size());
+                        // Only the length, one byte a character: the text keeps its buffer
+                        // for the next run, and is not converted to learn it.
+                        Measure(i, Unicode::AnsiLength(raw));
                         continue;
                     }
                     const std::string text = IsAsciiText(raw) ? std::move(raw) : Unicode::UTF8ToAnsi(std::move(raw));
@@ -477,7 +530,7 @@ std::int32_t EXPORT::ScanStringValues(Progress::TProgress& Progress)
                     if (MCountTextLengths && counted)
                         AddTextLength(desc, text);
                     if (measure && counted)
-                        Measure(i, text.size());
+                        Measure(i, measuredLength(text));
                 }
                 break;
             }

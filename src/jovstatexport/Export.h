@@ -182,6 +182,10 @@ protected:
     // is named in the report.
     static constexpr std::int32_t NoTextLimit = 0x7FFFFFFF;
     virtual std::int32_t GetTextLimit() const { return NoTextLimit; }
+    // Where codes stand for the texts (MRecodeStrings), the texts are the codes' labels (as
+    // CodeLabel makes them): the most bytes one label holds. Every value whose label it cuts is
+    // named, and so are codes whose labels the cut leaves alike.
+    virtual std::int32_t GetCodeLabelLimit() const { return NoTextLimit; }
     virtual bool StatesTextWidths() const { return true; }
     virtual bool KeepsRecordedTextWidths() const { return false; }
     virtual void AdjustVariableNames() {}
@@ -238,6 +242,8 @@ private:
         bool On = false;
         // The width the description keeps: recorded and kept, or a stored fixed string's own.
         bool Kept = false;
+        // The texts are measured as the codes' labels they become.
+        bool Labels = false;
         std::size_t Bound = 0;
         std::size_t Longest = 0;
         std::int32_t Cut = 0;
@@ -245,6 +251,10 @@ private:
     void Reset();
     // Which text variables the pass measures; false when none.
     bool PlanTextMeasures();
+    // The same where codes stand for the texts: their labels.
+    bool PlanLabelMeasures();
+    // How many codes of the variable have a label another code has too, each cut to its bound.
+    std::size_t CodesSharingLabels(std::int32_t Variable) const;
     // The widths and the report of what the pass found.
     void ApplyTextMeasures();
     void Measure(std::int32_t Variable, std::size_t Length);

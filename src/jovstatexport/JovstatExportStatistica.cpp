@@ -38,6 +38,8 @@ EXPORT_STATISTICA::EXPORT_STATISTICA(const std::string& OutputFileName, Jovstat:
 
 EXPORT_STATISTICA::~EXPORT_STATISTICA() { Release(); }
 
+std::int32_t EXPORT_STATISTICA::GetCodeLabelLimit() const { return static_cast<std::int32_t>(MaxLabelBytes); }
+
 // A run that stopped early: the library closes its file first, then what it wrote goes.
 void EXPORT_STATISTICA::Release()
 {
