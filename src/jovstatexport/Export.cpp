@@ -347,6 +347,15 @@ void EXPORT::ApplyTextMeasures()
         MTextCutReport += "Codes whose labels are alike once cut, the texts they stand for not:\n" + alike;
 }
 
+void EXPORT::TellChangedTexts(const JovstatExportImpl::TCaseCounts& Counts, const std::string& Heading)
+{
+    const std::string report = Counts.Report(Heading, [this](std::int32_t N) { return MVariables[static_cast<std::size_t>(N) - 1].MName; });
+    if (report.empty())
+        return;
+    MLeftOut += report;
+    WriteToLog(report);
+}
+
 std::int32_t EXPORT::SetUpVariables(Progress::TProgress& Progress)
 {
     const Progress::TLevelGuard level(Progress, static_cast<std::uint32_t>(std::max(MDataset->GetVariableCount(), 0)));

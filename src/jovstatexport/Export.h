@@ -23,6 +23,7 @@
 #include "jovstat/Dataset.h"
 #include "jovstatexport/NameRule.h"
 #include "jovstatexport/VarDesc.h"
+#include "jovstatexport/impl/ValueNotes.h"
 
 namespace JovstatExport {
 
@@ -82,6 +83,11 @@ bool IsVariableNameSelected(const std::set<std::string>& Selected, const std::st
 // does not hold yet. An item that names none, a range and a text that does not split stay, so
 // that the parser refuses what it refused before; empty when every item was one of Names.
 std::string SelectionWithoutNames(const std::string& Selection, const std::vector<std::string>& Names);
+
+// The headings of the reports of texts a format holds changed.
+inline const std::string LineBreaksHeading = "Line breaks inside texts, written as blanks:\n";
+inline const std::string ControlCharactersHeading =
+    "Control characters inside texts (line breaks, tabs and others), written as blanks:\n";
 
 class EXPORT : public VarCollection {
 public:
@@ -191,6 +197,10 @@ protected:
     virtual void AdjustVariableNames() {}
     // The range of the selected cases' values, system-missing skipped (user-missing counted).
     virtual void GetMinMax(Jovstat::TNumericVariable* Variable, std::int32_t CaseCount, double& Min, double& Max);
+
+    // The cases whose texts the file holds changed, told with what the writer left out under
+    // Heading, a line a variable; nothing when none was.
+    void TellChangedTexts(const JovstatExportImpl::TCaseCounts& Counts, const std::string& Heading);
 
     // Name adjustment: the output name of every description by the rule; names that need no
     // change are kept and reserved first; changed names are made unique ignoring letter case.

@@ -20,9 +20,11 @@
 #include "jovstatexport/ExportSpssPort.h"
 #include "jovstatexport/ExportStata.h"
 #include "jovstatexport/ExportTextData.h"
+#include "jovstatexport/JovstatExportJov.h"
 #include "tests/core/ReaderOutput.h"
 #include "tests/core/RunTool.h"
 #include "tests/fileutils/TestSupport.h"
+#include "tests/jovstatexport/NativeReading.h"
 #include "tests/jovstatexport/PsppCommandFile.h"
 
 using Testing::Quoted;
@@ -106,6 +108,22 @@ TLengths PsppFixedLengths(const Testing::TScratchFolder& Folder, const std::stri
     EXPECT_EQ(result.ExitCode, 0) << result.Output;
     EXPECT_TRUE(result.Complaints.empty()) << result.Output;
     return FirstCaseLengths(result.Cases);
+}
+
+// The native set's codes stand for the texts: the length of the label of each first case's code.
+TLengths NativeLabelLengths(const std::string& Base)
+{
+    TLengths lengths;
+    const Testing::TNativeSet set = Testing::TNativeSet::Read(Base);
+    for (const Testing::TNativeVariable& variable : set.Variables) {
+        EXPECT_FALSE(variable.Values.empty()) << variable.Name;
+        if (variable.Values.empty())
+            continue;
+        for (const Testing::TNativeLabel& label : variable.Labels)
+            if (label.Value == variable.Values[0])
+                lengths[Lower(variable.Name)] = label.Label.size();
+    }
+    return lengths;
 }
 
 // Four open answers of one case: none (no recorded width, 563 letters), rec40 (recorded 40,
@@ -199,6 +217,14 @@ TEST(OpenAnswersInterop, EveryFormatHoldsWhatItCanAndNamesWhatItCuts)
              return out;
          },
          [](TAnswers& A, const std::string& Out) { return PythonLengths(A.Folder, "dbf", Out); }},
+        // Codes stand for the texts, which are their labels of 255 bytes at most.
+        {"jsf", 255, {255, 255, 255, 255},
+         Heading + CutLine("none", 255, 563) + CutLine("rec40", 255, 700) + CutLine("past", 255, 256),
+         [&](TAnswers& A, std::string& LeftOut) {
+             run(JovstatExport::EXPORT_JOV(A.Folder / "a.jsf", &A.Dataset, 0, "", "", 9600), LeftOut);
+             return A.Folder / "a";
+         },
+         [](TAnswers&, const std::string& Out) { return NativeLabelLengths(Out); }},
         // The fixed columns keep the recorded width; the command file declares 32,767 at most.
         {"fixed", 32767, {563, 40, 32767, 32767}, Heading + CutLine("rec40", 40, 700) + CutLine("past", 32767, 32768),
          [&](TAnswers& A, std::string& LeftOut) {
