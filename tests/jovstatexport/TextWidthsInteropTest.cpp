@@ -8,6 +8,7 @@
 #include <cctype>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "computing/Computing.h"
 #include "jovstat/Dataset.h"
 #include "jovstatexport/ExportDBase.h"
+#include "jovstatexport/ExportDif.h"
 #include "jovstatexport/ExportFixedFormat.h"
 #include "jovstatexport/ExportSPSS.h"
 #include "jovstatexport/ExportSpssPort.h"
@@ -247,6 +249,43 @@ TEST(OpenAnswersInterop, EveryFormatHoldsWhatItCanAndNamesWhatItCuts)
             ASSERT_NE(found, read.end()) << names[k];
             EXPECT_EQ(found->second, c.Lengths[k]) << names[k];
         }
+    }
+}
+
+// Every value a format writes changed is named: a line break that DIF and dBase write as a blank,
+// any control character that the portable file and the fixed columns write as one. The others
+// keep the texts as they are.
+TEST(ChangedTexts, EveryFormatNamesTheTextsItWritesChanged)
+{
+    const std::string lineBreaks = "Line breaks inside texts, written as blanks:\n  T: 1 case\n";
+    const std::string controls = "Control characters inside texts (line breaks, tabs and others), written as blanks:\n"
+                                 "  T: 3 cases\n";
+    using TMake = std::function<std::unique_ptr<JovstatExport::EXPORT>(const std::string&, Jovstat::TDataset*)>;
+    const struct {
+        const char* Format;
+        TMake Make;
+        std::string LeftOut;
+    } cases[] = {
+        {"txt", [](const std::string& Out, Jovstat::TDataset* D) { return std::make_unique<JovstatExport::EXPORT_TEXTDATA>(Out, D, "\t", 0, "", ""); }, ""},
+        {"sav", [](const std::string& Out, Jovstat::TDataset* D) { return std::make_unique<JovstatExport::EXPORT_SPSS>(Out, D, 0, "", ""); }, ""},
+        {"dta", [](const std::string& Out, Jovstat::TDataset* D) { return std::make_unique<JovstatExport::EXPORT_STATA8>(Out, D, 8, 8, "", ""); }, ""},
+        {"por", [](const std::string& Out, Jovstat::TDataset* D) { return std::make_unique<JovstatExport::EXPORT_SPSSPORT>(Out, D, 0, "", ""); }, controls},
+        {"dat", [](const std::string& Out, Jovstat::TDataset* D) { return std::make_unique<JovstatExport::EXPORT_FIXEDFORMAT>(Out, D, false, "", false, "", "", 0, "", ""); }, controls},
+        {"dbf", [](const std::string& Out, Jovstat::TDataset* D) { return std::make_unique<JovstatExport::EXPORT_DBASE>(Out, D, 0x8000, "", ""); }, lineBreaks},
+        {"dif", [](const std::string& Out, Jovstat::TDataset* D) { return std::make_unique<JovstatExport::EXPORT_DIF>(Out, D, 0, "", ""); }, lineBreaks},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Format);
+        Testing::TScratchFolder folder;
+        Jovstat::TDataset dataset(FileUtils::TFileName(folder / "t.jovs"), 1);
+        dataset.AddCases(4, true);
+        dataset.AddVariables({Jovstat::TNewVarInfo("T", Jovstat::TNewVarInfo::DYNAMICSTRING)}, true);
+        const char* values[] = {"a\r\nb", "tab\there", "x\x01y", "plain"};
+        for (int k = 0; k < 4; ++k)
+            dataset.GetDynamicStringVariable("T").SetValue(k, values[k]);
+        const std::unique_ptr<JovstatExport::EXPORT> writer = c.Make(folder / (std::string("t.") + c.Format), &dataset);
+        ASSERT_EQ(writer->Export(), 0);
+        EXPECT_EQ(writer->GetLeftOut(), c.LeftOut);
     }
 }
 
