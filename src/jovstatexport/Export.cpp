@@ -275,9 +275,6 @@ bool EXPORT::PlanLabelMeasures()
         const std::int32_t kind = MVariableKinds[i];
         if (!IsNumberSelected(i) || (kind != Jovstat::TVariable::DYNAMICSTRING && kind != Jovstat::TVariable::FIXEDSTRING))
             continue;
-        // A stored fixed string no wider than a label is never cut.
-        if (kind == Jovstat::TVariable::FIXEDSTRING && i <= MStoredCount && MVariables[i - 1].MWidth <= limit)
-            continue;
         TTextMeasure& measure = MTextMeasures[static_cast<std::size_t>(i)];
         measure.On = true;
         measure.Kept = true;
@@ -319,6 +316,7 @@ void EXPORT::ApplyTextMeasures()
     const std::int32_t limit = GetTextLimit();
     std::string lines;
     std::string alike;
+    std::string dropped;
     for (std::size_t i = 1; i < MTextMeasures.size(); ++i) {
         const TTextMeasure& measure = MTextMeasures[i];
         if (!measure.On)
@@ -336,15 +334,20 @@ void EXPORT::ApplyTextMeasures()
             lines += "  " + desc.MName + ": " + std::to_string(measure.Cut) + (measure.Cut == 1 ? " case" : " cases") +
                      " cut to " + std::to_string(measure.Bound) + " bytes, the longest " +
                      std::to_string(measure.Longest) + " bytes\n";
-        // Only a cut label can be alike another: two values are never alike.
-        if (measure.Labels && measure.Cut > 0)
+        if (measure.Dropped > 0)
+            dropped += "  " + desc.MName + ": " + std::to_string(measure.Dropped) +
+                       (measure.Dropped == 1 ? " case\n" : " cases\n");
+        // Only a label cut or short of a character can be alike another: two values never are.
+        if (measure.Labels && (measure.Cut > 0 || measure.Dropped > 0))
             if (const std::size_t sharing = CodesSharingLabels(static_cast<std::int32_t>(i)); sharing > 0)
                 alike += "  " + desc.MName + ": " + std::to_string(sharing) + " codes\n";
     }
+    if (!dropped.empty())
+        MTextCutReport = "Control characters a label cannot hold, left out of the labels of texts:\n" + dropped;
     if (!lines.empty())
-        MTextCutReport = "Texts longer than the file holds, cut:\n" + lines;
+        MTextCutReport += "Texts longer than the file holds, cut:\n" + lines;
     if (!alike.empty())
-        MTextCutReport += "Codes whose labels are alike once cut, the texts they stand for not:\n" + alike;
+        MTextCutReport += "Codes whose labels are alike, the texts they stand for not:\n" + alike;
 }
 
 void EXPORT::TellChangedTexts(const JovstatExportImpl::TCaseCounts& Counts, const std::string& Heading)
@@ -450,21 +453,37 @@ std::int32_t EXPORT::ScanStringValues(Progress::TProgress& Progress)
     const std::int32_t n = GetVariableCount();
     std::vector<std::int32_t> selected;
     bool dynamicSelected = false;
-    bool measuring = false;
+    const auto measuring = [this](std::int32_t I) {
+        return static_cast<std::size_t>(I) < MTextMeasures.size() && MTextMeasures[static_cast<std::size_t>(I)].On;
+    };
+    bool anyMeasured = false;
     for (std::int32_t i = 1; i <= n; ++i)
         if (IsNumberSelected(i)) {
             selected.push_back(i);
             dynamicSelected = dynamicSelected || MVariables[i - 1].MValueType == VarDesc::TypeLongString;
-            measuring = measuring || (static_cast<std::size_t>(i) < MTextMeasures.size() && MTextMeasures[i].On);
+            anyMeasured = anyMeasured || measuring(i);
         }
-    if (MCountTextLengths && !MRecodeStrings && !dynamicSelected && !measuring)
+    if (MCountTextLengths && !MRecodeStrings && !dynamicSelected && !anyMeasured)
         return 0;
-    const auto measured = [this](std::int32_t I) {
-        return static_cast<std::size_t>(I) < MTextMeasures.size() && MTextMeasures[static_cast<std::size_t>(I)].On;
-    };
-    // An ANSI text's length as the file holds it: a recoded one's as its code's label.
-    const auto measuredLength = [this](const std::string& Text) {
-        return MRecodeStrings ? CodeLabelLength(VarDesc::RecodeValueOf(Text)) : Text.size();
+    // An ANSI text as the file holds it: a recoded one as its code's label, which may drop
+    // characters.
+    const auto measure = [this](std::int32_t I, const std::string& Text) {
+        if (!MRecodeStrings) {
+            Measure(I, Text.size());
+            return;
+        }
+        // A text whose label is whole and within the bound is so without its blanks too, and
+        // shorter than any label that is cut.
+        const std::size_t whole = CodeLabelLength(Text);
+        if (whole == Text.size() && whole <= MTextMeasures[static_cast<std::size_t>(I)].Bound) {
+            Measure(I, whole);
+            return;
+        }
+        const std::string_view value = VarDesc::RecodeValueOf(Text);
+        const std::size_t length = CodeLabelLength(value);
+        Measure(I, length);
+        if (length < value.size())
+            ++MTextMeasures[static_cast<std::size_t>(I)].Dropped;
     };
     std::int32_t result = PrepareCasePass();
     if (result != 0)
@@ -492,8 +511,8 @@ std::int32_t EXPORT::ScanStringValues(Progress::TProgress& Progress)
                 auto* fixed = static_cast<Jovstat::TFixedStringVariable*>(variable);
                 // A fixed string wider than 100 is stored as a long text too.
                 const bool countLengths = MCountTextLengths && desc.MValueType == VarDesc::TypeLongString;
-                const bool measure = measured(i);
-                if (!MRecodeStrings && !countLengths && !measure)
+                const bool measured = measuring(i);
+                if (!MRecodeStrings && !countLengths && !measured)
                     break;
                 // A computed text is read case by case: its length is not the variable's.
                 const std::size_t slotWidth = i <= MStoredCount ? static_cast<std::size_t>(fixed->GetLength()) + 1 : 0;
@@ -512,14 +531,14 @@ std::int32_t EXPORT::ScanStringValues(Progress::TProgress& Progress)
                         result = 1;
                     if (countLengths && counted)
                         AddTextLength(desc, text);
-                    if (measure && counted)
-                        Measure(i, measuredLength(text));
+                    if (measured && counted)
+                        measure(i, text);
                 }
                 break;
             }
             case Jovstat::TVariable::DYNAMICSTRING: {
-                const bool measure = measured(i);
-                if (!MRecodeStrings && !MCountTextLengths && !measure)
+                const bool measured = measuring(i);
+                if (!MRecodeStrings && !MCountTextLengths && !measured)
                     break;
                 static_cast<Jovstat::TDynamicStringVariable*>(variable)->GetValues(from, count, texts);
                 for (std::int32_t k = 0; k < count && result == 0; ++k) {
@@ -538,8 +557,8 @@ std::int32_t EXPORT::ScanStringValues(Progress::TProgress& Progress)
                         result = 1;
                     if (MCountTextLengths && counted)
                         AddTextLength(desc, text);
-                    if (measure && counted)
-                        Measure(i, measuredLength(text));
+                    if (measured && counted)
+                        measure(i, text);
                 }
                 break;
             }

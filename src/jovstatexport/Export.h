@@ -257,6 +257,8 @@ private:
         std::size_t Bound = 0;
         std::size_t Longest = 0;
         std::int32_t Cut = 0;
+        // Of a label: how many lose a character the label cannot hold.
+        std::int32_t Dropped = 0;
     };
     void Reset();
     // Which text variables the pass measures; false when none.

@@ -322,7 +322,8 @@ TEST(NativeExport, RecodedTextsWhoseLabelsAreCutAreNamed)
 {
     const std::string a255(255, 'a');
     const std::string heading = "Texts longer than the file holds, cut:\n";
-    const std::string alike = "Codes whose labels are alike once cut, the texts they stand for not:\n";
+    const std::string alike = "Codes whose labels are alike, the texts they stand for not:\n";
+    const std::string dropped = "Control characters a label cannot hold, left out of the labels of texts:\n";
     std::string ae255;
     for (int k = 0; k < 255; ++k)
         ae255 += "\xC3\xA6";
@@ -336,7 +337,9 @@ TEST(NativeExport, RecodedTextsWhoseLabelsAreCutAreNamed)
         {"one cut to the other", {a255, a255 + "Y"}, heading + "  A: 1 case cut to 255 bytes, the longest 256 bytes\n" + alike + "  A: 2 codes\n"},
         {"cut apart", {std::string(300, 'a'), std::string(300, 'b')}, heading + "  A: 2 cases cut to 255 bytes, the longest 300 bytes\n"},
         {"blanks around", {"  " + a255 + "  ", "x"}, ""},
-        {"control characters dropped", {a255 + "\x01\x02", "x"}, ""},
+        {"control characters dropped", {a255 + "\x01\x02", "x"}, dropped + "  A: 1 case\n"},
+        {"texts alike but for a control character", {"a\x01" "b", "ab", "a\x7F" "b"}, dropped + "  A: 1 case\n" + alike + "  A: 2 codes\n"},
+        {"a tab, a line feed and a carriage return kept", {"a\tb", "a\nb\r"}, ""},
         {"255 letters beyond ASCII", {ae255, "x"}, ""},
         {"256 letters beyond ASCII", {ae255 + "\xC3\xB8", "x"}, heading + "  A: 1 case cut to 255 bytes, the longest 256 bytes\n"},
     };
