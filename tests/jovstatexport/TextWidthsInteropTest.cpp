@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "computing/Computing.h"
+#include "core/StringUtils.h"
+#include "core/Unicode.h"
 #include "jovstat/Dataset.h"
 #include "jovstatexport/ExportDBase.h"
 #include "jovstatexport/ExportDif.h"
@@ -249,6 +251,48 @@ TEST(OpenAnswersInterop, EveryFormatHoldsWhatItCanAndNamesWhatItCuts)
             ASSERT_NE(found, read.end()) << names[k];
             EXPECT_EQ(found->second, c.Lengths[k]) << names[k];
         }
+    }
+}
+
+// An open answer's width is what the writer writes of its longest value, counted without the
+// conversion: in the code page (one byte a character, "?" for one the page lacks, broken UTF-8 as
+// the conversion reads it) and, for dBase, in the OEM page after it. Each text is a dataset's only
+// value, so the field is exactly as wide as the text written.
+TEST(OpenAnswersInterop, TheWidthIsTheLengthOfWhatIsWritten)
+{
+    const std::pair<const char*, std::string> texts[] = {
+        {"ASCII", "plain answer"},
+        {"æøå", "bl\xC3\xA5" "b\xC3\xA6rsyltet\xC3\xB8y"},
+        {"CJK", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"},
+        {"emoji and a skin tone", "ok \xF0\x9F\x91\xA8\xF0\x9F\x8F\xBD"},
+        {"combining marks", "e\xCC\x81t\xC3\xA9"},
+        {"broken sequences", "a\xC3(b\xE2\x82" "c\x80\xBF\xFF\xF0\x9F"},
+        {"an encoded surrogate pair", "x\xED\xA0\xBD\xED\xB8\x80y"},
+        {"letters of 850 and not of 1252, and the euro", "\xE2\x94\x80\xC3\x9F\xE2\x82\xAC"},
+    };
+    for (const auto& [says, text] : texts) {
+        SCOPED_TRACE(says);
+        const std::string ansi = Unicode::UTF8ToAnsi(text);
+        Testing::TScratchFolder folder;
+        Jovstat::TDataset dataset(FileUtils::TFileName(folder / "t.jovs"), 1);
+        dataset.AddCases(1, true);
+        dataset.AddVariables({Jovstat::TNewVarInfo("T", Jovstat::TNewVarInfo::DYNAMICSTRING)}, true);
+        dataset.GetDynamicStringVariable("T").SetValue(0, text);
+        JovstatExport::EXPORT_DBASE dbase(folder / "t.dbf", &dataset, 0x8000, "", "");
+        ASSERT_EQ(dbase.Export(), 0);
+        EXPECT_EQ(dbase.GetLeftOut(), "");
+        const std::string bytes = Testing::ReadWholeFile(folder / "t.dbf");
+        // One field: its length at 48, the record after the 65-byte header and a deletion flag.
+        ASSERT_GE(bytes.size(), 66u + ansi.size());
+        EXPECT_EQ(static_cast<unsigned char>(bytes[48]), ansi.size());
+        EXPECT_EQ(bytes.substr(66, ansi.size()), AnsiToOem(ansi));
+        // The .sav states the width pspp reads, and holds the text whole.
+        const std::string sav = folder / "t.sav";
+        JovstatExport::EXPORT_SPSS spss(sav, &dataset, 0, "", "");
+        ASSERT_EQ(spss.Export(), 0);
+        const TLengths read = PsppConvertLengths(folder, sav);
+        ASSERT_EQ(read.count("t"), 1u);
+        EXPECT_EQ(read.at("t"), Unicode::AnsiToUTF8(ansi).size());
     }
 }
 
