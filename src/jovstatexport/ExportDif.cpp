@@ -122,10 +122,11 @@ std::int32_t EXPORT_DIF::WriteNumeric(std::int32_t, double Value, bool SystemMis
 std::int32_t EXPORT_DIF::WriteString(std::int32_t Variable, const char* Text, bool)
 {
     // Fixed strings come as the dataset stores them, in ANSI, like every other text handed here.
-    const char* text = Text != nullptr ? Text : "";
-    if (JovstatExportImpl::HoldsLineBreak(text))
+    // The OEM page keeps CR and LF where they are.
+    bool lineBreaks = false;
+    Dif::AppendText(MText, AnsiToOem(Text != nullptr ? Text : ""), &lineBreaks);
+    if (lineBreaks)
         MLineBreaks.Note(Variable);
-    Dif::AppendText(MText, AnsiToOem(text));
     return 0;
 }
 

@@ -35,11 +35,6 @@ std::string TCaseCounts::Report(const std::string& Heading, const std::function<
     return report;
 }
 
-bool HoldsLineBreak(std::string_view Text)
-{
-    return std::memchr(Text.data(), '\n', Text.size()) != nullptr || std::memchr(Text.data(), '\r', Text.size()) != nullptr;
-}
-
 namespace {
 
 constexpr std::uint64_t Ones = 0x0101010101010101ull;

@@ -36,8 +36,7 @@ private:
     std::map<std::int32_t, std::int64_t> MCounts;
 };
 
-// Whether the text holds a line break (CR or LF); a control character (below 0x20, or 0x7F).
-bool HoldsLineBreak(std::string_view Text);
+// Whether the text holds a control character (below 0x20, or 0x7F).
 bool HoldsControlCharacter(std::string_view Text);
 
 } // namespace JovstatExportImpl
