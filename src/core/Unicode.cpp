@@ -1,6 +1,7 @@
 #include "core/Unicode.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/CodePage.h"
 
@@ -12,44 +13,58 @@ constexpr char16_t Unknown = u'?';
 
 char16_t Unit(unsigned Value) { return static_cast<char16_t>(Value & 0xFFFFu); }
 
-// The lenient decoding of UTF8ToWide. With WholeFourByte a byte 0xF0 or above takes the
-// continuation bytes after it (up to three) into its one "?": a character beyond U+FFFF is one
-// character that a code page cannot hold, and its continuation bytes are no characters of their own.
+// One step of the lenient decoding of UTF8ToWide at byte At: the unit it gives, and the place
+// after it, or npos where the step ends the decoding (a sequence cut by the end of the text).
+// With WholeFourByte a byte 0xF0 or above takes the continuation bytes after it (up to three)
+// into its one "?": a character beyond U+FFFF is one character that a code page cannot hold, and
+// its continuation bytes are no characters of their own.
+inline std::size_t DecodeStep(const std::string& Text, std::size_t At, bool WholeFourByte, char16_t& Out)
+{
+    const std::size_t n = Text.size();
+    auto byte = [&Text](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(Text[i])); };
+    const unsigned lead = byte(At);
+    if (lead < 0xC0) {
+        Out = Unit(lead);
+        return At + 1;
+    }
+    if (lead < 0xE0) {
+        if (At + 1 >= n) {
+            Out = Unknown;
+            return std::string::npos;
+        }
+        // Unsigned wrap-around gives the same result as the signed formula modulo 65536.
+        Out = Unit((lead - 0xC0) * 64 + byte(At + 1) - 0x80);
+        return At + 2;
+    }
+    if (lead < 0xF0) {
+        if (At + 2 >= n) {
+            Out = Unknown;
+            return std::string::npos;
+        }
+        Out = Unit((lead - 0xE0) * 4096 + (byte(At + 1) - 0x80) * 64 + byte(At + 2) - 0x80);
+        return At + 3;
+    }
+    Out = Unknown;
+    std::size_t i = At + 1;
+    for (std::size_t k = 0; WholeFourByte && k < 3 && i < n && byte(i) >= 0x80 && byte(i) < 0xC0; ++k)
+        i += 1;
+    return i;
+}
+
 std::u16string Decode(const std::string& Text, bool WholeFourByte)
 {
     std::u16string result;
     result.reserve(Text.size());
-    const std::size_t n = Text.size();
-    auto byte = [&Text](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(Text[i])); };
-    for (std::size_t i = 0; i < n;) {
-        const unsigned lead = byte(i);
-        if (lead < 0xC0) {
-            result.push_back(Unit(lead));
-            i += 1;
-        } else if (lead < 0xE0) {
-            if (i + 1 >= n) {
-                result.push_back(Unknown);
-                break;
-            }
-            // Unsigned wrap-around gives the same result as the signed formula modulo 65536.
-            result.push_back(Unit((lead - 0xC0) * 64 + byte(i + 1) - 0x80));
-            i += 2;
-        } else if (lead < 0xF0) {
-            if (i + 2 >= n) {
-                result.push_back(Unknown);
-                break;
-            }
-            result.push_back(Unit((lead - 0xE0) * 4096 + (byte(i + 1) - 0x80) * 64 + byte(i + 2) - 0x80));
-            i += 3;
-        } else {
-            result.push_back(Unknown);
-            i += 1;
-            for (std::size_t k = 0; WholeFourByte && k < 3 && i < n && byte(i) >= 0x80 && byte(i) < 0xC0; ++k)
-                i += 1;
-        }
+    char16_t unit = 0;
+    for (std::size_t i = 0; i < Text.size();) {
+        i = DecodeStep(Text, i, WholeFourByte, unit);
+        result.push_back(unit);
     }
     return result;
 }
+
+bool IsHighSurrogate(char16_t Unit) { return Unit >= 0xD800 && Unit <= 0xDBFF; }
+bool IsLowSurrogate(char16_t Unit) { return Unit >= 0xDC00 && Unit <= 0xDFFF; }
 
 } // namespace
 
@@ -98,6 +113,40 @@ std::string UTF8ToAnsi(std::string&& Text)
     if (IsAscii(Text))
         return std::move(Text);
     return WideToAnsi(Decode(Text, true));
+}
+
+std::size_t AnsiLength(const std::string& Text)
+{
+    // The units UTF8ToAnsi decodes, less one for each surrogate pair the code page writes as one
+    // default character. A run of ASCII is skipped eight bytes at a time.
+    std::size_t length = 0;
+    bool high = false;
+    const std::size_t n = Text.size();
+    const auto ascii = [&Text](std::size_t I) { return static_cast<unsigned char>(Text[I]) < 0x80; };
+    char16_t unit = 0;
+    for (std::size_t i = 0; i < n;) {
+        const std::size_t start = i;
+        for (std::uint64_t word = 0; i + 8 <= n; i += 8) {
+            std::memcpy(&word, Text.data() + i, 8);
+            if ((word & 0x8080808080808080ull) != 0)
+                break;
+        }
+        while (i < n && ascii(i))
+            ++i;
+        if (i > start) {
+            length += i - start;
+            high = false;
+            continue;
+        }
+        i = DecodeStep(Text, i, true, unit);
+        if (high && IsLowSurrogate(unit)) {
+            high = false;
+            continue;
+        }
+        ++length;
+        high = IsHighSurrogate(unit);
+    }
+    return length;
 }
 
 bool UTF8ToAnsiExactly(const std::string& Text, std::string& Ansi)

@@ -31,6 +31,9 @@ std::u16string AnsiToWide(const std::string& Text);
 std::string UTF8ToAnsi(const std::string& Text);
 // As above; an all-ASCII text is handed back without a copy.
 std::string UTF8ToAnsi(std::string&& Text);
+// UTF8ToAnsi(Text).size(), counted without making the text: one byte a character, broken
+// sequences counted as that conversion reads them.
+std::size_t AnsiLength(const std::string& Text);
 // The ANSI form of well-formed UTF-8 whose every character the ANSI code page holds; false (and
 // Ansi unchanged) for any other text.
 bool UTF8ToAnsiExactly(const std::string& Text, std::string& Ansi);

@@ -1,9 +1,59 @@
 #include "jovstatexport/AutoRecode.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 
 #include "core/Unicode.h"
+#include "platform/CodePage.h"
+
+namespace {
+
+// The bytes whose character XML text holds, in the ANSI code page.
+bool KeptInXml(const platform::TCodePage& Page, char C)
+{
+    return Unicode::IsValidXMLChar(Page.ToUnicode(static_cast<unsigned char>(C)));
+}
+
+// ASCII with no character that XML text drops: such a text comes back unchanged.
+bool KeepsItsForm(std::string_view Text)
+{
+    return std::all_of(Text.begin(), Text.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u < 0x80 && (u >= 0x20 || u == '\t' || u == '\n' || u == '\r');
+    });
+}
+
+} // namespace
+
+std::string CodeLabel(std::string_view Value)
+{
+    if (KeepsItsForm(Value))
+        return std::string(Value);
+    return Unicode::UTF8ToAnsi(Unicode::AnsiToUTF8(std::string(Value)));
+}
+
+std::size_t CodeLabelLength(std::string_view Value)
+{
+    // Each byte the round trip keeps is one character of the page, and comes back as one byte.
+    // Eight bytes of printable ASCII at a time are all kept.
+    constexpr std::uint64_t Ones = 0x0101010101010101ull;
+    constexpr std::uint64_t Highs = 0x8080808080808080ull;
+    const platform::TCodePage& page = platform::AnsiCodePage();
+    std::size_t length = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= Value.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, Value.data() + i, 8);
+        // No byte at 0x80 or above, and none below 0x20.
+        if ((word & Highs) != 0 || ((word - Ones * 0x20) & ~word & Highs) != 0)
+            break;
+        length += 8;
+    }
+    return length + static_cast<std::size_t>(
+                        std::count_if(Value.begin() + static_cast<std::ptrdiff_t>(i), Value.end(), [&page](char c) { return KeptInXml(page, c); }));
+}
 
 std::size_t AutoRecode::FindSlot(std::string_view Value, std::size_t Hash) const
 {

@@ -10,6 +10,12 @@
 
 #include "jovstat/Categories.h"
 
+// The label a code's value takes as a category's label: through UTF-8 and back, which drops
+// the control characters XML text cannot hold (all but tab, line feed and carriage return).
+std::string CodeLabel(std::string_view Value);
+// CodeLabel(Value).size(), without making the label.
+std::size_t CodeLabelLength(std::string_view Value);
+
 class AutoRecode {
 public:
     // A value held already is not changed.
@@ -25,6 +31,8 @@ public:
     // The value given code GetFirstCode() + K, K < Size(), numbering the table first.
     const std::string& GetValueOfCode(std::size_t K);
     std::size_t Size() const { return MEntries.size(); }
+    // The value added K-th, K < Size(), whether numbered or not.
+    const std::string& GetValueAdded(std::size_t K) const { return MEntries[K].Value; }
     std::int32_t GetFirstCode() const { return MFirstCode; }
     bool IsNumbered() const { return MNumbered; }
 

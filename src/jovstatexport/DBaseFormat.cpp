@@ -87,14 +87,19 @@ std::string NumericField(double Value, bool SystemMissing, int Length, int Decim
     return field;
 }
 
-std::string CharacterField(std::string_view AnsiText, int Length)
+std::string CharacterField(std::string_view AnsiText, int Length, bool* LineBreaks)
 {
     // Only the text goes through the code pages: the blanks that pad it stay blanks in any page.
     const std::size_t length = static_cast<std::size_t>(Length);
     std::string field(AnsiText.substr(0, length));
+    bool blanked = false;
     for (char& c : field)
-        if (c == '\r' || c == '\n')
+        if (c == '\r' || c == '\n') {
             c = ' ';
+            blanked = true;
+        }
+    if (LineBreaks != nullptr)
+        *LineBreaks = blanked;
     AnsiToOemInPlace(field);
     field.resize(length, ' ');
     return field;

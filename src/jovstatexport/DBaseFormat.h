@@ -38,7 +38,7 @@ std::string Header(std::int32_t Year, std::int32_t Month, std::int32_t Day, std:
 std::string NumericField(double Value, bool SystemMissing, int Length, int Decimals);
 
 // The ANSI text cut to Length bytes, padded with blanks and turned into the OEM code page;
-// a CR or LF becomes a blank.
-std::string CharacterField(std::string_view AnsiText, int Length);
+// a CR or LF becomes a blank, and LineBreaks, when given, is set when one did.
+std::string CharacterField(std::string_view AnsiText, int Length, bool* LineBreaks = nullptr);
 
 } // namespace JovstatExport::DBase

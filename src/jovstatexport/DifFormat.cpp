@@ -16,17 +16,22 @@ void AppendLine(std::string& Out, std::string_view Line)
 
 } // namespace
 
-std::string Quoted(std::string_view Text)
+std::string Quoted(std::string_view Text, bool* LineBreaks)
 {
     std::string quoted;
     quoted.reserve(Text.size() + 2);
     quoted.push_back('"');
+    bool blanked = false;
     for (const char c : Text) {
         if (c == '"')
             quoted.push_back('"');
-        quoted.push_back(c == '\r' || c == '\n' ? ' ' : c);
+        const bool lineBreak = c == '\r' || c == '\n';
+        blanked |= lineBreak;
+        quoted.push_back(lineBreak ? ' ' : c);
     }
     quoted.push_back('"');
+    if (LineBreaks != nullptr)
+        *LineBreaks = blanked;
     return quoted;
 }
 
@@ -54,10 +59,10 @@ void AppendNumber(std::string& Out, double Value, bool SystemMissing)
     AppendLine(Out, "V");
 }
 
-void AppendText(std::string& Out, std::string_view Text)
+void AppendText(std::string& Out, std::string_view Text, bool* LineBreaks)
 {
     AppendLine(Out, "1,0");
-    AppendLine(Out, Quoted(Text));
+    AppendLine(Out, Quoted(Text, LineBreaks));
 }
 
 } // namespace JovstatExport::Dif

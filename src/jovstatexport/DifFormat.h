@@ -7,8 +7,9 @@
 
 namespace JovstatExport::Dif {
 
-// The text in double quotes, a double quote inside written twice; a CR or LF becomes a blank.
-std::string Quoted(std::string_view Text);
+// The text in double quotes, a double quote inside written twice; a CR or LF becomes a blank, and
+// LineBreaks, when given, is set when one did.
+std::string Quoted(std::string_view Text, bool* LineBreaks = nullptr);
 
 // The item's three lines: the topic, "Vector,Value" and the quoted string.
 void AppendItem(std::string& Out, std::string_view Topic, long long Vector, long long Value, std::string_view Text);
@@ -16,7 +17,7 @@ void AppendItem(std::string& Out, std::string_view Topic, long long Vector, long
 void AppendSpecial(std::string& Out, std::string_view Word);
 // "0,<number>" and "V"; "0,0" and "NA" for the system-missing value or a number that is not finite.
 void AppendNumber(std::string& Out, double Value, bool SystemMissing);
-// "1,0" and the quoted text.
-void AppendText(std::string& Out, std::string_view Text);
+// "1,0" and the quoted text; LineBreaks as for Quoted.
+void AppendText(std::string& Out, std::string_view Text, bool* LineBreaks = nullptr);
 
 } // namespace JovstatExport::Dif

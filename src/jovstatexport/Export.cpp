@@ -229,9 +229,8 @@ bool EXPORT::PlanTextMeasures()
     const std::int32_t n = GetVariableCount();
     MTextMeasures.assign(static_cast<std::size_t>(n) + 1, TTextMeasure());
     MRecordedWidths.resize(static_cast<std::size_t>(n) + 1, 0);
-    // Codes stand for the texts: no text is written.
     if (MRecodeStrings)
-        return false;
+        return PlanLabelMeasures();
     const std::int32_t limit = GetTextLimit();
     bool any = false;
     for (std::int32_t i = 1; i <= n; ++i) {
@@ -267,6 +266,45 @@ bool EXPORT::PlanTextMeasures()
     return any;
 }
 
+bool EXPORT::PlanLabelMeasures()
+{
+    // Codes stand for the texts, and no text is written but as a code's label: the widths stay.
+    const std::int32_t limit = GetCodeLabelLimit();
+    if (limit == NoTextLimit)
+        return false;
+    bool any = false;
+    for (std::int32_t i = 1; i <= GetVariableCount(); ++i) {
+        const std::int32_t kind = MVariableKinds[i];
+        if (!IsNumberSelected(i) || (kind != Jovstat::TVariable::DYNAMICSTRING && kind != Jovstat::TVariable::FIXEDSTRING))
+            continue;
+        TTextMeasure& measure = MTextMeasures[static_cast<std::size_t>(i)];
+        measure.On = true;
+        measure.Kept = true;
+        measure.Labels = true;
+        measure.Bound = static_cast<std::size_t>(limit);
+        any = true;
+    }
+    return any;
+}
+
+std::size_t EXPORT::CodesSharingLabels(std::int32_t Variable) const
+{
+    const VarDesc& desc = MVariables[static_cast<std::size_t>(Variable) - 1];
+    const std::size_t bound = MTextMeasures[static_cast<std::size_t>(Variable)].Bound;
+    std::unordered_map<std::string, std::int32_t> labels;
+    for (std::size_t k = 0; k < desc.MRecode.Size(); ++k) {
+        std::string label = CodeLabel(desc.MRecode.GetValueAdded(k));
+        if (label.size() > bound)
+            label.resize(bound);
+        ++labels[label];
+    }
+    std::size_t sharing = 0;
+    for (const auto& [label, codes] : labels)
+        if (codes > 1)
+            sharing += static_cast<std::size_t>(codes);
+    return sharing;
+}
+
 void EXPORT::Measure(std::int32_t Variable, std::size_t Length)
 {
     TTextMeasure& measure = MTextMeasures[static_cast<std::size_t>(Variable)];
@@ -279,6 +317,8 @@ void EXPORT::ApplyTextMeasures()
 {
     const std::int32_t limit = GetTextLimit();
     std::string lines;
+    std::string alike;
+    std::string dropped;
     for (std::size_t i = 1; i < MTextMeasures.size(); ++i) {
         const TTextMeasure& measure = MTextMeasures[i];
         if (!measure.On)
@@ -296,9 +336,29 @@ void EXPORT::ApplyTextMeasures()
             lines += "  " + desc.MName + ": " + std::to_string(measure.Cut) + (measure.Cut == 1 ? " case" : " cases") +
                      " cut to " + std::to_string(measure.Bound) + " bytes, the longest " +
                      std::to_string(measure.Longest) + " bytes\n";
+        if (measure.Dropped > 0)
+            dropped += "  " + desc.MName + ": " + std::to_string(measure.Dropped) +
+                       (measure.Dropped == 1 ? " case\n" : " cases\n");
+        // Only a label cut or short of a character can be alike another: two values never are.
+        if (measure.Labels && (measure.Cut > 0 || measure.Dropped > 0))
+            if (const std::size_t sharing = CodesSharingLabels(static_cast<std::int32_t>(i)); sharing > 0)
+                alike += "  " + desc.MName + ": " + std::to_string(sharing) + " codes\n";
     }
+    if (!dropped.empty())
+        MTextCutReport = "Control characters a label cannot hold, left out of the labels of texts:\n" + dropped;
     if (!lines.empty())
-        MTextCutReport = "Texts longer than the file holds, cut:\n" + lines;
+        MTextCutReport += "Texts longer than the file holds, cut:\n" + lines;
+    if (!alike.empty())
+        MTextCutReport += "Codes whose labels are alike, the texts they stand for not:\n" + alike;
+}
+
+void EXPORT::TellChangedTexts(const JovstatExportImpl::TCaseCounts& Counts, const std::string& Heading)
+{
+    const std::string report = Counts.Report(Heading, [this](std::int32_t N) { return MVariables[static_cast<std::size_t>(N) - 1].MName; });
+    if (report.empty())
+        return;
+    MLeftOut += report;
+    WriteToLog(report);
 }
 
 std::int32_t EXPORT::SetUpVariables(Progress::TProgress& Progress)
@@ -395,17 +455,37 @@ std::int32_t EXPORT::ScanStringValues(Progress::TProgress& Progress)
     const std::int32_t n = GetVariableCount();
     std::vector<std::int32_t> selected;
     bool dynamicSelected = false;
-    bool measuring = false;
+    const auto measuring = [this](std::int32_t I) {
+        return static_cast<std::size_t>(I) < MTextMeasures.size() && MTextMeasures[static_cast<std::size_t>(I)].On;
+    };
+    bool anyMeasured = false;
     for (std::int32_t i = 1; i <= n; ++i)
         if (IsNumberSelected(i)) {
             selected.push_back(i);
             dynamicSelected = dynamicSelected || MVariables[i - 1].MValueType == VarDesc::TypeLongString;
-            measuring = measuring || (static_cast<std::size_t>(i) < MTextMeasures.size() && MTextMeasures[i].On);
+            anyMeasured = anyMeasured || measuring(i);
         }
-    if (MCountTextLengths && !MRecodeStrings && !dynamicSelected && !measuring)
+    if (MCountTextLengths && !MRecodeStrings && !dynamicSelected && !anyMeasured)
         return 0;
-    const auto measured = [this](std::int32_t I) {
-        return static_cast<std::size_t>(I) < MTextMeasures.size() && MTextMeasures[static_cast<std::size_t>(I)].On;
+    // An ANSI text as the file holds it: a recoded one as its code's label, which may drop
+    // characters.
+    const auto measure = [this](std::int32_t I, const std::string& Text) {
+        if (!MRecodeStrings) {
+            Measure(I, Text.size());
+            return;
+        }
+        // A text whose label is whole and within the bound is so without its blanks too, and
+        // shorter than any label that is cut.
+        const std::size_t whole = CodeLabelLength(Text);
+        if (whole == Text.size() && whole <= MTextMeasures[static_cast<std::size_t>(I)].Bound) {
+            Measure(I, whole);
+            return;
+        }
+        const std::string_view value = VarDesc::RecodeValueOf(Text);
+        const std::size_t length = CodeLabelLength(value);
+        Measure(I, length);
+        if (length < value.size())
+            ++MTextMeasures[static_cast<std::size_t>(I)].Dropped;
     };
     std::int32_t result = PrepareCasePass();
     if (result != 0)
@@ -433,8 +513,8 @@ std::int32_t EXPORT::ScanStringValues(Progress::TProgress& Progress)
                 auto* fixed = static_cast<Jovstat::TFixedStringVariable*>(variable);
                 // A fixed string wider than 100 is stored as a long text too.
                 const bool countLengths = MCountTextLengths && desc.MValueType == VarDesc::TypeLongString;
-                const bool measure = measured(i);
-                if (!MRecodeStrings && !countLengths && !measure)
+                const bool measured = measuring(i);
+                if (!MRecodeStrings && !countLengths && !measured)
                     break;
                 // A computed text is read case by case: its length is not the variable's.
                 const std::size_t slotWidth = i <= MStoredCount ? static_cast<std::size_t>(fixed->GetLength()) + 1 : 0;
@@ -453,14 +533,14 @@ std::int32_t EXPORT::ScanStringValues(Progress::TProgress& Progress)
                         result = 1;
                     if (countLengths && counted)
                         AddTextLength(desc, text);
-                    if (measure && counted)
-                        Measure(i, text.size());
+                    if (measured && counted)
+                        measure(i, text);
                 }
                 break;
             }
             case Jovstat::TVariable::DYNAMICSTRING: {
-                const bool measure = measured(i);
-                if (!MRecodeStrings && !MCountTextLengths && !measure)
+                const bool measured = measuring(i);
+                if (!MRecodeStrings && !MCountTextLengths && !measured)
                     break;
                 static_cast<Jovstat::TDynamicStringVariable*>(variable)->GetValues(from, count, texts);
                 for (std::int32_t k = 0; k < count && result == 0; ++k) {
@@ -469,8 +549,9 @@ std::int32_t EXPORT::ScanStringValues(Progress::TProgress& Progress)
                         continue;
                     std::string& raw = texts[static_cast<std::size_t>(k)];
                     if (!MRecodeStrings && !MCountTextLengths) {
-                        // Only the length: the text keeps its buffer for the next run.
-                        Measure(i, IsAsciiText(raw) ? raw.size() : Unicode::UTF8ToAnsi(raw).size());
+                        // Only the length, one byte a character: the text keeps its buffer
+                        // for the next run, and is not converted to learn it.
+                        Measure(i, Unicode::AnsiLength(raw));
                         continue;
                     }
                     const std::string text = IsAsciiText(raw) ? std::move(raw) : Unicode::UTF8ToAnsi(std::move(raw));
@@ -478,8 +559,8 @@ std::int32_t EXPORT::ScanStringValues(Progress::TProgress& Progress)
                         result = 1;
                     if (MCountTextLengths && counted)
                         AddTextLength(desc, text);
-                    if (measure && counted)
-                        Measure(i, text.size());
+                    if (measured && counted)
+                        measure(i, text);
                 }
                 break;
             }

@@ -23,6 +23,7 @@
 #include "jovstat/Dataset.h"
 #include "jovstatexport/NameRule.h"
 #include "jovstatexport/VarDesc.h"
+#include "jovstatexport/impl/ValueNotes.h"
 
 namespace JovstatExport {
 
@@ -82,6 +83,11 @@ bool IsVariableNameSelected(const std::set<std::string>& Selected, const std::st
 // does not hold yet. An item that names none, a range and a text that does not split stay, so
 // that the parser refuses what it refused before; empty when every item was one of Names.
 std::string SelectionWithoutNames(const std::string& Selection, const std::vector<std::string>& Names);
+
+// The headings of the reports of texts a format holds changed.
+inline const std::string LineBreaksHeading = "Line breaks inside texts, written as blanks:\n";
+inline const std::string ControlCharactersHeading =
+    "Control characters inside texts (line breaks, tabs and others), written as blanks:\n";
 
 class EXPORT : public VarCollection {
 public:
@@ -182,11 +188,19 @@ protected:
     // is named in the report.
     static constexpr std::int32_t NoTextLimit = 0x7FFFFFFF;
     virtual std::int32_t GetTextLimit() const { return NoTextLimit; }
+    // Where codes stand for the texts (MRecodeStrings), the texts are the codes' labels (as
+    // CodeLabel makes them): the most bytes one label holds. Every value whose label it cuts is
+    // named, and so are codes whose labels the cut leaves alike.
+    virtual std::int32_t GetCodeLabelLimit() const { return NoTextLimit; }
     virtual bool StatesTextWidths() const { return true; }
     virtual bool KeepsRecordedTextWidths() const { return false; }
     virtual void AdjustVariableNames() {}
     // The range of the selected cases' values, system-missing skipped (user-missing counted).
     virtual void GetMinMax(Jovstat::TNumericVariable* Variable, std::int32_t CaseCount, double& Min, double& Max);
+
+    // The cases whose texts the file holds changed, told with what the writer left out under
+    // Heading, a line a variable; nothing when none was.
+    void TellChangedTexts(const JovstatExportImpl::TCaseCounts& Counts, const std::string& Heading);
 
     // Name adjustment: the output name of every description by the rule; names that need no
     // change are kept and reserved first; changed names are made unique ignoring letter case.
@@ -238,13 +252,21 @@ private:
         bool On = false;
         // The width the description keeps: recorded and kept, or a stored fixed string's own.
         bool Kept = false;
+        // The texts are measured as the codes' labels they become.
+        bool Labels = false;
         std::size_t Bound = 0;
         std::size_t Longest = 0;
         std::int32_t Cut = 0;
+        // Of a label: how many lose a character the label cannot hold.
+        std::int32_t Dropped = 0;
     };
     void Reset();
     // Which text variables the pass measures; false when none.
     bool PlanTextMeasures();
+    // The same where codes stand for the texts: their labels.
+    bool PlanLabelMeasures();
+    // How many codes of the variable have a label another code has too, each cut to its bound.
+    std::size_t CodesSharingLabels(std::int32_t Variable) const;
     // The widths and the report of what the pass found.
     void ApplyTextMeasures();
     void Measure(std::int32_t Variable, std::size_t Length);

@@ -99,7 +99,16 @@ std::int32_t EXPORT_DBASE::WriteString(std::int32_t Variable, const char* Text, 
     // Only as much of a text as the field holds is looked at.
     const int length = FieldOf(Variable).Length;
     const std::string_view text = Text != nullptr ? std::string_view(Text, ::strnlen(Text, std::size_t(length))) : std::string_view();
-    MOutput.Write(DBase::CharacterField(text, length));
+    bool lineBreaks = false;
+    MOutput.Write(DBase::CharacterField(text, length, &lineBreaks));
+    if (lineBreaks)
+        MLineBreaks.Note(Variable);
+    return 0;
+}
+
+std::int32_t EXPORT_DBASE::EndData()
+{
+    TellChangedTexts(MLineBreaks, LineBreaksHeading);
     return 0;
 }
 

@@ -30,6 +30,8 @@ protected:
     std::int32_t WriteNumeric(std::int32_t Variable, double Value, bool SystemMissing) override;
     std::int32_t WriteString(std::int32_t Variable, const char* Text, bool FixedLength) override;
     std::int32_t WriteDate(std::int32_t Variable, const Utils::TDate& Date) override;
+    // Names the texts whose line breaks went out as blanks.
+    std::int32_t EndData() override;
     std::int32_t CloseOutput() override;
 
 private:
@@ -41,6 +43,8 @@ private:
     std::vector<DBase::TField> MFields;
     // Index into MFields by variable number; -1 for a variable that is not selected.
     std::vector<std::int32_t> MFieldIndex;
+    // A character field has no line: a line break in it is written as a blank.
+    JovstatExportImpl::TCaseCounts MLineBreaks;
 };
 
 } // namespace JovstatExport

@@ -119,10 +119,14 @@ std::int32_t EXPORT_DIF::WriteNumeric(std::int32_t, double Value, bool SystemMis
     return 0;
 }
 
-std::int32_t EXPORT_DIF::WriteString(std::int32_t, const char* Text, bool)
+std::int32_t EXPORT_DIF::WriteString(std::int32_t Variable, const char* Text, bool)
 {
     // Fixed strings come as the dataset stores them, in ANSI, like every other text handed here.
-    Dif::AppendText(MText, AnsiToOem(Text != nullptr ? Text : ""));
+    // The OEM page keeps CR and LF where they are.
+    bool lineBreaks = false;
+    Dif::AppendText(MText, AnsiToOem(Text != nullptr ? Text : ""), &lineBreaks);
+    if (lineBreaks)
+        MLineBreaks.Note(Variable);
     return 0;
 }
 
@@ -135,6 +139,7 @@ std::int32_t EXPORT_DIF::EndData()
 {
     Dif::AppendSpecial(MText, "EOD");
     Flush();
+    TellChangedTexts(MLineBreaks, LineBreaksHeading);
     return 0;
 }
 

@@ -32,6 +32,7 @@ protected:
     std::int32_t WriteNumeric(std::int32_t Variable, double Value, bool SystemMissing) override;
     std::int32_t WriteString(std::int32_t Variable, const char* Text, bool FixedLength) override;
     std::int32_t WriteDate(std::int32_t Variable, const Utils::TDate& Date) override;
+    // Also names the texts whose line breaks went out as blanks.
     std::int32_t EndData() override;
     std::int32_t CloseOutput() override;
 
@@ -42,6 +43,8 @@ private:
     std::string MText;
     bool MNameRow = false;
     bool MLabelRow = false;
+    // A value is one line of the file: a line break in it is written as a blank.
+    JovstatExportImpl::TCaseCounts MLineBreaks;
 };
 
 // The comment lines of a variable: its texts, one line per line break, then, when it has

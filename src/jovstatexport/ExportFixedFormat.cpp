@@ -217,7 +217,12 @@ std::int32_t EXPORT_FIXEDFORMAT::WriteString(std::int32_t Variable, const char* 
     const std::string field = FixedTextField(text, GetCurrentVar().MWidth);
     if (text.size() > field.size()) {
         MUnfit.Note(Variable, "'" + text + "'");
-    } else if (!MStringMissing.empty()) {
+        MDataStream.Write(field);
+        return 0;
+    }
+    if (JovstatExportImpl::HoldsControlCharacter(text))
+        MControlCharacters.Note(Variable);
+    if (!MStringMissing.empty()) {
         if (const auto codes = MStringMissing.find(Variable);
             codes != MStringMissing.end() && codes->second.TakenForMissing(text))
             MReadAsMissing.Note(Variable, "'" + text + "'");
@@ -240,6 +245,7 @@ std::int32_t EXPORT_FIXEDFORMAT::EndCase()
 std::int32_t EXPORT_FIXEDFORMAT::EndData()
 {
     const auto name = [this](std::int32_t Number) { return ReportName(Number); };
+    TellChangedTexts(MControlCharacters, ControlCharactersHeading);
     std::string report = MUnfit.Report("Values too wide for their columns, written as '#':\n", name);
     report += MReadAsMissing.Report("Valid values written as the text of a missing value, which readers of the "
                                     "command files take for missing:\n",

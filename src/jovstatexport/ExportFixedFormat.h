@@ -63,6 +63,8 @@ private:
     JovstatExportImpl::TValueNotes MUnfit;
     // Valid values written as a missing code.
     JovstatExportImpl::TValueNotes MReadAsMissing;
+    // A record is one line of the data file: a control character in a text is written as a blank.
+    JovstatExportImpl::TCaseCounts MControlCharacters;
     // The variables where some valid value cannot be kept apart from a missing code, with their
     // codes as readers read them.
     std::map<std::int32_t, TFieldMissing> MMissingChecks;

@@ -268,6 +268,8 @@ std::int32_t EXPORT_SPSSPORT::WriteString(std::int32_t Variable, const char* Tex
     std::string_view text = Text != nullptr ? std::string_view(Text) : std::string_view();
     if (const std::size_t at = static_cast<std::size_t>(Variable); at < MStringMissing.size() && MStringMissing[at])
         [[unlikely]] CheckStringMissing(*MStringMissing[at], Variable, text);
+    if (JovstatExportImpl::HoldsControlCharacter(text.substr(0, width == 0 ? PORT_SKRIVER::MaxString : width)))
+        [[unlikely]] MControlCharacters.Note(Variable);
     if (width == 0) {
         MWriter.PutString(text);
     } else if (text.size() >= width) {
@@ -303,6 +305,7 @@ std::int32_t EXPORT_SPSSPORT::EndData()
         MWriter.PutChar('Z');
     while (MWriter.GetColumn() <= PORT_SKRIVER::LineLength)
         MWriter.PutChar('Z');
+    TellChangedTexts(MControlCharacters, ControlCharactersHeading);
     const std::string report = MReadAsMissing.Report(
         "Valid values written as the text of a missing value, which readers of the file take for missing:\n",
         [this](std::int32_t Number) {

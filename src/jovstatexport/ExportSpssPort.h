@@ -62,6 +62,8 @@ private:
     // The string variables with missing values, by number, and the values readers misread.
     std::vector<std::optional<JovstatExportImpl::TSpssStringMissingAsRead>> MStringMissing;
     JovstatExportImpl::TValueNotes MReadAsMissing;
+    // The character table holds no control character: one in a text is written as a blank.
+    JovstatExportImpl::TCaseCounts MControlCharacters;
 };
 
 } // namespace JovstatExport

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/TypeConversion.h"
+#include "jovstatexport/impl/ValueNotes.h"
 
 namespace JovstatExport {
 
@@ -261,7 +262,11 @@ std::string FixedTextField(const std::string& Text, std::int32_t Width)
     return FixedTextValue(Text) + std::string(static_cast<std::size_t>(Width) - Text.size(), ' ');
 }
 
-std::string FixedTextValue(const std::string& Text) { return BlankControlCharacters(Text); }
+std::string FixedTextValue(const std::string& Text)
+{
+    // Most texts hold no control character: those are found eight bytes at a time.
+    return JovstatExportImpl::HoldsControlCharacter(Text) ? BlankControlCharacters(Text) : Text;
+}
 
 char BlankControlCharacter(char C)
 {

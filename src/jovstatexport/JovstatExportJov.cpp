@@ -23,16 +23,6 @@ constexpr std::int64_t MaxVersion = 0xFFFF;
 
 bool IsText(std::uint8_t Type) { return Type == ClassShortText || Type == ClassLongText; }
 
-// Whether the text comes back unchanged from UTF-8 and back: ASCII with no character that XML
-// text drops.
-bool KeepsItsForm(const std::string& Text)
-{
-    return std::all_of(Text.begin(), Text.end(), [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u < 0x80 && (u >= 0x20 || u == '\t' || u == '\n' || u == '\r');
-    });
-}
-
 // The value labels of a recoded variable: each code with its text, in code order. The text goes
 // to UTF-8 and back, as a category's label would take it.
 std::vector<VALUE_LABEL> CodeLabels(AutoRecode& Recode)
@@ -41,7 +31,7 @@ std::vector<VALUE_LABEL> CodeLabels(AutoRecode& Recode)
     for (std::size_t k = 0; k < records.size(); ++k) {
         records[k].MValue = static_cast<double>(Recode.GetFirstCode() + static_cast<std::int32_t>(k));
         const std::string& value = Recode.GetValueOfCode(k);
-        records[k].MLabel = KeepsItsForm(value) ? value : Unicode::UTF8ToAnsi(Unicode::AnsiToUTF8(value));
+        records[k].MLabel = CodeLabel(value);
     }
     return records;
 }

@@ -46,6 +46,8 @@ protected:
     std::int32_t OpenOutput() override;
     // A long text keeps 255 bytes after its length byte.
     std::int32_t GetTextLimit() const override { return 255; }
+    // So does a value label, a recoded text's among them.
+    std::int32_t GetCodeLabelLimit() const override { return 255; }
     std::int32_t CloseOutput() override;
     // Also notes the variables with a value that no integer type holds.
     void GetMinMax(Jovstat::TNumericVariable* Variable, std::int32_t CaseCount, double& Min, double& Max) override;

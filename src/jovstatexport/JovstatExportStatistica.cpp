@@ -6,6 +6,7 @@
 
 #include "core/Assert.h"
 #include "core/Date.h"
+#include "core/Logfile.h"
 #include "core/Tracker.h"
 #include "core/TypeConversion.h"
 #include "core/Unicode.h"
@@ -37,6 +38,8 @@ EXPORT_STATISTICA::EXPORT_STATISTICA(const std::string& OutputFileName, Jovstat:
 }
 
 EXPORT_STATISTICA::~EXPORT_STATISTICA() { Release(); }
+
+std::int32_t EXPORT_STATISTICA::GetCodeLabelLimit() const { return static_cast<std::int32_t>(MaxLabelBytes); }
 
 // A run that stopped early: the library closes its file first, then what it wrote goes.
 void EXPORT_STATISTICA::Release()
@@ -120,6 +123,7 @@ std::int32_t EXPORT_STATISTICA::OpenOutput()
 
 std::int32_t EXPORT_STATISTICA::WriteDictionary()
 {
+    std::string unlabelledLines;
     const std::int32_t count = GetVariableCount();
     for (std::int32_t i = 1; i <= count; ++i) {
         SetCurrentVariable(i);
@@ -161,7 +165,10 @@ std::int32_t EXPORT_STATISTICA::WriteDictionary()
         if (result == 0)
             result = Status(stadev_27(MFileHandle, c, unified));
         const Jovstat::TCategories categories = desc.GetCategories();
-        for (std::int32_t j = 0; j < categories.Count() && j < MaxLabels; ++j) {
+        // The values the file keeps no label of: past the 720th a label is passed as none, past
+        // the 2,200th not at all.
+        std::int64_t unlabelled = 0;
+        for (std::int32_t j = 0; j < categories.Count(); ++j) {
             const Jovstat::TCategory& category = categories.Get(j);
             // A category without a number has no value a numeric column could label.
             if (!category.HasNumericValue())
@@ -169,14 +176,26 @@ std::int32_t EXPORT_STATISTICA::WriteDictionary()
             const double v = category.GetNumericValue();
             if (IsMissingValue(desc, v))
                 continue;
+            if (j >= FirstNullLabel)
+                ++unlabelled;
+            if (j >= MaxLabels)
+                continue;
             const std::string shortName = "L" + std::to_string(j + 1);
             std::string label = Unicode::UTF8ToAnsi(category.GetLabel());
             if (label.size() > MaxLabelBytes)
                 label.resize(MaxLabelBytes);
             stadev_41(MFileHandle, c, v, shortName.c_str(), j >= FirstNullLabel ? nullptr : label.c_str());
         }
+        if (unlabelled > 0)
+            unlabelledLines += "  " + desc.MName + ": " + std::to_string(unlabelled) + (unlabelled == 1 ? " value\n" : " values\n");
         if (result != 0)
             return result;
+    }
+    if (!unlabelledLines.empty()) {
+        const std::string report = "Value labels the file keeps none of (it labels the first 720 values of a variable):\n" +
+                                   unlabelledLines;
+        MLeftOut += report;
+        WriteToLog(report);
     }
     return WriteMissingRecodeReport();
 }

@@ -36,6 +36,8 @@ protected:
     std::int32_t WriteDate(std::int32_t Variable, const Utils::TDate& Date) override;
     std::int32_t OpenOutput() override;
     std::int32_t CloseOutput() override;
+    // A value label, a recoded text's among them, holds 40 bytes.
+    std::int32_t GetCodeLabelLimit() const override;
 
 private:
     double UnifiedMissing(VarDesc& Desc);

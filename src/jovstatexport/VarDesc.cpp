@@ -87,6 +87,8 @@ bool VarDesc::IsMissing(double Value) const { return MMissing.IsMissing(Value); 
 
 bool VarDesc::IsMissing(const std::string& Text) const { return MMissing.IsMissing(Text); }
 
+std::string_view VarDesc::RecodeValueOf(std::string_view Text) { return TrimmedView(Text); }
+
 bool VarDesc::AddRecodeValue(std::string_view Text)
 {
     const std::string_view value = TrimmedView(Text);

@@ -31,6 +31,9 @@ public:
 
     // String auto-recode. True when the table then holds more than 1,000,000 values.
     bool AddRecodeValue(std::string_view Text);
+    // The value the table holds for a text: the text without the blanks around it; empty (no
+    // code) for a blank text.
+    static std::string_view RecodeValueOf(std::string_view Text);
     // The value's code; system-missing for a blank text or a value without a code, 0 when the
     // table is empty.
     double GetRecodedValue(std::string_view Text);

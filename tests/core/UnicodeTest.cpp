@@ -142,6 +142,52 @@ TEST(Unicode, UTF8ToAnsiGivesOneDefaultCharacterAndOnlyDefinedBytes)
     EXPECT_EQ(UTF8ToWide("\xF0\x9F\x91\xA8"), u"?\u009F\u0091\u00A8");
 }
 
+// The length counted without the conversion is the conversion's, on whole and broken texts, in
+// each code page the writers use; the sizes around eight bytes cross the ASCII runs' steps.
+TEST(Unicode, AnsiLengthIsTheLengthOfTheConversion)
+{
+    const std::vector<std::pair<const char*, std::string>> texts = {
+        {"empty", ""},
+        {"ASCII of 7, 8, 9 and 17 bytes", "abcdefg"},
+        {"", "abcdefgh"},
+        {"", "abcdefghi"},
+        {"", "abcdefghijklmnopq"},
+        {"control characters", "a\tb\r\nc\x01\x7F"},
+        {"æøå after 7 and 8 ASCII bytes", "abcdefg\xC3\xA6\xC3\xB8\xC3\xA5"},
+        {"", "abcdefgh\xC3\xA6\xC3\xB8\xC3\xA5xyz"},
+        {"CJK", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"},
+        {"emoji and a skin tone", "\xF0\x9F\x91\xA8\xF0\x9F\x8F\xBD!"},
+        {"combining marks", "e\xCC\x81" "a\xCC\x8A"},
+        {"euro and the undefined U+0081", "\xE2\x82\xAC\xC2\x81"},
+        {"stray continuation bytes", "\x80\xBF abc"},
+        {"lead bytes before ASCII", "\xC3" "a\xE2" "bc\xF0" "d"},
+        {"two-byte sequence cut by the end", "abc\xC3"},
+        {"three-byte sequence cut by the end", "abc\xE2\x82"},
+        {"four-byte sequence cut by the end", "abc\xF0\x9F\x98"},
+        {"a lead byte 0xFF and five continuation bytes", "\xFF\x80\x80\x80\x80\x80"},
+        {"an encoded surrogate pair", "\xED\xA0\xBD\xED\xB8\x80"},
+        {"a lone high surrogate, then a letter", "\xED\xA0\xBDx"},
+        {"two high surrogates and a low one", "\xED\xA0\xBD\xED\xA0\xBD\xED\xB8\x80"},
+        {"a surrogate pair from wrapped bytes", "\xEE\x60\x80\xED\xB0\x80"},
+        {"a low surrogate alone", "\xED\xB8\x80"},
+    };
+    const int pages[] = {1252, 850, 28591};
+    const int saved = platform::AnsiCodePage().GetNumber();
+    for (const int page : pages) {
+        ASSERT_TRUE(platform::SetAnsiCodePage(page));
+        for (const auto& [says, text] : texts) {
+            SCOPED_TRACE(std::to_string(page) + " " + says + " " + Hex(text));
+            EXPECT_EQ(AnsiLength(text), UTF8ToAnsi(text).size());
+            // Written beside the ASCII run of a longer text too.
+            EXPECT_EQ(AnsiLength("0123456789" + text + "x"), UTF8ToAnsi("0123456789" + text + "x").size());
+        }
+    }
+    platform::SetAnsiCodePage(saved);
+    EXPECT_EQ(AnsiLength("bl\xC3\xA5" "b\xC3\xA6r"), 6u);
+    EXPECT_EQ(AnsiLength("\xF0\x9F\x91\xA8"), 1u);
+    EXPECT_EQ(AnsiLength("\xED\xA0\xBD\xED\xB8\x80"), 1u);
+}
+
 TEST(Unicode, UTF8ToAnsiExactlyRefusesWhatThePageCannotHold)
 {
     const struct {

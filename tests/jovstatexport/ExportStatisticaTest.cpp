@@ -55,7 +55,9 @@ protected:
         std::error_code ignored;
         std::filesystem::remove(Folder / "calls.log", ignored);
         EXPORT_STATISTICA exporter(Folder / ("out/" + Name), &Dataset, 8, "", "");
-        return exporter.Export();
+        const std::int32_t result = exporter.Export();
+        LeftOut = exporter.GetLeftOut();
+        return result;
     }
 
     // The log with the library's file name (a temporary beside the target) as <file>.
@@ -105,6 +107,8 @@ protected:
 
     TScratchFolder Folder;
     Jovstat::TDataset Dataset;
+    // What the last export named.
+    std::string LeftOut;
 };
 
 } // namespace
@@ -157,6 +161,24 @@ TEST_F(ExportStatistica, GoldenCallsAndReport)
 
 // The report names every value as the exports write numbers: a unified value of seven digits and
 // a missing value of sixteen keep them all.
+// Codes stand for the texts, and a label holds 40 bytes of one: the texts it cuts are named, and
+// the codes the cut leaves with one label.
+TEST_F(ExportStatistica, TextsWhoseLabelsAreCutAreNamed)
+{
+    Dataset.AddCases(4, true);
+    Dataset.AddVariables({TNewVarInfo("a", TNewVarInfo::DYNAMICSTRING)}, true);
+    const std::string values[] = {std::string(40, 'x') + "1", std::string(40, 'x') + "22", "short", std::string(40, 'y')};
+    for (int c = 0; c < 4; ++c)
+        Dataset.GetDynamicStringVariable("a").SetValue(c, values[c]);
+    platform::stadev::Unbind();
+    EXPORT_STATISTICA exporter(Folder / "out/data.sta", &Dataset, 8, "", "");
+    ASSERT_EQ(exporter.Export(), 0);
+    EXPECT_EQ(exporter.GetLeftOut(), "Texts longer than the file holds, cut:\n  a: 2 cases cut to 40 bytes, the longest 42 bytes\n"
+                                     "Codes whose labels are alike, the texts they stand for not:\n  a: 2 codes\n");
+    const std::vector<std::string> log = Log();
+    EXPECT_NE(std::find(log.begin(), log.end(), "41 7 1 2 'L2' '" + std::string(40, 'x') + "'"), log.end());
+}
+
 TEST_F(ExportStatistica, TheReportKeepsTheDigitsOfWholeNumbers)
 {
     Dataset.AddCases(2, true);
@@ -266,7 +288,7 @@ TEST_F(ExportStatistica, TheReportNamesARangeOpenAtOneEndAsSuch)
             << c.Name << "\n" << report;
 }
 
-TEST_F(ExportStatistica, LabelCallsStopAt2200AndPassNullFromThe721st)
+TEST_F(ExportStatistica, LabelCallsStopAt2200AndPassNullFromThe721stAndTheReportNamesThem)
 {
     Dataset.AddCases(1, true);
     Dataset.AddVariables({TNewVarInfo("many", TNewVarInfo::REAL)}, true);
@@ -292,6 +314,9 @@ TEST_F(ExportStatistica, LabelCallsStopAt2200AndPassNullFromThe721st)
     EXPECT_EQ(labels[718], "41 7 1 720 'L720' 'c720'");
     EXPECT_EQ(labels[719], "41 7 1 721 'L721' (null)");
     EXPECT_EQ(labels.back(), "41 7 1 2200 'L2200' (null)");
+    // The 1,780 values from the 721st on keep no label, and are named.
+    EXPECT_EQ(LeftOut, "Value labels the file keeps none of (it labels the first 720 values of a variable):\n"
+                       "  many: 1780 values\n");
 }
 
 TEST_F(ExportStatistica, NoCasesWriteOneCaseOfUnifiedMissingValues)

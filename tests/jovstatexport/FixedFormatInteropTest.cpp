@@ -439,9 +439,12 @@ TEST(FixedFormatInterop, PsppMeetsStringValuesWithControlCharactersAsTheDataFile
     EXPECT_NE(sps.find("  s  ('t b')\r\n"), std::string::npos) << sps;
     EXPECT_NE(sas.find("  Value  $V1_F\r\n    't b'='spaced'\r\n    'x y'='odd'\r\n  ;\r\n"), std::string::npos)
         << sas;
-    // No decimals keep the valid "t b" apart from the code: the report names it.
+    // No decimals keep the valid "t b" apart from the code: the report names it, and the two
+    // values whose control characters went out as blanks.
     EXPECT_EQ(exporter.GetLeftOut(), "Value labels on values the data file writes alike (each value keeps one label):\n"
                                      "  s: 't b' keeps 'spaced', not 'tabbed' of 't\tb'\n"
+                                     "Control characters inside texts (line breaks, tabs and others), written as blanks:\n"
+                                     "  s: 2 cases\n"
                                      "Valid values written as the text of a missing value, which readers of the "
                                      "command files take for missing:\n"
                                      "  s: 't b'\n");

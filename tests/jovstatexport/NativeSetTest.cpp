@@ -315,6 +315,56 @@ TEST(NativeExport, RecodedTextsDatesNumbersAndLabels)
     EXPECT_EQ(set.Variables[5].Name, "V6");
 }
 
+// Codes stand for the texts, and their labels hold 255 bytes of them, as the texts go out: trimmed,
+// one byte a character, the control characters a label cannot hold dropped. Each value whose label
+// that cuts is named, and the codes the cut leaves with one label.
+TEST(NativeExport, RecodedTextsWhoseLabelsAreCutAreNamed)
+{
+    const std::string a255(255, 'a');
+    const std::string heading = "Texts longer than the file holds, cut:\n";
+    const std::string alike = "Codes whose labels are alike, the texts they stand for not:\n";
+    const std::string dropped = "Control characters a label cannot hold, left out of the labels of texts:\n";
+    std::string ae255;
+    for (int k = 0; k < 255; ++k)
+        ae255 += "\xC3\xA6";
+    const struct {
+        const char* Says;
+        std::vector<std::string> Values;
+        std::string LeftOut;
+    } cases[] = {
+        {"two texts alike in their first 255 bytes", {a255 + "X", a255 + "Y", std::string(300, 'b')},
+         heading + "  A: 3 cases cut to 255 bytes, the longest 300 bytes\n" + alike + "  A: 2 codes\n"},
+        {"one cut to the other", {a255, a255 + "Y"}, heading + "  A: 1 case cut to 255 bytes, the longest 256 bytes\n" + alike + "  A: 2 codes\n"},
+        {"cut apart", {std::string(300, 'a'), std::string(300, 'b')}, heading + "  A: 2 cases cut to 255 bytes, the longest 300 bytes\n"},
+        {"blanks around", {"  " + a255 + "  ", "x"}, ""},
+        {"control characters dropped", {a255 + "\x01\x02", "x"}, dropped + "  A: 1 case\n"},
+        {"texts alike but for a control character", {"a\x01" "b", "ab", "a\x7F" "b"}, dropped + "  A: 1 case\n" + alike + "  A: 2 codes\n"},
+        {"a tab, a line feed and a carriage return kept", {"a\tb", "a\nb\r"}, ""},
+        {"255 letters beyond ASCII", {ae255, "x"}, ""},
+        {"256 letters beyond ASCII", {ae255 + "\xC3\xB8", "x"}, heading + "  A: 1 case cut to 255 bytes, the longest 256 bytes\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Says);
+        TNativeFixture f;
+        f.Dataset.AddCases(static_cast<std::int32_t>(c.Values.size()), true);
+        f.Dataset.AddVariables({TNewVarInfo("A", TNewVarInfo::DYNAMICSTRING)}, true);
+        for (std::size_t k = 0; k < c.Values.size(); ++k)
+            f.Dataset.GetDynamicStringVariable("A").SetValue(static_cast<std::int32_t>(k), c.Values[k]);
+        EXPORT_JOV exporter(f.Folder / "t.jsf", &f.Dataset, 0, "", "", 9600);
+        ASSERT_EQ(exporter.Export(), 0);
+        EXPECT_EQ(exporter.GetLeftOut(), c.LeftOut);
+        // Every case keeps a code of its own value, each label at most 255 bytes.
+        const TNativeSet set = f.Read("t");
+        ASSERT_EQ(set.Variables.size(), 1u);
+        const TNativeVariable& variable = set.Variables[0];
+        ASSERT_EQ(variable.Values.size(), c.Values.size());
+        std::set<double> codes(variable.Values.begin(), variable.Values.end());
+        EXPECT_EQ(codes.size(), std::set<std::string>(c.Values.begin(), c.Values.end()).size());
+        for (const Testing::TNativeLabel& label : variable.Labels)
+            EXPECT_LE(label.Label.size(), 255u);
+    }
+}
+
 TEST(NativeExport, TenThousandAndOneCasesCrossTheBufferWindows)
 {
     TNativeFixture f;

@@ -213,7 +213,11 @@ TEST(SpssMissingInterop, StringValuesTheReadersTakeForMissingAreNamed)
         std::vector<std::string> Missing; // pspp's rows of missing values: value and count
     } Cases[] = {
         {Formats[0], std::string(Heading) + "  code: 'ABC ' and 1 more\n", {"Missing,ABC,3", ",\"t\tb\",1"}},
-        {Formats[1], std::string(Heading) + "  code: 'ABC ' and 2 more\n", {"Missing,ABC,3", ",t b,2"}},
+        // The portable file's table holds no tab: the value goes out with a blank, and is named.
+        {Formats[1],
+         "Control characters inside texts (line breaks, tabs and others), written as blanks:\n  code: 1 case\n" +
+             std::string(Heading) + "  code: 'ABC ' and 2 more\n",
+         {"Missing,ABC,3", ",t b,2"}},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Format.Extension);

@@ -8,21 +8,27 @@
 #include <cctype>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "computing/Computing.h"
+#include "core/StringUtils.h"
+#include "core/Unicode.h"
 #include "jovstat/Dataset.h"
 #include "jovstatexport/ExportDBase.h"
+#include "jovstatexport/ExportDif.h"
 #include "jovstatexport/ExportFixedFormat.h"
 #include "jovstatexport/ExportSPSS.h"
 #include "jovstatexport/ExportSpssPort.h"
 #include "jovstatexport/ExportStata.h"
 #include "jovstatexport/ExportTextData.h"
+#include "jovstatexport/JovstatExportJov.h"
 #include "tests/core/ReaderOutput.h"
 #include "tests/core/RunTool.h"
 #include "tests/fileutils/TestSupport.h"
+#include "tests/jovstatexport/NativeReading.h"
 #include "tests/jovstatexport/PsppCommandFile.h"
 
 using Testing::Quoted;
@@ -106,6 +112,22 @@ TLengths PsppFixedLengths(const Testing::TScratchFolder& Folder, const std::stri
     EXPECT_EQ(result.ExitCode, 0) << result.Output;
     EXPECT_TRUE(result.Complaints.empty()) << result.Output;
     return FirstCaseLengths(result.Cases);
+}
+
+// The native set's codes stand for the texts: the length of the label of each first case's code.
+TLengths NativeLabelLengths(const std::string& Base)
+{
+    TLengths lengths;
+    const Testing::TNativeSet set = Testing::TNativeSet::Read(Base);
+    for (const Testing::TNativeVariable& variable : set.Variables) {
+        EXPECT_FALSE(variable.Values.empty()) << variable.Name;
+        if (variable.Values.empty())
+            continue;
+        for (const Testing::TNativeLabel& label : variable.Labels)
+            if (label.Value == variable.Values[0])
+                lengths[Lower(variable.Name)] = label.Label.size();
+    }
+    return lengths;
 }
 
 // Four open answers of one case: none (no recorded width, 563 letters), rec40 (recorded 40,
@@ -199,6 +221,14 @@ TEST(OpenAnswersInterop, EveryFormatHoldsWhatItCanAndNamesWhatItCuts)
              return out;
          },
          [](TAnswers& A, const std::string& Out) { return PythonLengths(A.Folder, "dbf", Out); }},
+        // Codes stand for the texts, which are their labels of 255 bytes at most.
+        {"jsf", 255, {255, 255, 255, 255},
+         Heading + CutLine("none", 255, 563) + CutLine("rec40", 255, 700) + CutLine("past", 255, 256),
+         [&](TAnswers& A, std::string& LeftOut) {
+             run(JovstatExport::EXPORT_JOV(A.Folder / "a.jsf", &A.Dataset, 0, "", "", 9600), LeftOut);
+             return A.Folder / "a";
+         },
+         [](TAnswers&, const std::string& Out) { return NativeLabelLengths(Out); }},
         // The fixed columns keep the recorded width; the command file declares 32,767 at most.
         {"fixed", 32767, {563, 40, 32767, 32767}, Heading + CutLine("rec40", 40, 700) + CutLine("past", 32767, 32768),
          [&](TAnswers& A, std::string& LeftOut) {
@@ -221,6 +251,85 @@ TEST(OpenAnswersInterop, EveryFormatHoldsWhatItCanAndNamesWhatItCuts)
             ASSERT_NE(found, read.end()) << names[k];
             EXPECT_EQ(found->second, c.Lengths[k]) << names[k];
         }
+    }
+}
+
+// An open answer's width is what the writer writes of its longest value, counted without the
+// conversion: in the code page (one byte a character, "?" for one the page lacks, broken UTF-8 as
+// the conversion reads it) and, for dBase, in the OEM page after it. Each text is a dataset's only
+// value, so the field is exactly as wide as the text written.
+TEST(OpenAnswersInterop, TheWidthIsTheLengthOfWhatIsWritten)
+{
+    const std::pair<const char*, std::string> texts[] = {
+        {"ASCII", "plain answer"},
+        {"æøå", "bl\xC3\xA5" "b\xC3\xA6rsyltet\xC3\xB8y"},
+        {"CJK", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E"},
+        {"emoji and a skin tone", "ok \xF0\x9F\x91\xA8\xF0\x9F\x8F\xBD"},
+        {"combining marks", "e\xCC\x81t\xC3\xA9"},
+        {"broken sequences", "a\xC3(b\xE2\x82" "c\x80\xBF\xFF\xF0\x9F"},
+        {"an encoded surrogate pair", "x\xED\xA0\xBD\xED\xB8\x80y"},
+        {"letters of 850 and not of 1252, and the euro", "\xE2\x94\x80\xC3\x9F\xE2\x82\xAC"},
+    };
+    for (const auto& [says, text] : texts) {
+        SCOPED_TRACE(says);
+        const std::string ansi = Unicode::UTF8ToAnsi(text);
+        Testing::TScratchFolder folder;
+        Jovstat::TDataset dataset(FileUtils::TFileName(folder / "t.jovs"), 1);
+        dataset.AddCases(1, true);
+        dataset.AddVariables({Jovstat::TNewVarInfo("T", Jovstat::TNewVarInfo::DYNAMICSTRING)}, true);
+        dataset.GetDynamicStringVariable("T").SetValue(0, text);
+        JovstatExport::EXPORT_DBASE dbase(folder / "t.dbf", &dataset, 0x8000, "", "");
+        ASSERT_EQ(dbase.Export(), 0);
+        EXPECT_EQ(dbase.GetLeftOut(), "");
+        const std::string bytes = Testing::ReadWholeFile(folder / "t.dbf");
+        // One field: its length at 48, the record after the 65-byte header and a deletion flag.
+        ASSERT_GE(bytes.size(), 66u + ansi.size());
+        EXPECT_EQ(static_cast<unsigned char>(bytes[48]), ansi.size());
+        EXPECT_EQ(bytes.substr(66, ansi.size()), AnsiToOem(ansi));
+        // The .sav states the width pspp reads, and holds the text whole.
+        const std::string sav = folder / "t.sav";
+        JovstatExport::EXPORT_SPSS spss(sav, &dataset, 0, "", "");
+        ASSERT_EQ(spss.Export(), 0);
+        const TLengths read = PsppConvertLengths(folder, sav);
+        ASSERT_EQ(read.count("t"), 1u);
+        EXPECT_EQ(read.at("t"), Unicode::AnsiToUTF8(ansi).size());
+    }
+}
+
+// Every value a format writes changed is named: a line break that DIF and dBase write as a blank,
+// any control character that the portable file and the fixed columns write as one. The others
+// keep the texts as they are.
+TEST(ChangedTexts, EveryFormatNamesTheTextsItWritesChanged)
+{
+    const std::string lineBreaks = "Line breaks inside texts, written as blanks:\n  T: 1 case\n";
+    const std::string controls = "Control characters inside texts (line breaks, tabs and others), written as blanks:\n"
+                                 "  T: 3 cases\n";
+    using TMake = std::function<std::unique_ptr<JovstatExport::EXPORT>(const std::string&, Jovstat::TDataset*)>;
+    const struct {
+        const char* Format;
+        TMake Make;
+        std::string LeftOut;
+    } cases[] = {
+        {"txt", [](const std::string& Out, Jovstat::TDataset* D) { return std::make_unique<JovstatExport::EXPORT_TEXTDATA>(Out, D, "\t", 0, "", ""); }, ""},
+        {"sav", [](const std::string& Out, Jovstat::TDataset* D) { return std::make_unique<JovstatExport::EXPORT_SPSS>(Out, D, 0, "", ""); }, ""},
+        {"dta", [](const std::string& Out, Jovstat::TDataset* D) { return std::make_unique<JovstatExport::EXPORT_STATA8>(Out, D, 8, 8, "", ""); }, ""},
+        {"por", [](const std::string& Out, Jovstat::TDataset* D) { return std::make_unique<JovstatExport::EXPORT_SPSSPORT>(Out, D, 0, "", ""); }, controls},
+        {"dat", [](const std::string& Out, Jovstat::TDataset* D) { return std::make_unique<JovstatExport::EXPORT_FIXEDFORMAT>(Out, D, false, "", false, "", "", 0, "", ""); }, controls},
+        {"dbf", [](const std::string& Out, Jovstat::TDataset* D) { return std::make_unique<JovstatExport::EXPORT_DBASE>(Out, D, 0x8000, "", ""); }, lineBreaks},
+        {"dif", [](const std::string& Out, Jovstat::TDataset* D) { return std::make_unique<JovstatExport::EXPORT_DIF>(Out, D, 0, "", ""); }, lineBreaks},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Format);
+        Testing::TScratchFolder folder;
+        Jovstat::TDataset dataset(FileUtils::TFileName(folder / "t.jovs"), 1);
+        dataset.AddCases(4, true);
+        dataset.AddVariables({Jovstat::TNewVarInfo("T", Jovstat::TNewVarInfo::DYNAMICSTRING)}, true);
+        const char* values[] = {"a\r\nb", "tab\there", "x\x01y", "plain"};
+        for (int k = 0; k < 4; ++k)
+            dataset.GetDynamicStringVariable("T").SetValue(k, values[k]);
+        const std::unique_ptr<JovstatExport::EXPORT> writer = c.Make(folder / (std::string("t.") + c.Format), &dataset);
+        ASSERT_EQ(writer->Export(), 0);
+        EXPECT_EQ(writer->GetLeftOut(), c.LeftOut);
     }
 }
 

@@ -336,9 +336,13 @@ TEST_F(ExportEdges, TwoOpenRangesKeepTheLaterInEverySpssForm)
         const std::string out = MFolder / (std::string("out-") + form.Format);
         const Testing::TRun run = Export(form.Format, out);
         ASSERT_EQ(run.ExitCode, 0) << run.Output;
-        // Standard error names what was left out; no file beside the data does.
+        // Standard error names what was left out, and the tab that the portable file and the
+        // fixed columns write as a blank; no file beside the data does.
+        const std::string tab = std::string(form.Format) == "sav" ? ""
+                                                                   : "Control characters inside texts (line breaks, tabs and "
+                                                                     "others), written as blanks:\n  T: 1 case\n";
         EXPECT_EQ(run.Output, "Missing values the SPSS file cannot hold (it keeps one range and one value, or three "
-                              "values):\n  R: LO THRU -1 left out, 99 THRU HI kept\n")
+                              "values):\n  R: LO THRU -1 left out, 99 THRU HI kept\n" + tab)
             << form.Format;
         EXPECT_FALSE(std::filesystem::exists(out + ".missRecode")) << form.Format;
         const Testing::TRun pspp =

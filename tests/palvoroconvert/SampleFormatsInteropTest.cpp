@@ -4,8 +4,10 @@
 // converted dataset holds it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -23,6 +25,7 @@
 #include "tests/core/RunTool.h"
 #include "tests/fileutils/TestSupport.h"
 #include "tests/jovstatexport/DifReader.h"
+#include "tests/jovstatexport/NativeReading.h"
 
 using Testing::Quoted;
 
@@ -101,6 +104,25 @@ public:
         }
         return lines.empty() ? lines : "Texts longer than the file holds, cut:\n" + lines;
     }
+    // The report of the texts a format writes changed: under Heading, the cases of each text
+    // variable whose first Limit bytes hold a byte that Changes picks.
+    std::string ChangedReport(const std::string& Heading, std::size_t Limit, bool (*Changes)(unsigned char))
+    {
+        std::string lines;
+        for (std::int32_t i = 0; i < Variables(); ++i) {
+            if (Kind(i) != Jovstat::TVariable::DYNAMICSTRING && Kind(i) != Jovstat::TVariable::FIXEDSTRING)
+                continue;
+            std::int32_t changed = 0;
+            for (std::int32_t c = 0; c < Cases(); ++c) {
+                const std::string text = Text(i, c).substr(0, Limit);
+                changed += std::any_of(text.begin(), text.end(), [&](char ch) { return Changes(static_cast<unsigned char>(ch)); }) ? 1 : 0;
+            }
+            if (changed > 0)
+                lines += "  " + MDataset->GetVariable(i).GetName() + ": " + std::to_string(changed) +
+                         (changed == 1 ? " case\n" : " cases\n");
+        }
+        return lines.empty() ? lines : Heading + lines;
+    }
     double Number(std::int32_t i, std::int32_t c) { return MDataset->GetNumericVariable(i).GetValue(c); }
     Utils::TDate Date(std::int32_t i, std::int32_t c) { return MDataset->GetDateVariable(i).GetValue(c); }
     // The text in the ANSI code page, as the writers take it, cut to Width.
@@ -116,13 +138,20 @@ private:
     std::unique_ptr<Jovstat::TDataset> MDataset;
 };
 
+const std::string LineBreaks = "Line breaks inside texts, written as blanks:\n";
+const std::string ControlCharacters = "Control characters inside texts (line breaks, tabs and others), written as blanks:\n";
+bool IsLineBreak(unsigned char C) { return C == '\r' || C == '\n'; }
+bool IsControl(unsigned char C) { return C < 0x20 || C == 0x7F; }
+
 bool Near(double Read, double Value) { return std::fabs(Read - Value) <= std::fabs(Value) * 1e-12 + 1e-9; }
 
 class SampleFormatsInteropTest : public ::testing::TestWithParam<int> {
 protected:
     // The file the format's entry point writes; its temporary file is gone afterwards.
-    // Limit: the bytes a text of the format holds, whose cuts the export names.
-    std::string Export(TSampleDataset& Sample, const std::string& Format, std::size_t Limit = std::string::npos)
+    // Limit: the bytes a text of the format holds, whose cuts the export names; Changed: the
+    // report of the texts it writes changed, named before the cuts.
+    std::string Export(TSampleDataset& Sample, const std::string& Format, std::size_t Limit = std::string::npos,
+                       const std::string& Changed = "")
     {
         const std::string temp = Sample / "temp";
         std::filesystem::create_directory(temp);
@@ -130,7 +159,7 @@ protected:
                                                    " --dataset " + std::to_string(GetParam()) + " --format " + Format +
                                                    " --temp " + Quoted(temp) + " " + Quoted(Sample / "s.out"));
         EXPECT_EQ(run.ExitCode, 0) << run.Output;
-        EXPECT_EQ(run.Output, Limit == std::string::npos ? std::string() : Sample.CutReport(Limit));
+        EXPECT_EQ(run.Output, Changed + (Limit == std::string::npos ? std::string() : Sample.CutReport(Limit)));
         EXPECT_TRUE(std::filesystem::is_empty(temp));
         return Sample / ("s." + Format);
     }
@@ -139,7 +168,7 @@ protected:
 TEST_P(SampleFormatsInteropTest, PsppConvertReadsThePortableFile)
 {
     TSampleDataset sample(GetParam());
-    const std::string out = Export(sample, "por", 255);
+    const std::string out = Export(sample, "por", 255, sample.ChangedReport(ControlCharacters, 255, IsControl));
     const Testing::TRun run = Testing::RunReader("pspp-convert " + Quoted(out) + " " + Quoted(sample / "s.csv"));
     ASSERT_EQ(run.ExitCode, 0) << run.Output;
     EXPECT_EQ(run.Output, "");
@@ -196,7 +225,7 @@ TEST_P(SampleFormatsInteropTest, PsppConvertReadsThePortableFile)
 TEST_P(SampleFormatsInteropTest, DbfreadReadsTheTable)
 {
     TSampleDataset sample(GetParam());
-    const std::string out = Export(sample, "dbf", 255);
+    const std::string out = Export(sample, "dbf", 255, sample.ChangedReport(LineBreaks, 255, IsLineBreak));
     const std::string script = sample / "read.py";
     // Texts as their code page 850 bytes in hex, numbers as repr, an empty field as "-".
     Testing::WriteWholeFile(script, "import sys, dbfread\n"
@@ -250,7 +279,7 @@ TEST_P(SampleFormatsInteropTest, DbfreadReadsTheTable)
 TEST_P(SampleFormatsInteropTest, ADifReaderReadsTheFile)
 {
     TSampleDataset sample(GetParam());
-    const std::string out = Export(sample, "dif");
+    const std::string out = Export(sample, "dif", std::string::npos, sample.ChangedReport(LineBreaks, std::string::npos, IsLineBreak));
     const Testing::TDifFile file = Testing::ReadDif(Testing::ReadWholeFile(out));
     ASSERT_EQ(file.Error, "");
     EXPECT_EQ(file.Count("VECTORS"), sample.Variables());
@@ -274,6 +303,34 @@ TEST_P(SampleFormatsInteropTest, ADifReaderReadsTheFile)
             }
             if (!same && ++differences <= 10)
                 ADD_FAILURE() << "case " << c << " variable " << i;
+        }
+    }
+}
+
+// The native set's codes stand for the texts; their labels hold 255 bytes, and the export names
+// the cut as the formats that hold the texts do.
+TEST_P(SampleFormatsInteropTest, TheNativeSetNamesTheLabelsItCuts)
+{
+    TSampleDataset sample(GetParam());
+    Export(sample, "jsf", 255);
+    const Testing::TNativeSet set = Testing::TNativeSet::Read(sample / "s");
+    ASSERT_EQ(set.Variables.size(), static_cast<std::size_t>(sample.Variables()));
+    int differences = 0;
+    for (std::int32_t i = 0; i < sample.Variables() && differences < 10; ++i) {
+        if (sample.Kind(i) != Jovstat::TVariable::DYNAMICSTRING)
+            continue;
+        const Testing::TNativeVariable& variable = set.Variables[static_cast<std::size_t>(i)];
+        std::map<double, std::string> labels;
+        for (const Testing::TNativeLabel& label : variable.Labels)
+            labels[label.Value] = label.Label;
+        ASSERT_EQ(variable.Values.size(), static_cast<std::size_t>(sample.Cases()));
+        for (std::int32_t c = 0; c < sample.Cases() && differences < 10; ++c) {
+            const std::string text = TrimWhiteSpace(sample.Text(i, c)).substr(0, 255);
+            const double code = variable.Values[static_cast<std::size_t>(c)];
+            const auto found = labels.find(code);
+            const std::string read = found == labels.end() ? std::string() : found->second;
+            if (read != text && ++differences <= 10)
+                ADD_FAILURE() << "case " << c << " variable " << i << ": label '" << read << "', expected '" << text << "'";
         }
     }
 }

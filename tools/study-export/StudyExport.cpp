@@ -68,7 +68,9 @@ Opens STUDY read-only and writes one export of it, as the browser's export actio
                           cannot hold (missing values beyond the one range and one value, or
                           three values, of the SPSS formats; texts longer than its limit:
                           32,767 bytes in sav, sps and sas, 255 in por, 128 in stata7, 244 in
-                          stata8, 255 in dbf) is named on standard error; an open answer is as
+                          stata8, 255 in dbf and in a label of jsf; line breaks written as
+                          blanks in dbf and dif, control characters in por and the fixed
+                          columns) is named on standard error; an open answer is as
                           wide as its longest value, its recorded width kept by fixed columns
   --vars LIST             only these stored variables: names separated by commas or spaces,
                           A-B for the stored variables from A to B in dataset order; the
