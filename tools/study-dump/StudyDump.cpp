@@ -538,7 +538,8 @@ int DumpStudy(const std::string& FileName, const TDumpOptions& Options, std::ost
     };
     std::string reason;
     const TCheck checks[] = {
-        {"STUDY_NOT_FOUND", [&] { return FileUtils::FileExists(name); }},
+        // Only ENOENT: a file the system does not reach fails the next check with its reason.
+        {"STUDY_NOT_FOUND", [&] { return FileUtils::FileExistsError(name) != ENOENT; }},
         {"STUDY_ALREADY_OPEN",
          [&] {
              const int error = TStudy::StudyOpenError(name, true);

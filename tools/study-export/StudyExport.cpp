@@ -249,7 +249,9 @@ std::unique_ptr<Palvoro::TStudy> OpenStudy(const std::string& FileName, std::str
 {
     using Palvoro::TStudy;
     const FileUtils::TFileName name(FileName);
-    if (!FileUtils::FileExists(name)) {
+    // A study the system does not reach (a folder the user may not search, too many links) is
+    // no missing one: the open check below says the system's reason.
+    if (FileUtils::FileExistsError(name) == ENOENT) {
         Error = "The study '" + FileName + "' does not exist.";
         return nullptr;
     }

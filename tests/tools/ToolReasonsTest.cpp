@@ -1,0 +1,184 @@
+// The tools as another user runs them: a file the system does not let the user reach is refused
+// with the system's reason, never said to be missing, and every message is in the system's words.
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/core/AnotherUser.h"
+#include "tests/core/RunTool.h"
+#include "tests/fileutils/TestSupport.h"
+#include "tests/platform/ChildProcess.h"
+
+namespace {
+
+using Testing::Quoted;
+using Testing::RunTool;
+using Testing::TRun;
+
+const std::string StudyBuilder = PALVORO_TOOL_STUDY_BUILDER;
+const std::string StudyDump = PALVORO_TOOL_STUDY_DUMP;
+const std::string StudyPages = PALVORO_TOOL_STUDY_PAGES;
+const std::string StudyExport = PALVORO_TOOL_STUDY_EXPORT;
+const std::string JovstatDump = PALVORO_TOOL_JOVSTAT_DUMP;
+
+// Runs CommandLine as RunTool does, in a child that becomes AnotherUser() where the tests run as
+// root (whom no mode refuses); run as any other user, as that user.
+TRun RunAsAnotherUser(const std::string& CommandLine)
+{
+    int pipe[2];
+    if (::pipe(pipe) != 0)
+        return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(pipe[0]);
+        ::dup2(pipe[1], STDOUT_FILENO);
+        ::dup2(pipe[1], STDERR_FILENO);
+        ::close(pipe[1]);
+        const uid_t user = Testing::AnotherUser();
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0))
+            ::_exit(125);
+        ::execl("/bin/sh", "sh", "-c", CommandLine.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(pipe[1]);
+    const Testing::TChildOutput child = Testing::CollectChildOutput(pid, pipe[0], 60);
+    TRun run;
+    run.Output = child.Output;
+    run.ExitCode = !child.TimedOut && WIFEXITED(child.Status) ? WEXITSTATUS(child.Status) : -1;
+    return run;
+}
+
+struct TReasonRun {
+    std::string Command;
+    int ExitCode;
+    std::string Says; // the whole output
+};
+
+void CheckRuns(const std::vector<TReasonRun>& Runs, bool AsAnotherUser)
+{
+    for (const TReasonRun& run : Runs) {
+        SCOPED_TRACE(run.Command);
+        const TRun result = AsAnotherUser ? RunAsAnotherUser(run.Command) : RunTool(run.Command);
+        EXPECT_EQ(result.ExitCode, run.ExitCode) << result.Output;
+        EXPECT_EQ(result.Output, run.Says);
+    }
+}
+
+class ToolReasonsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(::chmod((Reachable / "").c_str(), 0755), 0);
+        ASSERT_EQ(::mkdir(Closed.c_str(), 0755), 0);
+        const std::string source = Reachable / "s.txt";
+        Testing::WriteWholeFile(source, "dataset 1 cases 2\n  var 1 numeric X\n    values 1 2\nend\n");
+        ASSERT_EQ(RunTool(StudyBuilder + " " + Quoted(source) + " " + Quoted(Study)).ExitCode, 0);
+        ASSERT_EQ(RunTool(StudyExport + " " + Quoted(Study) + " --dataset 1 --convert " + Quoted(Dataset)).ExitCode, 0);
+        ASSERT_EQ(::chmod(Study.c_str(), 0644), 0);
+        ASSERT_EQ(::chmod(Dataset.c_str(), 0644), 0);
+        // Mode 000 keeps every user but root out of what lies in it, its owner too.
+        ASSERT_EQ(::chmod(Closed.c_str(), 0), 0);
+    }
+    void TearDown() override { ::chmod(Closed.c_str(), 0755); }
+
+    Testing::TScratchFolder Reachable{Testing::ForAnotherUser};
+    const std::string Closed = Reachable / "closed";
+    const std::string Study = Closed + "/s.Palvoro";
+    const std::string Dataset = Closed + "/s.jovs";
+};
+
+// What every tool that opens a study or a dataset says of Study and Dataset, which the system
+// refuses with Reason ("Permission denied"), and of names at which nothing is.
+std::vector<TReasonRun> Refusals(const std::string& Study, const std::string& Dataset, const std::string& Out,
+                                 const std::string& Reason)
+{
+    const std::string study = Quoted(Study);
+    const std::string dataset = Quoted(Dataset);
+    const std::string unreadable = "check STUDY_ALREADY_OPEN failed: cannot be read: " + Reason + ".\n";
+    return {
+        {StudyDump + " " + study, 1, "check STUDY_NOT_FOUND ok\n" + unreadable + "open STUDY_ALREADY_OPEN\n"},
+        {StudyDump + " --tree " + study, 1, unreadable},
+        {StudyDump + " --locations " + study, 1, unreadable},
+        {StudyDump + " --stats-html 1 " + study, 1, "error open: the study cannot be read: " + Reason + ".\n"},
+        {StudyPages + " --out " + Quoted(Out + "/pages") + " " + study, 1, unreadable},
+        {StudyExport + " " + study + " --ddi " + Quoted(Out + "/o.xml"), 1,
+         "The study '" + Study + "' cannot be read: " + Reason + ".\n"},
+        {StudyExport + " " + study + " --dataset 1 --format text " + Quoted(Out + "/o"), 2,
+         "The study '" + Study + "' cannot be read: " + Reason + ".\n"},
+        {JovstatDump + " " + dataset, 1,
+         "error Jovstat::EDatasetError: The file \"" + Dataset + "\" cannot be read: " + Reason + ".\n"},
+        {JovstatDump + " --select 'X = 1' " + dataset, 1,
+         "error 0 The file \"" + Dataset + "\" cannot be read: " + Reason + ".\n"},
+    };
+}
+
+TEST_F(ToolReasonsTest, AStudyInAFolderTheUserMayNotSearchIsUnreadableNotMissing)
+{
+    CheckRuns(Refusals(Study, Dataset, Reachable / "", std::strerror(EACCES)), true);
+}
+
+TEST_F(ToolReasonsTest, AStudyBehindTooManyLinksIsUnreadableNotMissing)
+{
+    // 41 links, one past the system's bound, to each file, readable now.
+    ASSERT_EQ(::chmod(Closed.c_str(), 0755), 0);
+    std::string study = Study;
+    std::string dataset = Dataset;
+    for (int i = 0; i < 41; ++i) {
+        const std::string nextStudy = Reachable / ("s" + std::to_string(i) + ".Palvoro");
+        const std::string nextDataset = Reachable / ("s" + std::to_string(i) + ".jovs");
+        ASSERT_EQ(::symlink(study.c_str(), nextStudy.c_str()), 0);
+        ASSERT_EQ(::symlink(dataset.c_str(), nextDataset.c_str()), 0);
+        study = nextStudy;
+        dataset = nextDataset;
+    }
+    CheckRuns(Refusals(study, dataset, Reachable / "", std::strerror(ELOOP)), false);
+    // One link fewer reaches the files.
+    EXPECT_EQ(RunTool(StudyDump + " " + Quoted(Reachable / "s39.Palvoro")).ExitCode, 0);
+    EXPECT_EQ(RunTool(JovstatDump + " " + Quoted(Reachable / "s39.jovs")).ExitCode, 0);
+}
+
+TEST_F(ToolReasonsTest, AStudyThatIsNotThereIsStillMissing)
+{
+    const std::string study = Reachable / "none.Palvoro";
+    const std::string dataset = Reachable / "none.jovs";
+    CheckRuns({
+                  {StudyDump + " " + Quoted(study), 1, "check STUDY_NOT_FOUND failed\nopen STUDY_NOT_FOUND\n"},
+                  {StudyDump + " --tree " + Quoted(study), 1, "check STUDY_NOT_FOUND failed\n"},
+                  {StudyExport + " " + Quoted(study) + " --ddi " + Quoted(Reachable / "o.xml"), 1,
+                   "The study '" + study + "' does not exist.\n"},
+                  {JovstatDump + " " + Quoted(dataset), 1,
+                   "error Jovstat::EDatasetError: The file \"" + dataset + "\" does not exists.\n"},
+              },
+              false);
+}
+
+// A language database the user may not read is no database another program holds.
+TEST_F(ToolReasonsTest, ALanguageDatabaseTheUserMayNotReadIsSaidUnreadable)
+{
+    ASSERT_EQ(::chmod(Closed.c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(Study.c_str(), 0644), 0);
+    const std::string databases = Reachable / "langdb";
+    ASSERT_EQ(::mkdir(databases.c_str(), 0755), 0);
+    for (const char* name : {"PalvoroOmbrix.pldb", "PalvoroCommon.pldb", "PalvoroItemDesc.pldb"}) {
+        Testing::WriteWholeFile(databases + "/" + name,
+                                Testing::ReadWholeFile(std::string(PALVORO_BINARY_DIR) + "/bin/" + name));
+        ASSERT_EQ(::chmod((databases + "/" + name).c_str(), 0644), 0);
+    }
+    const std::string common = databases + "/PalvoroCommon.pldb";
+    ASSERT_EQ(::chmod(common.c_str(), 0), 0);
+    const std::string command =
+        StudyPages + " --langdb " + Quoted(databases) + " --out " + Quoted(Reachable / "pages") + " " + Quoted(Study);
+    CheckRuns({{command, 2,
+                "error \"The language DB file '" + common + "' cannot be read: " + std::strerror(EACCES) + ".\"\n"}},
+              true);
+}
+
+} // namespace
