@@ -47,8 +47,14 @@ void EXPORT_SPSS::InitExport()
 std::int32_t EXPORT_SPSS::OpenOutput()
 {
     MLibraryStatus = spssOpenWrite(MOutputFileName.GetFullName().c_str(), &MFileHandle);
-    if (MLibraryStatus != SpssOk)
+    if (MLibraryStatus != SpssOk) {
+        // The library's codes do not tell the folder's own open from the file's: a folder the
+        // user may write but not read is no folder without write access.
+        if (MLibraryStatus == SpssNoPermission || MLibraryStatus == SpssOpenFailed)
+            if (const int error = JovstatExport::FolderOpenError(MOutputFileName.GetFullName()); error != 0)
+                return JovstatExport::FolderFailureCode(error);
         return SpssOpenResult(MLibraryStatus);
+    }
     MFileOpen = true;
     spssHostSysmisVal(&MSystemMissing);
     return 0;

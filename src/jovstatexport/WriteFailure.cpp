@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "core/Exceptions.h"
 
@@ -28,8 +30,28 @@ std::int32_t WriteFailureCode(int Error)
     }
 }
 
+std::int32_t FolderFailureCode(int Error)
+{
+    if (Error == ENOENT || Error == ENOTDIR || Error == ENOSPC || Error == EDQUOT)
+        return WriteFailureCode(Error);
+    return Error > 0 && Error < 4096 ? FolderErrorCodes + Error : WriteFailureCode(Error);
+}
+
+int FolderOpenError(const std::string& Target)
+{
+    const std::size_t slash = Target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : Target.substr(0, slash);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    ::close(fd);
+    return 0;
+}
+
 std::string ExportCodeText(std::int32_t Code)
 {
+    if (Code > FolderErrorCodes && Code < FolderErrorCodes + 4096)
+        return "The output folder cannot be opened: " + ExportCodeText(Code - FolderErrorCodes + SystemErrorCodes);
     if (Code > SystemErrorCodes && Code < SystemErrorCodes + 4096) {
         char buffer[256];
         // GNU strerror_r may return a static text instead of filling the buffer.
