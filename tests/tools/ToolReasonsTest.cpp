@@ -160,6 +160,59 @@ TEST_F(ToolReasonsTest, AStudyThatIsNotThereIsStillMissing)
               false);
 }
 
+// A folder the user may write and search but not list: the writers open it for reading (they
+// list it and sync it), and say so; a folder on the way the user may not search is said so too.
+TEST_F(ToolReasonsTest, AFolderTheUserMayWriteButNotListIsNoFolderWithoutWriteAccess)
+{
+    const std::string listless = Reachable / "listless";
+    ASSERT_EQ(::mkdir(listless.c_str(), 0333), 0);
+    ASSERT_EQ(::chmod(listless.c_str(), 0333), 0);
+    const std::string study = Reachable / "open.Palvoro";
+    const std::string source = Reachable / "s.txt";
+    ASSERT_EQ(RunTool(StudyBuilder + " " + Quoted(source) + " " + Quoted(study)).ExitCode, 0);
+    ASSERT_EQ(::chmod(study.c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(source.c_str(), 0644), 0);
+    const std::string denied = std::strerror(EACCES);
+    std::vector<TReasonRun> runs;
+    for (const char* format : {"text", "sav", "por", "dbf", "dif", "stata7", "stata8", "jsf"})
+        runs.push_back({StudyExport + " " + Quoted(study) + " --dataset 1 --format " + format + " " +
+                            Quoted(listless + "/out"),
+                        1,
+                        "Error: Export\nExport failed. The export routine returned the following error:\n"
+                        "The output folder cannot be opened: " + denied + ".\n"});
+    runs.push_back({StudyBuilder + " " + Quoted(source) + " " + Quoted(listless + "/b.Palvoro"), 1,
+                    "study-builder: " + listless + "/b.Palvoro: its folder cannot be opened (" + denied + ")\n"});
+    runs.push_back({StudyBuilder + " " + Quoted(source) + " " + Quoted(Closed + "/b.Palvoro"), 1,
+                    "study-builder: " + Closed + "/b.Palvoro: its folder cannot be opened (" + denied + ")\n"});
+    // A --temp folder or a --data folder the user may not reach is no missing one: the data
+    // folder's file is not passed over for another of its name.
+    runs.push_back({StudyExport + " " + Quoted(study) + " --dataset 1 --format text --temp " + Quoted(Closed + "/t") +
+                        " " + Quoted(Reachable / "out"),
+                    2, "study-export: --temp '" + Closed + "/t' cannot be reached: " + denied +
+                           " (see study-export --help)\n"});
+    const std::string folder = Reachable / "source";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    Testing::WriteWholeFile(folder + "/study.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
+<StudySource Version="1">
+  <Sections/>
+  <Datasets>
+    <Dataset ID="1" Name="d" Cases="1" Data="d.csv">
+      <Variable ID="1" Name="X" Kind="dynamic"/>
+    </Dataset>
+  </Datasets>
+</StudySource>
+)");
+    Testing::WriteWholeFile(folder + "/d.csv", "X\nsource\n");
+    for (const char* name : {"/study.xml", "/d.csv"})
+        ASSERT_EQ(::chmod((folder + name).c_str(), 0644), 0);
+    runs.push_back({StudyBuilder + " --folder " + Quoted(folder) + " --data " + Quoted(Closed) + " " +
+                        Quoted(Reachable / "folder.Palvoro"),
+                    1, "study-builder: " + Closed + "/d.csv: cannot be read (" + denied + ")\n"});
+    CheckRuns(runs, true);
+    EXPECT_EQ(Testing::Listing(Reachable / ""),
+              (std::vector<std::string>{"closed", "listless", "open.Palvoro", "s.txt", "source"}));
+}
+
 // A language database the user may not read is no database another program holds.
 TEST_F(ToolReasonsTest, ALanguageDatabaseTheUserMayNotReadIsSaidUnreadable)
 {

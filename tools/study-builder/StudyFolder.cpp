@@ -1,6 +1,7 @@
 #include "study-builder/StudyFolder.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -10,6 +11,8 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+
+#include <sys/stat.h>
 
 #include "core/ToString.h"
 #include "core/Unicode.h"
@@ -624,7 +627,11 @@ private:
     {
         if (!MDataFolder.empty()) {
             const std::filesystem::path data = std::filesystem::path(MDataFolder) / Name;
-            if (std::filesystem::exists(data))
+            // Only a file that is not there sends the build to the source folder: one the system
+            // does not reach there (a folder the user may not search) is read, and refused with
+            // its reason, rather than another file of that name.
+            struct stat info {};
+            if (::stat(data.c_str(), &info) == 0 || errno != ENOENT)
                 return data.string();
         }
         return (std::filesystem::path(MSourceFolder) / Name).string();

@@ -38,7 +38,8 @@ std::string FindCommonDB()
     const std::filesystem::path exe = platform::ExecutableFolder();
     for (const std::filesystem::path& folder : {exe / ".." / "bin", exe, exe / ".." / "share" / "palvoro"}) {
         const std::filesystem::path file = (folder / "PalvoroCommon.pldb").lexically_normal();
-        if (std::filesystem::is_regular_file(file))
+        std::error_code unreachable;
+        if (std::filesystem::is_regular_file(file, unreachable))
             return file.string();
     }
     return {};
