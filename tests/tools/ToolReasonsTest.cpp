@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,67 @@ TEST_F(ToolReasonsTest, AFolderTheUserMayWriteButNotListIsNoFolderWithoutWriteAc
     CheckRuns(runs, true);
     EXPECT_EQ(Testing::Listing(Reachable / ""),
               (std::vector<std::string>{"closed", "listless", "open.Palvoro", "s.txt", "source"}));
+}
+
+// A NUL byte in what a source holds is shown as \x00, as every other control byte is: the
+// message goes on past it to its reason. And a Cases far beyond a data file's rows is refused
+// with their count, not by the memory its columns would take.
+TEST_F(ToolReasonsTest, TheBuildersMessagesAreWholeAndNameWhatTheSourceHolds)
+{
+    const std::string folder = Reachable / "source";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const auto studyXml = [&](const std::string& Cases) {
+        Testing::WriteWholeFile(folder + "/study.xml", R"(<?xml version="1.0" encoding="UTF-8"?>
+<StudySource Version="1">
+  <Sections/>
+  <Datasets>
+    <Dataset ID="1" Name="d" Cases=")" + Cases + R"(" Data="d.csv">
+      <Variable ID="1" Name="N" Kind="numeric" DataType="UINT16"/>
+      <Variable ID="2" Name="T" Kind="dynamic"/>
+    </Dataset>
+  </Datasets>
+</StudySource>
+)");
+    };
+    const std::string nul("\0", 1);
+    const std::string fromFolder = StudyBuilder + " --folder " + Quoted(folder) + " " + Quoted(Reachable / "f.Palvoro");
+    const struct {
+        std::string Cases;
+        std::string Csv;
+        std::string Says;
+    } folderRuns[] = {
+        {"2", "N,T\n1x" + nul + "yz,a\n2,b\n", "study-builder: d.csv line 2 column 1 (N): \"1x\\x00yz\" is no whole number\n"},
+        {"2", "N" + nul + ",T\n1,a\n2,b\n", "study-builder: d.csv line 1 column 1: \"N\\x00\" where the variable N stands\n"},
+        {"2147483647", "N,T\n1,a\n2,b\n", "study-builder: d.csv: 2 rows where Cases is 2147483647\n"},
+        {"2000000000", "N,T\n1,a\n2,b\n", "study-builder: d.csv: 2 rows where Cases is 2000000000\n"},
+        {"1", "N,T\n1,a\n2,b\n", "study-builder: d.csv line 3: a row more than Cases, which is 1\n"},
+    };
+    for (const auto& run : folderRuns) {
+        SCOPED_TRACE(run.Says);
+        studyXml(run.Cases);
+        Testing::WriteWholeFile(folder + "/d.csv", run.Csv);
+        const TRun result = RunTool(fromFolder);
+        EXPECT_EQ(result.ExitCode, 1);
+        EXPECT_EQ(result.Output, run.Says);
+    }
+    const struct {
+        std::string Tool;
+        std::string Source;
+        std::string Says; // after "TOOL: "
+    } sourceRuns[] = {
+        {StudyBuilder, "dataset 1 cases 3x" + nul + "yz\nend\n", "Line 1: '3x\\x00yz' is not a number"},
+        {PALVORO_TOOL_PLDB_BUILD, "id x\nversion 1\nlowest 1\nlanguages EN\n[K]\nE" + nul + "N t\n",
+         Reachable / "source.txt:6: 'E\\x00N' is not one of the languages of the header"},
+    };
+    for (const auto& run : sourceRuns) {
+        SCOPED_TRACE(run.Says);
+        Testing::WriteWholeFile(Reachable / "source.txt", run.Source);
+        const TRun result = RunTool(run.Tool + " " + Quoted(Reachable / "source.txt") + " " + Quoted(Reachable / "out"));
+        EXPECT_EQ(result.ExitCode, 1);
+        EXPECT_NE(result.Output.find(": " + run.Says + "\n"), std::string::npos) << result.Output;
+    }
+    EXPECT_FALSE(std::filesystem::exists(Reachable / "out"));
+    EXPECT_FALSE(std::filesystem::exists(Reachable / "f.Palvoro"));
 }
 
 // A language database the user may not read is no database another program holds.

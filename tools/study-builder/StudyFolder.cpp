@@ -14,6 +14,7 @@
 
 #include <sys/stat.h>
 
+#include "dump-text/DumpText.h"
 #include "core/ToString.h"
 #include "core/Unicode.h"
 #include "dump-text/InputFile.h"
@@ -38,7 +39,7 @@ namespace {
 
 [[noreturn]] void Refuse(const std::string& Message)
 {
-    throw EStudySourceError(PALVORO_EXCEPTION_INFO(Message, "ReadStudyFolder"));
+    throw EStudySourceError(PALVORO_EXCEPTION_INFO(DumpText::ShowNul(Message), "ReadStudyFolder"));
 }
 
 std::string NameOf(const XML::TElement& Element)
@@ -666,13 +667,18 @@ private:
                 if (header[c] != Dataset.Variables[c].Name)
                     Refuse(name + " line 1 column " + ToString(static_cast<std::int64_t>(c + 1)) + ": \"" + header[c] +
                            "\" where the variable " + Dataset.Variables[c].Name + " stands");
+            // Room for the rows the file can hold at most, a line feed and a separator a field,
+            // never for more: a Cases far beyond the rows is refused with their count below, not
+            // by the memory it would take.
+            const std::uint64_t mostRows = file.Size() / std::max<std::uint64_t>(header.size(), 1) + 1;
+            const auto room = static_cast<std::size_t>(std::min<std::uint64_t>(Dataset.Cases, mostRows));
             for (TFolderVariable& var : Dataset.Variables) {
                 if (var.Kind == 0)
-                    var.Numbers.reserve(static_cast<std::size_t>(Dataset.Cases));
+                    var.Numbers.reserve(room);
                 else if (var.Kind == 3)
-                    var.Dates.reserve(static_cast<std::size_t>(Dataset.Cases));
+                    var.Dates.reserve(room);
                 else
-                    var.Texts.reserve(static_cast<std::size_t>(Dataset.Cases));
+                    var.Texts.reserve(room);
             }
             std::int64_t count = 0;
             for (std::vector<std::string> fields; rows.Next(line, fields); ++count) {

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <fcntl.h>
 
+#include "dump-text/DumpText.h"
 #include "core/Huffman.h"
 #include "core/ToString.h"
 #include "core/Unicode.h"
@@ -36,7 +37,7 @@ namespace {
 
 [[noreturn]] void Refuse(const std::string& Message)
 {
-    throw EStudySourceError(PALVORO_EXCEPTION_INFO(Message, "BuildStudy"));
+    throw EStudySourceError(PALVORO_EXCEPTION_INFO(DumpText::ShowNul(Message), "BuildStudy"));
 }
 
 std::string Compress(const std::string& Text)
