@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "dump-text/OutputFile.h"
 #include "tests/core/AnotherUser.h"
 #include "tests/core/RunTool.h"
 #include "tests/fileutils/TestSupport.h"
@@ -294,6 +295,41 @@ TEST_F(ToolReasonsTest, ALanguageDatabaseTheUserMayNotReadIsSaidUnreadable)
     CheckRuns({{command, 2,
                 "error \"The language DB file '" + common + "' cannot be read: " + std::strerror(EACCES) + ".\"\n"}},
               true);
+}
+
+// The page dump's hidden file removed, or replaced, by another program before its batch is put in
+// place: the line says so, the pages before it are in place and said, and another program's file
+// at the hidden name stays.
+TEST(FilesBesideTest, AHiddenFileAnotherProgramTookAwayIsSaidSo)
+{
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced" : "removed");
+        Testing::TScratchFolder folder;
+        DumpText::TFilesBeside files;
+        std::vector<std::string> said;
+        files.Write(folder / "a.html", "a", [&] { said.push_back("a"); });
+        files.Write(folder / "b.html", "b", [&] { said.push_back("b"); });
+        std::string hidden;
+        for (const std::string& name : Testing::Listing(folder / ""))
+            if (name.rfind(".b.html.", 0) == 0)
+                hidden = name;
+        ASSERT_FALSE(hidden.empty());
+        ASSERT_EQ(::unlink((folder / hidden).c_str()), 0);
+        if (replaced)
+            Testing::WriteWholeFile(folder / hidden, "another program's");
+        std::string message = "<none>";
+        try {
+            files.Finish();
+        } catch (const DumpText::EWriteError& error) {
+            message = error.what();
+        }
+        EXPECT_EQ(message, folder / "b.html" + ": another program removed or replaced its hidden file " +
+                               folder / hidden + " before it was put in place; the name was left as it was");
+        EXPECT_EQ(said, std::vector<std::string>{"a"});
+        const std::vector<std::string> left =
+            replaced ? std::vector<std::string>{hidden, "a.html"} : std::vector<std::string>{"a.html"};
+        EXPECT_EQ(Testing::Listing(folder / ""), left);
+    }
 }
 
 } // namespace
