@@ -74,7 +74,10 @@ Opens the study FILE read-only and prints, one item a line:
                           STUDY_TRUNCATED, STUDY_CORRUPTED, INCOMPATIBLE_STUDY_VERSION
   check STUDY_ALREADY_OPEN failed: cannot be read: REASON
                           the system refuses the open for another cause than another
-                          program's hold (REASON its words: "Permission denied.")
+                          program's hold (REASON its words: "Permission denied."), also
+                          where it does not reach the file (a folder that may not be
+                          searched, too many links); STUDY_NOT_FOUND fails only where
+                          nothing is at the name
   open OK                 every check passed and the study opened
   open KEY                the key of the first failed check; nothing is opened
   error NAME: MESSAGE     an error raised while checking, opening or reading (NAME is the
