@@ -215,6 +215,36 @@ TEST_F(ToolReasonsTest, AFolderTheUserMayWriteButNotListIsNoFolderWithoutWriteAc
               (std::vector<std::string>{"closed", "listless", "open.Palvoro", "s.txt", "source"}));
 }
 
+// study-pages' --out that is no folder, or one the user may not make: the system's words, not
+// the C++ library's.
+TEST_F(ToolReasonsTest, StudyPagesSaysWhyItsFolderCannotBeMade)
+{
+    const std::string study = Reachable / "open.Palvoro";
+    ASSERT_EQ(RunTool(StudyBuilder + " " + Quoted(Reachable / "s.txt") + " " + Quoted(study)).ExitCode, 0);
+    ASSERT_EQ(::chmod(study.c_str(), 0644), 0);
+    const std::string fifo = Reachable / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+    const auto pages = [&](const std::string& Out) {
+        return StudyPages + " --out " + Quoted(Out) + " " + Quoted(study);
+    };
+    const auto refused = [](const std::string& Out, int Error) {
+        // The study carries no templates, said before the pages.
+        return "template none\nresdesc-template none\nerror the folder \"" + Out + "\" cannot be made: " +
+               std::strerror(Error) + "\n";
+    };
+    CheckRuns({
+                  {pages("/dev/null"), 2, refused("/dev/null", ENOTDIR)},
+                  {pages(fifo), 2, refused(fifo, ENOTDIR)},
+                  {pages(fifo + "/pages"), 2, refused(fifo + "/pages", ENOTDIR)},
+              },
+              false);
+    // The scratch folder is root's where the tests run as root; made by another user, of mode
+    // 0555 as anyone else.
+    ASSERT_EQ(::chmod((Reachable / "").c_str(), 0555), 0);
+    CheckRuns({{pages(Reachable / "pages/deeper"), 2, refused(Reachable / "pages/deeper", EACCES)}}, true);
+    ASSERT_EQ(::chmod((Reachable / "").c_str(), 0755), 0);
+}
+
 // A NUL byte in what a source holds is shown as \x00, as every other control byte is: the
 // message goes on past it to its reason. And a Cases far beyond a data file's rows is refused
 // with their count, not by the memory its columns would take.
