@@ -182,6 +182,21 @@ TEST_F(ToolReasonsTest, AFolderTheUserMayWriteButNotListIsNoFolderWithoutWriteAc
                         1,
                         "Error: Export\nExport failed. The export routine returned the following error:\n"
                         "The output folder cannot be opened: " + denied + ".\n"});
+    const std::string folderDenied = "its folder cannot be opened: " + denied + ".\n";
+    runs.push_back({StudyExport + " " + Quoted(study) + " --ddi " + Quoted(listless + "/o.xml"), 1,
+                    "The file '" + listless + "/o.xml' could not be written: " + folderDenied});
+    runs.push_back({StudyExport + " " + Quoted(study) + " --dc " + Quoted(listless + "/o.rdf"), 1,
+                    "The file '" + listless + "/o.rdf' could not be written: " + folderDenied});
+    runs.push_back({StudyExport + " " + Quoted(study) + " --dataset 1 --convert " + Quoted(listless + "/o.jovs"), 1,
+                    "The file '" + listless + "/o.jovs' cannot be created, " + folderDenied});
+    runs.push_back({StudyPages + " --out " + Quoted(listless) + " " + Quoted(study), 2,
+                    "template none\nresdesc-template none\nerror \"" + listless +
+                        "/otherstudymaterials.html: its folder cannot be opened (" + denied + ")\"\n"});
+    Testing::WriteWholeFile(Reachable / "l.txt", "id x\nversion 1\nlowest 1\nlanguages EN\n[K]\nEN t\n");
+    ASSERT_EQ(::chmod((Reachable / "l.txt").c_str(), 0644), 0);
+    runs.push_back({std::string(PALVORO_TOOL_PLDB_BUILD) + " " + Quoted(Reachable / "l.txt") + " " +
+                        Quoted(listless + "/l.pldb"),
+                    1, "pldb-build: " + listless + "/l.pldb: its folder cannot be opened (" + denied + ")\n"});
     runs.push_back({StudyBuilder + " " + Quoted(source) + " " + Quoted(listless + "/b.Palvoro"), 1,
                     "study-builder: " + listless + "/b.Palvoro: its folder cannot be opened (" + denied + ")\n"});
     runs.push_back({StudyBuilder + " " + Quoted(source) + " " + Quoted(Closed + "/b.Palvoro"), 1,
@@ -212,7 +227,7 @@ TEST_F(ToolReasonsTest, AFolderTheUserMayWriteButNotListIsNoFolderWithoutWriteAc
                     1, "study-builder: " + Closed + "/d.csv: cannot be read (" + denied + ")\n"});
     CheckRuns(runs, true);
     EXPECT_EQ(Testing::Listing(Reachable / ""),
-              (std::vector<std::string>{"closed", "listless", "open.Palvoro", "s.txt", "source"}));
+              (std::vector<std::string>{"closed", "l.txt", "listless", "open.Palvoro", "s.txt", "source"}));
 }
 
 // study-pages' --out that is no folder, or one the user may not make: the system's words, not

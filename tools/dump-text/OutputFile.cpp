@@ -50,6 +50,8 @@ platform::TBesideTemp WrittenBeside(const std::string& FileName, std::string_vie
     platform::TBesideTemp temp = platform::CreateBeside(FileName);
     if (temp.Error() == platform::TBesideError::NotRegular)
         throw EWriteError(FileName + ": is not a regular file");
+    if (temp.Fd() < 0 && temp.FolderUnopened() && temp.SystemError() != ENOENT)
+        throw EWriteError(FileName + ": its folder cannot be opened (" + std::strerror(temp.SystemError()) + ")");
     if (temp.Fd() < 0)
         Fail(FileName, CreateError(temp));
     for (std::size_t done = 0; done < Bytes.size();) {
