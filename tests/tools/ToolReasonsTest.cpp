@@ -287,8 +287,10 @@ TEST_F(ToolReasonsTest, TheBuildersMessagesAreWholeAndNameWhatTheSourceHolds)
         std::string Csv;
         std::string Says;
     } folderRuns[] = {
-        {"2", "N,T\n1x" + nul + "yz,a\n2,b\n", "study-builder: d.csv line 2 column 1 (N): \"1x\\x00yz\" is no whole number\n"},
-        {"2", "N" + nul + ",T\n1,a\n2,b\n", "study-builder: d.csv line 1 column 1: \"N\\x00\" where the variable N stands\n"},
+        {"2", "N,T\n1x" + nul + "yz,a\n2,b\n",
+         "study-builder: d.csv line 2 column 1 (N): \"1x\\x00yz\" is no whole number\n"},
+        {"2", "N" + nul + ",T\n1,a\n2,b\n",
+         "study-builder: d.csv line 1 column 1: \"N\\x00\" where the variable N stands\n"},
         {"2147483647", "N,T\n1,a\n2,b\n", "study-builder: d.csv: 2 rows where Cases is 2147483647\n"},
         {"2000000000", "N,T\n1,a\n2,b\n", "study-builder: d.csv: 2 rows where Cases is 2000000000\n"},
         {"1", "N,T\n1,a\n2,b\n", "study-builder: d.csv line 3: a row more than Cases, which is 1\n"},
@@ -313,7 +315,8 @@ TEST_F(ToolReasonsTest, TheBuildersMessagesAreWholeAndNameWhatTheSourceHolds)
     for (const auto& run : sourceRuns) {
         SCOPED_TRACE(run.Says);
         Testing::WriteWholeFile(Reachable / "source.txt", run.Source);
-        const TRun result = RunTool(run.Tool + " " + Quoted(Reachable / "source.txt") + " " + Quoted(Reachable / "out"));
+        const TRun result =
+            RunTool(run.Tool + " " + Quoted(Reachable / "source.txt") + " " + Quoted(Reachable / "out"));
         EXPECT_EQ(result.ExitCode, 1);
         EXPECT_NE(result.Output.find(": " + run.Says + "\n"), std::string::npos) << result.Output;
     }

@@ -94,7 +94,8 @@ void Publish(const std::string& FileName, platform::TBesideTemp Temp)
     }
     if (!platform::PublishBeside(std::move(Temp))) {
         if (errno == EEXIST)
-            throw EWriteError(FileName + ": another program changed it or its hidden file meanwhile; it was left as it was");
+            throw EWriteError(FileName +
+                              ": another program changed it or its hidden file meanwhile; it was left as it was");
         Fail(FileName, errno);
     }
 }

@@ -300,10 +300,11 @@ int ExportDataset(Palvoro::TStudy& Study, int DatasetID, const TOptions& Options
         // With the system's reason: a lock the folder refused, no permission, no room; a folder
         // the user may write but not read is named as the folder.
         Err << "The file '" << Options.Output << "' "
-            << (temp.Error() == platform::TBesideError::NotRegular                   ? "is not a regular file"
-                : temp.FolderUnopened() && temp.SystemError() != ENOENT ? "cannot be created, its folder cannot be opened"
-                : FileUtils::FileExists(Output)                                      ? "cannot be replaced"
-                                                                                     : "cannot be created")
+            << (temp.Error() == platform::TBesideError::NotRegular ? "is not a regular file"
+                : temp.FolderUnopened() && temp.SystemError() != ENOENT
+                    ? "cannot be created, its folder cannot be opened"
+                : FileUtils::FileExists(Output) ? "cannot be replaced"
+                                                : "cannot be created")
             << (temp.SystemError() != 0 ? std::string(": ") + std::strerror(temp.SystemError()) : std::string())
             << ".\n";
         return 1;

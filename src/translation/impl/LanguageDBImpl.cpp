@@ -29,8 +29,8 @@ TLanguageDBImpl::TLanguageDBImpl(const FileUtils::TFileName& FileName)
     // A missing file and another program's hold break the call; any other refusal of the system
     // (a folder the user may not search, a file the user may not read) is the open's error below,
     // in the system's words.
-    PALVORO_INVARIANT(FileUtils::FileExistsError(FileName) != ENOENT, "The file " + Quoted(FileName) + " does not exists.",
-                      ConstructorName);
+    PALVORO_INVARIANT(FileUtils::FileExistsError(FileName) != ENOENT,
+                      "The file " + Quoted(FileName) + " does not exists.", ConstructorName);
     PALVORO_INVARIANT(!Translation::IsLanguageDBOpen(FileName) ||
                           !FileUtils::HeldByAnotherProgram(
                               FileUtils::OpenFileError(FileName, 0, FileUtils::TFile::SHARE_READ)),

@@ -39,8 +39,8 @@ extern "C" int openat(int Folder, const char* Path, int Flags, ...)
     }
     Testing::Seams::TFailingOpen& F = Testing::Seams::FailingOpenAt;
     const std::size_t Size = std::strlen(Path);
-    if (F.Failing != 0 && Size >= F.Suffix.size() && F.Suffix.compare(0, std::string::npos, Path + Size - F.Suffix.size()) == 0 &&
-        ++F.Calls == F.Failing) {
+    if (F.Failing != 0 && Size >= F.Suffix.size() &&
+        F.Suffix.compare(0, std::string::npos, Path + Size - F.Suffix.size()) == 0 && ++F.Calls == F.Failing) {
         errno = F.Error;
         return -1;
     }
