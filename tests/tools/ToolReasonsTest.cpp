@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -35,11 +36,14 @@ const std::string JovstatDump = PALVORO_TOOL_JOVSTAT_DUMP;
 // root (whom no mode refuses); run as any other user, as that user.
 TRun RunAsAnotherUser(const std::string& CommandLine)
 {
+    // The temporaries of an export lie where that user may write, whatever TMPDIR the tests have.
+    const std::string temp = Testing::FolderAnotherUserReaches();
     int pipe[2];
     if (::pipe(pipe) != 0)
         return {};
     const pid_t pid = ::fork();
     if (pid == 0) {
+        ::setenv("TMPDIR", temp.c_str(), 1);
         ::close(pipe[0]);
         ::dup2(pipe[1], STDOUT_FILENO);
         ::dup2(pipe[1], STDERR_FILENO);
