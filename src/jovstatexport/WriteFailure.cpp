@@ -2,8 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "core/Exceptions.h"
 
@@ -35,17 +33,6 @@ std::int32_t FolderFailureCode(int Error)
     if (Error == ENOENT || Error == ENOTDIR || Error == ENOSPC || Error == EDQUOT)
         return WriteFailureCode(Error);
     return Error > 0 && Error < 4096 ? FolderErrorCodes + Error : WriteFailureCode(Error);
-}
-
-int FolderOpenError(const std::string& Target)
-{
-    const std::size_t slash = Target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : Target.substr(0, slash);
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    ::close(fd);
-    return 0;
 }
 
 std::string ExportCodeText(std::int32_t Code)

@@ -18,9 +18,6 @@ std::int32_t WriteFailureCode(int Error);
 // The code of an output folder that could not be opened: 36 where it is not there, 12 for a full
 // disk or quota, else one that carries the system's reason.
 std::int32_t FolderFailureCode(int Error);
-// Why the folder of Target cannot be opened as the writers open it (for reading: they list it
-// and sync it); 0 when it can.
-int FolderOpenError(const std::string& Target);
 // The text of an export code: the system's text for one that carries a system error number,
 // the table of export codes' text otherwise.
 std::string ExportCodeText(std::int32_t Code);
