@@ -344,8 +344,17 @@ TEST_F(ToolReasonsTest, ALanguageDatabaseTheUserMayNotReadIsSaidUnreadable)
     ASSERT_EQ(::chmod(common.c_str(), 0), 0);
     const std::string command =
         StudyPages + " --langdb " + Quoted(databases) + " --out " + Quoted(Reachable / "pages") + " " + Quoted(Study);
-    CheckRuns({{command, 2,
-                "error \"The language DB file '" + common + "' cannot be read: " + std::strerror(EACCES) + ".\"\n"}},
+    // study-dump --tree reads the database beside the program: a copy of it beside that one.
+    ASSERT_EQ(::mkdir((Reachable / "tools").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink(databases.c_str(), (Reachable / "bin").c_str()), 0);
+    const std::string dump = Reachable / "tools/study-dump";
+    Testing::WriteWholeFile(dump, Testing::ReadWholeFile(StudyDump));
+    ASSERT_EQ(::chmod(dump.c_str(), 0755), 0);
+    const auto unreadable = [](const std::string& File) {
+        return "error \"The language DB file '" + File + "' cannot be read: " + std::strerror(EACCES) + ".\"\n";
+    };
+    CheckRuns({{command, 2, unreadable(common)},
+               {dump + " --tree " + Quoted(Study), 2, unreadable(Reachable / "bin/PalvoroCommon.pldb")}},
               true);
 }
 
