@@ -54,6 +54,16 @@ bool FileExists(const TFileName& Name)
     return Stat(Name.GetFullName(), info);
 }
 
+int FileExistsError(const TFileName& Name)
+{
+    PALVORO_TRACE("FileExistsError");
+    struct stat info;
+    errno = 0;
+    if (Stat(Name.GetFullName(), info))
+        return 0;
+    return errno != 0 ? errno : ENOENT;
+}
+
 bool PathExists(const TFileName& Name)
 {
     PALVORO_TRACE("PathExists");

@@ -13,6 +13,11 @@ PALVORO_DECLARE_EXCEPTION(EFileUtilsError);
 // Access for CanOpenFile: 0 read, 1 write, anything else read and write.
 // Share: 0 none, 1 read, 2 write, anything else read and write (as for TFile).
 bool FileExists(const TFileName& Name);
+// Why FileExists answers false: ENOENT alone where nothing is at the name (an empty name too),
+// else the system's reason the name cannot be reached (EACCES where a folder on the way may not
+// be searched, ELOOP behind too many links, ENOTDIR, EIO); 0 when it answers true. Only ENOENT
+// says that a file does not exist.
+int FileExistsError(const TFileName& Name);
 bool PathExists(const TFileName& Name);
 bool CanOpenFile(const TFileName& Name, int Access, int Share);
 // Why CanOpenFile answers false: EWOULDBLOCK while another open file holds a lock the sharing

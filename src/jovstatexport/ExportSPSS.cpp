@@ -46,9 +46,12 @@ void EXPORT_SPSS::InitExport()
 
 std::int32_t EXPORT_SPSS::OpenOutput()
 {
-    MLibraryStatus = spssOpenWrite(MOutputFileName.GetFullName().c_str(), &MFileHandle);
+    // The library's codes do not tell the folder's own open from the file's: a folder the user
+    // may write but not read is no folder without write access.
+    int folderError = 0;
+    MLibraryStatus = OpenWrite(MOutputFileName.GetFullName().c_str(), &MFileHandle, &folderError);
     if (MLibraryStatus != SpssOk)
-        return SpssOpenResult(MLibraryStatus);
+        return folderError != 0 ? JovstatExport::FolderFailureCode(folderError) : SpssOpenResult(MLibraryStatus);
     MFileOpen = true;
     spssHostSysmisVal(&MSystemMissing);
     return 0;

@@ -28,8 +28,17 @@ std::int32_t WriteFailureCode(int Error)
     }
 }
 
+std::int32_t FolderFailureCode(int Error)
+{
+    if (Error == ENOENT || Error == ENOTDIR || Error == ENOSPC || Error == EDQUOT)
+        return WriteFailureCode(Error);
+    return Error > 0 && Error < 4096 ? FolderErrorCodes + Error : WriteFailureCode(Error);
+}
+
 std::string ExportCodeText(std::int32_t Code)
 {
+    if (Code > FolderErrorCodes && Code < FolderErrorCodes + 4096)
+        return "The output folder cannot be opened: " + ExportCodeText(Code - FolderErrorCodes + SystemErrorCodes);
     if (Code > SystemErrorCodes && Code < SystemErrorCodes + 4096) {
         char buffer[256];
         // GNU strerror_r may return a static text instead of filling the buffer.

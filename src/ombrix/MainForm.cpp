@@ -743,7 +743,9 @@ void TMainForm::HistoryItemClick(QAction* MenuItem)
     PALVORO_ASSERT(MenuItem!=NULL);
     const int index = MenuItem->data().toInt();
     const std::string name = MReopenList->Get(index);
-    if (FileUtils::FileExists(FileUtils::TFileName(name))) {
+    // Only a file that is gone leaves the list: one the system does not reach now (a folder the
+    // user may not search, a failing disk) is refused by the open with its reason, and stays.
+    if (FileUtils::FileExistsError(FileUtils::TFileName(name)) != ENOENT) {
         OpenStudy(FileUtils::TFileName(name));
         return;
     }

@@ -70,13 +70,16 @@ bool PrepareTemp(TBesideTemp& Temp, const TFound& Found, const TFolderKind& Kind
 
 using namespace BesideImpl;
 
-TBesideTemp::TBesideTemp(TBesideError Error, int SystemError) : MError(Error), MSystemError(SystemError) {}
+TBesideTemp::TBesideTemp(TBesideError Error, int SystemError, bool FolderUnopened)
+    : MError(Error), MSystemError(SystemError), MFolderUnopened(FolderUnopened)
+{
+}
 
 TBesideTemp::TBesideTemp(TBesideTemp&& Other) noexcept
     : MFd(Other.MFd), MFolderFd(Other.MFolderFd), MTarget(std::move(Other.MTarget)),
       MTargetBase(std::move(Other.MTargetBase)), MBase(std::move(Other.MBase)), MName(std::move(Other.MName)),
       MHasFound(Other.MHasFound), MFound(Other.MFound), MError(Other.MError), MSystemError(Other.MSystemError),
-      MSynced(Other.MSynced)
+      MFolderUnopened(Other.MFolderUnopened), MSynced(Other.MSynced)
 {
     Other.MFd = -1;
     Other.MFolderFd = -1;
@@ -97,6 +100,7 @@ TBesideTemp& TBesideTemp::operator=(TBesideTemp&& Other) noexcept
         MFound = Other.MFound;
         MError = Other.MError;
         MSystemError = Other.MSystemError;
+        MFolderUnopened = Other.MFolderUnopened;
         MSynced = Other.MSynced;
         Other.MFd = -1;
         Other.MFolderFd = -1;
@@ -120,6 +124,7 @@ void TBesideTemp::Adopt(int Fd, int FolderFd, std::string Target, std::string Ba
     MFound = Found != nullptr ? *Found : TFound{};
     MError = TBesideError::None;
     MSystemError = 0;
+    MFolderUnopened = false;
 }
 
 void TBesideTemp::Discard()
@@ -211,7 +216,7 @@ TBesideTemp CreateBeside(const std::string& Target)
     }
     const int FolderFd = OpenFolder(FolderOf(Target));
     if (FolderFd < 0)
-        return {BesideErrorOf(errno), errno};
+        return {BesideErrorOf(errno), errno, true};
     ReclaimFolderAt(FolderFd, Base);
     const TFound Found = LookAt(FolderFd, Base);
     if (Set != nullptr)

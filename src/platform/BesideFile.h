@@ -57,7 +57,7 @@ struct TFound {
 class TBesideTemp {
 public:
     TBesideTemp() = default;
-    TBesideTemp(TBesideError Error, int SystemError);
+    TBesideTemp(TBesideError Error, int SystemError, bool FolderUnopened = false);
     TBesideTemp(TBesideTemp&& Other) noexcept;
     TBesideTemp& operator=(TBesideTemp&& Other) noexcept;
     TBesideTemp(const TBesideTemp&) = delete;
@@ -72,6 +72,9 @@ public:
     TBesideError Error() const { return MError; }
     // The system's error number of a failure (ENOSPC when the disk has no room or no inode left).
     int SystemError() const { return MSystemError; }
+    // The failure was the open of the target's folder itself (SystemError says why: not there,
+    // or not to be read, as a folder the user may write but not list), not of the file in it.
+    bool FolderUnopened() const { return MFolderUnopened; }
 
     // Removes the file, when it is still the one made at its name, and closes what is held of it.
     void Discard();
@@ -101,6 +104,7 @@ private:
     TFound MFound;
     TBesideError MError = TBesideError::None;
     int MSystemError = 0;
+    bool MFolderUnopened = false;
     bool MSynced = false;
 };
 

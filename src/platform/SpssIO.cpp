@@ -80,10 +80,17 @@ int DaysInMonth(int Month, int Year)
 
 int spssOpenWrite(const char* fileName, int* handle)
 {
+    return OpenWrite(fileName, handle, nullptr);
+}
+
+int OpenWrite(const char* fileName, int* handle, int* folderError)
+{
+    if (folderError != nullptr)
+        *folderError = 0;
     if (fileName == nullptr || handle == nullptr || *fileName == '\0')
         return SpssInvalidArgument;
     auto File = std::make_unique<TSpssWriter>();
-    if (const int Code = File->Open(fileName); Code != SpssOk)
+    if (const int Code = File->Open(fileName, folderError); Code != SpssOk)
         return Code;
     TOpenFiles& Table = OpenFiles();
     *handle = ++Table.LastHandle;

@@ -125,5 +125,9 @@ int DiscardWrite(int handle);
 int WriteSystemError(int handle);
 // spssCloseWrite that also gives that number of a failed close in *systemError.
 int CloseWrite(int handle, int* systemError);
+// spssOpenWrite that also gives, where the open of the target's folder itself failed, the
+// system's error number in *folderError (0 otherwise): a folder the user may write but not read
+// is no folder without write permission.
+int OpenWrite(const char* fileName, int* handle, int* folderError);
 
 } // namespace platform::spssio

@@ -1,5 +1,6 @@
 #include "translation/LanguageLoader.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <iostream>
 
@@ -7,6 +8,7 @@
 #include "core/StringUtils.h"
 #include "core/ToString.h"
 #include "errorreport/ProgramIdentity.h"
+#include "fileutils/File.h"
 #include "fileutils/FileUtils.h"
 #include "translation/KeyTables.h"
 #include "translation/LanguageCodes.h"
@@ -141,10 +143,24 @@ std::unique_ptr<LangDB::TLanguageDB> OpenCheckedLanguageDB(const FileUtils::TFil
         Message = Text;
         return nullptr;
     };
-    if (!FileUtils::FileExists(FileName))
+    // Another program is named only where its lock is met, and a file missing only where nothing
+    // is at the name; any other refusal (a folder the user may not search, a file the user may
+    // not read) is the system's, said as such.
+    const auto unreadable = [&](int Error) {
+        return fail("The language DB file " + name + " cannot be read: " + FileUtils::OpenErrorReason(Error, ""));
+    };
+    if (const int error = FileUtils::FileExistsError(FileName); error == ENOENT)
         return fail("Cannot find the language DB file " + name + ".");
-    if (IsLanguageDBOpen(FileName))
+    else if (error != 0)
+        return unreadable(error);
+    // As IsLanguageDBOpen asks, with the answer's reason: a folder, a pipe or a device is held by
+    // no one.
+    const int openError =
+        FileUtils::IsRegularFile(FileName) ? FileUtils::OpenFileError(FileName, 0, FileUtils::TFile::SHARE_READ) : 0;
+    if (FileUtils::HeldByAnotherProgram(openError))
         return fail("The language DB file " + name + " cannot be opened because it is locked by another program.");
+    if (openError != 0)
+        return unreadable(openError);
     if (!IsLanguageDB(FileName))
         return fail("The file " + name + " is not a valid language DB.");
     if (!CompatibleLanguageDBFormatVersion(FileName))

@@ -3,6 +3,7 @@
 #include <expat.h>
 
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <exception>
 #include <new>
@@ -364,7 +365,8 @@ XML::TDocument* TParserImpl::ParseFile(const std::string& FileName)
     std::string text;
     {
         const FileUtils::TFileName name(FileName);
-        if (!FileUtils::FileExists(name))
+        // A file the system does not reach is refused by the open below with its reason.
+        if (FileUtils::FileExistsError(name) == ENOENT)
             Shell::_assert("FileExists(FileName)", __FILE__, __LINE__);
         FileUtils::TFile file(name, FileUtils::TFile::READ, FileUtils::TFile::SHARE_READWRITE);
         // An empty file is the parser's "no element found", not a read beyond the end.

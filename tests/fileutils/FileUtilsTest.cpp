@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,50 @@ TEST_F(FileUtilsTest, ExistenceOfFilesAndFolders)
     EXPECT_TRUE(PathExists(TFileName("no-folder.txt")));
     EXPECT_TRUE(PathExists(TFileName(MFolder / "missing.txt")));
     EXPECT_FALSE(PathExists(TFileName(MFolder / "nowhere/missing.txt")));
+}
+
+// Only a name the system finds nothing at is missing; one it cannot reach says why.
+TEST_F(FileUtilsTest, AFileThatCannotBeReachedIsNotSaidMissing)
+{
+    const std::string file = MakeFile("a.txt");
+    // 41 links: one past the system's bound.
+    std::string link = file;
+    for (int i = 0; i < 41; ++i) {
+        const std::string next = MFolder / ("link" + std::to_string(i));
+        ASSERT_EQ(::symlink(link.c_str(), next.c_str()), 0);
+        link = next;
+    }
+    const Testing::TScratchFolder reachable(Testing::ForAnotherUser);
+    ASSERT_EQ(::chmod((reachable / "").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((reachable / "closed").c_str(), 0700), 0);
+    Testing::WriteWholeFile(reachable / "closed/b.txt", "content");
+    // Mode 000 refuses a user that is not root, its owner too.
+    ASSERT_EQ(::chmod((reachable / "closed").c_str(), 0), 0);
+    const struct {
+        std::string Name;
+        int Error;
+    } rows[] = {
+        {file, 0},
+        {MFolder / "", 0},
+        {MFolder / "missing.txt", ENOENT},
+        {"", ENOENT},
+        {MFolder / "link39", 0},
+        {link, ELOOP},
+        {file + "/x", ENOTDIR},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.Name);
+        EXPECT_EQ(FileExistsError(TFileName(row.Name)), row.Error);
+        EXPECT_EQ(FileExists(TFileName(row.Name)), row.Error == 0);
+    }
+    // A folder on the way that the user may not search.
+    {
+        const Testing::TFilesAsAnotherUser other;
+        EXPECT_EQ(FileExistsError(TFileName(reachable / "closed/b.txt")), EACCES);
+        EXPECT_EQ(FileExistsError(TFileName(reachable / "closed/missing.txt")), EACCES);
+        EXPECT_EQ(FileExistsError(TFileName(reachable / "missing.txt")), ENOENT);
+    }
+    ::chmod((reachable / "closed").c_str(), 0700);
 }
 
 TEST_F(FileUtilsTest, ReadOnlyMeansNoWritePermission)

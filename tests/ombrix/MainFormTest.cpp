@@ -11,9 +11,12 @@
 #include <QTreeWidget>
 #include <QUrl>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -296,6 +299,24 @@ TEST_F(MainFormTest, ReopenEntriesOpenAreDroppedWhenGoneAndStayWhenNoStudy)
     MForm->ReopenList().Add(Sample);
     MForm->HistoryItemClick(MForm->ReopenMenu()->actions()[0]);
     EXPECT_NE(MForm->Study(), nullptr);
+}
+
+// A study the system does not reach now (here behind 41 links, one past its bound; a folder the
+// user may not search alike) is no study that is gone: the open says why, and the entry stays.
+TEST_F(MainFormTest, AReopenEntryTheSystemDoesNotReachStaysWithTheSystemsReason)
+{
+    std::string link = Sample;
+    for (int i = 0; i < 41; ++i) {
+        const std::string next = Folder / ("link" + std::to_string(i) + ".Palvoro");
+        ASSERT_EQ(::symlink(link.c_str(), next.c_str()), 0);
+        link = next;
+    }
+    MForm->ReopenList().Add(link);
+    MForm->HistoryItemClick(MForm->ReopenMenu()->actions()[0]);
+    ASSERT_EQ(Recorder.Boxes.size(), 1u);
+    EXPECT_NE(Recorder.Boxes[0].find(std::strerror(ELOOP)), std::string::npos) << Recorder.Boxes[0];
+    EXPECT_EQ(MForm->ReopenList().Count(), 1);
+    EXPECT_EQ(MForm->Study(), nullptr);
 }
 
 TEST_F(MainFormTest, AForeignProcessReloadsTheListItsOwnOnlyRebuilds)

@@ -435,9 +435,6 @@ TEST(ExportFolderKindsTest, AFailingOpenOfTheFolderOrLockSaysTheSystemsReason)
                 EXPECT_EQ(err, "");
             EXPECT_TRUE(Testing::Hidden(out / "").empty());
         }
-        // The .sav's library answers an open with codes of its own, which hold no system error.
-        if (name == "sav")
-            continue;
         const std::string folder = out / "";
         for (const int error : {EIO, EPERM, EACCES})
             for (int failing = 1;; ++failing) {
@@ -453,10 +450,10 @@ TEST(ExportFolderKindsTest, AFailingOpenOfTheFolderOrLockSaysTheSystemsReason)
                 if (failing > calls)
                     break;
                 EXPECT_EQ(result, 1) << err;
-                // A permission the writers name as theirs, "No write access", else the system's words.
-                EXPECT_TRUE(err.find(std::strerror(error)) != std::string::npos ||
-                            (error != EIO && err.find("No write access") != std::string::npos))
-                    << err;
+                // The system's words, a refused permission too: the folder's own open is no
+                // refused write ("No write access").
+                EXPECT_NE(err.find(std::strerror(error)), std::string::npos) << err;
+                EXPECT_EQ(err.find("No write access"), std::string::npos) << err;
             }
         for (int failing = 1;; ++failing) {
             SCOPED_TRACE(name + ", lock " + std::to_string(failing) + " failing " + std::strerror(EIO));

@@ -620,6 +620,22 @@ TEST_F(SpssIOTest, OpenFailuresHaveTheirCodes)
     std::ofstream(ReadOnly) << "old";
     ASSERT_EQ(chmod(ReadOnly.c_str(), 0444), 0);
     EXPECT_EQ(spssOpenWrite(ReadOnly.c_str(), &Handle), SpssNoPermission);
+    // Which open failed: the folder's own, with its reason, or the file's in it.
+    const struct {
+        std::string Name;
+        int Code;
+        int FolderError;
+    } Opens[] = {
+        {MFolder.Path() + "/missing/out.sav", SpssNoFolder, ENOENT},
+        {ReadOnly + "/out.sav", SpssNoFolder, ENOTDIR},
+        {ReadOnly, SpssNoPermission, 0},
+    };
+    for (const auto& Open : Opens) {
+        SCOPED_TRACE(Open.Name);
+        int FolderError = -1;
+        EXPECT_EQ(OpenWrite(Open.Name.c_str(), &Handle, &FolderError), Open.Code);
+        EXPECT_EQ(FolderError, Open.FolderError);
+    }
     if (geteuid() == 0)
         GTEST_SKIP() << "folder permissions do not bind root";
     const std::string Locked = MFolder.Path() + "/locked";

@@ -1,4 +1,6 @@
 // Finding, checking and opening the program's three databases, over temporary folders.
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <sys/file.h>
 #include <fcntl.h>
@@ -221,6 +223,19 @@ TEST_F(LanguageLoaderTest, ALockedFileIsReported)
     ::close(handle);
     EXPECT_EQ(MMessages, std::vector<std::string>{"Palvoro Ombrix|The language DB file '" + Shipped(2) +
                                                   "' cannot be opened because it is locked by another program."});
+}
+
+// A database the system does not reach (a link to itself, too many links) is no database that is
+// missing or that another program holds: the system's reason.
+TEST_F(LanguageLoaderTest, ADatabaseTheSystemDoesNotReachIsSaidUnreadable)
+{
+    PutAll({"EN"});
+    std::filesystem::remove(Shipped(2));
+    ASSERT_EQ(::symlink(Shipped(2).c_str(), Shipped(2).c_str()), 0);
+    TLanguageLoader loader = MakeLoader();
+    EXPECT_FALSE(loader.LoadLanguageDBs());
+    EXPECT_EQ(MMessages, std::vector<std::string>{"Palvoro Ombrix|The language DB file '" + Shipped(2) +
+                                                  "' cannot be read: " + std::strerror(ELOOP) + "."});
 }
 
 TEST_F(LanguageLoaderTest, TheExpectedVersionMustLieInTheFilesRange)

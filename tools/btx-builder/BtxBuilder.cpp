@@ -3,6 +3,7 @@
 #include <charconv>
 #include <sstream>
 
+#include "dump-text/DumpText.h"
 #include "core/Unicode.h"
 
 namespace BtxBuilder {
@@ -10,7 +11,7 @@ namespace {
 
 [[noreturn]] void Fail(std::size_t Line, const std::string& What)
 {
-    throw TSourceError("line " + std::to_string(Line) + ": " + What);
+    throw TSourceError(DumpText::ShowNul("line " + std::to_string(Line) + ": " + What));
 }
 
 bool ReadNumber(const std::string& Text, std::size_t& Number)

@@ -95,6 +95,13 @@ std::string Escape(std::string_view Text, bool KeepLayout)
     return out;
 }
 
+std::string ShowNul(std::string Text)
+{
+    for (std::size_t at = Text.find('\0'); at != std::string::npos; at = Text.find('\0', at + 4))
+        Text.replace(at, 1, "\\x00");
+    return Text;
+}
+
 std::string Quote(const std::string& Text)
 {
     std::string quoted = "\"";

@@ -22,6 +22,11 @@ std::string Escape(std::string_view Text, bool KeepLayout = false);
 // are, and every other control character or invalid byte as Escape writes it.
 std::string Quote(const std::string& Text);
 
+// Text with every NUL byte written \x00, as Escape writes it: a message goes out as a C string
+// (what()), which would end at its first NUL, before the reason that follows. For the messages
+// that quote what a source file holds.
+std::string ShowNul(std::string Text);
+
 // The text as it is, or quoted when it holds a line break or begins with a quotation mark.
 std::string OneLine(const std::string& Text);
 

@@ -2,10 +2,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/BesideFile.h"
+#include "platform/FileIdentity.h"
 
 namespace DumpText {
 
@@ -48,6 +50,8 @@ platform::TBesideTemp WrittenBeside(const std::string& FileName, std::string_vie
     platform::TBesideTemp temp = platform::CreateBeside(FileName);
     if (temp.Error() == platform::TBesideError::NotRegular)
         throw EWriteError(FileName + ": is not a regular file");
+    if (temp.Fd() < 0 && temp.FolderUnopened() && temp.SystemError() != ENOENT)
+        throw EWriteError(FileName + ": its folder cannot be opened (" + std::strerror(temp.SystemError()) + ")");
     if (temp.Fd() < 0)
         Fail(FileName, CreateError(temp));
     for (std::size_t done = 0; done < Bytes.size();) {
@@ -64,10 +68,36 @@ platform::TBesideTemp WrittenBeside(const std::string& FileName, std::string_vie
     return temp;
 }
 
+// Whether Temp's hidden name still holds the file made, in a folder that is still there: another
+// program may have removed it or put something else there.
+bool HiddenFileGone(const platform::TBesideTemp& Temp)
+{
+    struct stat folder {};
+    struct stat made {};
+    struct stat named {};
+    if (Temp.Fd() < 0 || ::fstat(Temp.FolderFd(), &folder) != 0 || folder.st_nlink == 0)
+        return false;
+    return ::fstat(Temp.Fd(), &made) != 0 ||
+           ::fstatat(Temp.FolderFd(), Temp.HiddenBase().c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+           !platform::IsSameFile(made, named);
+}
+
 void Publish(const std::string& FileName, platform::TBesideTemp Temp)
 {
-    if (!platform::PublishBeside(std::move(Temp)))
+    // What happened, not the rename's "File exists": another program took the hidden file away,
+    // or changed the file at the name meanwhile; either way the name keeps what it had.
+    if (HiddenFileGone(Temp)) {
+        const std::string hidden = Temp.Name();
+        Temp.Discard();
+        throw EWriteError(FileName + ": another program removed or replaced its hidden file " + hidden +
+                          " before it was put in place; the name was left as it was");
+    }
+    if (!platform::PublishBeside(std::move(Temp))) {
+        if (errno == EEXIST)
+            throw EWriteError(FileName +
+                              ": another program changed it or its hidden file meanwhile; it was left as it was");
         Fail(FileName, errno);
+    }
 }
 
 } // namespace

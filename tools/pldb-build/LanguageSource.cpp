@@ -4,6 +4,7 @@
 #include <charconv>
 #include <sstream>
 
+#include "dump-text/DumpText.h"
 #include "dump-text/InputFile.h"
 #include "platform/AsciiCase.h"
 #include "translation/LanguageDB.h"
@@ -23,7 +24,7 @@ public:
 
     [[noreturn]] void Fail(std::size_t Line, const std::string& Message) const
     {
-        throw ESourceError(MFileName + ":" + std::to_string(Line) + ": " + Message);
+        throw ESourceError(DumpText::ShowNul(MFileName + ":" + std::to_string(Line) + ": " + Message));
     }
 
     std::uint32_t Number(std::size_t Line, const std::string& Word, const std::string& Field) const

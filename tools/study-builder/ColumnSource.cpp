@@ -8,6 +8,7 @@
 #include <locale>
 #include <sstream>
 
+#include "dump-text/DumpText.h"
 #include "fileutils/DataBuffer.h"
 #include "palvoro/variables/impl/VariableFormat.h"
 #include "study-builder/StudySource.h"
@@ -28,7 +29,7 @@ constexpr std::uint8_t Double = 10;
 
 [[noreturn]] void Refuse(const std::string& Message)
 {
-    throw EStudySourceError(PALVORO_EXCEPTION_INFO(Message, "StudyBuilder::Column"));
+    throw EStudySourceError(PALVORO_EXCEPTION_INFO(DumpText::ShowNul(Message), "StudyBuilder::Column"));
 }
 
 const char* const TypeNames[] = {"nodata", "compressed", "uint4",  "uint8", "uint16", "uint24",

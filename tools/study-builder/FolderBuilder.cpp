@@ -35,7 +35,7 @@ namespace {
 
 [[noreturn]] void Refuse(const std::string& Message)
 {
-    throw EStudySourceError(PALVORO_EXCEPTION_INFO(Message, "BuildStudyFromFolder"));
+    throw EStudySourceError(PALVORO_EXCEPTION_INFO(DumpText::ShowNul(Message), "BuildStudyFromFolder"));
 }
 
 constexpr double SysMissing = std::numeric_limits<double>::max();

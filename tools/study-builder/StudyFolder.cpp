@@ -1,6 +1,7 @@
 #include "study-builder/StudyFolder.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -11,10 +12,13 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <sys/stat.h>
+
 #include "core/DateRecord.h"
 #include "core/ToString.h"
 #include "core/TypeConversion.h"
 #include "core/Unicode.h"
+#include "dump-text/DumpText.h"
 #include "dump-text/InputFile.h"
 #include "palvoro/container/Exceptions.h"
 #include "palvoro/container/impl/StudyFormat.h"
@@ -39,7 +43,7 @@ namespace {
 
 [[noreturn]] void Refuse(const std::string& Message)
 {
-    throw EStudySourceError(PALVORO_EXCEPTION_INFO(Message, "ReadStudyFolder"));
+    throw EStudySourceError(PALVORO_EXCEPTION_INFO(DumpText::ShowNul(Message), "ReadStudyFolder"));
 }
 
 std::string NameOf(const XML::TElement& Element)
@@ -628,7 +632,11 @@ private:
     {
         if (!MDataFolder.empty()) {
             const std::filesystem::path data = std::filesystem::path(MDataFolder) / Name;
-            if (std::filesystem::exists(data))
+            // Only a file that is not there sends the build to the source folder: one the system
+            // does not reach there (a folder the user may not search) is read, and refused with
+            // its reason, rather than another file of that name.
+            struct stat info {};
+            if (::stat(data.c_str(), &info) == 0 || errno != ENOENT)
                 return data.string();
         }
         return (std::filesystem::path(MSourceFolder) / Name).string();
@@ -663,8 +671,13 @@ private:
                 if (header[c] != Dataset.Variables[c].Name)
                     Refuse(name + " line 1 column " + ToString(static_cast<std::int64_t>(c + 1)) + ": \"" + header[c] +
                            "\" where the variable " + Dataset.Variables[c].Name + " stands");
+            // Room for the rows the file can hold at most, a line feed and a separator a field,
+            // never for more: a Cases far beyond the rows is refused with their count below, not
+            // by the memory it would take.
+            const std::uint64_t mostRows = file.Size() / std::max<std::uint64_t>(header.size(), 1) + 1;
+            const auto room = static_cast<std::size_t>(std::min<std::uint64_t>(Dataset.Cases, mostRows));
             for (TFolderVariable& var : Dataset.Variables)
-                var.Reserve(Dataset.Cases);
+                var.Reserve(static_cast<std::int32_t>(room));
             std::int64_t count = 0;
             for (std::vector<std::string> fields; rows.Next(line, fields); ++count) {
                 if (count == Dataset.Cases)

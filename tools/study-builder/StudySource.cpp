@@ -4,6 +4,7 @@
 #include <limits>
 #include <sstream>
 
+#include "dump-text/DumpText.h"
 #include "core/ToString.h"
 
 namespace StudyBuilder {
@@ -13,7 +14,8 @@ namespace {
 [[noreturn]] void Refuse(std::size_t Line, const std::string& Message)
 {
     throw EStudySourceError(
-        PALVORO_EXCEPTION_INFO("Line " + TypeConversion::ToString(Line) + ": " + Message, "ParseStudySource"));
+        PALVORO_EXCEPTION_INFO(DumpText::ShowNul("Line " + TypeConversion::ToString(Line) + ": " + Message),
+                               "ParseStudySource"));
 }
 
 std::vector<std::string> Words(const std::string& Line)
@@ -359,10 +361,12 @@ std::string ParseHex(const std::string& Text)
             return c - 'a' + 10;
         if (c >= 'A' && c <= 'F')
             return c - 'A' + 10;
-        throw EStudySourceError(PALVORO_EXCEPTION_INFO("'" + Text + "' is not hex bytes", "ParseHex"));
+        throw EStudySourceError(
+            PALVORO_EXCEPTION_INFO(DumpText::ShowNul("'" + Text + "' is not hex bytes"), "ParseHex"));
     };
     if (digits.size() % 2 != 0)
-        throw EStudySourceError(PALVORO_EXCEPTION_INFO("'" + Text + "' has an odd number of hex digits", "ParseHex"));
+        throw EStudySourceError(
+            PALVORO_EXCEPTION_INFO(DumpText::ShowNul("'" + Text + "' has an odd number of hex digits"), "ParseHex"));
     std::string bytes;
     for (std::size_t i = 0; i < digits.size(); i += 2)
         bytes += static_cast<char>(value(digits[i]) * 16 + value(digits[i + 1]));

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <fcntl.h>
 
+#include "dump-text/DumpText.h"
 #include "core/Huffman.h"
 #include "core/ToString.h"
 #include "core/Unicode.h"
@@ -36,7 +37,7 @@ namespace {
 
 [[noreturn]] void Refuse(const std::string& Message)
 {
-    throw EStudySourceError(PALVORO_EXCEPTION_INFO(Message, "BuildStudy"));
+    throw EStudySourceError(PALVORO_EXCEPTION_INFO(DumpText::ShowNul(Message), "BuildStudy"));
 }
 
 std::string Compress(const std::string& Text)
@@ -479,11 +480,16 @@ void ReplaceWhenComplete(const std::string& FileName,
     // with, synced and put in place over the file found at the start alone; a failure removes it.
     platform::TBesideTemp temporary = platform::CreateBeside(FileName);
     if (temporary.Fd() < 0) {
-        const char* reason = temporary.Error() == platform::TBesideError::NoFolder       ? "its folder does not exist"
-                             : temporary.Error() == platform::TBesideError::NoPermission ? "it may not be written"
-                             : temporary.Error() == platform::TBesideError::NotRegular   ? "is not a regular file"
-                             : temporary.Error() == platform::TBesideError::NameTooLong  ? "the name is too long"
-                                                                                         : "it cannot be written";
+        // With the system's reason: a folder that is not there or may not be read, no permission,
+        // no room, a failing disk.
+        const int error = temporary.SystemError();
+        const std::string why = error != 0 ? std::string(" (") + std::strerror(error) + ")" : std::string();
+        const std::string reason =
+            temporary.Error() == platform::TBesideError::NotRegular    ? "is not a regular file"
+            : temporary.Error() == platform::TBesideError::NameTooLong ? "the name is too long"
+            : error == ENOENT && temporary.FolderUnopened()            ? "its folder does not exist"
+            : temporary.FolderUnopened()                               ? "its folder cannot be opened" + why
+                                                                       : "it cannot be written" + why;
         Refuse(FileName + ": " + reason);
     }
     const int fd = ::fcntl(temporary.Fd(), F_DUPFD_CLOEXEC, 0);

@@ -107,7 +107,7 @@ int OpenStudy(const std::string& FileName, Memory::TSafePointer<Palvoro::TStudy>
     const FileUtils::TFileName& name = *studyName;
     using Palvoro::TStudy;
     try {
-        if (!FileUtils::FileExists(name)) {
+        if (FileUtils::FileExistsError(name) == ENOENT) {
             Out << "error open: the study does not pass the open checks\n";
             return 1;
         }

@@ -74,7 +74,10 @@ Opens the study FILE read-only and prints, one item a line:
                           STUDY_TRUNCATED, STUDY_CORRUPTED, INCOMPATIBLE_STUDY_VERSION
   check STUDY_ALREADY_OPEN failed: cannot be read: REASON
                           the system refuses the open for another cause than another
-                          program's hold (REASON its words: "Permission denied.")
+                          program's hold (REASON its words: "Permission denied."), also
+                          where it does not reach the file (a folder that may not be
+                          searched, too many links); STUDY_NOT_FOUND fails only where
+                          nothing is at the name
   open OK                 every check passed and the study opened
   open KEY                the key of the first failed check; nothing is opened
   error NAME: MESSAGE     an error raised while checking, opening or reading (NAME is the
@@ -538,7 +541,8 @@ int DumpStudy(const std::string& FileName, const TDumpOptions& Options, std::ost
     };
     std::string reason;
     const TCheck checks[] = {
-        {"STUDY_NOT_FOUND", [&] { return FileUtils::FileExists(name); }},
+        // Only ENOENT: a file the system does not reach fails the next check with its reason.
+        {"STUDY_NOT_FOUND", [&] { return FileUtils::FileExistsError(name) != ENOENT; }},
         {"STUDY_ALREADY_OPEN",
          [&] {
              const int error = TStudy::StudyOpenError(name, true);

@@ -17,6 +17,7 @@
 #include "platform/Process.h"
 #include "study-dump/StudyDump.h"
 #include "translation/LanguageDB.h"
+#include "translation/LanguageLoader.h"
 
 namespace StudyDump {
 
@@ -37,7 +38,8 @@ std::string FindCommonDB()
     const std::filesystem::path exe = platform::ExecutableFolder();
     for (const std::filesystem::path& folder : {exe / ".." / "bin", exe, exe / ".." / "share" / "palvoro"}) {
         const std::filesystem::path file = (folder / "PalvoroCommon.pldb").lexically_normal();
-        if (std::filesystem::is_regular_file(file))
+        std::error_code unreachable;
+        if (std::filesystem::is_regular_file(file, unreachable))
             return file.string();
     }
     return {};
@@ -87,7 +89,16 @@ int DumpTree(const std::string& FileName, const std::string& UILang, std::ostrea
         return 2;
     }
     try {
-        Translation::LangDB::TLanguageDB common{FileUtils::TFileName(dbFile)};
+        // Checked as the browser checks it at start-up: a database the user may not read, another
+        // program holds or that is damaged is an error line with its reason.
+        std::string problem;
+        const std::unique_ptr<Translation::LangDB::TLanguageDB> checked =
+            Translation::OpenCheckedLanguageDB(FileUtils::TFileName(dbFile), problem);
+        if (checked == nullptr) {
+            Out << "error " << Quote(problem) << "\n";
+            return 2;
+        }
+        Translation::LangDB::TLanguageDB& common = *checked;
         const std::string lang = UILang.empty() ? "EN" : UILang;
         bool found = false;
         for (const std::string& code : common.GetLanguages())

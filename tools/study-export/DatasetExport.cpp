@@ -1,9 +1,12 @@
 #include "study-export/DatasetExport.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <optional>
+
+#include <sys/stat.h>
 
 #include "computing/CaseSelect.h"
 #include "computing/Computing.h"
@@ -55,7 +58,8 @@ std::unique_ptr<Translation::LangDB::TLanguageDB> OpenCommonLangDB(std::string& 
     // The build tree keeps the databases in bin/ beside the tools' folder.
     for (const std::filesystem::path& folder : {exe / ".." / "bin", exe, exe / ".." / "share" / "palvoro"}) {
         const FileUtils::TFileName file((folder / spec.FileName).lexically_normal().string());
-        if (!std::filesystem::is_regular_file(file.GetFullName()))
+        std::error_code unreachable;
+        if (!std::filesystem::is_regular_file(file.GetFullName(), unreachable))
             continue;
         std::unique_ptr<Translation::LangDB::TLanguageDB> db = Translation::OpenCheckedLanguageDB(file, Problem);
         if (db != nullptr)
@@ -147,10 +151,14 @@ std::string CheckDatasetRequest(const TDatasetRequest& Request)
         return "--delimiter, --names and --labels belong to --format text";
     // A folder that is not there would be replaced by the driver's fallbacks without a word.
     if (!Request.TempFolder.empty()) {
-        std::error_code error;
-        if (!std::filesystem::is_directory(Request.TempFolder, error))
+        // Missing only where nothing is there; a folder the system does not reach says why.
+        struct stat info {};
+        if (::stat(Request.TempFolder.c_str(), &info) != 0)
             return "--temp '" + Request.TempFolder + "' " +
-                   (std::filesystem::exists(Request.TempFolder, error) ? "is not a folder" : "does not exist");
+                   (errno == ENOENT ? std::string("does not exist")
+                                    : std::string("cannot be reached: ") + std::strerror(errno));
+        if (!S_ISDIR(info.st_mode))
+            return "--temp '" + Request.TempFolder + "' is not a folder";
     }
     if (Request.HasDelimiter && Request.Delimiter.empty())
         return "--delimiter needs a text";
@@ -172,7 +180,10 @@ std::string CheckDatasetRequest(const TDatasetRequest& Request)
 
 std::string DatasetExportFileName(const std::string& Output, const TDatasetRequest& Request)
 {
-    FileUtils::TFileName name(std::filesystem::absolute(Output).lexically_normal().string());
+    // A working folder that is gone leaves the name as given: the export's own open then says why.
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(Output, error);
+    FileUtils::TFileName name((error ? std::filesystem::path(Output) : absolute).lexically_normal().string());
     name.SetExtension(FindDataFormat(Request.Format)->Format().Extension);
     return name.GetFullName();
 }

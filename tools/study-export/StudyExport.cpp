@@ -256,7 +256,9 @@ std::unique_ptr<Palvoro::TStudy> OpenStudy(const std::string& FileName, std::str
 {
     using Palvoro::TStudy;
     const FileUtils::TFileName name(FileName);
-    if (!FileUtils::FileExists(name)) {
+    // A study the system does not reach (a folder the user may not search, too many links) is
+    // no missing one: the open check below says the system's reason.
+    if (FileUtils::FileExistsError(name) == ENOENT) {
         Error = "The study '" + FileName + "' does not exist.";
         return nullptr;
     }
@@ -302,11 +304,14 @@ int ExportDataset(Palvoro::TStudy& Study, int DatasetID, const TOptions& Options
             Err << platform::NameTooLongText(Options.Output) << "\n";
             return 1;
         }
-        // With the system's reason: a lock the folder refused, no permission, no room.
+        // With the system's reason: a lock the folder refused, no permission, no room; a folder
+        // the user may write but not read is named as the folder.
         Err << "The file '" << Options.Output << "' "
             << (temp.Error() == platform::TBesideError::NotRegular ? "is not a regular file"
-                : FileUtils::FileExists(Output)                    ? "cannot be replaced"
-                                                                   : "cannot be created")
+                : temp.FolderUnopened() && temp.SystemError() != ENOENT
+                    ? "cannot be created, its folder cannot be opened"
+                : FileUtils::FileExists(Output) ? "cannot be replaced"
+                                                : "cannot be created")
             << (temp.SystemError() != 0 ? std::string(": ") + std::strerror(temp.SystemError()) : std::string())
             << ".\n";
         return 1;

@@ -82,8 +82,9 @@ constexpr const char* ProgramDB = "PalvoroOmbrix.pldb";
 std::string FindLangDBFolder()
 {
     const std::filesystem::path exe = platform::ExecutableFolder();
+    std::error_code unreachable;
     for (const std::filesystem::path& folder : {exe / ".." / "bin", exe, exe / ".." / "share" / "palvoro"})
-        if (std::filesystem::is_regular_file(folder / ProgramDB))
+        if (std::filesystem::is_regular_file(folder / ProgramDB, unreachable))
             return folder.lexically_normal().string();
     return {};
 }
@@ -308,7 +309,12 @@ int WritePages(const TOptions& Options, std::ostream& Out)
         TShownPages shown;
         shown.Collect(Ombrix::TStudyTree::Build(sources, map), map);
 
-        std::filesystem::create_directories(Options.Out);
+        // In the system's words: a name that is a file, a device or a FIFO, a folder the user may
+        // not make.
+        if (std::error_code made; !std::filesystem::create_directories(Options.Out, made) && made) {
+            Out << "error the folder " << Quote(Options.Out) << " cannot be made: " << made.message() << "\n";
+            return 2;
+        }
         TWriter writer(Options.Out, Out);
         try {
             const Pages::TBorrowed<Palvoro::TStudy> borrowed(study);

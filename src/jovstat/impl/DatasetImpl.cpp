@@ -100,13 +100,6 @@ void TDatasetImpl::Open(const FileUtils::TFileName& FileName, bool ReadOnly)
 {
     if (!MOwner)
         InvalidOp("Owner==NULL.");
-    if (!FileUtils::FileExists(FileName))
-        InvalidOp("The file " + QuotedName() + " does not exists.");
-    if (!FileUtils::IsRegularFile(FileName))
-        InvalidOp("The file " + QuotedName() + " is not a Jovstat dataset.");
-    MReadOnly = ReadOnly || FileUtils::IsFileReadOnly(FileName);
-    const int mode = MReadOnly ? TFile::READ : TFile::READWRITE;
-    const int share = MReadOnly ? TFile::SHARE_READ : TFile::SHARE_NONE;
     // Another program is named only where it holds the file; any other refusal of the open or
     // the lock is the system's, said as such.
     const auto notOpened = [&](int Error, const std::string& Failure) {
@@ -114,6 +107,17 @@ void TDatasetImpl::Open(const FileUtils::TFileName& FileName, bool ReadOnly)
                       ? "The file " + QuotedName() + " is open in another program."
                       : "The file " + QuotedName() + " cannot be read: " + FileUtils::OpenErrorReason(Error, Failure));
     };
+    // Only a name the system finds nothing at is missing; one it does not reach (a folder the
+    // user may not search, too many links) has the system's reason.
+    if (const int error = FileUtils::FileExistsError(FileName); error == ENOENT)
+        InvalidOp("The file " + QuotedName() + " does not exists.");
+    else if (error != 0)
+        notOpened(error, std::string());
+    if (!FileUtils::IsRegularFile(FileName))
+        InvalidOp("The file " + QuotedName() + " is not a Jovstat dataset.");
+    MReadOnly = ReadOnly || FileUtils::IsFileReadOnly(FileName);
+    const int mode = MReadOnly ? TFile::READ : TFile::READWRITE;
+    const int share = MReadOnly ? TFile::SHARE_READ : TFile::SHARE_NONE;
     if (const int error = FileUtils::OpenFileError(FileName, MReadOnly ? 0 : 2, share); error != 0)
         notOpened(error, std::string());
     try {

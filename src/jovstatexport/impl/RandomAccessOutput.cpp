@@ -26,6 +26,9 @@ int BesideOpenCode(const platform::TBesideTemp& Temp)
     // A disk without room or without a free inode is full, whatever the open that met it.
     if (Temp.SystemError() == ENOSPC || Temp.SystemError() == EDQUOT)
         return JovstatExport::WriteFailureCode(Temp.SystemError());
+    // The folder's own open: one the user may write but not read says so, not "No write access".
+    if (Temp.FolderUnopened())
+        return JovstatExport::FolderFailureCode(Temp.SystemError());
     switch (Temp.Error()) {
     case platform::TBesideError::None:
         return 0;

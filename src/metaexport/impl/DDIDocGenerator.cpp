@@ -82,6 +82,12 @@ void WriteDocumentFile(const XML::TDocument& Document, const FileUtils::TFileNam
         if (temp.Error() == platform::TBesideError::NameTooLong)
             throw EMetaExportError(
                 PALVORO_EXCEPTION_INFO(platform::NameTooLongText(FileName.GetFullName()), "WriteDocumentFile"));
+        // A folder the user may write but not read is named as the folder.
+        if (temp.FolderUnopened() && temp.SystemError() != ENOENT)
+            throw EMetaExportError(PALVORO_EXCEPTION_INFO("The file '" + FileName.GetFullName() +
+                                                              "' could not be written: its folder cannot be opened: " +
+                                                              std::strerror(temp.SystemError()) + ".",
+                                                          "WriteDocumentFile"));
         // Refused without a failed call: a folder holds the name.
         // The system's own error where a call failed, which a kind of failure alone would not tell.
         const int error = errno != 0 ? errno : EISDIR;

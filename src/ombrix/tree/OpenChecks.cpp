@@ -18,7 +18,9 @@ const Translation::Keys::TKey* FailedOpenCheck(const FileUtils::TFileName& FileN
     using Palvoro::TStudy;
     if (Reason != nullptr)
         Reason->clear();
-    if (!FileUtils::FileExists(FileName))
+    // Only a name the system finds nothing at is missing: one behind a folder the user may not
+    // search, or too many links, reaches the second check, which says the system's reason.
+    if (FileUtils::FileExistsError(FileName) == ENOENT)
         return &CK::STUDY_NOT_FOUND;
     if (const int error = TStudy::StudyOpenError(FileName, true); error != 0) {
         if (error != EWOULDBLOCK && Reason != nullptr)

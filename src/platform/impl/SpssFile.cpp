@@ -60,11 +60,14 @@ int OpenCode(platform::TBesideError Error)
 
 } // namespace
 
-int TSpssFile::Create(const std::string& Target)
+int TSpssFile::Create(const std::string& Target, int* FolderError)
 {
     platform::TBesideTemp Temp = platform::CreateBeside(Target);
-    if (Temp.Fd() < 0)
+    if (Temp.Fd() < 0) {
+        if (FolderError != nullptr && Temp.FolderUnopened())
+            *FolderError = Temp.SystemError();
         return OpenCode(Temp.Error());
+    }
     MTemp = std::move(Temp);
     MBuffer.reserve(FlushSize + (1 << 16));
     return platform::spssio::SpssOk;

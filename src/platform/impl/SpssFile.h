@@ -35,8 +35,9 @@ public:
     TSpssFile(const TSpssFile&) = delete;
     TSpssFile& operator=(const TSpssFile&) = delete;
 
-    // 0, or the open code of the failure (SpssNoFolder, SpssNoPermission, SpssOpenFailed).
-    int Create(const std::string& Target);
+    // 0, or the open code of the failure (SpssNoFolder, SpssNoPermission, SpssOpenFailed); where
+    // the open of the target's folder itself failed, *FolderError (when given) gets its reason.
+    int Create(const std::string& Target, int* FolderError = nullptr);
     // Bytes wait in Buffer() and go out in large writes.
     std::vector<unsigned char>& Buffer() { return MBuffer; }
     bool FlushIfFull() { return MBuffer.size() < FlushSize || Flush(); }

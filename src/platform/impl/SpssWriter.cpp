@@ -81,10 +81,10 @@ void PutTextRecord(TByteSink& Out, int Subtype, const std::vector<unsigned char>
 
 } // namespace
 
-int TSpssWriter::Open(const std::string& FileName)
+int TSpssWriter::Open(const std::string& FileName, int* FolderError)
 {
     MCodePage = platform::AnsiCodePage().GetNumber();
-    return MFile.Create(FileName);
+    return MFile.Create(FileName, FolderError);
 }
 
 int TSpssWriter::DictionaryState() const

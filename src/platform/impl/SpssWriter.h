@@ -49,7 +49,7 @@ struct TVariable {
 
 class TSpssWriter {
 public:
-    int Open(const std::string& FileName);
+    int Open(const std::string& FileName, int* FolderError = nullptr);
 
     int SetIdString(const char* Id);
     int SetCompression(int Switch);

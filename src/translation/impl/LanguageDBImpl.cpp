@@ -1,5 +1,6 @@
 #include "translation/impl/LanguageDBImpl.h"
 
+#include <cerrno>
 #include <set>
 
 #include "core/Assert.h"
@@ -25,9 +26,14 @@ std::string Quoted(const FileUtils::TFileName& Name) { return "\"" + Name.GetFul
 TLanguageDBImpl::TLanguageDBImpl(const FileUtils::TFileName& FileName)
 {
     Tracker::TTracker trace(ConstructorName, PALVORO_FILE, __LINE__, FileName.GetFullName());
-    PALVORO_INVARIANT(FileUtils::FileExists(FileName), "The file " + Quoted(FileName) + " does not exists.",
-                      ConstructorName);
-    PALVORO_INVARIANT(!Translation::IsLanguageDBOpen(FileName),
+    // A missing file and another program's hold break the call; any other refusal of the system
+    // (a folder the user may not search, a file the user may not read) is the open's error below,
+    // in the system's words.
+    PALVORO_INVARIANT(FileUtils::FileExistsError(FileName) != ENOENT,
+                      "The file " + Quoted(FileName) + " does not exists.", ConstructorName);
+    PALVORO_INVARIANT(!Translation::IsLanguageDBOpen(FileName) ||
+                          !FileUtils::HeldByAnotherProgram(
+                              FileUtils::OpenFileError(FileName, 0, FileUtils::TFile::SHARE_READ)),
                       "The file " + Quoted(FileName) + " is open in another program.", ConstructorName);
     auto File = std::make_unique<FileUtils::TFile>(FileName, FileUtils::TFile::READ, FileUtils::TFile::SHARE_READ);
     PALVORO_INVARIANT(Translation::IsLanguageDB(*File), "The file " + Quoted(FileName) + " is not a Language DB.",

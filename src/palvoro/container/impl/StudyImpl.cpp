@@ -144,7 +144,8 @@ int StudyOpenError(const FileUtils::TFileName& FileName, bool ReadOnly)
     // A folder, a pipe or a device is no study, not one that another program holds.
     if (FileUtils::FileExists(FileName) && !FileUtils::IsRegularFile(FileName))
         return 0;
-    const bool readOnly = ReadOnly || FileUtils::IsFileReadOnly(FileName);
+    // A file the system does not reach is no read-only one: its open says why.
+    const bool readOnly = ReadOnly || (FileUtils::FileExists(FileName) && FileUtils::IsFileReadOnly(FileName));
     if (readOnly)
         return FileUtils::OpenFileError(FileName, TFile::READ, TFile::SHARE_READ);
     return FileUtils::OpenFileError(FileName, TFile::READWRITE, TFile::SHARE_NONE);
@@ -168,8 +169,11 @@ TStudyImpl::TStudyImpl(Palvoro::TStudy* Owner, const FileUtils::TFileName& FileN
     using FileUtils::FileExists;
     const char* function = "TStudyImpl::TStudyImpl";
     PALVORO_INVARIANT(Owner!=NULL, "Invalid parameter.", function);
-    PALVORO_INVARIANT(FileExists(FileName), "The file " + QuotedName() + " does not exists.", function);
-    MReadOnly = ReadOnly || FileUtils::IsFileReadOnly(FileName);
+    // Only a file that is not there breaks the call; one the system does not reach is refused
+    // below with its reason.
+    PALVORO_INVARIANT(FileUtils::FileExistsError(FileName) != ENOENT, "The file " + QuotedName() + " does not exists.",
+                      function);
+    MReadOnly = ReadOnly || (FileExists(FileName) && FileUtils::IsFileReadOnly(FileName));
     // The checks before ran a moment ago: another program may have taken the file since, or a
     // lock call fail now. Both are the system's answer, said as such.
     if (const int error = StudyOpenError(FileName, MReadOnly); error != 0)
