@@ -27,7 +27,8 @@ With --select TEXT (a case-selection condition) and/or --compute TEXT [--type N]
                              line break; dates YYYY-MM-DD in brackets
   error CODE MESSAGE         the text did not read, or the definition cannot be computed
                              over the dataset (it names a variable the file lacks, reads one
-                             as a kind it is not, or combines values its kind cannot), before
+                             as a kind it is not, combines values its kind cannot, or its NAME
+                             is the file's own variable's), before
                              anything else is printed; or a value could not be computed
                              (ExcInfo code and message, or 0 and a dataset error's message);
                              on standard error; stops there
