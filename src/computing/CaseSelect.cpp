@@ -346,6 +346,18 @@ bool IsDateText(const std::string& Text)
 
 bool IsNumber(const std::string& Text) { return TypeConversion::IsConvertible<double>(Text); }
 
+// A number the condition writes: one a double holds. A text too small for one reads as 0 (a
+// double's underflow), which compares otherwise ('x < 1e-400' would leave out x = 0), as one
+// too large for one is refused.
+bool IsConditionNumber(const std::string& Text)
+{
+    if (!IsNumber(Text))
+        return false;
+    if (ToNumber(Text) != 0)
+        return true;
+    return Text.find_first_of("123456789") >= Text.find_first_of("eE");
+}
+
 } // namespace
 
 std::string OperatorText(std::int32_t Operator)
@@ -818,14 +830,15 @@ VarRelation ParseRelation(Jovstat::TDataset* Dataset, const std::string& Text)
         // range's high bound.
         const std::size_t lowEnd = NumberEnd(piece, 0);
         if (lowEnd == piece.size()) {
-            if (!IsNumber(piece))
+            if (!IsConditionNumber(piece))
                 throw Unreadable(piece, term);
             tests.emplace_back(ToNumber(piece), code);
             continue;
         }
         const std::string low = piece.substr(0, lowEnd);
         const std::string high = lowEnd > 0 && piece[lowEnd] == '-' ? piece.substr(lowEnd + 1) : std::string();
-        if (lowEnd == 0 || high.empty() || NumberEnd(high, 0) != high.size() || !IsNumber(low) || !IsNumber(high))
+        if (lowEnd == 0 || high.empty() || NumberEnd(high, 0) != high.size() || !IsConditionNumber(low) ||
+            !IsConditionNumber(high))
             throw Unreadable(piece, term);
         // Either would select nothing without a word.
         CheckRange(ToNumber(low) > ToNumber(high), code, piece, high + "-" + low, term);

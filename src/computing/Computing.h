@@ -228,10 +228,10 @@ std::string KindMismatch(const CreateVar& Definition, std::int32_t Type, const T
 TKindLookup DatasetKinds(const Jovstat::TDataset& Dataset);
 // Whether a definition of the value type (0 to 3) can be computed over the variables Lookup
 // knows, checked before any value is asked for: empty when it can, else one sentence. It is
-// refused when it names itself, names a variable Lookup does not know, reads a variable as a
-// kind it is not (KindMismatch), or combines values its kind cannot combine (texts with '-',
-// '*' or '/', dates with any operator, a function in a text or a date): each would fail at
-// the first case, deep in an export, naming a source line.
+// refused when it names itself, takes the name of a variable Lookup knows, names a variable
+// Lookup does not know, reads a variable as a kind it is not (KindMismatch), or combines values
+// its kind cannot combine (texts with '-', '*' or '/', dates with any operator, a function in a
+// text or a date): each would fail at the first case, deep in an export, naming a source line.
 std::string DefinitionRefusal(const CreateVar& Definition, std::int32_t Type, const TKindLookup& Lookup);
 
 } // namespace Computing

@@ -67,6 +67,10 @@ std::string DefinitionRefusal(const CreateVar& Definition, std::int32_t Type, co
 {
     if (Definition.NamesItself())
         return "The computed variable '" + Definition.MName + "' refers to itself.";
+    // The dataset would refuse the new variable at the first case (in any letter case).
+    if (const std::optional<TVariableKind> taken = Lookup(Definition.MName))
+        return "the dataset already holds a variable named '" + taken->Name +
+               "'; a computed variable takes a name of its own";
     std::vector<std::pair<std::string, int>> names;
     NamedVariables(Definition.MParts, Type, names);
     for (const auto& named : names)

@@ -90,6 +90,11 @@ TEST(CaseSelectionTest, ConditionsReadAsTheirTextOrTheirError)
         {"x = 1e", "error 1 Unable to interpret case selection: '1e' is not a number or a number range (such as 1-5) in the term 'x = 1e'."},
         {"x = 1-", "error 1 Unable to interpret case selection: '1-' is not a number or a number range (such as 1-5) in the term 'x = 1-'."},
         {"x = 0.00001", "x = 1e-05"},
+        // Beyond a double's range either way: too small would read as 0, which compares otherwise.
+        {"x < 1e-400", "error 1 Unable to interpret case selection: '1e-400' is not a number or a number range (such as 1-5) in the term 'x < 1e-400'."},
+        {"x = -2e-324-1", "error 1 Unable to interpret case selection: '-2e-324-1' is not a number or a number range (such as 1-5) in the term 'x = -2e-324-1'."},
+        {"x > 1e400", "error 1 Unable to interpret case selection: '1e400' is not a number or a number range (such as 1-5) in the term 'x > 1e400'."},
+        {"x = 4e-320, 0e-400, 0.000e5, -0", "x = 4e-320, 0, 0, -0"},
         {"x = 0.1", "x = 0.1"},
         {"x = 0.125, 1e3", "x = 0.125, 1000"},
         // A range that would select nothing without a word.

@@ -52,6 +52,14 @@ TEST(ComputeDumpTest, SelectedCasesAndComputedValues)
     EXPECT_EQ(Dump(file, options, status),
               "open ok\ncompute S=fixed+!\ncase 0 [ab!]\ncase 1 [AB!]\ncase 2 [cd!]\ncase 3 [!]\ncase 4 [ab!]\ncase 5 [zz!]\n");
 
+    // A text with a line break keeps each item on its line.
+    options.Select = true;
+    options.SelectText = "fixed = 'a\nb' Or x = 1";
+    options.ComputeText = "S='a\nb'";
+    EXPECT_EQ(Dump(file, options, status), "open ok\nselection \"fixed = 'a\\nb' Or x = 1\"\nselected 0\n"
+                                           "compute \"S=a\\nb\"\ncase 0 [\"a\\nb\"]\n");
+    options.Select = false;
+
     options.ComputeText = "S=Abs(";
     EXPECT_EQ(Dump(file, options, status), "open ok\nerror 2 At position 6: expected an operand\n");
     EXPECT_EQ(status, 2);

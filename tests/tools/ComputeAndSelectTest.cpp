@@ -228,6 +228,14 @@ TEST_F(ComputeAndSelectTest, ADefinitionThatDoesNotReadIsRefusedByBothTools)
         {"Z=-DT", 3, "Date values cannot be combined with '+' or '-'; a date definition takes one date.", true},
         {"Z=NOSUCH+1", 0, "the definition names the variable 'NOSUCH', which the dataset does not hold", true},
         {"X=X+A", 0, "The computed variable 'X' refers to itself.", true},
+        // A name the new variable cannot take: the dataset's own in any letter case, or one the
+        // export's names do not take (jovstat-dump's variable is the dataset's alone).
+        {"a=B+1", 0, "the dataset already holds a variable named 'A'; a computed variable takes a name of its own", true},
+        {"dt=D", 2, "the dataset already holds a variable named 'DT'; a computed variable takes a name of its own", true},
+        {"_X=A", 0, "the name '_X' is no variable name: 1 to 32 characters, a letter a-z or A-Z first, then letters, "
+                    "digits and . _ # @ $", false},
+        {"XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX=A", 0, "the name 'XXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXXX' is no variable name: 1 "
+                    "to 32 characters, a letter a-z or A-Z first, then letters, digits and . _ # @ $", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Definition);

@@ -19,13 +19,16 @@ With --select TEXT (a case-selection condition) and/or --compute TEXT [--type N]
   selection TEXT             the condition as interpreted, written back
   selected CASE ...          the selected cases, 0-based ("selected" alone for none)
   compute TEXT               the definition NAME=EXPRESSION as read, written back
+                             (either TEXT quoted as a case's text is when it holds a line
+                             break)
   case CASE VALUE            its value for each chosen case (the selected ones, else all):
                              numbers as 15 significant digits, SYSMISS for system-missing;
                              texts in brackets [...], quoted inside them when they hold a
                              line break; dates YYYY-MM-DD in brackets
   error CODE MESSAGE         the text did not read, or the definition cannot be computed
                              over the dataset (it names a variable the file lacks, reads one
-                             as a kind it is not, or combines values its kind cannot), before
+                             as a kind it is not, combines values its kind cannot, or its NAME
+                             is the file's own variable's), before
                              anything else is printed; or a value could not be computed
                              (ExcInfo code and message, or 0 and a dataset error's message);
                              on standard error; stops there
@@ -78,7 +81,8 @@ void Run(Jovstat::TDataset& Dataset, const TComputeOptions& Options, std::ostrea
             throw ExcInfo(2, refusal);
     }
     if (Options.Select) {
-        Out << "selection " << selection.GetExpressionText() << "\n";
+        // A quoted text of the condition may hold a line break: the line stays one.
+        Out << "selection " << DumpText::OneLine(selection.GetExpressionText()) << "\n";
         Out << "selected";
         for (std::int32_t c = 0; c < Dataset.GetCaseCount(); ++c)
             if (selection.IsSelected(c))
@@ -87,7 +91,7 @@ void Run(Jovstat::TDataset& Dataset, const TComputeOptions& Options, std::ostrea
     }
     if (!Options.Compute)
         return;
-    Out << "compute " << definition.ToString() << "\n";
+    Out << "compute " << DumpText::OneLine(definition.ToString()) << "\n";
     Computing::AddComputedVariable(Dataset, definition);
     for (std::int32_t c = 0; c < Dataset.GetCaseCount(); ++c)
         if (!Options.Select || selection.IsSelected(c)) {

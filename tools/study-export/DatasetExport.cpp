@@ -17,6 +17,7 @@
 #include "fileutils/FileName.h"
 #include "fileutils/FileUtils.h"
 #include "jovstatexport/ExportTextData.h"
+#include "jovstatexport/VarDesc.h"
 #include "palvoro/container/Dataset.h"
 #include "palvoro/container/Study.h"
 #include "palvoro/container/impl/DatasetImpl.h"
@@ -228,6 +229,12 @@ int RunDatasetExport(Palvoro::TStudy& Study, int DatasetID, const std::string& O
         } catch (const ExcInfo& error) {
             return DumpText::UsageError(Err, "study-export", "--compute " + text + ": " + error.GetMessage());
         }
+        // A name the export's variables cannot take would fail inside the export.
+        if (!VarCollection::IsValidVariableName(compute.Definition.MName))
+            return DumpText::UsageError(Err, "study-export",
+                                        "--compute " + text + ": the name '" + compute.Definition.MName +
+                                            "' is no variable name: 1 to 32 characters, a letter a-z or A-Z "
+                                            "first, then letters, digits and . _ # @ $");
         // Refused here, before anything is written, rather than failing at the first case.
         if (const std::string refusal =
                 Computing::DefinitionRefusal(compute.Definition, type, DatasetKinds(Study, DatasetID, options.Computes));

@@ -98,7 +98,8 @@ Opens STUDY read-only and writes one export of it, as the browser's export actio
                           its label, value labels and missing values (and must have its kind);
                           it may name the variables of the --compute before it. A definition
                           that cannot be computed (a variable it lacks, a kind it cannot read
-                          or combine) is refused before anything is written (exit 2)
+                          or combine, a NAME the dataset holds or a variable cannot take) is
+                          refused before anything is written (exit 2)
   --delimiter TEXT        text: the field delimiter (default a tab): one or two characters of
                           Windows-1252, neither a double quote nor a line break
   --names, --labels       text: a first line of variable names, then one of labels
