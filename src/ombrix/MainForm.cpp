@@ -432,6 +432,7 @@ void TMainForm::CreateDataViewTab()
     MDataView->Model()->OnUnreadable = [this](int VarIndex, const std::string& Error) {
         ReportUnreadable(VarIndex, Error);
     };
+    MDataView->SetFitter([this](int Column) { return FittedDataColWidth(Column); });
     connect(MDataView->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& Current) {
                 // DataViewSelectCell: the row plays no part.

@@ -112,7 +112,9 @@ public:
     QAction* ExportAllDCAction() const { return MExportAllDCAction; }
     // The data tab: the grid for the dataset MDataViewDatasetID with VarID's column current.
     void UpdateDataView(int VarID);
-    // Sets the width of every column, measured once for the dataset in the study language shown.
+    // Sets the widths of the columns shown and of those measured before, each measured once for
+    // the dataset in the study language and grid font shown; the others are measured as they
+    // come into view.
     void FitDataColWidths();
     // Makes Column (a variable index) the selected one and fills the three panes.
     void UpdateVarPanes(int Column);
@@ -207,8 +209,14 @@ private:
     // VARIABLE_NOT_READABLE once per variable of the open study, shown after the current event.
     void ReportUnreadable(int VarIndex, const std::string& Error);
     void ShowVarPanes(int Column);
-    // The fitted width of every column of Dataset.
-    std::vector<int> MeasureDataColWidths(const Palvoro::TDataset& Dataset);
+    // The fitted width of the column of the dataset shown, measured at its first call; the
+    // texts measured for it are added to Texts.
+    int FittedDataColWidth(int Column, int* Texts = nullptr);
+    // The fitted widths of the dataset shown, all unmeasured when it was measured in another
+    // study language or grid font.
+    struct TFittedWidths;
+    TFittedWidths& CurrentFittedWidths(const Palvoro::TDataset& Dataset);
+    int MeasureDataColWidth(const Palvoro::TDataset& Dataset, TFittedWidths& Fitted, int Column, int* Texts);
     void ClearVarPanes();
     void ClearDataView();
     void AboutActionExecute();
@@ -249,10 +257,13 @@ private:
     TTextWidths MLabelWidths;
     // The fitted column widths of each dataset the grid has shown, with the study language and
     // grid font they were measured in: a step onto another variable measures no column again.
+    // A column not yet shown is not measured (0).
     struct TFittedWidths {
         std::string Language;
         QFont Font;
         std::vector<int> Widths;
+        // The font's widest digit, which numbers are measured in.
+        char Digit = 0;
     };
     std::map<int, TFittedWidths> MFittedWidths;
     QWidget* MActivePage = nullptr;
