@@ -1,6 +1,7 @@
 // The entry of the DDI export: the codeBook document, its ID, and the file it is written to.
 #include "metaexport/DDIDocGenerator.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sstream>
@@ -139,11 +140,20 @@ std::unique_ptr<XML::TDocument> CreateDDIDocument(const Palvoro::TStudy& Study, 
     root->AddAttribute("xsi:schemaLocation", std::string(DDINamespace) + " " + DDINamespace + "/Version1-2-2.xsd");
     XML::TElement* codeBook = root.get();
     auto document = std::make_unique<XML::TDocument>(root.release());
+    // A step for the descriptions, one for each variable of each dataset, one for the other
+    // material.
+    Progress::TProgress& progress = *Params.SharedProgress;
+    std::uint32_t variables = 0;
+    for (int i = 0; i < Study.DatasetCount(); ++i)
+        variables += static_cast<std::uint32_t>(std::max(Study.GetDatasetAtIndex(i).VarCount(), 0));
+    const Progress::TLevelGuard level(progress, variables + 2);
     AddDocDscr(Study, Params, codeBook);
     AddStdyDscr(Study, Params, GetPlainCodeBookID(Study), codeBook);
     AddFileDscrs(Study, Extension, Params, codeBook);
+    progress.Step();
     GenerateDataDscr(Study, Params, ids, codeBook);
     GenerateOtherMat(Study, codeBook);
+    progress.Step();
     return document;
 }
 
@@ -151,8 +161,12 @@ void GenerateDDIDoc(const Palvoro::TStudy& Study, const std::string& Extension, 
                     const FileUtils::TFileName& FileName)
 {
     RefuseOwnFile(Study.OwnFileRefusal({FileName}));
+    // The document takes the most of the time; its write steps once, at its end.
+    Progress::TProgress& progress = *Params.SharedProgress;
+    const Progress::TLevelGuard level(progress, 1, 10);
     const std::unique_ptr<XML::TDocument> document = CreateDDIDocument(Study, Extension, Params);
     WriteDocumentFile(*document, FileName, Params.NoIndentation);
+    progress.Step();
 }
 
 } // namespace DDI
