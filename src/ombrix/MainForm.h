@@ -191,9 +191,11 @@ private:
     TStudyTreeSources TreeSources(Palvoro::TStudy& Study, const Templates::TTemplates* StudyTemplates,
                                   const ResDescTemplates::TTemplates* ResDescTemplates) const;
     // The nodes in the tree, their map taken from NodeMap (which gets the old one), the first selected.
-    void ShowStudyView(const std::vector<TStudyTreeNode>& Nodes, Utils::TNodeMap& NodeMap);
+    // Progress, where given, is stepped through the items and the first node's page.
+    void ShowStudyView(const std::vector<TStudyTreeNode>& Nodes, Utils::TNodeMap& NodeMap,
+                       Progress::TProgress* Progress = nullptr);
     // Fills Item, which is not in the tree yet, and its children from Node.
-    void ShowTreeNode(const TStudyTreeNode& Node, QTreeWidgetItem& Item);
+    void ShowTreeNode(const TStudyTreeNode& Node, QTreeWidgetItem& Item, Progress::TProgress* Progress);
     void ClearStudy();
     // Whether the open study's file changed on disk or can no longer be read (one fstat). The
     // first time, the study is closed and STUDY_CHANGED said once, after the current event.
