@@ -603,12 +603,15 @@ void TDataGrid::RevealColumn(int Column)
     // Per item, the horizontal scroll value is the first shown column: the latest first column
     // that still shows the whole column, or the column itself when it is the wider. The columns
     // that come into view are fitted on the way.
+    const int before = columns->length();
     int start = Column;
     int span = FittedWidth(Column);
     if (first < 0 || Column > first)
         while (start > 0 && span + FittedWidth(start - 1) <= viewport()->width())
             span += columns->sectionSize(--start);
-    QTableView::updateGeometries();
+    // A layout costs what the header measures of its sections: only when a width changed.
+    if (columns->length() != before)
+        QTableView::updateGeometries();
     horizontalScrollBar()->setValue(start);
     FitShownColumns();
 }

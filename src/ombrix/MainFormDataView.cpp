@@ -38,7 +38,10 @@ namespace CK = Translation::Keys::Common;
 
 namespace {
 
-// The texts (headers, number shapes, labels) a step measures at most beyond the columns shown.
+// What a step measures at most beyond the columns shown: the columns within this distance of
+// the current one, and no more new texts (headers, number shapes, labels) than these. A step
+// that finds them measured measures nothing.
+constexpr int NearbyDistance = 128;
 constexpr int NearbyTexts = 2048;
 
 QString Q(const std::string& Text) { return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())); }
@@ -130,13 +133,13 @@ void TMainForm::FitDataColWidths()
     for (int i = 0; i < dataset->VarCount(); ++i)
         if (const int width = fitted.Widths[static_cast<std::size_t>(i)]; width > 0)
             header->resizeSection(i, width);
-    // Besides the columns shown, those nearest the current one are measured while a bound on
-    // the texts measured allows: a small dataset is measured whole at its first step, a wide
-    // one costs no more than a small one, and the rest is measured as it comes into view.
+    // Besides the columns shown, those nearest the current one are measured within a bound: a
+    // small dataset is measured whole at its first step, a wide one costs no more than a small
+    // one, and the rest is measured as it comes into view.
     const int count = dataset->VarCount();
     const int current = std::clamp(MDataView->currentIndex().column(), 0, std::max(count - 1, 0));
     int texts = 0;
-    for (int distance = 0; distance < count && texts < NearbyTexts; ++distance)
+    for (int distance = 0; distance < std::min(count, NearbyDistance) && texts < NearbyTexts; ++distance)
         for (const int column : {current + distance, current - distance - 1}) {
             if (column < 0 || column >= count || fitted.Widths[static_cast<std::size_t>(column)] > 0)
                 continue;
