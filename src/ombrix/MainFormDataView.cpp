@@ -196,10 +196,13 @@ int TMainForm::MeasureDataColWidth(const Palvoro::TDataset& Dataset, TFittedWidt
     const char digit = Fitted.Digit;
     const bool hasCases = Dataset.CaseCount() > 0;
     const int i = Column;
-    int width = std::max(QFontMetrics(MDataView->font()).horizontalAdvance(VariableHeaderText(Dataset, i)) + 8, 50);
+    // Measured as a column comes into view, in the middle of a layout: damage is reported, and
+    // the column keeps the least width.
+    int width = 50;
     std::string error;
     const bool read = Readable(
         [&] {
+            width = std::max(QFontMetrics(MDataView->font()).horizontalAdvance(VariableHeaderText(Dataset, i)) + 8, 50);
             const Palvoro::TVariable& variable = Dataset.GetVarAtIndex(i);
             const Palvoro::TCategories* categories = nullptr;
             if (hasCases && variable.GetType() == Palvoro::TVariable::NUMERIC) {
