@@ -211,6 +211,8 @@ constexpr QEventLoop::ProcessEventsFlags PaintEventsOnly =
 
 } // namespace
 
+bool TProgressForm::WorkRunning() { return !LiveProgressForms().empty(); }
+
 void TProgressForm::HideForBox()
 {
     for (TProgressForm* form : LiveProgressForms())

@@ -74,6 +74,8 @@ public:
     explicit TProgressForm(QWidget* Starter);
     ~TProgressForm() override;
     int Frame() const { return MFrame; }
+    // Whether a progress form lives: a long task runs, on the main thread.
+    static bool WorkRunning();
 
     // Paints on each change of Progress from now on, until Progress or the form ends.
     void Follow(Progress::TProgress& Progress);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QToolButton>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -28,6 +29,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <system_error>
 
@@ -662,17 +664,31 @@ bool TMainForm::StudyLost()
     // for the event loop. Until then every read of the study fails, and says nothing.
     const std::string name = MStudy->GetFileName().GetFullName();
     const Palvoro::TStudy* lost = MStudy.get();
+    AfterTheWork([this, name, lost] {
+        if (!MStudyLost || MStudy.get() != lost)
+            return;
+        ClearStudy();
+        UpdateCaption();
+        ShowKeyMessage(CK::STUDY_CHANGED, name);
+    });
+    return true;
+}
+
+void TMainForm::AfterTheWork(std::function<void()> Action)
+{
     QMetaObject::invokeMethod(
         this,
-        [this, name, lost] {
-            if (!MStudyLost || MStudy.get() != lost)
+        [this, Action = std::move(Action)] {
+            // A long task lets posted events through as it paints its progress form; a timer
+            // fires only once it is done.
+            if (TProgressForm::WorkRunning()) {
+                QTimer::singleShot(static_cast<int>(TProgressForm::FrameMilliseconds), this,
+                                   [this, Action] { AfterTheWork(Action); });
                 return;
-            ClearStudy();
-            UpdateCaption();
-            ShowKeyMessage(CK::STUDY_CHANGED, name);
+            }
+            Action();
         },
         Qt::QueuedConnection);
-    return true;
 }
 
 void TMainForm::ClearStudy()

@@ -210,6 +210,9 @@ private:
     void UpdateEditActions();
     // VARIABLE_NOT_READABLE once per variable of the open study, shown after the current event.
     void ReportUnreadable(int VarIndex, const std::string& Error);
+    // Runs Action from the event loop once no long task runs: the paints of a task's progress
+    // form let posted events through, and nothing may change the study or ask the user beneath it.
+    void AfterTheWork(std::function<void()> Action);
     void ShowVarPanes(int Column);
     // The fitted width of the column of the dataset shown, measured at its first call; the
     // texts measured for it are added to Texts.

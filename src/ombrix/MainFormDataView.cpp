@@ -292,9 +292,8 @@ void TMainForm::ReportUnreadable(int VarIndex, const std::string& Error)
     const std::string text =
         Translation::FillPlaceholders(db.GetMessageText(CK::VARIABLE_NOT_READABLE), {{"%s1", header}, {"%s2", Error}});
     const std::string caption = db.GetMessageTitle(CK::VARIABLE_NOT_READABLE);
-    // Never from inside a paint: the box waits for the event loop.
-    QMetaObject::invokeMethod(
-        this, [text, caption] { ShowWarningMessage(text, caption); }, Qt::QueuedConnection);
+    // Never from inside a paint, nor inside a long task: the box waits for the event loop.
+    AfterTheWork([text, caption] { ShowWarningMessage(text, caption); });
 }
 
 void TMainForm::ViewLabelsBtnClick()

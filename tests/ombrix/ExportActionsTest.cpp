@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QProcess>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
@@ -26,6 +27,7 @@
 #include "core/Progress.h"
 #include "core/StringUtils.h"
 #include "fileutils/FileUtils.h"
+#include "ombrix/Forms.h"
 #include "ombrix/MainForm.h"
 #include "ombrix/Settings.h"
 #include "ombrix/export/ExportDatasetsGUI.h"
@@ -804,6 +806,43 @@ TEST_F(ExportActionsTest, NoProgressFormStandsBehindABoxShownDuringTheWork)
         EXPECT_TRUE(behind.empty()) << c.What << ": a progress form behind " << behind.front();
         Testing::ExpectIdle();
     }
+    MessageBoxes::SetMessageBoxHandler(recorded);
+}
+
+// The paints of the form let posted events through: what the window puts off until the event
+// loop (a variable found unreadable as the grid paints) waits until the task is done, and so
+// does the close of a study found changed on disk.
+TEST_F(ExportActionsTest, WhatTheWindowPutsOffDuringTheWorkWaitsUntilItIsDone)
+{
+    // A variable's grid shown, whose first column the grid finds unreadable.
+    for (QTreeWidgetItem* item : Items())
+        if (item->text(0).startsWith("V") && item->text(0).contains(" - ")) {
+            Select(item);
+            break;
+        }
+    ASSERT_NE(MForm->DataViewDatasetID(), 0);
+    Progress::TProgress& progress = *MForm->Study()->GetProgress();
+    std::vector<bool> whileWorking;
+    const MessageBoxes::TMessageBoxHandler recorded = MessageBoxes::SetMessageBoxHandler(
+        [&](const std::string& Text, const std::string& Caption, std::uint32_t Style) {
+            whileWorking.push_back(Ombrix::TProgressForm::WorkRunning());
+            return recorded(Text, Caption, Style);
+        });
+    {
+        Testing::TProgressFormWatch watch;
+        const Testing::TAtLevelBegin start(progress, [&](std::uint32_t Level) {
+            if (Level == 2)
+                MForm->DataView()->Model()->OnUnreadable(0, "unreadable as the grid painted");
+        });
+        Recorder.Saves.push_back({Folder / "codebook.xml", 1});
+        MForm->ExportDDIActionExecute();
+        EXPECT_GT(watch.Paints, 10);
+    }
+    EXPECT_TRUE(whileWorking.empty()) << "a box came during the work";
+    ASSERT_TRUE(std::filesystem::exists(Folder / "codebook.xml"));
+    QTest::qWait(300);
+    ASSERT_EQ(whileWorking.size(), 1u) << "the box never came";
+    EXPECT_FALSE(whileWorking.front());
     MessageBoxes::SetMessageBoxHandler(recorded);
 }
 
