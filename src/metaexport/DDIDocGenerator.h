@@ -38,7 +38,8 @@ struct TParams {
     bool NoIndentation = false;
     // A data file's ID goes on its fileName element instead of its fileDscr.
     bool FileIDOnFileName = false;
-    // Carried for the caller; the writers report no progress through it.
+    // Stepped through the descriptions, each variable of each dataset and the write, in a level
+    // of the export's own.
     Memory::TShared<Progress::TProgress> SharedProgress;
 };
 

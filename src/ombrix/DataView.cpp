@@ -506,6 +506,85 @@ TDataGrid::TDataGrid(QWidget* Parent) : QTableView(Parent), MModel(new TDataView
     // Widths come from the headers and labels only: a divider's double click measures nothing.
     disconnect(columns, &QHeaderView::sectionHandleDoubleClicked, this, nullptr);
     disconnect(rows, &QHeaderView::sectionHandleDoubleClicked, this, nullptr);
+    // Another dataset starts at the default widths.
+    connect(MModel, &QAbstractItemModel::modelReset, this, [this] { ForgetFitted(); });
+}
+
+void TDataGrid::SetFitter(TFitter Fitter)
+{
+    MFitter = std::move(Fitter);
+    ForgetFitted();
+}
+
+void TDataGrid::ForgetFitted()
+{
+    MFitted.assign(static_cast<std::size_t>(std::max(MModel->columnCount(), 0)), false);
+}
+
+int TDataGrid::FittedCount() const { return static_cast<int>(std::count(MFitted.begin(), MFitted.end(), true)); }
+
+int TDataGrid::FittedWidth(int Column)
+{
+    QHeaderView* columns = horizontalHeader();
+    if (MFitted.size() != static_cast<std::size_t>(MModel->columnCount()))
+        ForgetFitted();
+    if (!MFitter || Column < 0 || Column >= static_cast<int>(MFitted.size()) || MFitted[static_cast<std::size_t>(Column)])
+        return columns->sectionSize(Column);
+    MFitted[static_cast<std::size_t>(Column)] = true;
+    const int width = MFitter(Column);
+    if (width > 0 && width != columns->sectionSize(Column))
+        columns->resizeSection(Column, width);
+    return columns->sectionSize(Column);
+}
+
+bool TDataGrid::FitRun(int Column, int Step)
+{
+    QHeaderView* columns = horizontalHeader();
+    const int count = MModel->columnCount();
+    const int room = viewport()->width();
+    bool changed = false;
+    for (int span = 0; Column >= 0 && Column < count && span < room; Column += Step) {
+        const int before = columns->sectionSize(Column);
+        const int width = FittedWidth(Column);
+        changed = changed || width != before;
+        span += width;
+    }
+    return changed;
+}
+
+void TDataGrid::FitShownColumns()
+{
+    // A resize lays the view out again, which fits the shown columns again.
+    if (MFitting || !MFitter || MModel->columnCount() == 0)
+        return;
+    MFitting = true;
+    bool changed = false;
+    try {
+        // Per item, the horizontal scroll value is the first shown column.
+        const int first = std::clamp(horizontalScrollBar()->value(), 0, MModel->columnCount() - 1);
+        changed = FitRun(first, 1);
+        changed = FitRun(MModel->columnCount() - 1, -1) || changed;
+    } catch (...) {
+        MFitting = false;
+        throw;
+    }
+    MFitting = false;
+    if (changed) {
+        // The new widths reach the scroll range now, not at the next layout.
+        QTableView::updateGeometries();
+        KeepFirstWhole();
+        viewport()->update();
+    }
+}
+
+void TDataGrid::changeEvent(QEvent* Event)
+{
+    QTableView::changeEvent(Event);
+    // The widths were measured in the old font.
+    if (Event->type() == QEvent::FontChange) {
+        ForgetFitted();
+        FitShownColumns();
+    }
 }
 
 void TDataGrid::RevealColumn(int Column)
@@ -522,35 +601,46 @@ void TDataGrid::RevealColumn(int Column)
     if (first >= 0 && left >= 0 && right <= viewport()->width())
         return;
     // Per item, the horizontal scroll value is the first shown column: the latest first column
-    // that still shows the whole column, or the column itself when it is the wider.
+    // that still shows the whole column, or the column itself when it is the wider. The columns
+    // that come into view are fitted on the way.
+    const int before = columns->length();
     int start = Column;
-    int span = columns->sectionSize(Column);
+    int span = FittedWidth(Column);
     if (first < 0 || Column > first)
-        while (start > 0 && span + columns->sectionSize(start - 1) <= viewport()->width())
+        while (start > 0 && span + FittedWidth(start - 1) <= viewport()->width())
             span += columns->sectionSize(--start);
+    // A layout costs what the header measures of its sections: only when a width changed.
+    if (columns->length() != before)
+        QTableView::updateGeometries();
     horizontalScrollBar()->setValue(start);
+    FitShownColumns();
 }
 
 void TDataGrid::scrollContentsBy(int Dx, int Dy)
 {
     QTableView::scrollContentsBy(Dx, Dy);
     KeepFirstWhole();
+    if (Dx != 0)
+        FitShownColumns();
 }
 
 void TDataGrid::updateGeometries()
 {
     QTableView::updateGeometries();
     KeepFirstWhole();
+    FitShownColumns();
 }
 
 void TDataGrid::KeepFirstWhole()
 {
     // At the end of a scroll bar the view lines the last column (row) up with the far edge and
-    // cuts the first shown one; a grid shows the first whole and leaves the rest blank.
+    // cuts the first shown one; a grid shows the first whole and leaves the rest blank. Columns
+    // before the first shown one that change width leave the view where it was in pixels, in
+    // the middle of another column: the first shown is the scroll value's, whole.
     bool moved = false;
     for (auto [bar, header] : {std::pair{horizontalScrollBar(), horizontalHeader()}, std::pair{verticalScrollBar(), verticalHeader()}}) {
         const int value = bar->value();
-        if (value > 0 && value == bar->maximum() && value < header->count() &&
+        if (value >= 0 && value < header->count() &&
             header->offset() != header->sectionPosition(header->logicalIndex(value))) {
             header->setOffsetToSectionPosition(value);
             moved = true;

@@ -153,21 +153,44 @@ protected:
 class TDataGrid : public QTableView {
     Q_OBJECT
 public:
+    // The width of a column, asked for when the column is about to show.
+    using TFitter = std::function<int(int Column)>;
+
     explicit TDataGrid(QWidget* Parent = nullptr);
     TDataViewModel* Model() const { return MModel; }
     // Scrolls the column fully into view (its start, when it is wider than the view), after
     // the widths set since the last layout have reached the scroll bars.
     void RevealColumn(int Column);
+    // Columns take their widths from Fitter as they come into view, and the columns of the last
+    // page (which the scroll range is counted from) at once: no more of a dataset is measured
+    // than is shown. A column is fitted once until ForgetFitted, so a width the user drags
+    // stays while it is in view.
+    void SetFitter(TFitter Fitter);
+    // Every column is fitted again when it next shows (a new dataset, font or study language).
+    void ForgetFitted();
+    // Fits the columns in view and those of the last page that are not fitted yet.
+    void FitShownColumns();
+    // The columns fitted since the last ForgetFitted.
+    int FittedCount() const;
 
 protected:
+    void changeEvent(QEvent* Event) override;
     void keyPressEvent(QKeyEvent* Event) override;
     void scrollContentsBy(int Dx, int Dy) override;
     void updateGeometries() override;
 
 private:
     void KeepFirstWhole();
+    // The column's width, fitted first when it is not yet.
+    int FittedWidth(int Column);
+    // Fits the columns from the viewport position X of column Column rightwards (Step 1) or
+    // leftwards (Step -1) until they fill the viewport; true when a width changed.
+    bool FitRun(int Column, int Step);
 
     TDataViewModel* MModel;
+    TFitter MFitter;
+    std::vector<bool> MFitted;
+    bool MFitting = false;
 };
 
 // Fills the rectangle white in difference mode: what lies under it shows inverted.

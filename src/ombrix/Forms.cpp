@@ -11,11 +11,17 @@
 #include <QPainter>
 #include <QTimer>
 #include <QUrl>
+#include <QThread>
 #include <QVBoxLayout>
+#include <QWindow>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "components/ScreenPosition.h"
+#include "core/MessageBoxes.h"
 #include "core/Tracker.h"
 #include "errorreport/ProgramIdentity.h"
 #include "ombrix/Settings.h"
@@ -184,9 +190,50 @@ void TSplashForm::closeEvent(QCloseEvent* Event)
 void TSplashForm::mousePressEvent(QMouseEvent*) { close(); }
 void TSplashForm::keyPressEvent(QKeyEvent*) { close(); }
 
+namespace {
+
+// The progress forms alive, and the message-box handler that was in place before the first.
+std::vector<TProgressForm*>& LiveProgressForms()
+{
+    static std::vector<TProgressForm*> forms;
+    return forms;
+}
+MessageBoxes::TMessageBoxHandler& BoxBeforeProgress()
+{
+    static MessageBoxes::TMessageBoxHandler handler;
+    return handler;
+}
+
+// Only what paints and places windows: no key or click reaches the window while the work runs,
+// no timer fires and no socket is read, so nothing changes state beneath the work.
+constexpr QEventLoop::ProcessEventsFlags PaintEventsOnly =
+    QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers;
+
+} // namespace
+
+bool TProgressForm::WorkRunning() { return !LiveProgressForms().empty(); }
+
+void TProgressForm::HideForBox()
+{
+    for (TProgressForm* form : LiveProgressForms())
+        if (form->isVisible()) {
+            form->hide();
+            form->MHiddenForBox = true;
+        }
+}
+
 TProgressForm::TProgressForm(QWidget* Starter)
     : QDialog(Starter != nullptr ? Starter->window() : nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), MTimer(new QTimer(this))
 {
+    // The first form puts itself before the message boxes, the last one takes itself away.
+    if (LiveProgressForms().empty())
+        BoxBeforeProgress() = MessageBoxes::SetMessageBoxHandler(
+            [](const std::string& Text, const std::string& Caption, std::uint32_t Style) {
+                HideForBox();
+                const MessageBoxes::TMessageBoxHandler shown = BoxBeforeProgress();
+                return shown(Text, Caption, Style);
+            });
+    LiveProgressForms().push_back(this);
     setObjectName("ProgressForm");
     setWindowTitle("Working, please wait...");
     setFixedSize(308, 89);
@@ -209,7 +256,13 @@ TProgressForm::TProgressForm(QWidget* Starter)
 }
 
 // The event detaches itself from every progress it follows.
-TProgressForm::~TProgressForm() = default;
+TProgressForm::~TProgressForm()
+{
+    std::vector<TProgressForm*>& forms = LiveProgressForms();
+    forms.erase(std::remove(forms.begin(), forms.end(), this), forms.end());
+    if (forms.empty())
+        MessageBoxes::SetMessageBoxHandler(std::exchange(BoxBeforeProgress(), {}));
+}
 
 void TProgressForm::Follow(Progress::TProgress& Progress)
 {
@@ -222,14 +275,35 @@ void TProgressForm::SetClock(std::function<std::int64_t()> Clock) { MClock = std
 
 void TProgressForm::setVisible(bool Visible)
 {
+    MHiddenForBox = false;
     QDialog::setVisible(Visible);
-    // The work starts as soon as the form is shown: it must be painted now or stay blank.
-    if (Visible)
+    // The work starts as soon as the form is shown: it must be painted now or stay blank, and a
+    // paint before the window system maps the window is lost.
+    if (Visible) {
+        AwaitMapped();
         Paint();
+    }
+}
+
+void TProgressForm::AwaitMapped()
+{
+    QWindow* window = windowHandle();
+    QElapsedTimer waited;
+    waited.start();
+    while (window != nullptr && !window->isExposed() && waited.elapsed() < MaxMapMilliseconds) {
+        QCoreApplication::processEvents(PaintEventsOnly);
+        if (!window->isExposed())
+            QThread::msleep(2);
+    }
 }
 
 void TProgressForm::Pulse()
 {
+    if (MHiddenForBox && !MPainting) {
+        // The work goes on after its box.
+        show();
+        return;
+    }
     if (!isVisible() || MClock() - MLastPaint < FrameMilliseconds)
         return;
     MFrame = (MFrame + 1) % AnimationFrames;
@@ -244,10 +318,7 @@ void TProgressForm::Paint()
     MPainting = true;
     MLastPaint = MClock();
     MAnimate->update();
-    // Only what paints and places windows: no key or click reaches the window while the work
-    // runs, no timer fires and no socket is read, so nothing changes state beneath the work.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers |
-                                    QEventLoop::X11ExcludeTimers);
+    QCoreApplication::processEvents(PaintEventsOnly);
     MPainting = false;
 }
 

@@ -59,17 +59,23 @@ private:
 // It stands over the window that started the work (its transient parent), which a window manager
 // keeps beneath it, a modal dialog too; it is still freed by its creator, before that window.
 // The work it stands beside runs on the main thread, which serves no timer meanwhile: the form
-// paints itself (and lets the other windows repaint) when it is shown and whenever a followed
-// progress changes, at most once a frame of its clip, taking no user input and firing no timer.
+// paints itself (and lets the other windows repaint) when it is shown, once the window system
+// has mapped it, and whenever a followed progress changes, at most once a frame of its clip,
+// taking no user input and firing no timer. A message box shown while it lives hides it first,
+// so that nothing unpainted stands behind the box; the next change of the progress shows it again.
 class TProgressForm : public QDialog {
     Q_OBJECT
 public:
     // The frame time of the clip, 12 frames a second; also the least time between two paints.
     static constexpr std::int64_t FrameMilliseconds = 83;
+    // The longest the form waits at its show for the window system to map it.
+    static constexpr std::int64_t MaxMapMilliseconds = 500;
 
     explicit TProgressForm(QWidget* Starter);
     ~TProgressForm() override;
     int Frame() const { return MFrame; }
+    // Whether a progress form lives: a long task runs, on the main thread.
+    static bool WorkRunning();
 
     // Paints on each change of Progress from now on, until Progress or the form ends.
     void Follow(Progress::TProgress& Progress);
@@ -96,8 +102,14 @@ private:
     };
 
     void Paint();
+    // Until the window system shows the window, or MaxMapMilliseconds.
+    void AwaitMapped();
+    // Hides the visible forms before a message box.
+    static void HideForBox();
 
     QWidget* MAnimate;
+    // Hidden for a message box: shown again at the next change of the progress.
+    bool MHiddenForBox = false;
     QTimer* MTimer;
     int MFrame = 0;
     std::function<std::int64_t()> MClock;

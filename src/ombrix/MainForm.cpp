@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QToolButton>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -28,6 +29,8 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <system_error>
 
 #include "components/DropDownPanel.h"
@@ -40,6 +43,7 @@
 #include "core/Assert.h"
 #include "core/SourceInfo.h"
 #include "core/MessageBoxes.h"
+#include "core/Progress.h"
 #include "core/StringUtils.h"
 #include "core/Tracker.h"
 #include "errorreport/ProgramIdentity.h"
@@ -432,6 +436,7 @@ void TMainForm::CreateDataViewTab()
     MDataView->Model()->OnUnreadable = [this](int VarIndex, const std::string& Error) {
         ReportUnreadable(VarIndex, Error);
     };
+    MDataView->SetFitter([this](int Column) { return FittedDataColWidth(Column); });
     connect(MDataView->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& Current) {
                 // DataViewSelectCell: the row plays no part.
@@ -549,8 +554,18 @@ void TMainForm::AboutActionExecute()
 
 namespace {
 
-// The stages of opening a study: reading it, its two templates, building its tree, showing it.
-constexpr std::uint32_t OpenStages = 5;
+// The stages of opening a study: reading it, its two templates, building its tree, showing it,
+// its caption, its languages and the reopen list.
+constexpr std::uint32_t OpenStages = 8;
+
+// The nodes of the tree, children and all.
+std::uint32_t NodeCount(const std::vector<TStudyTreeNode>& Nodes)
+{
+    std::uint32_t count = 0;
+    for (const TStudyTreeNode& node : Nodes)
+        count += 1 + NodeCount(node.Children);
+    return count;
+}
 
 } // namespace
 
@@ -601,7 +616,9 @@ bool TMainForm::OpenStudy(const FileUtils::TFileName& FileName)
         opening.Step();
         resDescTemplates = ReadResDescTemplate(*study);
         opening.Step();
-        nodes = TStudyTree::Build(TreeSources(*study, templates.get(), resDescTemplates.get()), nodeMap);
+        TStudyTreeSources sources = TreeSources(*study, templates.get(), resDescTemplates.get());
+        sources.Progress = &opening;
+        nodes = TStudyTree::Build(sources, nodeMap);
         opening.Step();
     } catch (const Palvoro::EStudyNotOpened& e) {
         // Taken by another program since the checks, or a lock call that failed: the system's answer.
@@ -622,12 +639,15 @@ bool TMainForm::OpenStudy(const FileUtils::TFileName& FileName)
     MTemplates = std::move(templates);
     MResDescTemplates = std::move(resDescTemplates);
     MStatistics = std::make_unique<BufferedStatistics::TBufferedStatistics>();
-    ShowStudyView(nodes, nodeMap);
+    ShowStudyView(nodes, nodeMap, &opening);
     opening.Step();
     UpdateCaption();
+    opening.Step();
     BuildStudyLangList();
+    opening.Step();
     cursor.Restore();
     MReopenList->Add(FileName.GetFullName());
+    opening.Step();
     return true;
 }
 
@@ -644,17 +664,31 @@ bool TMainForm::StudyLost()
     // for the event loop. Until then every read of the study fails, and says nothing.
     const std::string name = MStudy->GetFileName().GetFullName();
     const Palvoro::TStudy* lost = MStudy.get();
+    AfterTheWork([this, name, lost] {
+        if (!MStudyLost || MStudy.get() != lost)
+            return;
+        ClearStudy();
+        UpdateCaption();
+        ShowKeyMessage(CK::STUDY_CHANGED, name);
+    });
+    return true;
+}
+
+void TMainForm::AfterTheWork(std::function<void()> Action)
+{
     QMetaObject::invokeMethod(
         this,
-        [this, name, lost] {
-            if (!MStudyLost || MStudy.get() != lost)
+        [this, Action = std::move(Action)] {
+            // A long task lets posted events through as it paints its progress form; a timer
+            // fires only once it is done.
+            if (TProgressForm::WorkRunning()) {
+                QTimer::singleShot(static_cast<int>(TProgressForm::FrameMilliseconds), this,
+                                   [this, Action] { AfterTheWork(Action); });
                 return;
-            ClearStudy();
-            UpdateCaption();
-            ShowKeyMessage(CK::STUDY_CHANGED, name);
+            }
+            Action();
         },
         Qt::QueuedConnection);
-    return true;
 }
 
 void TMainForm::ClearStudy()
@@ -816,8 +850,13 @@ void TMainForm::BuildStudyView()
     ShowStudyView(nodes, nodeMap);
 }
 
-void TMainForm::ShowStudyView(const std::vector<TStudyTreeNode>& Nodes, Utils::TNodeMap& NodeMap)
+void TMainForm::ShowStudyView(const std::vector<TStudyTreeNode>& Nodes, Utils::TNodeMap& NodeMap,
+                              Progress::TProgress* Progress)
 {
+    // A step for each item, one for the page of the first node.
+    std::optional<Progress::TLevelGuard> level;
+    if (Progress != nullptr)
+        level.emplace(*Progress, NodeCount(Nodes) + 1);
     MStudyView->blockSignals(true);
     MStudyView->clearSelection();
     MStudyView->clear();
@@ -828,7 +867,7 @@ void TMainForm::ShowStudyView(const std::vector<TStudyTreeNode>& Nodes, Utils::T
     items.reserve(static_cast<qsizetype>(Nodes.size()));
     for (const TStudyTreeNode& node : Nodes) {
         items.append(new QTreeWidgetItem);
-        ShowTreeNode(node, *items.back());
+        ShowTreeNode(node, *items.back(), Progress);
     }
     MStudyView->addTopLevelItems(items);
     if (MStudyView->topLevelItemCount() > 0) {
@@ -837,15 +876,19 @@ void TMainForm::ShowStudyView(const std::vector<TStudyTreeNode>& Nodes, Utils::T
     }
     MStudyView->blockSignals(false);
     UpdateInfoPanel();
+    if (Progress != nullptr)
+        Progress->Step();
 }
 
-void TMainForm::ShowTreeNode(const TStudyTreeNode& Node, QTreeWidgetItem& Item)
+void TMainForm::ShowTreeNode(const TStudyTreeNode& Node, QTreeWidgetItem& Item, Progress::TProgress* Progress)
 {
     Item.setText(0, Q(Node.Caption));
     Item.setIcon(0, NodeIcon(Node.Image, Node.SelectedImage));
     Item.setData(0, Qt::UserRole, Node.ID);
+    if (Progress != nullptr)
+        Progress->Step();
     for (const TStudyTreeNode& child : Node.Children)
-        ShowTreeNode(child, *new QTreeWidgetItem(&Item));
+        ShowTreeNode(child, *new QTreeWidgetItem(&Item), Progress);
 }
 
 void TMainForm::ShowPage(const std::string& Html) { MHTMLView->LoadFromString(Q(Html)); }

@@ -112,7 +112,9 @@ public:
     QAction* ExportAllDCAction() const { return MExportAllDCAction; }
     // The data tab: the grid for the dataset MDataViewDatasetID with VarID's column current.
     void UpdateDataView(int VarID);
-    // Sets the width of every column, measured once for the dataset in the study language shown.
+    // Sets the widths of the columns shown and of those measured before, each measured once for
+    // the dataset in the study language and grid font shown; the others are measured as they
+    // come into view.
     void FitDataColWidths();
     // Makes Column (a variable index) the selected one and fills the three panes.
     void UpdateVarPanes(int Column);
@@ -189,9 +191,11 @@ private:
     TStudyTreeSources TreeSources(Palvoro::TStudy& Study, const Templates::TTemplates* StudyTemplates,
                                   const ResDescTemplates::TTemplates* ResDescTemplates) const;
     // The nodes in the tree, their map taken from NodeMap (which gets the old one), the first selected.
-    void ShowStudyView(const std::vector<TStudyTreeNode>& Nodes, Utils::TNodeMap& NodeMap);
+    // Progress, where given, is stepped through the items and the first node's page.
+    void ShowStudyView(const std::vector<TStudyTreeNode>& Nodes, Utils::TNodeMap& NodeMap,
+                       Progress::TProgress* Progress = nullptr);
     // Fills Item, which is not in the tree yet, and its children from Node.
-    void ShowTreeNode(const TStudyTreeNode& Node, QTreeWidgetItem& Item);
+    void ShowTreeNode(const TStudyTreeNode& Node, QTreeWidgetItem& Item, Progress::TProgress* Progress);
     void ClearStudy();
     // Whether the open study's file changed on disk or can no longer be read (one fstat). The
     // first time, the study is closed and STUDY_CHANGED said once, after the current event.
@@ -206,9 +210,18 @@ private:
     void UpdateEditActions();
     // VARIABLE_NOT_READABLE once per variable of the open study, shown after the current event.
     void ReportUnreadable(int VarIndex, const std::string& Error);
+    // Runs Action from the event loop once no long task runs: the paints of a task's progress
+    // form let posted events through, and nothing may change the study or ask the user beneath it.
+    void AfterTheWork(std::function<void()> Action);
     void ShowVarPanes(int Column);
-    // The fitted width of every column of Dataset.
-    std::vector<int> MeasureDataColWidths(const Palvoro::TDataset& Dataset);
+    // The fitted width of the column of the dataset shown, measured at its first call; the
+    // texts measured for it are added to Texts.
+    int FittedDataColWidth(int Column, int* Texts = nullptr);
+    // The fitted widths of the dataset shown, all unmeasured when it was measured in another
+    // study language or grid font.
+    struct TFittedWidths;
+    TFittedWidths& CurrentFittedWidths(const Palvoro::TDataset& Dataset);
+    int MeasureDataColWidth(const Palvoro::TDataset& Dataset, TFittedWidths& Fitted, int Column, int* Texts);
     void ClearVarPanes();
     void ClearDataView();
     void AboutActionExecute();
@@ -249,10 +262,13 @@ private:
     TTextWidths MLabelWidths;
     // The fitted column widths of each dataset the grid has shown, with the study language and
     // grid font they were measured in: a step onto another variable measures no column again.
+    // A column not yet shown is not measured (0).
     struct TFittedWidths {
         std::string Language;
         QFont Font;
         std::vector<int> Widths;
+        // The font's widest digit, which numbers are measured in.
+        char Digit = 0;
     };
     std::map<int, TFittedWidths> MFittedWidths;
     QWidget* MActivePage = nullptr;

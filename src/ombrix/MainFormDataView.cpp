@@ -38,6 +38,12 @@ namespace CK = Translation::Keys::Common;
 
 namespace {
 
+// What a step measures at most beyond the columns shown: the columns within this distance of
+// the current one, and no more new texts (headers, number shapes, labels) than these. A step
+// that finds them measured measures nothing.
+constexpr int NearbyDistance = 128;
+constexpr int NearbyTexts = 2048;
+
 QString Q(const std::string& Text) { return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())); }
 
 // Runs Work; a damaged study or a failed read becomes its error text.
@@ -114,66 +120,116 @@ void TMainForm::UpdateDataView(int VarID)
 void TMainForm::FitDataColWidths()
 {
     PALVORO_TRACE("TMainForm::FitDataColWidths");
-    const Palvoro::TDataset& dataset = MStudy->GetDataset(MDataViewDatasetID);
-    TFittedWidths& fitted = MFittedWidths[MDataViewDatasetID];
-    const std::string language = MStudy->GetLanguage();
-    // Measured once for the dataset, in the language its labels show in and in the grid's font.
-    if (static_cast<int>(fitted.Widths.size()) != dataset.VarCount() || fitted.Language != language ||
-        fitted.Font != MDataView->font()) {
-        fitted.Widths = MeasureDataColWidths(dataset);
-        fitted.Language = language;
-        fitted.Font = MDataView->font();
-    }
-    // A column of its width already is passed over at once; without updates the header does not
-    // look for the place of each column it resizes.
+    const Palvoro::TDataset* dataset = MDataView->Model()->Dataset();
+    if (dataset == nullptr)
+        return;
+    const TFittedWidths& fitted = CurrentFittedWidths(*dataset);
+    // The columns measured before take their widths again, a column the user widened too; a
+    // column of its width already is passed over at once, and without updates the header does
+    // not look for the place of each column it resizes.
     QHeaderView* header = MDataView->horizontalHeader();
     const bool updates = header->updatesEnabled();
     header->setUpdatesEnabled(false);
-    for (int i = 0; i < dataset.VarCount(); ++i)
-        header->resizeSection(i, fitted.Widths[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < dataset->VarCount(); ++i)
+        if (const int width = fitted.Widths[static_cast<std::size_t>(i)]; width > 0)
+            header->resizeSection(i, width);
+    // Besides the columns shown, those nearest the current one are measured within a bound: a
+    // small dataset is measured whole at its first step, a wide one costs no more than a small
+    // one, and the rest is measured as it comes into view.
+    const int count = dataset->VarCount();
+    const int current = std::clamp(MDataView->currentIndex().column(), 0, std::max(count - 1, 0));
+    int texts = 0;
+    for (int distance = 0; distance < std::min(count, NearbyDistance) && texts < NearbyTexts; ++distance)
+        for (const int column : {current + distance, current - distance - 1}) {
+            if (column < 0 || column >= count || fitted.Widths[static_cast<std::size_t>(column)] > 0)
+                continue;
+            header->resizeSection(column, FittedDataColWidth(column, &texts));
+        }
     header->setUpdatesEnabled(updates);
+    MDataView->ForgetFitted();
+    MDataView->FitShownColumns();
 }
 
-std::vector<int> TMainForm::MeasureDataColWidths(const Palvoro::TDataset& Dataset)
+TMainForm::TFittedWidths& TMainForm::CurrentFittedWidths(const Palvoro::TDataset& Dataset)
 {
-    const QFontMetrics metrics(MDataView->font());
-    MLabelWidths.SetFont(MDataView->font());
-    const bool hasCases = Dataset.CaseCount() > 0;
-    // Numbers are measured in the font's widest digit, so that any value of their shape fits.
-    char digit = '0';
-    for (char c = '1'; c <= '9'; ++c)
-        if (MLabelWidths.Width(std::string(1, c)) > MLabelWidths.Width(std::string(1, digit)))
-            digit = c;
-    std::vector<int> widths(static_cast<std::size_t>(Dataset.VarCount()));
-    for (int i = 0; i < Dataset.VarCount(); ++i) {
-        int width = std::max(metrics.horizontalAdvance(VariableHeaderText(Dataset, i)) + 8, 50);
-        std::string error;
-        const bool read = Readable(
-            [&] {
-                const Palvoro::TVariable& variable = Dataset.GetVarAtIndex(i);
-                const Palvoro::TCategories* categories = nullptr;
-                if (hasCases && variable.GetType() == Palvoro::TVariable::NUMERIC) {
-                    const Palvoro::TNumericVar& numeric = Dataset.GetNumericVarAtIndex(i);
-                    // A number is shown whole or not at all: the column holds the widest.
-                    for (const std::string& text : NumberWidthTexts(numeric))
-                        width = std::max(width, MLabelWidths.Width(DigitShape(text, digit)) + 8);
-                    categories = &numeric.GetCategories();
-                } else if (hasCases && variable.GetType() == Palvoro::TVariable::DATE) {
-                    width = std::max(width, MLabelWidths.Width(DigitShape(DateWidthText(), digit)) + 8);
-                } else if (hasCases && variable.GetType() == Palvoro::TVariable::FIXED_STRING)
-                    categories = &Dataset.GetFixedStringVarAtIndex(i).GetCategories();
-                if (categories == nullptr)
-                    return;
-                const std::int32_t count = categories->Count();
-                for (std::int32_t k = 0; k < count; ++k)
-                    width = std::max(width, MLabelWidths.Width(categories->Get(k).GetLabel()) + 8);
-            },
-            error);
-        if (!read)
-            ReportUnreadable(i, error);
-        widths[static_cast<std::size_t>(i)] = width;
+    TFittedWidths& fitted = MFittedWidths[Dataset.GetID()];
+    const std::string language = MStudy->GetLanguage();
+    if (static_cast<int>(fitted.Widths.size()) == Dataset.VarCount() && fitted.Language == language &&
+        fitted.Font == MDataView->font())
+        return fitted;
+    // Measured in another language or font: the columns that hold those widths go back to the
+    // default width until they show, as the columns never measured have it.
+    if (MDataView->Model()->Dataset() == &Dataset && static_cast<int>(fitted.Widths.size()) == Dataset.VarCount()) {
+        QHeaderView* header = MDataView->horizontalHeader();
+        for (int i = 0; i < Dataset.VarCount(); ++i)
+            if (fitted.Widths[static_cast<std::size_t>(i)] > 0)
+                header->resizeSection(i, header->defaultSectionSize());
     }
-    return widths;
+    fitted.Widths.assign(static_cast<std::size_t>(Dataset.VarCount()), 0);
+    fitted.Language = language;
+    fitted.Font = MDataView->font();
+    MLabelWidths.SetFont(MDataView->font());
+    // Numbers are measured in the font's widest digit, so that any value of their shape fits.
+    fitted.Digit = '0';
+    for (char c = '1'; c <= '9'; ++c)
+        if (MLabelWidths.Width(std::string(1, c)) > MLabelWidths.Width(std::string(1, fitted.Digit)))
+            fitted.Digit = c;
+    return fitted;
+}
+
+int TMainForm::FittedDataColWidth(int Column, int* Texts)
+{
+    const Palvoro::TDataset* dataset = MDataView->Model()->Dataset();
+    if (!MStudy || dataset == nullptr || Column < 0 || Column >= dataset->VarCount())
+        return 0;
+    TFittedWidths& fitted = CurrentFittedWidths(*dataset);
+    int& width = fitted.Widths[static_cast<std::size_t>(Column)];
+    if (width == 0)
+        width = MeasureDataColWidth(*dataset, fitted, Column, Texts);
+    return width;
+}
+
+int TMainForm::MeasureDataColWidth(const Palvoro::TDataset& Dataset, TFittedWidths& Fitted, int Column, int* Texts)
+{
+    int texts = 1;
+    MLabelWidths.SetFont(MDataView->font());
+    const char digit = Fitted.Digit;
+    const bool hasCases = Dataset.CaseCount() > 0;
+    const int i = Column;
+    // Measured as a column comes into view, in the middle of a layout: damage is reported, and
+    // the column keeps the least width.
+    int width = 50;
+    std::string error;
+    const bool read = Readable(
+        [&] {
+            width = std::max(QFontMetrics(MDataView->font()).horizontalAdvance(VariableHeaderText(Dataset, i)) + 8, 50);
+            const Palvoro::TVariable& variable = Dataset.GetVarAtIndex(i);
+            const Palvoro::TCategories* categories = nullptr;
+            if (hasCases && variable.GetType() == Palvoro::TVariable::NUMERIC) {
+                const Palvoro::TNumericVar& numeric = Dataset.GetNumericVarAtIndex(i);
+                // A number is shown whole or not at all: the column holds the widest.
+                for (const std::string& text : NumberWidthTexts(numeric)) {
+                    width = std::max(width, MLabelWidths.Width(DigitShape(text, digit)) + 8);
+                    ++texts;
+                }
+                categories = &numeric.GetCategories();
+            } else if (hasCases && variable.GetType() == Palvoro::TVariable::DATE) {
+                width = std::max(width, MLabelWidths.Width(DigitShape(DateWidthText(), digit)) + 8);
+            } else if (hasCases && variable.GetType() == Palvoro::TVariable::FIXED_STRING)
+                categories = &Dataset.GetFixedStringVarAtIndex(i).GetCategories();
+            if (categories == nullptr)
+                return;
+            const std::int32_t count = categories->Count();
+            for (std::int32_t k = 0; k < count; ++k)
+                width = std::max(width, MLabelWidths.Width(categories->Get(k).GetLabel()) + 8);
+            texts += count;
+        },
+        error);
+    if (!read)
+        ReportUnreadable(i, error);
+    if (Texts != nullptr)
+        *Texts += texts;
+    return width;
 }
 
 void TMainForm::UpdateVarPanes(int Column)
@@ -236,9 +292,8 @@ void TMainForm::ReportUnreadable(int VarIndex, const std::string& Error)
     const std::string text =
         Translation::FillPlaceholders(db.GetMessageText(CK::VARIABLE_NOT_READABLE), {{"%s1", header}, {"%s2", Error}});
     const std::string caption = db.GetMessageTitle(CK::VARIABLE_NOT_READABLE);
-    // Never from inside a paint: the box waits for the event loop.
-    QMetaObject::invokeMethod(
-        this, [text, caption] { ShowWarningMessage(text, caption); }, Qt::QueuedConnection);
+    // Never from inside a paint, nor inside a long task: the box waits for the event loop.
+    AfterTheWork([text, caption] { ShowWarningMessage(text, caption); });
 }
 
 void TMainForm::ViewLabelsBtnClick()

@@ -21,10 +21,11 @@ namespace PalvoroConvert {
 namespace {
 
 // The steps of one conversion's progress level: descriptions, one per variable record, the
-// variables added, one per variable's data, groups, cell notes and the save.
+// variables added, one per variable's extended information, data and metadata, groups, cell
+// notes and the save.
 std::uint32_t StepCount(const Palvoro::TDataset& Source)
 {
-    return 3 * std::uint32_t(Source.VarCount()) + 4;
+    return 5 * std::uint32_t(Source.VarCount()) + 4;
 }
 
 // Fills and saves the new dataset. False when the dataset refused to grow or to save.

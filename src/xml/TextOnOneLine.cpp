@@ -1,6 +1,6 @@
 #include "xml/TextOnOneLine.h"
 
-#include <sstream>
+#include <ostream>
 
 #include "xml/Document.h"
 #include "xml/Element.h"
@@ -18,19 +18,18 @@ void WriteTextOnOneLine(const TElement& Element, std::ostream& Stream, const std
 void WriteTextOnOneLine(const TDocument& Document, std::ostream& Stream, const std::string& Indent, bool Compact,
                         bool LineBreaks)
 {
-    // The document's own framing, with the root written under the option.
+    // The document's own framing, with the root written under the option. Straight into Stream:
+    // a codebook's text is large, and a reader of the stream sees it come as it is made.
     const bool breakLines = !Compact || LineBreaks;
-    std::ostringstream text;
-    text << "<?xml version='1.0' encoding='UTF-8'?>";
+    Stream << "<?xml version='1.0' encoding='UTF-8'?>";
     if (breakLines)
-        text << GetLineBreak();
-    Document.GetMiscSequence(0).Write(text, Indent, Compact, LineBreaks);
-    Document.GetMiscSequence(1).Write(text, Indent, Compact, LineBreaks);
+        Stream << GetLineBreak();
+    Document.GetMiscSequence(0).Write(Stream, Indent, Compact, LineBreaks);
+    Document.GetMiscSequence(1).Write(Stream, Indent, Compact, LineBreaks);
     if (const TElement* root = Document.GetRootElement())
-        WriteTextOnOneLine(*root, text, Indent, Compact, LineBreaks);
-    Document.GetMiscSequence(2).Write(text, Indent, Compact, LineBreaks);
-    text << GetLineBreak();
-    Stream << text.str();
+        WriteTextOnOneLine(*root, Stream, Indent, Compact, LineBreaks);
+    Document.GetMiscSequence(2).Write(Stream, Indent, Compact, LineBreaks);
+    Stream << GetLineBreak();
 }
 
 } // namespace XML

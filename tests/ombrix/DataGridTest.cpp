@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <set>
 
@@ -599,6 +600,101 @@ TEST_F(DataGridTest, TheChosenColumnIsWholeInViewAndInvertedAfterEverySelection)
                                                               << cell.right() << " in " << Grid().viewport()->width();
         // Scrolled by whole columns: the first shown column starts at the left edge.
         EXPECT_EQ(Grid().horizontalHeader()->sectionViewportPosition(Grid().columnAt(0)), 0) << c.Var;
+    }
+    EXPECT_TRUE(Recorder.Boxes.empty());
+}
+
+// Wider than one step measures: labels of each variable's own, of lengths that differ by column.
+std::string WideLabelledSource(int Variables)
+{
+    std::string source = "dataset 1 cases 2\n";
+    for (int v = 0; v < Variables; ++v) {
+        source += "var " + std::to_string(v + 1) + " numeric L" + std::to_string(v + 1) + "\n type uint8\n values 1 " +
+                  std::to_string(1 + v % 8) + "\n categories\n<Categories>";
+        for (int k = 0; k < 8; ++k)
+            source += "<Category Value=\"" + std::to_string(k + 1) + "\" Label=\"L" + std::to_string(v + 1) + " \xc3\xa5" +
+                      std::string(static_cast<std::size_t>((v * 7 + k * 3) % 41), 'w') + "\"/>";
+        source += "</Categories>\nend\n";
+    }
+    return source + "end\n";
+}
+
+// The width a column is fitted to in Font: its header, the shapes of its numbers in the widest
+// digit, its labels, each with its margin, and 50 at least.
+int ExpectedWidth(const Palvoro::TDataset& Dataset, int Column, const QFont& Font)
+{
+    const QFontMetrics metrics(Font);
+    char digit = '0';
+    for (char c = '1'; c <= '9'; ++c)
+        if (metrics.horizontalAdvance(QChar(c)) > metrics.horizontalAdvance(QChar(digit)))
+            digit = c;
+    int width = std::max(50, metrics.horizontalAdvance(Ombrix::VariableHeaderText(Dataset, Column)) + 8);
+    const Palvoro::TNumericVar& variable = Dataset.GetNumericVarAtIndex(Column);
+    for (const std::string& text : Ombrix::NumberWidthTexts(variable))
+        width = std::max(width, metrics.horizontalAdvance(QString::fromStdString(Ombrix::DigitShape(text, digit))) + 8);
+    const Palvoro::TCategories& categories = variable.GetCategories();
+    for (std::int32_t k = 0; k < categories.Count(); ++k)
+        width = std::max(width, metrics.horizontalAdvance(QString::fromStdString(categories.Get(k).GetLabel())) + 8);
+    return width;
+}
+
+// A dataset wider than a step measures: its columns are measured as they come into view, however
+// they come there, and every column in view shows its fitted width, whole from the left edge.
+TEST_F(DataGridTest, TheColumnsOfAWideLabelledDatasetAreFittedAsTheyComeIntoView)
+{
+    constexpr int Variables = 600;
+    Open(Build(WideLabelledSource(Variables)));
+    Form->resize(1000, 700);
+    Form->show();
+    QApplication::processEvents();
+    SelectVariable("L1");
+    QApplication::processEvents();
+    const Palvoro::TDataset& dataset = *Model().Dataset();
+    QHeaderView* header = Grid().horizontalHeader();
+    QScrollBar* bar = Grid().horizontalScrollBar();
+    // A step measures the columns near the current one, not the whole dataset.
+    EXPECT_EQ(header->sectionSize(Variables / 2), header->defaultSectionSize());
+
+    const auto checkView = [&](const std::string& Where) {
+        QApplication::processEvents();
+        const int first = Grid().columnAt(0);
+        ASSERT_GE(first, 0) << Where;
+        EXPECT_EQ(header->sectionViewportPosition(first), 0) << Where;
+        const int width = Grid().viewport()->width();
+        for (int c = first; c < Variables && header->sectionViewportPosition(c) < width; ++c)
+            ASSERT_EQ(header->sectionSize(c), ExpectedWidth(dataset, c, Grid().font())) << Where << ": column " << c;
+    };
+    struct TWay {
+        const char* What;
+        std::function<void()> Move;
+    };
+    const TWay ways[] = {
+        {"the first step", [] {}},
+        {"the bar to its middle", [&] { bar->setValue(bar->maximum() / 2); }},
+        {"a page to the right", [&] { bar->triggerAction(QAbstractSlider::SliderPageStepAdd); }},
+        {"the bar to its end", [&] { bar->setValue(bar->maximum()); }},
+        {"a step onto a far variable", [&] { SelectVariable("L" + std::to_string(Variables * 3 / 4)); }},
+        {"the window made wider", [&] { Form->resize(1600, 700); }},
+        {"a larger font", [&] {
+             QFont font = Grid().font();
+             font.setPointSizeF(font.pointSizeF() * 1.5);
+             Grid().setFont(font);
+         }},
+        {"the next step in that font", [&] { SelectVariable("L2"); }},
+    };
+    for (const TWay& way : ways) {
+        way.Move();
+        checkView(way.What);
+    }
+    // At the end of the bar the last column is whole in view.
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    const QRect last = Grid().visualRect(Model().index(0, Variables - 1));
+    EXPECT_LE(last.right(), Grid().viewport()->width()) << "the last column reaches past the view";
+    // Every column, page by page.
+    for (int value = 0; value <= bar->maximum(); value += std::max(bar->pageStep(), 1)) {
+        bar->setValue(value);
+        checkView("the bar at " + std::to_string(value));
     }
     EXPECT_TRUE(Recorder.Boxes.empty());
 }

@@ -8,20 +8,26 @@
 #include <QApplication>
 #include <QPointer>
 #include <QProcess>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <optional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "core/MessageBoxes.h"
 #include "core/Progress.h"
 #include "core/StringUtils.h"
 #include "fileutils/FileUtils.h"
+#include "ombrix/Forms.h"
 #include "ombrix/MainForm.h"
 #include "ombrix/Settings.h"
 #include "ombrix/export/ExportDatasetsGUI.h"
@@ -703,6 +709,141 @@ TEST_F(ExportActionsTest, TheProgressFormIsPaintedAndFollowsTheStudysProgressWhi
     ASSERT_TRUE(std::filesystem::exists(Folder / "result.txt"));
     EXPECT_EQ(progress.OnProgressChanged.EventCount(), 0u) << "the form is gone";
     EXPECT_FALSE(progress.IsInProgress());
+}
+
+// The codebook holds the main thread from its first description to its write: the form is on the
+// screen, painted, when the work starts, within a fraction of a second of its show, and paints
+// on through the variables of every dataset.
+TEST_F(ExportActionsTest, TheProgressFormIsOnTheScreenBeforeTheCodebookStartsAndPaintsThroughItsVariables)
+{
+    Progress::TProgress& progress = *MForm->Study()->GetProgress();
+    MForm->show();
+    QApplication::processEvents();
+    {
+        // At the form's own pace: what it painted at its show is all the screen has when the work
+        // starts.
+        using TClock = std::chrono::steady_clock;
+        std::optional<TClock::time_point> shown, firstPaint;
+        Testing::TProgressFormWatch watch(false);
+        watch.OnShow = [&] { shown = TClock::now(); };
+        watch.OnPaint = [&] {
+            if (!firstPaint)
+                firstPaint = TClock::now();
+        };
+        bool onScreen = false;
+        const Testing::TAtLevelBegin start(progress, [&](std::uint32_t Level) {
+            if (Level == 1)
+                onScreen = Testing::ScreenShowsProgressClip();
+        });
+        Recorder.Saves.push_back({Folder / "codebook.xml", 1});
+        MForm->ExportDDIActionExecute();
+        ASSERT_TRUE(std::filesystem::exists(Folder / "codebook.xml"));
+        EXPECT_TRUE(onScreen) << "the form was not on the screen when the work started";
+        ASSERT_TRUE(shown && firstPaint);
+        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(*firstPaint - *shown).count(), 250);
+    }
+    // A frame at every step: the codebook's own level opens inside the write's, its steps are
+    // the variables of every dataset.
+    int inVariables = 0;
+    {
+        Testing::TProgressFormWatch watch;
+        watch.OnPaint = [&] { inVariables += progress.GetLevel() >= 2 ? 1 : 0; };
+        Recorder.Saves.push_back({Folder / "again.xml", 1});
+        MForm->ExportDDIActionExecute();
+        EXPECT_EQ(watch.Shows, 1);
+    }
+    int variables = 0;
+    for (int i = 0; i < MForm->Study()->DatasetCount(); ++i)
+        variables += MForm->Study()->GetDatasetAtIndex(i).VarCount();
+    EXPECT_GE(inVariables, std::min(variables, 50)) << variables << " variables";
+    EXPECT_FALSE(progress.IsInProgress());
+}
+
+// A box that stops a long task, or asks during it, stands alone: the form is hidden before it.
+TEST_F(ExportActionsTest, NoProgressFormStandsBehindABoxShownDuringTheWork)
+{
+    MForm->show();
+    QApplication::processEvents();
+    std::vector<std::string> behind;
+    const MessageBoxes::TMessageBoxHandler recorded = MessageBoxes::SetMessageBoxHandler(
+        [&](const std::string& Text, const std::string& Caption, std::uint32_t Style) {
+            if (Testing::VisibleProgressForm() != nullptr)
+                behind.push_back(Text);
+            return recorded(Text, Caption, Style);
+        });
+    struct TFailing {
+        const char* What;
+        std::function<void()> Run;
+    };
+    const TFailing failing[] = {
+        {"a dataset export the column check refuses",
+         [&] {
+             Select(ItemAt("persons"));
+             Recorder.Saves.push_back({Folder / "persons", 3});
+             MForm->ExportDatasetActionExecute();
+         }},
+        {"a dataset export without its library",
+         [&] {
+             Select(ItemAt("followup"));
+             Recorder.Saves.push_back({Folder / "followup", 7});
+             MForm->ExportDatasetActionExecute();
+         }},
+        {"Export All without the library",
+         [&] {
+             Ombrix::TExportDatasetsForm form(*MForm->Study(), true);
+             form.ExportFolderEdit()->setText(QString::fromStdString(Folder / ""));
+             form.ExportFormatCB()->setCurrentIndex(6);
+             form.OKBtnClick();
+         }},
+    };
+    for (const TFailing& c : failing) {
+        Recorder.Log.clear();
+        behind.clear();
+        c.Run();
+        EXPECT_TRUE(std::any_of(Recorder.Log.begin(), Recorder.Log.end(),
+                                [](const std::string& Entry) { return Entry.starts_with("!"); }))
+            << c.What << ": no box";
+        EXPECT_TRUE(behind.empty()) << c.What << ": a progress form behind " << behind.front();
+        Testing::ExpectIdle();
+    }
+    MessageBoxes::SetMessageBoxHandler(recorded);
+}
+
+// The paints of the form let posted events through: what the window puts off until the event
+// loop (a variable found unreadable as the grid paints) waits until the task is done, and so
+// does the close of a study found changed on disk.
+TEST_F(ExportActionsTest, WhatTheWindowPutsOffDuringTheWorkWaitsUntilItIsDone)
+{
+    // A variable's grid shown, whose first column the grid finds unreadable.
+    for (QTreeWidgetItem* item : Items())
+        if (item->text(0).startsWith("V") && item->text(0).contains(" - ")) {
+            Select(item);
+            break;
+        }
+    ASSERT_NE(MForm->DataViewDatasetID(), 0);
+    Progress::TProgress& progress = *MForm->Study()->GetProgress();
+    std::vector<bool> whileWorking;
+    const MessageBoxes::TMessageBoxHandler recorded = MessageBoxes::SetMessageBoxHandler(
+        [&](const std::string& Text, const std::string& Caption, std::uint32_t Style) {
+            whileWorking.push_back(Ombrix::TProgressForm::WorkRunning());
+            return recorded(Text, Caption, Style);
+        });
+    {
+        Testing::TProgressFormWatch watch;
+        const Testing::TAtLevelBegin start(progress, [&](std::uint32_t Level) {
+            if (Level == 2)
+                MForm->DataView()->Model()->OnUnreadable(0, "unreadable as the grid painted");
+        });
+        Recorder.Saves.push_back({Folder / "codebook.xml", 1});
+        MForm->ExportDDIActionExecute();
+        EXPECT_GT(watch.Paints, 10);
+    }
+    EXPECT_TRUE(whileWorking.empty()) << "a box came during the work";
+    ASSERT_TRUE(std::filesystem::exists(Folder / "codebook.xml"));
+    QTest::qWait(300);
+    ASSERT_EQ(whileWorking.size(), 1u) << "the box never came";
+    EXPECT_FALSE(whileWorking.front());
+    MessageBoxes::SetMessageBoxHandler(recorded);
 }
 
 // Each progress form shown while it lives, with what it stands over: its parent, and the window

@@ -96,6 +96,24 @@ TEST_F(MainFormTest, TheProgressFormPaintsAsTheOpeningGoesThroughItsStages)
     EXPECT_GE(watch.Paints - beforeTheTree, 1) << "once the tree is shown";
 }
 
+// A wide study's tree is read and shown node by node: the form paints on through both, at a
+// frame each percent of them, not only between the stages.
+TEST_F(MainFormTest, TheProgressFormPaintsThroughTheTreeOfAWideStudy)
+{
+    constexpr int Variables = 400;
+    std::string source = "dataset 1 cases 1\n";
+    for (int v = 1; v <= Variables; ++v)
+        source += "var " + std::to_string(v) + " numeric N" + std::to_string(v) + "\n values 1\n";
+    const std::string file = Folder / "wide.Palvoro";
+    Testing::BuildStudyFile(file, source + "end\n");
+    Testing::TProgressFormWatch watch;
+    ASSERT_TRUE(MForm->OpenStudy(FileUtils::TFileName(file)));
+    EXPECT_EQ(watch.Shows, 1);
+    // A hundred percent of the variables read, and a hundred of the items made.
+    EXPECT_GE(watch.Paints, 200) << "the tree is read or shown unpainted";
+    EXPECT_TRUE(Recorder.Boxes.empty()) << Recorder.Boxes.front();
+}
+
 TEST_F(MainFormTest, AboutShowsTheAboutBoxModallyUntilEscape)
 {
     auto shown = std::make_shared<std::string>("<no modal box>");

@@ -1,6 +1,9 @@
 #include "tests/ombrix/OmbrixTesting.h"
 
 #include <QEvent>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
 #include <QTreeWidget>
 
 #include <clocale>
@@ -120,7 +123,34 @@ std::vector<QTreeWidgetItem*> TreeItems(const QTreeWidget& Tree)
     return items;
 }
 
-TProgressFormWatch::TProgressFormWatch() { qApp->installEventFilter(this); }
+QWidget* VisibleProgressForm()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == "ProgressForm" && window->isVisible())
+            return window;
+    return nullptr;
+}
+
+bool ScreenShowsProgressClip()
+{
+    QWidget* form = VisibleProgressForm();
+    QWidget* clip = form != nullptr ? form->findChild<QWidget*>("Animate") : nullptr;
+    if (clip == nullptr || form->screen() == nullptr)
+        return false;
+    const QImage shot = form->screen()->grabWindow(form->winId()).toImage();
+    // The clip's ground, where its falling digits leave it.
+    const QRect area = clip->geometry();
+    std::int64_t ground = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ground += shot.valid(x, y) && shot.pixel(x, y) == qRgb(0, 24, 0) ? 1 : 0;
+    return ground * 2 >= static_cast<std::int64_t>(area.width()) * area.height();
+}
+
+TProgressFormWatch::TProgressFormWatch(bool FrameAtEveryReading) : MFrameAtEveryReading(FrameAtEveryReading)
+{
+    qApp->installEventFilter(this);
+}
 
 TProgressFormWatch::~TProgressFormWatch() { qApp->removeEventFilter(this); }
 
@@ -130,7 +160,7 @@ bool TProgressFormWatch::eventFilter(QObject* Watched, QEvent* Event)
     if (widget == nullptr || widget->window()->objectName() != "ProgressForm")
         return false;
     if (Event->type() == QEvent::Show && widget->isWindow()) {
-        if (auto* form = qobject_cast<Ombrix::TProgressForm*>(widget))
+        if (auto* form = qobject_cast<Ombrix::TProgressForm*>(widget); form != nullptr && MFrameAtEveryReading)
             form->SetClock([this] { return MNow += Ombrix::TProgressForm::FrameMilliseconds; });
         ++Shows;
         if (OnShow)

@@ -13,11 +13,13 @@ class QTreeWidgetItem;
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "core/MessageBoxes.h"
+#include "core/Progress.h"
 #include "ombrix/Dialogs.h"
 #include "tests/platform/TempFolder.h"
 
@@ -61,11 +63,12 @@ std::string CommonMessage(const char* Key, const std::string& FileName);
 std::vector<QTreeWidgetItem*> TreeItems(const QTreeWidget& Tree);
 
 // Watches the progress forms shown while it lives. Each gets a clock that moves on a frame at
-// every reading, so it paints at every change of the progress it follows, however fast the work
-// runs; the paints of its clip are counted, and OnShow and OnPaint (where set) run at each.
+// every reading (unless not FrameAtEveryReading), so it paints at every change of the progress
+// it follows, however fast the work runs; the paints of its clip are counted, and OnShow and
+// OnPaint (where set) run at each.
 class TProgressFormWatch : public QObject {
 public:
-    TProgressFormWatch();
+    explicit TProgressFormWatch(bool FrameAtEveryReading = true);
     ~TProgressFormWatch() override;
     int Shows = 0;
     int Paints = 0;
@@ -76,7 +79,27 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    bool MFrameAtEveryReading;
     std::int64_t MNow = 0;
+};
+
+// The visible progress form, if any.
+QWidget* VisibleProgressForm();
+// Whether the screen shows the visible progress form's clip painted: what the window system
+// holds of its window, not a fresh paint of the widget.
+bool ScreenShowsProgressClip();
+
+// Runs Work whenever a level of Progress opens, with the level's number, while it lives.
+class TAtLevelBegin : public Progress::ALevelChangedEvent {
+public:
+    TAtLevelBegin(Progress::TProgress& Progress, std::function<void(std::uint32_t)> Work) : MWork(std::move(Work))
+    {
+        Progress.OnLevelBegin.Attach(this);
+    }
+    void LevelChanged(Progress::TProgress*, std::uint32_t Level) override { MWork(Level); }
+
+private:
+    std::function<void(std::uint32_t)> MWork;
 };
 
 } // namespace Testing

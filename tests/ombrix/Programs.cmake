@@ -41,12 +41,13 @@ else()
 endif()
 
 # The progress form of an export over its modal dialog on a real X screen: the transient-for
-# window the server holds, which window managers keep beneath the form.
+# window the server holds, which window managers keep beneath the form; and what the server
+# shows of the form when the work starts, which it maps a moment after the show.
 find_program(XPROP xprop)
 if(XVFB_RUN AND XPROP)
   add_test(NAME ombrix_progress_on_x
     COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:test_ombrix>
-      --gtest_filter=ExportActionsTest.TheProgressFormStandsOverTheWindowThatStartedTheExport)
+      --gtest_filter=ExportActionsTest.TheProgressFormStandsOverTheWindowThatStartedTheExport:ExportActionsTest.TheProgressFormIsOnTheScreenBefore*:ExportActionsTest.NoProgressFormStandsBehind*:MainFormTest.TheProgressForm*)
   set_tests_properties(ombrix_progress_on_x PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=xcb;LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/components/lsan.supp"
     RESOURCE_LOCK xvfb LABELS pictures TIMEOUT 120)

@@ -1,9 +1,12 @@
 // The entry of the DDI export: the codeBook document, its ID, and the file it is written to.
 #include "metaexport/DDIDocGenerator.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <sstream>
+#include <optional>
+#include <ostream>
+#include <streambuf>
 #include <unistd.h>
 
 #include "core/StringUtils.h"
@@ -39,18 +42,57 @@ std::string LanguageCode(const Palvoro::TStudy& Study)
         "WriteDocumentFile"));
 }
 
-// Every line feed as CR LF, the line end of the files the export has always written.
-std::string WithCRLF(const std::string& Text)
+// The bytes of text made or written between two steps of the write's progress.
+constexpr std::size_t StepBytes = 256 * 1024;
+// What an element of a codebook comes to as text, at most as a rule: the steps of the write are
+// counted from it, and a count too high only slows the percentage down.
+constexpr std::uint64_t ElementBytes = 160;
+
+std::uint64_t ElementCount(const XML::TElement& Element)
 {
-    std::string result;
-    result.reserve(Text.size() + Text.size() / 16);
-    for (const char c : Text) {
-        if (c == '\n')
-            result.push_back('\r');
-        result.push_back(c);
-    }
-    return result;
+    std::uint64_t count = 1;
+    for (unsigned i = 0; i < Element.GetElementCount(); ++i)
+        count += ElementCount(*Element.GetElement(i));
+    return count;
 }
+
+// Collects a document's text with every line feed as CR LF (the line end of the files the
+// export has always written), stepping Progress at every StepBytes.
+class TSteppingText : public std::streambuf {
+public:
+    TSteppingText(std::string& Text, Progress::TProgress* Progress) : MText(Text), MProgress(Progress) {}
+
+protected:
+    int_type overflow(int_type C) override
+    {
+        if (!traits_type::eq_int_type(C, traits_type::eof()))
+            Put(traits_type::to_char_type(C));
+        return traits_type::not_eof(C);
+    }
+    std::streamsize xsputn(const char* Text, std::streamsize Count) override
+    {
+        for (std::streamsize i = 0; i < Count; ++i)
+            Put(Text[i]);
+        return Count;
+    }
+
+private:
+    void Put(char C)
+    {
+        if (C == '\n')
+            MText.push_back('\r');
+        MText.push_back(C);
+        if (++MSince == StepBytes) {
+            MSince = 0;
+            if (MProgress != nullptr)
+                MProgress->Step();
+        }
+    }
+
+    std::string& MText;
+    Progress::TProgress* MProgress;
+    std::size_t MSince = 0;
+};
 
 } // namespace
 
@@ -64,11 +106,22 @@ std::string GetPlainCodeBookID(const Palvoro::TStudy& Study)
     return "MissingID";
 }
 
-void WriteDocumentFile(const XML::TDocument& Document, const FileUtils::TFileName& FileName, bool NoIndentation)
+void WriteDocumentFile(const XML::TDocument& Document, const FileUtils::TFileName& FileName, bool NoIndentation,
+                       Progress::TProgress* Progress)
 {
-    std::ostringstream stream;
-    XML::WriteTextOnOneLine(Document, stream, std::string(), NoIndentation, true);
-    const std::string text = WithCRLF(stream.str());
+    // The text is made, then written: a step for each StepBytes of either.
+    std::optional<Progress::TLevelGuard> level;
+    if (Progress != nullptr) {
+        const XML::TElement* root = Document.GetRootElement();
+        const std::uint64_t bytes = (root != nullptr ? ElementCount(*root) : 1) * ElementBytes;
+        level.emplace(*Progress, static_cast<std::uint32_t>(std::min<std::uint64_t>(2 * (bytes / StepBytes + 1), 1u << 30)));
+    }
+    std::string text;
+    {
+        TSteppingText collected(text, Progress);
+        std::ostream stream(&collected);
+        XML::WriteTextOnOneLine(Document, stream, std::string(), NoIndentation, true);
+    }
 
     // Beside the target, so that the rename cannot cross file systems: the target, or the older
     // file of its name, is replaced only when every byte is on the disk.
@@ -98,7 +151,7 @@ void WriteDocumentFile(const XML::TDocument& Document, const FileUtils::TFileNam
     }
     std::size_t done = 0;
     while (done < text.size()) {
-        const ssize_t n = write(temp.Fd(), text.data() + done, text.size() - done);
+        const ssize_t n = write(temp.Fd(), text.data() + done, std::min(text.size() - done, StepBytes));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -108,6 +161,8 @@ void WriteDocumentFile(const XML::TDocument& Document, const FileUtils::TFileNam
             WriteFailed(FileName, error);
         }
         done += static_cast<std::size_t>(n);
+        if (Progress != nullptr)
+            Progress->Step();
     }
     // The publish syncs the file before it goes in place, and removes it on a failure.
     if (!platform::PublishBeside(std::move(temp)))
@@ -145,11 +200,20 @@ std::unique_ptr<XML::TDocument> CreateDDIDocument(const Palvoro::TStudy& Study, 
     root->AddAttribute("xsi:schemaLocation", std::string(DDINamespace) + " " + DDINamespace + "/Version1-2-2.xsd");
     XML::TElement* codeBook = root.get();
     auto document = std::make_unique<XML::TDocument>(root.release());
+    // A step for the descriptions, one for each variable of each dataset, one for the other
+    // material.
+    Progress::TProgress& progress = *Params.SharedProgress;
+    std::uint32_t variables = 0;
+    for (int i = 0; i < Study.DatasetCount(); ++i)
+        variables += static_cast<std::uint32_t>(std::max(Study.GetDatasetAtIndex(i).VarCount(), 0));
+    const Progress::TLevelGuard level(progress, variables + 2);
     AddDocDscr(Study, Params, codeBook);
     AddStdyDscr(Study, Params, GetPlainCodeBookID(Study), codeBook);
     AddFileDscrs(Study, Extension, Params, codeBook);
+    progress.Step();
     GenerateDataDscr(Study, Params, ids, codeBook);
     GenerateOtherMat(Study, codeBook);
+    progress.Step();
     return document;
 }
 
@@ -157,8 +221,13 @@ void GenerateDDIDoc(const Palvoro::TStudy& Study, const std::string& Extension, 
                     const FileUtils::TFileName& FileName)
 {
     RefuseOwnFile(Study.OwnFileRefusal({FileName}));
+    // The document and its write, each in a level of its own.
+    Progress::TProgress& progress = *Params.SharedProgress;
+    const Progress::TLevelGuard level(progress, 1, 0);
+    progress.SetSubProgress(70);
     const std::unique_ptr<XML::TDocument> document = CreateDDIDocument(Study, Extension, Params);
-    WriteDocumentFile(*document, FileName, Params.NoIndentation);
+    progress.SetSubProgress(30);
+    WriteDocumentFile(*document, FileName, Params.NoIndentation, &progress);
 }
 
 } // namespace DDI

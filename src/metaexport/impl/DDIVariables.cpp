@@ -283,6 +283,7 @@ void GenerateDatasetVars(const Palvoro::TDataset& Dataset, const TParams& Params
         // Its statistics are taken: without this every variable's cases would stay in memory
         // until the document is written.
         variable.ReleaseCases();
+        Params.SharedProgress->Step();
     }
 }
 

@@ -170,8 +170,10 @@ void GenerateOtherMat(const Palvoro::TStudy& Study, XML::TElement* Root);
 // Writes Document to FileName through a temporary file beside it, CR LF line ends, and only then
 // renames it over FileName, so that an older file of that name stays when the write fails.
 // Raises EMetaExportError (no new file left) when any step fails, or when FileName is a folder
-// or a file its owner made read-only.
-void WriteDocumentFile(const XML::TDocument& Document, const FileUtils::TFileName& FileName, bool NoIndentation);
+// or a file its owner made read-only. Progress, where given, is stepped through the text as it
+// is made and written, in a level of the write's own.
+void WriteDocumentFile(const XML::TDocument& Document, const FileUtils::TFileName& FileName, bool NoIndentation,
+                       Progress::TProgress* Progress = nullptr);
 // Raises EMetaExportError with Refusal (the study's Palvoro::TStudy::OwnFileRefusal of the
 // output) when there is one: the export would replace the study it is made of.
 void RefuseOwnFile(const std::string& Refusal);

@@ -1,5 +1,8 @@
 #include "ombrix/tree/StudyTree.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "core/Assert.h"
 #include "core/Tracker.h"
 #include "palvoro/container/Exceptions.h"
@@ -162,6 +165,13 @@ void TStudyTree::AddDatasetNodes(std::vector<TStudyTreeNode>& Parent)
         return;
     Utils::TMappedNode* mapped = nullptr;
     TStudyTreeNode& folder = Add(Parent, nkDatasets, Text(CK::DATASETS), mapped);
+    std::optional<Progress::TLevelGuard> level;
+    if (MSources.Progress != nullptr) {
+        std::uint32_t variables = 0;
+        for (int i = 0; i < study.DatasetCount(); ++i)
+            variables += static_cast<std::uint32_t>(std::max(study.GetDatasetAtIndex(i).VarCount(), 0));
+        level.emplace(*MSources.Progress, variables);
+    }
     for (int i = 0; i < study.DatasetCount(); ++i) {
         Palvoro::TDataset& dataset = study.GetDatasetAtIndex(i);
         const int id = dataset.GetID();
@@ -171,8 +181,11 @@ void TStudyTree::AddDatasetNodes(std::vector<TStudyTreeNode>& Parent)
         if (dataset.VarCount() > 0) {
             TStudyTreeNode& vars = Add(node.Children, nkVariables, Text(CK::VARIABLES), mapped);
             mapped->SetIntProperty(PropDatasetID, id);
-            for (int v = 0; v < dataset.VarCount(); ++v)
+            for (int v = 0; v < dataset.VarCount(); ++v) {
                 AddVariableNode(vars, id, v);
+                if (MSources.Progress != nullptr)
+                    MSources.Progress->Step();
+            }
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/NodeMap.h"
+#include "core/Progress.h"
 #include "palvoro/container/Study.h"
 #include "templates/ResDescTemplateEditItems.h"
 #include "templates/ResDescTemplates.h"
@@ -69,6 +70,9 @@ struct TStudyTreeSources {
     const ResDescTemplates::TItemEditManager* ResDescItemEditManager = nullptr;
     // Folder captions: the common database.
     Translation::LangDB::TLanguageDB* CommonLangDB = nullptr;
+    // Where given, stepped through the variables of every dataset, in a level of the build's own:
+    // a wide study's tree takes a while to read.
+    Progress::TProgress* Progress = nullptr;
 };
 
 class TStudyTree {

@@ -437,16 +437,19 @@ bool CopyVariables(Palvoro::TDataset& Source, Jovstat::TDataset& Target, Progres
     const auto isDescribed = [&](std::int32_t i) {
         return !Described || (std::size_t(i) < described.size() && described[std::size_t(i)]);
     };
-    for (std::int32_t i = 0; i < Source.VarCount(); ++i)
+    for (std::int32_t i = 0; i < Source.VarCount(); ++i) {
         CopyExtendedInfo(Source, Target, i, isDescribed(i));
-    if (cases >= 1) {
-        for (std::int32_t i = 0; i < Source.VarCount(); ++i) {
-            CopyData(Source, Target, i, cases);
-            Progress.Step(1);
-        }
+        Progress.Step(1);
     }
-    for (std::int32_t i = 0; i < Source.VarCount(); ++i)
+    for (std::int32_t i = 0; i < Source.VarCount(); ++i) {
+        if (cases >= 1)
+            CopyData(Source, Target, i, cases);
+        Progress.Step(1);
+    }
+    for (std::int32_t i = 0; i < Source.VarCount(); ++i) {
         CopyMetadata(Source, Target, i, isDescribed(i));
+        Progress.Step(1);
+    }
     return true;
 }
 
