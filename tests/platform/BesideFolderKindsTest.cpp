@@ -153,10 +153,7 @@ void FailTheProbe(int)
 // over their older files, and nothing hidden stays.
 TEST(BesideFolderKinds, AFailedProbeTakesARoadEveryFolderKindTakes)
 {
-    const Testing::Seams::TFolderKind local = {"a local disk"};
-    std::vector<const Testing::Seams::TFolderKind*> kinds = {&local};
-    for (const Testing::Seams::TFolderKind& kind : Testing::Seams::FolderKinds)
-        kinds.push_back(&kind);
+    const std::vector<const Testing::Seams::TFolderKind*> kinds = Testing::Seams::LocalAndEveryFolderKind();
     platform::SetProbeHook(&FailTheProbe);
     for (const Testing::Seams::TFolderKind* kind : kinds)
         for (const Testing::Seams::TProbeFailure& failure : Testing::Seams::ProbeFailures) {
@@ -203,8 +200,9 @@ TEST(BesideFolderKinds, WritesOnARealSshfsFolderLeaveNothingOfFuseHidden)
             const std::string page = folders.back() + "/page.html";
             ASSERT_TRUE(platform::PublishBeside(BesideTesting::Finished(page, "new")));
             ASSERT_TRUE(platform::PublishBeside(BesideTesting::Finished(page, "again")));
-            if (i % 10 == 0)
+            if (i % 10 == 0) {
                 ASSERT_TRUE(Replace({folders.back() + "/d.dat", folders.back() + "/d.sps"}));
+            }
         }
         std::vector<std::string> hidden;
         for (int wait = 0; wait < 30; ++wait) {
@@ -232,10 +230,7 @@ void CountFileSync(platform::TSyncOf What, int)
 // and goes in place with no second sync, also where the folder keeps no modes.
 TEST(BesideFolderKinds, ABatchOnEveryFolderKindSyncsEachFileOnce)
 {
-    const Testing::Seams::TFolderKind local = {"a local disk"};
-    std::vector<const Testing::Seams::TFolderKind*> kinds = {&local};
-    for (const Testing::Seams::TFolderKind& kind : Testing::Seams::FolderKinds)
-        kinds.push_back(&kind);
+    const std::vector<const Testing::Seams::TFolderKind*> kinds = Testing::Seams::LocalAndEveryFolderKind();
     platform::SetSyncHook(&CountFileSync);
     for (const Testing::Seams::TFolderKind* kind : kinds) {
         SCOPED_TRACE(kind->Name);

@@ -95,6 +95,16 @@ inline const TFolderKind FolderKinds[] = {
     {"no modes (fchmod ENOSYS)", 0, 0, false, ENOSYS},
 };
 
+// A local disk first, then every kind above.
+inline std::vector<const TFolderKind*> LocalAndEveryFolderKind()
+{
+    static const TFolderKind local = {"a local disk"};
+    std::vector<const TFolderKind*> kinds = {&local};
+    for (const TFolderKind& kind : FolderKinds)
+        kinds.push_back(&kind);
+    return kinds;
+}
+
 class TAsFolderKind {
 public:
     explicit TAsFolderKind(const TFolderKind& Kind)

@@ -12,6 +12,7 @@
 #include "tests/core/RunTool.h"
 #include "tests/fileutils/TestSupport.h"
 #include "tests/tools/ComputeAndSelectStudy.h"
+#include "tests/tools/ToolPaths.h"
 
 namespace {
 
@@ -19,8 +20,7 @@ using Testing::Quoted;
 using Testing::RunTool;
 using Testing::TRun;
 
-const std::string StudyExport = PALVORO_TOOL_STUDY_EXPORT;
-const std::string JovstatDump = PALVORO_TOOL_JOVSTAT_DUMP;
+using namespace Testing::Tools;
 
 // The rows of the delimited text, each as its fields; the texts back in UTF-8.
 std::vector<std::vector<std::string>> TextRows(const std::string& File)
@@ -263,8 +263,8 @@ TEST_F(ComputeAndSelectTest, EveryConditionIsReadWholeOrRefusedByBothTools)
     const struct {
         const char* Condition;
         const char* Ids; // the IDs selected; null when refused
-        int Code;
-        const char* Message;
+        int Code = 0;
+        const char* Message = nullptr;
     } cases[] = {
         // A connector is a word after a blank, a ")" and a value's closing quote alike.
         {"S = 'abc' Or A = 2", "1 2"},

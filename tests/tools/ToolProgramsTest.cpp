@@ -16,6 +16,7 @@
 
 #include "tests/core/RunTool.h"
 #include "tests/fileutils/TestSupport.h"
+#include "tests/tools/ToolPaths.h"
 
 namespace {
 
@@ -23,14 +24,7 @@ using Testing::Quoted;
 using Testing::RunTool;
 using Testing::TRun;
 
-const std::string StudyBuilder = PALVORO_TOOL_STUDY_BUILDER;
-const std::string StudyDump = PALVORO_TOOL_STUDY_DUMP;
-const std::string StudyPages = PALVORO_TOOL_STUDY_PAGES;
-const std::string StudyExport = PALVORO_TOOL_STUDY_EXPORT;
-const std::string JovstatDump = PALVORO_TOOL_JOVSTAT_DUMP;
-const std::string PldbBuild = PALVORO_TOOL_PLDB_BUILD;
-const std::string PldbDump = PALVORO_TOOL_PLDB_DUMP;
-const std::string BtxBuilder = PALVORO_TOOL_BTX_BUILDER;
+using namespace Testing::Tools;
 const std::string Demo = Quoted(PALVORO_DEMO_STUDY);
 
 // The title-setting and screen-clearing sequence of a hostile text, and its escaped form.

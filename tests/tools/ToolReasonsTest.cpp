@@ -19,6 +19,7 @@
 #include "tests/core/RunTool.h"
 #include "tests/fileutils/TestSupport.h"
 #include "tests/platform/ChildProcess.h"
+#include "tests/tools/ToolPaths.h"
 
 namespace {
 
@@ -26,11 +27,7 @@ using Testing::Quoted;
 using Testing::RunTool;
 using Testing::TRun;
 
-const std::string StudyBuilder = PALVORO_TOOL_STUDY_BUILDER;
-const std::string StudyDump = PALVORO_TOOL_STUDY_DUMP;
-const std::string StudyPages = PALVORO_TOOL_STUDY_PAGES;
-const std::string StudyExport = PALVORO_TOOL_STUDY_EXPORT;
-const std::string JovstatDump = PALVORO_TOOL_JOVSTAT_DUMP;
+using namespace Testing::Tools;
 
 // Runs CommandLine as RunTool does, in a child that becomes AnotherUser() where the tests run as
 // root (whom no mode refuses); run as any other user, as that user.

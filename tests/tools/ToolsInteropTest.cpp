@@ -7,12 +7,13 @@
 
 #include "tests/core/RunTool.h"
 #include "tests/fileutils/TestSupport.h"
+#include "tests/tools/ToolPaths.h"
 
 namespace {
 
 using Testing::Quoted;
 
-const std::string StudyExport = PALVORO_TOOL_STUDY_EXPORT;
+using namespace Testing::Tools;
 const std::string Demo = Quoted(PALVORO_DEMO_STUDY);
 
 // The names and the first case a reader printed as two comma-separated lines (the last two of
