@@ -172,7 +172,7 @@ struct TDialogTexts {
     QString LookIn, FileName, FileType, Accept, Reject;
     std::vector<QString> Columns;
     std::vector<QString> ToolTips;
-    QString ChosenType;
+    QString ChosenType = {};
 };
 
 QString LabelText(QWidget* Dialog, const char* Name)
