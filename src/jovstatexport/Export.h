@@ -198,8 +198,8 @@ protected:
     // The range of the selected cases' values, system-missing skipped (user-missing counted).
     virtual void GetMinMax(Jovstat::TNumericVariable* Variable, std::int32_t CaseCount, double& Min, double& Max);
 
-    // The cases whose texts the file holds changed, told with what the writer left out under
-    // Heading, a line a variable; nothing when none was.
+    // The cases whose texts (or values) the file holds changed, told with what the writer left
+    // out under Heading, a line a variable; nothing when none was.
     void TellChangedTexts(const JovstatExportImpl::TCaseCounts& Counts, const std::string& Heading);
 
     // Name adjustment: the output name of every description by the rule; names that need no

@@ -367,6 +367,7 @@ std::int32_t TStataExport<Types>::WriteNumeric(std::int32_t Variable, double Val
         if (!MissingCode(Variable, Value))
             return 0;
     } else if (!Holds<Types>(Type, Value)) {
+        MUnheldCases.Note(Variable);
         NoteUnheld(Variable, Value);
         return 0;
     }
@@ -442,6 +443,7 @@ std::int32_t TStataExport<Types>::WriteNumericRun(std::int32_t Variable, const d
                 if (!MissingCode(Variable, Value))
                     continue;
             } else if (!Holds<Types>(Type, Value)) {
+                MUnheldCases.Note(Variable);
                 NoteUnheld(Variable, Value);
                 continue;
             }
@@ -581,6 +583,9 @@ template <class Types> std::int32_t TStataExport<Types>::CloseOutput()
     if (Result == 0 && (Result = MFile->Publish()) == JovstatExportImpl::TStataFile::WriteFailed)
         Result = MFile->WriteFailureCode();
     MFile.reset();
+    // Said where the other changed values are, not only in release 113's report beside the data.
+    if (Result == 0)
+        TellChangedTexts(MUnheldCases, "Values beyond what Stata holds, written as system missing:\n");
     return Result;
 }
 
