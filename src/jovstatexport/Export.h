@@ -131,6 +131,9 @@ public:
     // What the format could not hold and left out, for the caller to tell; empty when nothing
     // was. No file of the export holds it.
     const std::string& GetLeftOut() const { return MLeftOut; }
+    // The texts the width pass found cut or changed, as GetLeftOut names them once the export ends:
+    // known before the dictionary, for a report written beside the data.
+    const std::string& GetTextCutReport() const { return MTextCutReport; }
     bool HasRun() const { return MRunStarted; }
     // Year, month, day, hour, minute, second (UTC) of the dataset file's last write.
     std::array<std::int32_t, 6> GetDatasetFileTime() const;

@@ -820,6 +820,12 @@ std::int32_t EXPORT_STATA8::BeforePublish()
     // The report goes in place only once the data file is complete, so a failed run keeps the
     // older pair as it was.
     MReport += UnheldReport();
+    // The report names every text cut as standard error does, in its own line ends.
+    for (const char c : GetTextCutReport()) {
+        if (c == '\n')
+            MReport += '\r';
+        MReport += c;
+    }
     TOutputFile Out;
     std::int32_t Result = Out.Open(MReportName);
     if (Result != 0)
