@@ -131,6 +131,9 @@ public:
     // What the format could not hold and left out, for the caller to tell; empty when nothing
     // was. No file of the export holds it.
     const std::string& GetLeftOut() const { return MLeftOut; }
+    // The texts the width pass found cut or changed, as GetLeftOut names them once the export ends:
+    // known before the dictionary, for a report written beside the data.
+    const std::string& GetTextCutReport() const { return MTextCutReport; }
     bool HasRun() const { return MRunStarted; }
     // Year, month, day, hour, minute, second (UTC) of the dataset file's last write.
     std::array<std::int32_t, 6> GetDatasetFileTime() const;
@@ -198,8 +201,8 @@ protected:
     // The range of the selected cases' values, system-missing skipped (user-missing counted).
     virtual void GetMinMax(Jovstat::TNumericVariable* Variable, std::int32_t CaseCount, double& Min, double& Max);
 
-    // The cases whose texts the file holds changed, told with what the writer left out under
-    // Heading, a line a variable; nothing when none was.
+    // The cases whose texts (or values) the file holds changed, told with what the writer left
+    // out under Heading, a line a variable; nothing when none was.
     void TellChangedTexts(const JovstatExportImpl::TCaseCounts& Counts, const std::string& Heading);
 
     // Name adjustment: the output name of every description by the rule; names that need no

@@ -367,6 +367,7 @@ std::int32_t TStataExport<Types>::WriteNumeric(std::int32_t Variable, double Val
         if (!MissingCode(Variable, Value))
             return 0;
     } else if (!Holds<Types>(Type, Value)) {
+        MUnheldCases.Note(Variable);
         NoteUnheld(Variable, Value);
         return 0;
     }
@@ -442,6 +443,7 @@ std::int32_t TStataExport<Types>::WriteNumericRun(std::int32_t Variable, const d
                 if (!MissingCode(Variable, Value))
                     continue;
             } else if (!Holds<Types>(Type, Value)) {
+                MUnheldCases.Note(Variable);
                 NoteUnheld(Variable, Value);
                 continue;
             }
@@ -581,6 +583,9 @@ template <class Types> std::int32_t TStataExport<Types>::CloseOutput()
     if (Result == 0 && (Result = MFile->Publish()) == JovstatExportImpl::TStataFile::WriteFailed)
         Result = MFile->WriteFailureCode();
     MFile.reset();
+    // Said where the other changed values are, not only in release 113's report beside the data.
+    if (Result == 0)
+        TellChangedTexts(MUnheldCases, "Values beyond what Stata holds, written as system missing:\n");
     return Result;
 }
 
@@ -815,6 +820,12 @@ std::int32_t EXPORT_STATA8::BeforePublish()
     // The report goes in place only once the data file is complete, so a failed run keeps the
     // older pair as it was.
     MReport += UnheldReport();
+    // The report names every text cut as standard error does, in its own line ends.
+    for (const char c : GetTextCutReport()) {
+        if (c == '\n')
+            MReport += '\r';
+        MReport += c;
+    }
     TOutputFile Out;
     std::int32_t Result = Out.Open(MReportName);
     if (Result != 0)

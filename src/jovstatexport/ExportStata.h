@@ -89,6 +89,9 @@ protected:
     // A value that is no missing value but one the storage type cannot hold as data (beyond its
     // range, or its missing codes): the field stays ".".
     virtual void NoteUnheld(std::int32_t /*I*/, double /*Value*/) {}
+    // The cases of each variable whose value NoteUnheld was told of: named with what the writer
+    // left out, in both releases.
+    JovstatExportImpl::TCaseCounts MUnheldCases;
 
     // The range of a numeric variable's values with the minimum and maximum of its numeric
     // categories folded in; Dotted when a category's value text has a point.

@@ -240,7 +240,14 @@ std::int32_t EXPORT_STATISTICA::WriteMissingRecodeReport()
     // user made read-only is not left beside new data it does not describe.
     if (const std::int32_t code = report->Open(MReportName); code != 0)
         return code == NoWriteAccess ? code : 0;
-    report->Write(MissingRecodeReport());
+    // The report names every text and label the file changed as standard error does.
+    std::string text = MissingRecodeReport();
+    for (const char c : MLeftOut + GetTextCutReport()) {
+        if (c == '\n')
+            text += '\r';
+        text += c;
+    }
+    report->Write(text);
     MReport = std::move(report);
     MOutputFiles.push_back(name);
     return 0;

@@ -30,7 +30,8 @@ std::int32_t WriteFailureCode(int Error)
 
 std::int32_t FolderFailureCode(int Error)
 {
-    if (Error == ENOENT || Error == ENOTDIR || Error == ENOSPC || Error == EDQUOT)
+    // A folder that is not there is not found; one whose name is a file's (ENOTDIR) is, and says so.
+    if (Error == ENOENT || Error == ENOSPC || Error == EDQUOT)
         return WriteFailureCode(Error);
     return Error > 0 && Error < 4096 ? FolderErrorCodes + Error : WriteFailureCode(Error);
 }

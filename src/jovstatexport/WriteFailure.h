@@ -16,7 +16,7 @@ inline constexpr std::int32_t FolderErrorCodes = SystemErrorCodes + 4096;
 
 std::int32_t WriteFailureCode(int Error);
 // The code of an output folder that could not be opened: 36 where it is not there, 12 for a full
-// disk or quota, else one that carries the system's reason.
+// disk or quota, else one that carries the system's reason (a name that is a file's among them).
 std::int32_t FolderFailureCode(int Error);
 // The text of an export code: the system's text for one that carries a system error number,
 // the table of export codes' text otherwise.

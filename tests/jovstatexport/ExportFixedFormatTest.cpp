@@ -85,16 +85,20 @@ TEST(ExportFixedFormat, AFileThatCannotBeCreatedFailsTheExportAndLeavesNoDataFil
         std::string Data, Sps;
         std::int32_t Code;
     };
+    // A folder whose name is a file's is found, and cannot be opened as a folder.
+    const std::int32_t notAFolder = JovstatExport::FolderErrorCodes + ENOTDIR;
     const Case cases[] = {
-        {fixture.Folder / "file/out.dat", "", 36},
+        {fixture.Folder / "file/out.dat", "", notAFolder},
+        {fixture.Folder / "nofolder/out.dat", "", 36},
         {fixture.Folder / (std::string(300, 'n') + ".dat"), "", 34},
         // The command file fails; the data file it belongs to is not left behind.
-        {fixture.Folder / "good.dat", fixture.Folder / "file/out.sps", 36},
+        {fixture.Folder / "good.dat", fixture.Folder / "file/out.sps", notAFolder},
     };
     for (const Case& c : cases) {
         EXPORT_FIXEDFORMAT exporter(c.Data, &fixture.Dataset, true, c.Sps, true, "", "", 0, "", "");
         EXPECT_EQ(exporter.Export(), c.Code) << c.Data << " " << c.Sps;
     }
+    EXPECT_EQ(JovstatExport::ExportCodeText(notAFolder), "The output folder cannot be opened: Not a directory");
     EXPECT_FALSE(std::filesystem::exists(fixture.Folder / "good.dat"));
 }
 

@@ -462,20 +462,32 @@ TEST_F(ExportStataTest, ValuesBeyondWhatATypeHoldsBecomeItsSystemMissingCode)
     for (const bool Runs : {true, false}) {
         SCOPED_TRACE(Runs ? "runs" : "case by case");
         const std::string Out7 = MFolder / "seven.dta";
-        if (Runs)
-            ASSERT_EQ(0, EXPORT_STATA7(Out7, MDataset.get(), 7, 8, "", "").Export());
-        else
-            ASSERT_EQ(0, TCaseByCase<EXPORT_STATA7>(Out7, MDataset.get(), 7, 8, "", "").Export());
+        std::string LeftOut7;
+        if (Runs) {
+            EXPORT_STATA7 Seven(Out7, MDataset.get(), 7, 8, "", "");
+            ASSERT_EQ(0, Seven.Export());
+            LeftOut7 = Seven.GetLeftOut();
+        } else {
+            TCaseByCase<EXPORT_STATA7> Seven(Out7, MDataset.get(), 7, 8, "", "");
+            ASSERT_EQ(0, Seven.Export());
+            LeftOut7 = Seven.GetLeftOut();
+        }
         std::string Report;
+        std::string LeftOut8;
         if (Runs) {
             EXPORT_STATA8 Eight(MOut, MDataset.get(), 8, 8, "", "");
             ASSERT_EQ(0, Eight.Export());
             Report = Eight.GetReport();
+            LeftOut8 = Eight.GetLeftOut();
         } else {
             TCaseByCase<EXPORT_STATA8> Eight(MOut, MDataset.get(), 8, 8, "", "");
             ASSERT_EQ(0, Eight.Export());
             Report = Eight.GetReport();
+            LeftOut8 = Eight.GetLeftOut();
         }
+        // Named where every other changed value is too (standard error), in both releases.
+        for (const std::string& LeftOut : {LeftOut7, LeftOut8})
+            EXPECT_EQ(LeftOut, "Values beyond what Stata holds, written as system missing:\n  Y: 5 cases\n");
         for (const std::string& Out : {Out7, MOut}) {
             const Testing::TStataRead File = Testing::ReadStata(Out);
             const std::vector<double> Stored = {1.5, Code, Code, Code, Code, std::nextafter(Code, 0.0), Code};

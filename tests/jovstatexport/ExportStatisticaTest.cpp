@@ -175,6 +175,12 @@ TEST_F(ExportStatistica, TextsWhoseLabelsAreCutAreNamed)
     ASSERT_EQ(exporter.Export(), 0);
     EXPECT_EQ(exporter.GetLeftOut(), "Texts longer than the file holds, cut:\n  a: 2 cases cut to 40 bytes, the longest 42 bytes\n"
                                      "Codes whose labels are alike, the texts they stand for not:\n  a: 2 codes\n");
+    // The report beside the data names them too.
+    const std::string report = Testing::ReadBytes(Folder / "out/data.missRecode");
+    EXPECT_NE(report.find("\r\nTexts longer than the file holds, cut:\r\n  a: 2 cases cut to 40 bytes, the longest 42 bytes\r\n"
+                          "Codes whose labels are alike, the texts they stand for not:\r\n  a: 2 codes\r\n"),
+              std::string::npos)
+        << report;
     const std::vector<std::string> log = Log();
     EXPECT_NE(std::find(log.begin(), log.end(), "41 7 1 2 'L2' '" + std::string(40, 'x') + "'"), log.end());
 }
@@ -317,6 +323,10 @@ TEST_F(ExportStatistica, LabelCallsStopAt2200AndPassNullFromThe721stAndTheReport
     // The 1,780 values from the 721st on keep no label, and are named.
     EXPECT_EQ(LeftOut, "Value labels the file keeps none of (it labels the first 720 values of a variable):\n"
                        "  many: 1780 values\n");
+    EXPECT_NE(Testing::ReadBytes(Folder / "out/data.missRecode")
+                  .find("Value labels the file keeps none of (it labels the first 720 values of a variable):\r\n"
+                        "  many: 1780 values\r\n"),
+              std::string::npos);
 }
 
 TEST_F(ExportStatistica, NoCasesWriteOneCaseOfUnifiedMissingValues)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -244,6 +245,13 @@ TEST(OpenAnswersInterop, EveryFormatHoldsWhatItCanAndNamesWhatItCuts)
         std::string leftOut;
         const std::string out = c.Export(answers, leftOut);
         EXPECT_EQ(leftOut, c.LeftOut);
+        // A format with a report beside its data (Stata 8) names the same cuts there.
+        if (const std::string report = answers.Folder / "a.missRecode"; std::filesystem::exists(report)) {
+            std::string crlf;
+            for (const char ch : c.LeftOut)
+                crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+            EXPECT_NE(Testing::ReadWholeFile(report).find(crlf), std::string::npos) << Testing::ReadWholeFile(report);
+        }
         const TLengths read = c.Read(answers, out);
         const char* names[] = {"none", "rec40", "at", "past"};
         for (std::size_t k = 0; k < 4; ++k) {

@@ -436,7 +436,7 @@ TEST(ExportFolderKindsTest, AFailingOpenOfTheFolderOrLockSaysTheSystemsReason)
             EXPECT_TRUE(Testing::Hidden(out / "").empty());
         }
         const std::string folder = out / "";
-        for (const int error : {EIO, EPERM, EACCES})
+        for (const int error : {EIO, EPERM, EACCES, ENOTDIR})
             for (int failing = 1;; ++failing) {
                 SCOPED_TRACE(name + ", open " + std::to_string(failing) + " of the folder failing " +
                              std::strerror(error));

@@ -62,6 +62,7 @@ inline const TProbeFailure ProbeFailures[] = {
     {"no permission for the probe's first file", 1, EACCES},
     {"an I/O error on the probe's first file", 1, EIO},
     {"an I/O error on a file of the probe's swap", 2, EIO},
+    {"no room for the second file of the probe's swap", 3, ENOSPC},
     {"an I/O error on the probe's renames with flags", 0, 0, EIO},
 };
 // Arms Failure for the probe about to be made (a probe hook's work).

@@ -70,7 +70,9 @@ Opens STUDY read-only and writes one export of it, as the browser's export actio
                           32,767 bytes in sav, sps and sas, 255 in por, 128 in stata7, 244 in
                           stata8, 255 in dbf and in a label of jsf; line breaks written as
                           blanks in dbf and dif, control characters in por and the fixed
-                          columns) is named on standard error; an open answer is as
+                          columns; numbers beyond what Stata holds, written as system
+                          missing) is named on standard error (and in the .missRecode
+                          report of stata8 and sta); an open answer is as
                           wide as its longest value, its recorded width kept by fixed columns
   --vars LIST             only these stored variables: names separated by commas or spaces,
                           A-B for the stored variables from A to B in dataset order; the
